@@ -1,5 +1,6 @@
 #include "platform/core/Dispatcher.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -79,12 +80,13 @@ bool PlainDispatcher::pumpUntil(const std::function<bool()>& pred, std::chrono::
   for (;;) {
     processPending();
     if (pred()) return true;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return pred();
+    // The predicate may turn true without a task arriving (a worker sets a
+    // flag), so wake up now and then to look at it again.
+    auto wake = std::min(deadline, now + std::chrono::milliseconds(2));
     std::unique_lock lock(mutex_);
-    if (!cv_.wait_until(lock, deadline, [&] { return !tasks_.empty(); })) {
-      lock.unlock();
-      processPending();
-      return pred();
-    }
+    cv_.wait_until(lock, wake, [&] { return !tasks_.empty(); });
   }
 }
 
