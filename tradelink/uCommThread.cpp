@@ -1,0 +1,232 @@
+#include "tradelink/uCommThread.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
+
+#include "platform/core/Dispatcher.h"
+
+// ---------------------------------------------------------------- TQueueNode
+
+std::string TQueueNode::StampText() const {
+  const char* end = static_cast<const char*>(std::memchr(stamp, '\0', sizeof stamp));
+  return std::string(stamp, end ? static_cast<std::size_t>(end - stamp) : sizeof stamp);
+}
+
+// ---------------------------------------------------------------- TQueueRing
+
+TQueueRing::TQueueRing(platform::LocalClock clock) : clock_(std::move(clock)) {
+  read_ = write_ = new TQueueNode;
+  read_->next = read_;
+}
+
+TQueueRing::~TQueueRing() { FreeAll(); }
+
+void TQueueRing::FreeAll() {
+  std::lock_guard lock(mutex_);
+  TQueueNode* n = read_->next;
+  while (n != read_) {
+    TQueueNode* next = n->next;
+    delete n;
+    n = next;
+  }
+  delete read_;
+  read_ = write_ = nullptr;
+}
+
+bool TQueueRing::Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
+                     std::int32_t tagB) {
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  const std::string stampText = clock_ ? platform::formatTimeMs(clock_()) + " ->" : std::string();
+  std::lock_guard lock(mutex_);
+  try {
+    // Everything that can fail is prepared before the ring is touched.
+    std::unique_ptr<TQueueNode> fresh;
+    if (write_->next == read_) fresh = std::make_unique<TQueueNode>();
+    std::unique_ptr<char[]> buffer;
+    if (write_->capacity < static_cast<std::int32_t>(length))
+      buffer = std::make_unique_for_overwrite<char[]>(length);
+
+    if (fresh) {
+      fresh->next = write_->next;
+      write_->next = fresh.release();
+    }
+    TQueueNode& node = *write_;
+    node.kind = kind;
+    std::memset(node.stamp, 0, sizeof node.stamp);
+    std::memcpy(node.stamp, stampText.data(), std::min(stampText.size(), sizeof node.stamp - 1));
+    node.tagA = tagA;
+    node.tagB = tagB;
+    if (buffer) {
+      node.data = std::move(buffer);
+      node.capacity = static_cast<std::int32_t>(length);
+    }
+    if (length > 0) std::memcpy(node.data.get(), data, length);
+    node.length = static_cast<std::int32_t>(length);
+    write_ = write_->next;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TQueueRing::Empty() const {
+  std::lock_guard lock(mutex_);
+  return read_ == write_;
+}
+
+void TQueueRing::Advance() {
+  std::lock_guard lock(mutex_);
+  if (read_ != write_) read_ = read_->next;
+}
+
+void TQueueRing::Clear() {
+  std::lock_guard lock(mutex_);
+  TQueueNode* keep = write_;
+  TQueueNode* n = keep->next;
+  while (n != keep) {
+    TQueueNode* next = n->next;
+    delete n;
+    n = next;
+  }
+  keep->next = keep;
+  read_ = write_ = keep;
+}
+
+std::size_t TQueueRing::NodeCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 1;
+  for (const TQueueNode* n = read_->next; n != read_; n = n->next) ++count;
+  return count;
+}
+
+std::size_t TQueueRing::QueuedCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (const TQueueNode* n = read_; n != write_; n = n->next) ++count;
+  return count;
+}
+
+std::vector<std::int32_t> TQueueRing::NodeCapacities() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::int32_t> caps{read_->capacity};
+  for (const TQueueNode* n = read_->next; n != read_; n = n->next) caps.push_back(n->capacity);
+  return caps;
+}
+
+// ---------------------------------------------------------- TBaseProessThread
+
+TBaseProessThread::TBaseProessThread(std::string kindText, platform::LocalClock clock)
+    : ring_(std::move(clock)), kindText_(std::move(kindText)) {}
+
+TBaseProessThread::~TBaseProessThread() {
+  // Derived classes stop the thread in their own destructor; this is the
+  // safety net for a base used on its own.
+  Stop();
+}
+
+bool TBaseProessThread::PushData(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
+                                 std::int32_t tagB) {
+  if (!ring_.Put(data, length, kind, tagA, tagB)) return false;
+  Resume();
+  return true;
+}
+
+void TBaseProessThread::Resume() {
+  if (!started_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(threadMutex_);
+    if (!started_.load(std::memory_order_relaxed)) {
+      thread_ = std::thread([this] { ThreadMain(); });
+      started_.store(true, std::memory_order_release);
+    }
+  }
+  // The put changed the ring under the lock the consumer tests it with, so
+  // this wake cannot fall between its emptiness test and its sleep.
+  wake_.notify_one();
+}
+
+void TBaseProessThread::Terminate() {
+  {
+    std::lock_guard lock(ring_.Mutex());
+    terminated_.store(true, std::memory_order_release);
+  }
+  wake_.notify_one();
+}
+
+void TBaseProessThread::WaitFor() {
+  {
+    std::lock_guard lock(threadMutex_);
+    if (!thread_.joinable()) return;
+  }
+  platform::Dispatcher& d = platform::dispatcher();
+  if (d.isMainThread()) {
+    std::unique_lock lock(doneMutex_);
+    while (!done_) {
+      lock.unlock();
+      d.processPending();
+      lock.lock();
+      doneCv_.wait_for(lock, std::chrono::milliseconds(1), [&] { return done_; });
+    }
+  }
+  std::lock_guard lock(threadMutex_);
+  if (thread_.joinable()) thread_.join();
+}
+
+void TBaseProessThread::Stop() {
+  Terminate();
+  if (Started()) Resume();
+  WaitFor();
+}
+
+void TBaseProessThread::ThreadMain() {
+  try {
+    Execute();
+  } catch (...) {
+    // A loop that lets an exception out ends its thread; nothing else to do.
+  }
+  std::lock_guard lock(doneMutex_);
+  done_ = true;
+  doneCv_.notify_all();
+}
+
+bool TBaseProessThread::WaitForItem() {
+  std::unique_lock lock(ring_.Mutex());
+  wake_.wait(lock, [&] { return !ring_.EmptyLocked() || Terminated(); });
+  return !ring_.EmptyLocked();
+}
+
+void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
+  while (!Terminated()) {
+    if (!WaitForItem() || Terminated()) break;
+    const TQueueNode& node = ReadNode();
+    try {
+      platform::dispatcher().invoke([&] {
+        try {
+          if (handler) handler(node);
+        } catch (const std::exception& e) {
+          LogError(kindText_ + e.what());
+        } catch (...) {
+          LogError(kindText_);
+        }
+      });
+    } catch (...) {
+      // The hand-over itself failed; the item counts as handled.
+    }
+    AdvanceRead();
+  }
+}
+
+void TBaseProessThread::LogError(std::string_view text) const {
+  if (errorLog_) errorLog_(text);
+}
+
+// --------------------------------------------------------- TQueueWorkerThread
+
+TQueueWorkerThread::TQueueWorkerThread(std::string kindText, Handler handler, platform::LocalClock clock)
+    : TBaseProessThread(std::move(kindText), std::move(clock)), handler_(std::move(handler)) {}
+
+TQueueWorkerThread::~TQueueWorkerThread() { Stop(); }
+
+void TQueueWorkerThread::Execute() { RunWorkerLoop(handler_); }
