@@ -1,0 +1,530 @@
+#include "platform/core/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "platform/core/TextCodec.h"
+
+namespace platform {
+
+namespace {
+
+// The file is parsed in its on-disk GBK form so that names compare byte for
+// byte and untouched lines are written back exactly as they were. Only names
+// and values handed to the caller are converted to UTF-8.
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isGbkLead(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return b >= 0x81 && b <= 0xFE;
+}
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive for ASCII letters only; the two bytes of a GBK character
+// compare exactly (a trail byte may fall in the ASCII letter range).
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    if (isGbkLead(a[i]) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      i += 2;
+    } else {
+      if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view unquote(std::string_view v) {
+  if (v.size() >= 2 && isQuote(v.front()) && v.front() == v.back()) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+  std::string text;  // raw GBK bytes without the line end
+  std::string eol;   // "\r\n", "\n" or "" for a last line without one
+  LineKind kind = LineKind::Other;
+  std::string name;         // section or key name, GBK, trimmed
+  std::size_t valueAt = 0;  // key lines: where the value starts (after '=' and blanks)
+};
+
+void parseLine(Line& line) {
+  std::string_view t = line.text;
+  std::size_t start = 0;
+  while (start < t.size() && isBlank(t[start])) ++start;
+  if (start == t.size() || t[start] == ';') return;
+  if (t[start] == '[') {
+    // The name runs to the last ']' on the line (or the end when there is
+    // none); ']' may be the trail byte of a GBK character, so walk characters.
+    std::size_t close = std::string_view::npos;
+    for (std::size_t i = start + 1; i < t.size();) {
+      if (isGbkLead(t[i]) && i + 1 < t.size()) {
+        i += 2;
+        continue;
+      }
+      if (t[i] == ']') close = i;
+      ++i;
+    }
+    std::size_t end = close == std::string_view::npos ? t.size() : close;
+    line.kind = LineKind::Section;
+    line.name = std::string(trimBlanks(t.substr(start + 1, end - start - 1)));
+    return;
+  }
+  // '=' (0x3D) never occurs inside a GBK character, so a byte search is safe.
+  std::size_t eq = t.find('=', start);
+  if (eq == std::string_view::npos) return;
+  std::string_view key = trimBlanks(t.substr(start, eq - start));
+  if (key.empty()) return;
+  line.kind = LineKind::Key;
+  line.name = std::string(key);
+  std::size_t v = eq + 1;
+  while (v < t.size() && isBlank(t[v])) ++v;
+  line.valueAt = v;
+}
+
+std::string_view rawValue(const Line& line) {
+  return unquote(trimBlanks(std::string_view(line.text).substr(line.valueAt)));
+}
+
+struct Document {
+  std::vector<Line> lines;
+
+  static Document parse(std::string_view bytes) {
+    Document doc;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      std::size_t nl = bytes.find('\n', pos);
+      Line line;
+      if (nl == std::string_view::npos) {
+        line.text = std::string(bytes.substr(pos));
+        pos = bytes.size();
+      } else {
+        std::size_t end = nl;
+        if (end > pos && bytes[end - 1] == '\r') --end;
+        line.text = std::string(bytes.substr(pos, end - pos));
+        line.eol = std::string(bytes.substr(end, nl + 1 - end));
+        pos = nl + 1;
+      }
+      parseLine(line);
+      doc.lines.push_back(std::move(line));
+    }
+    return doc;
+  }
+
+  std::string serialize() const {
+    std::string out;
+    for (const Line& l : lines) {
+      out += l.text;
+      out += l.eol;
+    }
+    return out;
+  }
+
+  // Index of the header of the first section named `name`, or npos.
+  std::size_t findSection(std::string_view name) const {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].kind == LineKind::Section && sameName(lines[i].name, name)) return i;
+    return npos;
+  }
+
+  // One past the last line of the section whose header is at `header`.
+  std::size_t sectionEnd(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
+    return i;
+  }
+
+  const Line* findKey(std::string_view section, std::string_view key) const {
+    std::size_t h = findSection(section);
+    if (h == npos) return nullptr;
+    for (std::size_t i = h + 1, end = sectionEnd(h); i < end; ++i)
+      if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key)) return &lines[i];
+    return nullptr;
+  }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+};
+
+enum class LoadResult { Ok, Missing, Failed };
+
+LoadResult loadBytes(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return (ec && ec != std::errc::no_such_file_or_directory) ? LoadResult::Failed : LoadResult::Missing;
+  }
+  if (!std::filesystem::is_regular_file(status)) return LoadResult::Failed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return LoadResult::Failed;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return LoadResult::Failed;
+  return LoadResult::Ok;
+}
+
+// The current contents, empty when the file is missing or cannot be read.
+Document loadForReading(const std::filesystem::path& path) {
+  std::string bytes;
+  if (loadBytes(path, bytes) != LoadResult::Ok) return {};
+  return Document::parse(bytes);
+}
+
+// The value of the key as the caller sees it (UTF-8), or nullopt when absent.
+std::optional<std::string> lookup(const std::filesystem::path& path, std::string_view section,
+                                  std::string_view key) {
+  auto s = utf8ToGbkStrict(section);
+  auto k = utf8ToGbkStrict(key);
+  if (!s || !k) return std::nullopt;  // no such name can be in a GBK file
+  Document doc = loadForReading(path);
+  const Line* line = doc.findKey(*s, *k);
+  if (!line) return std::nullopt;
+  return gbkToUtf8(rawValue(*line));
+}
+
+Line makeLine(std::string text) {
+  Line line;
+  line.text = std::move(text);
+  line.eol = "\r\n";
+  return line;
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes the whole file through a temporary file in the same folder and a
+// rename, so a crash leaves either the old or the new contents. A symbolic
+// link is followed so that the link itself stays in place.
+bool saveAtomically(const std::filesystem::path& path, std::string_view data) {
+  std::error_code ec;
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(path, ec)) {
+    target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+  }
+  struct stat old {};
+  bool existed = ::stat(target.c_str(), &old) == 0;
+  // A read-only file stays untouched, as it would with an in-place write;
+  // the rename alone would otherwise replace it.
+  // A file without any write permission counts as read-only even for root.
+  if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
+
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path dir = target.parent_path();
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter.fetch_add(1)));
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, data);
+  if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+// Read-modify-write cycles of this process are serialised so that two
+// threads writing the same file do not lose each other's change.
+std::mutex& writeMutex() {
+  static std::mutex m;
+  return m;
+}
+
+bool hasLineBreakOrNul(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;
+}
+
+// Names that would not read back as themselves are refused: line breaks
+// would inject lines, and surrounding blanks are trimmed away on reading.
+std::optional<std::string> sectionForWriting(std::string_view section) {
+  if (section.empty() || hasLineBreakOrNul(section) || trimBlanks(section).size() != section.size())
+    return std::nullopt;
+  return utf8ToGbkStrict(section);
+}
+
+std::optional<std::string> keyForWriting(std::string_view key) {
+  if (key.empty() || hasLineBreakOrNul(key) || trimBlanks(key).size() != key.size() ||
+      key.find('=') != key.npos || key.front() == ';' || key.front() == '[')
+    return std::nullopt;
+  return utf8ToGbkStrict(key);
+}
+
+// A value whose surrounding blanks or quotes would be stripped on reading is
+// written inside double quotes, so that it reads back unchanged.
+std::optional<std::string> valueForWriting(std::string_view value) {
+  if (hasLineBreakOrNul(value)) return std::nullopt;
+  auto gbk = utf8ToGbkStrict(value);
+  if (!gbk) return std::nullopt;
+  bool needsQuotes = trimBlanks(value).size() != value.size() || unquote(value).size() != value.size();
+  if (needsQuotes) return "\"" + *gbk + "\"";
+  return gbk;
+}
+
+std::optional<long long> parseInteger(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  if (s.size() > 1 && s.front() == '$') {
+    base = 16;
+    s.remove_prefix(1);
+  } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
+  unsigned long long magnitude = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  long long value;
+  if (base == 16) {
+    // Hexadecimal spells the 32 bits: "$FFFFFFFF" is -1.
+    if (magnitude > 0xFFFFFFFFull) return std::nullopt;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+  } else {
+    if (magnitude > 0x80000000ull) return std::nullopt;
+    value = static_cast<long long>(magnitude);
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseFloat(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  // Plain decimal notation only: no "inf", "nan" or hexadecimal floats.
+  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != s.npos) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {
+  auto v = lookup(path_, section, key);
+  return v ? std::move(*v) : std::string(def);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int def) const {
+  auto text = lookup(path_, section, key);
+  auto v = text ? parseInteger(*text) : std::nullopt;
+  return v ? static_cast<int>(*v) : def;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool def) const {
+  auto text = lookup(path_, section, key);
+  auto v = text ? parseInteger(*text) : std::nullopt;
+  return v ? *v != 0 : def;
+}
+
+double IniFile::readFloat(std::string_view section, std::string_view key, double def) const {
+  auto text = lookup(path_, section, key);
+  auto v = text ? parseFloat(*text) : std::nullopt;
+  return v ? *v : def;
+}
+
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+  auto s = sectionForWriting(section);
+  auto k = keyForWriting(key);
+  auto v = valueForWriting(value);
+  if (!s || !k || !v) return false;
+
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  if (loadBytes(path_, bytes) == LoadResult::Failed) return false;  // never overwrite what we cannot read
+  Document doc = Document::parse(bytes);
+
+  std::size_t header = doc.findSection(*s);
+  if (header == Document::npos) {
+    // A new section goes to the end, set off from what precedes it by one blank line.
+    if (!doc.lines.empty()) {
+      Line& last = doc.lines.back();
+      if (last.eol.empty()) last.eol = "\r\n";
+      if (!trimBlanks(last.text).empty()) doc.lines.push_back(makeLine(""));
+    }
+    doc.lines.push_back(makeLine("[" + *s + "]"));
+    doc.lines.push_back(makeLine(*k + "=" + *v));
+    return saveAtomically(path_, doc.serialize());
+  }
+
+  std::size_t end = doc.sectionEnd(header);
+  std::size_t lastKey = header;
+  for (std::size_t i = header + 1; i < end; ++i) {
+    Line& line = doc.lines[i];
+    if (line.kind != LineKind::Key) continue;
+    if (sameName(line.name, *k)) {
+      // The key keeps its spelling and the spacing around '='; only the value changes.
+      line.text = line.text.substr(0, line.valueAt) + *v;
+      return saveAtomically(path_, doc.serialize());
+    }
+    lastKey = i;
+  }
+  // A new key follows the last key of the section (or its header).
+  Line& before = doc.lines[lastKey];
+  if (before.eol.empty()) before.eol = "\r\n";
+  doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, makeLine(*k + "=" + *v));
+  return saveAtomically(path_, doc.serialize());
+}
+
+bool IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
+  return writeString(section, key, std::to_string(value));
+}
+
+bool IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
+  return writeString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::writeFloat(std::string_view section, std::string_view key, double value) {
+  if (!std::isfinite(value)) return false;
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return false;
+  return writeString(section, key, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
+
+bool IniFile::eraseKey(std::string_view section, std::string_view key) {
+  auto s = utf8ToGbkStrict(section);
+  auto k = utf8ToGbkStrict(key);
+  if (!s || !k) return true;  // no such name can be in the file
+
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  LoadResult r = loadBytes(path_, bytes);
+  if (r == LoadResult::Failed) return false;
+  if (r == LoadResult::Missing) return true;
+  Document doc = Document::parse(bytes);
+  std::size_t header = doc.findSection(*s);
+  if (header == Document::npos) return true;
+  // Every duplicate of the key goes, so that a later one does not surface
+  // as the key's value once the first is erased.
+  std::size_t end = doc.sectionEnd(header);
+  bool changed = false;
+  for (std::size_t i = end; i-- > header + 1;) {
+    const Line& line = doc.lines[i];
+    if (line.kind == LineKind::Key && sameName(line.name, *k)) {
+      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
+      changed = true;
+    }
+  }
+  return changed ? saveAtomically(path_, doc.serialize()) : true;
+}
+
+bool IniFile::eraseSection(std::string_view section) {
+  auto s = utf8ToGbkStrict(section);
+  if (!s) return true;
+
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  LoadResult r = loadBytes(path_, bytes);
+  if (r == LoadResult::Failed) return false;
+  if (r == LoadResult::Missing) return true;
+  Document doc = Document::parse(bytes);
+  // Every section of that name goes with all its lines, duplicates included.
+  bool changed = false;
+  for (std::size_t h; (h = doc.findSection(*s)) != Document::npos;) {
+    std::size_t end = doc.sectionEnd(h);
+    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(h),
+                    doc.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    changed = true;
+  }
+  return changed ? saveAtomically(path_, doc.serialize()) : true;
+}
+
+std::vector<std::string> IniFile::sections() const {
+  Document doc = loadForReading(path_);
+  std::vector<std::string> seen;  // GBK
+  std::vector<std::string> out;
+  for (const Line& line : doc.lines) {
+    if (line.kind != LineKind::Section) continue;
+    bool dup = false;
+    for (const auto& n : seen) dup = dup || sameName(n, line.name);
+    if (dup) continue;
+    seen.push_back(line.name);
+    out.push_back(gbkToUtf8(line.name));
+  }
+  return out;
+}
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+  auto s = utf8ToGbkStrict(section);
+  if (!s) return {};
+  Document doc = loadForReading(path_);
+  std::size_t header = doc.findSection(*s);
+  if (header == Document::npos) return {};
+  std::vector<std::string> seen;
+  std::vector<std::string> out;
+  for (std::size_t i = header + 1, end = doc.sectionEnd(header); i < end; ++i) {
+    const Line& line = doc.lines[i];
+    if (line.kind != LineKind::Key) continue;
+    bool dup = false;
+    for (const auto& n : seen) dup = dup || sameName(n, line.name);
+    if (dup) continue;
+    seen.push_back(line.name);
+    out.push_back(gbkToUtf8(line.name));
+  }
+  return out;
+}
+
+bool IniFile::sectionExists(std::string_view section) const {
+  auto s = utf8ToGbkStrict(section);
+  return s && loadForReading(path_).findSection(*s) != Document::npos;
+}
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const {
+  return lookup(path_, section, key).has_value();
+}
+
+}  // namespace platform

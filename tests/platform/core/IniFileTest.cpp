@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "inifile_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path file(const char* name = "Client.ini") const { return dir_ / name; }
+
+  // Writes raw bytes (already GBK where it matters).
+  static void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The fixture text is written in UTF-8 here and stored as GBK, as on disk.
+  IniFile iniWith(const std::string& utf8) {
+    put(file(), utf8ToGbk(utf8));
+    return IniFile(file());
+  }
+
+  fs::path dir_;
+};
+
+// Reading: one table over names, duplicates, trimming and encodings.
+TEST_F(IniFileTest, ReadsValuesWithProfileSemantics) {
+  const std::string text =
+      "orphan=before any section\r\n"
+      "; comment=not a key\r\n"
+      "[Server]\r\n"
+      "Host = 127.0.0.1 \r\n"
+      "  Port=\t7001\t\r\n"
+      "host=second host\r\n"
+      "=no key\r\n"
+      "just text\n"
+      "DQuoted=\"  padded  \"\n"
+      "SQuoted=' x '\n"
+      "Inner=\"a\" and \"b\"\n"
+      "Half=\"open\n"
+      "Mixed=\"x'\n"
+      "Empty=\n"
+      "  ;Host=commented\n"
+      "[ server ]\n"
+      "Host=duplicate section\n"
+      "Extra=only in duplicate\n"
+      "[行情]\r\n"
+      "服务器=上海电信\r\n"
+      "Name=中文值\r\n"
+      "[癆]\r\n"
+      "k=trail byte A\r\n"
+      "[癮]\r\n"
+      "k=trail byte a\r\n"
+      "[乚x]\r\n"
+      "k=trail byte bracket\r\n"
+      "[Tail";
+  IniFile ini = iniWith(text);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"Server", "Host", "127.0.0.1"},
+      {"SERVER", "hOsT", "127.0.0.1"},  // ASCII case folding, first duplicate key wins
+      {"Server", "Port", "7001"},
+      {"Server", "DQuoted", "  padded  "},
+      {"Server", "SQuoted", " x "},
+      {"Server", "Inner", "a\" and \"b"},  // one surrounding pair only
+      {"Server", "Half", "\"open"},
+      {"Server", "Mixed", "\"x'"},
+      {"Server", "Empty", ""},
+      {"Server", "Extra", "<def>"},  // the duplicate section is not read
+      {"Server", "orphan", "<def>"},
+      {"Server", "comment", "<def>"},
+      {"Server", "just text", "<def>"},
+      {"Server", ";Host", "<def>"},
+      {"", "orphan", "<def>"},
+      {"行情", "服务器", "上海电信"},
+      {"行情", "NAME", "中文值"},
+      {"癆", "k", "trail byte A"},  // GBK trail bytes 0x41/0x61 are not folded
+      {"癮", "k", "trail byte a"},
+      {"乚x", "k", "trail byte bracket"},  // ']' as a trail byte does not end the name
+      {"Missing", "Host", "<def>"},
+      {"Server", "\xF0\x9F\x98\x80", "<def>"},  // not representable in GBK
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.readString(c.section, c.key, "<def>"), c.expected);
+  }
+  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Server", "行情", "癆", "癮", "乚x", "Tail"}));
+  EXPECT_EQ(ini.keys("server"), (std::vector<std::string>{"Host", "Port", "DQuoted", "SQuoted", "Inner",
+                                                          "Half", "Mixed", "Empty"}));
+  EXPECT_EQ(ini.keys("行情"), (std::vector<std::string>{"服务器", "Name"}));
+  EXPECT_TRUE(ini.sectionExists("TAIL"));
+  EXPECT_FALSE(ini.sectionExists("Nope"));
+  EXPECT_TRUE(ini.valueExists("Server", "empty"));
+  EXPECT_FALSE(ini.valueExists("Server", "Extra"));
+}
+
+TEST_F(IniFileTest, ParsesIntegersBoolsAndFloats) {
+  struct Case {
+    const char* text;
+    int asInt;   // with default -7
+    int asBool;  // 1/0, or -1 for "the default"
+  } cases[] = {
+      {"42", 42, 1},
+      {"-15", -15, 1},
+      {"+8", 8, 1},
+      {"0", 0, 0},
+      {"0x1F", 31, 1},
+      {"0X1f", 31, 1},
+      {"$ff", 255, 1},
+      {"-$10", -16, 1},
+      {"$FFFFFFFF", -1, 1},
+      {"0x0", 0, 0},
+      {"2147483647", 2147483647, 1},
+      {"-2147483648", -2147483647 - 1, 1},
+      {"2147483648", -7, -1},
+      {"$100000000", -7, -1},
+      {"12abc", -7, -1},
+      {"", -7, -1},
+      {"true", -7, -1},
+      {"0x", -7, -1},
+      {"$", -7, -1},
+      {"- 1", -7, -1},
+      {"1.5", -7, -1},
+      {"--1", -7, -1},
+      {"\" 5 \"", -7, -1},
+  };
+  std::string text = "[N]\r\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    text += "k" + std::to_string(i) + "=" + cases[i].text + "\r\n";
+  IniFile ini = iniWith(text);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    std::string key = "k" + std::to_string(i);
+    EXPECT_EQ(ini.readInteger("N", key, -7), cases[i].asInt);
+    bool expectTrueDefault = cases[i].asBool == -1 ? true : cases[i].asBool == 1;
+    bool expectFalseDefault = cases[i].asBool == -1 ? false : cases[i].asBool == 1;
+    EXPECT_EQ(ini.readBool("N", key, true), expectTrueDefault);
+    EXPECT_EQ(ini.readBool("N", key, false), expectFalseDefault);
+  }
+  EXPECT_EQ(ini.readInteger("N", "missing", 99), 99);
+
+  IniFile floats = iniWith("[F]\nA=1.25\nB=-3e2\nC=abc\nD=inf\nE=nan\nG=.5\nH=1,5\n");
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "A", 9), 1.25);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "B", 9), -300);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "C", 9), 9);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "D", 9), 9);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "E", 9), 9);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "G", 9), 0.5);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "H", 9), 9);
+  EXPECT_DOUBLE_EQ(floats.readFloat("F", "missing", 2.5), 2.5);
+}
+
+// Writing: the exact bytes on disk before and after.
+TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust) {
+  const std::string before =
+      "; header comment\r\n"
+      "top=1\r\n"
+      "[Server]\r\n"
+      "Host = old value ; kept?\r\n"
+      "host=duplicate\n"
+      "Port=7001\r\n"
+      "; section comment\r\n"
+      "\r\n"
+      "[Other]\n"
+      "x=1";
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  } cases[] = {
+      {"replace first key, keep its spelling, spacing and LF/CRLF of others", "SERVER", "HOST", "new",
+       "; header comment\r\ntop=1\r\n[Server]\r\nHost = new\r\nhost=duplicate\nPort=7001\r\n"
+       "; section comment\r\n\r\n[Other]\nx=1"},
+      {"new key after the last key of the section", "Server", "User", "张三",
+       "; header comment\r\ntop=1\r\n[Server]\r\nHost = old value ; kept?\r\nhost=duplicate\nPort=7001\r\n"
+       "User=张三\r\n; section comment\r\n\r\n[Other]\nx=1"},
+      {"new key after a last line without line end", "other", "y", "2",
+       "; header comment\r\ntop=1\r\n[Server]\r\nHost = old value ; kept?\r\nhost=duplicate\nPort=7001\r\n"
+       "; section comment\r\n\r\n[Other]\nx=1\r\ny=2\r\n"},
+      {"new section at the end after a blank line", "行情", "地址", "上海",
+       "; header comment\r\ntop=1\r\n[Server]\r\nHost = old value ; kept?\r\nhost=duplicate\nPort=7001\r\n"
+       "; section comment\r\n\r\n[Other]\nx=1\r\n\r\n[行情]\r\n地址=上海\r\n"},
+      {"blanks and quotes are quoted so they read back", "Server", "Port", " 8 ",
+       "; header comment\r\ntop=1\r\n[Server]\r\nHost = old value ; kept?\r\nhost=duplicate\nPort=\" 8 \"\r\n"
+       "; section comment\r\n\r\n[Other]\nx=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(file(), utf8ToGbk(before));
+    IniFile ini(file());
+    ASSERT_TRUE(ini.writeString(c.section, c.key, c.value));
+    EXPECT_EQ(get(file()), utf8ToGbk(c.after));
+    EXPECT_EQ(ini.readString(c.section, c.key), c.value);
+  }
+}
+
+TEST_F(IniFileTest, WritesRoundTripAndCreateTheFile) {
+  IniFile ini(file());
+  EXPECT_EQ(ini.readString("A", "k", "d"), "d");  // missing file reads as empty
+  EXPECT_TRUE(ini.sections().empty());
+  ASSERT_TRUE(ini.writeInteger("A", "i", -12));
+  ASSERT_TRUE(ini.writeBool("A", "b", true));
+  ASSERT_TRUE(ini.writeFloat("A", "f", 0.1));
+  ASSERT_TRUE(ini.writeString("B", "s", "'quoted'"));
+  ASSERT_TRUE(ini.writeString("B", "e", ""));
+  EXPECT_EQ(get(file()), "[A]\r\ni=-12\r\nb=1\r\nf=0.1\r\n\r\n[B]\r\ns=\"'quoted'\"\r\ne=\r\n");
+  EXPECT_EQ(ini.readInteger("a", "I"), -12);
+  EXPECT_TRUE(ini.readBool("A", "b"));
+  EXPECT_DOUBLE_EQ(ini.readFloat("A", "f"), 0.1);
+  EXPECT_EQ(ini.readString("B", "s"), "'quoted'");
+  EXPECT_TRUE(ini.valueExists("B", "e"));
+  ASSERT_TRUE(ini.writeBool("A", "b", false));
+  EXPECT_FALSE(ini.readBool("A", "b", true));
+  // No temporary file is left next to the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileTest, RefusesWhatWouldNotReadBack) {
+  put(file(), "[A]\r\nk=1\r\n");
+  IniFile ini(file());
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"A", "k", "1\r\n[Injected]\r\nx=1"},  // a line break would add lines
+      {"A", "k", "a\nb"},
+      {"A\n", "k", "v"},
+      {"A", "k\r", "v"},
+      {"", "k", "v"},
+      {"A", "", "v"},
+      {" A", "k", "v"},
+      {"A", "k ", "v"},
+      {"A", "a=b", "v"},
+      {"A", ";k", "v"},
+      {"A", "[k", "v"},
+      {"A", "k", "\xF0\x9F\x98\x80"},  // no GBK form
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + "/" + c.value);
+    EXPECT_FALSE(ini.writeString(c.section, c.key, c.value));
+  }
+  EXPECT_FALSE(ini.writeFloat("A", "f", std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(get(file()), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(IniFileTest, ErasesKeysAndSectionsWithTheirDuplicates) {
+  const std::string before =
+      "[A]\r\n"
+      "k=1\r\n"
+      "; about B\r\n"
+      "K=2\n"
+      "other=3\r\n"
+      "\r\n"
+      "[B]\r\n"
+      "x=1\r\n"
+      "[a]\r\n"
+      "k=in duplicate\r\n"
+      "[C]\n"
+      "y=2\n";
+  put(file(), before);
+  IniFile ini(file());
+  ASSERT_TRUE(ini.eraseKey("a", "K"));
+  EXPECT_EQ(get(file()),
+            "[A]\r\n; about B\r\nother=3\r\n\r\n[B]\r\nx=1\r\n[a]\r\nk=in duplicate\r\n[C]\ny=2\n");
+  EXPECT_FALSE(ini.valueExists("A", "k"));
+  ASSERT_TRUE(ini.eraseSection("A"));
+  EXPECT_EQ(get(file()), "[B]\r\nx=1\r\n[C]\ny=2\n");
+  EXPECT_FALSE(ini.sectionExists("a"));
+  // Erasing what is not there succeeds and leaves the file alone.
+  EXPECT_TRUE(ini.eraseKey("B", "nope"));
+  EXPECT_TRUE(ini.eraseSection("nope"));
+  EXPECT_EQ(get(file()), "[B]\r\nx=1\r\n[C]\ny=2\n");
+  IniFile missing(file("none.ini"));
+  EXPECT_TRUE(missing.eraseKey("B", "x"));
+  EXPECT_TRUE(missing.eraseSection("B"));
+  EXPECT_FALSE(fs::exists(file("none.ini")));
+}
+
+TEST_F(IniFileTest, FailedWritesReturnFalse) {
+  IniFile noDir(dir_ / "missing" / "Client.ini");
+  EXPECT_FALSE(noDir.writeString("A", "k", "v"));
+
+  IniFile aDirectory(dir_);  // the path is a folder, not a file
+  EXPECT_FALSE(aDirectory.writeString("A", "k", "v"));
+  EXPECT_EQ(aDirectory.readString("A", "k", "d"), "d");
+
+  put(file(), "[A]\r\nk=1\r\n");
+  fs::permissions(file(), fs::perms::owner_read, fs::perm_options::replace);
+  IniFile readOnlyFile(file());
+  EXPECT_FALSE(readOnlyFile.writeString("A", "k", "2"));
+  EXPECT_FALSE(readOnlyFile.eraseKey("A", "k"));
+  EXPECT_EQ(readOnlyFile.readString("A", "k"), "1");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  IniFile readOnlyDir(file());
+  EXPECT_FALSE(readOnlyDir.writeString("A", "k", "3"));
+  EXPECT_FALSE(IniFile(file("new.ini")).writeString("A", "k", "3"));
+  EXPECT_EQ(readOnlyDir.readString("A", "k"), "1");
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+
+  // A file that exists but cannot be read is never overwritten.
+  fs::permissions(file(), fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_EQ(readOnlyDir.readString("A", "k", "d"), "d");
+  EXPECT_FALSE(readOnlyDir.writeString("A", "k", "4"));
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_EQ(get(file()), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(IniFileTest, WritesThroughASymlinkAndKeepsTheMode) {
+  fs::create_directory(dir_ / "real");
+  put(dir_ / "real" / "Client.ini", "[A]\nk=1\n");
+  fs::permissions(dir_ / "real" / "Client.ini", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  fs::create_symlink(dir_ / "real" / "Client.ini", file("link.ini"));
+  IniFile ini(file("link.ini"));
+  ASSERT_TRUE(ini.writeString("A", "k", "2"));
+  EXPECT_TRUE(fs::is_symlink(file("link.ini")));
+  EXPECT_EQ(get(dir_ / "real" / "Client.ini"), "[A]\nk=2\n");
+  EXPECT_EQ(fs::status(dir_ / "real" / "Client.ini").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
