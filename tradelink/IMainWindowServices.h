@@ -1,0 +1,99 @@
+#pragma once
+// What the trading link reaches of the main window: the status line, the
+// order hint, the log writer, the session record, the operator block, the
+// shared lists, the grid fillers and the window's messages. The main form
+// implements it; tests use the recording fake of
+// tradelink/testing/FakeMainWindowServices.h.
+//
+// Every operation belongs to the main thread. Worker threads reach it only
+// through the platform dispatcher's synchronised call; the log writer hands
+// the records to the log threads, so no caller ever waits for a disk.
+//
+// The shared state (session record, operator block, lists) consists of plain
+// objects owned by the main window apart from its widgets, so that handlers
+// and tests can read and write it without a window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/WindowMessages.h"
+
+namespace fxdesk {
+
+struct TSessionRecord;
+struct TROperator;
+// The lists the answer handlers keep for the main window (contracts, trading
+// codes, positions and the like); defined with the list types.
+struct TSharedLists;
+
+// Status line kinds.
+inline constexpr std::uint8_t kStatusError = 0;  // red: a failure
+inline constexpr std::uint8_t kStatusInfo = 1;   // black: a success or a notice
+
+// Order hint kinds.
+inline constexpr int kHintError = -1;  // red hint
+inline constexpr int kHintOk = 0;      // green hint
+// Any other kind only writes the order log.
+
+// The trade pages of the main window by index.
+inline constexpr int kTradePageOrders = 0;
+inline constexpr int kTradePageFund = 3;
+inline constexpr int kTradePageHold = 4;
+
+// The grids the answer handlers fill. Their operations are added with the
+// handlers that call them.
+class ITradeGridFillers {
+ public:
+  virtual ~ITradeGridFillers() = default;
+};
+
+class IMainWindowServices {
+ public:
+  virtual ~IMainWindowServices() = default;
+
+  // The status line: kind 0 shows the text in red, kind 1 in black, any other
+  // kind keeps the colour; the text replaces the line and its tooltip.
+  virtual void ShowStatusMessage(std::uint8_t kind, std::string_view text) = 0;
+  // The order hint: a text that is empty after trimming does nothing;
+  // otherwise it is written to the order log, and kind -1 shows it red, kind 0
+  // green, other kinds leave the hint as it was.
+  virtual void ShowEntrustHint(int kind, std::string_view text) = 0;
+  // Kind 0 application log, 1 order log, 2 message log (TLogKind of
+  // tradelink/uLogWriter.h); other kinds do nothing.
+  virtual void WriteLog(int kind, std::string_view text) = 0;
+  // Marks a request as waiting for its answer and says so on the status line.
+  virtual void ShowWaitingAnswer(std::int32_t functionNo) = 0;
+  virtual void SetMainCaption(std::string_view clientName) = 0;
+
+  // Contract lookup: for a code longer than 4 characters found in the
+  // contract list, the exchange text and the code as the exchange writes it;
+  // otherwise the code unchanged and an empty exchange.
+  virtual void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) = 0;
+  // Decimals of the contract's price step; -1 when the contract is unknown.
+  virtual int GetPriceDecimals(std::string_view code) = 0;
+
+  virtual TSessionRecord& Session() = 0;
+  virtual TROperator& Operator() = 0;
+  virtual TSharedLists& Lists() = 0;
+  virtual ITradeGridFillers& Grids() = 0;
+
+  // The main window's handle and a message posted to it (delivered later on
+  // the main thread). False when the window does not exist.
+  virtual platform::WindowHandle Handle() const = 0;
+  virtual bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) = 0;
+
+  // The trade pages: which one shows, and the two queries the periodic
+  // refresh runs.
+  virtual int ActiveTradePage() const = 0;
+  virtual void QueryFund() = 0;
+  virtual void QueryHold(std::string_view positionKey) = 0;
+};
+
+// "%.0f" to "%.4f" for 0 to 4 decimals, "%.0f" for any other value.
+inline const char* PriceFormatOf(int decimals) {
+  static const char* const formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
+  return decimals >= 0 && decimals <= 4 ? formats[decimals] : formats[0];
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,133 @@
+#pragma once
+// A main window for tests: records every status line, order hint, log record,
+// waiting request, caption, posted message and query, and owns the shared
+// state (session record, operator block) as plain objects that tests fill and
+// inspect. The lists are lent by the test (SetLists) until their holder type
+// settles; the grid fillers are an empty recorder.
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Paths.h"
+#include "tradelink/IMainWindowServices.h"
+#include "tradelink/uLogWriter.h"
+#include "tradelink/uSessionRecord.h"
+
+namespace fxdesk::testing {
+
+class FakeMainWindowServices : public IMainWindowServices {
+ public:
+  struct Line {
+    int kind;
+    std::string text;
+    bool operator==(const Line&) const = default;
+  };
+  struct Posted {
+    std::uint32_t msg;
+    platform::WParam wParam;
+    platform::LParam lParam;
+    bool operator==(const Posted&) const = default;
+  };
+  struct Contract {
+    std::string exchange;
+    std::string storedCode;
+    int decimals;
+  };
+
+  // --- what the fake recorded
+  std::vector<Line> statusLines;
+  std::vector<Line> entrustHints;  // every call, also the ones that change no panel
+  std::vector<Line> logs;
+  std::vector<std::int32_t> waitingAnswers;
+  std::vector<std::string> captions;
+  std::vector<Posted> posted;
+  int fundQueries = 0;
+  std::vector<std::string> holdQueries;
+
+  // --- what tests set up
+  TSessionRecord session{};
+  TROperator op;
+  ITradeGridFillers grids;
+  platform::WindowHandle handle = 0;
+  int tradePage = kTradePageOrders;
+  std::map<std::string, Contract> contracts;  // key: upper-case code
+
+  void SetLists(TSharedLists* lists) { lists_ = lists; }
+  // Also hands the records to a real log writer.
+  void SetLogWriter(TLogWriter* writer) { writer_ = writer; }
+
+  // The status line as it shows now: the last text and its colour (0 red,
+  // 1 black; -1 before the first line of kind 0 or 1).
+  std::string StatusText() const { return statusLines.empty() ? std::string() : statusLines.back().text; }
+  int StatusColour() const {
+    for (auto it = statusLines.rbegin(); it != statusLines.rend(); ++it)
+      if (it->kind == kStatusError || it->kind == kStatusInfo) return it->kind;
+    return -1;
+  }
+  std::vector<std::string> LogTexts(int kind) const {
+    std::vector<std::string> out;
+    for (const auto& l : logs)
+      if (l.kind == kind) out.push_back(l.text);
+    return out;
+  }
+
+  // --- IMainWindowServices
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override {
+    statusLines.push_back({kind, std::string(text)});
+  }
+  void ShowEntrustHint(int kind, std::string_view text) override {
+    entrustHints.push_back({kind, std::string(text)});
+    if (!platform::trimBlanks(text).empty()) WriteLog(lkEntrust, text);
+  }
+  void WriteLog(int kind, std::string_view text) override {
+    logs.push_back({kind, std::string(text)});
+    if (writer_) writer_->WriteLog(kind, text);
+  }
+  void ShowWaitingAnswer(std::int32_t functionNo) override { waitingAnswers.push_back(functionNo); }
+  void SetMainCaption(std::string_view clientName) override { captions.emplace_back(clientName); }
+  void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override {
+    exchange.clear();
+    storedCode = std::string(code);
+    if (code.size() <= 4) return;
+    if (auto it = contracts.find(upper(code)); it != contracts.end()) {
+      exchange = it->second.exchange;
+      storedCode = it->second.storedCode;
+    }
+  }
+  int GetPriceDecimals(std::string_view code) override {
+    auto it = contracts.find(upper(code));
+    return it == contracts.end() ? -1 : it->second.decimals;
+  }
+  TSessionRecord& Session() override { return session; }
+  TROperator& Operator() override { return op; }
+  TSharedLists& Lists() override {
+    if (!lists_) throw std::logic_error("FakeMainWindowServices: no lists lent (SetLists)");
+    return *lists_;
+  }
+  ITradeGridFillers& Grids() override { return grids; }
+  platform::WindowHandle Handle() const override { return handle; }
+  bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override {
+    posted.push_back({msg, wParam, lParam});
+    return true;
+  }
+  int ActiveTradePage() const override { return tradePage; }
+  void QueryFund() override { ++fundQueries; }
+  void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
+
+ private:
+  static std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+  }
+
+  TSharedLists* lists_ = nullptr;
+  TLogWriter* writer_ = nullptr;
+};
+
+}  // namespace fxdesk::testing
