@@ -1,0 +1,391 @@
+// The client connection: settings, start-up (TCP, proxy, TLS, session
+// start), the link thread, and matching answers to requests by packet id.
+
+#include <condition_variable>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/r4sdk/Handshake.h"
+#include "platform/r4sdk/LinkEngine.h"
+#include "platform/r4sdk/Proxy.h"
+#include "platform/r4sdk/R4Sdk.h"
+
+namespace r4sdk {
+namespace {
+
+using net::Status;
+
+constexpr int kDefaultWaitMs = 5000;
+constexpr int kDefaultHeartbeatSeconds = 30;
+constexpr int kDefaultSendQueue = 1000;
+constexpr std::size_t kPurgeAbandonedAbove = 10000;
+
+struct Settings {
+  std::vector<std::pair<std::string, std::uint16_t>> servers;
+  net::ClientHello hello;
+  int sendQueueSize = kDefaultSendQueue;
+  std::size_t initRecvBuf = 4096;
+  std::uint32_t maxFrame = wire::kDefaultMaxFrame;
+  std::shared_ptr<net::TlsContext> tls;
+  bool useProxy = false;
+  net::ProxySettings proxy;
+};
+
+Status readSettings(const IConfigInterface& cfg, Settings& s) {
+  const std::string list = cfg.GetString("r4sdk", "servers");
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t to = list.find_first_of(";,", from);
+    if (to == std::string::npos) to = list.size();
+    const std::string one = list.substr(from, to - from);
+    if (one.find_first_not_of(' ') != std::string::npos) {
+      std::string host;
+      std::uint16_t port = 0;
+      if (!net::splitHostPort(one, host, port))
+        return Status::fail(kErrResolve, "bad server address \"" + one + "\" (expected host:port)");
+      s.servers.emplace_back(host, port);
+    }
+    from = to + 1;
+  }
+  if (s.servers.empty()) return Status::fail(kErrResolve, "no server address (r4sdk/servers) set");
+
+  s.hello.loginName = cfg.GetString("r4sdk", "login_name");
+  s.hello.lang = cfg.GetInt("r4sdk", "lang", 0);
+  const int hb = cfg.GetInt("r4sdk", "heartbeat_time", kDefaultHeartbeatSeconds);
+  s.hello.heartbeatSeconds = hb < 0 ? 0 : (hb > 3600 ? 3600 : hb);
+  const int q = cfg.GetInt("r4sdk", "send_queue_size", kDefaultSendQueue);
+  s.sendQueueSize = q > 0 ? q : kDefaultSendQueue;
+  const int rb = cfg.GetInt("r4sdk", "init_recv_buf_size", 4096);
+  s.initRecvBuf = static_cast<std::size_t>(rb < 256 ? 256 : (rb > (1 << 20) ? (1 << 20) : rb));
+  const long long mf = cfg.GetInt("r4sdk", "max_frame_size", static_cast<int>(wire::kDefaultMaxFrame));
+  s.maxFrame = static_cast<std::uint32_t>(mf < wire::kMinMaxFrame   ? wire::kMinMaxFrame
+                                          : mf > wire::kMaxMaxFrame ? wire::kMaxMaxFrame
+                                                                    : mf);
+
+  const std::string level = cfg.GetString("safe", "safe_level");
+  if (!net::parseLevel(level, s.hello.level))
+    return Status::fail(kErrSecurity, "unknown safe_level \"" + level + "\"");
+  if (s.hello.level == net::Level::Pwd) s.hello.commPwd = cfg.GetString("safe", "comm_pwd");
+  if (s.hello.level == net::Level::Ssl) {
+    if (Status st =
+            net::TlsContext::client(cfg.GetString("safe", "cert_file"), cfg.GetString("safe", "cert_pwd"),
+                                    cfg.GetInt("safe", "check_host", 0) == 1, s.tls);
+        !st.ok())
+      return st;
+  }
+
+  s.proxy.type = cfg.GetString("proxy", "proxy_type");
+  s.useProxy = !s.proxy.type.empty();
+  if (s.useProxy) {
+    if (s.proxy.type != "socks4" && s.proxy.type != "socks5" && s.proxy.type != "http")
+      return Status::fail(kErrBadArgument, "unknown proxy_type \"" + s.proxy.type + "\"");
+    s.proxy.host = cfg.GetString("proxy", "ip");
+    const int port = cfg.GetInt("proxy", "port", 0);
+    if (s.proxy.host.empty() || port <= 0 || port > 65535)
+      return Status::fail(kErrBadArgument, "proxy address (proxy/ip, proxy/port) missing or invalid");
+    s.proxy.port = static_cast<std::uint16_t>(port);
+    s.proxy.user = cfg.GetString("proxy", "user_name");
+    s.proxy.password = cfg.GetString("proxy", "password");
+  }
+  return {};
+}
+
+// One attempt at one server: TCP (through the proxy), TLS, session start.
+Status openOne(const Settings& s, const std::string& host, std::uint16_t port, net::Deadline deadline,
+               std::unique_ptr<net::Transport>& transport, wire::FrameReader& reader) {
+  net::Fd fd;
+  if (s.useProxy) {
+    if (Status st = net::connectTcp(s.proxy.host, s.proxy.port, deadline, fd); !st.ok())
+      return Status::fail(st.code == kErrTimeout ? kErrTimeout : kErrProxy, "proxy: " + st.detail);
+    if (Status st = net::proxyConnect(fd.get(), s.proxy, host, port, deadline); !st.ok()) return st;
+  } else {
+    if (Status st = net::connectTcp(host, port, deadline, fd); !st.ok()) return st;
+  }
+  if (s.tls) {
+    if (Status st = s.tls->handshake(std::move(fd), host, deadline, transport); !st.ok()) return st;
+  } else {
+    transport = net::makePlainTransport(std::move(fd));
+  }
+  if (Status st = net::clientHandshake(*transport, reader, s.hello, deadline); !st.ok()) return st;
+  reader.setAccepted(wire::kClientLinkKinds);
+  return {};
+}
+
+struct Slot {
+  bool done = false;
+  bool abandoned = false;
+  int rc = 0;
+  std::string data;
+};
+
+class Connection final : public IConnectionInterface,
+                         public net::LinkSink,
+                         public std::enable_shared_from_this<Connection> {
+ public:
+  explicit Connection(ConfigPtr config) : config_(config ? std::move(config) : NewConfig()) {
+    net::ignoreSigpipe();
+  }
+
+  ~Connection() override {
+    std::shared_ptr<net::LinkEngine> engine;
+    std::thread thread;
+    {
+      std::lock_guard lock(stateMutex_);
+      engine = std::move(engine_);
+      thread = std::move(thread_);
+    }
+    retire(std::move(engine), std::move(thread));
+  }
+
+  int Create(CallbackPtr callback) override {
+    std::lock_guard lock(stateMutex_);
+    callback_ = std::move(callback);
+    status_.fetch_or(kStatusCreated);
+    return kOk;
+  }
+
+  int Connect(int waitMs) override {
+    if (onLinkThread()) return kErrWrongThread;
+    std::lock_guard connectLock(connectMutex_);
+    std::shared_ptr<net::LinkEngine> old;
+    std::thread oldThread;
+    {
+      std::lock_guard lock(stateMutex_);
+      if ((status_.load() & kStatusUsable) && engine_ && engine_->isOpen()) return kOk;
+      old = std::move(engine_);
+      oldThread = std::move(thread_);
+      status_.fetch_and(~kStatusUsable);
+    }
+    retire(std::move(old), std::move(oldThread));
+    failPending(kErrConnectionLost);
+
+    const auto deadline = net::Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : kDefaultWaitMs);
+    status_.fetch_or(kStatusConnecting);
+    Settings settings;
+    Status st = readSettings(*config_, settings);
+    std::unique_ptr<net::Transport> transport;
+    wire::FrameReader reader(settings.maxFrame, wire::kClientHandshakeKinds, settings.initRecvBuf);
+    if (st.ok()) {
+      for (const auto& [host, port] : settings.servers) {
+        reader = wire::FrameReader(settings.maxFrame, wire::kClientHandshakeKinds, settings.initRecvBuf);
+        st = openOne(settings, host, port, deadline, transport, reader);
+        if (st.ok() || net::Clock::now() >= deadline) break;
+      }
+    }
+    if (!st.ok()) {
+      std::lock_guard lock(stateMutex_);
+      status_.fetch_and(~kStatusConnecting);
+      lastError_ = st.code;
+      lastDetail_ = st.detail;
+      return st.code;
+    }
+
+    net::LinkOptions options;
+    options.sendQueueSize = static_cast<std::size_t>(settings.sendQueueSize);
+    options.pingIntervalMs = settings.hello.heartbeatSeconds * 1000;
+    options.silenceLimitMs = settings.hello.heartbeatSeconds * 3000;
+    auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), options,
+                                                    std::weak_ptr<net::LinkSink>(shared_from_this()));
+    std::lock_guard lock(stateMutex_);
+    engine_ = engine;
+    status_.store((status_.load() | kStatusUsable) & ~kStatusConnecting);
+    thread_ = std::thread([engine] { engine->run(); });
+    linkThreadId_ = thread_.get_id();
+    return kOk;
+  }
+
+  void Close() override {
+    std::shared_ptr<net::LinkEngine> engine;
+    std::thread thread;
+    {
+      std::lock_guard lock(stateMutex_);
+      status_.fetch_and(~kStatusUsable);
+      engine = engine_;
+      if (!onLinkThreadLocked()) {
+        engine_.reset();
+        thread = std::move(thread_);
+      }
+    }
+    if (thread.joinable() || !engine) {
+      retire(std::move(engine), std::move(thread));
+    } else {
+      engine->stop();  // called from the callback: the thread ends when the callback returns
+    }
+    failPending(kErrClosed);
+  }
+
+  int Send(const void* buffer, std::size_t length, int flag) override {
+    if (!buffer && length > 0) return kErrBadArgument;
+    std::shared_ptr<net::LinkEngine> engine;
+    {
+      std::lock_guard lock(stateMutex_);
+      if (!(status_.load() & kStatusUsable)) return kErrNotConnected;
+      engine = engine_;
+    }
+    if (!engine) return kErrNotConnected;
+    const int handle =
+        static_cast<int>(nextHandle_.fetch_add(1, std::memory_order_relaxed) % 0x7FFFFFFFu) + 1;
+    if (flag == kSendReceive) {
+      std::lock_guard lock(pendMutex_);
+      pending_[handle] = std::make_shared<Slot>();
+    }
+    const int rc = engine->send(wire::FrameKind::Request, static_cast<std::uint32_t>(handle),
+                                static_cast<const char*>(buffer), length);
+    if (rc != kOk) {
+      if (flag == kSendReceive) {
+        std::lock_guard lock(pendMutex_);
+        pending_.erase(handle);
+      }
+      return rc;
+    }
+    return handle;
+  }
+
+  int Receive(int handle, std::string& out, int waitMs) override {
+    std::unique_lock lock(pendMutex_);
+    auto it = pending_.find(handle);
+    if (it == pending_.end()) return kErrUnknownHandle;
+    std::shared_ptr<Slot> slot = it->second;
+    slot->abandoned = false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
+    pendCv_.wait_until(lock, deadline, [&] { return slot->done; });
+    if (!slot->done) {
+      slot->abandoned = true;  // a late answer is dropped, not handed to the callback
+      if (pending_.size() > kPurgeAbandonedAbove) purgeAbandonedLocked();
+      return kErrTimeout;
+    }
+    if (auto again = pending_.find(handle); again != pending_.end() && again->second == slot)
+      pending_.erase(again);
+    if (slot->rc != kOk) return slot->rc;
+    out.swap(slot->data);
+    return kOk;
+  }
+
+  int GetStatus() const override { return status_.load(); }
+
+  std::string GetErrorMsg(int code) const override {
+    std::lock_guard lock(stateMutex_);
+    if (code == lastError_ && !lastDetail_.empty()) return ErrorText(code) + ": " + lastDetail_;
+    return ErrorText(code);
+  }
+
+  int GetLastError() const override {
+    std::lock_guard lock(stateMutex_);
+    return lastError_;
+  }
+
+  // LinkSink, on the link thread.
+  void onLinkStarted(net::LinkEngine& link) override {
+    CallbackPtr cb = callbackFor(link);
+    if (cb) cb->OnConnectionReady(shared_from_this());
+  }
+
+  void onLinkFrame(net::LinkEngine& link, const wire::Frame& frame) override {
+    if (frame.kind == wire::FrameKind::Answer) {
+      std::lock_guard lock(pendMutex_);
+      auto it = pending_.find(static_cast<int>(frame.id));
+      if (it != pending_.end()) {
+        Slot& slot = *it->second;
+        if (slot.abandoned) {
+          pending_.erase(it);
+        } else if (!slot.done) {
+          slot.data.assign(frame.payload);
+          slot.done = true;
+          pendCv_.notify_all();
+        }
+        return;
+      }
+    }
+    CallbackPtr cb = callbackFor(link);
+    if (cb) cb->OnReceiveMessage(shared_from_this(), 0, frame.payload.data(), frame.payload.size());
+  }
+
+  void onLinkClosed(net::LinkEngine& link, int code, const std::string& detail) override {
+    CallbackPtr cb;
+    {
+      std::lock_guard lock(stateMutex_);
+      if (engine_.get() != &link) return;
+      status_.fetch_and(~kStatusUsable);
+      lastError_ = code;
+      lastDetail_ = detail;
+      cb = callback_;
+    }
+    failPending(code);
+    if (cb) cb->OnConnectionClosed(shared_from_this());
+  }
+
+ private:
+  CallbackPtr callbackFor(net::LinkEngine& link) {
+    std::lock_guard lock(stateMutex_);
+    return engine_.get() == &link ? callback_ : nullptr;
+  }
+
+  bool onLinkThreadLocked() const {
+    return thread_.joinable() && linkThreadId_ == std::this_thread::get_id();
+  }
+  bool onLinkThread() const {
+    std::lock_guard lock(stateMutex_);
+    return onLinkThreadLocked();
+  }
+
+  // Stops a link and waits for its thread (or lets it go when this is that thread).
+  static void retire(std::shared_ptr<net::LinkEngine> engine, std::thread thread) {
+    if (engine) engine->stop();
+    if (thread.joinable()) {
+      if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();  // the thread keeps its engine alive and ends by itself
+      else
+        thread.join();
+    }
+  }
+
+  // Ends every wait; answers already received stay collectable.
+  void failPending(int code) {
+    std::lock_guard lock(pendMutex_);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second->done) {
+        ++it;
+      } else if (it->second->abandoned) {
+        it = pending_.erase(it);
+      } else {
+        it->second->done = true;
+        it->second->rc = code;
+        ++it;
+      }
+    }
+    pendCv_.notify_all();
+  }
+
+  void purgeAbandonedLocked() {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second->abandoned)
+        it = pending_.erase(it);
+      else
+        ++it;
+    }
+  }
+
+  ConfigPtr config_;
+  std::mutex connectMutex_;
+  mutable std::mutex stateMutex_;
+  CallbackPtr callback_;
+  std::shared_ptr<net::LinkEngine> engine_;
+  std::thread thread_;
+  std::thread::id linkThreadId_;
+  std::atomic<int> status_{0};
+  int lastError_ = 0;
+  std::string lastDetail_;
+  std::atomic<std::uint32_t> nextHandle_{0};
+
+  std::mutex pendMutex_;
+  std::condition_variable pendCv_;
+  std::unordered_map<int, std::shared_ptr<Slot>> pending_;
+};
+
+}  // namespace
+
+ConnectionPtr NewConnection(ConfigPtr config) { return std::make_shared<Connection>(std::move(config)); }
+
+}  // namespace r4sdk

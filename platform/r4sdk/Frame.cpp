@@ -1,0 +1,94 @@
+#include "platform/r4sdk/Frame.h"
+
+#include <cstring>
+
+namespace r4sdk::wire {
+
+void appendFrame(std::string& out, FrameKind kind, std::uint32_t id, std::string_view payload) {
+  const std::size_t at = out.size();
+  out.resize(at + kHeaderSize + payload.size());
+  char* p = out.data() + at;
+  putU32(p, static_cast<std::uint32_t>(kHeaderRest + payload.size()));
+  p[4] = static_cast<char>(kFrameVersion);
+  p[5] = static_cast<char>(kind);
+  putU32(p + 6, id);
+  if (!payload.empty()) std::memcpy(p + kHeaderSize, payload.data(), payload.size());
+}
+
+std::string makeFrame(FrameKind kind, std::uint32_t id, std::string_view payload) {
+  std::string out;
+  appendFrame(out, kind, id, payload);
+  return out;
+}
+
+FrameReader::FrameReader(std::uint32_t maxFrame, KindMask accepted, std::size_t initialCapacity)
+    : maxFrame_(maxFrame), accepted_(accepted) {
+  buf_.resize(initialCapacity < 64 ? 64 : initialCapacity);
+}
+
+char* FrameReader::prepare(std::size_t n) {
+  if (start_ == end_) start_ = end_ = 0;
+  if (buf_.size() - end_ < n) {
+    // Move what is pending to the front first; grow only when that is not enough.
+    if (start_ > 0) {
+      std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+      end_ -= start_;
+      start_ = 0;
+    }
+    if (buf_.size() - end_ < n) {
+      std::size_t size = buf_.size();
+      while (size - end_ < n) size *= 2;
+      buf_.resize(size);
+    }
+  }
+  return buf_.data() + end_;
+}
+
+void FrameReader::commit(std::size_t n) { end_ += n; }
+
+void FrameReader::feed(const char* data, std::size_t n) {
+  if (n == 0) return;
+  std::memcpy(prepare(n), data, n);
+  commit(n);
+}
+
+bool FrameReader::fail(std::string why) {
+  error_ = std::move(why);
+  return false;
+}
+
+FrameReader::Result FrameReader::next(Frame& out) {
+  if (!error_.empty()) return Result::Error;
+  const std::size_t have = end_ - start_;
+  const char* p = buf_.data() + start_;
+  if (have < kLengthSize) return Result::NeedMore;
+  const std::uint32_t length = getU32(p);
+  if (length < kHeaderRest) {
+    fail("malformed frame: length " + std::to_string(length) + " is shorter than its header");
+    return Result::Error;
+  }
+  if (length > maxFrame_) {
+    fail("malformed frame: length " + std::to_string(length) + " exceeds the maximum of " +
+         std::to_string(maxFrame_));
+    return Result::Error;
+  }
+  if (have >= kLengthSize + 1 && static_cast<std::uint8_t>(p[4]) != kFrameVersion) {
+    fail("malformed frame: unknown version " + std::to_string(static_cast<std::uint8_t>(p[4])));
+    return Result::Error;
+  }
+  if (have >= kLengthSize + 2) {
+    const unsigned kind = static_cast<std::uint8_t>(p[5]);
+    if (kind >= 32 || (accepted_ & (KindMask{1} << kind)) == 0) {
+      fail("malformed frame: unexpected kind " + std::to_string(kind));
+      return Result::Error;
+    }
+  }
+  if (have < kLengthSize + length) return Result::NeedMore;
+  out.kind = static_cast<FrameKind>(static_cast<std::uint8_t>(p[5]));
+  out.id = getU32(p + 6);
+  out.payload = std::string_view(p + kHeaderSize, length - kHeaderRest);
+  start_ += kLengthSize + length;
+  return Result::Frame;
+}
+
+}  // namespace r4sdk::wire

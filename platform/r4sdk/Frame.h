@@ -1,0 +1,107 @@
+#pragma once
+// The link's frame format. Every frame is
+//   u32 length   big-endian, bytes that follow (header rest + payload)
+//   u8  version  kFrameVersion
+//   u8  kind     FrameKind
+//   u32 id       big-endian packet id (request handle, echoed by its answer)
+//   payload      length - 6 bytes
+// Lengths are checked against the maximum frame size before any byte of the
+// frame is buffered; anything else is a malformed frame and closes the link.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace r4sdk::wire {
+
+inline constexpr std::uint8_t kFrameVersion = 1;
+inline constexpr std::size_t kLengthSize = 4;
+inline constexpr std::size_t kHeaderSize = 10;  // length + version + kind + id
+inline constexpr std::size_t kHeaderRest = 6;   // version + kind + id
+inline constexpr std::uint32_t kDefaultMaxFrame = 16u << 20;
+inline constexpr std::uint32_t kMinMaxFrame = 1024;
+inline constexpr std::uint32_t kMaxMaxFrame = 256u << 20;
+
+enum class FrameKind : std::uint8_t {
+  // Session start-up (control messages, payload is a serialised message).
+  Hello = 1,      // client -> server: login name, lang, heart-beat, client nonce
+  Challenge = 2,  // server -> client: server nonce (communication password)
+  Auth = 3,       // client -> server: password proof
+  Welcome = 4,    // server -> client: session accepted (server proof)
+  Reject = 5,     // server -> client: session refused (code, text)
+  // Link keep-alive, either direction, empty payload.
+  Ping = 6,
+  Pong = 7,
+  // Traffic (payload is an application message).
+  Request = 16,  // client -> server
+  Answer = 17,   // server -> client, id of the request
+  Push = 18,     // server -> client, id 0
+};
+
+// Which kinds a reader accepts (bit per kind value).
+using KindMask = std::uint32_t;
+constexpr KindMask kindBit(FrameKind k) { return KindMask{1} << static_cast<unsigned>(k); }
+inline constexpr KindMask kClientHandshakeKinds =
+    kindBit(FrameKind::Challenge) | kindBit(FrameKind::Welcome) | kindBit(FrameKind::Reject);
+inline constexpr KindMask kClientLinkKinds = kindBit(FrameKind::Answer) | kindBit(FrameKind::Push) |
+                                             kindBit(FrameKind::Ping) | kindBit(FrameKind::Pong);
+inline constexpr KindMask kServerHandshakeKinds = kindBit(FrameKind::Hello) | kindBit(FrameKind::Auth);
+inline constexpr KindMask kServerLinkKinds =
+    kindBit(FrameKind::Request) | kindBit(FrameKind::Ping) | kindBit(FrameKind::Pong);
+
+inline void putU32(char* p, std::uint32_t v) {
+  p[0] = static_cast<char>(v >> 24);
+  p[1] = static_cast<char>(v >> 16);
+  p[2] = static_cast<char>(v >> 8);
+  p[3] = static_cast<char>(v);
+}
+inline std::uint32_t getU32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t{u[0]} << 24) | (std::uint32_t{u[1]} << 16) | (std::uint32_t{u[2]} << 8) |
+         std::uint32_t{u[3]};
+}
+
+// Appends one complete frame to out.
+void appendFrame(std::string& out, FrameKind kind, std::uint32_t id, std::string_view payload);
+// One complete frame.
+std::string makeFrame(FrameKind kind, std::uint32_t id, std::string_view payload);
+
+struct Frame {
+  FrameKind kind{};
+  std::uint32_t id = 0;
+  std::string_view payload;  // valid until the reader is fed or written again
+};
+
+// Incremental frame reader: bytes go in (directly into its buffer with
+// prepare/commit, or with feed), complete frames come out of next().
+class FrameReader {
+ public:
+  FrameReader(std::uint32_t maxFrame, KindMask accepted, std::size_t initialCapacity = 4096);
+
+  void setAccepted(KindMask accepted) { accepted_ = accepted; }
+  // Room for at least n more bytes; write into it, then commit what was written.
+  char* prepare(std::size_t n);
+  void commit(std::size_t n);
+  void feed(const char* data, std::size_t n);
+
+  enum class Result { Frame, NeedMore, Error };
+  // The next complete frame. After Error the reader stays in error; error()
+  // says why.
+  Result next(Frame& out);
+  const std::string& error() const { return error_; }
+  // Bytes received but not yet returned as frames.
+  std::string_view pending() const { return {buf_.data() + start_, end_ - start_}; }
+
+ private:
+  bool fail(std::string why);
+
+  std::string buf_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  std::uint32_t maxFrame_;
+  KindMask accepted_;
+  std::string error_;
+};
+
+}  // namespace r4sdk::wire

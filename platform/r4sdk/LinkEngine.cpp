@@ -1,0 +1,223 @@
+#include "platform/r4sdk/LinkEngine.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/r4sdk/R4Sdk.h"
+
+namespace r4sdk::net {
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadBatch = 1024 * 1024;  // bytes read before frames are handed on
+constexpr std::size_t kKeepOutCapacity = 4 * 1024 * 1024;
+}  // namespace
+
+LinkEngine::LinkEngine(std::unique_ptr<Transport> transport, wire::FrameReader reader, LinkOptions options,
+                       std::weak_ptr<LinkSink> sink)
+    : transport_(std::move(transport)),
+      reader_(std::move(reader)),
+      options_(options),
+      sink_(std::move(sink)),
+      wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (options_.sendQueueSize == 0) options_.sendQueueSize = 1;
+  lastSend_ = Clock::now().time_since_epoch().count();
+}
+
+LinkEngine::~LinkEngine() {
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void LinkEngine::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void LinkEngine::stop() {
+  stop_.store(true, std::memory_order_release);
+  wake();
+}
+
+bool LinkEngine::flushLocked() {
+  while (outPos_ < out_.size()) {
+    IoResult r = transport_->write(out_.data() + outPos_, out_.size() - outPos_);
+    if (r.status == Io::Ok) {
+      outPos_ += r.n;
+      while (!ends_.empty() && ends_.front() <= outPos_) ends_.pop_front();
+      continue;
+    }
+    if (r.status == Io::WouldBlock) {
+      writeWantsRead_ = !r.wantWrite;
+      break;
+    }
+    writeError_ = r.detail.empty() ? std::string("connection lost") : r.detail;
+    return false;
+  }
+  if (outPos_ == out_.size()) {
+    out_.clear();
+    outPos_ = 0;
+    ends_.clear();
+    if (out_.capacity() > kKeepOutCapacity) std::string().swap(out_);
+  } else if (outPos_ > kKeepOutCapacity && outPos_ > out_.size() / 2) {
+    out_.erase(0, outPos_);
+    for (auto& e : ends_) e -= outPos_;
+    outPos_ = 0;
+  }
+  return true;
+}
+
+int LinkEngine::send(wire::FrameKind kind, std::uint32_t id, const char* data, std::size_t n) {
+  std::lock_guard lock(ioMutex_);
+  if (closed_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed))
+    return kErrNotConnected;
+  if (!writeError_.empty()) return kErrConnectionLost;
+  if (ends_.size() >= options_.sendQueueSize) return kErrQueueFull;
+  const bool idle = outPos_ == out_.size();
+  wire::appendFrame(out_, kind, id, std::string_view(data ? data : "", n));
+  ends_.push_back(out_.size());
+  lastSend_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  if (idle) {
+    // Nothing waiting: write now, on the caller's thread.
+    if (!flushLocked()) {
+      wake();
+      return kErrConnectionLost;
+    }
+    if (outPos_ < out_.size()) wake();  // the link thread takes over the rest
+  }
+  return kOk;
+}
+
+void LinkEngine::run() {
+  if (auto sink = sink_.lock()) sink->onLinkStarted(*this);
+  int code = 0;
+  std::string detail;
+  auto lastRecv = Clock::now();
+  bool readWantsWrite = false;
+  bool moreToRead = false;
+
+  // Hands every complete frame to the sink; false on a malformed frame.
+  auto dispatch = [&]() -> bool {
+    std::shared_ptr<LinkSink> sink;
+    wire::Frame frame;
+    for (;;) {
+      const auto res = reader_.next(frame);
+      if (res == wire::FrameReader::Result::NeedMore) return true;
+      if (res == wire::FrameReader::Result::Error) {
+        code = kErrBadFrame;
+        detail = reader_.error();
+        return false;
+      }
+      if (stop_.load(std::memory_order_acquire)) return true;
+      if (frame.kind == wire::FrameKind::Ping) {
+        send(wire::FrameKind::Pong, frame.id, nullptr, 0);
+      } else if (frame.kind != wire::FrameKind::Pong) {
+        if (!sink) sink = sink_.lock();
+        if (sink) sink->onLinkFrame(*this, frame);
+      }
+    }
+  };
+
+  while (dispatch() && !stop_.load(std::memory_order_acquire)) {
+    const auto now = Clock::now();
+    int timeout = -1;
+    auto consider = [&](Clock::time_point due) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+      const int t = ms <= 0 ? 0 : (ms > 3600000 ? 3600000 : static_cast<int>(ms));
+      if (timeout < 0 || t < timeout) timeout = t;
+    };
+    if (options_.pingIntervalMs > 0) {
+      const Clock::time_point sent{Clock::duration(lastSend_.load(std::memory_order_relaxed))};
+      const auto due = sent + std::chrono::milliseconds(options_.pingIntervalMs);
+      if (due <= now) send(wire::FrameKind::Ping, 0, nullptr, 0);
+      consider(due <= now ? now + std::chrono::milliseconds(options_.pingIntervalMs) : due);
+    }
+    if (options_.silenceLimitMs > 0) {
+      const auto due = lastRecv + std::chrono::milliseconds(options_.silenceLimitMs);
+      if (due <= now) {
+        code = kErrHeartbeat;
+        detail = "no data from the peer for " + std::to_string(options_.silenceLimitMs) + " ms";
+        break;
+      }
+      consider(due);
+    }
+    if (moreToRead) timeout = 0;
+
+    short events = POLLIN;
+    {
+      std::lock_guard lock(ioMutex_);
+      if (!writeError_.empty()) {
+        code = kErrConnectionLost;
+        detail = writeError_;
+        break;
+      }
+      if ((outPos_ < out_.size() && !writeWantsRead_) || readWantsWrite) events |= POLLOUT;
+    }
+    pollfd fds[2] = {{transport_->fd(), events, 0}, {wakeFd_, POLLIN, 0}};
+    const int r = ::poll(fds, 2, timeout);
+    if (r < 0 && errno != EINTR) {
+      code = kErrConnectionLost;
+      detail = "poll failed";
+      break;
+    }
+    if (r > 0 && (fds[1].revents & POLLIN)) {
+      std::uint64_t v;
+      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &v, sizeof v);
+    }
+    if (stop_.load(std::memory_order_acquire)) break;
+
+    bool gotBytes = false;
+    {
+      std::lock_guard lock(ioMutex_);
+      if (moreToRead || (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) ||
+          (readWantsWrite && (fds[0].revents & POLLOUT))) {
+        moreToRead = false;
+        readWantsWrite = false;
+        std::size_t total = 0;
+        for (;;) {
+          char* p = reader_.prepare(kReadChunk);
+          IoResult rr = transport_->read(p, kReadChunk);
+          if (rr.status == Io::Ok) {
+            reader_.commit(rr.n);
+            total += rr.n;
+            gotBytes = true;
+            if (total >= kReadBatch) {
+              moreToRead = true;
+              break;
+            }
+            if (rr.n < kReadChunk && !transport_->hasBuffered()) break;
+          } else if (rr.status == Io::WouldBlock) {
+            readWantsWrite = rr.wantWrite;
+            break;
+          } else {
+            code = rr.tlsAlert ? kErrTls : kErrConnectionLost;
+            detail = rr.detail;
+            break;
+          }
+        }
+      }
+      if (code == 0 && !flushLocked()) {
+        code = kErrConnectionLost;
+        detail = writeError_;
+      }
+    }
+    if (gotBytes) lastRecv = Clock::now();
+    if (code != 0) {
+      dispatch();  // what arrived before the end still counts
+      if (code == 0) code = kErrConnectionLost;
+      break;
+    }
+  }
+
+  {
+    std::lock_guard lock(ioMutex_);
+    closed_.store(true, std::memory_order_release);
+    if (transport_) transport_->shutdown();
+  }
+  if (!stop_.load(std::memory_order_acquire) && code != 0) {
+    if (auto sink = sink_.lock()) sink->onLinkClosed(*this, code, detail);
+  }
+}
+
+}  // namespace r4sdk::net

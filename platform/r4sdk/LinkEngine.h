@@ -1,0 +1,80 @@
+#pragma once
+// The running half of a link, the same on both sides: one thread (run())
+// reads frames and hands them to the sink, answers pings, sends pings when
+// idle and notices silence; send() may be called from any thread and writes
+// straight to the socket when nothing is waiting, otherwise queues (bounded)
+// for the link thread. The sink is never called with a lock held.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/Transport.h"
+
+namespace r4sdk::net {
+
+class LinkEngine;
+
+class LinkSink {
+ public:
+  virtual ~LinkSink() = default;
+  virtual void onLinkStarted(LinkEngine&) {}
+  virtual void onLinkFrame(LinkEngine& link, const wire::Frame& frame) = 0;
+  // The link went down by itself (not after stop()).
+  virtual void onLinkClosed(LinkEngine& link, int code, const std::string& detail) = 0;
+};
+
+struct LinkOptions {
+  std::size_t sendQueueSize = 1000;  // frames waiting for the socket
+  int pingIntervalMs = 0;            // ping when nothing was sent for this long; 0 = never
+  int silenceLimitMs = 0;            // the link is dead after this long without a byte; 0 = never
+};
+
+class LinkEngine {
+ public:
+  // reader holds what arrived after the start-up messages and the kinds the link accepts.
+  LinkEngine(std::unique_ptr<Transport> transport, wire::FrameReader reader, LinkOptions options,
+             std::weak_ptr<LinkSink> sink);
+  ~LinkEngine();
+  LinkEngine(const LinkEngine&) = delete;
+  LinkEngine& operator=(const LinkEngine&) = delete;
+
+  // The link loop; returns when the link is down or stop() was called.
+  void run();
+  // Thread-safe. 0, kErrNotConnected, kErrQueueFull or kErrConnectionLost.
+  int send(wire::FrameKind kind, std::uint32_t id, const char* data, std::size_t n);
+  // Ends run() soon, without onLinkClosed. Thread-safe.
+  void stop();
+  bool isOpen() const { return !closed_.load(std::memory_order_acquire); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Writes what is queued; under ioMutex_. false on a write error.
+  bool flushLocked();
+  void wake();
+
+  std::unique_ptr<Transport> transport_;
+  wire::FrameReader reader_;
+  LinkOptions options_;
+  std::weak_ptr<LinkSink> sink_;
+  int wakeFd_ = -1;
+
+  std::mutex ioMutex_;
+  std::string out_;               // queued bytes not yet written
+  std::size_t outPos_ = 0;        // first unwritten byte of out_
+  std::deque<std::size_t> ends_;  // end offset in out_ of each queued frame
+  bool writeWantsRead_ = false;   // TLS write waits for the socket to be readable
+  std::string writeError_;        // set when a write failed; the loop closes the link
+  std::string scratch_;           // frame being built for a direct write
+  std::atomic<Clock::rep> lastSend_{0};
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> closed_{false};
+};
+
+}  // namespace r4sdk::net

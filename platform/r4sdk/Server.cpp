@@ -1,0 +1,304 @@
+#include "platform/r4sdk/Server.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/r4sdk/Handshake.h"
+#include "platform/r4sdk/LinkEngine.h"
+
+namespace r4sdk {
+
+namespace {
+
+using net::Status;
+
+class Session final : public ServerSession,
+                      public net::LinkSink,
+                      public std::enable_shared_from_this<Session> {
+ public:
+  Session(std::uint64_t id, net::PeerInfo peer, const ServerHandlers& handlers)
+      : id_(id), peer_(std::move(peer)), handlers_(handlers) {}
+
+  std::uint64_t Id() const override { return id_; }
+  std::string LoginName() const override { return peer_.loginName; }
+  int Lang() const override { return peer_.lang; }
+  int Answer(std::uint32_t packetId, const void* data, std::size_t length) override {
+    auto e = engine();
+    return e ? e->send(wire::FrameKind::Answer, packetId, static_cast<const char*>(data), length)
+             : kErrNotConnected;
+  }
+  int Push(const void* data, std::size_t length) override {
+    auto e = engine();
+    return e ? e->send(wire::FrameKind::Push, 0, static_cast<const char*>(data), length) : kErrNotConnected;
+  }
+  void Close() override {
+    if (auto e = engine()) e->stop();
+  }
+  bool IsOpen() const override {
+    auto e = engine();
+    return e && e->isOpen();
+  }
+
+  void setEngine(std::shared_ptr<net::LinkEngine> e) {
+    std::lock_guard lock(mutex_);
+    engine_ = std::move(e);
+  }
+  std::shared_ptr<net::LinkEngine> engine() const {
+    std::lock_guard lock(mutex_);
+    return engine_;
+  }
+
+  void onLinkFrame(net::LinkEngine&, const wire::Frame& frame) override {
+    if (frame.kind == wire::FrameKind::Request && handlers_.onRequest)
+      handlers_.onRequest(shared_from_this(), frame.id, frame.payload.data(), frame.payload.size());
+  }
+  void onLinkClosed(net::LinkEngine&, int code, const std::string& detail) override {
+    if (handlers_.onClosed) handlers_.onClosed(shared_from_this(), code, detail);
+  }
+
+ private:
+  const std::uint64_t id_;
+  const net::PeerInfo peer_;
+  const ServerHandlers& handlers_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<net::LinkEngine> engine_;
+};
+
+struct Worker {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
+}  // namespace
+
+struct Server::Impl {
+  ServerOptions options;
+  ServerHandlers handlers;
+  net::Level level = net::Level::Plain;
+  std::shared_ptr<net::TlsContext> tls;
+
+  net::Fd listenFd;
+  int wakeFd = -1;
+  std::uint16_t port = 0;
+  std::thread acceptThread;
+  std::atomic<bool> stopping{false};
+
+  mutable std::mutex mutex;
+  std::map<std::uint64_t, std::shared_ptr<Session>> sessions;
+  std::set<int> startingFds;  // sockets still in TLS / session start
+  std::list<Worker> workers;
+  std::uint64_t nextId = 1;
+  std::string lastError;
+
+  ~Impl() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  int fail(int code, std::string detail) {
+    std::lock_guard lock(mutex);
+    lastError = ErrorText(code) + ": " + detail;
+    return code;
+  }
+
+  void refused(const Status& st) {
+    if (handlers.onRefused && !stopping.load()) handlers.onRefused(st.code, st.detail);
+  }
+
+  void reapLocked() {
+    for (auto it = workers.begin(); it != workers.end();) {
+      if (it->finished.load()) {
+        it->thread.join();
+        it = workers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void acceptLoop() {
+    while (!stopping.load()) {
+      pollfd fds[2] = {{listenFd.get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+      if (stopping.load()) break;
+      if (!(fds[0].revents & POLLIN)) continue;
+      const int fd = ::accept4(listenFd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      std::lock_guard lock(mutex);
+      reapLocked();
+      if (stopping.load()) {
+        ::close(fd);
+        break;
+      }
+      startingFds.insert(fd);
+      Worker& w = workers.emplace_back();
+      w.thread = std::thread([this, fd, &w] {
+        serve(net::Fd(fd));
+        w.finished.store(true);
+      });
+    }
+  }
+
+  void serve(net::Fd fd) {
+    const int raw = fd.get();
+    const auto deadline = net::Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
+    std::unique_ptr<net::Transport> transport;
+    Status st;
+    if (tls) {
+      st = tls->handshake(std::move(fd), {}, deadline, transport);
+    } else {
+      transport = net::makePlainTransport(std::move(fd));
+    }
+    wire::FrameReader reader(options.maxFrameSize, wire::kServerHandshakeKinds);
+    net::PeerInfo peer;
+    if (st.ok())
+      st = net::serverHandshake(*transport, reader, net::ServerAuth{level, options.commPwd}, deadline, peer);
+    {
+      std::lock_guard lock(mutex);
+      startingFds.erase(raw);  // before the transport closes the socket
+    }
+    if (!st.ok()) {
+      refused(st);
+      return;
+    }
+    reader.setAccepted(wire::kServerLinkKinds);
+
+    net::LinkOptions linkOptions;
+    linkOptions.sendQueueSize = options.sendQueueSize;
+    linkOptions.silenceLimitMs = peer.heartbeatSeconds > 0 ? peer.heartbeatSeconds * 3000 : 0;
+    std::shared_ptr<Session> session;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping.load()) return;
+      session = std::make_shared<Session>(nextId++, peer, handlers);
+      sessions.emplace(session->Id(), session);
+    }
+    auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), linkOptions,
+                                                    std::weak_ptr<net::LinkSink>(session));
+    session->setEngine(engine);
+    if (stopping.load()) engine->stop();
+    if (handlers.onOpened) handlers.onOpened(session);
+    engine->run();
+    std::lock_guard lock(mutex);
+    sessions.erase(session->Id());
+  }
+};
+
+Server::Server(ServerOptions options, ServerHandlers handlers) : impl_(std::make_shared<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->handlers = std::move(handlers);
+}
+
+Server::~Server() { Stop(); }
+
+int Server::Start() {
+  Impl& d = *impl_;
+  if (d.acceptThread.joinable()) return d.fail(kErrBadArgument, "server already started");
+  net::ignoreSigpipe();
+  if (!net::parseLevel(d.options.safeLevel, d.level))
+    return d.fail(kErrSecurity, "unknown security level \"" + d.options.safeLevel + "\"");
+  if (d.level == net::Level::Ssl) {
+    Status st = net::TlsContext::server(d.options.certFile, d.options.keyFile, d.options.keyPassword,
+                                        d.options.caFile, d.tls);
+    if (!st.ok()) return d.fail(st.code, st.detail);
+  }
+  if (d.options.maxFrameSize < wire::kMinMaxFrame) d.options.maxFrameSize = wire::kMinMaxFrame;
+  if (d.options.maxFrameSize > wire::kMaxMaxFrame) d.options.maxFrameSize = wire::kMaxMaxFrame;
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* list = nullptr;
+  const std::string service = std::to_string(d.options.port);
+  if (int rc = ::getaddrinfo(d.options.host.c_str(), service.c_str(), &hints, &list); rc != 0)
+    return d.fail(kErrResolve, d.options.host + ": " + gai_strerror(rc));
+  std::string why = "no address";
+  for (addrinfo* a = list; a && !d.listenFd; a = a->ai_next) {
+    net::Fd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!fd) continue;
+    int one = 1;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd.get(), a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd.get(), 128) != 0) {
+      why = net::errnoText(errno);
+      continue;
+    }
+    d.listenFd = std::move(fd);
+  }
+  ::freeaddrinfo(list);
+  if (!d.listenFd)
+    return d.fail(kErrConnectFailed, "cannot listen on " + d.options.host + ":" + service + ": " + why);
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  ::getsockname(d.listenFd.get(), reinterpret_cast<sockaddr*>(&addr), &len);
+  d.port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                            : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  d.stopping = false;
+  d.acceptThread = std::thread([impl = impl_] { impl->acceptLoop(); });
+  return kOk;
+}
+
+std::uint16_t Server::Port() const { return impl_->port; }
+
+void Server::Stop() {
+  Impl& d = *impl_;
+  if (!d.acceptThread.joinable()) return;
+  d.stopping = true;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(d.wakeFd, &one, sizeof one);
+  d.acceptThread.join();
+  d.listenFd = net::Fd();
+  {
+    std::lock_guard lock(d.mutex);
+    for (int fd : d.startingFds) ::shutdown(fd, SHUT_RDWR);
+    for (auto& [id, s] : d.sessions) s->Close();
+  }
+  // Sessions that finish their start-up now see `stopping` and end at once.
+  std::list<Worker> workers;
+  {
+    std::lock_guard lock(d.mutex);
+    workers.splice(workers.end(), d.workers);
+  }
+  for (auto& w : workers) w.thread.join();
+  std::lock_guard lock(d.mutex);
+  d.sessions.clear();
+  ::close(d.wakeFd);
+  d.wakeFd = -1;
+}
+
+std::vector<SessionPtr> Server::Sessions() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<SessionPtr> out;
+  for (auto& [id, s] : impl_->sessions) out.push_back(s);
+  return out;
+}
+
+int Server::PushAll(const void* data, std::size_t length) {
+  int reached = 0;
+  for (auto& s : Sessions())
+    if (s->Push(data, length) == kOk) ++reached;
+  return reached;
+}
+
+std::string Server::LastError() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->lastError;
+}
+
+}  // namespace r4sdk

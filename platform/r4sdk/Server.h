@@ -1,0 +1,102 @@
+#pragma once
+// The server side of the link, for the simulated broker and for tests.
+//
+// A Server listens on one address, runs one thread per session, and reports
+// to its handlers on that session's thread:
+//   onOpened   a client finished the session start (login name known)
+//   onRequest  a client sent a message; answer it with Answer(packetId, ...)
+//              (the packet id ties the answer to the client's request)
+//   onClosed   the client went away or the link failed (not after Close/Stop)
+//   onRefused  a connection failed before it became a session (TLS refused,
+//              wrong communication password, malformed start-up, ...)
+// Handlers may call Answer/Push/Close on any session and PushAll. Answer and
+// Push are thread-safe and never block on the socket (bounded queue).
+//
+// Security levels mirror the client's "safe_level": "" (plain), "pwd" (the
+// client proves commPwd with HMAC-SHA256 over nonces, and the server proves it
+// back) and "ssl" (TLS; the server presents certFile/keyFile and requires a
+// client certificate that chains to caFile; all PEM).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/r4sdk/R4Sdk.h"
+
+namespace r4sdk {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;  // 0 = an ephemeral port; Port() tells which
+  std::string safeLevel;   // "", "none", "pwd" or "ssl"
+  std::string commPwd;     // UTF-8
+  std::string certFile;    // PEM certificate (chain) of the server
+  std::string keyFile;     // PEM private key
+  std::string keyPassword;
+  std::string caFile;                      // PEM CA(s) that client certificates must chain to
+  std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted from a client
+  std::size_t sendQueueSize = 100000;      // frames waiting for a client's socket
+  int startupTimeoutMs = 10000;            // TLS + session start must finish within this
+};
+
+class ServerSession {
+ public:
+  virtual ~ServerSession() = default;
+  virtual std::uint64_t Id() const = 0;
+  virtual std::string LoginName() const = 0;  // UTF-8
+  virtual int Lang() const = 0;
+  // 0 or an error code (kErrNotConnected, kErrQueueFull, kErrConnectionLost).
+  virtual int Answer(std::uint32_t packetId, const void* data, std::size_t length) = 0;
+  virtual int Push(const void* data, std::size_t length) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  int Answer(std::uint32_t packetId, IESBMessage& message) {
+    const std::string_view b = message.GetBuffer();
+    return Answer(packetId, b.data(), b.size());
+  }
+  int Push(IESBMessage& message) {
+    const std::string_view b = message.GetBuffer();
+    return Push(b.data(), b.size());
+  }
+};
+using SessionPtr = std::shared_ptr<ServerSession>;
+
+struct ServerHandlers {
+  std::function<void(const SessionPtr&)> onOpened;
+  // data is the serialised message (valid during the call).
+  std::function<void(const SessionPtr&, std::uint32_t packetId, const char* data, std::size_t length)>
+      onRequest;
+  std::function<void(const SessionPtr&, int code, const std::string& reason)> onClosed;
+  std::function<void(int code, const std::string& reason)> onRefused;
+};
+
+class Server {
+ public:
+  Server(ServerOptions options, ServerHandlers handlers);
+  ~Server();  // Stop()
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds, listens and starts accepting. 0 or an error code (ErrorText / LastError).
+  int Start();
+  std::uint16_t Port() const;
+  // Stops accepting, closes every session and joins every thread.
+  void Stop();
+  std::vector<SessionPtr> Sessions() const;
+  // Pushes to every open session; returns how many took it.
+  int PushAll(const void* data, std::size_t length);
+  int PushAll(IESBMessage& message) {
+    const std::string_view b = message.GetBuffer();
+    return PushAll(b.data(), b.size());
+  }
+  std::string LastError() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace r4sdk
