@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "packets/PacketBytes.h"
+#include "tradelink/BizPacket.h"
+#include "tradelink/BizPacket2Impl.h"
+#include "tradelink/BizPacketImpl.h"
+
+// Counts heap allocations so that the reading loop can be shown to make none.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace packettest;
+
+namespace {
+
+TEST(TBizValue, Conversions) {
+  struct Case {
+    const char* what;
+    TBizValue v;
+    std::int32_t asInt;
+    double asFloat;
+    std::string asString;
+  };
+  const std::vector<Case> cases = {
+      {"empty", TBizValue(), 0, 0.0, ""},
+      {"null", TBizValue::Null(), 0, 0.0, ""},
+      {"int", TBizValue(-42), -42, -42.0, "-42"},
+      {"int beyond 32 bits", TBizValue(std::int64_t{1} << 33), 0, 8589934592.0, "8589934592"},
+      {"double", TBizValue(2.5), 3, 2.5, "2.5"},
+      {"negative half", TBizValue(-2.5), -3, -2.5, "-2.5"},
+      {"double beyond 32 bits", TBizValue(1e12), 0, 1e12, "1000000000000"},
+      {"tiny double", TBizValue(1e-9), 0, 1e-9, "1e-09"},
+      {"integer text", TBizValue(" +17"), 17, 17.0, " +17"},
+      {"number text", TBizValue("3.75"), 4, 3.75, "3.75"},
+      {"exponent text", TBizValue("1e3"), 1000, 1000.0, "1e3"},
+      {"not a number", TBizValue("12abc"), 0, 0.0, "12abc"},
+      {"nan text", TBizValue("nan"), 0, 0.0, "nan"},
+      {"bytes", TBizValue::FromBytes("ab"), 0, 0.0, "ab"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.v.AsInteger(), c.asInt) << c.what;
+    EXPECT_EQ(c.v.AsFloat(), c.asFloat) << c.what;
+    EXPECT_EQ(c.v.AsString(), c.asString) << c.what;
+  }
+  EXPECT_NE(TBizValue("1"), TBizValue(1));
+  EXPECT_NE(TBizValue(), TBizValue::Null());
+  EXPECT_NE(TBizValue("ab"), TBizValue::FromBytes("ab"));
+}
+
+TEST(TBizField, TypedReadsOfLoadedValues) {
+  struct Case {
+    char type;
+    std::string wire;
+    std::int32_t asInt;
+    double asFloat;
+    std::string asText;
+  };
+  const std::vector<Case> cases = {
+      {'I', "634012", 634012, 634012.0, "634012"},
+      {'I', "-2147483648", -2147483647 - 1, -2147483648.0, "-2147483648"},
+      {'I', "2147483648", 0, 0.0, "0"},
+      {'I', "3.5", 0, 0.0, "0"},
+      {'I', "", 0, 0.0, "0"},
+      {'I', "007", 7, 7.0, "7"},
+      {'F', "1.50", 2, 1.5, "1.5"},
+      {'F', "-0.01", 0, -0.01, "-0.01"},
+      {'F', "x", 0, 0.0, "0"},
+      {'S', "12.6", 13, 12.6, "12.6"},
+      {'S', "abc", 0, 0.0, "abc"},
+      {'S', "\xC2\xDD\xCE\xC6", 0, 0.0, "螺纹"},
+  };
+  for (const auto& c : cases) {
+    TBiz2Unpacker u;
+    u.OpenPacket(Packet2(1, {{"", 1, 1, Desc("v", c.type, 20, 2) + Txt(c.wire)}}));
+    ASSERT_EQ(u.GetRowCount(), 1) << c.wire;
+    TBizField* f = u.FieldByName("v");
+    EXPECT_EQ(f->AsInteger(), c.asInt) << c.type << " " << c.wire;
+    EXPECT_EQ(f->AsFloat(), c.asFloat) << c.type << " " << c.wire;
+    EXPECT_EQ(f->AsText(), c.asText) << c.type << " " << c.wire;
+    EXPECT_EQ(f->GetRaw(), c.wire);
+  }
+}
+
+TEST(TBizField, SetValueOnAReaderFieldLastsUntilTheNextMove) {
+  TBiz2Unpacker u;
+  u.OpenPacket(Packet2(1, {{"", 1, 2, Desc("v", 'I', 20) + Txt("1") + Txt("2")}}));
+  TBizField* f = u.FieldByName("v");
+  f->SetValue("changed");
+  EXPECT_EQ(f->AsText(), "changed");
+  EXPECT_EQ(f->GetRaw(), "");
+  u.Next();
+  EXPECT_EQ(f->AsInteger(), 2);
+}
+
+TEST(ReaderChoice, FirstByteSelectsTheFormat) {
+  struct Case {
+    std::string body;
+    TBizFormat format;
+  };
+  const std::vector<Case> cases = {
+      {"", TBizFormat::Biz1},
+      {"0001", TBizFormat::Biz1},
+      {Bytes({0x20}), TBizFormat::Biz1},
+      {Bytes({0x21}), TBizFormat::Biz2},
+      {Bytes({0x2F, 0}), TBizFormat::Biz2},
+      {Bytes({0x30}), TBizFormat::Biz1},
+      {Bytes({0xFF}), TBizFormat::Biz1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BizFormatOf(c.body), c.format) << Hex(c.body);
+  EXPECT_EQ(BizFormatOf(nullptr, 5), TBizFormat::Biz1);
+}
+
+TEST(ReaderChoice, PacketReaderOpensBothFormats) {
+  TBizPacketReader reader;
+  for (TBizFormat format : {TBizFormat::Biz1, TBizFormat::Biz2}) {
+    auto p = NewBizPacker(format);
+    p->BeginPack();
+    p->AddIntField("code");
+    p->AddStrField("msg", 40);
+    p->FieldByName("code")->SetValue(-1);
+    p->FieldByName("msg")->SetValue("资金不足");
+    p->EndPack();
+    TBizUnpacker& u = reader.Open(p->GetPack());
+    EXPECT_EQ(u.GetVersion(), format == TBizFormat::Biz2 ? 0x21 : 0x10);
+    EXPECT_EQ(u.FieldByName("code")->AsInteger(), -1);
+    EXPECT_EQ(u.FieldByName("msg")->AsText(), "资金不足");
+  }
+  // A body that is neither goes to format 1, which refuses it.
+  EXPECT_THROW(reader.Open(Bytes({0x20, 1, 3})), EBizPacketError);
+  EXPECT_EQ(reader.Open(Bytes({0x21, 1, 3, 'x'})).GetDatasetCount(), 0);
+}
+
+// The reading loop of a handler (open, First, FieldByName(..) for every
+// column, Next) allocates nothing once the reader has seen a packet of the
+// same shape: values are converted in place and ASCII texts are not copied.
+TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
+  {  // the counter sees allocations at all
+    const long before = gAllocations.load();
+    std::vector<std::string> v(3, std::string(100, 'x'));
+    EXPECT_EQ(v[2].size(), 100u);
+    EXPECT_GT(gAllocations.load() - before, 0);
+  }
+  for (TBizFormat format : {TBizFormat::Biz1, TBizFormat::Biz2}) {
+    auto p = NewBizPacker(format);
+    p->BeginPack();
+    p->AddIntField("id");
+    p->AddFloatField("price", 2);
+    p->AddStrField("code", 16);
+    for (int r = 0; r < 20; ++r) {
+      if (r > 0) p->AddRow();
+      p->FieldByName("id")->SetValue(r);
+      p->FieldByName("price")->SetValue(3000.5 + r);
+      p->FieldByName("code")->SetValue("rb2510-long-contract-code");
+    }
+    p->EndPack();
+    const std::string body(p->GetPack());
+    auto u = NewBizUnpacker(format);
+    u->OpenPacket(body);  // sizes the reader once
+
+    long before = gAllocations.load();
+    double sum = 0;
+    std::size_t chars = 0;
+    u->OpenPacket(body);
+    for (u->First(); !u->IsEOF(); u->Next()) {
+      sum += u->FieldByName("id")->AsInteger();
+      sum += u->FieldByName("price")->AsFloat();
+      chars += u->FieldByName("code")->AsText().size();
+      chars += u->FieldByName("price")->AsText().size();
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    // Format 1 carries "3000.50" as text; format 2 reads a double and shows "3000.5".
+    EXPECT_EQ(chars, 20u * 25u + 20u * (format == TBizFormat::Biz2 ? 6u : 7u));
+    EXPECT_DOUBLE_EQ(sum, 190.0 + 20 * 3000.5 + 190.0);
+  }
+}
+
+// Packing reuses the writer's buffer and field objects from packet to packet.
+TEST(Packing, AllocatesNothingOnceWarm) {
+  for (TBizFormat format : {TBizFormat::Biz1, TBizFormat::Biz2}) {
+    auto p = NewBizPacker(format);
+    auto pack = [&] {
+      p->BeginPack();
+      p->AddIntField("id");
+      p->AddFloatField("price", 2);
+      p->AddStrField("code", 16);
+      for (int r = 0; r < 20; ++r) {
+        if (r > 0) p->AddRow();
+        p->FieldByName("id")->SetValue(r);
+        p->FieldByName("price")->SetValue(3000.5 + r);
+        p->FieldByName("code")->SetText("rb2510-long-contract-code");
+      }
+      p->EndPack();
+    };
+    pack();
+    long before = gAllocations.load();
+    pack();
+    EXPECT_EQ(gAllocations.load() - before, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#pragma once
+// Packet format 2: byte-oriented, counts big-endian.
+//
+//   packet:  0x21 | dataset count (1..32) | header length (3) | datasets
+//   dataset: name NUL | field count, row count, byte length, return code
+//            (4 x 32-bit) | field descriptors | rows
+//   field descriptor: name NUL | type | width (32-bit) | scale (1 byte)
+//   value: text NUL (I, F, S and other text types) | char NUL (C)
+//          | length (32-bit) bytes NUL (R)
+//
+// The byte length counts descriptors and rows. Readers accept a first byte of
+// 0x21 to 0x2F; a malformed body reads as a packet without datasets.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tradelink/BizPacket.h"
+#include "tradelink/BizPacketCommon.h"
+
+class TBiz2FieldImpl : public TBizField {
+ public:
+  const std::string& GetName() const override { return state_.Name(); }
+  std::int32_t GetIndex() const override { return state_.Index(); }
+  char GetFieldType() const override { return state_.Type(); }
+  std::int32_t GetWidth() const override { return state_.Width(); }
+  std::uint8_t GetScale() const override { return state_.Scale(); }
+  TBizValue GetValue() const override { return state_.Get(); }
+  void SetValue(const TBizValue& value) override { state_.Set(value); }
+
+  TBizValue::Kind GetKind() const override { return state_.Kind(); }
+  std::int32_t AsInteger() const override { return state_.AsInteger(); }
+  double AsFloat() const override { return state_.AsFloat(); }
+  std::string_view AsText() const override { return state_.AsText(); }
+  std::string_view GetRaw() const override { return state_.Raw(); }
+  void SetText(std::string_view utf8) override { state_.SetText(utf8); }
+
+  bizpacket::FieldState& State() noexcept { return state_; }
+  const bizpacket::FieldState& State() const noexcept { return state_; }
+
+ private:
+  bizpacket::FieldState state_;
+};
+
+class TBiz2DatasetImpl : public TBizDataset {
+ public:
+  TBiz2DatasetImpl();
+
+  const std::string& GetName() const override { return name_; }
+  std::int32_t GetIndex() const override { return index_; }
+  std::int32_t GetColCount() const override { return fieldCount_; }
+  std::int32_t GetRowCount() const override { return rowCount_; }
+  std::int32_t GetReturnCode() const override { return returnCode_; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return cursor_.Bof(); }
+  bool IsEOF() const override { return cursor_.Eof(); }
+  std::int32_t GetRecNo() const override { return cursor_.Rec(); }
+  bool FieldExists(std::string_view name) const override { return names_.Find(name) >= 0; }
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+  std::int32_t GetByteLength() const noexcept { return byteLength_; }
+
+ private:
+  friend class TBiz2Unpacker;
+  struct ValueRef {
+    std::uint32_t offset;  // into the reader's copy
+    std::uint32_t length;
+  };
+
+  void Load();
+
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t byteLength_ = 0;
+  std::int32_t fieldCount_ = 0;
+  std::int32_t rowCount_ = 0;
+  std::int32_t returnCode_ = 0;
+  TBiz2FieldImpl emptyField_;
+  std::vector<std::unique_ptr<TBiz2FieldImpl>> fields_;  // grows, never shrinks
+  bizpacket::NameIndex names_;
+  bizpacket::Cursor cursor_;
+  std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
+  const char* base_ = nullptr;    // the reader's copy of the packet
+};
+
+class TBiz2Packer : public TBizPacker {
+ public:
+  TBiz2Packer();
+
+  const char* GetPackBuf() const override { return buf_.Data(); }
+  std::int32_t GetPackLen() const override { return static_cast<std::int32_t>(buf_.Size()); }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  void BeginPack() override;
+  void NewDataset(std::string_view name, std::int32_t returnCode) override;
+  void SetReturnCode(std::int32_t code) override { returnCode_ = code; }
+  // Refuses a type other than I, F, S, R ("Not support field type ...") and a
+  // name holding a NUL byte, which would end it early on the wire.
+  void AddField(std::string_view name, char type, std::int32_t width, std::uint8_t scale) override;
+  void AddIntField(std::string_view name) override { AddField(name, kBizTypeInt, 20, 0); }
+  void AddFloatField(std::string_view name, std::uint8_t scale) override {
+    AddField(name, kBizTypeFloat, 24, scale);
+  }
+  void AddStrField(std::string_view name, std::int32_t width) override {
+    AddField(name, kBizTypeString, width, 0);
+  }
+  void AddRawField(std::string_view name, std::int32_t width) override {
+    AddField(name, kBizTypeRaw, width, 0);
+  }
+  void EndPack() override;
+  // Writes the current values as one row. Refuses (and writes nothing of the
+  // row) a text holding a NUL byte and a byte string longer than its
+  // column's width: either would make the packet unreadable.
+  void AddRow() override;
+
+  static constexpr std::int32_t kMaxDatasets = 32;
+  static constexpr std::size_t kMaxDatasetName = 32;
+  static constexpr std::size_t kMaxFieldName = 64;
+
+ private:
+  void CloseDataset();
+
+  bizpacket::PackBuffer buf_;
+  std::size_t header_ = 4;  // offset of the open dataset's header
+  std::uint32_t fieldCount_ = 0;
+  std::uint32_t rowCount_ = 0;
+  std::uint32_t byteLength_ = 0;
+  std::int32_t returnCode_ = 0;
+  std::int32_t datasetCount_ = 0;
+  bool ended_ = false;
+  std::vector<std::unique_ptr<TBiz2FieldImpl>> fields_;  // created 32 at a time, reused
+  bizpacket::WireScratch scratch_;
+};
+
+class TBiz2Unpacker : public TBizUnpacker {
+ public:
+  TBiz2Unpacker();
+  using TBizUnpacker::OpenPacket;
+
+  std::uint8_t GetVersion() const override { return kBiz2Version; }
+  std::int32_t GetDatasetCount() const override { return count_; }
+  TBizDataset* GetDataset(std::string_view name) override;
+  TBizDataset* GetDataset(std::int32_t index) override;
+  const std::string& GetDatasetName() const override;
+  std::int32_t GetColCount() const override { return current_ ? current_->GetColCount() : 0; }
+  std::int32_t GetRowCount() const override { return current_ ? current_->GetRowCount() : 0; }
+  std::int32_t GetReturnCode() const override { return current_ ? current_->GetReturnCode() : -1; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return current_ ? current_->IsBOF() : true; }
+  bool IsEOF() const override { return current_ ? current_->IsEOF() : true; }
+  std::int32_t GetRecNo() const override { return current_ ? current_->GetRecNo() : 0; }
+  bool FieldExists(std::string_view name) const override {
+    return current_ ? current_->FieldExists(name) : false;
+  }
+  void OpenPacket(const void* buffer, std::int32_t length) override;
+  void SetCurrentDataset(std::string_view name) override;
+  void SetCurrentDataset(std::int32_t index) override;
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+ private:
+  bool ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end, std::uint32_t announced);
+  TBizField* NoField();
+
+  std::unique_ptr<char[]> buf_;  // copy of the last body; grows, never shrinks
+  std::size_t capacity_ = 0;
+  std::vector<std::unique_ptr<TBiz2DatasetImpl>> datasets_;
+  std::int32_t count_ = 0;
+  TBiz2DatasetImpl* current_ = nullptr;
+  TBiz2FieldImpl noField_;  // FieldByName without a current dataset
+  std::string noName_;
+};

@@ -1,0 +1,184 @@
+#pragma once
+// Pieces shared by the format 1 and format 2 packet classes: number texts, the
+// state of a field, the row cursor, the sorted column-name index, the
+// writer's growable buffer and the text a writer puts on the wire for a value.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tradelink/BizPacket.h"
+
+namespace bizpacket {
+
+// Decimal text to a 32-bit integer: optional leading blanks, an optional sign,
+// digits, nothing after them. False for anything else or out of range.
+bool ParseInt32(std::string_view text, std::int32_t& out) noexcept;
+// Decimal text with a full stop as decimal point (exponent allowed) to a
+// finite double; leading and trailing blanks allowed. False otherwise.
+bool ParseDouble(std::string_view text, double& out) noexcept;
+// Text to an integer as a variant converts it: an integer text, else the
+// nearest integer of a number text; 0 when neither or out of range.
+std::int32_t TextToInt32(std::string_view text) noexcept;
+double TextToDouble(std::string_view text) noexcept;
+// Nearest 32-bit integer of a double (halves away from zero); 0 when not
+// finite or out of range.
+std::int32_t DoubleToInt32(double v) noexcept;
+
+// Text buffer for number forms; 32 bytes take any int64 and any double in its
+// shortest form.
+struct NumberText {
+  char buf[32];
+  std::string_view Int(std::int64_t v) noexcept;
+  // Shortest form that reads back as the same double; plain digits for the
+  // magnitudes prices and amounts take, exponent form outside them.
+  std::string_view Double(double v) noexcept;
+};
+
+// The state of one field: column description and value. A value set in memory
+// is held as a TBizValue; a value loaded by a reader refers to the reader's
+// bytes and is converted on access according to the column type.
+class FieldState {
+ public:
+  void Describe(std::string_view nameUtf8, std::int32_t index, char type, std::int32_t width,
+                std::uint8_t scale);
+  // Name given as GBK bytes from a packet.
+  void DescribeGbk(std::string_view nameGbk, std::int32_t index, char type, std::int32_t width,
+                   std::uint8_t scale);
+
+  const std::string& Name() const noexcept { return name_; }
+  std::int32_t Index() const noexcept { return index_; }
+  char Type() const noexcept { return type_; }
+  std::int32_t Width() const noexcept { return width_; }
+  std::uint8_t Scale() const noexcept { return scale_; }
+
+  void Set(const TBizValue& v);
+  void SetText(std::string_view utf8);
+  void Reset(TBizValue::Kind emptyOrNull) noexcept;
+  // The reader's bytes of the value: the text without its terminator, the
+  // bytes of a raw value (empty: null), the one byte of a character value.
+  void Load(std::string_view raw) noexcept {
+    raw_ = raw;
+    loaded_ = true;
+    cacheValid_ = false;
+  }
+
+  // Only for values set in memory (the writer's fields).
+  const TBizValue& Owned() const noexcept { return value_; }
+
+  TBizValue Get() const;
+  TBizValue::Kind Kind() const noexcept;
+  std::int32_t AsInteger() const noexcept;
+  double AsFloat() const noexcept;
+  std::string_view AsText() const;
+  std::string_view Raw() const noexcept { return loaded_ ? raw_ : std::string_view(); }
+
+ private:
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t width_ = 0;
+  char type_ = kBizTypeString;
+  std::uint8_t scale_ = 0;
+  bool loaded_ = false;
+  mutable bool cacheValid_ = false;
+  std::string_view raw_;
+  TBizValue value_;
+  mutable std::string cache_;  // UTF-8 form of a non-ASCII loaded text
+  mutable NumberText num_;
+};
+
+// Row cursor. Each move returns true when it lands on a row whose values must
+// be loaded.
+class Cursor {
+ public:
+  void Reset(std::int32_t rows) noexcept {
+    rows_ = rows;
+    rec_ = 0;
+    bof_ = true;
+    eof_ = true;
+  }
+  std::int32_t Rows() const noexcept { return rows_; }
+  std::int32_t Rec() const noexcept { return rec_; }
+  bool Bof() const noexcept { return bof_; }
+  bool Eof() const noexcept { return eof_; }
+
+  bool First() noexcept;
+  bool Last() noexcept;
+  bool Next() noexcept;
+  bool Prior() noexcept;
+  bool MoveBy(std::int64_t n) noexcept;
+  bool MoveTo(std::int32_t row) noexcept { return MoveBy(static_cast<std::int64_t>(row) - rec_); }
+
+ private:
+  std::int32_t rows_ = 0;
+  std::int32_t rec_ = 0;
+  bool bof_ = true;
+  bool eof_ = true;
+};
+
+// Sorted, case-sensitive index from column name to column number; of equal
+// names the first column wins. Keys refer to names held elsewhere (the field
+// objects), which must not change while the index is in use.
+class NameIndex {
+ public:
+  void Clear() noexcept { entries_.clear(); }
+  void Add(std::string_view name, std::int32_t column) { entries_.emplace_back(name, column); }
+  void Build();                                             // sort and drop later duplicates
+  std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
+
+ private:
+  std::vector<std::pair<std::string_view, std::int32_t>> entries_;
+};
+
+// Growable byte buffer of a writer. Growth: to the size needed when that is
+// at least 1024 more than before, else by 1024 up to 8192 bytes and by a
+// quarter above. Sizes stay below 2 GiB so that lengths fit an int32.
+class PackBuffer {
+ public:
+  void Reserve(std::size_t capacity);  // capacity at least this
+  void EnsureFree(std::size_t n);
+  char* Data() noexcept { return data_.get(); }
+  const char* Data() const noexcept { return data_.get(); }
+  std::size_t Size() const noexcept { return size_; }
+  void Resize(std::size_t n) noexcept { size_ = n; }  // within capacity
+  void Append(const void* p, std::size_t n);
+  void Append(std::string_view s) { Append(s.data(), s.size()); }
+  void Push(char c) {
+    EnsureFree(1);
+    data_[size_++] = c;
+  }
+  void PutBE32(std::size_t at, std::uint32_t v) noexcept;
+
+ private:
+  void Grow(std::size_t needed);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The bytes a writer puts on the wire for a value of an I, F or S column (no
+// terminator). Views point into the value or into the scratch space.
+struct WireScratch {
+  std::string gbk;
+  NumberText num;
+  char fixed[700];  // "%.*f" of any double with up to 255 decimals
+};
+std::string_view WireText(const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch);
+
+// Big-endian 32-bit word at p.
+inline std::uint32_t ReadBE32(const char* p) noexcept {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+// Error texts.
+[[noreturn]] void ThrowUnsupportedType(char type);
+// "Field \"<name>\": <what>" for a value or name a writer refuses.
+[[noreturn]] void ThrowFieldError(std::string_view field, std::string_view what);
+
+}  // namespace bizpacket

@@ -1,0 +1,183 @@
+#pragma once
+// Packet format 1: text separated by SOH (0x01), no packet header.
+//
+//   dataset: field count (4 digits) SOH row count (8 digits) SOH
+//            name SOH ... (one per column)
+//            value SOH ... (field count x row count, row by row)
+//
+// Datasets follow each other directly. The packet carries no types, dataset
+// names or return codes: a reader names its datasets "0", "1", ..., reads
+// every column as text (type S) and every return code as 0. Nothing is
+// escaped, so the writer refuses names and values holding the SOH byte.
+// A malformed body makes OpenPacket raise "Open fail"; the datasets read
+// before the fault stay readable.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tradelink/BizPacket.h"
+#include "tradelink/BizPacketCommon.h"
+
+class TBizFieldImpl : public TBizField {
+ public:
+  const std::string& GetName() const override { return state_.Name(); }
+  std::int32_t GetIndex() const override { return state_.Index(); }
+  char GetFieldType() const override { return state_.Type(); }
+  std::int32_t GetWidth() const override { return state_.Width(); }
+  std::uint8_t GetScale() const override { return state_.Scale(); }
+  TBizValue GetValue() const override { return state_.Get(); }
+  void SetValue(const TBizValue& value) override { state_.Set(value); }
+
+  TBizValue::Kind GetKind() const override { return state_.Kind(); }
+  std::int32_t AsInteger() const override { return state_.AsInteger(); }
+  double AsFloat() const override { return state_.AsFloat(); }
+  std::string_view AsText() const override { return state_.AsText(); }
+  std::string_view GetRaw() const override { return state_.Raw(); }
+  void SetText(std::string_view utf8) override { state_.SetText(utf8); }
+
+  bizpacket::FieldState& State() noexcept { return state_; }
+  const bizpacket::FieldState& State() const noexcept { return state_; }
+
+ private:
+  bizpacket::FieldState state_;
+};
+
+class TBizDatasetImpl : public TBizDataset {
+ public:
+  TBizDatasetImpl();
+
+  const std::string& GetName() const override { return name_; }
+  std::int32_t GetIndex() const override { return index_; }
+  std::int32_t GetColCount() const override { return fieldCount_; }
+  std::int32_t GetRowCount() const override { return rowCount_; }
+  std::int32_t GetReturnCode() const override { return 0; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return cursor_.Bof(); }
+  bool IsEOF() const override { return cursor_.Eof(); }
+  std::int32_t GetRecNo() const override { return cursor_.Rec(); }
+  bool FieldExists(std::string_view name) const override { return names_.Find(name) >= 0; }
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+ private:
+  friend class TBiz1Unpacker;
+  struct ValueRef {
+    std::uint32_t offset;  // into the reader's copy
+    std::uint32_t length;
+  };
+
+  void Load();
+
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t fieldCount_ = 0;
+  std::int32_t rowCount_ = 0;
+  TBizFieldImpl emptyField_;
+  std::vector<std::unique_ptr<TBizFieldImpl>> fields_;  // grows, never shrinks
+  bizpacket::NameIndex names_;
+  bizpacket::Cursor cursor_;
+  std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
+  const char* base_ = nullptr;
+};
+
+class TBiz1Packer : public TBizPacker {
+ public:
+  TBiz1Packer();
+
+  const char* GetPackBuf() const override { return buf_.Data(); }
+  std::int32_t GetPackLen() const override { return static_cast<std::int32_t>(buf_.Size()); }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  void BeginPack() override;
+  // Name and return code are not carried: closes the open dataset and opens
+  // the next one.
+  void NewDataset(std::string_view name, std::int32_t returnCode) override;
+  void SetReturnCode(std::int32_t) override {}
+  // Accepts I, F and S; R and every other code raise "Not support field type
+  // ...". Also refuses a name holding SOH and a 10000th column.
+  void AddField(std::string_view name, char type, std::int32_t width, std::uint8_t scale) override;
+  void AddIntField(std::string_view name) override { AddField(name, kBizTypeInt, 20, 0); }
+  void AddFloatField(std::string_view name, std::uint8_t scale) override {
+    AddField(name, kBizTypeFloat, 24, scale);
+  }
+  void AddStrField(std::string_view name, std::int32_t width) override {
+    AddField(name, kBizTypeString, width, 0);
+  }
+  void AddRawField(std::string_view name, std::int32_t width) override {
+    AddField(name, kBizTypeRaw, width, 0);
+  }
+  void EndPack() override;
+  // Writes the current values as one row. A text holding the SOH byte would
+  // shift every later field of the packet: the row is refused (nothing of it
+  // is written) with an error naming the field.
+  void AddRow() override;
+
+  static constexpr std::uint32_t kMaxFields = 9999;
+  static constexpr std::uint32_t kMaxRows = 99999999;
+
+ private:
+  void CloseDataset();
+
+  bizpacket::PackBuffer buf_;
+  std::size_t header_ = 0;  // offset of the open dataset's 14-byte header
+  std::uint32_t fieldCount_ = 0;
+  std::uint32_t rowCount_ = 0;
+  std::int32_t datasetCount_ = 0;
+  bool ended_ = false;
+  std::vector<std::unique_ptr<TBizFieldImpl>> fields_;  // created 32 at a time, reused
+  bizpacket::WireScratch scratch_;
+};
+
+class TBiz1Unpacker : public TBizUnpacker {
+ public:
+  TBiz1Unpacker();
+  using TBizUnpacker::OpenPacket;
+
+  std::uint8_t GetVersion() const override { return kBiz1Version; }
+  std::int32_t GetDatasetCount() const override { return count_; }
+  TBizDataset* GetDataset(std::string_view name) override;
+  TBizDataset* GetDataset(std::int32_t index) override;
+  const std::string& GetDatasetName() const override;
+  std::int32_t GetColCount() const override { return current_ ? current_->GetColCount() : 0; }
+  std::int32_t GetRowCount() const override { return current_ ? current_->GetRowCount() : 0; }
+  std::int32_t GetReturnCode() const override { return current_ ? 0 : -1; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return current_ ? current_->IsBOF() : true; }
+  bool IsEOF() const override { return current_ ? current_->IsEOF() : true; }
+  std::int32_t GetRecNo() const override { return current_ ? current_->GetRecNo() : 0; }
+  bool FieldExists(std::string_view name) const override {
+    return current_ ? current_->FieldExists(name) : false;
+  }
+  // Raises EBizPacketError("Open fail") on a malformed body.
+  void OpenPacket(const void* buffer, std::int32_t length) override;
+  void SetCurrentDataset(std::string_view name) override;
+  void SetCurrentDataset(std::int32_t index) override;
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+ private:
+  bool ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end);
+  bool ReadText(std::size_t& pos, std::size_t end, std::string_view& text);
+  TBizField* NoField();
+
+  std::unique_ptr<char[]> buf_;  // copy of the last body; grows, never shrinks
+  std::size_t capacity_ = 0;
+  std::vector<std::unique_ptr<TBizDatasetImpl>> datasets_;  // created 8 at a time, reused
+  std::int32_t count_ = 0;
+  TBizDatasetImpl* current_ = nullptr;
+  TBizFieldImpl noField_;
+  std::string noName_;
+};
