@@ -17,6 +17,27 @@ std::string TQueueNode::StampText() const {
 
 // ---------------------------------------------------------------- TQueueRing
 
+namespace {
+// "HH:MM:SS ZZZ ->" into 16 bytes, NUL-padded; by hand, since every put
+// takes a stamp.
+void FormatStamp(const platform::LocalTime& t, char (&out)[16]) {
+  auto two = [](char* p, int v) {
+    p[0] = static_cast<char>('0' + (v / 10) % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  };
+  two(out, t.hour);
+  out[2] = ':';
+  two(out + 3, t.minute);
+  out[5] = ':';
+  two(out + 6, t.second);
+  out[8] = ' ';
+  out[9] = static_cast<char>('0' + (t.millisecond / 100) % 10);
+  two(out + 10, t.millisecond % 100);
+  std::memcpy(out + 12, " ->", 3);
+  out[15] = '\0';
+}
+}  // namespace
+
 TQueueRing::TQueueRing(platform::LocalClock clock) : clock_(std::move(clock)) {
   read_ = write_ = new TQueueNode;
   read_->next = read_;
@@ -39,7 +60,8 @@ void TQueueRing::FreeAll() {
 bool TQueueRing::Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
                      std::int32_t tagB) {
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
-  const std::string stampText = clock_ ? platform::formatTimeMs(clock_()) + " ->" : std::string();
+  char stampText[16] = {};
+  if (clock_) FormatStamp(clock_(), stampText);
   std::lock_guard lock(mutex_);
   try {
     // Everything that can fail is prepared before the ring is touched.
@@ -55,8 +77,7 @@ bool TQueueRing::Put(const void* data, std::size_t length, std::uint8_t kind, st
     }
     TQueueNode& node = *write_;
     node.kind = kind;
-    std::memset(node.stamp, 0, sizeof node.stamp);
-    std::memcpy(node.stamp, stampText.data(), std::min(stampText.size(), sizeof node.stamp - 1));
+    std::memcpy(node.stamp, stampText, sizeof node.stamp);
     node.tagA = tagA;
     node.tagB = tagB;
     if (buffer) {
@@ -200,21 +221,30 @@ bool TBaseProessThread::WaitForItem() {
 void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
   while (!Terminated()) {
     if (!WaitForItem() || Terminated()) break;
-    const TQueueNode& node = ReadNode();
+    // One synchronised call hands over what is waiting, up to kMaxHandOver
+    // items: each is handled on its own, in order, and released before the
+    // next; the main thread gets back to its own events between batches.
+    // Under a burst this saves a pair of thread switches per item.
+    int released = 0;
     try {
       platform::dispatcher().invoke([&] {
-        try {
-          if (handler) handler(node);
-        } catch (const std::exception& e) {
-          LogError(kindText_ + e.what());
-        } catch (...) {
-          LogError(kindText_);
-        }
+        do {
+          const TQueueNode& node = ReadNode();
+          try {
+            if (handler) handler(node);
+          } catch (const std::exception& e) {
+            LogError(kindText_ + e.what());
+          } catch (...) {
+            LogError(kindText_);
+          }
+          AdvanceRead();
+          ++released;
+        } while (released < kMaxHandOver && !Terminated() && !ring_.Empty());
       });
     } catch (...) {
       // The hand-over itself failed; the item counts as handled.
     }
-    AdvanceRead();
+    if (released == 0) AdvanceRead();
   }
 }
 

@@ -149,11 +149,13 @@ class TBaseProessThread {
   const TQueueNode& ReadNode() const { return ring_.ReadNode(); }
   void AdvanceRead() { ring_.Advance(); }
 
-  // The loop of a queue thread: until termination, each item is handed to
-  // handler on the main thread by a synchronised call; an exception from the
-  // handler is logged with the kind text and the item counts as handled.
-  // Items still queued at termination are dropped.
+  // The loop of a queue thread: until termination, the items are handed to
+  // handler on the main thread by synchronised calls, one at a time and in
+  // order, at most kMaxHandOver per call; an exception from the handler is
+  // logged with the kind text and the item counts as handled. Termination
+  // ends the loop after the item in hand; items still queued are dropped.
   void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler);
+  static constexpr int kMaxHandOver = 64;
 
   // Writes kind-independent text to the error log (main thread).
   void LogError(std::string_view text) const;

@@ -11,8 +11,14 @@ LocalTime localNow() {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
+  // Stamps are taken for every queued item; the broken-down second is
+  // reused until the second changes.
+  thread_local std::time_t cachedSecs = -1;
+  thread_local std::tm tm{};
+  if (secs != cachedSecs) {
+    localtime_r(&secs, &tm);
+    cachedSecs = secs;
+  }
   LocalTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;
