@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+#include <QRawFont>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/WindowMessages.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/DefaultFont.h"
+#include "platform/ui/Screenshot.h"
+#include "support/QtTestApp.h"
+
+using fxdesk::TfrmMain;
+
+namespace {
+
+// Number of pixels in the rectangle that differ from its top-left pixel.
+int inkIn(const QImage& img, const QRect& r) {
+  const QRgb background = img.pixel(r.topLeft());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (img.pixel(x, y) != background) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(TfrmMain, ShellHasEmptyCaptionStatusBarAndIsTheRegisteredMainWindow) {
+  EXPECT_EQ(fxdesk::frmMain, nullptr);
+  platform::WindowHandle h = 0;
+  {
+    TfrmMain form;
+    EXPECT_EQ(fxdesk::frmMain, &form);
+    EXPECT_TRUE(form.windowTitle().isEmpty());
+    EXPECT_NE(form.findChild<QStatusBar*>(), nullptr);
+    EXPECT_EQ(form.centralWidget(), form.clientArea());
+    EXPECT_EQ(form.clientArea()->layout(), form.clientLayout());
+    h = form.handle();
+    EXPECT_TRUE(platform::isWindow(h));
+  }
+  EXPECT_EQ(fxdesk::frmMain, nullptr);
+  EXPECT_FALSE(platform::isWindow(h));
+}
+
+TEST(TfrmMain, DefaultFontHasChineseGlyphs) {
+  TfrmMain form;
+  const QFont font = form.font();
+  const QString resolved = QFontInfo(font).family();
+  const QStringList cjkFamilies = platform::ui::defaultFontFamilies().mid(0, 6);
+  EXPECT_TRUE(cjkFamilies.contains(resolved)) << resolved.toStdString();
+  const QRawFont raw = QRawFont::fromFont(font);
+  for (char32_t c : {U'委', U'托', U'撤', U'单', U'！'}) {
+    EXPECT_TRUE(raw.supportsCharacter(c)) << static_cast<unsigned>(c);
+  }
+}
+
+TEST(TfrmMain, ShownFormGrabsAPaintedScreenshotWithChineseText) {
+  TfrmMain form;
+  form.resize(640, 400);
+  form.show();
+  // Shown and laid out: the status bar spans the form's bottom edge and its
+  // own layout (message area, size grip) has followed.
+  QStatusBar* status = form.statusBar();
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    const QRect bar = status->geometry();
+    return form.isVisible() && bar.width() == form.width() && bar.bottom() == form.height() - 1 &&
+           status->layout() != nullptr && status->layout()->geometry() == status->rect();
+  }));
+  form.statusBar()->showMessage(QString::fromUtf8("委托指令已发出！"));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("shots/fxdesk-main.png");  // folder made on demand
+  QString error;
+  ASSERT_TRUE(platform::ui::saveScreenshot(form, path, &error)) << error.toStdString();
+  QImage shot(path);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), form.size() * form.devicePixelRatio());
+
+  // The status text is drawn: the bar's left part has ink, and at least as
+  // much as the glyphs' own area suggests for real characters (an empty box
+  // per character would draw far less).
+  const QRect bar = form.statusBar()->geometry();
+  const int textWidth =
+      QFontMetrics(form.statusBar()->font()).horizontalAdvance(form.statusBar()->currentMessage());
+  const QRect textArea(bar.left(), bar.top(), std::min(bar.width(), textWidth + 16), bar.height());
+  EXPECT_GT(inkIn(shot, textArea), textWidth);
+}
+
+TEST(Screenshot, ReportsAPathThatCannotBeWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile blocker(dir.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QWidget w;
+  w.resize(10, 10);
+  QString error;
+  EXPECT_FALSE(platform::ui::saveScreenshot(w, dir.filePath("file/sub/x.png"), &error));
+  EXPECT_FALSE(error.isEmpty());
+}
