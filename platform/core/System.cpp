@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -100,11 +101,10 @@ std::vector<ProcessInfo> listProcesses(const fs::path& procRoot) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(procRoot, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      continue;
-    }
     ProcessInfo info;
-    info.pid = std::stoi(name);
+    const char* end = name.data() + name.size();
+    auto [ptr, err] = std::from_chars(name.data(), end, info.pid);
+    if (name.empty() || err != std::errc() || ptr != end || info.pid <= 0) continue;
     std::error_code ec2;
     fs::path exe = fs::read_symlink(entry.path() / "exe", ec2);
     if (!ec2) {
