@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tradelink/BizPacket.h"
+
 namespace fxdesk {
 
 namespace {
@@ -20,6 +22,20 @@ void CopyQuoteRecord(const void* raw, std::size_t length, TQuoteRecord& record) 
 
 void CopyArbitQuoteRecord(const void* raw, std::size_t length, TArbitQuoteRecord& record) {
   copyRaw(raw, length, &record, sizeof record);
+}
+
+bool TakeQuoteRecord(TBizUnpacker& reader, TQuoteRecord& record) {
+  if (!reader.FieldExists(kQuoteRawField)) return false;
+  const std::string_view raw = reader.FieldByName(kQuoteRawField)->GetRaw();
+  CopyQuoteRecord(raw.data(), raw.size(), record);
+  return true;
+}
+
+bool TakeArbitQuoteRecord(TBizUnpacker& reader, TArbitQuoteRecord& record) {
+  if (!reader.FieldExists(kQuoteRawField)) return false;
+  const std::string_view raw = reader.FieldByName(kQuoteRawField)->GetRaw();
+  CopyArbitQuoteRecord(raw.data(), raw.size(), record);
+  return true;
 }
 
 std::string QuoteText(const char* field, std::size_t width) {

@@ -10,7 +10,12 @@
 #include <string>
 #include <string_view>
 
+class TBizUnpacker;
+
 namespace fxdesk {
+
+// Name of the raw field that carries quote records in a packet row.
+inline constexpr std::string_view kQuoteRawField = "futu_hq_raw";
 
 #pragma pack(push, 1)
 
@@ -137,6 +142,12 @@ static_assert(offsetof(TLegQuoteRecord, AskAmount) == 33);
 // `length` bytes nor writes past the record.
 void CopyQuoteRecord(const void* raw, std::size_t length, TQuoteRecord& record);
 void CopyArbitQuoteRecord(const void* raw, std::size_t length, TArbitQuoteRecord& record);
+
+// Takes the record from the reader's current row: the bytes of its raw field
+// futu_hq_raw, copied as CopyQuoteRecord does. False (record untouched) when
+// the row has no such field.
+bool TakeQuoteRecord(TBizUnpacker& reader, TQuoteRecord& record);
+bool TakeArbitQuoteRecord(TBizUnpacker& reader, TArbitQuoteRecord& record);
 
 // A record text field as a key: at most its width, up to the first NUL,
 // surrounding blanks trimmed (a code padded with NULs and the same code padded

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/TextCodec.h"
+#include "tradelink/BizPacket.h"
 #include "tradelink/uContractRecords.h"
 #include "tradelink/uEntrustRecord.h"
 #include "tradelink/uQuoteRecords.h"
@@ -120,6 +121,39 @@ TEST(ReportRecords, WideTextsFillTheirFieldAndStopAtTheNextOne) {
   EXPECT_EQ(platform::readFixed(report.exchange_name), "郑州");
   report.time_condition = kDefaultTimeCondition;
   EXPECT_EQ(reinterpret_cast<const char*>(&report)[219], '3');
+}
+
+TEST(QuoteRecords, TakenFromTheRawFieldOfEachRow) {
+  auto packer = NewBizPacker(TBizFormat::Biz2);
+  packer->BeginPack();
+  packer->AddRawField(std::string(kQuoteRawField), 1024);
+  std::string first(400, '\x11');
+  std::memcpy(first.data(), "cu1105\0", 7);
+  packer->FieldByName(0)->SetValue(TBizValue::FromBytes(first));
+  packer->AddRow();
+  packer->FieldByName(0)->SetValue(TBizValue::FromBytes(std::string_view("IF1106\0\0", 8)));
+  packer->EndPack();
+
+  TBizPacketReader reader;
+  TBizUnpacker& rows = reader.Open(packer->GetPack());
+  TQuoteRecord quote;
+  ASSERT_TRUE(TakeQuoteRecord(rows, quote));
+  EXPECT_EQ(QuoteText(quote.ContractCode), "cu1105");
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(&quote)[311], 0x11);
+  rows.Next();
+  ASSERT_TRUE(TakeQuoteRecord(rows, quote));
+  EXPECT_EQ(QuoteText(quote.ContractCode), "IF1106");
+  EXPECT_EQ(quote.PreSquarePrice, 0.0);  // short value: the rest is zero
+
+  auto other = NewBizPacker(TBizFormat::Biz2);
+  other->BeginPack();
+  other->AddStrField("contract_code", 20);
+  other->FieldByName(0)->SetText("cu1105");
+  other->EndPack();
+  TBizUnpacker& noRaw = reader.Open(other->GetPack());
+  std::memset(&quote, 0x22, sizeof quote);
+  EXPECT_FALSE(TakeQuoteRecord(noRaw, quote));
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(&quote)[0], 0x22);
 }
 
 }  // namespace
