@@ -1,0 +1,415 @@
+#include "R4TestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace r4test {
+
+// ---------------------------------------------------------------------------
+// RecordingCallback
+
+void RecordingCallback::OnConnectionReady(const r4sdk::ConnectionPtr&) {
+  std::lock_guard lock(m_);
+  ++ready_;
+  cv_.notify_all();
+}
+
+void RecordingCallback::OnConnectionClosed(const r4sdk::ConnectionPtr& connection) {
+  const int err = connection->GetLastError();
+  const std::string text = connection->GetErrorMsg(err);
+  const bool usable = (connection->GetStatus() & r4sdk::kStatusUsable) != 0;
+  std::lock_guard lock(m_);
+  ++closed_;
+  closedError_ = err;
+  closedText_ = text;
+  usableWhenClosed_ = usable;
+  cv_.notify_all();
+}
+
+void RecordingCallback::OnReceiveMessage(const r4sdk::ConnectionPtr& connection, int, const char* buffer,
+                                         std::size_t length) {
+  auto msg = r4sdk::NewESBMessage();
+  Received r;
+  if (msg->SetBuffer(buffer, length)) {
+    r.functionNo = msg->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
+    r.packetType = msg->GetItem(r4sdk::TAG_PACKET_TYPE)->GetInt();
+    r.returnCode = msg->GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
+    r.body = std::string(msg->GetItem(r4sdk::TAG_BODY)->GetRawData());
+  } else {
+    r.functionNo = -1;
+  }
+  r.thread = std::this_thread::get_id();
+  {
+    std::lock_guard lock(m_);
+    messages_.push_back(std::move(r));
+    cv_.notify_all();
+  }
+  if (onMessage) onMessage(connection, *msg);
+}
+
+bool RecordingCallback::waitReady(int count, std::chrono::milliseconds timeout) {
+  return waitUntil(
+      m_, cv_, [&] { return ready_ >= count; }, timeout);
+}
+bool RecordingCallback::waitClosed(int count, std::chrono::milliseconds timeout) {
+  return waitUntil(
+      m_, cv_, [&] { return closed_ >= count; }, timeout);
+}
+bool RecordingCallback::waitMessages(std::size_t count, std::chrono::milliseconds timeout) {
+  return waitUntil(
+      m_, cv_, [&] { return messages_.size() >= count; }, timeout);
+}
+std::vector<RecordingCallback::Received> RecordingCallback::messages() {
+  std::lock_guard lock(m_);
+  return messages_;
+}
+int RecordingCallback::ready() {
+  std::lock_guard lock(m_);
+  return ready_;
+}
+int RecordingCallback::closed() {
+  std::lock_guard lock(m_);
+  return closed_;
+}
+int RecordingCallback::closedError() {
+  std::lock_guard lock(m_);
+  return closedError_;
+}
+std::string RecordingCallback::closedText() {
+  std::lock_guard lock(m_);
+  return closedText_;
+}
+bool RecordingCallback::usableWhenClosed() {
+  std::lock_guard lock(m_);
+  return usableWhenClosed_;
+}
+
+std::string makeMessage(int functionNo, int packetType, std::string_view body, int returnCode) {
+  auto msg = r4sdk::NewESBMessage();
+  msg->Prepare(packetType, functionNo);
+  msg->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(returnCode);
+  msg->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+  return std::string(msg->GetBuffer());
+}
+
+// ---------------------------------------------------------------------------
+// TestServer
+
+TestServer::TestServer(r4sdk::ServerOptions options) : options_(std::move(options)) {}
+
+TestServer::~TestServer() { stop(); }
+
+bool TestServer::start() {
+  r4sdk::ServerHandlers h;
+  h.onOpened = [this](const r4sdk::SessionPtr& s) {
+    std::lock_guard lock(m_);
+    loginNames_.push_back(s->LoginName());
+    cv_.notify_all();
+  };
+  h.onRequest = [this](const r4sdk::SessionPtr& s, std::uint32_t id, const char* data, std::size_t len) {
+    auto msg = r4sdk::NewESBMessage();
+    const bool ok = msg->SetBuffer(data, len);
+    {
+      std::lock_guard lock(m_);
+      requests_.emplace_back(ok ? std::string(msg->GetItem(r4sdk::TAG_BODY)->GetRawData()) : "<malformed>");
+      cv_.notify_all();
+    }
+    if (!ok) return;
+    if (answer) {
+      if (answer(s, id, *msg)) s->Answer(id, *msg);
+      return;
+    }
+    const std::string body = "echo:" + std::string(msg->GetItem(r4sdk::TAG_BODY)->GetRawData());
+    msg->ChangeReqToAns();
+    msg->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(0);
+    msg->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+    s->Answer(id, *msg);
+  };
+  h.onClosed = [this](const r4sdk::SessionPtr&, int code, const std::string&) {
+    std::lock_guard lock(m_);
+    closedCodes_.push_back(code);
+    cv_.notify_all();
+  };
+  h.onRefused = [this](int code, const std::string&) {
+    std::lock_guard lock(m_);
+    refusedCodes_.push_back(code);
+    cv_.notify_all();
+  };
+  server_ = std::make_unique<r4sdk::Server>(options_, std::move(h));
+  return server_->Start() == 0;
+}
+
+void TestServer::stop() {
+  if (server_) server_->Stop();
+}
+
+bool TestServer::waitSessions(std::size_t n, std::chrono::milliseconds t) {
+  return waitUntil(
+      m_, cv_, [&] { return loginNames_.size() >= n; }, t);
+}
+bool TestServer::waitRequests(std::size_t n, std::chrono::milliseconds t) {
+  return waitUntil(
+      m_, cv_, [&] { return requests_.size() >= n; }, t);
+}
+bool TestServer::waitClosedSessions(std::size_t n, std::chrono::milliseconds t) {
+  return waitUntil(
+      m_, cv_, [&] { return closedCodes_.size() >= n; }, t);
+}
+bool TestServer::waitRefused(std::size_t n, std::chrono::milliseconds t) {
+  return waitUntil(
+      m_, cv_, [&] { return refusedCodes_.size() >= n; }, t);
+}
+std::vector<std::string> TestServer::loginNames() {
+  std::lock_guard lock(m_);
+  return loginNames_;
+}
+std::vector<int> TestServer::closedCodes() {
+  std::lock_guard lock(m_);
+  return closedCodes_;
+}
+std::vector<int> TestServer::refusedCodes() {
+  std::lock_guard lock(m_);
+  return refusedCodes_;
+}
+std::vector<std::string> TestServer::requestBodies() {
+  std::lock_guard lock(m_);
+  return requests_;
+}
+
+r4sdk::ConfigPtr plainConfig(const std::string& address, const std::string& loginName) {
+  auto cfg = r4sdk::NewConfig();
+  cfg->SetString("r4sdk", "servers", address);
+  cfg->SetString("r4sdk", "login_name", loginName);
+  cfg->SetInt("r4sdk", "lang", 2052);
+  cfg->SetInt("r4sdk", "send_queue_size", 1000);
+  cfg->SetString("r4sdk", "heartbeat_time", "0");
+  cfg->SetString("safe", "safe_level", "");
+  return cfg;
+}
+
+// ---------------------------------------------------------------------------
+// Certificates
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+EVP_PKEY* newKey() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  check(key != nullptr, "key generation");
+  return key;
+}
+
+X509* newCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool ca, long serial) {
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 30);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
+  auto add = [&](int nid, const char* value) {
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    check(ext != nullptr, "extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+  };
+  if (ca) {
+    add(NID_basic_constraints, "critical,CA:TRUE");
+    add(NID_key_usage, "critical,keyCertSign,cRLSign");
+  } else {
+    add(NID_basic_constraints, "CA:FALSE");
+    add(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  }
+  check(X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "sign");
+  return cert;
+}
+
+void writePem(const std::filesystem::path& path, X509* cert, EVP_PKEY* key) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  check(f != nullptr, "open output");
+  if (cert) PEM_write_X509(f, cert);
+  if (key) PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+  std::fclose(f);
+}
+
+void writeP12(const std::filesystem::path& path, const std::string& password, EVP_PKEY* key, X509* cert,
+              X509* ca) {
+  STACK_OF(X509)* cas = sk_X509_new_null();
+  if (ca) sk_X509_push(cas, ca);
+  PKCS12* p12 = PKCS12_create(password.c_str(), "client", key, cert, cas, 0, 0, 0, 0, 0);
+  sk_X509_free(cas);
+  check(p12 != nullptr, "PKCS12_create");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  check(f != nullptr, "open output");
+  i2d_PKCS12_fp(f, p12);
+  std::fclose(f);
+  PKCS12_free(p12);
+}
+
+struct CertsHolder {
+  Certs certs;
+  CertsHolder() {
+    std::random_device rd;
+    certs.dir = std::filesystem::temp_directory_path() /
+                ("r4sdk-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(certs.dir);
+    const auto& d = certs.dir;
+    EVP_PKEY* caKey = newKey();
+    X509* ca = newCert(caKey, "Test CA", nullptr, nullptr, true, 1);
+    EVP_PKEY* rogueKey = newKey();
+    X509* rogue = newCert(rogueKey, "Test CA", nullptr, nullptr, true, 2);  // same name, other key
+    EVP_PKEY* serverKey = newKey();
+    X509* server = newCert(serverKey, "localhost", ca, caKey, false, 3);
+    X509* rogueServer = newCert(serverKey, "localhost", rogue, rogueKey, false, 4);
+    EVP_PKEY* clientKey = newKey();
+    X509* client = newCert(clientKey, "client", ca, caKey, false, 5);
+    X509* rogueClient = newCert(clientKey, "client", rogue, rogueKey, false, 6);
+
+    certs.caPem = (d / "ca.pem").string();
+    writePem(certs.caPem, ca, nullptr);
+    certs.serverPem = (d / "server.pem").string();
+    certs.serverKey = (d / "server.key").string();
+    writePem(certs.serverPem, server, nullptr);
+    writePem(certs.serverKey, nullptr, serverKey);
+    certs.rogueServerPem = (d / "rogue-server.pem").string();
+    certs.rogueServerKey = certs.serverKey;
+    writePem(certs.rogueServerPem, rogueServer, nullptr);
+    certs.clientP12 = (d / "client.p12").string();
+    writeP12(certs.clientP12, certs.p12Password, clientKey, client, ca);
+    certs.rogueClientP12 = (d / "rogue-client.p12").string();
+    writeP12(certs.rogueClientP12, certs.p12Password, clientKey, rogueClient, ca);
+    certs.noCaP12 = (d / "no-ca.p12").string();
+    writeP12(certs.noCaP12, certs.p12Password, clientKey, client, nullptr);
+
+    for (X509* c : {ca, rogue, server, rogueServer, client, rogueClient}) X509_free(c);
+    for (EVP_PKEY* k : {caKey, rogueKey, serverKey, clientKey}) EVP_PKEY_free(k);
+  }
+  ~CertsHolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(certs.dir, ec);
+  }
+};
+
+}  // namespace
+
+const Certs& certs() {
+  static CertsHolder holder;
+  return holder.certs;
+}
+
+// ---------------------------------------------------------------------------
+// Raw sockets
+
+RawPeer::~RawPeer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+static void setTimeouts(int fd) {
+  timeval tv{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+RawPeer RawPeer::connectTo(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return RawPeer(-1);
+  }
+  setTimeouts(fd);
+  return RawPeer(fd);
+}
+
+bool RawPeer::sendBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool RawPeer::readFrame(r4sdk::wire::FrameKind& kind, std::uint32_t& id, std::string& payload) {
+  for (;;) {
+    if (buf_.size() >= r4sdk::wire::kHeaderSize) {
+      const std::uint32_t len = r4sdk::wire::getU32(buf_.data());
+      if (buf_.size() >= 4 + std::size_t{len}) {
+        kind = static_cast<r4sdk::wire::FrameKind>(static_cast<std::uint8_t>(buf_[5]));
+        id = r4sdk::wire::getU32(buf_.data() + 6);
+        payload = buf_.substr(r4sdk::wire::kHeaderSize, len - r4sdk::wire::kHeaderRest);
+        buf_.erase(0, 4 + std::size_t{len});
+        return true;
+      }
+    }
+    char tmp[4096];
+    const ssize_t n = ::recv(fd_, tmp, sizeof tmp, 0);
+    if (n <= 0) return false;
+    buf_.append(tmp, static_cast<std::size_t>(n));
+  }
+}
+
+bool RawPeer::waitClosed() {
+  char tmp[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd_, tmp, sizeof tmp, 0);
+    if (n == 0) return true;
+    if (n < 0) return errno == ECONNRESET;
+  }
+}
+
+RawListener::RawListener() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(fd_, 8);
+  socklen_t len = sizeof a;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+  port_ = ntohs(a.sin_port);
+}
+
+RawListener::~RawListener() { ::close(fd_); }
+
+RawPeer RawListener::accept() {
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 5000) != 1) return RawPeer(-1);
+  const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) setTimeouts(fd);
+  return RawPeer(fd);
+}
+
+std::uint16_t freePort() {
+  RawListener l;
+  return l.port();
+}
+
+}  // namespace r4test
