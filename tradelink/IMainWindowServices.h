@@ -23,9 +23,7 @@ namespace fxdesk {
 
 struct TSessionRecord;
 struct TROperator;
-// The lists the answer handlers keep for the main window (contracts, trading
-// codes, positions and the like); defined with the list types.
-struct TSharedLists;
+struct TSharedLists;  // tradelink/uSharedLists.h
 
 // Status line kinds.
 inline constexpr std::uint8_t kStatusError = 0;  // red: a failure

@@ -2,11 +2,8 @@
 // A main window for tests: records every status line, order hint, log record,
 // waiting request, caption, posted message and query, and owns the shared
 // state (session record, operator block) as plain objects that tests fill and
-// inspect. The lists are lent by the test (SetLists) until their holder type
-// settles; the grid fillers are an empty recorder.
+// inspect, and the shared lists; the grid fillers are an empty recorder.
 
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +13,7 @@
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uLogWriter.h"
 #include "tradelink/uSessionRecord.h"
+#include "tradelink/uSharedLists.h"
 
 namespace fxdesk::testing {
 
@@ -32,11 +30,6 @@ class FakeMainWindowServices : public IMainWindowServices {
     platform::LParam lParam;
     bool operator==(const Posted&) const = default;
   };
-  struct Contract {
-    std::string exchange;
-    std::string storedCode;
-    int decimals;
-  };
 
   // --- what the fake recorded
   std::vector<Line> statusLines;
@@ -51,12 +44,11 @@ class FakeMainWindowServices : public IMainWindowServices {
   // --- what tests set up
   TSessionRecord session{};
   TROperator op;
+  TSharedLists lists;
   ITradeGridFillers grids;
   platform::WindowHandle handle = 0;
   int tradePage = kTradePageOrders;
-  std::map<std::string, Contract> contracts;  // key: upper-case code
 
-  void SetLists(TSharedLists* lists) { lists_ = lists; }
   // Also hands the records to a real log writer.
   void SetLogWriter(TLogWriter* writer) { writer_ = writer; }
 
@@ -90,24 +82,12 @@ class FakeMainWindowServices : public IMainWindowServices {
   void ShowWaitingAnswer(std::int32_t functionNo) override { waitingAnswers.push_back(functionNo); }
   void SetMainCaption(std::string_view clientName) override { captions.emplace_back(clientName); }
   void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override {
-    exchange.clear();
-    storedCode = std::string(code);
-    if (code.size() <= 4) return;
-    if (auto it = contracts.find(upper(code)); it != contracts.end()) {
-      exchange = it->second.exchange;
-      storedCode = it->second.storedCode;
-    }
+    fxdesk::FindContract(lists, code, exchange, storedCode);
   }
-  int GetPriceDecimals(std::string_view code) override {
-    auto it = contracts.find(upper(code));
-    return it == contracts.end() ? -1 : it->second.decimals;
-  }
+  int GetPriceDecimals(std::string_view code) override { return fxdesk::GetPriceDecimals(lists, code); }
   TSessionRecord& Session() override { return session; }
   TROperator& Operator() override { return op; }
-  TSharedLists& Lists() override {
-    if (!lists_) throw std::logic_error("FakeMainWindowServices: no lists lent (SetLists)");
-    return *lists_;
-  }
+  TSharedLists& Lists() override { return lists; }
   ITradeGridFillers& Grids() override { return grids; }
   platform::WindowHandle Handle() const override { return handle; }
   bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override {
@@ -119,14 +99,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
 
  private:
-  static std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-  }
-
-  TSharedLists* lists_ = nullptr;
   TLogWriter* writer_ = nullptr;
 };
 
