@@ -107,7 +107,14 @@ Status openOne(const Settings& s, const std::string& host, std::uint16_t port, n
   } else {
     transport = net::makePlainTransport(std::move(fd));
   }
-  if (Status st = net::clientHandshake(*transport, reader, s.hello, deadline); !st.ok()) return st;
+  if (Status st = net::clientHandshake(*transport, reader, s.hello, deadline); !st.ok()) {
+    // With TLS 1.3 the server checks our certificate after our side of the
+    // handshake is done; a refusal then shows as the link closing at once.
+    if (s.tls && st.code == kErrConnectionLost)
+      return Status::fail(
+          kErrTls, "the server closed the TLS session at start-up (certificate refused?): " + st.detail);
+    return st;
+  }
   reader.setAccepted(wire::kClientLinkKinds);
   return {};
 }

@@ -176,7 +176,7 @@ Status httpConnect(int fd, const ProxySettings& proxy, const std::string& host, 
   const std::string code = head.substr(sp + 1, 3);
   if (code == "200") return {};
   const std::string line = head.substr(0, head.find("\r\n"));
-  if (code == "407") return Status::fail(kErrProxyAuth, "HTTP proxy: " + line);
+  if (code == "407" || code == "401") return Status::fail(kErrProxyAuth, "HTTP proxy: " + line);
   return Status::fail(kErrProxy, "HTTP proxy: " + line);
 }
 
