@@ -218,3 +218,19 @@ TEST(QueueRing, ClearLeavesOneEmptyNodeAndTheRingStillWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QueueRing, AnItemTooLongForTheNodeLengthIsRefusedAndTheRingStaysAsItWas) {
+  TQueueRing ring;
+  const char byte = 'x';
+  ASSERT_TRUE(ring.Put(&byte, 1, qkAnswer, 1, 0));
+  // The length is checked before a byte is read, so the small buffer is safe.
+  EXPECT_FALSE(ring.Put(&byte, std::size_t{1} << 31, qkAnswer, 2, 0));
+  EXPECT_EQ(ring.QueuedCount(), 1u);
+  EXPECT_EQ(ring.NodeCount(), 2u);
+  ASSERT_TRUE(ring.Put(nullptr, 0, qkAnswer, 3, 0));  // an empty body is an item
+  EXPECT_EQ(ring.QueuedCount(), 2u);
+}
+
+}  // namespace
