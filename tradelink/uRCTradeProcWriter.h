@@ -1,0 +1,69 @@
+#pragma once
+// Internal to the request builders (uRCTradeProc*.cpp): the writer that
+// declares a layout's fields on a packer and sets values by name, refusing
+// what the packet format cannot carry, and the text helpers for record
+// fields.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/TextCodec.h"
+#include "tradelink/BizPacket.h"
+#include "tradelink/uRCTradeProc.h"
+#include "tradelink/uRequestCatalogue.h"
+
+namespace fxdesk::packdetail {
+
+class TRequestWriter {
+ public:
+  // BeginPack and the declaration of every field of the layout, in order.
+  TRequestWriter(TBizPacker& packer, TBuilderId id);
+
+  void Set(std::string_view name, std::string_view text);
+  void Set(std::string_view name, const char* text) { Set(name, std::string_view(text)); }
+  void Set(std::string_view name, const std::string& text) { Set(name, std::string_view(text)); }
+  void Set(std::string_view name, std::int32_t value);
+  // Unscrambles and sets a password or token; refuses the request when the
+  // scrambled text does not unscramble.
+  void SetSecret(std::string_view name, std::string_view scrambled);
+  void AddRow();
+  void End();
+
+  std::int32_t FunctionNo() const noexcept { return layout_.FunctionNo; }
+  [[noreturn]] void Refuse(ERequestBuildError::TReason reason, std::string_view field,
+                           std::string detail) const;
+
+ private:
+  TBizField& Field(std::string_view name);
+  void CheckText(std::string_view name, std::string_view text) const;
+
+  TBizPacker& packer_;
+  const TRequestLayout& layout_;
+  bool refuseSoh_;
+  bool refuseNul_;
+};
+
+// Text of a record's character array: up to the first NUL, never beyond the
+// array, GBK to UTF-8.
+template <std::size_t N>
+std::string Text(const char (&field)[N]) {
+  return platform::readFixed(field, N);
+}
+
+// Without blanks at either end.
+std::string Trim(std::string_view text);
+
+template <std::size_t N>
+std::string Trimmed(const char (&field)[N]) {
+  return Trim(Text(field));
+}
+
+// A scrambled secret held in a record's array (digits; no conversion).
+template <std::size_t N>
+std::string_view Scrambled(const char (&field)[N]) {
+  return platform::readFixedGbk(field, N);
+}
+
+}  // namespace fxdesk::packdetail
