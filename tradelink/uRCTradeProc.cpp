@@ -114,8 +114,15 @@ TRequestWriter::TRequestWriter(TBizPacker& packer, TBuilderId id)
   }
 }
 
-void TRequestWriter::Refuse(ERequestBuildError::TReason reason, std::string_view field,
-                            std::string detail) const {
+void TRequestWriter::Refuse(ERequestBuildError::TReason reason, std::string_view field, std::string detail) {
+  try {
+    for (const auto& f : layout_.Fields) {
+      if (TBizField* declared = packer_.FieldByName(f.Name)) declared->SetText("");
+    }
+    packer_.BeginPack();
+  } catch (...) {
+    // The refusal below is what the caller must see.
+  }
   throw ERequestBuildError(layout_.FunctionNo, reason, std::string(field), std::move(detail));
 }
 
@@ -126,7 +133,7 @@ TBizField& TRequestWriter::Field(std::string_view name) {
   return *f;
 }
 
-void TRequestWriter::CheckText(std::string_view name, std::string_view text) const {
+void TRequestWriter::CheckText(std::string_view name, std::string_view text) {
   if (refuseSoh_ && text.find('\x01') != std::string_view::npos) {
     Refuse(ERequestBuildError::TReason::ForbiddenByte, name,
            "the text holds the byte 0x01, which separates the texts of a format 1 packet");

@@ -32,12 +32,13 @@ class TRequestWriter {
   void End();
 
   std::int32_t FunctionNo() const noexcept { return layout_.FunctionNo; }
-  [[noreturn]] void Refuse(ERequestBuildError::TReason reason, std::string_view field,
-                           std::string detail) const;
+  // Clears the values set so far and reopens the packer (no plain secret
+  // stays in it), then throws.
+  [[noreturn]] void Refuse(ERequestBuildError::TReason reason, std::string_view field, std::string detail);
 
  private:
   TBizField& Field(std::string_view name);
-  void CheckText(std::string_view name, std::string_view text) const;
+  void CheckText(std::string_view name, std::string_view text);
 
   TBizPacker& packer_;
   const TRequestLayout& layout_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -661,6 +663,51 @@ TEST(RequestBuilders, SystemMessagesCarryAFreshScrambleEachTime) {
   ASSERT_TRUE(va && vb);
   EXPECT_NE(*va, *vb);
   EXPECT_EQ(TryDecryptText(*va), TryDecryptText(*vb));
+}
+
+// Single values that hinge on one input: field -> value as sent.
+TEST(RequestBuilders, EdgeValues) {
+  struct Case {
+    std::string name;
+    TBizFormat format;
+    std::function<void(TBizPacker&)> build;
+    std::string field;
+    std::string value;
+  };
+  TEntrustRecord market = Entrust();
+  platform::writeFixed(market.futu_entrust_price, "0");
+  market.futu_entrust_prop = 1;
+  TEntrustRecord fullCode = Entrust();
+  std::memcpy(fullCode.contract_code, "IF2412X", 7);  // the whole array, no NUL
+  TRequestHeader firstPage = Header();
+  std::fill(std::begin(firstPage.position_str), std::end(firstPage.position_str), '\0');
+  TDictQueryRecord fullStation = DictQuery();
+  platform::writeFixed(fullStation.op_station, std::string(40, 's'));
+  const Case cases[] = {
+      {"market order price", F2, [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, market); },
+       "futu_entrust_price", "0.000"},
+      {"market order property", F2, [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, market); },
+       "futu_entrust_prop", "1"},
+      {"contract filling its array", F2, [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, fullCode); },
+       "contract_code", "IF2412X"},
+      {"contract filling its array, checked", F2,
+       [=](TBizPacker& p) { TPreParePack::PackCheckContract(p, fullCode); }, "contract_code", "IF2412X"},
+      {"first page of the orders", F2, [=](TBizPacker& p) { TPreParePack::PackQueryEntrusts(p, firstPage); },
+       "position_str", ""},
+      {"first page of the positions", F2, [=](TBizPacker& p) { TPreParePack::PackQueryHold(p, firstPage); },
+       "position_str", ""},
+      {"all positions", F2, [=](TBizPacker& p) { TPreParePack::PackQueryHold(p, firstPage); }, "action_in",
+       "0"},
+      {"station of 40 in a field of 16", F1,
+       [=](TBizPacker& p) { TPreParePack::PackQueryDictionary(p, fullStation, Context()); }, "op_station",
+       std::string(40, 's')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = Packer(c.format);
+    c.build(*p);
+    EXPECT_EQ(DecodeRequestBody(p->GetPack()).Value(c.field), c.value);
+  }
 }
 
 TEST(RequestBuilders, OverlongValuesGoOutWhole) {

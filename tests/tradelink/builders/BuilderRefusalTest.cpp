@@ -118,8 +118,12 @@ TEST(RequestRefusals, RefusedWithTheRequestAndFieldNamed) {
         EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
       }
     }
-    // Whatever the packer holds, it never carries the scrambler's failure text.
-    EXPECT_EQ(std::string(packer->GetPack()).find(kDecryptFailureText), std::string::npos);
+    // The packer is left reopened: no column, no value, no secret.
+    std::string left(packer->GetPack());
+    EXPECT_EQ(left.find(kDecryptFailureText), std::string::npos);
+    EXPECT_EQ(left.find(kPassword), std::string::npos);
+    EXPECT_EQ(left.find(kToken), std::string::npos);
+    EXPECT_EQ(packer->FieldByName(0), nullptr);
   }
 }
 
