@@ -98,9 +98,10 @@ bool TQueueRing::Empty() const {
   return read_ == write_;
 }
 
-void TQueueRing::Advance() {
+bool TQueueRing::Advance() {
   std::lock_guard lock(mutex_);
   if (read_ != write_) read_ = read_->next;
+  return read_ != write_;
 }
 
 void TQueueRing::Clear() {
@@ -221,13 +222,15 @@ bool TBaseProessThread::WaitForItem() {
 void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
   while (!Terminated()) {
     if (!WaitForItem() || Terminated()) break;
-    // One synchronised call hands over what is waiting, up to kMaxHandOver
-    // items: each is handled on its own, in order, and released before the
-    // next; the main thread gets back to its own events between batches.
-    // Under a burst this saves a pair of thread switches per item.
+    // One synchronised call hands over what is waiting: each item is handled
+    // on its own, in order, and released before the next; after the time
+    // budget the main thread gets back to its own events. Under a burst this
+    // saves a pair of thread switches per item.
     int released = 0;
     try {
       platform::dispatcher().invoke([&] {
+        const auto until = std::chrono::steady_clock::now() + kHandOverBudget;
+        bool more = true;
         do {
           const TQueueNode& node = ReadNode();
           try {
@@ -237,9 +240,9 @@ void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&
           } catch (...) {
             LogError(kindText_);
           }
-          AdvanceRead();
+          more = AdvanceRead();
           ++released;
-        } while (released < kMaxHandOver && !Terminated() && !ring_.Empty());
+        } while (more && !Terminated() && std::chrono::steady_clock::now() < until);
       });
     } catch (...) {
       // The hand-over itself failed; the item counts as handled.

@@ -14,6 +14,7 @@
 // one copy and no allocation.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -72,7 +73,8 @@ class TQueueRing {
   // it without the lock. Advance releases it to the producers.
   bool Empty() const;
   TQueueNode& ReadNode() const { return *read_; }
-  void Advance();
+  // Returns whether more items wait.
+  bool Advance();
 
   // Frees every node but one and leaves that one as an empty ring. Only while
   // no consumer is working on the read node.
@@ -147,15 +149,18 @@ class TBaseProessThread {
   // was requested (false).
   bool WaitForItem();
   const TQueueNode& ReadNode() const { return ring_.ReadNode(); }
-  void AdvanceRead() { ring_.Advance(); }
+  // Releases the read node; true when more items wait.
+  bool AdvanceRead() { return ring_.Advance(); }
 
   // The loop of a queue thread: until termination, the items are handed to
   // handler on the main thread by synchronised calls, one at a time and in
-  // order, at most kMaxHandOver per call; an exception from the handler is
-  // logged with the kind text and the item counts as handled. Termination
-  // ends the loop after the item in hand; items still queued are dropped.
+  // order; one call takes what is waiting for at most kHandOverBudget, then
+  // the main thread gets back to its own events. An exception from the
+  // handler is logged with the kind text and the item counts as handled.
+  // Termination ends the loop after the item in hand; items still queued are
+  // dropped.
   void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler);
-  static constexpr int kMaxHandOver = 64;
+  static constexpr std::chrono::milliseconds kHandOverBudget{4};
 
   // Writes kind-independent text to the error log (main thread).
   void LogError(std::string_view text) const;
