@@ -1,0 +1,196 @@
+#pragma once
+// The simulated broker: a trade server and a push server speaking our r4sdk
+// wire on loopback. Requests are answered through a table of handlers keyed
+// by function number; pushes (quotes, combination quotes, system messages)
+// go to the push sessions that subscribed them; the push link carries the
+// link heart-beat 620000 as a request from this side.
+//
+// Used in-process by tests (scripted handlers, waiting for requests) and by
+// the fxsim program (sim/main.cpp) with the answers of sim/answers/.
+//
+// Every request whose function number the request catalogue knows has its
+// body (tag 8, or the key list, tag 54, of 620001/620002) checked with
+// fxdesk::CheckRequestBody first; a failed check is answered with return code
+// -1 and the check's text, and the handler is not called. A number without a
+// handler is answered -1 with "unknown function number N".
+//
+// Threads: every session has its own thread (the r4sdk server's); handlers
+// run on it, so two handlers may run at the same time. State that answers
+// share (the scenario, order books) is guarded by StateMutex().
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/Scenario.h"
+#include "tradelink/uQuoteRecords.h"
+#include "tradelink/uRequestCheck.h"
+
+namespace fxsim {
+
+class QuoteGenerator;
+
+// Function numbers and issue types of the push link.
+inline constexpr std::int32_t kFnPushHeartbeat = 620000;
+inline constexpr std::int32_t kFnSubscribe = 620001;
+inline constexpr std::int32_t kFnCancelSubscription = 620002;
+inline constexpr std::int32_t kFnPushData = 620003;
+inline constexpr int kIssueQuote = 16;
+inline constexpr int kIssueCombinationQuote = 18;
+inline constexpr int kIssueSystemMessage = 19;
+
+enum class Link : std::uint8_t { Trade, Push };
+
+struct FxSimOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t tradePort = 0;  // 0 = an ephemeral port (TradePort() tells which)
+  std::uint16_t pushPort = 0;
+  // Link security, as r4sdk::ServerOptions: "" (plain), "pwd" (commPwd is
+  // proved by both sides, never sent) or "ssl" (PEM files; client
+  // certificates must chain to caFile).
+  std::string safeLevel;
+  std::string commPwd;
+  std::string certFile;
+  std::string keyFile;
+  std::string keyPassword;
+  std::string caFile;
+  int heartbeatIntervalMs = 0;   // 620000 to every push session this often; 0 = only SendHeartbeat()
+  int quoteIntervalMs = 0;       // generator step + quote pushes this often; 0 = only PushQuoteStep()
+  bool catalogueAnswers = true;  // register the answers of sim/answers/ at construction
+};
+
+struct SimSessionInfo {
+  std::uint64_t id = 0;  // unique over both links
+  Link link = Link::Trade;
+  std::string loginName;  // as the client's "login_name" setting sent it
+};
+
+// One request as it arrived.
+struct SimRequest {
+  SimSessionInfo session;
+  int packetType = 0;  // 0 request; 1 for the client's answer to a heart-beat
+  std::int32_t functionNo = 0;
+  int returnCode = 0;               // tag 7 as sent (0 when absent)
+  std::string body;                 // tag 8; for 620001/620002 the key list of tag 54
+  int issueType = 0;                // tag 53
+  std::string loginNameItem;        // tag 10 (UTF-8)
+  fxdesk::TDecodedRequest decoded;  // the body read back (decoded.Error when unreadable)
+
+  // decoded.Value / the number of rows, for short handler code.
+  std::optional<std::string> Value(std::string_view field, std::size_t row = 0) const {
+    return decoded.Value(field, row);
+  }
+  std::string ValueOr(std::string_view field, std::string_view fallback = {}, std::size_t row = 0) const;
+  std::size_t RowCount() const { return decoded.Rows.size(); }
+};
+
+// What a handler answers. Starts as return code 0 with an empty body.
+struct SimAnswer {
+  int returnCode = 0;
+  std::string body;       // packed record set (see sim/SimPack.h)
+  std::string errorText;  // tag 20, sent with a non-zero return code when not empty
+  bool send = true;       // false: no answer at all (the client's wait runs out)
+
+  void Ok(std::string packedBody) {
+    returnCode = 0;
+    body = std::move(packedBody);
+  }
+  void Fail(std::string text) {  // return code -1 and the text
+    returnCode = -1;
+    errorText = std::move(text);
+  }
+  void NotForwarded() { returnCode = 1; }  // the back end could not forward the request
+  void Drop() { send = false; }
+};
+
+using Handler = std::function<void(const SimRequest&, SimAnswer&)>;
+
+class FxSim {
+ public:
+  explicit FxSim(Scenario scenario = Scenario::BuiltinDefault(), FxSimOptions options = {});
+  ~FxSim();  // Stop()
+  FxSim(const FxSim&) = delete;
+  FxSim& operator=(const FxSim&) = delete;
+
+  // Opens both servers and starts the heart-beat and quote timers. 0 or an
+  // r4sdk error code; LastError() says why.
+  int Start();
+  void Stop();
+  std::string LastError() const;
+  std::uint16_t TradePort() const;
+  std::uint16_t PushPort() const;
+  const FxSimOptions& Options() const;
+
+  // The world the answers work on; hold StateMutex() while reading or
+  // changing it once the servers run.
+  Scenario& GetScenario();
+  std::mutex& StateMutex();
+  // The quote generator (guarded by StateMutex() as well).
+  QuoteGenerator& Quotes();
+
+  // ---- handler table ----
+  // Installs or replaces the handler of a function number. Thread-safe;
+  // a request already inside the old handler finishes there.
+  void SetHandler(std::int32_t functionNo, Handler handler);
+  void RemoveHandler(std::int32_t functionNo);
+  bool HasHandler(std::int32_t functionNo) const;
+
+  // ---- what arrived ----
+  // Waits for the nth request (1 = first) of that number since the start or
+  // the last ClearRequests, on any link; nullopt when the timeout passes.
+  std::optional<SimRequest> WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,
+                                           std::size_t nth = 1);
+  // Every request of that number (all when functionNo is 0) in arrival order.
+  std::vector<SimRequest> Requests(std::int32_t functionNo = 0) const;
+  void ClearRequests();
+
+  // ---- sessions ----
+  std::vector<SimSessionInfo> Sessions(Link link) const;
+  // Waits until at least `count` sessions are open on the link.
+  bool WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout);
+  // Closes a session from this side (the client sees its link drop).
+  void CloseSession(std::uint64_t sessionId);
+
+  // ---- push link ----
+  // Sends the link heart-beat request to every push session; how many took it.
+  int SendHeartbeat();
+  // The key lists a push session subscribed, per issue type: contract codes
+  // (16), combination codes (18), "branch/account" texts (19).
+  std::vector<std::string> Subscriptions(std::uint64_t sessionId, int issueType) const;
+  // Waits until a push session has subscribed `key` for the issue type.
+  bool WaitForSubscription(int issueType, std::string_view key, std::chrono::milliseconds timeout);
+  // Pushes one quote to the sessions subscribed to its code; how many took it.
+  int PushQuote(const fxdesk::TQuoteRecord& quote);
+  int PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote);
+  // A system message addressed to one account ("branch", "account"), to all
+  // accounts of a branch (account "0") or to everyone (branch "0", account
+  // "0"); it reaches the sessions that subscribed exactly that address.
+  int PushSystemMessage(int level, std::string_view content, std::string_view branch = "0",
+                        std::string_view account = "0");
+  // One generator step and a push of every subscribed quote; how many
+  // records went out.
+  int PushQuoteStep();
+
+  // ---- trade link ----
+  // Sends a message that takes the client's answer path (order and fill
+  // reports, late answers) to one trade session; 0 or an r4sdk error code.
+  int SendToSession(std::uint64_t sessionId, std::int32_t functionNo, int returnCode, std::string_view body,
+                    std::string_view errorText = {});
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+// The answers of sim/answers/, each topic registering its handlers
+// (sim/answers/Answers.cpp lists them). Called by the constructor when
+// FxSimOptions::catalogueAnswers is set.
+void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario);
+
+}  // namespace fxsim

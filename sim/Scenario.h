@@ -1,0 +1,104 @@
+#pragma once
+// The simulated broker's world as plain data: accounts, contracts of the
+// four exchanges, exchange combinations and the settings of the quote
+// generator. Loaded from a small INI file (GBK on disk, like every INI file of
+// the system) or taken from the built-in default.
+//
+// Scenario file layout (section and key names are case-insensitive):
+//
+//   [Scenario]       Seed=<quote generator seed>  QuoteIntervalMs=<ms, 0 = off>
+//                    HeartbeatIntervalMs=<ms, 0 = off>  TradingDate=<yyyymmdd>
+//                    Subsystems=<numbers of the back-end subsystems, comma separated>
+//   [Account <fund account>]
+//                    Password=  FundPassword=  ClientName=  Branch=<number>
+//                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
+//   [Contract <code>]
+//                    Exchange=F1|F2|F3|F4  Name=  PriceStep=  Multiplier=
+//                    PreSettlement=  UpLimit=  DownLimit=  LongMargin=  ShortMargin=
+//   [Combination <code>]   (code: prefix, blank, first leg, "&", second leg)
+//                    Exchange=  Kind=<one character>
+//
+// Tokens are at most kMaxTokenBytes bytes: the client keeps them scrambled in
+// fixed 65-byte fields, and the scrambled form is three times as long.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fxsim {
+
+inline constexpr std::size_t kMaxTokenBytes = 19;
+inline constexpr std::size_t kMaxContractCodeBytes = 12;     // 13-byte record field, NUL kept
+inline constexpr std::size_t kMaxCombinationCodeBytes = 30;  // 31-byte record field, NUL kept
+
+struct SimAccount {
+  std::string fundAccount;   // digits
+  std::string password;      // trade password
+  std::string fundPassword;  // fund (bank transfer) password
+  std::string clientName;    // UTF-8
+  std::int32_t branch = 0;
+  std::string clientRights;
+  std::string dbToken;       // at most kMaxTokenBytes
+  std::string sessionToken;  // at most kMaxTokenBytes
+  std::int32_t subsystem = 0;
+};
+
+struct SimContract {
+  std::string code;      // e.g. "cu2601", at most kMaxContractCodeBytes
+  std::string exchange;  // "F1" Zhengzhou, "F2" Dalian, "F3" Shanghai, "F4" financial futures
+  std::string name;      // UTF-8
+  double priceStep = 1.0;
+  std::int32_t multiplier = 1;  // units per lot
+  double preSettlement = 0.0;
+  double upLimit = 0.0;  // 0: preSettlement + 10 %, rounded to the price step
+  double downLimit = 0.0;
+  double longMargin = 0.1;  // margin ratio of a long position
+  double shortMargin = 0.1;
+};
+
+struct SimCombination {
+  std::string code;      // "SP a&b": prefix, blank, first leg, "&", second leg
+  std::string exchange;  // "F1".."F4"
+  char kind = '1';
+  std::string firstLeg;   // taken from the code
+  std::string secondLeg;  // taken from the code
+};
+
+struct Scenario {
+  std::uint64_t seed = 20261214;
+  int quoteIntervalMs = 0;
+  int heartbeatIntervalMs = 0;
+  std::string tradingDate = "20261214";
+  std::vector<std::int32_t> subsystems{1};
+  std::vector<SimAccount> accounts;
+  std::vector<SimContract> contracts;
+  std::vector<SimCombination> combinations;
+
+  const SimAccount* FindAccount(std::string_view fundAccount) const;
+  SimAccount* FindAccount(std::string_view fundAccount);
+  const SimContract* FindContract(std::string_view code) const;
+  const SimCombination* FindCombination(std::string_view code) const;
+
+  // Fills the limits left 0 and checks every rule above; "" when sound,
+  // otherwise one line per problem.
+  std::string Validate();
+
+  // A small market: one account and two contracts of each exchange, and one
+  // combination per exchange.
+  static Scenario BuiltinDefault();
+  // nullopt and the reason in `error` when the file cannot be read or breaks
+  // a rule; sections and keys the file leaves out take the defaults above.
+  static std::optional<Scenario> Load(const std::filesystem::path& file, std::string* error = nullptr);
+};
+
+// Exchange types the back end uses.
+bool IsExchangeType(std::string_view exchange);
+
+// Splits "SP a&b" into its legs ("a", "b"); false when the code has no blank
+// followed by two codes around "&".
+bool SplitCombinationCode(std::string_view code, std::string& firstLeg, std::string& secondLeg);
+
+}  // namespace fxsim
