@@ -190,6 +190,7 @@ class Connection final : public IConnectionInterface,
 
     net::LinkOptions options;
     options.sendQueueSize = static_cast<std::size_t>(settings.sendQueueSize);
+    options.maxFrame = settings.maxFrame;
     options.pingIntervalMs = settings.hello.heartbeatSeconds * 1000;
     options.silenceLimitMs = settings.hello.heartbeatSeconds * 3000;
     auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), options,

@@ -69,6 +69,7 @@ bool LinkEngine::flushLocked() {
 }
 
 int LinkEngine::send(wire::FrameKind kind, std::uint32_t id, const char* data, std::size_t n) {
+  if (n > options_.maxFrame - wire::kHeaderRest) return kErrBadArgument;
   std::lock_guard lock(ioMutex_);
   if (closed_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed))
     return kErrNotConnected;

@@ -30,9 +30,10 @@ class LinkSink {
 };
 
 struct LinkOptions {
-  std::size_t sendQueueSize = 1000;  // frames waiting for the socket
-  int pingIntervalMs = 0;            // ping when nothing was sent for this long; 0 = never
-  int silenceLimitMs = 0;            // the link is dead after this long without a byte; 0 = never
+  std::size_t sendQueueSize = 1000;                 // frames waiting for the socket
+  std::uint32_t maxFrame = wire::kDefaultMaxFrame;  // larger sends are refused (the peer would drop the link)
+  int pingIntervalMs = 0;                           // ping when nothing was sent for this long; 0 = never
+  int silenceLimitMs = 0;  // the link is dead after this long without a byte; 0 = never
 };
 
 class LinkEngine {
@@ -46,7 +47,8 @@ class LinkEngine {
 
   // The link loop; returns when the link is down or stop() was called.
   void run();
-  // Thread-safe. 0, kErrNotConnected, kErrQueueFull or kErrConnectionLost.
+  // Thread-safe. 0, kErrNotConnected, kErrQueueFull, kErrBadArgument (frame above
+  // the maximum) or kErrConnectionLost.
   int send(wire::FrameKind kind, std::uint32_t id, const char* data, std::size_t n);
   // Ends run() soon, without onLinkClosed. Thread-safe.
   void stop();

@@ -11,8 +11,13 @@
 //
 // Threads: each connected IConnectionInterface runs one receive thread of its
 // own. The callback is called on that thread, never with an SDK lock held, so
-// the callback may call Send (for example to answer a heart-beat). Connect and
-// Close are called from the owner's thread (not from inside the callback).
+// the callback may call Send (for example to answer a heart-beat) and Close.
+// Connect, Close and the release of the last reference wait for the receive
+// thread to finish its current callback: a callback must therefore hand work
+// to other threads without waiting for the thread that does those calls.
+//
+// The SDK ignores SIGPIPE (when the program left it at its default) so that a
+// write to a closed socket returns an error instead of ending the process.
 
 #include <cstddef>
 #include <cstdint>
@@ -186,7 +191,8 @@ class IConnectionInterface {
   virtual int Connect(int waitMs) = 0;
   // Closes the link; waiting Receive calls end with kErrClosed. No callback.
   virtual void Close() = 0;
-  // Sends a serialised message. Returns the handle (> 0) or an error code.
+  // Sends a serialised message. Returns the handle (> 0) or an error code
+  // (kErrBadArgument for a message above "max_frame_size").
   // flag kSendReceive: the answer is kept for Receive and never reaches the
   // callback; kSendCallback (any non-zero flag): the answer goes to the
   // callback. Thread-safe; never blocks on the socket: at most

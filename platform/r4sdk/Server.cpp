@@ -180,6 +180,7 @@ struct Server::Impl {
 
     net::LinkOptions linkOptions;
     linkOptions.sendQueueSize = options.sendQueueSize;
+    linkOptions.maxFrame = options.maxFrameSize;
     linkOptions.silenceLimitMs = peer.heartbeatSeconds > 0 ? peer.heartbeatSeconds * 3000 : 0;
     std::shared_ptr<Session> session;
     {

@@ -9,8 +9,9 @@
 //   onClosed   the client went away or the link failed (not after Close/Stop)
 //   onRefused  a connection failed before it became a session (TLS refused,
 //              wrong communication password, malformed start-up, ...)
-// Handlers may call Answer/Push/Close on any session and PushAll. Answer and
-// Push are thread-safe and never block on the socket (bounded queue).
+// Handlers may call Answer/Push/Close on any session and PushAll (not Stop:
+// Stop waits for the session threads). Answer and Push are thread-safe and
+// never block on the socket (bounded queue).
 //
 // Security levels mirror the client's "safe_level": "" (plain), "pwd" (the
 // client proves commPwd with HMAC-SHA256 over nonces, and the server proves it
@@ -36,7 +37,7 @@ struct ServerOptions {
   std::string keyFile;     // PEM private key
   std::string keyPassword;
   std::string caFile;                      // PEM CA(s) that client certificates must chain to
-  std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted from a client
+  std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted or sent
   std::size_t sendQueueSize = 100000;      // frames waiting for a client's socket
   int startupTimeoutMs = 10000;            // TLS + session start must finish within this
 };

@@ -242,12 +242,14 @@ TEST_F(LinkTest, CloseEndsAWaitingReceiveWithoutACallback) {
 }
 
 TEST_F(LinkTest, CallbackMayCloseItsConnectionAndTheOwnerReconnects) {
-  cb->onMessage = [](const ConnectionPtr& c, IESBMessage&) { c->Close(); };
+  auto closedOnce = std::make_shared<std::atomic<bool>>(false);
+  cb->onMessage = [closedOnce](const ConnectionPtr& c, IESBMessage&) {
+    if (!closedOnce->exchange(true)) c->Close();
+  };
   auto conn = connect();
   ASSERT_GT(sendText(*conn, "close me", kSendCallback), 0);
   ASSERT_TRUE(cb->waitMessages(1));
   ASSERT_TRUE(server.waitClosedSessions(1));
-  cb->onMessage = nullptr;
   ASSERT_EQ(conn->Connect(3000), 0);
   const int h = sendText(*conn, "back", kSendReceive);
   std::string answer;
@@ -377,4 +379,16 @@ TEST_F(LinkTest, SilentPeerIsCaughtByTheHeartBeat) {
   EXPECT_EQ(kind, FrameKind::Ping) << "an idle link pings";
   ASSERT_TRUE(cb->waitClosed(1, 6000ms));
   EXPECT_EQ(cb->closedError(), kErrHeartbeat);
+}
+
+TEST_F(LinkTest, SendRefusesAMessageAboveTheFrameLimit) {
+  auto cfg = plainConfig(server.address());
+  cfg->SetInt("r4sdk", "max_frame_size", 4096);
+  auto conn = connect(cfg);
+  const std::string big(5000, 'x');
+  EXPECT_EQ(conn->Send(big.data(), big.size(), kSendCallback), kErrBadArgument);
+  const int h = sendText(*conn, "small", kSendReceive);
+  std::string answer;
+  ASSERT_EQ(conn->Receive(h, answer, 2000), 0) << "the link stays usable";
+  EXPECT_EQ(bodyOf(answer), "echo:small");
 }
