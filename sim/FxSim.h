@@ -168,6 +168,10 @@ class FxSim {
   // Pushes one quote to the sessions subscribed to its code; how many took it.
   int PushQuote(const fxdesk::TQuoteRecord& quote);
   int PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote);
+  // Many quotes at once: one message per session holding the rows of the
+  // codes it subscribed; how many records went out in all.
+  int PushQuotes(const std::vector<fxdesk::TQuoteRecord>& quotes);
+  int PushArbitQuotes(const std::vector<fxdesk::TArbitQuoteRecord>& quotes);
   // A system message addressed to one account ("branch", "account"), to all
   // accounts of a branch (account "0") or to everyone (branch "0", account
   // "0"); it reaches the sessions that subscribed exactly that address.

@@ -21,7 +21,8 @@ class QuoteGenerator {
   explicit QuoteGenerator(const Scenario& scenario);
   QuoteGenerator(const Scenario& scenario, std::uint64_t seed);
 
-  // Moves every contract one step; the combinations follow their legs.
+  // Moves every contract one step; the combinations follow their legs. The
+  // constructor takes the first step, so every quote has prices from the start.
   void Step();
   std::uint64_t Steps() const { return steps_; }
 
@@ -41,13 +42,15 @@ class QuoteGenerator {
     std::int64_t lowTicks = 0;
     std::int32_t volume = 0;
     std::int32_t openInterest = 0;
-    double turnover = 0.0;  // for the average price
+    double turnover = 0.0;   // for the average price
+    double openPrice = 0.0;  // last price of the first step
   };
 
   std::uint64_t Next();                                    // splitmix64
   std::int64_t Uniform(std::int64_t lo, std::int64_t hi);  // inclusive
   void Fill(std::size_t index);
   void FillArbit(std::size_t index);
+  const fxdesk::TQuoteRecord* FindQuote(std::string_view code) const;
 
   std::uint64_t state_;
   std::uint64_t steps_ = 0;

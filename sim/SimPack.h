@@ -38,8 +38,10 @@ class SimTable {
   std::size_t RowCount() const { return rows_.size(); }
   const std::vector<SimColumn>& Columns() const { return columns_; }
 
-  // The packed body: one dataset (named `name`, with `returnCode` in format 2).
-  std::string Pack(TBizFormat format, std::int32_t returnCode = 0, std::string_view name = {}) const;
+  // The packed body: one dataset (with `returnCode` in format 2). The packer
+  // always closes a dataset with a row: a table without rows packs one row
+  // of empty values.
+  std::string Pack(TBizFormat format, std::int32_t returnCode = 0) const;
 
  private:
   std::vector<SimColumn> columns_;

@@ -1,6 +1,130 @@
+// fxsim: the simulated broker as a program. Prints
+// "trade_port=<n> push_port=<n>" once both servers listen and runs until
+// SIGINT or SIGTERM.
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "sim/FxSim.h"
+
+namespace {
+
+void Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--trade-port N] [--push-port N] [--scenario FILE] [--quote-interval-ms N]\n"
+               "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
+               "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM]\n"
+               "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
+               "market is used. The communication password is read from a file so that it never\n"
+               "shows in the process list.\n",
+               program);
+}
+
+bool ParseInt(std::string_view text, long lo, long hi, long& out) {
+  std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("usage: %s [--trade-port N] [--push-port N] [--scenario FILE]\n", argc > 0 ? argv[0] : "fxsim");
+  const char* program = argc > 0 ? argv[0] : "fxsim";
+  fxsim::FxSimOptions options;
+  std::string scenarioFile;
+  long quoteInterval = -1;
+  long heartbeatInterval = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Usage(program);
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "fxsim: %s needs a value\n", argv[i]);
+      Usage(program);
+      return 2;
+    }
+    const std::string_view value = argv[++i];
+    long n = 0;
+    if (arg == "--trade-port" || arg == "--push-port") {
+      if (!ParseInt(value, 0, 65535, n)) {
+        std::fprintf(stderr, "fxsim: %s: not a port: %s\n", argv[i - 1], argv[i]);
+        return 2;
+      }
+      (arg == "--trade-port" ? options.tradePort : options.pushPort) = static_cast<std::uint16_t>(n);
+    } else if (arg == "--quote-interval-ms" || arg == "--heartbeat-interval-ms") {
+      if (!ParseInt(value, 0, 3600000, n)) {
+        std::fprintf(stderr, "fxsim: %s: not a number of milliseconds: %s\n", argv[i - 1], argv[i]);
+        return 2;
+      }
+      (arg == "--quote-interval-ms" ? quoteInterval : heartbeatInterval) = n;
+    } else if (arg == "--scenario") {
+      scenarioFile = value;
+    } else if (arg == "--safe-level") {
+      options.safeLevel = value;
+    } else if (arg == "--comm-pwd-file") {
+      std::ifstream in{std::string(value)};
+      if (!in || !std::getline(in, options.commPwd)) {
+        std::fprintf(stderr, "fxsim: cannot read the communication password from %s\n", argv[i]);
+        return 2;
+      }
+      if (!options.commPwd.empty() && options.commPwd.back() == '\r') options.commPwd.pop_back();
+    } else if (arg == "--cert-file") {
+      options.certFile = value;
+    } else if (arg == "--key-file") {
+      options.keyFile = value;
+    } else if (arg == "--ca-file") {
+      options.caFile = value;
+    } else {
+      std::fprintf(stderr, "fxsim: unknown option %s\n", argv[i - 1]);
+      Usage(program);
+      return 2;
+    }
+  }
+
+  fxsim::Scenario scenario = fxsim::Scenario::BuiltinDefault();
+  if (!scenarioFile.empty()) {
+    std::string error;
+    auto loaded = fxsim::Scenario::Load(scenarioFile, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "fxsim: %s\n", error.c_str());
+      return 1;
+    }
+    scenario = std::move(*loaded);
+  }
+  options.quoteIntervalMs = quoteInterval >= 0 ? static_cast<int>(quoteInterval) : scenario.quoteIntervalMs;
+  options.heartbeatIntervalMs =
+      heartbeatInterval >= 0 ? static_cast<int>(heartbeatInterval) : scenario.heartbeatIntervalMs;
+
+  // The servers' threads inherit this mask, so the signals reach sigwait below.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  fxsim::FxSim sim(std::move(scenario), options);
+  if (int rc = sim.Start(); rc != 0) {
+    std::fprintf(stderr, "fxsim: %s\n", sim.LastError().c_str());
+    return 1;
+  }
+  std::printf("trade_port=%u push_port=%u\n", static_cast<unsigned>(sim.TradePort()),
+              static_cast<unsigned>(sim.PushPort()));
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  sim.Stop();
   return 0;
 }

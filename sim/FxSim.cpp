@@ -1,0 +1,529 @@
+// The simulated broker: two r4sdk servers, the handler table, the request
+// log, subscriptions and pushes, and the heart-beat / quote timer.
+
+#include "sim/FxSim.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Server.h"
+#include "platform/r4sdk/Tags.h"
+#include "sim/QuoteGenerator.h"
+#include "sim/SimPack.h"
+#include "tradelink/uQuoteRecords.h"
+
+namespace fxsim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string QuoteCode(const fxdesk::TQuoteRecord& q) { return fxdesk::QuoteText(q.ContractCode); }
+std::string ArbitCode(const fxdesk::TArbitQuoteRecord& q) { return fxdesk::QuoteText(q.ArbitCode); }
+
+std::string SystemMessageKey(std::string_view branch, std::string_view account) {
+  return std::string(branch) + "/" + std::string(account);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    if (!out.empty()) out += "; ";
+    out += l;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SimRequest::ValueOr(std::string_view field, std::string_view fallback, std::size_t row) const {
+  auto v = decoded.Value(field, row);
+  return v ? *v : std::string(fallback);
+}
+
+struct FxSim::Impl {
+  struct SessionEntry {
+    SimSessionInfo info;
+    r4sdk::SessionPtr session;
+    std::map<int, std::vector<std::string>> subscriptions;  // issue type -> keys
+  };
+
+  Scenario scenario;
+  FxSimOptions options;
+  std::mutex stateMutex;
+  std::unique_ptr<QuoteGenerator> quotes;
+
+  mutable std::mutex handlerMutex;
+  std::map<std::int32_t, std::shared_ptr<const Handler>> handlers;
+
+  // Requests, sessions and subscriptions, with one condition for waiters.
+  mutable std::mutex mu;
+  std::condition_variable changed;
+  std::vector<SimRequest> requests;
+  std::map<std::uint64_t, SessionEntry> sessions;
+
+  std::unique_ptr<r4sdk::Server> trade;
+  std::unique_ptr<r4sdk::Server> push;
+  std::string lastError;
+
+  std::thread timer;
+  std::mutex timerMutex;
+  std::condition_variable timerWake;
+  bool timerStop = false;
+  FxSim* owner = nullptr;
+
+  static std::uint64_t SessionId(Link link, const r4sdk::SessionPtr& s) {
+    return (s->Id() << 1) | (link == Link::Push ? 1u : 0u);
+  }
+
+  r4sdk::ServerHandlers HandlersFor(Link link) {
+    r4sdk::ServerHandlers h;
+    h.onOpened = [this, link](const r4sdk::SessionPtr& s) {
+      std::lock_guard lock(mu);
+      SessionEntry e;
+      e.info = {SessionId(link, s), link, s->LoginName()};
+      e.session = s;
+      sessions[e.info.id] = std::move(e);
+      changed.notify_all();
+    };
+    h.onClosed = [this, link](const r4sdk::SessionPtr& s, int, const std::string&) {
+      std::lock_guard lock(mu);
+      sessions.erase(SessionId(link, s));
+      changed.notify_all();
+    };
+    h.onRequest = [this, link](const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
+                               std::size_t length) { OnRequest(link, s, packetId, data, length); };
+    return h;
+  }
+
+  void Answer(const r4sdk::SessionPtr& s, std::uint32_t packetId, std::int32_t functionNo,
+              const SimAnswer& a) {
+    if (!a.send) return;
+    auto m = r4sdk::NewESBMessage(0);
+    m->Prepare(r4sdk::PACKET_ANSWER, functionNo);
+    m->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(a.returnCode);
+    if (!a.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(a.body.data(), a.body.size());
+    if (a.returnCode != 0 && !a.errorText.empty()) m->GetItem(r4sdk::TAG_ERROR_INFO)->SetString(a.errorText);
+    s->Answer(packetId, *m);
+  }
+
+  void OnRequest(Link link, const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
+                 std::size_t length) {
+    auto m = r4sdk::NewESBMessage(0);
+    if (!m->SetBuffer(data, length)) {
+      SimAnswer a;
+      a.Fail("malformed message");
+      Answer(s, packetId, 0, a);
+      return;
+    }
+    SimRequest r;
+    r.session = {SessionId(link, s), link, s->LoginName()};
+    r.packetType = m->GetItem(r4sdk::TAG_PACKET_TYPE)->GetInt();
+    r.functionNo = m->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
+    r.returnCode = m->GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
+    r.issueType = m->GetItem(r4sdk::TAG_ISSUE_TYPE)->GetInt();
+    r.loginNameItem = m->GetItem(r4sdk::TAG_LOGIN_NAME)->GetString();
+    const bool subscription = r.functionNo == kFnSubscribe || r.functionNo == kFnCancelSubscription;
+    r.body =
+        std::string(m->GetItem(subscription ? r4sdk::TAG_SUBSCRIBE_KEYS : r4sdk::TAG_BODY)->GetRawData());
+
+    // A message of packet type 1 is the client's answer (to the heart-beat):
+    // recorded, never answered.
+    if (r.packetType != r4sdk::PACKET_REQUEST) {
+      if (!r.body.empty()) r.decoded = fxdesk::DecodeRequestBody(r.body);
+      Record(r);
+      return;
+    }
+
+    SimAnswer answer;
+    if (!fxdesk::RequestLayoutsOf(r.functionNo).empty()) {
+      fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
+      r.decoded = std::move(check.Decoded);
+      if (!check.Ok) {
+        Record(r);
+        answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));
+        Answer(s, packetId, r.functionNo, answer);
+        return;
+      }
+    } else if (!r.body.empty()) {
+      r.decoded = fxdesk::DecodeRequestBody(r.body);
+    }
+    if (r.functionNo == kFnSubscribe) Subscribe(r);
+    if (r.functionNo == kFnCancelSubscription) CancelSubscription(r);
+    Record(r);
+
+    std::shared_ptr<const Handler> handler;
+    {
+      std::lock_guard lock(handlerMutex);
+      auto it = handlers.find(r.functionNo);
+      if (it != handlers.end()) handler = it->second;
+    }
+    if (handler) {
+      try {
+        (*handler)(r, answer);
+      } catch (const std::exception& e) {
+        answer = SimAnswer{};
+        answer.Fail("answer to " + std::to_string(r.functionNo) + " failed: " + e.what());
+      }
+    } else if (!subscription) {
+      answer.Fail("unknown function number " + std::to_string(r.functionNo));
+    }
+    Answer(s, packetId, r.functionNo, answer);
+  }
+
+  void Record(const SimRequest& r) {
+    std::lock_guard lock(mu);
+    requests.push_back(r);
+    changed.notify_all();
+  }
+
+  void Subscribe(const SimRequest& r) {
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < r.RowCount(); ++row) {
+      if (r.issueType == kIssueQuote)
+        keys.push_back(r.ValueOr("contract_code", {}, row));
+      else if (r.issueType == kIssueCombinationQuote)
+        keys.push_back(r.ValueOr("arbicontract_id", {}, row));
+      else if (r.issueType == kIssueSystemMessage)
+        keys.push_back(
+            SystemMessageKey(r.ValueOr("branch_no", "0", row), r.ValueOr("fund_account", "0", row)));
+    }
+    std::lock_guard lock(mu);
+    auto it = sessions.find(r.session.id);
+    if (it == sessions.end()) return;
+    auto& list = it->second.subscriptions[r.issueType];
+    for (auto& k : keys) {
+      if (!k.empty() && std::find(list.begin(), list.end(), k) == list.end()) list.push_back(std::move(k));
+    }
+    changed.notify_all();
+  }
+
+  // Both cancel types end every subscription of the issue type on that
+  // session; the client subscribes again what it still shows.
+  void CancelSubscription(const SimRequest& r) {
+    int issue = r.issueType;
+    if (auto v = r.Value("issue_type")) issue = std::atoi(v->c_str());
+    std::lock_guard lock(mu);
+    auto it = sessions.find(r.session.id);
+    if (it != sessions.end()) it->second.subscriptions.erase(issue);
+    changed.notify_all();
+  }
+
+  // Sessions of a link as (id, session) pairs, taken under the lock.
+  std::vector<std::pair<SimSessionInfo, r4sdk::SessionPtr>> Open(Link link) const {
+    std::vector<std::pair<SimSessionInfo, r4sdk::SessionPtr>> out;
+    std::lock_guard lock(mu);
+    for (const auto& [id, e] : sessions)
+      if (e.info.link == link) out.emplace_back(e.info, e.session);
+    return out;
+  }
+
+  int PushData(const r4sdk::SessionPtr& s, int issue, const std::string& body) {
+    auto m = r4sdk::NewESBMessage(0);
+    m->Prepare(r4sdk::PACKET_ANSWER, kFnPushData);
+    m->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(0);
+    m->GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
+    m->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+    return s->Push(*m);
+  }
+
+  // Pushes records of one issue type: per session the rows of the keys it
+  // subscribed, one message each.
+  template <typename Rec, typename KeyOf>
+  int PushRecords(int issue, const std::vector<Rec>& records, KeyOf keyOf) {
+    std::vector<std::pair<r4sdk::SessionPtr, std::vector<std::string>>> plan;
+    {
+      std::lock_guard lock(mu);
+      for (const auto& [id, e] : sessions) {
+        auto sub = e.subscriptions.find(issue);
+        if (e.info.link != Link::Push || sub == e.subscriptions.end()) continue;
+        std::vector<std::string> rows;
+        for (const Rec& rec : records) {
+          if (std::find(sub->second.begin(), sub->second.end(), keyOf(rec)) != sub->second.end())
+            rows.emplace_back(reinterpret_cast<const char*>(&rec), sizeof rec);
+        }
+        if (!rows.empty()) plan.emplace_back(e.session, std::move(rows));
+      }
+    }
+    int sent = 0;
+    for (const auto& [session, rows] : plan) {
+      if (PushData(session, issue, PackQuoteRows(rows)) == r4sdk::kOk) sent += static_cast<int>(rows.size());
+    }
+    return sent;
+  }
+
+  void TimerLoop() {
+    const auto hb = std::chrono::milliseconds(options.heartbeatIntervalMs);
+    const auto qi = std::chrono::milliseconds(options.quoteIntervalMs);
+    auto nextHb = Clock::now() + hb;
+    auto nextQuote = Clock::now() + qi;
+    std::unique_lock lock(timerMutex);
+    while (!timerStop) {
+      auto until = Clock::time_point::max();
+      if (hb.count() > 0) until = std::min(until, nextHb);
+      if (qi.count() > 0) until = std::min(until, nextQuote);
+      if (until == Clock::time_point::max())
+        timerWake.wait(lock, [&] { return timerStop; });
+      else
+        timerWake.wait_until(lock, until, [&] { return timerStop; });
+      if (timerStop) break;
+      const auto now = Clock::now();
+      lock.unlock();
+      if (hb.count() > 0 && now >= nextHb) {
+        owner->SendHeartbeat();
+        nextHb = now + hb;
+      }
+      if (qi.count() > 0 && now >= nextQuote) {
+        owner->PushQuoteStep();
+        nextQuote = now + qi;
+      }
+      lock.lock();
+    }
+  }
+};
+
+FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<Impl>()) {
+  impl_->scenario = std::move(scenario);
+  impl_->options = std::move(options);
+  impl_->owner = this;
+  impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);
+  if (impl_->options.catalogueAnswers) RegisterCatalogueAnswers(*this, impl_->scenario);
+}
+
+FxSim::~FxSim() { Stop(); }
+
+int FxSim::Start() {
+  Impl& d = *impl_;
+  if (d.trade) return r4sdk::kOk;
+  auto serverOptions = [&](std::uint16_t port) {
+    r4sdk::ServerOptions o;
+    o.host = d.options.host;
+    o.port = port;
+    o.safeLevel = d.options.safeLevel;
+    o.commPwd = d.options.commPwd;
+    o.certFile = d.options.certFile;
+    o.keyFile = d.options.keyFile;
+    o.keyPassword = d.options.keyPassword;
+    o.caFile = d.options.caFile;
+    return o;
+  };
+  auto trade =
+      std::make_unique<r4sdk::Server>(serverOptions(d.options.tradePort), d.HandlersFor(Link::Trade));
+  auto push = std::make_unique<r4sdk::Server>(serverOptions(d.options.pushPort), d.HandlersFor(Link::Push));
+  if (int rc = trade->Start(); rc != r4sdk::kOk) {
+    d.lastError = "trade server: " + trade->LastError();
+    return rc;
+  }
+  if (int rc = push->Start(); rc != r4sdk::kOk) {
+    d.lastError = "push server: " + push->LastError();
+    trade->Stop();
+    return rc;
+  }
+  d.trade = std::move(trade);
+  d.push = std::move(push);
+  d.timerStop = false;
+  d.timer = std::thread([&d] { d.TimerLoop(); });
+  return r4sdk::kOk;
+}
+
+void FxSim::Stop() {
+  Impl& d = *impl_;
+  if (d.timer.joinable()) {
+    {
+      std::lock_guard lock(d.timerMutex);
+      d.timerStop = true;
+    }
+    d.timerWake.notify_all();
+    d.timer.join();
+  }
+  if (d.push) d.push->Stop();
+  if (d.trade) d.trade->Stop();
+  d.push.reset();
+  d.trade.reset();
+  std::lock_guard lock(d.mu);
+  d.sessions.clear();
+  d.changed.notify_all();
+}
+
+std::string FxSim::LastError() const { return impl_->lastError; }
+std::uint16_t FxSim::TradePort() const { return impl_->trade ? impl_->trade->Port() : 0; }
+std::uint16_t FxSim::PushPort() const { return impl_->push ? impl_->push->Port() : 0; }
+const FxSimOptions& FxSim::Options() const { return impl_->options; }
+Scenario& FxSim::GetScenario() { return impl_->scenario; }
+std::mutex& FxSim::StateMutex() { return impl_->stateMutex; }
+QuoteGenerator& FxSim::Quotes() { return *impl_->quotes; }
+
+void FxSim::SetHandler(std::int32_t functionNo, Handler handler) {
+  std::lock_guard lock(impl_->handlerMutex);
+  if (handler)
+    impl_->handlers[functionNo] = std::make_shared<const Handler>(std::move(handler));
+  else
+    impl_->handlers.erase(functionNo);
+}
+
+void FxSim::RemoveHandler(std::int32_t functionNo) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->handlers.erase(functionNo);
+}
+
+bool FxSim::HasHandler(std::int32_t functionNo) const {
+  std::lock_guard lock(impl_->handlerMutex);
+  return impl_->handlers.count(functionNo) != 0;
+}
+
+std::optional<SimRequest> FxSim::WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,
+                                                std::size_t nth) {
+  Impl& d = *impl_;
+  if (nth == 0) nth = 1;
+  std::optional<SimRequest> found;
+  std::unique_lock lock(d.mu);
+  d.changed.wait_for(lock, timeout, [&] {
+    std::size_t seen = 0;
+    for (const auto& r : d.requests) {
+      if (r.functionNo == functionNo && ++seen == nth) {
+        found = r;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+std::vector<SimRequest> FxSim::Requests(std::int32_t functionNo) const {
+  std::lock_guard lock(impl_->mu);
+  std::vector<SimRequest> out;
+  for (const auto& r : impl_->requests)
+    if (functionNo == 0 || r.functionNo == functionNo) out.push_back(r);
+  return out;
+}
+
+void FxSim::ClearRequests() {
+  std::lock_guard lock(impl_->mu);
+  impl_->requests.clear();
+}
+
+std::vector<SimSessionInfo> FxSim::Sessions(Link link) const {
+  std::vector<SimSessionInfo> out;
+  for (auto& [info, s] : impl_->Open(link)) out.push_back(info);
+  return out;
+}
+
+bool FxSim::WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.mu);
+  return d.changed.wait_for(lock, timeout, [&] {
+    return static_cast<std::size_t>(std::count_if(d.sessions.begin(), d.sessions.end(), [&](const auto& e) {
+             return e.second.info.link == link;
+           })) >= count;
+  });
+}
+
+void FxSim::CloseSession(std::uint64_t sessionId) {
+  r4sdk::SessionPtr s;
+  {
+    std::lock_guard lock(impl_->mu);
+    auto it = impl_->sessions.find(sessionId);
+    if (it == impl_->sessions.end()) return;
+    s = it->second.session;
+  }
+  s->Close();
+}
+
+int FxSim::SendHeartbeat() {
+  auto m = r4sdk::NewESBMessage(0);
+  m->Prepare(r4sdk::PACKET_REQUEST, kFnPushHeartbeat);
+  int reached = 0;
+  for (auto& [info, s] : impl_->Open(Link::Push))
+    if (s->Push(*m) == r4sdk::kOk) ++reached;
+  return reached;
+}
+
+std::vector<std::string> FxSim::Subscriptions(std::uint64_t sessionId, int issueType) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->sessions.find(sessionId);
+  if (it == impl_->sessions.end()) return {};
+  auto sub = it->second.subscriptions.find(issueType);
+  return sub == it->second.subscriptions.end() ? std::vector<std::string>{} : sub->second;
+}
+
+bool FxSim::WaitForSubscription(int issueType, std::string_view key, std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.mu);
+  return d.changed.wait_for(lock, timeout, [&] {
+    for (const auto& [id, e] : d.sessions) {
+      auto sub = e.subscriptions.find(issueType);
+      if (sub != e.subscriptions.end() &&
+          std::find(sub->second.begin(), sub->second.end(), key) != sub->second.end())
+        return true;
+    }
+    return false;
+  });
+}
+
+int FxSim::PushQuote(const fxdesk::TQuoteRecord& quote) { return PushQuotes({quote}); }
+
+int FxSim::PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote) { return PushArbitQuotes({quote}); }
+
+int FxSim::PushQuotes(const std::vector<fxdesk::TQuoteRecord>& quotes) {
+  return impl_->PushRecords(kIssueQuote, quotes, QuoteCode);
+}
+
+int FxSim::PushArbitQuotes(const std::vector<fxdesk::TArbitQuoteRecord>& quotes) {
+  return impl_->PushRecords(kIssueCombinationQuote, quotes, ArbitCode);
+}
+
+int FxSim::PushSystemMessage(int level, std::string_view content, std::string_view branch,
+                             std::string_view account) {
+  const std::string key = SystemMessageKey(branch, account);
+  SimTable t({{"msglevel", kBizTypeInt, 20, 0}, {"content", kBizTypeString, 2000, 0}});
+  t.AddRow({level, std::string(content)});
+  const std::string body = t.Pack(TBizFormat::Biz2);
+  std::vector<r4sdk::SessionPtr> targets;
+  {
+    std::lock_guard lock(impl_->mu);
+    for (const auto& [id, e] : impl_->sessions) {
+      auto sub = e.subscriptions.find(kIssueSystemMessage);
+      if (sub != e.subscriptions.end() &&
+          std::find(sub->second.begin(), sub->second.end(), key) != sub->second.end())
+        targets.push_back(e.session);
+    }
+  }
+  int reached = 0;
+  for (auto& s : targets)
+    if (impl_->PushData(s, kIssueSystemMessage, body) == r4sdk::kOk) ++reached;
+  return reached;
+}
+
+int FxSim::PushQuoteStep() {
+  std::vector<fxdesk::TQuoteRecord> quotes;
+  std::vector<fxdesk::TArbitQuoteRecord> arbits;
+  {
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->quotes->Step();
+    quotes = impl_->quotes->Quotes();
+    arbits = impl_->quotes->ArbitQuotes();
+  }
+  return PushQuotes(quotes) + PushArbitQuotes(arbits);
+}
+
+int FxSim::SendToSession(std::uint64_t sessionId, std::int32_t functionNo, int returnCode,
+                         std::string_view body, std::string_view errorText) {
+  r4sdk::SessionPtr s;
+  {
+    std::lock_guard lock(impl_->mu);
+    auto it = impl_->sessions.find(sessionId);
+    if (it == impl_->sessions.end()) return r4sdk::kErrNotConnected;
+    s = it->second.session;
+  }
+  auto m = r4sdk::NewESBMessage(0);
+  m->Prepare(r4sdk::PACKET_ANSWER, functionNo);
+  m->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(returnCode);
+  if (!body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+  if (!errorText.empty()) m->GetItem(r4sdk::TAG_ERROR_INFO)->SetString(errorText);
+  return s->Push(*m);
+}
+
+}  // namespace fxsim

@@ -1,0 +1,239 @@
+// Scenario: validation, the built-in default and the INI loader.
+
+#include "sim/Scenario.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+
+namespace fxsim {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+double RoundToStep(double price, double step) { return std::round(price / step) * step; }
+
+bool IsCodeText(std::string_view code) {
+  return !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
+}  // namespace
+
+bool IsExchangeType(std::string_view exchange) {
+  return exchange == "F1" || exchange == "F2" || exchange == "F3" || exchange == "F4";
+}
+
+bool SplitCombinationCode(std::string_view code, std::string& firstLeg, std::string& secondLeg) {
+  const auto blank = code.find(' ');
+  if (blank == std::string_view::npos || blank == 0) return false;
+  std::string_view legs = code.substr(blank + 1);
+  const auto amp = legs.find('&');
+  if (amp == std::string_view::npos) return false;
+  std::string_view a = legs.substr(0, amp);
+  std::string_view b = legs.substr(amp + 1);
+  if (!IsCodeText(a) || !IsCodeText(b)) return false;
+  firstLeg = std::string(a);
+  secondLeg = std::string(b);
+  return true;
+}
+
+const SimAccount* Scenario::FindAccount(std::string_view fundAccount) const {
+  for (const auto& a : accounts)
+    if (a.fundAccount == fundAccount) return &a;
+  return nullptr;
+}
+
+SimAccount* Scenario::FindAccount(std::string_view fundAccount) {
+  for (auto& a : accounts)
+    if (a.fundAccount == fundAccount) return &a;
+  return nullptr;
+}
+
+const SimContract* Scenario::FindContract(std::string_view code) const {
+  for (const auto& c : contracts)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+const SimCombination* Scenario::FindCombination(std::string_view code) const {
+  for (const auto& c : combinations)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+std::string Scenario::Validate() {
+  std::ostringstream out;
+  for (auto& a : accounts) {
+    const std::string who = "account " + a.fundAccount;
+    if (a.fundAccount.empty() || !std::all_of(a.fundAccount.begin(), a.fundAccount.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        }))
+      out << who << ": the fund account must be digits\n";
+    if (a.dbToken.size() > kMaxTokenBytes)
+      out << who << ": DbToken longer than " << kMaxTokenBytes << " bytes\n";
+    if (a.sessionToken.size() > kMaxTokenBytes)
+      out << who << ": SessionToken longer than " << kMaxTokenBytes << " bytes\n";
+    if (std::count_if(accounts.begin(), accounts.end(),
+                      [&](const SimAccount& o) { return o.fundAccount == a.fundAccount; }) > 1)
+      out << who << ": defined twice\n";
+  }
+  for (auto& c : contracts) {
+    const std::string what = "contract " + c.code;
+    if (!IsCodeText(c.code) || c.code.size() > kMaxContractCodeBytes)
+      out << what << ": the code must be 1 to " << kMaxContractCodeBytes << " letters or digits\n";
+    if (!IsExchangeType(c.exchange))
+      out << what << ": exchange \"" << c.exchange << "\" is not F1, F2, F3 or F4\n";
+    if (!(c.priceStep > 0)) out << what << ": PriceStep must be above 0\n";
+    if (c.multiplier <= 0) out << what << ": Multiplier must be above 0\n";
+    if (!(c.preSettlement > 0)) out << what << ": PreSettlement must be above 0\n";
+    if (!(c.longMargin >= 0 && c.longMargin <= 1) || !(c.shortMargin >= 0 && c.shortMargin <= 1))
+      out << what << ": margins are ratios from 0 to 1\n";
+    if (c.priceStep > 0 && c.preSettlement > 0) {
+      if (c.upLimit == 0) c.upLimit = RoundToStep(c.preSettlement * 1.1, c.priceStep);
+      if (c.downLimit == 0) c.downLimit = RoundToStep(c.preSettlement * 0.9, c.priceStep);
+      if (!(c.downLimit <= c.preSettlement && c.preSettlement <= c.upLimit))
+        out << what << ": PreSettlement must lie within DownLimit and UpLimit\n";
+    }
+  }
+  for (auto& k : combinations) {
+    const std::string what = "combination " + k.code;
+    if (k.code.size() > kMaxCombinationCodeBytes || !SplitCombinationCode(k.code, k.firstLeg, k.secondLeg)) {
+      out << what << ": the code must be a prefix, a blank and two codes joined by & (at most "
+          << kMaxCombinationCodeBytes << " bytes)\n";
+      continue;
+    }
+    if (!IsExchangeType(k.exchange))
+      out << what << ": exchange \"" << k.exchange << "\" is not F1, F2, F3 or F4\n";
+    if (!FindContract(k.firstLeg) || !FindContract(k.secondLeg))
+      out << what << ": both legs must be contracts of the scenario\n";
+  }
+  if (quoteIntervalMs < 0 || heartbeatIntervalMs < 0) out << "intervals must not be negative\n";
+  return out.str();
+}
+
+Scenario Scenario::BuiltinDefault() {
+  Scenario s;
+  SimAccount a;
+  a.fundAccount = "80001234";
+  a.password = "123456";
+  a.fundPassword = "654321";
+  a.clientName = "模拟客户";
+  a.branch = 1;
+  a.clientRights = "0";
+  a.dbToken = "DB80001234";
+  a.sessionToken = "TK80001234";
+  a.subsystem = 1;
+  s.accounts.push_back(a);
+  // code, exchange, name, step, multiplier, pre-settlement, margins
+  s.contracts = {
+      {"SR601", "F1", "白糖601", 1.0, 10, 5600, 0, 0, 0.07, 0.07},
+      {"SR605", "F1", "白糖605", 1.0, 10, 5650, 0, 0, 0.07, 0.07},
+      {"m2601", "F2", "豆粕2601", 1.0, 10, 3050, 0, 0, 0.08, 0.08},
+      {"m2605", "F2", "豆粕2605", 1.0, 10, 3010, 0, 0, 0.08, 0.08},
+      {"cu2601", "F3", "沪铜2601", 10.0, 5, 87000, 0, 0, 0.09, 0.09},
+      {"cu2602", "F3", "沪铜2602", 10.0, 5, 87100, 0, 0, 0.09, 0.09},
+      {"IF2601", "F4", "沪深300指数2601", 0.2, 300, 4600, 0, 0, 0.12, 0.12},
+      {"IF2603", "F4", "沪深300指数2603", 0.2, 300, 4590, 0, 0, 0.12, 0.12},
+  };
+  s.combinations = {
+      {"SPD SR601&SR605", "F1", '1', "", ""},
+      {"SP m2601&m2605", "F2", '1', "", ""},
+      {"SP cu2601&cu2602", "F3", '1', "", ""},
+      {"SP IF2601&IF2603", "F4", '1', "", ""},
+  };
+  s.Validate();
+  return s;
+}
+
+std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<Scenario> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return fail(file.string() + ": no such file");
+  platform::IniFile ini(file);
+  Scenario s;
+  s.seed =
+      static_cast<std::uint64_t>(std::max(0, ini.readInteger("Scenario", "Seed", static_cast<int>(s.seed))));
+  s.quoteIntervalMs = ini.readInteger("Scenario", "QuoteIntervalMs", s.quoteIntervalMs);
+  s.heartbeatIntervalMs = ini.readInteger("Scenario", "HeartbeatIntervalMs", s.heartbeatIntervalMs);
+  s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
+  const std::string subsystems = ini.readString("Scenario", "Subsystems");
+  if (!subsystems.empty()) {
+    s.subsystems.clear();
+    std::stringstream in(subsystems);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+      part = Trim(part);
+      if (part.empty()) continue;
+      try {
+        s.subsystems.push_back(std::stoi(part));
+      } catch (const std::exception&) {
+        return fail("Subsystems: \"" + part + "\" is not a number");
+      }
+    }
+  }
+  for (const std::string& section : ini.sections()) {
+    if (StartsWithNoCase(section, "Account ")) {
+      SimAccount a;
+      a.fundAccount = Trim(std::string_view(section).substr(8));
+      a.password = ini.readString(section, "Password");
+      a.fundPassword = ini.readString(section, "FundPassword");
+      a.clientName = ini.readString(section, "ClientName");
+      a.branch = ini.readInteger(section, "Branch", 0);
+      a.clientRights = ini.readString(section, "ClientRights");
+      a.dbToken = ini.readString(section, "DbToken");
+      a.sessionToken = ini.readString(section, "SessionToken");
+      a.subsystem = ini.readInteger(section, "Subsystem", 1);
+      s.accounts.push_back(std::move(a));
+    } else if (StartsWithNoCase(section, "Contract ")) {
+      SimContract c;
+      c.code = Trim(std::string_view(section).substr(9));
+      c.exchange = ini.readString(section, "Exchange");
+      c.name = ini.readString(section, "Name", c.code);
+      c.priceStep = ini.readFloat(section, "PriceStep", c.priceStep);
+      c.multiplier = ini.readInteger(section, "Multiplier", c.multiplier);
+      c.preSettlement = ini.readFloat(section, "PreSettlement", 0.0);
+      c.upLimit = ini.readFloat(section, "UpLimit", 0.0);
+      c.downLimit = ini.readFloat(section, "DownLimit", 0.0);
+      c.longMargin = ini.readFloat(section, "LongMargin", c.longMargin);
+      c.shortMargin = ini.readFloat(section, "ShortMargin", c.shortMargin);
+      s.contracts.push_back(std::move(c));
+    } else if (StartsWithNoCase(section, "Combination ")) {
+      SimCombination k;
+      k.code = Trim(std::string_view(section).substr(12));
+      k.exchange = ini.readString(section, "Exchange");
+      const std::string kind = ini.readString(section, "Kind", "1");
+      k.kind = kind.empty() ? '1' : kind.front();
+      s.combinations.push_back(std::move(k));
+    }
+  }
+  if (s.accounts.empty()) return fail(file.string() + ": no [Account <fund account>] section");
+  if (s.contracts.empty()) return fail(file.string() + ": no [Contract <code>] section");
+  std::string problems = s.Validate();
+  if (!problems.empty()) return fail(file.string() + ":\n" + problems);
+  return s;
+}
+
+}  // namespace fxsim

@@ -1,0 +1,11 @@
+// The one place that registers every topic's answers.
+
+#include "sim/answers/Answers.h"
+
+#include "sim/FxSim.h"
+
+namespace fxsim {
+
+void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) { RegisterQuoteAnswers(sim, scenario); }
+
+}  // namespace fxsim
