@@ -86,6 +86,22 @@ class IMainWindowServices {
   virtual int ActiveTradePage() const = 0;
   virtual void QueryFund() = 0;
   virtual void QueryHold(std::string_view positionKey) = 0;
+
+  // ---- Back-end log-in, token session and subsystem checks. The defaults
+  // do nothing, so a window that lacks one of these parts still builds.
+
+  // A token heart-beat was answered: the heart-beat timer's count of
+  // unanswered beats goes down by one.
+  virtual void TokenHeartbeatAnswered() {}
+  // FUserSubsystem: the back-end subsystem number of the account (text).
+  virtual std::string UserSubsystem() const { return {}; }
+  virtual void SetUserSubsystem(std::string_view /*systemNo*/) {}
+  // TfrmMain.HandOverToVip: the account belongs to the VIP edition; hand the
+  // user over to it and end.
+  virtual void HandOverToVip() {}
+  // A message box without owner and one OK button; when it is closed the
+  // main window closes and the program ends.
+  virtual void ShowNoticeAndClose(std::string_view /*text*/, std::string_view /*caption*/) {}
 };
 
 // "%.0f" to "%.4f" for 0 to 4 decimals, "%.0f" for any other value.

@@ -1,7 +1,8 @@
 #pragma once
 // A main window for tests: records every status line, order hint, log record,
-// waiting request, caption, posted message and query, and owns the shared
-// state (session record, operator block) as plain objects that tests fill and
+// waiting request, caption, posted message and query, heart-beat answer,
+// hand-over and closing notice, and owns the shared state (session record,
+// operator block, user subsystem) as plain objects that tests fill and
 // inspect, and the shared lists; the grid fillers are an empty recorder.
 
 #include <string>
@@ -40,6 +41,14 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Posted> posted;
   int fundQueries = 0;
   std::vector<std::string> holdQueries;
+  int heartbeatAnswers = 0;
+  int handOvers = 0;
+  struct Notice {
+    std::string text;
+    std::string caption;
+    bool operator==(const Notice&) const = default;
+  };
+  std::vector<Notice> closingNotices;  // ShowNoticeAndClose
 
   // --- what tests set up
   TSessionRecord session{};
@@ -47,6 +56,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   TSharedLists lists;
   ITradeGridFillers grids;
   platform::WindowHandle handle = 0;
+  std::string userSubsystem;  // FUserSubsystem
   int tradePage = kTradePageOrders;
 
   // Also hands the records to a real log writer.
@@ -97,6 +107,13 @@ class FakeMainWindowServices : public IMainWindowServices {
   int ActiveTradePage() const override { return tradePage; }
   void QueryFund() override { ++fundQueries; }
   void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
+  void TokenHeartbeatAnswered() override { ++heartbeatAnswers; }
+  std::string UserSubsystem() const override { return userSubsystem; }
+  void SetUserSubsystem(std::string_view systemNo) override { userSubsystem = systemNo; }
+  void HandOverToVip() override { ++handOvers; }
+  void ShowNoticeAndClose(std::string_view text, std::string_view caption) override {
+    closingNotices.push_back({std::string(text), std::string(caption)});
+  }
 
  private:
   TLogWriter* writer_ = nullptr;
