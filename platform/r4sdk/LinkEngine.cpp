@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/r4sdk/R4Sdk.h"
@@ -95,6 +96,7 @@ void LinkEngine::run() {
   int code = 0;
   std::string detail;
   auto lastRecv = Clock::now();
+  auto lastPing = lastRecv;
   bool readWantsWrite = false;
   bool moreToRead = false;
 
@@ -129,10 +131,19 @@ void LinkEngine::run() {
       if (timeout < 0 || t < timeout) timeout = t;
     };
     if (options_.pingIntervalMs > 0) {
+      // Ping when we sent nothing for an interval (the peer watches for our
+      // silence) or heard nothing for an interval since the last ping (a
+      // live peer answers with a pong).
+      const std::chrono::milliseconds interval(options_.pingIntervalMs);
       const Clock::time_point sent{Clock::duration(lastSend_.load(std::memory_order_relaxed))};
-      const auto due = sent + std::chrono::milliseconds(options_.pingIntervalMs);
-      if (due <= now) send(wire::FrameKind::Ping, 0, nullptr, 0);
-      consider(due <= now ? now + std::chrono::milliseconds(options_.pingIntervalMs) : due);
+      const auto due = std::min(sent, std::max(lastRecv, lastPing)) + interval;
+      if (due <= now) {
+        send(wire::FrameKind::Ping, 0, nullptr, 0);
+        lastPing = now;
+        consider(now + interval);
+      } else {
+        consider(due);
+      }
     }
     if (options_.silenceLimitMs > 0) {
       const auto due = lastRecv + std::chrono::milliseconds(options_.silenceLimitMs);

@@ -392,3 +392,28 @@ TEST_F(LinkTest, SendRefusesAMessageAboveTheFrameLimit) {
   ASSERT_EQ(conn->Receive(h, answer, 2000), 0) << "the link stays usable";
   EXPECT_EQ(bodyOf(answer), "echo:small");
 }
+
+TEST_F(LinkTest, HeartBeatKeepsABusyButUnansweredLinkAlive) {
+  // The client keeps sending and the server never answers: the client must
+  // still probe with pings instead of counting the server as silent.
+  server.answer = [](const SessionPtr&, std::uint32_t, IESBMessage&) { return false; };
+  auto cfg = plainConfig(server.address());
+  cfg->SetString("r4sdk", "heartbeat_time", "1");
+  auto conn = connect(cfg);
+  std::mutex m;
+  std::condition_variable cv;
+  bool stop = false;
+  std::thread sender([&] {
+    std::unique_lock lock(m);
+    while (!cv.wait_for(lock, 100ms, [&] { return stop; })) sendText(*conn, "unanswered", kSendCallback);
+  });
+  EXPECT_FALSE(cb->waitClosed(1, 3500ms)) << conn->GetErrorMsg(conn->GetLastError());
+  {
+    std::lock_guard lock(m);
+    stop = true;
+  }
+  cv.notify_all();
+  sender.join();
+  EXPECT_TRUE(server.closedCodes().empty());
+  EXPECT_NE(conn->GetStatus() & kStatusUsable, 0);
+}
