@@ -19,11 +19,18 @@
 
 #include "platform/core/WindowMessages.h"
 
+class TBaseProessThread;  // tradelink/uCommThread.h
+
 namespace fxdesk {
 
 struct TSessionRecord;
 struct TROperator;
-struct TSharedLists;  // tradelink/uSharedLists.h
+struct TSharedLists;           // tradelink/uSharedLists.h
+class TPluginDispatchGate;     // tradelink/uPluginGate.h
+class TTradeAnswerThreadProc;  // tradelink/uTradeAnswerThread.h
+
+// The two back-end links.
+enum class TLinkSide : std::uint8_t { Trade, Push };
 
 // Status line kinds.
 inline constexpr std::uint8_t kStatusError = 0;  // red: a failure
@@ -86,6 +93,34 @@ class IMainWindowServices {
   virtual int ActiveTradePage() const = 0;
   virtual void QueryFund() = 0;
   virtual void QueryHold(std::string_view positionKey) = 0;
+
+  // ---- The two links and their SDK callback (tradelink/uFuturesR4Comm.h).
+  // TradeLinkState, PluginGate and the queues are read on the SDK's threads;
+  // the other operations run on the main thread, where the callback posts
+  // them. The defaults do nothing, so a window without links still builds.
+
+  // FTradeLinkState: 1 once the trade link has been opened after the log-in.
+  // Any thread.
+  virtual int TradeLinkState() const { return 0; }
+  // The link icon (imgNet for the trade link, imgInfoNet for the push link):
+  // state 0 shows FNetOkBitmap, 1 FNetDownBitmap; the icon's Tag takes it.
+  virtual void SetLinkIconState(TLinkSide /*side*/, int /*state*/) {}
+  // FReconnectQueue: adds "1" (trade) or "2" (push) unless it is there.
+  virtual void AddToReconnectQueue(std::string_view /*link*/) {}
+  // Enables tmrReconn.
+  virtual void EnableReconnectTimer() {}
+  // FMessageList: appends one pending system message (a level digit, then the
+  // text); the main window shows the list later.
+  virtual void AddPendingMessage(std::string_view /*line*/) {}
+  // The loaded plug-in's dispatch entry behind its lock; null without a
+  // plug-in host. Any thread.
+  virtual TPluginDispatchGate* PluginGate() { return nullptr; }
+  // The queues of the trade-answer, market-price and calculation threads;
+  // null when the thread does not exist. Any thread; the pointers stay valid
+  // while the links that use them live.
+  virtual TTradeAnswerThreadProc* TradeAnswerQueue() { return nullptr; }
+  virtual ::TBaseProessThread* MarketPriceQueue() { return nullptr; }
+  virtual ::TBaseProessThread* CalculateQueue() { return nullptr; }
 
   // ---- Back-end log-in, token session and subsystem checks. The defaults
   // do nothing, so a window that lacks one of these parts still builds.

@@ -5,6 +5,7 @@
 // operator block, user subsystem) as plain objects that tests fill and
 // inspect, and the shared lists; the grid fillers are an empty recorder.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +14,10 @@
 #include "platform/core/Paths.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uLogWriter.h"
+#include "tradelink/uPluginGate.h"
 #include "tradelink/uSessionRecord.h"
 #include "tradelink/uSharedLists.h"
+#include "tradelink/uTradeAnswerThread.h"
 
 namespace fxdesk::testing {
 
@@ -41,6 +44,18 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Posted> posted;
   int fundQueries = 0;
   std::vector<std::string> holdQueries;
+  // Links: link icons as "trade:0" / "push:1", the reconnect queue and how
+  // often the reconnect timer was enabled.
+  std::vector<std::string> linkIcons;
+  std::vector<std::string> reconnectQueue;  // FReconnectQueue
+  int reconnectTimerEnables = 0;
+  std::vector<std::string> pendingMessages;  // FMessageList
+  // Links: what tests set up. The queues are not owned.
+  std::atomic<int> tradeLinkState{0};  // FTradeLinkState
+  TPluginDispatchGate pluginGate;
+  TTradeAnswerThreadProc* tradeAnswerQueue = nullptr;
+  ::TBaseProessThread* marketPriceQueue = nullptr;
+  ::TBaseProessThread* calculateQueue = nullptr;
   int heartbeatAnswers = 0;
   int handOvers = 0;
   struct Notice {
@@ -107,6 +122,21 @@ class FakeMainWindowServices : public IMainWindowServices {
   int ActiveTradePage() const override { return tradePage; }
   void QueryFund() override { ++fundQueries; }
   void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
+  int TradeLinkState() const override { return tradeLinkState.load(); }
+  void SetLinkIconState(TLinkSide side, int state) override {
+    linkIcons.push_back((side == TLinkSide::Trade ? "trade:" : "push:") + std::to_string(state));
+  }
+  void AddToReconnectQueue(std::string_view link) override {
+    for (const auto& l : reconnectQueue)
+      if (l == link) return;
+    reconnectQueue.emplace_back(link);
+  }
+  void EnableReconnectTimer() override { ++reconnectTimerEnables; }
+  void AddPendingMessage(std::string_view line) override { pendingMessages.emplace_back(line); }
+  TPluginDispatchGate* PluginGate() override { return &pluginGate; }
+  TTradeAnswerThreadProc* TradeAnswerQueue() override { return tradeAnswerQueue; }
+  ::TBaseProessThread* MarketPriceQueue() override { return marketPriceQueue; }
+  ::TBaseProessThread* CalculateQueue() override { return calculateQueue; }
   void TokenHeartbeatAnswered() override { ++heartbeatAnswers; }
   std::string UserSubsystem() const override { return userSubsystem; }
   void SetUserSubsystem(std::string_view systemNo) override { userSubsystem = systemNo; }

@@ -1,0 +1,75 @@
+#pragma once
+// The loaded plug-in's dispatch entry as the SDK threads reach it.
+//
+// The main window loads and unloads a plug-in on the main thread while the
+// SDK callback hands answers, reports and quotes to the plug-in on the SDK's
+// threads. One lock is held around every call into the plug-in's dispatch
+// entry and around attaching and detaching it, so a library is never unloaded
+// while a call into it runs: the host attaches the entry after LoadDLLModule
+// and detaches it (which waits for a call in progress) before it frees the
+// library. The lock is recursive so that a plug-in may be handed a reply on a
+// thread that is already inside a dispatch call.
+//
+// The host should detach before it calls UnLoadDLLModule when the plug-in's
+// unloading sends synchronous requests: holding the lock while waiting on a
+// link would stall that link's SDK thread at its next dispatch.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fxdesk {
+
+// Host command codes sent through the dispatch entry.
+inline constexpr std::int32_t PLUGIN_CMD_MARKET_DATA = -2005;  // a 312-byte TQuoteRecord
+
+// Function numbers whose answers the host still handles while the group
+// plug-in is active (FPluginOwnFunctions).
+inline constexpr std::string_view kPluginOwnFunctions[] = {"452",  "1051", "1052", "1053",   "1505",  "1507",
+                                                           "1510", "1525", "1527", "620200", "620201"};
+
+class TPluginDispatchGate {
+ public:
+  // DllModuleDeal: data, length, code (function number, or a negative host
+  // command), error number. The data is lent for the duration of the call.
+  using DispatchEntry =
+      std::function<void(const void* data, std::int32_t length, std::int32_t code, std::int32_t errorNo)>;
+
+  TPluginDispatchGate();
+
+  // Main thread. Makes entry the dispatch entry of the loaded plug-in;
+  // groupPlugin: the group plug-in (mniNBasketPlug checked).
+  void Attach(DispatchEntry entry, bool groupPlugin);
+  // Main thread. Waits for a dispatch call in progress, then forgets the
+  // entry: afterwards no thread calls into the plug-in.
+  void Detach();
+  // Main thread: the checked state of mniNBasketPlug.
+  void SetGroupPluginActive(bool active);
+  // Main thread, at start-up: FPluginOwnFunctions (decimal texts).
+  void SetOwnFunctions(std::span<const std::string_view> numbers);
+
+  bool Loaded() const;
+  bool GroupPluginActive() const;
+
+  // Any thread. Hands a received answer or report to the loaded plug-in and
+  // says whether the host's answer queue takes it as well: always without
+  // the group plug-in, else only for the numbers of FPluginOwnFunctions.
+  bool HandAnswer(const void* data, std::int32_t length, std::int32_t functionNo, std::int32_t returnCode);
+  // Any thread (TfrmMain.SendQuoteToPlugin): hands a contract quote record to
+  // the loaded plug-in with PLUGIN_CMD_MARKET_DATA. False when none is loaded.
+  bool SendQuote(const void* record, std::int32_t length);
+  // Any thread: calls the entry when a plug-in is loaded; false otherwise.
+  bool Dispatch(const void* data, std::int32_t length, std::int32_t code, std::int32_t errorNo);
+
+ private:
+  mutable std::recursive_mutex mutex_;
+  DispatchEntry entry_;
+  bool groupActive_ = false;
+  std::set<std::int32_t> ownFunctions_;
+};
+
+}  // namespace fxdesk

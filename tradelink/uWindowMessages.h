@@ -1,0 +1,17 @@
+#pragma once
+// Window message ids of the main window and of the post-login wait window.
+// Receivers act on WM_LOGIN_RESULT and WM_NEXT_STEP only when wParam carries
+// kFixedTagValue (tradelink/FixedConstants.h).
+
+#include <cstdint>
+
+namespace fxdesk {
+
+inline constexpr std::uint32_t WM_LOGIN_RESULT = 0x407;  // lParam 0: logged in
+inline constexpr std::uint32_t WM_NEXT_STEP = 0x720;     // runs the next post-login step
+inline constexpr std::uint32_t WM_ALARM_BEEP = 0x724;    // a market alarm's beep
+// Sent to the post-login wait window; the same id as WM_NEXT_STEP, told apart
+// by the receiving window.
+inline constexpr std::uint32_t WM_STEP_PROGRESS = 0x720;
+
+}  // namespace fxdesk
