@@ -70,12 +70,6 @@ std::string TBizValue::AsString() const {
   }
 }
 
-void TBizValue::Clear(Kind emptyOrNull) noexcept {
-  kind_ = emptyOrNull == Kind::Null ? Kind::Null : Kind::Empty;
-  int_ = 0;
-  text_.clear();
-}
-
 void TBizValue::SetText(std::string_view utf8) {
   kind_ = Kind::Text;
   int_ = 0;

@@ -54,6 +54,26 @@ class TBizValue {
   TBizValue(std::string_view utf8) : kind_(Kind::Text), text_(utf8) {}
   TBizValue(std::string utf8) noexcept : kind_(Kind::Text), text_(std::move(utf8)) {}
 
+  TBizValue(const TBizValue&) = default;
+  TBizValue(TBizValue&&) noexcept = default;
+  TBizValue& operator=(TBizValue&&) noexcept = default;
+  // Copies; a number or empty value leaves the text buffer's capacity in place.
+  TBizValue& operator=(const TBizValue& other) {
+    if (this == &other) return *this;
+    kind_ = other.kind_;
+    if (kind_ == Kind::Double) {
+      double_ = other.double_;
+    } else {
+      int_ = other.kind_ == Kind::Int ? other.int_ : 0;
+    }
+    if (kind_ == Kind::Text || kind_ == Kind::Bytes) {
+      text_ = other.text_;
+    } else {
+      text_.clear();
+    }
+    return *this;
+  }
+
   static TBizValue Null() noexcept;
   static TBizValue FromBytes(std::string_view bytes);
   static TBizValue FromBytes(std::span<const std::uint8_t> bytes);
@@ -77,7 +97,11 @@ class TBizValue {
   double DoubleValue() const noexcept { return kind_ == Kind::Double ? double_ : 0.0; }
 
   // In-place setters that keep the text buffer's capacity.
-  void Clear(Kind emptyOrNull = Kind::Empty) noexcept;
+  void Clear(Kind emptyOrNull = Kind::Empty) noexcept {
+    kind_ = emptyOrNull == Kind::Null ? Kind::Null : Kind::Empty;
+    int_ = 0;
+    text_.clear();
+  }
   void SetText(std::string_view utf8);
 
   bool operator==(const TBizValue& other) const noexcept;

@@ -77,6 +77,7 @@ void TBiz2Packer::BeginPack() {
   returnCode_ = 0;
   datasetCount_ = 1;
   ended_ = false;
+  names_.Clear();
 }
 
 void TBiz2Packer::AddField(std::string_view name, char type, std::int32_t width, std::uint8_t scale) {
@@ -102,16 +103,16 @@ void TBiz2Packer::AddField(std::string_view name, char type, std::int32_t width,
   if (fieldCount_ == fields_.size()) {
     for (int k = 0; k < 32; ++k) fields_.push_back(std::make_unique<TBiz2FieldImpl>());
   }
-  fields_[fieldCount_]->State().Describe(name, static_cast<std::int32_t>(fieldCount_), type, width, scale);
+  bizpacket::FieldState& f = fields_[fieldCount_]->State();
+  f.Describe(name, static_cast<std::int32_t>(fieldCount_), type, width, scale);
+  names_.Add(f.Name(), static_cast<std::int32_t>(fieldCount_));
   ++fieldCount_;
   byteLength_ += static_cast<std::uint32_t>(cut + 7);
 }
 
 TBizField* TBiz2Packer::FieldByName(std::string_view name) {
-  for (std::uint32_t j = 0; j < fieldCount_; ++j) {
-    if (fields_[j]->GetName() == name) return fields_[j].get();
-  }
-  return nullptr;
+  const std::int32_t c = names_.Find(name);
+  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : nullptr;
 }
 
 TBizField* TBiz2Packer::FieldByName(std::int32_t column) {
@@ -143,13 +144,9 @@ void TBiz2Packer::AddRow() {
         buf_.Push('\0');
         continue;
       }
-      std::string_view text = bizpacket::WireText(v, f.Type(), f.Scale(), scratch_);
-      if (text.find('\0') != std::string_view::npos) {
+      if (!bizpacket::AppendWire(buf_, v, f.Type(), f.Scale(), scratch_, '\0')) {
         bizpacket::ThrowFieldError(f.Name(), "a text value must not hold a NUL byte");
       }
-      buf_.EnsureFree(text.size() + 1);
-      buf_.Append(text);
-      buf_.Push('\0');
     }
   } catch (...) {
     buf_.Resize(start);
@@ -189,6 +186,7 @@ void TBiz2Packer::NewDataset(std::string_view name, std::int32_t returnCode) {
   static constexpr char kZeros[16] = {};
   buf_.Append(kZeros, sizeof kZeros);
   fieldCount_ = rowCount_ = byteLength_ = 0;
+  names_.Clear();
   returnCode_ = returnCode;
   ++datasetCount_;
 }
@@ -286,7 +284,6 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
     ds.names_.Add(f.Name(), static_cast<std::int32_t>(j));
   }
-  ds.names_.Build();
   if (std::uint64_t{rowCount} * fieldCount > dsEnd - pos) return false;
 
   ds.values_.resize(std::size_t{rowCount} * fieldCount);

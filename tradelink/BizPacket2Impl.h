@@ -136,6 +136,7 @@ class TBiz2Packer : public TBizPacker {
   std::int32_t returnCode_ = 0;
   std::int32_t datasetCount_ = 0;
   bool ended_ = false;
+  bizpacket::NameIndex names_;                           // column names of the open dataset
   std::vector<std::unique_ptr<TBiz2FieldImpl>> fields_;  // created 32 at a time, reused
   bizpacket::WireScratch scratch_;
 };

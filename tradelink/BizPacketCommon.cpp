@@ -14,6 +14,22 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
+// Equality of two short names without a library call: most names are 8 to 16
+// bytes, compared as two overlapping words.
+bool SameName(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return a == b;
+}
+
 }  // namespace
 
 bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
@@ -121,11 +137,6 @@ void FieldState::Set(const TBizValue& v) {
 
 void FieldState::SetText(std::string_view utf8) {
   value_.SetText(utf8);
-  loaded_ = false;
-}
-
-void FieldState::Reset(TBizValue::Kind emptyOrNull) noexcept {
-  value_.Clear(emptyOrNull);
   loaded_ = false;
 }
 
@@ -277,17 +288,93 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
-void NameIndex::Build() {
-  std::sort(entries_.begin(), entries_.end());
-  auto last = std::unique(entries_.begin(), entries_.end(),
-                          [](const auto& a, const auto& b) { return a.first == b.first; });
-  entries_.erase(last, entries_.end());
+std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
+  // Eight bytes at a time: names are short and looked up once per value.
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  const char* p = name.data();
+  std::size_t n = name.size();
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+void NameIndex::Clear() noexcept {
+  used_ = 0;
+  next_ = 0;
+  columns_.clear();
+  if (++generation_ == 0) {  // wrapped: forget every slot explicitly
+    for (auto& s : slots_) s.generation = 0;
+    generation_ = 1;
+  }
+}
+
+void NameIndex::Rehash(std::size_t size) {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(size, Slot{});
+  const std::size_t mask = size - 1;
+  for (const auto& s : old) {
+    if (s.generation != generation_) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].generation == generation_) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+void NameIndex::Add(std::string_view name, std::int32_t column) {
+  if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::uint32_t h = Hash(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = h & mask;
+  bool first = true;
+  while (slots_[i].generation == generation_) {
+    if (slots_[i].hash == h && slots_[i].name == name) {
+      first = false;  // the earlier column keeps the name
+      break;
+    }
+    i = (i + 1) & mask;
+  }
+  if (first) {
+    slots_[i] = Slot{name, h, column, generation_};
+    ++used_;
+  }
+  columns_.push_back(Column{name, first});
+}
+
+std::int32_t NameIndex::Lookup(std::string_view name) const noexcept {
+  if (used_ == 0) return -1;
+  const std::uint32_t h = Hash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask; slots_[i].generation == generation_; i = (i + 1) & mask) {
+    if (slots_[i].hash == h && SameName(slots_[i].name, name)) return slots_[i].column;
+  }
+  return -1;
 }
 
 std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
-                             [](const auto& e, std::string_view key) { return e.first < key; });
-  return it != entries_.end() && it->first == name ? it->second : -1;
+  std::int32_t column = -1;
+  if (next_ < columns_.size() && columns_[next_].first && SameName(columns_[next_].name, name)) {
+    column = static_cast<std::int32_t>(next_);
+  } else {
+    column = Lookup(name);
+    if (column < 0) return -1;
+  }
+  next_ = static_cast<std::size_t>(column) + 1;
+  if (next_ == columns_.size()) next_ = 0;  // the next row starts again at column 0
+  return column;
 }
 
 // ---- PackBuffer -------------------------------------------------------------
@@ -317,16 +404,6 @@ void PackBuffer::Grow(std::size_t needed) {
   Reserve(std::min(std::max(next, needed), kMaxPacket));
 }
 
-void PackBuffer::EnsureFree(std::size_t n) {
-  if (n > capacity_ - size_) Grow(size_ + n);
-}
-
-void PackBuffer::Append(const void* p, std::size_t n) {
-  EnsureFree(n);
-  if (n > 0) std::memcpy(data_.get() + size_, p, n);
-  size_ += n;
-}
-
 void PackBuffer::PutBE32(std::size_t at, std::uint32_t v) noexcept {
   auto* b = reinterpret_cast<unsigned char*>(data_.get() + at);
   b[0] = static_cast<unsigned char>(v >> 24);
@@ -337,34 +414,130 @@ void PackBuffer::PutBE32(std::size_t at, std::uint32_t v) noexcept {
 
 // ---- Wire texts -------------------------------------------------------------
 
-std::string_view WireText(const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch) {
+namespace {
+
+// "%.*f" for the common case (few decimals, moderate magnitude) without the
+// general formatter: the scaled value is rounded to an integer and printed
+// with the decimal point put in. The product carries an error below 1.2e-7
+// for scaled values under 1e9, so the rounding agrees with the exact one
+// unless the fraction lies near one half; then (and outside the range) it
+// returns 0 and the caller uses the general formatter. Writes at most 21
+// bytes.
+std::size_t FixedFast(double d, std::uint8_t scale, char* out) noexcept {
+  static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (scale > 9) return 0;
+  const double scaled = std::fabs(d) * kPow10[scale];
+  if (!(scaled < 1e9)) return 0;
+  const double whole = std::floor(scaled);
+  const double frac = scaled - whole;
+  if (std::fabs(frac - 0.5) < 1e-6) return 0;
+  std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);  // below 1e9 + 1
+  std::size_t digits = 1;
+  for (std::uint64_t bound = 10; bound <= 1000000000; bound *= 10) digits += n >= bound ? 1 : 0;
+  const std::size_t intDigits = digits > scale ? digits - scale : 1;
+  const std::size_t sign = std::signbit(d) ? 1 : 0;
+  const std::size_t len = sign + intDigits + (scale > 0 ? std::size_t{scale} + 1 : 0);
+  // Right to left, two digits at a time: the decimals, the point, the whole
+  // part, the sign.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* p = out + len;
+  auto pair = [&p, &n] {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  };
+  unsigned k = scale;
+  for (; k >= 2; k -= 2) pair();
+  if (k == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (scale > 0) *--p = '.';
+  while (n >= 100) pair();
+  if (n >= 10) {
+    pair();
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (sign) *--p = '-';
+  return len;
+}
+
+// The text of a value for an S column (and the other text types).
+std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden, bool& refused) {
+  switch (v.GetKind()) {
+    case TBizValue::Kind::Text: {
+      // One pass for both questions: is it ASCII (no conversion), does it
+      // hold the forbidden byte.
+      std::string_view t = v.TextView();
+      unsigned high = 0;
+      bool bad = false;
+      for (char c : t) {
+        high |= static_cast<unsigned char>(c);
+        bad |= c == forbidden;
+      }
+      if (high >= 0x80) {
+        // Bytes below 0x40 stand only for themselves in UTF-8 and in GBK, so
+        // the forbidden control byte is present after the conversion exactly
+        // when it was before.
+        scratch.gbk = platform::utf8ToGbk(t);
+        t = scratch.gbk;
+      }
+      refused = bad;
+      return t;
+    }
+    case TBizValue::Kind::Bytes: {
+      std::string_view t = v.TextView();
+      refused = t.find(forbidden) != std::string_view::npos;
+      return t;
+    }
+    case TBizValue::Kind::Int:
+      return scratch.num.Int(v.IntValue());
+    case TBizValue::Kind::Double:
+      return scratch.num.Double(v.DoubleValue());
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch,
+                char terminator) {
   switch (type) {
-    case kBizTypeInt:
-      return scratch.num.Int(v.AsInteger());
+    case kBizTypeInt: {
+      out.EnsureFree(16);
+      char* p = out.End();
+      char* e = std::to_chars(p, p + 11, v.AsInteger()).ptr;
+      *e = terminator;
+      out.Resize(out.Size() + static_cast<std::size_t>(e - p) + 1);
+      return true;
+    }
     case kBizTypeFloat: {
       double d = v.AsFloat();
       if (!std::isfinite(d)) d = 0;
+      out.EnsureFree(32);
+      if (const std::size_t n = FixedFast(d, scale, out.End()); n > 0) {
+        out.End()[n] = terminator;
+        out.Resize(out.Size() + n + 1);
+        return true;
+      }
       auto r = std::to_chars(scratch.fixed, scratch.fixed + sizeof scratch.fixed, d, std::chars_format::fixed,
                              static_cast<int>(scale));
-      return std::string_view(scratch.fixed, static_cast<std::size_t>(r.ptr - scratch.fixed));
+      out.AppendTerminated(std::string_view(scratch.fixed, static_cast<std::size_t>(r.ptr - scratch.fixed)),
+                           terminator);
+      return true;
     }
-    default:
-      switch (v.GetKind()) {
-        case TBizValue::Kind::Text: {
-          std::string_view t = v.TextView();
-          if (platform::isAscii(t)) return t;
-          scratch.gbk = platform::utf8ToGbk(t);
-          return scratch.gbk;
-        }
-        case TBizValue::Kind::Bytes:
-          return v.TextView();
-        case TBizValue::Kind::Int:
-          return scratch.num.Int(v.IntValue());
-        case TBizValue::Kind::Double:
-          return scratch.num.Double(v.DoubleValue());
-        default:
-          return {};
-      }
+    default: {
+      bool refused = false;
+      const std::string_view t = TextOf(v, scratch, terminator, refused);
+      if (refused) return false;
+      out.AppendTerminated(t, terminator);
+      return true;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,7 +59,10 @@ class FieldState {
 
   void Set(const TBizValue& v);
   void SetText(std::string_view utf8);
-  void Reset(TBizValue::Kind emptyOrNull) noexcept;
+  void Reset(TBizValue::Kind emptyOrNull) noexcept {
+    value_.Clear(emptyOrNull);
+    loaded_ = false;
+  }
   // The reader's bytes of the value: the text without its terminator, the
   // bytes of a raw value (empty: null), the one byte of a character value.
   void Load(std::string_view raw) noexcept {
@@ -120,18 +124,39 @@ class Cursor {
   bool eof_ = true;
 };
 
-// Sorted, case-sensitive index from column name to column number; of equal
-// names the first column wins. Keys refer to names held elsewhere (the field
-// objects), which must not change while the index is in use.
+// Case-sensitive index from column name to column number (open-addressing
+// hash table); of equal names the first column wins. Columns are added in
+// order 0, 1, 2, ... Keys refer to names held elsewhere (the field objects),
+// which must not change while the index is in use. Clear is O(1) and the
+// table keeps its size, so a reused index allocates nothing for packets no
+// wider than before. Callers mostly look columns up in their order, so the
+// column after the last one found is tried before the table.
 class NameIndex {
  public:
-  void Clear() noexcept { entries_.clear(); }
-  void Add(std::string_view name, std::int32_t column) { entries_.emplace_back(name, column); }
-  void Build();                                             // sort and drop later duplicates
+  void Clear() noexcept;
+  void Add(std::string_view name, std::int32_t column);
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
 
  private:
-  std::vector<std::pair<std::string_view, std::int32_t>> entries_;
+  struct Slot {
+    std::string_view name;
+    std::uint32_t hash = 0;
+    std::int32_t column = 0;
+    std::uint32_t generation = 0;  // live when equal to generation_
+  };
+  struct Column {
+    std::string_view name;
+    bool first;  // no earlier column has this name
+  };
+  static std::uint32_t Hash(std::string_view name) noexcept;
+  void Rehash(std::size_t size);
+  std::int32_t Lookup(std::string_view name) const noexcept;
+
+  std::vector<Slot> slots_;
+  std::vector<Column> columns_;
+  std::size_t used_ = 0;
+  std::uint32_t generation_ = 1;
+  mutable std::size_t next_ = 0;  // column after the last one found
 };
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is
@@ -140,13 +165,28 @@ class NameIndex {
 class PackBuffer {
  public:
   void Reserve(std::size_t capacity);  // capacity at least this
-  void EnsureFree(std::size_t n);
+  void EnsureFree(std::size_t n) {
+    if (n > capacity_ - size_) Grow(size_ + n);
+  }
   char* Data() noexcept { return data_.get(); }
+  char* End() noexcept { return data_.get() + size_; }
   const char* Data() const noexcept { return data_.get(); }
   std::size_t Size() const noexcept { return size_; }
   void Resize(std::size_t n) noexcept { size_ = n; }  // within capacity
-  void Append(const void* p, std::size_t n);
+  void Append(const void* p, std::size_t n) {
+    EnsureFree(n);
+    if (n > 0) std::memcpy(data_.get() + size_, p, n);
+    size_ += n;
+  }
   void Append(std::string_view s) { Append(s.data(), s.size()); }
+  // The text and one terminating byte.
+  void AppendTerminated(std::string_view s, char terminator) {
+    EnsureFree(s.size() + 1);
+    char* out = data_.get() + size_;
+    if (!s.empty()) std::memcpy(out, s.data(), s.size());
+    out[s.size()] = terminator;
+    size_ += s.size() + 1;
+  }
   void Push(char c) {
     EnsureFree(1);
     data_[size_++] = c;
@@ -160,14 +200,19 @@ class PackBuffer {
   std::size_t capacity_ = 0;
 };
 
-// The bytes a writer puts on the wire for a value of an I, F or S column (no
-// terminator). Views point into the value or into the scratch space.
+// Scratch space of a writer's value formatting.
 struct WireScratch {
   std::string gbk;
   NumberText num;
   char fixed[700];  // "%.*f" of any double with up to 255 decimals
 };
-std::string_view WireText(const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch);
+
+// Appends the wire text of a value for an I, F or S column and the
+// terminator (format 2: NUL, format 1: SOH). A text that holds the
+// terminator byte cannot be carried: then nothing is appended and the result
+// is false.
+bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch,
+                char terminator);
 
 // Big-endian 32-bit word at p.
 inline std::uint32_t ReadBE32(const char* p) noexcept {

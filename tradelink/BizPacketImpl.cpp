@@ -70,6 +70,7 @@ void TBiz1Packer::BeginPack() {
   fieldCount_ = rowCount_ = 0;
   datasetCount_ = 1;
   ended_ = false;
+  names_.Clear();
 }
 
 void TBiz1Packer::AddField(std::string_view name, char type, std::int32_t width, std::uint8_t scale) {
@@ -92,15 +93,15 @@ void TBiz1Packer::AddField(std::string_view name, char type, std::int32_t width,
   if (fieldCount_ == fields_.size()) {
     for (int k = 0; k < 32; ++k) fields_.push_back(std::make_unique<TBizFieldImpl>());
   }
-  fields_[fieldCount_]->State().Describe(name, static_cast<std::int32_t>(fieldCount_), type, width, scale);
+  bizpacket::FieldState& f = fields_[fieldCount_]->State();
+  f.Describe(name, static_cast<std::int32_t>(fieldCount_), type, width, scale);
+  names_.Add(f.Name(), static_cast<std::int32_t>(fieldCount_));
   ++fieldCount_;
 }
 
 TBizField* TBiz1Packer::FieldByName(std::string_view name) {
-  for (std::uint32_t j = 0; j < fieldCount_; ++j) {
-    if (fields_[j]->GetName() == name) return fields_[j].get();
-  }
-  return nullptr;
+  const std::int32_t c = names_.Find(name);
+  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : nullptr;
 }
 
 TBizField* TBiz1Packer::FieldByName(std::int32_t column) {
@@ -117,14 +118,10 @@ void TBiz1Packer::AddRow() {
   try {
     for (std::uint32_t j = 0; j < fieldCount_; ++j) {
       const bizpacket::FieldState& f = fields_[j]->State();
-      std::string_view text = bizpacket::WireText(f.Owned(), f.Type(), f.Scale(), scratch_);
-      if (text.find(kSoh) != std::string_view::npos) {
+      if (!bizpacket::AppendWire(buf_, f.Owned(), f.Type(), f.Scale(), scratch_, kSoh)) {
         bizpacket::ThrowFieldError(f.Name(),
                                    "the value holds the byte 0x01, which separates the packet's texts");
       }
-      buf_.EnsureFree(text.size() + 1);
-      buf_.Append(text);
-      buf_.Push(kSoh);
     }
   } catch (...) {
     buf_.Resize(start);
@@ -145,6 +142,7 @@ void TBiz1Packer::NewDataset(std::string_view, std::int32_t) {
   if (ended_) throw EBizPacketError("NewDataset after EndPack");
   CloseDataset();
   fieldCount_ = rowCount_ = 0;
+  names_.Clear();
   ++datasetCount_;
   header_ = buf_.Size();
   static constexpr char kHeader[14] = {};
@@ -229,7 +227,6 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     f.DescribeGbk(text, j, kBizTypeString, 0, 0);
     ds.names_.Add(f.Name(), j);
   }
-  ds.names_.Build();
 
   ds.values_.resize(static_cast<std::size_t>(fields * rows));
   for (auto& v : ds.values_) {

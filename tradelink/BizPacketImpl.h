@@ -132,6 +132,7 @@ class TBiz1Packer : public TBizPacker {
   std::uint32_t rowCount_ = 0;
   std::int32_t datasetCount_ = 0;
   bool ended_ = false;
+  bizpacket::NameIndex names_;                          // column names of the open dataset
   std::vector<std::unique_ptr<TBizFieldImpl>> fields_;  // created 32 at a time, reused
   bizpacket::WireScratch scratch_;
 };

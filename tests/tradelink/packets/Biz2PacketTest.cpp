@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "packets/PacketBytes.h"
 #include "tradelink/BizPacket2Impl.h"
+#include "tradelink/packets/PacketBytes.h"
 
 using namespace packettest;
 

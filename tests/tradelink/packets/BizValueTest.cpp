@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "packets/PacketBytes.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/BizPacket2Impl.h"
+#include "tradelink/BizPacketCommon.h"
 #include "tradelink/BizPacketImpl.h"
+#include "tradelink/packets/PacketBytes.h"
 
 // Counts heap allocations so that the reading loop can be shown to make none.
 namespace {
@@ -213,6 +216,40 @@ TEST(Packing, AllocatesNothingOnceWarm) {
     long before = gAllocations.load();
     pack();
     EXPECT_EQ(gAllocations.load() - before, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Decimal columns are written as "%.*f" would write them, on every path the
+// writer takes (short forms, ties, large magnitudes, many decimals).
+TEST(AppendWire, FloatColumnsMatchPrintf) {
+  std::vector<double> values = {0.0,     -0.0,     0.5,        1.005, 2.675,     1000.125,  -0.0005,
+                                0.145,   123456.5, 999999.995, 1e9,   1e15,      1e300,     -3456.785,
+                                1.0 / 3, 2.0 / 3,  4.35,       -1e-7, 0.0049999, 99.9999999};
+  std::uint64_t x = 88172645463325252ull;
+  for (int k = 0; k < 20000; ++k) {  // xorshift: prices and amounts of every size
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double mantissa = static_cast<double>(x % 100000000) / 1000.0;
+    values.push_back((x & 1 ? -1 : 1) * mantissa * static_cast<double>(1 << (x >> 60)) / 8);
+  }
+  bizpacket::WireScratch scratch;
+  bizpacket::PackBuffer out;
+  for (double v : values) {
+    for (int scale : {0, 1, 2, 3, 4, 6, 9, 12}) {
+      char expected[512];
+      std::snprintf(expected, sizeof expected, "%.*f", scale, v);
+      out.Resize(0);
+      ASSERT_TRUE(
+          bizpacket::AppendWire(out, TBizValue(v), 'F', static_cast<std::uint8_t>(scale), scratch, '\0'));
+      ASSERT_EQ(std::string_view(out.Data(), out.Size()),
+                std::string_view(expected, std::strlen(expected) + 1))
+          << "value " << v << " scale " << scale;
+    }
   }
 }
 
