@@ -6,6 +6,9 @@
 
 namespace fxsim {
 
-void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) { RegisterQuoteAnswers(sim, scenario); }
+void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
+  RegisterQuoteAnswers(sim, scenario);
+  RegisterSessionAnswers(sim, scenario);
+}
 
 }  // namespace fxsim

@@ -1,0 +1,247 @@
+// Log-in, token session and subsystem answers: the back-end log-in (200), the
+// database token (654099), the token registration (634001), heart-beat
+// (634004), renewal (634005) and log-out (634002) of the token session, and
+// the two subsystem queries (255503, 250503).
+//
+// The world: the scenario's accounts with their passwords, client rights,
+// database token, session token and subsystem number. Three wrong passwords
+// in a row lock an account (LockSimAccount does it at once); a locked account
+// cannot log in. The first number of the scenario's Subsystems is the fast
+// subsystem served by the standard client (status "1"); every other listed
+// number is the other subsystem (status "0"), whose accounts the token
+// registration refuses with return code -1.
+//
+// Registrations: every successful 634001 is one online session of the
+// account with its own client index. With reuse_token "1" it joins the
+// sessions already online (online_count counts them all); with "0" it kicks
+// them off (kickoff_count counts them) and a kicked-off session's heart-beats
+// and renewals are answered with 22005.
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/FxSim.h"
+#include "sim/SimPack.h"
+#include "sim/answers/Answers.h"
+#include "tradelink/uFunctionNumbers.h"
+
+namespace fxsim {
+
+namespace {
+
+constexpr int kWrongPasswordsToLock = 3;
+constexpr std::int32_t kTokenExpired = 22005;
+
+struct Registration {
+  std::string account;
+  std::int32_t clientIndex = 0;
+  bool online = true;
+};
+
+struct SessionWorld {
+  std::mutex mutex;
+  std::map<std::string, int> wrongPasswords;
+  std::set<std::string> locked;
+  std::vector<Registration> registrations;
+  std::int32_t nextClientIndex = 1;
+
+  int OnlineCount(const std::string& account) const {
+    int n = 0;
+    for (const auto& r : registrations) n += r.account == account && r.online;
+    return n;
+  }
+  // Kicks off every online session of the account but `keep`; how many.
+  int KickOff(const std::string& account, std::int32_t keep) {
+    int n = 0;
+    for (auto& r : registrations)
+      if (r.account == account && r.online && r.clientIndex != keep) {
+        r.online = false;
+        ++n;
+      }
+    return n;
+  }
+  Registration* Find(const std::string& account, std::int32_t clientIndex) {
+    for (auto& r : registrations)
+      if (r.account == account && r.clientIndex == clientIndex) return &r;
+    return nullptr;
+  }
+};
+
+std::mutex worldsMutex;
+std::map<const FxSim*, std::shared_ptr<SessionWorld>> worlds;
+
+std::shared_ptr<SessionWorld> WorldOf(const FxSim& sim) {
+  std::lock_guard lock(worldsMutex);
+  auto& w = worlds[&sim];
+  if (!w) w = std::make_shared<SessionWorld>();
+  return w;
+}
+
+void Fail(SimAnswer& a, TBizFormat format, std::int32_t code, const std::string& text) {
+  a.returnCode = code;
+  a.errorText = text;
+  a.body = PackReturn(format, code, text);
+}
+
+// The password check shared by 200 and 654099; "" when the log-in may go on.
+std::string CheckPassword(SessionWorld& world, const SimAccount* account, const std::string& password) {
+  if (!account) return "200557";  // the log-in dialog shows: the fund account does not exist
+  if (world.locked.count(account->fundAccount)) return "资金帐号已被锁定，请与期货公司联系！";
+  if (account->password != password) {
+    if (++world.wrongPasswords[account->fundAccount] >= kWrongPasswordsToLock)
+      world.locked.insert(account->fundAccount);
+    return "112011";  // the log-in dialog shows: wrong trade password
+  }
+  world.wrongPasswords.erase(account->fundAccount);
+  return {};
+}
+
+std::string TokenRow(TBizFormat format, const std::string& token, std::int32_t clientIndex,
+                     std::int32_t onlineCount, std::int32_t kickoffCount) {
+  SimTable t({{"token", 'S', 64}, {"client_index", 'I'}, {"online_count", 'I'}, {"kickoff_count", 'I'}});
+  t.AddRow({token, clientIndex, onlineCount, kickoffCount});
+  return t.Pack(format);
+}
+
+}  // namespace
+
+void LockSimAccount(const FxSim& sim, std::string_view fundAccount) {
+  auto world = WorldOf(sim);
+  std::lock_guard lock(world->mutex);
+  world->locked.insert(std::string(fundAccount));
+}
+
+void RegisterSessionAnswers(FxSim& sim, Scenario&) {
+  auto world = WorldOf(sim);
+  {
+    // A new simulator at the address of an old one starts afresh.
+    std::lock_guard lock(world->mutex);
+    world->wrongPasswords.clear();
+    world->locked.clear();
+    world->registrations.clear();
+    world->nextClientIndex = 1;
+  }
+
+  sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    const std::string accountNo = r.ValueOr("account_content");
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
+    if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
+      return Fail(a, TBizFormat::Biz1, -1, why);
+    SimTable t({{"fund_account", 'S'},
+                {"client_name", 'S'},
+                {"tabconfirm_flag", 'S'},
+                {"branch_no", 'S'},
+                {"init_date", 'S'},
+                {"client_rights", 'S'}});
+    t.AddRow({account->fundAccount, account->clientName, "0", std::to_string(account->branch),
+              sim.GetScenario().tradingDate, account->clientRights});
+    a.Ok(t.Pack(TBizFormat::Biz1));
+  });
+
+  sim.SetHandler(fxdesk::FN_GET_DB_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
+      return Fail(a, TBizFormat::Biz1, -1, why);
+    SimTable t({{"db_token", 'S', 64}});
+    t.AddRow({account->dbToken});
+    a.Ok(t.Pack(TBizFormat::Biz1));
+  });
+
+  sim.SetHandler(fxdesk::FN_OPEN_TOKEN_SESSION, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    const Scenario& scenario = sim.GetScenario();
+    const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
+    if (!account) return Fail(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    if (world->locked.count(account->fundAccount))
+      return Fail(a, TBizFormat::Biz2, -1, "资金帐号已被锁定，请与期货公司联系！");
+    if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
+      return Fail(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
+    if (r.ValueOr("db_token") != account->dbToken) return Fail(a, TBizFormat::Biz2, -1, "数据库令牌无效");
+    const std::int32_t index = world->nextClientIndex++;
+    world->registrations.push_back({account->fundAccount, index, true});
+    const int kicked = r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, index);
+    a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, world->OnlineCount(account->fundAccount),
+                  kicked));
+  });
+
+  // The online session a request names; null (and the answer failed) when
+  // the token is wrong or the session is no longer online.
+  auto checkSession = [&sim, world](const SimRequest& r, SimAnswer& a) -> Registration* {
+    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    if (!account || r.ValueOr("token") != account->sessionToken) {
+      Fail(a, TBizFormat::Biz2, 22004, "令牌无效");
+      return nullptr;
+    }
+    const std::string index = r.ValueOr("client_index", "0");
+    Registration* reg = world->Find(account->fundAccount, std::strtol(index.c_str(), nullptr, 10));
+    if (!reg || !reg->online) {
+      Fail(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
+      return nullptr;
+    }
+    return reg;
+  };
+
+  sim.SetHandler(fxdesk::FN_TOKEN_HEARTBEAT, [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    if (checkSession(r, a)) a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));
+  });
+
+  sim.SetHandler(fxdesk::FN_RENEW_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    // The renewal names the session by its token alone: it ends every online
+    // session of the account and opens a new one.
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    if (!account || r.ValueOr("token") != account->sessionToken)
+      return Fail(a, TBizFormat::Biz2, 22004, "令牌无效");
+    const int ended = world->KickOff(account->fundAccount, 0);
+    const std::int32_t index = world->nextClientIndex++;
+    world->registrations.push_back({account->fundAccount, index, true});
+    a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, 1, ended));
+  });
+
+  sim.SetHandler(fxdesk::FN_CLOSE_TOKEN_SESSION,
+                 [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
+                   std::lock_guard state(sim.StateMutex());
+                   std::lock_guard lock(world->mutex);
+                   if (Registration* reg = checkSession(r, a)) {
+                     reg->online = false;
+                     a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));
+                   }
+                 });
+
+  sim.SetHandler(fxdesk::FN_QUERY_USER_SUBSYSTEM, [&sim](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard state(sim.StateMutex());
+    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    if (!account) return Fail(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    SimTable t({{"system_no", 'S'}});
+    t.AddRow({std::to_string(account->subsystem)});
+    a.Ok(t.Pack(TBizFormat::Biz2));
+  });
+
+  sim.SetHandler(fxdesk::FN_QUERY_SUBSYSTEM_STATUS, [&sim](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard state(sim.StateMutex());
+    const auto& numbers = sim.GetScenario().subsystems;
+    const std::string asked = r.ValueOr("system_no");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (std::to_string(numbers[i]) != asked) continue;
+      SimTable t({{"system_status", 'S'}});
+      t.AddRow({i == 0 ? "1" : "0"});
+      return a.Ok(t.Pack(TBizFormat::Biz2));
+    }
+    Fail(a, TBizFormat::Biz2, -1, "子系统不存在");
+  });
+}
+
+}  // namespace fxsim
