@@ -14,8 +14,25 @@
 #include <vector>
 
 #include "tradelink/uContractRecords.h"
+#include "tradelink/uFollowUpAction.h"
 
 namespace fxdesk {
+
+// The fund values kept by the fund answer; the profit calculation shows them
+// beside its own two totals.
+struct TFundValues {
+  double rights_balance = 0;
+  double enable_balance = 0;
+  double fetch_balance = 0;
+  double pre_rights_balance = 0;
+  double futu_impawn_balance = 0;
+  double real_drop = 0;
+  double real_drop_float = 0;
+  double real_hold_balanceA = 0;
+  double frozen_fare = 0;
+  double bail_balance = 0;
+  double exch_bail_balance = 0;
+};
 
 struct TSharedLists {
   // Contracts of the margin answer: sorted by the upper-case contract code;
@@ -25,6 +42,9 @@ struct TSharedLists {
   std::vector<std::unique_ptr<TTradingCodeRecord>> FTradingCodeList;
   // Position rows keyed by contract code, in answer-row order (not sorted).
   std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>> FHoldList;
+  // Pending second steps of two-step order commands, newest last.
+  TFollowUpList FFollowUpList;
+  TFundValues FFundValues;
 };
 
 // The contract lookup of the main window: for a code longer than 4

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
 #include "tradelink/IMainWindowServices.h"
+#include "tradelink/uEntrustRecord.h"
 #include "tradelink/uLogWriter.h"
 #include "tradelink/uPluginGate.h"
+#include "tradelink/uQuoteRecords.h"
+#include "tradelink/uReportRecords.h"
 #include "tradelink/uSessionRecord.h"
 #include "tradelink/uSharedLists.h"
 #include "tradelink/uTradeAnswerThread.h"
@@ -44,6 +48,36 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Posted> posted;
   int fundQueries = 0;
   std::vector<std::string> holdQueries;
+  // Reports, follow-ups and quotes.
+  int pluginRechecks = 0;
+  std::vector<char> tradeSounds;
+  int holdSubscriptions = 0;
+  std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
+  std::vector<TEntrustRecord> confirmedEntrusts;  // ConfirmAndSendEntrust
+  int entrustQueries = 0;
+  std::vector<std::string> bailQueries;
+  // Trade grids fed by reports and the calculation thread.
+  struct EntrustPush {
+    int page;
+    std::int32_t entrustNo;
+    bool onlyCancellable;
+    int kind;
+    std::string businessTotal;
+    std::string status;
+  };
+  struct StatusCell {
+    int page;
+    std::string entrustNo;
+    std::string statusText;
+  };
+  std::vector<EntrustPush> entrustPushes;
+  std::vector<std::pair<int, TBusinessReportRecord>> businessPushes;
+  int holdGridFills = 0;
+  std::vector<std::vector<std::string>> holdRowUpdates;
+  std::vector<std::vector<std::string>> fundFills;
+  std::vector<StatusCell> statusCells;
+  std::vector<std::string> quoteEvents;  // "follow:CODE", "row:PAGE:CODE", "legs:CODE", "level:CODE",
+                                         // "arbit:CODE", "arbitlevel:CODE"
   // Links: link icons as "trade:0" / "push:1", the reconnect queue and how
   // often the reconnect timer was enabled.
   std::vector<std::string> linkIcons;
@@ -73,6 +107,18 @@ class FakeMainWindowServices : public IMainWindowServices {
   platform::WindowHandle handle = 0;
   std::string userSubsystem;  // FUserSubsystem
   int tradePage = kTradePageOrders;
+  bool onlyCancellable = false;
+  bool showBusiness = false;
+  bool businessDetails = false;
+  bool groupPluginActive = false;
+  bool sendEntrustResult = true;
+  bool bailByDialog = false;
+  int pricePage = 0;
+  bool arbitPageActive = false;
+  bool depthVisible = false;
+  std::string headerFundAccount = "123456";  // written by FillEntrustHeader
+  std::string contractExchType = "F3";       // GetContractExchType of any code
+  std::string futuresAccountPrefix = "TC";   // GetFuturesAccount gives prefix + exchange + hedge
 
   // Also hands the records to a real log writer.
   void SetLogWriter(TLogWriter* writer) { writer_ = writer; }
@@ -122,6 +168,63 @@ class FakeMainWindowServices : public IMainWindowServices {
   int ActiveTradePage() const override { return tradePage; }
   void QueryFund() override { ++fundQueries; }
   void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellableRows, int kind, const void*,
+                           std::string_view businessTotal, std::string_view status) override {
+    entrustPushes.push_back(
+        {page, entrustNo, onlyCancellableRows, kind, std::string(businessTotal), std::string(status)});
+  }
+  void AddBusinessByPush(int page, const TBusinessReportRecord& record) override {
+    businessPushes.emplace_back(page, record);
+  }
+  void FillHoldGrids() override { ++holdGridFills; }
+  void UpdateHoldRows(const std::vector<std::string>& rows) override { holdRowUpdates.push_back(rows); }
+  void FillFundGrid(const std::vector<std::string>& values) override { fundFills.push_back(values); }
+  void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override {
+    statusCells.push_back({page, std::string(entrustNo), std::string(statusText)});
+  }
+  bool OnlyCancellableShown() const override { return onlyCancellable; }
+  bool ShowBusinessChecked() const override { return showBusiness; }
+  bool BusinessDetailsChecked() const override { return businessDetails; }
+  bool GroupPluginActive() const override { return groupPluginActive; }
+  void RecheckPluginContract() override { ++pluginRechecks; }
+  void PlayTradeSound(char status) override { tradeSounds.push_back(status); }
+  void SubscribeHoldQuotes() override { ++holdSubscriptions; }
+  void FillEntrustHeader(TEntrustRecord& record) override {
+    platform::writeFixed(record.fund_account, headerFundAccount);
+  }
+  std::string GetContractExchType(std::string_view) override { return contractExchType; }
+  std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override {
+    return futuresAccountPrefix + std::string(exchType) + std::string(hedge);
+  }
+  bool SendEntrust(const TEntrustRecord& record) override {
+    sentEntrusts.push_back(record);
+    return sendEntrustResult;
+  }
+  void ConfirmAndSendEntrust(const TEntrustRecord& record) override { confirmedEntrusts.push_back(record); }
+  void QueryEntrusts() override { ++entrustQueries; }
+  void QueryBailInfo(std::string_view positionStr) override { bailQueries.emplace_back(positionStr); }
+  bool BailQueryByDialog() const override { return bailByDialog; }
+  void FollowEntrustPrice(const TQuoteRecord& q) override {
+    quoteEvents.push_back("follow:" + QuoteText(q.ContractCode));
+  }
+  int ActivePricePage() const override { return pricePage; }
+  bool ArbitPageActive() const override { return arbitPageActive; }
+  void UpdatePriceRow(int page, const TQuoteRecord& q) override {
+    quoteEvents.push_back("row:" + std::to_string(page) + ":" + QuoteText(q.ContractCode));
+  }
+  void UpdateArbitLegs(const TQuoteRecord& q) override {
+    quoteEvents.push_back("legs:" + QuoteText(q.ContractCode));
+  }
+  void UpdateArbitQuote(const TArbitQuoteRecord& q) override {
+    quoteEvents.push_back("arbit:" + QuoteText(q.ArbitCode));
+  }
+  bool DepthFrameVisible() const override { return depthVisible; }
+  void ShowLevelQuote(const TQuoteRecord& q) override {
+    quoteEvents.push_back("level:" + QuoteText(q.ContractCode));
+  }
+  void ShowArbitLevelQuote(const TArbitQuoteRecord& q) override {
+    quoteEvents.push_back("arbitlevel:" + QuoteText(q.ArbitCode));
+  }
   int TradeLinkState() const override { return tradeLinkState.load(); }
   void SetLinkIconState(TLinkSide side, int state) override {
     linkIcons.push_back((side == TLinkSide::Trade ? "trade:" : "push:") + std::to_string(state));
