@@ -1,0 +1,407 @@
+// The simulated broker in-process: requests round-trip through scripted
+// handlers, answers of every kind, the request checks, subscriptions and
+// pushes, the heart-beat, snapshots and reports.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
+#include "sim/SimPack.h"
+#include "tests/sim/SimTestClient.h"
+#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/uQuoteRecords.h"
+#include "tradelink/uRequestCheck.h"
+
+namespace {
+
+using namespace simtest;
+using fxsim::FxSim;
+using fxsim::Link;
+using fxsim::SimAnswer;
+using fxsim::SimRequest;
+
+constexpr std::int32_t kScripted = 990001;  // a number the catalogue does not know
+
+fxsim::FxSimOptions NoCatalogue() {
+  fxsim::FxSimOptions o;
+  o.catalogueAnswers = false;
+  return o;
+}
+
+// Rows of the raw field futu_hq_raw in a pushed or answered body, as records.
+std::vector<fxdesk::TQuoteRecord> QuoteRows(const std::string& body) {
+  std::vector<fxdesk::TQuoteRecord> out;
+  TBizPacketReader reader;
+  TBizUnpacker& u = reader.Open(body);
+  for (u.First(); !u.IsEOF(); u.Next()) {
+    fxdesk::TQuoteRecord q{};
+    if (fxdesk::TakeQuoteRecord(u, q)) out.push_back(q);
+  }
+  return out;
+}
+
+std::set<std::string> QuoteCodes(const std::string& body) {
+  std::set<std::string> codes;
+  for (const auto& q : QuoteRows(body)) codes.insert(fxdesk::QuoteText(q.ContractCode));
+  return codes;
+}
+
+class FxSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(sim.Start(), 0) << sim.LastError(); }
+
+  void ConnectTrade() { ASSERT_EQ(trade.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0); }
+  void ConnectPush() {
+    push.recorder->heartbeatLoginName = "80001234_H_AABBCCDDEEFF_7";
+    ASSERT_EQ(push.Connect(sim.PushPort(), "80001234_H_AABBCCDDEEFF_7"), 0);
+    ASSERT_TRUE(sim.WaitForSessions(Link::Push, 1, kWait));
+  }
+
+  int Subscribe(int issue, fxdesk::TBuilderId builder, const std::vector<std::string>& keys) {
+    return push.Post(fxsim::kFnSubscribe, SubscribeBody(builder, keys), r4sdk::TAG_SUBSCRIBE_KEYS,
+                     [&](r4sdk::IESBMessage& m) {
+                       m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString("80001234_H_AABBCCDDEEFF_7");
+                       m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
+                     });
+  }
+
+  FxSim sim{fxsim::Scenario::BuiltinDefault(), NoCatalogue()};
+  Client trade;
+  Client push;
+};
+
+TEST_F(FxSimTest, ScriptedHandlerSeesDecodedRequestAndItsAnswerRoundTrips) {
+  ConnectTrade();
+  sim.SetHandler(kScripted, [](const SimRequest& r, SimAnswer& a) {
+    fxsim::SimTable t(
+        {{"echo", kBizTypeString, 32, 0}, {"rows", kBizTypeInt, 20, 0}, {"link", kBizTypeInt, 20, 0}});
+    t.AddRow({r.ValueOr("text"), static_cast<int>(r.RowCount()), r.session.link == Link::Trade ? 1 : 2});
+    a.Ok(t.Pack(TBizFormat::Biz2));
+  });
+  fxsim::SimTable request({{"text", kBizTypeString, 32, 0}});
+  request.AddRow({"白糖"});
+  auto answer = trade.Call(kScripted, request.Pack(TBizFormat::Biz2));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->packetType, r4sdk::PACKET_ANSWER);
+  EXPECT_EQ(answer->functionNo, kScripted);
+  EXPECT_EQ(answer->returnCode, 0);
+  auto decoded = fxdesk::DecodeRequestBody(answer->body);
+  EXPECT_EQ(decoded.Value("echo"), "白糖");
+  EXPECT_EQ(decoded.Value("rows"), "1");
+  EXPECT_EQ(decoded.Value("link"), "1");
+
+  auto seen = sim.WaitForRequest(kScripted, kWait);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->session.loginName, "80001234_T_AABBCCDDEEFF_7");
+  EXPECT_EQ(seen->Value("text"), "白糖");
+}
+
+TEST_F(FxSimTest, FailureAndNotForwardedAnswers) {
+  ConnectTrade();
+  struct Case {
+    std::function<void(SimAnswer&)> script;
+    int returnCode;
+    std::string errorInfo;
+  };
+  const std::vector<Case> cases = {
+      {[](SimAnswer& a) { a.Fail("资金账号不存在"); }, -1, "资金账号不存在"},
+      {[](SimAnswer& a) { a.NotForwarded(); }, 1, ""},
+      {[](SimAnswer& a) { a.returnCode = 7; }, 7, ""},
+      {[](SimAnswer&) { throw std::runtime_error("boom"); }, -1, "answer to 990001 failed: boom"},
+  };
+  for (const auto& c : cases) {
+    sim.SetHandler(kScripted, [&](const SimRequest&, SimAnswer& a) { c.script(a); });
+    auto answer = trade.Call(kScripted, {});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->returnCode, c.returnCode);
+    EXPECT_EQ(answer->errorInfo, c.errorInfo);
+  }
+}
+
+TEST_F(FxSimTest, DroppedAnswerLetsTheCallersWaitRunOut) {
+  ConnectTrade();
+  sim.SetHandler(kScripted, [](const SimRequest&, SimAnswer& a) { a.Drop(); });
+  auto m = r4sdk::NewESBMessage(0);
+  m->Prepare(r4sdk::PACKET_REQUEST, kScripted);
+  auto b = m->GetBuffer();
+  const int handle = trade.connection->Send(b.data(), b.size(), r4sdk::kSendReceive);
+  ASSERT_GT(handle, 0);
+  ASSERT_TRUE(sim.WaitForRequest(kScripted, kWait));
+  std::string out;
+  EXPECT_EQ(trade.connection->Receive(handle, out, 50), r4sdk::kErrTimeout);
+}
+
+TEST_F(FxSimTest, UnknownFunctionNumberAnswersMinusOneWithItsNumber) {
+  ConnectTrade();
+  auto answer = trade.Call(123456, {});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_EQ(answer->errorInfo, "unknown function number 123456");
+  // A removed handler makes the number unknown again.
+  sim.SetHandler(kScripted, [](const SimRequest&, SimAnswer&) {});
+  sim.RemoveHandler(kScripted);
+  EXPECT_EQ(trade.Call(kScripted, {})->returnCode, -1);
+}
+
+TEST_F(FxSimTest, BodyFailingTheCatalogueCheckIsRefusedBeforeTheHandler) {
+  ConnectTrade();
+  bool called = false;
+  sim.SetHandler(fxdesk::FN_QUERY_FUND, [&](const SimRequest&, SimAnswer&) { called = true; });
+  const auto& layout = *fxdesk::RequestLayoutsOf(fxdesk::FN_QUERY_FUND).front();
+  // The same body without its last field.
+  fxsim::SimTable t;
+  for (std::size_t i = 0; i + 1 < layout.Fields.size(); ++i)
+    t.AddColumn({std::string(layout.Fields[i].Name), layout.Fields[i].Type, layout.Fields[i].Width,
+                 layout.Fields[i].Scale});
+  t.AddRow({});
+  auto answer = trade.Call(fxdesk::FN_QUERY_FUND, t.Pack(layout.Format));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_NE(answer->errorInfo.find("request 634101 refused: "), std::string::npos) << answer->errorInfo;
+  EXPECT_NE(answer->errorInfo.find("missing field " + std::string(layout.Fields.back().Name)),
+            std::string::npos)
+      << answer->errorInfo;
+  EXPECT_FALSE(called);
+
+  // A body in the wrong format is refused as well.
+  answer = trade.Call(fxdesk::FN_QUERY_FUND, "garbage");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(FxSimTest, EveryCatalogueBodyPassesTheCheckAndReachesItsHandler) {
+  ConnectTrade();
+  for (const auto& layout : fxdesk::RequestLayouts()) {
+    SCOPED_TRACE(std::string(layout.Builder));
+    if (layout.FunctionNo == fxsim::kFnSubscribe || layout.FunctionNo == fxsim::kFnCancelSubscription)
+      continue;
+    sim.SetHandler(layout.FunctionNo, [](const SimRequest& r, SimAnswer& a) {
+      a.Ok(fxsim::PackReturn(TBizFormat::Biz1, static_cast<int>(r.RowCount()), "ok"));
+    });
+    auto answer = trade.Call(layout.FunctionNo, ValidBody(layout));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->returnCode, 0) << answer->errorInfo;
+  }
+}
+
+TEST_F(FxSimTest, QuotesGoOnlyToSubscribedCodesAndStopAfterCancel) {
+  ConnectPush();
+  ASSERT_GT(Subscribe(fxsim::kIssueQuote, fxdesk::TBuilderId::SubscribeQuotes, {"cu2601", "m2605"}), 0);
+  ASSERT_TRUE(sim.WaitForSubscription(fxsim::kIssueQuote, "m2605", kWait));
+  const auto sessionId = sim.Sessions(Link::Push).front().id;
+  EXPECT_EQ(sim.Subscriptions(sessionId, fxsim::kIssueQuote), (std::vector<std::string>{"cu2601", "m2605"}));
+
+  std::vector<fxdesk::TQuoteRecord> all;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    all = sim.Quotes().Quotes();
+  }
+  ASSERT_EQ(all.size(), 8u);
+  EXPECT_EQ(sim.PushQuotes(all), 2);
+  auto pushed = push.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushData; });
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->issueType, fxsim::kIssueQuote);
+  EXPECT_EQ(QuoteCodes(pushed->body), (std::set<std::string>{"cu2601", "m2605"}));
+  // The record arrives byte for byte.
+  auto cu = sim.Quotes().Quote("cu2601");
+  ASSERT_TRUE(cu);
+  bool same = false;
+  for (const auto& row : QuoteRows(pushed->body)) same |= std::memcmp(&row, &*cu, sizeof row) == 0;
+  EXPECT_TRUE(same);
+  // The subscription's acknowledgement came back with return code 0.
+  EXPECT_TRUE(push.recorder->WaitFor(
+      [](const Received& r) { return r.functionNo == fxsim::kFnSubscribe && r.returnCode == 0; }));
+
+  // Cancel, then a system message as a marker: no quote may arrive before it.
+  fxsim::SimTable cancel({{"issue_type", kBizTypeInt, 20, 0}, {"cancel_type", kBizTypeInt, 20, 0}});
+  cancel.AddRow({fxsim::kIssueQuote, 2});
+  ASSERT_GT(
+      push.Post(fxsim::kFnCancelSubscription, cancel.Pack(TBizFormat::Biz2), r4sdk::TAG_SUBSCRIBE_KEYS,
+                [](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueQuote); }),
+      0);
+  ASSERT_TRUE(sim.WaitForRequest(fxsim::kFnCancelSubscription, kWait));
+  EXPECT_TRUE(sim.Subscriptions(sessionId, fxsim::kIssueQuote).empty());
+  const std::size_t before = push.recorder->Count();
+  EXPECT_EQ(sim.PushQuotes(all), 0);
+  EXPECT_EQ(sim.PushQuoteStep(), 0);
+  ASSERT_GT(Subscribe(fxsim::kIssueSystemMessage, fxdesk::TBuilderId::SubscribeSystemMessages, {"0"}), 0);
+  ASSERT_TRUE(sim.WaitForSubscription(fxsim::kIssueSystemMessage, "1/0", kWait));
+  EXPECT_EQ(sim.PushSystemMessage(1, "marker", "1", "0"), 1);
+  ASSERT_TRUE(push.recorder->WaitFor(
+      [](const Received& r) { return r.issueType == fxsim::kIssueSystemMessage; }, before));
+  const auto messages = push.recorder->Messages();
+  for (std::size_t i = before; i < messages.size(); ++i) {
+    const Received& r = messages[i];
+    if (r.functionNo == fxsim::kFnPushData) {
+      EXPECT_NE(r.issueType, fxsim::kIssueQuote) << "after the cancel";
+    }
+  }
+}
+
+TEST_F(FxSimTest, QuoteStepPushesEverySubscribedQuoteAndCombination) {
+  ConnectPush();
+  ASSERT_GT(Subscribe(fxsim::kIssueQuote, fxdesk::TBuilderId::SubscribeQuotes, {"IF2601"}), 0);
+  ASSERT_GT(Subscribe(fxsim::kIssueCombinationQuote, fxdesk::TBuilderId::SubscribeArbitrageQuotes,
+                      {"SP cu2601&cu2602"}),
+            0);
+  ASSERT_TRUE(sim.WaitForSubscription(fxsim::kIssueCombinationQuote, "SP cu2601&cu2602", kWait));
+  EXPECT_EQ(sim.PushQuoteStep(), 2);
+  auto arbit =
+      push.recorder->WaitFor([](const Received& r) { return r.issueType == fxsim::kIssueCombinationQuote; });
+  ASSERT_TRUE(arbit);
+  TBizPacketReader reader;
+  TBizUnpacker& u = reader.Open(arbit->body);
+  fxdesk::TArbitQuoteRecord a{};
+  ASSERT_TRUE(fxdesk::TakeArbitQuoteRecord(u, a));
+  EXPECT_EQ(fxdesk::QuoteText(a.ArbitCode), "SP cu2601&cu2602");
+  EXPECT_EQ(fxdesk::QuoteText(a.FirstLeg), "cu2601");
+  EXPECT_EQ(fxdesk::QuoteText(a.ExchType), "F3");
+}
+
+TEST_F(FxSimTest, SystemMessagesReachOnlyTheSubscribedAddress) {
+  ConnectPush();
+  // The three subscriptions of an account: itself, its branch, everyone.
+  auto subscribe = [&](int branch, const std::string& account) {
+    fxsim::SimTable t({{"issue_type", kBizTypeInt, 20, 0},
+                       {"branch_no", kBizTypeInt, 20, 0},
+                       {"fund_account", kBizTypeString, 64, 0}});
+    t.AddRow({19, branch, account});
+    return push.Post(fxsim::kFnSubscribe, t.Pack(TBizFormat::Biz2), r4sdk::TAG_SUBSCRIBE_KEYS,
+                     [](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(19); });
+  };
+  subscribe(1, "80001234");
+  subscribe(1, "0");
+  subscribe(0, "0");
+  ASSERT_TRUE(sim.WaitForSubscription(fxsim::kIssueSystemMessage, "0/0", kWait));
+  struct Case {
+    std::string branch, account;
+    int reached;
+  };
+  const std::vector<Case> cases = {
+      {"1", "80001234", 1}, {"1", "0", 1}, {"0", "0", 1}, {"1", "80009999", 0}, {"2", "0", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sim.PushSystemMessage(2, "abc", c.branch, c.account), c.reached)
+        << c.branch << "/" << c.account;
+  auto msg =
+      push.recorder->WaitFor([](const Received& r) { return r.issueType == fxsim::kIssueSystemMessage; });
+  ASSERT_TRUE(msg);
+  auto decoded = fxdesk::DecodeRequestBody(msg->body);
+  EXPECT_EQ(decoded.Value("msglevel"), "2");
+  EXPECT_EQ(decoded.Value("content"), "abc");
+}
+
+TEST_F(FxSimTest, HeartbeatRequestArrivesOnThePushLinkAndItsAnswerIsRecorded) {
+  ConnectPush();
+  ConnectTrade();
+  ASSERT_TRUE(sim.WaitForSessions(Link::Trade, 1, kWait));
+  EXPECT_EQ(sim.SendHeartbeat(), 1);
+  auto beat =
+      push.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushHeartbeat; });
+  ASSERT_TRUE(beat);
+  EXPECT_EQ(beat->packetType, r4sdk::PACKET_REQUEST);
+  auto answered = sim.WaitForRequest(fxsim::kFnPushHeartbeat, kWait);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->packetType, r4sdk::PACKET_ANSWER);
+  EXPECT_EQ(answered->session.link, Link::Push);
+  EXPECT_EQ(answered->loginNameItem, "80001234_H_AABBCCDDEEFF_7");
+  // The trade link never sees a heart-beat.
+  EXPECT_EQ(trade.recorder->Count(), 0u);
+}
+
+TEST(FxSimTimers, HeartbeatIntervalSendsBeatsOnItsOwn) {
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.heartbeatIntervalMs = 20;
+  FxSim sim(fxsim::Scenario::BuiltinDefault(), o);
+  ASSERT_EQ(sim.Start(), 0);
+  Client push;
+  ASSERT_EQ(push.Connect(sim.PushPort(), "x_H_y_1"), 0);
+  EXPECT_TRUE(
+      push.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushHeartbeat; }));
+}
+
+TEST(FxSimTimers, QuoteIntervalPushesSubscribedQuotes) {
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.quoteIntervalMs = 10;
+  FxSim sim(fxsim::Scenario::BuiltinDefault(), o);
+  ASSERT_EQ(sim.Start(), 0);
+  Client push;
+  ASSERT_EQ(push.Connect(sim.PushPort(), "x_H_y_1"), 0);
+  push.Post(fxsim::kFnSubscribe, SubscribeBody(fxdesk::TBuilderId::SubscribeQuotes, {"SR601"}),
+            r4sdk::TAG_SUBSCRIBE_KEYS,
+            [](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(16); });
+  auto first = push.recorder->WaitFor([](const Received& r) { return r.issueType == fxsim::kIssueQuote; });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(QuoteCodes(first->body), (std::set<std::string>{"SR601"}));
+}
+
+TEST(FxSimCatalogue, SnapshotsAnswerTheGeneratorsRecordsForKnownCodes) {
+  FxSim sim;  // with the catalogue answers
+  ASSERT_EQ(sim.Start(), 0);
+  Client push;
+  ASSERT_EQ(push.Connect(sim.PushPort(), "x_H_y_1"), 0);
+  auto answer = push.Call(fxdesk::FN_QUERY_QUOTE_SNAPSHOT,
+                          ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryQuoteSnapshot),
+                                    {"cu2601", "nosuch", "SR605"}));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, 0) << answer->errorInfo;
+  auto rows = QuoteRows(answer->body);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(fxdesk::QuoteText(rows[0].ContractCode), "cu2601");
+  EXPECT_EQ(fxdesk::QuoteText(rows[1].ContractCode), "SR605");
+
+  answer =
+      push.Call(fxdesk::FN_QUERY_ARBITRAGE_SNAPSHOT,
+                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryArbitrageSnapshot), {"nosuch"}));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, -1);
+}
+
+TEST_F(FxSimTest, ReportsAndLateAnswersReachTheTradeCallback) {
+  ConnectTrade();
+  ASSERT_TRUE(sim.WaitForSessions(Link::Trade, 1, kWait));
+  const auto id = sim.Sessions(Link::Trade).front().id;
+  const std::string body = fxsim::PackReturn(TBizFormat::Biz2, 0, "filled");
+  EXPECT_EQ(sim.SendToSession(id, 620011, 0, body), 0);
+  auto report = trade.recorder->WaitFor([](const Received& r) { return r.functionNo == 620011; });
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->body, body);
+  EXPECT_EQ(sim.SendToSession(id + 1000, 620011, 0, body), r4sdk::kErrNotConnected);
+}
+
+TEST_F(FxSimTest, ClosingASessionDropsTheClientsLink) {
+  ConnectTrade();
+  ASSERT_TRUE(sim.WaitForSessions(Link::Trade, 1, kWait));
+  sim.CloseSession(sim.Sessions(Link::Trade).front().id);
+  EXPECT_TRUE(trade.recorder->WaitClosed());
+}
+
+TEST(FxSimSecurity, CommunicationPasswordIsCheckedOnBothLinks) {
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.safeLevel = "pwd";
+  o.commPwd = "通讯密码1";
+  FxSim sim(fxsim::Scenario::BuiltinDefault(), o);
+  ASSERT_EQ(sim.Start(), 0) << sim.LastError();
+  for (std::uint16_t port : {sim.TradePort(), sim.PushPort()}) {
+    Client good;
+    EXPECT_EQ(good.Connect(port, "a_T_b_1", "pwd", "通讯密码1"), 0);
+    Client bad;
+    EXPECT_EQ(bad.Connect(port, "a_T_b_1", "pwd", "wrong"), r4sdk::kErrAuthFailed);
+  }
+}
+
+TEST(FxSimStart, BusyPortIsReportedWithTheServerThatFailed) {
+  FxSim first(fxsim::Scenario::BuiltinDefault(), NoCatalogue());
+  ASSERT_EQ(first.Start(), 0);
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.pushPort = first.PushPort();
+  FxSim second(fxsim::Scenario::BuiltinDefault(), o);
+  EXPECT_NE(second.Start(), 0);
+  EXPECT_NE(second.LastError().find("push server"), std::string::npos) << second.LastError();
+  EXPECT_EQ(second.TradePort(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Scenario files, their rules, and the quote generator.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/TextCodec.h"
+#include "sim/QuoteGenerator.h"
+#include "sim/Scenario.h"
+#include "tradelink/uQuoteRecords.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+class ScenarioFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("fxsim-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Writes the UTF-8 text as a GBK file, as the INI files of the system are.
+  fs::path Write(const std::string& utf8) {
+    const fs::path p = dir_ / "scenario.ini";
+    std::ofstream(p, std::ios::binary) << platform::utf8ToGbk(utf8);
+    return p;
+  }
+  fs::path dir_;
+};
+
+constexpr const char* kMinimal =
+    "[Account 8001]\nPassword=pw\nClientName=测试户\nBranch=3\nDbToken=DB1\nSessionToken=T1\n"
+    "[Contract a2601]\nExchange=F2\nPriceStep=1\nPreSettlement=4000\n";
+
+TEST_F(ScenarioFile, DemoScenarioLoadsWithAllFourExchanges) {
+  std::string error;
+  auto s = fxsim::Scenario::Load(SourceRoot() / "sim" / "demo-scenario.ini", &error);
+  ASSERT_TRUE(s) << error;
+  std::set<std::string> exchanges;
+  for (const auto& c : s->contracts) exchanges.insert(c.exchange);
+  EXPECT_EQ(exchanges, (std::set<std::string>{"F1", "F2", "F3", "F4"}));
+  ASSERT_FALSE(s->accounts.empty());
+  EXPECT_EQ(s->accounts.front().clientName, "模拟客户");
+  EXPECT_GT(s->quoteIntervalMs, 0);
+  const auto* cu = s->FindContract("cu2601");
+  ASSERT_NE(cu, nullptr);
+  EXPECT_DOUBLE_EQ(cu->upLimit, 93090);
+  for (const auto& k : s->combinations) EXPECT_NE(s->FindContract(k.firstLeg), nullptr) << k.code;
+}
+
+TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
+  std::string error;
+  auto s = fxsim::Scenario::Load(Write(kMinimal), &error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->accounts.size(), 1u);
+  const auto& a = s->accounts.front();
+  EXPECT_EQ(a.fundAccount, "8001");
+  EXPECT_EQ(a.clientName, "测试户");
+  EXPECT_EQ(a.branch, 3);
+  EXPECT_EQ(a.sessionToken, "T1");
+  const auto& c = s->contracts.front();
+  EXPECT_EQ(c.code, "a2601");
+  EXPECT_DOUBLE_EQ(c.upLimit, 4400);
+  EXPECT_DOUBLE_EQ(c.downLimit, 3600);
+}
+
+TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
+  struct Case {
+    std::string extra;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"[Account 8002]\nSessionToken=12345678901234567890\n", "SessionToken longer than 19 bytes"},
+      {"[Account 8003]\nDbToken=12345678901234567890\n", "DbToken longer than 19 bytes"},
+      {"[Account 80x]\n", "the fund account must be digits"},
+      {"[Contract b1]\nExchange=F9\nPreSettlement=1\n", "is not F1, F2, F3 or F4"},
+      {"[Contract b2]\nExchange=F1\nPreSettlement=0\n", "PreSettlement must be above 0"},
+      {"[Contract b3]\nExchange=F1\nPreSettlement=10\nPriceStep=0\n", "PriceStep must be above 0"},
+      {"[Contract b4]\nExchange=F1\nPreSettlement=10\nUpLimit=9\n", "within DownLimit and UpLimit"},
+      {"[Contract abcdefghijklm]\nExchange=F1\nPreSettlement=10\n", "the code must be 1 to 12"},
+      {"[Combination SP a2601&zz]\nExchange=F2\n", "both legs must be contracts"},
+      {"[Combination a2601-a2605]\nExchange=F2\n", "two codes joined by &"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(fxsim::Scenario::Load(Write(std::string(kMinimal) + c.extra), &error)) << c.extra;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.extra << " -> " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(fxsim::Scenario::Load(dir_ / "missing.ini", &error));
+  EXPECT_NE(error.find("no such file"), std::string::npos);
+  EXPECT_FALSE(fxsim::Scenario::Load(Write("[Contract a1]\nExchange=F1\nPreSettlement=1\n"), &error));
+  EXPECT_NE(error.find("no [Account"), std::string::npos);
+}
+
+TEST(Scenario, BuiltinDefaultIsSoundAndTokensFitTheirFields) {
+  auto s = fxsim::Scenario::BuiltinDefault();
+  EXPECT_EQ(s.Validate(), "");
+  for (const auto& a : s.accounts) {
+    EXPECT_LE(a.dbToken.size(), fxsim::kMaxTokenBytes);
+    EXPECT_LE(a.sessionToken.size(), fxsim::kMaxTokenBytes);
+  }
+  EXPECT_EQ(s.combinations.size(), 4u);
+}
+
+TEST(Scenario, CombinationCodesSplitIntoLegs) {
+  struct Case {
+    std::string code;
+    bool ok;
+    std::string first, second;
+  };
+  const std::vector<Case> cases = {{"SP m2601&m2605", true, "m2601", "m2605"},
+                                   {"SPD SR601&SR605", true, "SR601", "SR605"},
+                                   {"SP m2601", false, "", ""},
+                                   {"m2601&m2605", false, "", ""},
+                                   {"SP &m2605", false, "", ""},
+                                   {"SP m2601&", false, "", ""}};
+  for (const auto& c : cases) {
+    std::string a, b;
+    EXPECT_EQ(fxsim::SplitCombinationCode(c.code, a, b), c.ok) << c.code;
+    if (c.ok) {
+      EXPECT_EQ(a, c.first);
+      EXPECT_EQ(b, c.second);
+    }
+  }
+}
+
+TEST(QuoteGenerator, SameSeedSameBytesOtherSeedOtherPrices) {
+  const auto s = fxsim::Scenario::BuiltinDefault();
+  fxsim::QuoteGenerator a(s, 7), b(s, 7), c(s, 8);
+  for (int i = 0; i < 50; ++i) {
+    a.Step();
+    b.Step();
+    c.Step();
+  }
+  ASSERT_EQ(a.Quotes().size(), s.contracts.size());
+  EXPECT_EQ(
+      std::memcmp(a.Quotes().data(), b.Quotes().data(), a.Quotes().size() * sizeof(fxdesk::TQuoteRecord)), 0);
+  EXPECT_EQ(std::memcmp(a.ArbitQuotes().data(), b.ArbitQuotes().data(),
+                        a.ArbitQuotes().size() * sizeof(fxdesk::TArbitQuoteRecord)),
+            0);
+  bool differs = false;
+  for (std::size_t i = 0; i < a.Quotes().size(); ++i)
+    differs |= a.Quotes()[i].CurrentPrice != c.Quotes()[i].CurrentPrice;
+  EXPECT_TRUE(differs);
+}
+
+TEST(QuoteGenerator, QuotesStayOnTheStepInsideTheLimitsWithOrderedLevels) {
+  const auto s = fxsim::Scenario::BuiltinDefault();
+  fxsim::QuoteGenerator g(s, 99);
+  auto onStep = [](double price, double step) {
+    const double n = price / step;
+    return std::fabs(n - std::round(n)) < 1e-6;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    g.Step();
+    for (std::size_t k = 0; k < s.contracts.size(); ++k) {
+      const auto& c = s.contracts[k];
+      const auto& q = g.Quotes()[k];
+      ASSERT_EQ(fxdesk::QuoteText(q.ContractCode), c.code);
+      ASSERT_EQ(fxdesk::QuoteText(q.ExchType), c.exchange);
+      ASSERT_TRUE(onStep(q.CurrentPrice, c.priceStep)) << c.code << " " << q.CurrentPrice;
+      ASSERT_GE(q.SellLevels[3].Price, q.SellLevels[2].Price);
+      ASSERT_LE(q.SellLevels[3].Price, c.upLimit + 1e-9) << c.code;
+      ASSERT_GE(q.BuyLevels[3].Price, c.downLimit - 1e-9) << c.code;
+      ASSERT_LT(q.BuyPrice1, q.CurrentPrice);
+      ASSERT_GT(q.SellPrice1, q.CurrentPrice);
+      ASSERT_GE(q.HighPrice, q.CurrentPrice);
+      ASSERT_LE(q.LowPrice, q.CurrentPrice);
+      ASSERT_GT(q.BuyAmount1, 0);
+      ASSERT_DOUBLE_EQ(q.UpLimitPrice, c.upLimit);
+      ASSERT_DOUBLE_EQ(q.PreSquarePrice, c.preSettlement);
+    }
+  }
+  EXPECT_EQ(g.Steps(), 2001u);
+  // The exchange's own combination quote follows its legs' best prices.
+  const auto a = g.ArbitQuote("SP m2601&m2605");
+  const auto l1 = g.Quote("m2601");
+  const auto l2 = g.Quote("m2605");
+  ASSERT_TRUE(a && l1 && l2);
+  EXPECT_DOUBLE_EQ(a->BuyPrice, l1->BuyPrice1 - l2->SellPrice1);
+  EXPECT_DOUBLE_EQ(a->SellPrice, l1->SellPrice1 - l2->BuyPrice1);
+  EXPECT_EQ(a->ArbiType, '1');
+  EXPECT_FALSE(g.Quote("nosuch"));
+}
+
+}  // namespace

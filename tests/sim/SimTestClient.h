@@ -1,0 +1,194 @@
+#pragma once
+// A client of the simulated broker made with the r4sdk API alone: one
+// connection, a callback that keeps every message it is handed, and helpers
+// for building requests and reading answers.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Tags.h"
+#include "sim/FxSim.h"
+#include "sim/SimPack.h"
+#include "tradelink/uRequestCatalogue.h"
+
+namespace simtest {
+
+using namespace std::chrono_literals;
+inline constexpr auto kWait = 5s;
+
+// A received message with its items read out.
+struct Received {
+  int packetType = 0;
+  int functionNo = 0;
+  int returnCode = 0;
+  int issueType = 0;
+  std::string errorInfo;
+  std::string loginName;
+  std::string body;
+};
+
+inline Received ReadMessage(const char* data, std::size_t length) {
+  auto m = r4sdk::NewESBMessage(0);
+  Received r;
+  if (!m->SetBuffer(data, length)) {
+    r.functionNo = -1;
+    return r;
+  }
+  r.packetType = m->GetItem(r4sdk::TAG_PACKET_TYPE)->GetInt();
+  r.functionNo = m->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
+  r.returnCode = m->GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
+  r.issueType = m->GetItem(r4sdk::TAG_ISSUE_TYPE)->GetInt();
+  r.errorInfo = m->GetItem(r4sdk::TAG_ERROR_INFO)->GetString();
+  r.loginName = m->GetItem(r4sdk::TAG_LOGIN_NAME)->GetString();
+  r.body = std::string(m->GetItem(r4sdk::TAG_BODY)->GetRawData());
+  return r;
+}
+
+class Recorder final : public r4sdk::ICallbackInterface {
+ public:
+  // When set, a heart-beat request is answered in place with this login name,
+  // the way the client's callback does it.
+  std::string heartbeatLoginName;
+
+  void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
+  void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {
+    std::lock_guard lock(m_);
+    ++closed_;
+    cv_.notify_all();
+  }
+  void OnReceiveMessage(const r4sdk::ConnectionPtr& c, int, const char* buffer, std::size_t length) override {
+    Received r = ReadMessage(buffer, length);
+    if (r.functionNo == fxsim::kFnPushHeartbeat && r.packetType == r4sdk::PACKET_REQUEST &&
+        !heartbeatLoginName.empty()) {
+      auto m = r4sdk::NewESBMessage(0);
+      m->SetBuffer(buffer, length);
+      m->ChangeReqToAns();
+      m->GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(heartbeatLoginName);
+      auto b = m->GetBuffer();
+      c->Send(b.data(), b.size(), r4sdk::kSendCallback);
+    }
+    std::lock_guard lock(m_);
+    messages_.push_back(std::move(r));
+    cv_.notify_all();
+  }
+
+  // The first message from `from` on that matches; nullopt after the timeout.
+  std::optional<Received> WaitFor(const std::function<bool(const Received&)>& match, std::size_t from = 0,
+                                  std::chrono::milliseconds timeout = kWait) {
+    std::optional<Received> found;
+    std::unique_lock lock(m_);
+    cv_.wait_for(lock, timeout, [&] {
+      for (std::size_t i = from; i < messages_.size(); ++i) {
+        if (match(messages_[i])) {
+          found = messages_[i];
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+  std::vector<Received> Messages() const {
+    std::lock_guard lock(m_);
+    return messages_;
+  }
+  std::size_t Count() const {
+    std::lock_guard lock(m_);
+    return messages_.size();
+  }
+  bool WaitClosed(std::chrono::milliseconds timeout = kWait) {
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, timeout, [&] { return closed_ > 0; });
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Received> messages_;
+  int closed_ = 0;
+};
+
+struct Client {
+  r4sdk::ConfigPtr config = r4sdk::NewConfig();
+  r4sdk::ConnectionPtr connection;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+
+  // Connects to 127.0.0.1:port; 0 or the SDK's error.
+  int Connect(std::uint16_t port, const std::string& loginName, const std::string& safeLevel = "",
+              const std::string& commPwd = "") {
+    config->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port));
+    config->SetString("r4sdk", "login_name", loginName);
+    config->SetString("r4sdk", "heartbeat_time", "0");
+    config->SetString("safe", "safe_level", safeLevel);
+    if (!commPwd.empty()) config->SetString("safe", "comm_pwd", commPwd);
+    connection = r4sdk::NewConnection(config);
+    connection->Create(recorder);
+    return connection->Connect(3000);
+  }
+
+  // Sends a request and waits for its answer on this thread (send flag 0).
+  std::optional<Received> Call(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
+                               std::function<void(r4sdk::IESBMessage&)> extra = {}) {
+    auto m = r4sdk::NewESBMessage(0);
+    m->Prepare(r4sdk::PACKET_REQUEST, functionNo);
+    if (!body.empty()) m->GetItem(tag)->SetRawData(body.data(), body.size());
+    if (extra) extra(*m);
+    auto b = m->GetBuffer();
+    const int handle = connection->Send(b.data(), b.size(), r4sdk::kSendReceive);
+    if (handle <= 0) return std::nullopt;
+    std::string answer;
+    if (connection->Receive(handle, answer, 5000) != 0) return std::nullopt;
+    return ReadMessage(answer.data(), answer.size());
+  }
+
+  // Sends with send flag 1: the answer reaches the recorder.
+  int Post(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
+           std::function<void(r4sdk::IESBMessage&)> extra = {}) {
+    auto m = r4sdk::NewESBMessage(0);
+    m->Prepare(r4sdk::PACKET_REQUEST, functionNo);
+    if (!body.empty()) m->GetItem(tag)->SetRawData(body.data(), body.size());
+    if (extra) extra(*m);
+    auto b = m->GetBuffer();
+    return connection->Send(b.data(), b.size(), r4sdk::kSendCallback);
+  }
+
+  ~Client() {
+    if (connection) connection->Close();
+  }
+};
+
+// A body that satisfies a layout of the catalogue: every declared field with
+// its declared type, its constant where it has one, else a plain value.
+inline std::string ValidBody(const fxdesk::TRequestLayout& layout,
+                             const std::vector<std::string>& keys = {"1"}) {
+  fxsim::SimTable t;
+  for (const auto& f : layout.Fields) t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+  for (const std::string& key : keys) {
+    std::vector<TBizValue> row;
+    for (const auto& f : layout.Fields) {
+      if (f.Fixed != nullptr)
+        row.emplace_back(std::string(f.Fixed));
+      else if (f.Type == kBizTypeString)
+        row.emplace_back(key);
+      else
+        row.emplace_back(1);
+    }
+    t.AddRow(std::move(row));
+  }
+  return t.Pack(layout.Format);
+}
+
+// A subscription key list: one row per key of the issue's builder.
+inline std::string SubscribeBody(fxdesk::TBuilderId builder, const std::vector<std::string>& keys) {
+  return ValidBody(fxdesk::RequestLayout(builder), keys);
+}
+
+}  // namespace simtest
