@@ -13,12 +13,14 @@
 // objects owned by the main window apart from its widgets, so that handlers
 // and tests can read and write it without a window.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/WindowMessages.h"
+#include "tradelink/IAnswerViews.h"
+#include "tradelink/uMainFormState.h"
 
 class TBaseProessThread;  // tradelink/uCommThread.h
 
@@ -26,12 +28,7 @@ namespace fxdesk {
 
 struct TSessionRecord;
 struct TROperator;
-struct TSharedLists;  // tradelink/uSharedLists.h
-struct TEntrustRecord;
-struct TEntrustReportRecord;
-struct TBusinessReportRecord;
-struct TQuoteRecord;
-struct TArbitQuoteRecord;
+struct TSharedLists;           // tradelink/uSharedLists.h
 class TPluginDispatchGate;     // tradelink/uPluginGate.h
 class TTradeAnswerThreadProc;  // tradelink/uTradeAnswerThread.h
 
@@ -49,8 +46,6 @@ inline constexpr int kHintOk = 0;      // green hint
 
 // The trade pages of the main window by index.
 inline constexpr int kTradePageOrders = 0;
-inline constexpr int kTradePageOrderQuery = 1;
-inline constexpr int kTradePageBusiness = 2;
 inline constexpr int kTradePageFund = 3;
 inline constexpr int kTradePageHold = 4;
 
@@ -59,6 +54,14 @@ inline constexpr int kTradePageHold = 4;
 class ITradeGridFillers {
  public:
   virtual ~ITradeGridFillers() = default;
+
+  // TRCCommnGrid.FillGridByFunction: the grid shows the answer's rows from
+  // the current one, in the layout the function number selects.
+  virtual void FillGridByFunction(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/, std::int32_t /*functionNo*/) {}
+  // The new order of an order answer as the first row of the pending-orders
+  // grid (InsertEntrustRow) or of the orders-query grid (InsertQueryEntrustRow).
+  virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
+  virtual void InsertQueryEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
 };
 
 class IMainWindowServices {
@@ -146,74 +149,80 @@ class IMainWindowServices {
   // main window closes and the program ends.
   virtual void ShowNoticeAndClose(std::string_view /*text*/, std::string_view /*caption*/) {}
 
-  // ---- Reports, follow-ups and quotes. The defaults do nothing (or report
-  // "not available"), so a window that lacks one of these parts still builds.
+  // ---- Answer handlers (tradelink/uProcessRecvData.h). The defaults stand
+  // for a window without that part: no such window, nothing shown, nothing
+  // to do.
 
-  // Menu and check-box state the report handling reads.
-  virtual bool OnlyCancellableShown() const { return false; }    // orders page shows only cancellable
-  virtual bool ShowBusinessChecked() const { return false; }     // fills beside the orders
-  virtual bool BusinessDetailsChecked() const { return false; }  // fill page shows details
-  virtual bool GroupPluginActive() const { return false; }       // the group plug-in acts for clients
-  // Tells the loaded plug-in to re-check its contract (no plug-in: nothing).
-  virtual void RecheckPluginContract() {}
-  virtual void PlayTradeSound(char /*entrustStatus*/) {}
-  virtual void SubscribeHoldQuotes() {}
-
-  // Orders sent on the user's behalf. FillEntrustHeader fills the account
-  // and session head of a cleared record. SendEntrust sends 634012
-  // asynchronously on the trade link; false when nothing was sent.
-  virtual void FillEntrustHeader(TEntrustRecord& /*record*/) {}
-  virtual std::string GetContractExchType(std::string_view /*code*/) { return {}; }
-  virtual std::string GetFuturesAccount(std::string_view /*exchType*/, std::string_view /*hedge*/) {
-    return {};
-  }
-  virtual bool SendEntrust(const TEntrustRecord& /*record*/) { return false; }
-  // The order confirmation (when switched on) and the send of an order.
-  virtual void ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) {}
+  // Also read by the answer handlers.
+  virtual bool ShowBusinessChecked() const { return false; }  // fills beside the orders
   // The orders query from its first page.
   virtual void QueryEntrusts() {}
-  // The next page of the contract margins (positionStr "e" ends the paging)
-  // and whether the margin dialog asked for the current query.
-  virtual void QueryBailInfo(std::string_view /*positionStr*/) {}
-  virtual bool BailQueryByDialog() const { return false; }
-
-  // Quotes: the order entries follow the quote, the active price page, the
-  // depth-of-market frame.
-  virtual void FollowEntrustPrice(const TQuoteRecord& /*quote*/) {}
   virtual int ActivePricePage() const { return -1; }
-  virtual bool ArbitPageActive() const { return false; }
-  virtual void UpdatePriceRow(int /*page*/, const TQuoteRecord& /*quote*/) {}
-  virtual void UpdateArbitLegs(const TQuoteRecord& /*quote*/) {}
-  virtual void UpdateArbitQuote(const TArbitQuoteRecord& /*quote*/) {}
   virtual bool DepthFrameVisible() const { return false; }
-  virtual void ShowLevelQuote(const TQuoteRecord& /*quote*/) {}
-  virtual void ShowArbitLevelQuote(const TArbitQuoteRecord& /*quote*/) {}
 
-  // Trade grids fed by pushed reports and the calculation thread.
-  // An order row from a pushed order (kind 2) or fill (kind 3) report, on the
-  // orders grid of trade page `page` (0 or 1); record is the report.
-  virtual void UpdateEntrustByPush(int /*page*/, std::int32_t /*entrustNo*/, bool /*onlyCancellable*/,
-                                   int /*kind*/, const void* /*record*/, std::string_view /*businessTotal*/,
-                                   std::string_view /*status*/) {}
-  // A fill row added to the fills grid of trade page `page` (0 the fills
-  // beside the orders, 2 the fill details).
-  virtual void AddBusinessByPush(int /*page*/, const TBusinessReportRecord& /*record*/) {}
-  // Both position grids refilled from the position list.
-  virtual void FillHoldGrids() {}
-  // The given rows (indexes into the position list) rewritten in both
-  // position grids.
-  virtual void UpdateHoldRows(const std::vector<std::string>& /*rows*/) {}
-  // The fund table from its thirteen texts.
-  virtual void FillFundGrid(const std::vector<std::string>& /*values*/) {}
-  // The status cell of an order row on the orders grid of trade page `page`
-  // (0 or 1): the first row whose order number is entrustNo.
-  virtual void SetEntrustStatusCell(int /*page*/, std::string_view /*entrustNo*/,
-                                    std::string_view /*statusText*/) {}
+  // Plain fields of the window that answers write (answer arrival, pending
+  // system messages, log-in results, clock offsets, fund snapshot, account
+  // folder, request flags). ShowWaitingAnswer clears FAnswerArrived and sets
+  // FWaitingFunctionNo.
+  virtual TMainFormState& FormState() { return formState_; }
+  // Windows and panels; null when the window does not exist.
+  virtual IEntryPanel* EntryPanel() { return nullptr; }
+  virtual IMiniEntrust* MiniEntrust() { return nullptr; }
+  virtual IEntryDialog* ModiPriceWindow() { return nullptr; }
+  virtual IEntryDialog* HoldDoneWindow() { return nullptr; }
+  virtual IEntryDialog* LockHoldWindow() { return nullptr; }
+  virtual IPreServiceWindow* PreServiceWindow() { return nullptr; }
+  // The history window exists and shows.
+  virtual bool HistoryWindowShowing() const { return false; }
+  // The contract the depth frame shows.
+  virtual std::string DepthFrameContract() const { return {}; }
+  // Re-targets the depth frame on the active price grid's current row (the
+  // grid's click on column 1 with the frame's Tag -1, then 0 again).
+  virtual void RetargetDepthFrame() {}
+  virtual std::string SubscribedCodes() const { return {}; }
+  virtual void SubscribeVisibleQuotes(std::string_view /*codes*/) {}
+  // The contract's information fields beside the entry panel.
+  virtual void ShowContractInfo(TBizUnpacker& /*unpacker*/) {}
+  // The follow-up list: a reverse open learns its order number; the pending
+  // actions run against an orders answer.
+  virtual void MatchReverseOpenEntrust(TBizUnpacker& /*unpacker*/) {}
+  virtual void RunFollowUpActions(TBizUnpacker& /*unpacker*/) {}
+  // Rebuilds the positions at once.
+  virtual void RefreshHolds() {}
+  virtual void CheckContract(std::string_view /*code*/, std::string_view /*exchange*/) {}
+  virtual bool PluginLoaded() const { return false; }
+  // DllModuleDeal of the first loaded plug-in with no data.
+  virtual void PluginDeal(std::int32_t /*command*/, std::int32_t /*errorNo*/) {}
+  virtual void SendQuoteToPlugin(const void* /*record*/, std::size_t /*length*/) {}
+  // A market record for the market-price thread (kind 0 contract, 1
+  // combination).
+  virtual void PushMarketRecord(std::uint8_t /*kind*/, const void* /*record*/, std::size_t /*length*/) {}
+  virtual bool BankTabVisible() const { return false; }           // tsBankReq
+  virtual void SetCanDrawMoney(std::string_view /*text*/) {}      // edtCanDrawMoney
+  virtual bool FrontFundVisible() const { return false; }         // pnlFrontFund
+  virtual void ShowFrontFund(TBizUnpacker& /*unpacker*/) {}
+  virtual void QueryArbitCodes(std::int32_t /*kind*/) {}
+  // The post-login waiting window (receives WM_STEP_PROGRESS); 0 when none.
+  virtual platform::WindowHandle WaitWindow() const { return 0; }
+  // A message to any window; false when it does not exist.
+  virtual bool PostToWindow(platform::WindowHandle window, std::uint32_t msg, platform::WParam wParam,
+                            platform::LParam lParam) {
+    return platform::postMessage(window, msg, wParam, lParam);
+  }
+  virtual void SetBillDayDate(std::string_view /*date*/) {}  // dtpBillDayDate, "yyyy-mm-dd"
+  virtual void ShowChangePassResult(int /*result*/, std::string_view /*text*/) {}
+  virtual void ShowFundPassCheck(int /*result*/) {}
+  virtual void btnRefreshClick() {}
+  virtual void AppendBillText(std::string_view /*text*/) {}
+  virtual void QueryBill(std::string_view /*key*/) {}
+  virtual void AddTransferAccount(std::string_view /*bankLine*/) {}
+  virtual void AddFuturesBankAccount(std::string_view /*bankLine*/) {}
+  virtual void BankQueryFund() {}
+  virtual void QueryBankTransfers() {}
+
+ private:
+  TMainFormState formState_;
 };
-
-// Price pages by index: 0 self-selected, 1 to 4 the exchanges, 5 combination
-// legs.
-inline constexpr int kPricePageArbitLegs = 5;
 
 // "%.0f" to "%.4f" for 0 to 4 decimals, "%.0f" for any other value.
 inline const char* PriceFormatOf(int decimals) {

@@ -3,27 +3,146 @@
 // waiting request, caption, posted message and query, heart-beat answer,
 // hand-over and closing notice, and owns the shared state (session record,
 // operator block, user subsystem) as plain objects that tests fill and
-// inspect, and the shared lists; the grid fillers are an empty recorder.
+// inspect, and the shared lists. The grid fillers, the entry panel and the
+// dialogs the answer handlers reach are recorders with settable state.
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Paths.h"
-#include "platform/core/TextCodec.h"
+#include "tradelink/BizPacket.h"
 #include "tradelink/IMainWindowServices.h"
-#include "tradelink/uEntrustRecord.h"
 #include "tradelink/uLogWriter.h"
 #include "tradelink/uPluginGate.h"
-#include "tradelink/uQuoteRecords.h"
-#include "tradelink/uReportRecords.h"
 #include "tradelink/uSessionRecord.h"
 #include "tradelink/uSharedLists.h"
 #include "tradelink/uTradeAnswerThread.h"
 
 namespace fxdesk::testing {
+
+// Grid fills: which grid, with which function number, and the rows the
+// answer held (from the current row on) as "field=value" texts of the named
+// fields the test asks for.
+class FakeTradeGrids : public ITradeGridFillers {
+ public:
+  struct Fill {
+    std::string op;  // "fill", "insert" or "insertQuery"
+    TTradeGrid grid;
+    std::int32_t functionNo;
+    std::int32_t rows;  // rows from the current one to the end
+  };
+  std::vector<Fill> fills;
+
+  void FillGridByFunction(TTradeGrid grid, TBizUnpacker& unpacker, std::int32_t functionNo) override {
+    fills.push_back({"fill", grid, functionNo, RowsLeft(unpacker)});
+  }
+  void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override {
+    fills.push_back({"insert", grid, 0, RowsLeft(unpacker)});
+  }
+  void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override {
+    fills.push_back({"insertQuery", grid, 0, RowsLeft(unpacker)});
+  }
+
+ private:
+  static std::int32_t RowsLeft(TBizUnpacker& u) {
+    return u.GetRowCount() - (u.GetRecNo() > 0 ? u.GetRecNo() - 1 : 0);
+  }
+};
+
+class FakeEntryPanel : public IEntryPanel {
+ public:
+  std::string codeText, codeHint, priceText, enableAmount, enableMoney;
+  int codeTag = -1, priceMode = 0, buySellIndex = 0, priceStepTag = -1, openCloseIndex = 0;
+  bool priceSelected = false;
+  std::vector<std::string> openCloseItems{"0 开仓", "1 平仓"};
+
+  std::string CodeText() const override { return codeText; }
+  void SetCodeText(std::string_view t) override { codeText = t; }
+  void SetCodeHint(std::string_view t) override { codeHint = t; }
+  void SetCodeTag(int tag) override { codeTag = tag; }
+  std::string PriceText() const override { return priceText; }
+  void SetPriceText(std::string_view t) override {
+    priceText = t;
+    priceSelected = false;
+  }
+  void SelectAllPrice() override { priceSelected = true; }
+  int PriceMode() const override { return priceMode; }
+  std::vector<std::string> OpenCloseItems() const override { return openCloseItems; }
+  std::string OpenCloseText() const override {
+    return openCloseIndex >= 0 && openCloseIndex < static_cast<int>(openCloseItems.size())
+               ? openCloseItems[static_cast<std::size_t>(openCloseIndex)]
+               : std::string();
+  }
+  void SetOpenCloseIndex(int i) override { openCloseIndex = i; }
+  void AddOpenCloseItem(std::string_view t) override { openCloseItems.emplace_back(t); }
+  void RemoveOpenCloseItem(std::string_view t) override {
+    for (std::size_t i = 0; i < openCloseItems.size(); ++i)
+      if (openCloseItems[i] == t) {
+        openCloseItems.erase(openCloseItems.begin() + static_cast<std::ptrdiff_t>(i));
+        if (openCloseIndex > static_cast<int>(i)) --openCloseIndex;
+        return;
+      }
+  }
+  int BuySellIndex() const override { return buySellIndex; }
+  void SetPriceStepTag(int tag) override { priceStepTag = tag; }
+  void SetEnableAmount(std::string_view t) override { enableAmount = t; }
+  void SetEnableMoney(std::string_view t) override { enableMoney = t; }
+};
+
+class FakeEntryDialog : public IEntryDialog {
+ public:
+  bool showing = true;
+  int buySellTag = 1;
+  std::string priceText, exchangeHint;
+  double upper = 0, lower = 0;
+  int priceStepTag = -1;
+  bool IsShowing() const override { return showing; }
+  int BuySellTag() const override { return buySellTag; }
+  void SetPriceText(std::string_view t) override { priceText = t; }
+  void SetLimits(double u, double l) override {
+    upper = u;
+    lower = l;
+  }
+  void SetPriceStepTag(int tag) override { priceStepTag = tag; }
+  void SetExchangeHint(std::string_view t) override { exchangeHint = t; }
+};
+
+class FakeMiniEntrust : public IMiniEntrust {
+ public:
+  bool showing = true;
+  std::vector<bool> contractChecks;
+  std::vector<std::pair<int, std::string>> statusLines, results;
+  std::string enableAmount;
+  bool IsShowing() const override { return showing; }
+  void ApplyContractCheck(bool ok, TBizUnpacker&) override { contractChecks.push_back(ok); }
+  void ShowStatusMessage(std::uint8_t kind, std::string_view t) override {
+    statusLines.emplace_back(kind, std::string(t));
+  }
+  void SetEnableAmount(std::string_view t) override { enableAmount = t; }
+  void ShowEntrustResult(int kind, std::string_view t) override { results.emplace_back(kind, std::string(t)); }
+};
+
+class FakePreServiceWindow : public IPreServiceWindow {
+ public:
+  struct Bank {
+    int kind;
+    std::string no, account, name;
+    bool operator==(const Bank&) const = default;
+  };
+  bool showing = true;
+  platform::WindowHandle handle = 0x5E5;
+  std::vector<Bank> banks;
+  bool IsShowing() const override { return showing; }
+  void AddBank(int kind, std::string_view no, std::string_view account, std::string_view name) override {
+    banks.push_back({kind, std::string(no), std::string(account), std::string(name)});
+  }
+  platform::WindowHandle Handle() const override { return handle; }
+};
 
 class FakeMainWindowServices : public IMainWindowServices {
  public:
@@ -48,36 +167,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Posted> posted;
   int fundQueries = 0;
   std::vector<std::string> holdQueries;
-  // Reports, follow-ups and quotes.
-  int pluginRechecks = 0;
-  std::vector<char> tradeSounds;
-  int holdSubscriptions = 0;
-  std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
-  std::vector<TEntrustRecord> confirmedEntrusts;  // ConfirmAndSendEntrust
-  int entrustQueries = 0;
-  std::vector<std::string> bailQueries;
-  // Trade grids fed by reports and the calculation thread.
-  struct EntrustPush {
-    int page;
-    std::int32_t entrustNo;
-    bool onlyCancellable;
-    int kind;
-    std::string businessTotal;
-    std::string status;
-  };
-  struct StatusCell {
-    int page;
-    std::string entrustNo;
-    std::string statusText;
-  };
-  std::vector<EntrustPush> entrustPushes;
-  std::vector<std::pair<int, TBusinessReportRecord>> businessPushes;
-  int holdGridFills = 0;
-  std::vector<std::vector<std::string>> holdRowUpdates;
-  std::vector<std::vector<std::string>> fundFills;
-  std::vector<StatusCell> statusCells;
-  std::vector<std::string> quoteEvents;  // "follow:CODE", "row:PAGE:CODE", "legs:CODE", "level:CODE",
-                                         // "arbit:CODE", "arbitlevel:CODE"
   // Links: link icons as "trade:0" / "push:1", the reconnect queue and how
   // often the reconnect timer was enabled.
   std::vector<std::string> linkIcons;
@@ -103,22 +192,53 @@ class FakeMainWindowServices : public IMainWindowServices {
   TSessionRecord session{};
   TROperator op;
   TSharedLists lists;
-  ITradeGridFillers grids;
+  FakeTradeGrids grids;
   platform::WindowHandle handle = 0;
   std::string userSubsystem;  // FUserSubsystem
   int tradePage = kTradePageOrders;
-  bool onlyCancellable = false;
-  bool showBusiness = false;
-  bool businessDetails = false;
-  bool groupPluginActive = false;
-  bool sendEntrustResult = true;
-  bool bailByDialog = false;
-  int pricePage = 0;
-  bool arbitPageActive = false;
+
+  // --- answer handlers: windows (null: does not exist), what the window
+  // shows, and what the handlers asked of it.
+  FakeEntryPanel entryPanel;
+  std::unique_ptr<FakeMiniEntrust> miniEntrust;
+  std::unique_ptr<FakeEntryDialog> modiPrice, holdDone, lockHold;
+  std::unique_ptr<FakePreServiceWindow> preService;
+  bool historyShowing = false;
   bool depthVisible = false;
-  std::string headerFundAccount = "123456";  // written by FillEntrustHeader
-  std::string contractExchType = "F3";       // GetContractExchType of any code
-  std::string futuresAccountPrefix = "TC";   // GetFuturesAccount gives prefix + exchange + hedge
+  int pricePage = 0;
+  bool showBusiness = false;
+  int entrustQueries = 0;
+  std::string depthContract;
+  std::string subscribedCodes;
+  bool pluginLoaded = false;
+  bool bankTabVisible = false;
+  bool frontFundVisible = false;
+  platform::WindowHandle waitWindow = 0x7A17;
+  struct PostedTo {
+    platform::WindowHandle window;
+    std::uint32_t msg;
+    platform::WParam wParam;
+    platform::LParam lParam;
+    bool operator==(const PostedTo&) const = default;
+  };
+  std::vector<PostedTo> postedTo;
+  // Calls of the window's operations in order, e.g. "RefreshHolds",
+  // "QueryBill:e", "AddTransferAccount:1|2|3|".
+  std::vector<std::string> calls;
+  std::vector<std::string> subscriptions;
+  std::string canDrawMoney, billDayDate, billText;
+  struct Record {
+    std::uint8_t kind;
+    std::string bytes;
+  };
+  std::vector<Record> marketRecords, pluginQuotes;
+
+  std::size_t CallCount(std::string_view prefix) const {
+    std::size_t n = 0;
+    for (const auto& c : calls)
+      if (c.rfind(prefix, 0) == 0) ++n;
+    return n;
+  }
 
   // Also hands the records to a real log writer.
   void SetLogWriter(TLogWriter* writer) { writer_ = writer; }
@@ -150,7 +270,11 @@ class FakeMainWindowServices : public IMainWindowServices {
     logs.push_back({kind, std::string(text)});
     if (writer_) writer_->WriteLog(kind, text);
   }
-  void ShowWaitingAnswer(std::int32_t functionNo) override { waitingAnswers.push_back(functionNo); }
+  void ShowWaitingAnswer(std::int32_t functionNo) override {
+    waitingAnswers.push_back(functionNo);
+    FormState().FAnswerArrived = false;
+    FormState().FWaitingFunctionNo = functionNo;
+  }
   void SetMainCaption(std::string_view clientName) override { captions.emplace_back(clientName); }
   void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override {
     fxdesk::FindContract(lists, code, exchange, storedCode);
@@ -168,63 +292,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   int ActiveTradePage() const override { return tradePage; }
   void QueryFund() override { ++fundQueries; }
   void QueryHold(std::string_view positionKey) override { holdQueries.emplace_back(positionKey); }
-  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellableRows, int kind, const void*,
-                           std::string_view businessTotal, std::string_view status) override {
-    entrustPushes.push_back(
-        {page, entrustNo, onlyCancellableRows, kind, std::string(businessTotal), std::string(status)});
-  }
-  void AddBusinessByPush(int page, const TBusinessReportRecord& record) override {
-    businessPushes.emplace_back(page, record);
-  }
-  void FillHoldGrids() override { ++holdGridFills; }
-  void UpdateHoldRows(const std::vector<std::string>& rows) override { holdRowUpdates.push_back(rows); }
-  void FillFundGrid(const std::vector<std::string>& values) override { fundFills.push_back(values); }
-  void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override {
-    statusCells.push_back({page, std::string(entrustNo), std::string(statusText)});
-  }
-  bool OnlyCancellableShown() const override { return onlyCancellable; }
-  bool ShowBusinessChecked() const override { return showBusiness; }
-  bool BusinessDetailsChecked() const override { return businessDetails; }
-  bool GroupPluginActive() const override { return groupPluginActive; }
-  void RecheckPluginContract() override { ++pluginRechecks; }
-  void PlayTradeSound(char status) override { tradeSounds.push_back(status); }
-  void SubscribeHoldQuotes() override { ++holdSubscriptions; }
-  void FillEntrustHeader(TEntrustRecord& record) override {
-    platform::writeFixed(record.fund_account, headerFundAccount);
-  }
-  std::string GetContractExchType(std::string_view) override { return contractExchType; }
-  std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override {
-    return futuresAccountPrefix + std::string(exchType) + std::string(hedge);
-  }
-  bool SendEntrust(const TEntrustRecord& record) override {
-    sentEntrusts.push_back(record);
-    return sendEntrustResult;
-  }
-  void ConfirmAndSendEntrust(const TEntrustRecord& record) override { confirmedEntrusts.push_back(record); }
-  void QueryEntrusts() override { ++entrustQueries; }
-  void QueryBailInfo(std::string_view positionStr) override { bailQueries.emplace_back(positionStr); }
-  bool BailQueryByDialog() const override { return bailByDialog; }
-  void FollowEntrustPrice(const TQuoteRecord& q) override {
-    quoteEvents.push_back("follow:" + QuoteText(q.ContractCode));
-  }
-  int ActivePricePage() const override { return pricePage; }
-  bool ArbitPageActive() const override { return arbitPageActive; }
-  void UpdatePriceRow(int page, const TQuoteRecord& q) override {
-    quoteEvents.push_back("row:" + std::to_string(page) + ":" + QuoteText(q.ContractCode));
-  }
-  void UpdateArbitLegs(const TQuoteRecord& q) override {
-    quoteEvents.push_back("legs:" + QuoteText(q.ContractCode));
-  }
-  void UpdateArbitQuote(const TArbitQuoteRecord& q) override {
-    quoteEvents.push_back("arbit:" + QuoteText(q.ArbitCode));
-  }
-  bool DepthFrameVisible() const override { return depthVisible; }
-  void ShowLevelQuote(const TQuoteRecord& q) override {
-    quoteEvents.push_back("level:" + QuoteText(q.ContractCode));
-  }
-  void ShowArbitLevelQuote(const TArbitQuoteRecord& q) override {
-    quoteEvents.push_back("arbitlevel:" + QuoteText(q.ArbitCode));
-  }
   int TradeLinkState() const override { return tradeLinkState.load(); }
   void SetLinkIconState(TLinkSide side, int state) override {
     linkIcons.push_back((side == TLinkSide::Trade ? "trade:" : "push:") + std::to_string(state));
@@ -247,6 +314,66 @@ class FakeMainWindowServices : public IMainWindowServices {
   void ShowNoticeAndClose(std::string_view text, std::string_view caption) override {
     closingNotices.push_back({std::string(text), std::string(caption)});
   }
+
+  IEntryPanel* EntryPanel() override { return &entryPanel; }
+  IMiniEntrust* MiniEntrust() override { return miniEntrust.get(); }
+  IEntryDialog* ModiPriceWindow() override { return modiPrice.get(); }
+  IEntryDialog* HoldDoneWindow() override { return holdDone.get(); }
+  IEntryDialog* LockHoldWindow() override { return lockHold.get(); }
+  IPreServiceWindow* PreServiceWindow() override { return preService.get(); }
+  bool HistoryWindowShowing() const override { return historyShowing; }
+  std::string DepthFrameContract() const override { return depthContract; }
+  void RetargetDepthFrame() override { calls.emplace_back("RetargetDepthFrame"); }
+  std::string SubscribedCodes() const override { return subscribedCodes; }
+  void SubscribeVisibleQuotes(std::string_view codes) override { subscriptions.emplace_back(codes); }
+  void ShowContractInfo(TBizUnpacker&) override { calls.emplace_back("ShowContractInfo"); }
+  void MatchReverseOpenEntrust(TBizUnpacker&) override { calls.emplace_back("MatchReverseOpenEntrust"); }
+  void RunFollowUpActions(TBizUnpacker&) override { calls.emplace_back("RunFollowUpActions"); }
+  void RefreshHolds() override { calls.emplace_back("RefreshHolds"); }
+  void CheckContract(std::string_view code, std::string_view exchange) override {
+    calls.push_back("CheckContract:" + std::string(code) + "|" + std::string(exchange));
+  }
+  bool PluginLoaded() const override { return pluginLoaded; }
+  void PluginDeal(std::int32_t command, std::int32_t errorNo) override {
+    calls.push_back("PluginDeal:" + std::to_string(command) + "|" + std::to_string(errorNo));
+  }
+  void SendQuoteToPlugin(const void* record, std::size_t length) override {
+    pluginQuotes.push_back({0, std::string(static_cast<const char*>(record), length)});
+  }
+  void PushMarketRecord(std::uint8_t kind, const void* record, std::size_t length) override {
+    marketRecords.push_back({kind, std::string(static_cast<const char*>(record), length)});
+  }
+  bool BankTabVisible() const override { return bankTabVisible; }
+  void SetCanDrawMoney(std::string_view text) override { canDrawMoney = text; }
+  bool FrontFundVisible() const override { return frontFundVisible; }
+  void ShowFrontFund(TBizUnpacker&) override { calls.emplace_back("ShowFrontFund"); }
+  void QueryArbitCodes(std::int32_t kind) override { calls.push_back("QueryArbitCodes:" + std::to_string(kind)); }
+  platform::WindowHandle WaitWindow() const override { return waitWindow; }
+  bool PostToWindow(platform::WindowHandle window, std::uint32_t msg, platform::WParam wParam,
+                    platform::LParam lParam) override {
+    postedTo.push_back({window, msg, wParam, lParam});
+    return window != 0;
+  }
+  void SetBillDayDate(std::string_view date) override { billDayDate = date; }
+  void ShowChangePassResult(int result, std::string_view text) override {
+    calls.push_back("ShowChangePassResult:" + std::to_string(result) + "|" + std::string(text));
+  }
+  void ShowFundPassCheck(int result) override { calls.push_back("ShowFundPassCheck:" + std::to_string(result)); }
+  void btnRefreshClick() override { calls.emplace_back("btnRefreshClick"); }
+  void AppendBillText(std::string_view text) override { billText += text; }
+  void QueryBill(std::string_view key) override { calls.push_back("QueryBill:" + std::string(key)); }
+  void AddTransferAccount(std::string_view line) override {
+    calls.push_back("AddTransferAccount:" + std::string(line));
+  }
+  void AddFuturesBankAccount(std::string_view line) override {
+    calls.push_back("AddFuturesBankAccount:" + std::string(line));
+  }
+  void BankQueryFund() override { calls.emplace_back("BankQueryFund"); }
+  void QueryBankTransfers() override { calls.emplace_back("QueryBankTransfers"); }
+  bool ShowBusinessChecked() const override { return showBusiness; }
+  void QueryEntrusts() override { ++entrustQueries; }
+  int ActivePricePage() const override { return pricePage; }
+  bool DepthFrameVisible() const override { return depthVisible; }
 
  private:
   TLogWriter* writer_ = nullptr;
