@@ -28,9 +28,15 @@ using Clock = std::chrono::steady_clock;
 
 fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
+// FXSIM_BIN when set; else the program where the build puts it beside the
+// test programs (<build>/sim/fxsim next to <build>/tests/test_sim).
 std::string ProgramPath() {
-  const char* p = std::getenv("FXSIM_BIN");
-  return p ? p : "";
+  if (const char* p = std::getenv("FXSIM_BIN"); p && *p) return p;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  const fs::path beside = self.parent_path().parent_path() / "sim" / "fxsim";
+  return fs::exists(beside, ec) ? beside.string() : "";
 }
 
 // A child process with its stdout and stderr on one pipe.
@@ -111,7 +117,7 @@ class Child {
 
 TEST(FxSimProgram, StartsOnEphemeralPortsPrintsThemAndEndsOnSigterm) {
   const std::string bin = ProgramPath();
-  if (bin.empty()) GTEST_SKIP() << "FXSIM_BIN is not set (run through ctest)";
+  if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   Child child({bin, "--trade-port", "0", "--push-port", "0", "--scenario",
                (SourceRoot() / "sim" / "demo-scenario.ini").string(), "--quote-interval-ms", "0"});
   ASSERT_TRUE(child.Running());
@@ -141,7 +147,7 @@ TEST(FxSimProgram, StartsOnEphemeralPortsPrintsThemAndEndsOnSigterm) {
 
 TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
   const std::string bin = ProgramPath();
-  if (bin.empty()) GTEST_SKIP() << "FXSIM_BIN is not set (run through ctest)";
+  if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
