@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/WindowMessages.h"
 #include "tradelink/IAnswerViews.h"
@@ -34,6 +35,11 @@ class TTradeAnswerThreadProc;  // tradelink/uTradeAnswerThread.h
 
 // The two back-end links.
 enum class TLinkSide : std::uint8_t { Trade, Push };
+struct TEntrustRecord;
+struct TEntrustReportRecord;
+struct TBusinessReportRecord;
+struct TQuoteRecord;
+struct TArbitQuoteRecord;
 
 // Status line kinds.
 inline constexpr std::uint8_t kStatusError = 0;  // red: a failure
@@ -46,6 +52,8 @@ inline constexpr int kHintOk = 0;      // green hint
 
 // The trade pages of the main window by index.
 inline constexpr int kTradePageOrders = 0;
+inline constexpr int kTradePageOrderQuery = 1;
+inline constexpr int kTradePageBusiness = 2;
 inline constexpr int kTradePageFund = 3;
 inline constexpr int kTradePageHold = 4;
 
@@ -149,16 +157,73 @@ class IMainWindowServices {
   // main window closes and the program ends.
   virtual void ShowNoticeAndClose(std::string_view /*text*/, std::string_view /*caption*/) {}
 
+  // ---- Reports, follow-ups and quotes. The defaults do nothing (or report
+  // "not available"), so a window that lacks one of these parts still builds.
+
+  // Menu and check-box state the report handling reads.
+  virtual bool OnlyCancellableShown() const { return false; }    // orders page shows only cancellable
+  virtual bool ShowBusinessChecked() const { return false; }     // fills beside the orders
+  virtual bool BusinessDetailsChecked() const { return false; }  // fill page shows details
+  virtual bool GroupPluginActive() const { return false; }       // the group plug-in acts for clients
+  // Tells the loaded plug-in to re-check its contract (no plug-in: nothing).
+  virtual void RecheckPluginContract() {}
+  virtual void PlayTradeSound(char /*entrustStatus*/) {}
+  virtual void SubscribeHoldQuotes() {}
+
+  // Orders sent on the user's behalf. FillEntrustHeader fills the account
+  // and session head of a cleared record. SendEntrust sends 634012
+  // asynchronously on the trade link; false when nothing was sent.
+  virtual void FillEntrustHeader(TEntrustRecord& /*record*/) {}
+  virtual std::string GetContractExchType(std::string_view /*code*/) { return {}; }
+  virtual std::string GetFuturesAccount(std::string_view /*exchType*/, std::string_view /*hedge*/) {
+    return {};
+  }
+  virtual bool SendEntrust(const TEntrustRecord& /*record*/) { return false; }
+  // The order confirmation (when switched on) and the send of an order.
+  virtual void ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) {}
+  // The orders query from its first page.
+  virtual void QueryEntrusts() {}
+  // The next page of the contract margins (positionStr "e" ends the paging)
+  // and whether the margin dialog asked for the current query.
+  virtual void QueryBailInfo(std::string_view /*positionStr*/) {}
+  virtual bool BailQueryByDialog() const { return false; }
+
+  // Quotes: the order entries follow the quote, the active price page, the
+  // depth-of-market frame.
+  virtual void FollowEntrustPrice(const TQuoteRecord& /*quote*/) {}
+  virtual int ActivePricePage() const { return -1; }
+  virtual bool ArbitPageActive() const { return false; }
+  virtual void UpdatePriceRow(int /*page*/, const TQuoteRecord& /*quote*/) {}
+  virtual void UpdateArbitLegs(const TQuoteRecord& /*quote*/) {}
+  virtual void UpdateArbitQuote(const TArbitQuoteRecord& /*quote*/) {}
+  virtual bool DepthFrameVisible() const { return false; }
+  virtual void ShowLevelQuote(const TQuoteRecord& /*quote*/) {}
+  virtual void ShowArbitLevelQuote(const TArbitQuoteRecord& /*quote*/) {}
+
+  // Trade grids fed by pushed reports and the calculation thread.
+  // An order row from a pushed order (kind 2) or fill (kind 3) report, on the
+  // orders grid of trade page `page` (0 or 1); record is the report.
+  virtual void UpdateEntrustByPush(int /*page*/, std::int32_t /*entrustNo*/, bool /*onlyCancellable*/,
+                                   int /*kind*/, const void* /*record*/, std::string_view /*businessTotal*/,
+                                   std::string_view /*status*/) {}
+  // A fill row added to the fills grid of trade page `page` (0 the fills
+  // beside the orders, 2 the fill details).
+  virtual void AddBusinessByPush(int /*page*/, const TBusinessReportRecord& /*record*/) {}
+  // Both position grids refilled from the position list.
+  virtual void FillHoldGrids() {}
+  // The given rows (indexes into the position list) rewritten in both
+  // position grids.
+  virtual void UpdateHoldRows(const std::vector<std::string>& /*rows*/) {}
+  // The fund table from its thirteen texts.
+  virtual void FillFundGrid(const std::vector<std::string>& /*values*/) {}
+  // The status cell of an order row on the orders grid of trade page `page`
+  // (0 or 1): the first row whose order number is entrustNo.
+  virtual void SetEntrustStatusCell(int /*page*/, std::string_view /*entrustNo*/,
+                                    std::string_view /*statusText*/) {}
+
   // ---- Answer handlers (tradelink/uProcessRecvData.h). The defaults stand
   // for a window without that part: no such window, nothing shown, nothing
   // to do.
-
-  // Also read by the answer handlers.
-  virtual bool ShowBusinessChecked() const { return false; }  // fills beside the orders
-  // The orders query from its first page.
-  virtual void QueryEntrusts() {}
-  virtual int ActivePricePage() const { return -1; }
-  virtual bool DepthFrameVisible() const { return false; }
 
   // Plain fields of the window that answers write (answer arrival, pending
   // system messages, log-in results, clock offsets, fund snapshot, account
@@ -223,6 +288,10 @@ class IMainWindowServices {
  private:
   TMainFormState formState_;
 };
+
+// Price pages by index: 0 self-selected, 1 to 4 the exchanges, 5 combination
+// legs.
+inline constexpr int kPricePageArbitLegs = 5;
 
 // "%.0f" to "%.4f" for 0 to 4 decimals, "%.0f" for any other value.
 inline const char* PriceFormatOf(int decimals) {

@@ -6,9 +6,9 @@
 // inspect, and the shared lists. The grid fillers, the entry panel and the
 // dialogs the answer handlers reach are recorders with settable state.
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,9 +16,13 @@
 
 #include "platform/core/Paths.h"
 #include "tradelink/BizPacket.h"
+#include "platform/core/TextCodec.h"
 #include "tradelink/IMainWindowServices.h"
+#include "tradelink/uEntrustRecord.h"
 #include "tradelink/uLogWriter.h"
 #include "tradelink/uPluginGate.h"
+#include "tradelink/uQuoteRecords.h"
+#include "tradelink/uReportRecords.h"
 #include "tradelink/uSessionRecord.h"
 #include "tradelink/uSharedLists.h"
 #include "tradelink/uTradeAnswerThread.h"
@@ -187,6 +191,36 @@ class FakeMainWindowServices : public IMainWindowServices {
     bool operator==(const Notice&) const = default;
   };
   std::vector<Notice> closingNotices;  // ShowNoticeAndClose
+  // Reports, follow-ups and quotes.
+  int pluginRechecks = 0;
+  std::vector<char> tradeSounds;
+  int holdSubscriptions = 0;
+  std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
+  std::vector<TEntrustRecord> confirmedEntrusts;  // ConfirmAndSendEntrust
+  int entrustQueries = 0;
+  std::vector<std::string> bailQueries;
+  // Trade grids fed by reports and the calculation thread.
+  struct EntrustPush {
+    int page;
+    std::int32_t entrustNo;
+    bool onlyCancellable;
+    int kind;
+    std::string businessTotal;
+    std::string status;
+  };
+  struct StatusCell {
+    int page;
+    std::string entrustNo;
+    std::string statusText;
+  };
+  std::vector<EntrustPush> entrustPushes;
+  std::vector<std::pair<int, TBusinessReportRecord>> businessPushes;
+  int holdGridFills = 0;
+  std::vector<std::vector<std::string>> holdRowUpdates;
+  std::vector<std::vector<std::string>> fundFills;
+  std::vector<StatusCell> statusCells;
+  std::vector<std::string> quoteEvents;  // "follow:CODE", "row:PAGE:CODE", "legs:CODE", "level:CODE",
+                                         // "arbit:CODE", "arbitlevel:CODE"
 
   // --- what tests set up
   TSessionRecord session{};
@@ -196,6 +230,18 @@ class FakeMainWindowServices : public IMainWindowServices {
   platform::WindowHandle handle = 0;
   std::string userSubsystem;  // FUserSubsystem
   int tradePage = kTradePageOrders;
+  bool onlyCancellable = false;
+  bool showBusiness = false;
+  bool businessDetails = false;
+  bool groupPluginActive = false;
+  bool sendEntrustResult = true;
+  bool bailByDialog = false;
+  int pricePage = 0;
+  bool arbitPageActive = false;
+  bool depthVisible = false;
+  std::string headerFundAccount = "123456";  // written by FillEntrustHeader
+  std::string contractExchType = "F3";       // GetContractExchType of any code
+  std::string futuresAccountPrefix = "TC";   // GetFuturesAccount gives prefix + exchange + hedge
 
   // --- answer handlers: windows (null: does not exist), what the window
   // shows, and what the handlers asked of it.
@@ -204,10 +250,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::unique_ptr<FakeEntryDialog> modiPrice, holdDone, lockHold;
   std::unique_ptr<FakePreServiceWindow> preService;
   bool historyShowing = false;
-  bool depthVisible = false;
-  int pricePage = 0;
-  bool showBusiness = false;
-  int entrustQueries = 0;
   std::string depthContract;
   std::string subscribedCodes;
   bool pluginLoaded = false;
@@ -307,13 +349,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   TTradeAnswerThreadProc* TradeAnswerQueue() override { return tradeAnswerQueue; }
   ::TBaseProessThread* MarketPriceQueue() override { return marketPriceQueue; }
   ::TBaseProessThread* CalculateQueue() override { return calculateQueue; }
-  void TokenHeartbeatAnswered() override { ++heartbeatAnswers; }
-  std::string UserSubsystem() const override { return userSubsystem; }
-  void SetUserSubsystem(std::string_view systemNo) override { userSubsystem = systemNo; }
-  void HandOverToVip() override { ++handOvers; }
-  void ShowNoticeAndClose(std::string_view text, std::string_view caption) override {
-    closingNotices.push_back({std::string(text), std::string(caption)});
-  }
 
   IEntryPanel* EntryPanel() override { return &entryPanel; }
   IMiniEntrust* MiniEntrust() override { return miniEntrust.get(); }
@@ -370,10 +405,71 @@ class FakeMainWindowServices : public IMainWindowServices {
   }
   void BankQueryFund() override { calls.emplace_back("BankQueryFund"); }
   void QueryBankTransfers() override { calls.emplace_back("QueryBankTransfers"); }
+  void TokenHeartbeatAnswered() override { ++heartbeatAnswers; }
+  std::string UserSubsystem() const override { return userSubsystem; }
+  void SetUserSubsystem(std::string_view systemNo) override { userSubsystem = systemNo; }
+  void HandOverToVip() override { ++handOvers; }
+  void ShowNoticeAndClose(std::string_view text, std::string_view caption) override {
+    closingNotices.push_back({std::string(text), std::string(caption)});
+  }
+
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellableRows, int kind, const void*,
+                           std::string_view businessTotal, std::string_view status) override {
+    entrustPushes.push_back(
+        {page, entrustNo, onlyCancellableRows, kind, std::string(businessTotal), std::string(status)});
+  }
+  void AddBusinessByPush(int page, const TBusinessReportRecord& record) override {
+    businessPushes.emplace_back(page, record);
+  }
+  void FillHoldGrids() override { ++holdGridFills; }
+  void UpdateHoldRows(const std::vector<std::string>& rows) override { holdRowUpdates.push_back(rows); }
+  void FillFundGrid(const std::vector<std::string>& values) override { fundFills.push_back(values); }
+  void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override {
+    statusCells.push_back({page, std::string(entrustNo), std::string(statusText)});
+  }
+  bool OnlyCancellableShown() const override { return onlyCancellable; }
   bool ShowBusinessChecked() const override { return showBusiness; }
+  bool BusinessDetailsChecked() const override { return businessDetails; }
+  bool GroupPluginActive() const override { return groupPluginActive; }
+  void RecheckPluginContract() override { ++pluginRechecks; }
+  void PlayTradeSound(char status) override { tradeSounds.push_back(status); }
+  void SubscribeHoldQuotes() override { ++holdSubscriptions; }
+  void FillEntrustHeader(TEntrustRecord& record) override {
+    platform::writeFixed(record.fund_account, headerFundAccount);
+  }
+  std::string GetContractExchType(std::string_view) override { return contractExchType; }
+  std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override {
+    return futuresAccountPrefix + std::string(exchType) + std::string(hedge);
+  }
+  bool SendEntrust(const TEntrustRecord& record) override {
+    sentEntrusts.push_back(record);
+    return sendEntrustResult;
+  }
+  void ConfirmAndSendEntrust(const TEntrustRecord& record) override { confirmedEntrusts.push_back(record); }
   void QueryEntrusts() override { ++entrustQueries; }
+  void QueryBailInfo(std::string_view positionStr) override { bailQueries.emplace_back(positionStr); }
+  bool BailQueryByDialog() const override { return bailByDialog; }
+  void FollowEntrustPrice(const TQuoteRecord& q) override {
+    quoteEvents.push_back("follow:" + QuoteText(q.ContractCode));
+  }
   int ActivePricePage() const override { return pricePage; }
+  bool ArbitPageActive() const override { return arbitPageActive; }
+  void UpdatePriceRow(int page, const TQuoteRecord& q) override {
+    quoteEvents.push_back("row:" + std::to_string(page) + ":" + QuoteText(q.ContractCode));
+  }
+  void UpdateArbitLegs(const TQuoteRecord& q) override {
+    quoteEvents.push_back("legs:" + QuoteText(q.ContractCode));
+  }
+  void UpdateArbitQuote(const TArbitQuoteRecord& q) override {
+    quoteEvents.push_back("arbit:" + QuoteText(q.ArbitCode));
+  }
   bool DepthFrameVisible() const override { return depthVisible; }
+  void ShowLevelQuote(const TQuoteRecord& q) override {
+    quoteEvents.push_back("level:" + QuoteText(q.ContractCode));
+  }
+  void ShowArbitLevelQuote(const TArbitQuoteRecord& q) override {
+    quoteEvents.push_back("arbitlevel:" + QuoteText(q.ArbitCode));
+  }
 
  private:
   TLogWriter* writer_ = nullptr;
