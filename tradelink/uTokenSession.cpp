@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/WindowMessages.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
+#include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uLogWriter.h"
+#include "tradelink/uProcessRecvData.h"
 
 extern char** environ;
 
@@ -21,6 +24,8 @@ namespace {
 // Window message that tells the log-in dialog the outcome of the log-in.
 constexpr std::uint32_t kWmLoginResult = 0x407;
 
+constexpr std::string_view kTokenUnusableText = "交易令牌超长或含非法字符，未能保存";
+constexpr std::string_view kDbTokenUnusableText = "数据库令牌超长或含非法字符，未能保存";
 constexpr std::string_view kOverLimitText = "同时在线人数超过上限，本次登录将收不到交易反馈信息！";
 
 std::string OnlineText(std::int32_t online) { return "同时在线数为：" + std::to_string(online) + " "; }
@@ -48,6 +53,29 @@ std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session) {
   const std::string scrambled = loadScrambled(session.DbToken);
   if (scrambled.empty()) return std::string();
   return TryDecryptText(scrambled);
+}
+
+bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int32_t clientIndex) {
+  try {
+    SetSessionToken(session, EncryptText(token));
+  } catch (const std::exception&) {
+    session.ReturnCode = kSessionTokenUnusable;
+    SetSessionErrorText(session, kTokenUnusableText);
+    return false;
+  }
+  session.ClientIndex = clientIndex;
+  return true;
+}
+
+bool KeepSessionDbToken(TSessionRecord& session, std::string_view dbToken) {
+  try {
+    StoreSessionDbToken(session, platform::cutToGbkBytes(dbToken, sizeof session.DbToken - 1));
+  } catch (const std::exception&) {
+    session.ReturnCode = kSessionTokenUnusable;
+    SetSessionErrorText(session, kDbTokenUnusableText);
+    return false;
+  }
+  return true;
 }
 
 // ---- notices
@@ -135,30 +163,23 @@ void TSessionAnswers::PostLoginResult(platform::LParam result) {
 }
 
 void TSessionAnswers::LoginFailed(TBizUnpacker& u) {
-  texts_.LastError = RawText(u, "error_info");
+  services_.FormState().FLastError = RawText(u, "error_info");
   PostLoginResult(-1);
 }
 
 bool TSessionAnswers::StoreToken(TBizUnpacker& u) {
   TSessionRecord& session = services_.Session();
-  const std::string token = RawText(u, "token");
-  std::string why;
-  try {
-    SetSessionToken(session, EncryptText(token));
-  } catch (const std::exception&) {
-    why = "交易令牌超长或含非法字符，未能保存";
-  }
-  if (!why.empty()) {
-    // A token that cannot be kept would make every later order fail with a
-    // wrong token: say so and mark the registration failed.
-    session.ReturnCode = kSessionTokenUnusable;
-    SetSessionErrorText(session, why);
-    services_.ShowStatusMessage(kStatusError, why);
-    services_.WriteLog(lkApp, why);
-    return false;
-  }
-  session.ClientIndex = u.FieldByName("client_index")->AsInteger();
-  return true;
+  if (KeepSessionToken(session, RawText(u, "token"), u.FieldByName("client_index")->AsInteger())) return true;
+  // A token that cannot be kept would make every later order fail with a
+  // wrong token: say so.
+  ReportUnusable();
+  return false;
+}
+
+void TSessionAnswers::ReportUnusable() {
+  const std::string why = SessionErrorText(services_.Session());
+  services_.ShowStatusMessage(kStatusError, why);
+  services_.WriteLog(lkApp, why);
 }
 
 void TSessionAnswers::DbTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
@@ -166,17 +187,7 @@ void TSessionAnswers::DbTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     LoginFailed(u);
     return;
   }
-  TSessionRecord& session = services_.Session();
-  const std::string token = RawText(u, "db_token");
-  try {
-    StoreSessionDbToken(session, platform::cutToGbkBytes(token, sizeof session.DbToken - 1));
-  } catch (const std::exception&) {
-    const std::string why = "数据库令牌超长或含非法字符，未能保存";
-    session.ReturnCode = kSessionTokenUnusable;
-    SetSessionErrorText(session, why);
-    services_.ShowStatusMessage(kStatusError, why);
-    services_.WriteLog(lkApp, why);
-  }
+  if (!KeepSessionDbToken(services_.Session(), RawText(u, "db_token"))) ReportUnusable();
 }
 
 void TSessionAnswers::OpenTokenSessionAnswer(TBizUnpacker& u, std::int32_t errorNo) {
@@ -185,14 +196,14 @@ void TSessionAnswers::OpenTokenSessionAnswer(TBizUnpacker& u, std::int32_t error
     return;
   }
   if (!StoreToken(u)) {
-    texts_.LastError = SessionErrorText(services_.Session());
+    services_.FormState().FLastError = SessionErrorText(services_.Session());
     PostLoginResult(-1);
     return;
   }
   const std::int32_t online = u.FieldByName("online_count")->AsInteger();
   const std::int32_t kicked = u.FieldByName("kickoff_count")->AsInteger();
   if (auto line = RegistrationNotice(online, kicked, services_.Session().ClientIndex))
-    texts_.MessageList.push_back(std::move(*line));
+    services_.AddPendingMessage(*line);
   PostLoginResult(0);
 }
 
@@ -204,8 +215,7 @@ void TSessionAnswers::RenewTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   }
   if (!StoreToken(u)) return;
   const std::int32_t kicked = u.FieldByName("kickoff_count")->AsInteger();
-  if (auto line = RenewalNotice(kicked, services_.Session().ClientIndex))
-    texts_.MessageList.push_back(std::move(*line));
+  if (auto line = RenewalNotice(kicked, services_.Session().ClientIndex)) services_.AddPendingMessage(*line);
 }
 
 void TSessionAnswers::TokenHeartbeatAnswer(TBizUnpacker&, std::int32_t errorNo) {
@@ -229,6 +239,22 @@ void TSessionAnswers::SubsystemStatusAnswer(TBizUnpacker& u, std::int32_t errorN
   }
   // Compared as received: " 0" or "00" is not the other subsystem.
   if (RawText(u, "system_status") == "0") services_.HandOverToVip();
+}
+
+void InstallSessionAnswers(TProcessRecvData& dispatcher, TSessionAnswers& answers) {
+  using Method = void (TSessionAnswers::*)(TBizUnpacker&, std::int32_t);
+  const std::pair<std::int32_t, Method> handlers[] = {
+      {FN_GET_DB_TOKEN, &TSessionAnswers::DbTokenAnswer},
+      {FN_OPEN_TOKEN_SESSION, &TSessionAnswers::OpenTokenSessionAnswer},
+      {FN_RENEW_TOKEN, &TSessionAnswers::RenewTokenAnswer},
+      {FN_TOKEN_HEARTBEAT, &TSessionAnswers::TokenHeartbeatAnswer},
+      {FN_QUERY_USER_SUBSYSTEM, &TSessionAnswers::UserSubsystemAnswer},
+      {FN_QUERY_SUBSYSTEM_STATUS, &TSessionAnswers::SubsystemStatusAnswer},
+  };
+  for (const auto& [functionNo, method] : handlers)
+    dispatcher.SetOutsideHandler(functionNo, [&answers, method](TBizUnpacker& u, std::int32_t errorNo) {
+      (answers.*method)(u, errorNo);
+    });
 }
 
 }  // namespace fxdesk

@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/LocalTime.h"
 #include "tradelink/BizPacket.h"
@@ -41,6 +40,15 @@ void StoreSessionDbToken(TSessionRecord& session, std::string_view plain);
 // The plain token: "" for an empty field, nullopt when the field holds
 // something that does not unscramble.
 std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session);
+
+// Keeps a session token (scrambled) and its client index in the record.
+// When the token cannot be kept (longer than the field holds scrambled, or a
+// character GBK cannot carry) the record's token and index stay as they were,
+// its return code becomes kSessionTokenUnusable with the reason as error
+// text, and false is returned.
+bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int32_t clientIndex);
+// The same for the database token (cut to 64 bytes first).
+bool KeepSessionDbToken(TSessionRecord& session, std::string_view dbToken);
 
 // Return codes the client sets itself in TSessionRecord.ReturnCode when a
 // token answer cannot be kept (never -1 or 1, which start the subsystem
@@ -115,13 +123,6 @@ bool StartVipEdition(IVipLauncher& launcher, const TSessionRecord& session,
 
 // ---- answers of the token requests and the subsystem queries
 
-// The texts of the main window the token answers write: TfrmMain.FLastError
-// and FMessageList.
-struct TSessionTexts {
-  std::string& LastError;
-  std::vector<std::string>& MessageList;
-};
-
 // Status-line and log texts of the subsystem queries.
 inline constexpr std::string_view kUserSubsystemFailed = "『查询用户所属子系统』失败：";
 inline constexpr std::string_view kSubsystemStatusFailed = "『查询用户所属子系统状态』失败：";
@@ -129,12 +130,13 @@ inline constexpr std::string_view kRenewTokenFailed = "『更新令牌』失败�
 inline constexpr std::string_view kRegistrationExitText = "QRT客户注册失败，程序即将自动退出";
 inline constexpr std::string_view kRegistrationExitCaption = "系统信息";
 
-// Answer handlers (installed in the answer dispatcher for 654099, 634001,
-// 634005, 634004, 255503 and 250503). Each takes the opened answer body and
-// the answer's return code.
+// Answer handlers of 654099, 634001, 634005, 634004, 255503 and 250503,
+// installed in the answer dispatcher with InstallSessionAnswers. Each takes
+// the opened answer body and the answer's return code. The log-in texts go to
+// the main window's FLastError (FormState()) and FMessageList.
 class TSessionAnswers {
  public:
-  TSessionAnswers(IMainWindowServices& services, TSessionTexts texts) : services_(services), texts_(texts) {}
+  explicit TSessionAnswers(IMainWindowServices& services) : services_(services) {}
 
   // 654099: the database token into the session record (scrambled); a
   // failure fills FLastError and posts WM_LOGIN_RESULT -1.
@@ -157,11 +159,17 @@ class TSessionAnswers {
   // Token and client index of the answer into the record; false (with the
   // reason on the status line and in the log) when the token cannot be kept.
   bool StoreToken(TBizUnpacker& u);
+  // The record's error text on the status line and in the application log.
+  void ReportUnusable();
   void PostLoginResult(platform::LParam result);
 
   IMainWindowServices& services_;
-  TSessionTexts texts_;
 };
+
+class TProcessRecvData;
+// Makes `answers` the dispatcher's handlers of the six numbers; `answers`
+// must outlive the dispatcher's use of them.
+void InstallSessionAnswers(TProcessRecvData& dispatcher, TSessionAnswers& answers);
 
 // The trimmed text of a field of the current row ("" without the field).
 std::string SessionAnswerText(TBizUnpacker& u, std::string_view field);

@@ -13,6 +13,7 @@
 #include "tradelink/FixedConstants.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
 #include "tradelink/testing/FakeVipLauncher.h"
+#include "tradelink/uProcessRecvData.h"
 #include "tradelink/uTokenSession.h"
 
 namespace fxdesk {
@@ -80,9 +81,9 @@ class SessionAnswers : public ::testing::Test {
   platform::PlainDispatcher dispatcher;
   ResultWindow window;
   FakeMainWindowServices main;
-  std::string lastError;
-  std::vector<std::string> messages;
-  TSessionAnswers answers{main, {lastError, messages}};
+  std::string& lastError = main.FormState().FLastError;
+  std::vector<std::string>& messages = main.pendingMessages;
+  TSessionAnswers answers{main};
 };
 
 TEST(SessionDbToken, SitsScrambledInTheRecordAndReadsBackPlain) {
@@ -253,6 +254,20 @@ TEST_F(SessionAnswers, SubsystemAnswers) {
   Answer vip({{"system_status", "0"}});
   answers.SubsystemStatusAnswer(*vip, 0);
   EXPECT_EQ(main.handOvers, 1);
+}
+
+TEST_F(SessionAnswers, TheDispatcherRoutesTheSessionNumbersToThem) {
+  TProcessRecvData dispatcher(main);
+  InstallSessionAnswers(dispatcher, answers);
+  Answer beat({});
+  dispatcher.DispatchAnswer(634004, 0, *beat, "");
+  Answer no({{"system_no", "2"}});
+  dispatcher.DispatchAnswer(255503, 0, *no, "");
+  Answer db({{"db_token", "DB-9"}});
+  dispatcher.DispatchAnswer(654099, 0, *db, "");
+  EXPECT_EQ(main.heartbeatAnswers, 1);
+  EXPECT_EQ(main.userSubsystem, "2");
+  EXPECT_EQ(SessionPlainDbToken(main.session), "DB-9");
 }
 
 }  // namespace
