@@ -188,6 +188,7 @@ class IConnectionInterface {
   // Opens the link with the settings of the config, waiting at most waitMs
   // (<= 0 means 5000). 0 = connected and usable; otherwise an error code,
   // also kept for GetLastError. Returns 0 at once when the link is already up.
+  // Called from the callback it refuses with kErrWrongThread.
   virtual int Connect(int waitMs) = 0;
   // Closes the link; waiting Receive calls end with kErrClosed. No callback.
   virtual void Close() = 0;
