@@ -14,15 +14,13 @@
 #include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uLogWriter.h"
 #include "tradelink/uProcessRecvData.h"
+#include "tradelink/uWindowMessages.h"
 
 extern char** environ;
 
 namespace fxdesk {
 
 namespace {
-
-// Window message that tells the log-in dialog the outcome of the log-in.
-constexpr std::uint32_t kWmLoginResult = 0x407;
 
 constexpr std::string_view kTokenUnusableText = "交易令牌超长或含非法字符，未能保存";
 constexpr std::string_view kDbTokenUnusableText = "数据库令牌超长或含非法字符，未能保存";
@@ -159,7 +157,7 @@ std::string SessionAnswerText(TBizUnpacker& u, std::string_view field) {
 }
 
 void TSessionAnswers::PostLoginResult(platform::LParam result) {
-  platform::postMessage(services_.Session().Window, kWmLoginResult, kFixedTagValue, result);
+  services_.PostToWindow(services_.Session().Window, WM_LOGIN_RESULT, kFixedTagValue, result);
 }
 
 void TSessionAnswers::LoginFailed(TBizUnpacker& u) {

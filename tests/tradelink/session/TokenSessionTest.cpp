@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Dispatcher.h"
-#include "platform/core/WindowMessages.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
@@ -15,6 +13,7 @@
 #include "tradelink/testing/FakeVipLauncher.h"
 #include "tradelink/uProcessRecvData.h"
 #include "tradelink/uTokenSession.h"
+#include "tradelink/uWindowMessages.h"
 
 namespace fxdesk {
 namespace {
@@ -50,36 +49,24 @@ class Answer {
   std::unique_ptr<TBizUnpacker> reader_;
 };
 
-// A window that records the log-in results it receives.
-class ResultWindow : public platform::MessageReceiver {
- public:
-  ResultWindow() : handle(platform::registerWindow(this)) {}
-  ~ResultWindow() override { platform::unregisterWindow(handle); }
-  bool handleMessage(std::uint32_t msg, platform::WParam w, platform::LParam l, std::intptr_t&) override {
-    if (msg == 0x407 && w == kFixedTagValue) results.push_back(static_cast<int>(l));
-    return true;
-  }
-  platform::WindowHandle handle;
-  std::vector<int> results;
-};
-
 class SessionAnswers : public ::testing::Test {
  protected:
+  static constexpr platform::WindowHandle kDialog = 0x5101;
   SessionAnswers() {
-    platform::setDispatcher(&dispatcher);
-    main.session.Window = window.handle;
+    main.session.Window = kDialog;
     SetSessionFundAccount(main.session, "10001");
   }
-  ~SessionAnswers() override { platform::setDispatcher(nullptr); }
 
-  std::vector<int> LoginResults() {
-    dispatcher.processPending();
-    return window.results;
+  // The WM_LOGIN_RESULT values posted to the log-in dialog.
+  std::vector<int> LoginResults() const {
+    std::vector<int> out;
+    for (const auto& p : main.postedTo)
+      if (p.window == kDialog && p.msg == WM_LOGIN_RESULT && p.wParam == kFixedTagValue)
+        out.push_back(static_cast<int>(p.lParam));
+    return out;
   }
   std::string Token() { return DecryptText(SessionToken(main.session)); }
 
-  platform::PlainDispatcher dispatcher;
-  ResultWindow window;
   FakeMainWindowServices main;
   std::string& lastError = main.FormState().FLastError;
   std::vector<std::string>& messages = main.pendingMessages;
