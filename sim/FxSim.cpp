@@ -138,7 +138,8 @@ struct FxSim::Impl {
     }
 
     SimAnswer answer;
-    if (!fxdesk::RequestLayoutsOf(r.functionNo).empty()) {
+    const bool catalogued = !fxdesk::RequestLayoutsOf(r.functionNo).empty();
+    if (catalogued) {
       fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
       r.decoded = std::move(check.Decoded);
       if (!check.Ok) {
@@ -168,7 +169,8 @@ struct FxSim::Impl {
         answer.Fail("answer to " + std::to_string(r.functionNo) + " failed: " + e.what());
       }
     } else if (!subscription) {
-      answer.Fail("unknown function number " + std::to_string(r.functionNo));
+      answer.Fail((catalogued ? "no answer for function number " : "unknown function number ") +
+                  std::to_string(r.functionNo));
     }
     Answer(s, packetId, r.functionNo, answer);
   }
@@ -176,6 +178,10 @@ struct FxSim::Impl {
   void Record(const SimRequest& r) {
     std::lock_guard lock(mu);
     requests.push_back(r);
+    const std::size_t limit = options.requestLogLimit;
+    if (limit > 0 && requests.size() > limit)
+      requests.erase(requests.begin(),
+                     requests.begin() + static_cast<std::ptrdiff_t>(requests.size() - limit));
     changed.notify_all();
   }
 

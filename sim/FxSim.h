@@ -12,7 +12,8 @@
 // body (tag 8, or the key list, tag 54, of 620001/620002) checked with
 // fxdesk::CheckRequestBody first; a failed check is answered with return code
 // -1 and the check's text, and the handler is not called. A number without a
-// handler is answered -1 with "unknown function number N".
+// handler is answered -1 with "unknown function number N" (or "no answer for
+// function number N" when the catalogue knows the number).
 //
 // Threads: every session has its own thread (the r4sdk server's); handlers
 // run on it, so two handlers may run at the same time. State that answers
@@ -63,6 +64,9 @@ struct FxSimOptions {
   int heartbeatIntervalMs = 0;   // 620000 to every push session this often; 0 = only SendHeartbeat()
   int quoteIntervalMs = 0;       // generator step + quote pushes this often; 0 = only PushQuoteStep()
   bool catalogueAnswers = true;  // register the answers of sim/answers/ at construction
+  // Requests kept for Requests()/WaitForRequest(): 0 keeps all (tests); a
+  // long-running program keeps only the latest this many.
+  std::size_t requestLogLimit = 0;
 };
 
 struct SimSessionInfo {
@@ -142,8 +146,9 @@ class FxSim {
   bool HasHandler(std::int32_t functionNo) const;
 
   // ---- what arrived ----
-  // Waits for the nth request (1 = first) of that number since the start or
-  // the last ClearRequests, on any link; nullopt when the timeout passes.
+  // Waits for the nth request (1 = first) of that number among those kept
+  // since the start or the last ClearRequests, on any link; nullopt when the
+  // timeout passes.
   std::optional<SimRequest> WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,
                                            std::size_t nth = 1);
   // Every request of that number (all when functionNo is 0) in arrival order.

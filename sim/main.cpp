@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  options.requestLogLimit = 1000;
   fxsim::FxSim sim(std::move(scenario), options);
   if (int rc = sim.Start(); rc != 0) {
     std::fprintf(stderr, "fxsim: %s\n", sim.LastError().c_str());

@@ -134,12 +134,18 @@ TEST_F(FxSimTest, DroppedAnswerLetsTheCallersWaitRunOut) {
   EXPECT_EQ(trade.connection->Receive(handle, out, 50), r4sdk::kErrTimeout);
 }
 
-TEST_F(FxSimTest, UnknownFunctionNumberAnswersMinusOneWithItsNumber) {
+TEST_F(FxSimTest, NumbersWithoutHandlerAnswerMinusOneWithTheNumber) {
   ConnectTrade();
   auto answer = trade.Call(123456, {});
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->returnCode, -1);
   EXPECT_EQ(answer->errorInfo, "unknown function number 123456");
+  // A number of the catalogue that nobody answers yet says so.
+  answer =
+      trade.Call(fxdesk::FN_QUERY_FUND, ValidBody(*fxdesk::RequestLayoutsOf(fxdesk::FN_QUERY_FUND).front()));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_EQ(answer->errorInfo, "no answer for function number 634101");
   // A removed handler makes the number unknown again.
   sim.SetHandler(kScripted, [](const SimRequest&, SimAnswer&) {});
   sim.RemoveHandler(kScripted);
@@ -358,6 +364,27 @@ TEST(FxSimCatalogue, SnapshotsAnswerTheGeneratorsRecordsForKnownCodes) {
                 ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryArbitrageSnapshot), {"nosuch"}));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->returnCode, -1);
+}
+
+TEST(FxSimLog, RequestLogLimitKeepsTheLatest) {
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.requestLogLimit = 2;
+  FxSim sim(fxsim::Scenario::BuiltinDefault(), o);
+  ASSERT_EQ(sim.Start(), 0);
+  sim.SetHandler(kScripted, [](const SimRequest&, SimAnswer&) {});
+  Client trade;
+  ASSERT_EQ(trade.Connect(sim.TradePort(), "a_T_b_1"), 0);
+  for (int i = 0; i < 3; ++i) {
+    fxsim::SimTable t({{"n", kBizTypeInt, 20, 0}});
+    t.AddRow({i});
+    ASSERT_TRUE(trade.Call(kScripted, t.Pack(TBizFormat::Biz2)));
+  }
+  auto kept = sim.Requests(kScripted);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].Value("n"), "1");
+  EXPECT_EQ(kept[1].Value("n"), "2");
+  sim.ClearRequests();
+  EXPECT_FALSE(sim.WaitForRequest(kScripted, std::chrono::milliseconds(1)));
 }
 
 TEST_F(FxSimTest, ReportsAndLateAnswersReachTheTradeCallback) {
