@@ -13,7 +13,12 @@
 // fxdesk::CheckRequestBody first; a failed check is answered with return code
 // -1 and the check's text, and the handler is not called. A number without a
 // handler is answered -1 with "unknown function number N" (or "no answer for
-// function number N" when the catalogue knows the number).
+// function number N" when the catalogue knows the number). Subscriptions
+// (620001) and cancellations (620002, which end every key of the issue type
+// whatever the cancel type) are recorded per session before any handler runs
+// and are acknowledged with return code 0 when no handler is set. Messages of
+// packet type 1 (the client's answer to a heart-beat) are recorded, never
+// answered.
 //
 // Threads: every session has its own thread (the r4sdk server's); handlers
 // run on it, so two handlers may run at the same time. State that answers
