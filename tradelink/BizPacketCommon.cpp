@@ -130,16 +130,6 @@ void FieldState::DescribeGbk(std::string_view nameGbk, std::int32_t index, char 
   }
 }
 
-void FieldState::Set(const TBizValue& v) {
-  value_ = v;
-  loaded_ = false;
-}
-
-void FieldState::SetText(std::string_view utf8) {
-  value_.SetText(utf8);
-  loaded_ = false;
-}
-
 TBizValue::Kind FieldState::Kind() const noexcept {
   if (!loaded_) return value_.GetKind();
   switch (type_) {
@@ -466,6 +456,33 @@ std::size_t FixedFast(double d, std::uint8_t scale, char* out) noexcept {
   return len;
 }
 
+// Whether a text holds a byte of 0x80 or above and whether it holds the byte
+// forbidden, eight bytes at a time.
+void ScanText(std::string_view t, char forbidden, bool& high, bool& found) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(forbidden);
+  std::uint64_t highs = 0;
+  std::uint64_t hits = 0;
+  const char* p = t.data();
+  std::size_t n = t.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    highs |= w;
+    const std::uint64_t x = w ^ pattern;  // a zero byte where w holds the forbidden byte
+    hits |= (x - kOnes) & ~x;
+  }
+  bool tailHit = false;
+  for (; n > 0; ++p, --n) {
+    highs |= static_cast<unsigned char>(*p);
+    tailHit |= *p == forbidden;
+  }
+  high = (highs & kHighs) != 0;
+  // (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x has a zero byte.
+  found = tailHit || (hits & kHighs) != 0;
+}
+
 // The text of a value for an S column (and the other text types).
 std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden, bool& refused) {
   switch (v.GetKind()) {
@@ -473,13 +490,10 @@ std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden
       // One pass for both questions: is it ASCII (no conversion), does it
       // hold the forbidden byte.
       std::string_view t = v.TextView();
-      unsigned high = 0;
+      bool high = false;
       bool bad = false;
-      for (char c : t) {
-        high |= static_cast<unsigned char>(c);
-        bad |= c == forbidden;
-      }
-      if (high >= 0x80) {
+      ScanText(t, forbidden, high, bad);
+      if (high) {
         // Bytes below 0x40 stand only for themselves in UTF-8 and in GBK, so
         // the forbidden control byte is present after the conversion exactly
         // when it was before.

@@ -57,8 +57,14 @@ class FieldState {
   std::int32_t Width() const noexcept { return width_; }
   std::uint8_t Scale() const noexcept { return scale_; }
 
-  void Set(const TBizValue& v);
-  void SetText(std::string_view utf8);
+  void Set(const TBizValue& v) {
+    value_ = v;
+    loaded_ = false;
+  }
+  void SetText(std::string_view utf8) {
+    value_.SetText(utf8);
+    loaded_ = false;
+  }
   void Reset(TBizValue::Kind emptyOrNull) noexcept {
     value_.Clear(emptyOrNull);
     loaded_ = false;

@@ -254,3 +254,36 @@ TEST(AppendWire, FloatColumnsMatchPrintf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The forbidden byte is found wherever it sits, among ASCII and Chinese text,
+// and nothing else is mistaken for it.
+TEST(AppendWire, FindsTheTerminatorAnywhereInAText) {
+  bizpacket::WireScratch scratch;
+  bizpacket::PackBuffer out;
+  const std::string base = "abcdefghijklmnopqrstuvw螺纹钢xyz0123456789";
+  for (char terminator : {'\0', '\x01'}) {
+    ASSERT_TRUE(bizpacket::AppendWire(out, TBizValue(base), 'S', 0, scratch, terminator));
+    // Bytes that differ from the terminator in one bit or that borrow in a
+    // word-wise test.
+    for (char other : {'\x02', '\x03', '\x00', '\x01', '\x81', '\x80', '\xFF'}) {
+      if (other == terminator) continue;
+      for (std::size_t at = 0; at <= base.size(); ++at) {
+        std::string s = base;
+        s.insert(at, 1, other);
+        if (static_cast<unsigned char>(other) >= 0x80) continue;  // not UTF-8
+        EXPECT_TRUE(bizpacket::AppendWire(out, TBizValue(s), 'S', 0, scratch, terminator)) << at;
+      }
+    }
+    for (std::size_t at = 0; at <= base.size(); ++at) {
+      std::string s = base;
+      s.insert(at, 1, terminator);
+      out.Resize(0);
+      EXPECT_FALSE(bizpacket::AppendWire(out, TBizValue(s), 'S', 0, scratch, terminator)) << at;
+      EXPECT_EQ(out.Size(), 0u);
+    }
+  }
+}
+
+}  // namespace
