@@ -398,6 +398,23 @@ std::optional<SimRequest> FxSim::WaitForRequest(std::int32_t functionNo, std::ch
   return found;
 }
 
+std::optional<SimRequest> FxSim::WaitForRequestWhere(const std::function<bool(const SimRequest&)>& match,
+                                                     std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::optional<SimRequest> found;
+  std::unique_lock lock(d.mu);
+  d.changed.wait_for(lock, timeout, [&] {
+    for (const auto& r : d.requests) {
+      if (match(r)) {
+        found = r;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
 std::vector<SimRequest> FxSim::Requests(std::int32_t functionNo) const {
   std::lock_guard lock(impl_->mu);
   std::vector<SimRequest> out;

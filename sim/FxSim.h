@@ -156,6 +156,9 @@ class FxSim {
   // timeout passes.
   std::optional<SimRequest> WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,
                                            std::size_t nth = 1);
+  // Waits for the first kept request that matches.
+  std::optional<SimRequest> WaitForRequestWhere(const std::function<bool(const SimRequest&)>& match,
+                                                std::chrono::milliseconds timeout);
   // Every request of that number (all when functionNo is 0) in arrival order.
   std::vector<SimRequest> Requests(std::int32_t functionNo = 0) const;
   void ClearRequests();

@@ -309,7 +309,9 @@ TEST_F(FxSimTest, HeartbeatRequestArrivesOnThePushLinkAndItsAnswerIsRecorded) {
       push.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushHeartbeat; });
   ASSERT_TRUE(beat);
   EXPECT_EQ(beat->packetType, r4sdk::PACKET_REQUEST);
-  auto answered = sim.WaitForRequest(fxsim::kFnPushHeartbeat, kWait);
+  auto answered = sim.WaitForRequestWhere(
+      [](const SimRequest& r) { return r.functionNo == fxsim::kFnPushHeartbeat && r.packetType == 1; },
+      kWait);
   ASSERT_TRUE(answered);
   EXPECT_EQ(answered->packetType, r4sdk::PACKET_ANSWER);
   EXPECT_EQ(answered->session.link, Link::Push);
