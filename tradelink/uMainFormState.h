@@ -1,8 +1,8 @@
 #pragma once
 // Plain fields of the main window that the answer handlers write and the
 // window's timers and dialogs read: answer arrival, pending system messages,
-// log-in results, exchange clock offsets, the fund snapshot, the account
-// folder and the request flags of the entry dialogs. Main thread only.
+// log-in results, exchange clock offsets, the account folder and the request
+// flags of the entry dialogs. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -12,23 +12,6 @@
 
 namespace fxdesk {
 
-// The fund answer's figures, kept for the calculation thread.
-struct TFundSnapshot {
-  double rights_balance = 0;
-  double enable_balance = 0;
-  double fetch_balance = 0;
-  double real_drop = 0;
-  double real_drop_float = 0;
-  double hold_profit = 0;
-  double hold_profit_float = 0;
-  double bail_balance = 0;
-  double real_hold_balanceA = 0;
-  double pre_rights_balance = 0;
-  double frozen_fare = 0;
-  double exch_bail_balance = 0;
-  double futu_impawn_balance = 0;
-};
-
 // Slots of FExchTimeDiff by exchange type "F1" to "F4".
 inline constexpr std::size_t kExchangeCount = 4;
 
@@ -37,7 +20,8 @@ struct TMainFormState {
   // clears it and names the request; only that request's answer sets it.
   bool FAnswerArrived = true;
   std::int32_t FWaitingFunctionNo = 0;  // 0: no request waits
-  // Pending system messages: a level digit followed by the text.
+  // Pending system messages: a level digit followed by the text; drained by
+  // the system timer.
   std::vector<std::string> FMessageList;
   // Log-in answer.
   std::string FLastError;
@@ -48,7 +32,6 @@ struct TMainFormState {
   // The identity text the identity dialog sent, stored when the back end
   // accepts it.
   std::string FNewIdentityInfo;
-  TFundSnapshot FFund;
   // Program folder + fund account.
   std::filesystem::path FUserDir;
   // Request flags of the entry dialogs.

@@ -27,9 +27,11 @@
 
 #include "platform/core/LocalTime.h"
 #include "tradelink/BizPacket.h"
+#include "tradelink/IAnswerDispatcher.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uSessionRecord.h"
+#include "tradelink/uSharedLists.h"
 #include "tradelink/uWindowMessages.h"
 
 namespace platform::cfmmc {
@@ -66,7 +68,7 @@ inline constexpr std::size_t kArbitQuoteRecordBytes = 128;
 // Exchange types the client knows; nothing else becomes part of a file name.
 bool IsKnownExchangeType(std::string_view exchType);
 
-class TProcessRecvData {
+class TProcessRecvData final : public IAnswerDispatcher {
  public:
   using Handler = void (TProcessRecvData::*)(TBizUnpacker& unpacker, std::int32_t errorNo,
                                              const std::string& stamp);
@@ -87,7 +89,7 @@ class TProcessRecvData {
   static const TRoute* FindRoute(std::int32_t functionNo);
 
   explicit TProcessRecvData(IMainWindowServices& services);
-  ~TProcessRecvData();
+  ~TProcessRecvData() override;
   TProcessRecvData(const TProcessRecvData&) = delete;
   TProcessRecvData& operator=(const TProcessRecvData&) = delete;
 
@@ -105,7 +107,7 @@ class TProcessRecvData {
 
   // Main thread. An exception of a handler passes through.
   void DispatchAnswer(std::int32_t functionNo, std::int32_t errorNo, TBizUnpacker& unpacker,
-                      const std::string& stamp);
+                      const std::string& stamp) override;
 
   // ---- order and check answers
   void CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo);
@@ -148,8 +150,9 @@ class TProcessRecvData {
   void AppointWithdrawalAnswer(TBizUnpacker& u, std::int32_t errorNo);
   void CancelAppointmentAnswer(TBizUnpacker& u, std::int32_t errorNo);
 
-  // The fund answer's figures of the current row into the snapshot.
-  static void StoreFundSnapshot(TFundSnapshot& fund, TBizUnpacker& u);
+  // The fund answer's figures of the current row into the values the
+  // calculation thread works from.
+  static void StoreFundSnapshot(TFundValues& fund, TBizUnpacker& u);
 
  private:
   template <void (TProcessRecvData::*F)(TBizUnpacker&, std::int32_t)>

@@ -91,15 +91,14 @@ void TProcessRecvData::HistoryBusinessAnswer(TBizUnpacker& u, std::int32_t error
     services_.Grids().FillGridByFunction(TTradeGrid::AdvGridQueryHisBusin, u, FN_QUERY_HISTORY_BUSINESS);
 }
 
-void TProcessRecvData::StoreFundSnapshot(TFundSnapshot& fund, TBizUnpacker& u) {
+void TProcessRecvData::StoreFundSnapshot(TFundValues& fund, TBizUnpacker& u) {
   auto f = [&u](std::string_view name) { return u.FieldByName(name)->AsFloat(); };
   fund.rights_balance = f("rights_balance");
   fund.enable_balance = f("enable_balance");
   fund.fetch_balance = f("fetch_balance");
   fund.real_drop = f("real_drop");
   fund.real_drop_float = f("real_drop_float");
-  fund.hold_profit = f("hold_profit");
-  fund.hold_profit_float = f("hold_profit_float");
+  // hold_profit and hold_profit_float are recomputed from the quotes.
   fund.bail_balance = f("bail_balance");
   fund.real_hold_balanceA = f("real_hold_balanceA");
   fund.pre_rights_balance = f("pre_rights_balance");
@@ -126,7 +125,7 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     services_.ShowFrontFund(u);
     u.First();
   }
-  StoreFundSnapshot(services_.FormState().FFund, u);
+  StoreFundSnapshot(services_.Lists().FFundValues, u);
   if (services_.ActiveTradePage() == kTradePageFund) {
     Status(kStatusInfo, "『查资金』返回成功！");
     services_.Grids().FillGridByFunction(TTradeGrid::AdvGridQueryFund, u, FN_QUERY_FUND);

@@ -1,0 +1,65 @@
+#pragma once
+// A main window fake, the answer dispatcher on it, and answers packed with
+// the real packers and opened with the reader their first byte selects.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "sim/SimPack.h"
+#include "tradelink/BizPacket.h"
+#include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uProcessRecvData.h"
+
+namespace answers_test {
+
+using fxsim::SimColumn;
+using fxsim::SimTable;
+
+inline SimTable Table(std::initializer_list<SimColumn> columns, std::vector<std::vector<TBizValue>> rows) {
+  SimTable t(columns);
+  for (auto& r : rows) t.AddRow(std::move(r));
+  return t;
+}
+
+// The body of a failed answer: one row with the error text.
+inline SimTable ErrorRow(std::string text) { return Table({{"error_info", 'S'}}, {{std::move(text)}}); }
+
+class AnswerTest : public ::testing::Test {
+ protected:
+  fxdesk::testing::FakeMainWindowServices main;
+  fxdesk::TProcessRecvData proc{main};
+
+  void Dispatch(std::int32_t functionNo, std::int32_t errorNo, const SimTable& table,
+                const std::string& stamp = "", TBizFormat format = TBizFormat::Biz2) {
+    body_ = table.Pack(format, errorNo);
+    TBizUnpacker& u = reader_.Open(body_);
+    proc.DispatchAnswer(functionNo, errorNo, u, stamp);
+  }
+
+  std::vector<std::string> StatusTexts() const {
+    std::vector<std::string> out;
+    for (const auto& l : main.statusLines) out.push_back(l.text);
+    return out;
+  }
+  bool AnyStatusContains(std::string_view part) const {
+    for (const auto& l : main.statusLines)
+      if (l.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<fxdesk::testing::FakeMainWindowServices::PostedTo> ProgressPosts() const {
+    std::vector<fxdesk::testing::FakeMainWindowServices::PostedTo> out;
+    for (const auto& p : main.postedTo)
+      if (p.msg == fxdesk::WM_STEP_PROGRESS && p.window == main.waitWindow) out.push_back(p);
+    return out;
+  }
+
+ private:
+  TBizPacketReader reader_;
+  std::string body_;
+};
+
+}  // namespace answers_test
