@@ -110,6 +110,8 @@ void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, s
   }
   TSharedLists& lists = main.Lists();
   for (r.First(); !r.IsEOF(); r.Next()) {
+    // An answer without contracts arrives as one row of empty values.
+    if (trimmedText(r, "contract_code").empty()) continue;
     auto c = std::make_unique<TContractInfo>(ContractInfoFromRow(r));
     std::string key = upper(platform::readFixed(c->contract_code));
     lists.FContractList.emplace(std::move(key), std::move(c));

@@ -29,6 +29,7 @@
 #include "platform/r4sdk/R4Sdk.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/IMainWindowServices.h"
+#include "tradelink/uContractPriceText.h"
 #include "tradelink/uEntrustRecord.h"
 #include "tradelink/uProxyInfo.h"
 #include "tradelink/uRCTradeProc.h"
@@ -197,6 +198,33 @@ class TFuturesR4Comm {
   // A plug-in's packed body under its own number on the trade link; flag 0
   // waits for the answer and hands it to the plug-in's dispatch entry.
   void SendRawRequest(const void* data, std::int32_t length, std::int32_t functionNo, std::int32_t flag);
+
+  // ---- cancel by contract, positions and contract data; these read their
+  // answers themselves (uFuturesR4CommOrders.cpp)
+  // What a synchronous request gives when nothing could be sent or no answer
+  // came.
+  static constexpr std::int32_t kNoAnswerResult = -1000;
+  // 634020. Mode 0 cancels asynchronously (cancel all); mode 1 cancels
+  // synchronously and then hands the record's order to ConfirmAndSendEntrust
+  // (true) or leaves a cancel-then-send follow-up (false); false on failure.
+  bool WithdrawThenEntrust(TEntrustRecord record, int mode);
+  // 634020 synchronously: the answer's return code with its body opened into
+  // unpacker, or kNoAnswerResult.
+  std::int32_t WithdrawByContract(TEntrustRecord record, std::unique_ptr<TBizUnpacker>& unpacker);
+  // Rebuilds the main window's position list by synchronous pages of 634102
+  // until an empty page. False, with the reason, when a page failed (the list
+  // then holds the rows read before it) or the paging did not end.
+  bool LoadHoldsList(std::string* error = nullptr);
+  // Synchronous pages of 634102 for the quick-close window; fill 1 hands
+  // every page with rows to sink (append from the second page on). The last
+  // return code, the SDK's code of a failed send or receive, kNoAnswerResult
+  // when there are no positions, -1 when nothing was sent.
+  using THoldRowsSink = std::function<void(TBizUnpacker& rows, bool append)>;
+  std::int32_t QueryHoldsForQuickClose(TRequestHeader header, int fill, const THoldRowsSink& sink = {});
+  // 634010 synchronously, its first row as texts; true when filled.
+  bool FetchContractInfo(std::string_view code, std::string_view exchange, TContractPriceText& out);
+  // The trade connection's text of an SDK code.
+  std::string SdkErrorText(std::int32_t code) const;
 
   // ---- the request pattern, for the request methods of every unit
   enum class TSendResult : std::uint8_t {
