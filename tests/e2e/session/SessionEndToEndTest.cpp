@@ -17,6 +17,7 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
+#include "platform/r4sdk/R4Sdk.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/answers/Answers.h"
@@ -274,6 +275,47 @@ TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   EXPECT_EQ(closed->ValueOr("token"), "TK80001234");
 }
 
+TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
+  sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    a.returnCode = -1;
+    a.errorText = "数据库令牌服务不可用";
+    a.body = fxsim::PackReturn(TBizFormat::Biz1, -1, "数据库令牌服务不可用");
+  });
+  trade_.OpenTokenSession(&main_.session);
+  EXPECT_EQ(main_.session.ReturnCode, -1);
+  EXPECT_EQ(SessionErrorText(main_.session), "数据库令牌服务不可用");
+  EXPECT_TRUE(sim_->Requests(FN_OPEN_TOKEN_SESSION).empty());
+  EXPECT_TRUE(LoginResults().empty());
+}
+
+TEST_F(SessionEndToEnd, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
+  StoreSessionDbToken(main_.session, "DB80001234");
+  sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  trade_.OpenTokenSession(&main_.session);
+  EXPECT_EQ(main_.session.ReturnCode, 0);
+  auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
+}
+
+TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailureUnlessRegistered) {
+  auto drop = [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); };
+  sim_->SetHandler(FN_GET_DB_TOKEN, drop);
+  sim_->SetHandler(FN_OPEN_TOKEN_SESSION, drop);
+  trade_.ReLogin(&main_.session);
+  EXPECT_EQ(main_.session.ReturnCode, r4sdk::kErrTimeout);
+
+  // The registration's answer overwrites it.
+  fxsim::RegisterSessionAnswers(*sim_, sim_->GetScenario());
+  sim_->SetHandler(FN_GET_DB_TOKEN, drop);
+  StoreSessionDbToken(main_.session, "DB80001234");
+  trade_.ReLogin(&main_.session);
+  EXPECT_EQ(main_.session.ReturnCode, 0);
+  EXPECT_EQ(DecryptText(SessionToken(main_.session)), "TK80001234");
+  // The re-login reads its answers itself: nothing is posted.
+  EXPECT_TRUE(LoginResults().empty());
+}
+
 TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   Register();
   ASSERT_EQ(main_.session.ReturnCode, 0);
@@ -394,6 +436,16 @@ TEST_F(SessionEndToEnd, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLine
       {[](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Fail(" 系统繁忙 "); },
        "QRT客户注册失败，『查询用户所属子系统』失败：系统繁忙"},
       {[this](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+         // The status query fails to be forwarded after a good subsystem number.
+         if (r.functionNo == FN_QUERY_USER_SUBSYSTEM) {
+           fxsim::SimTable t({{"system_no", 'S'}});
+           t.AddRow({"2"});
+           return a.Ok(t.Pack(TBizFormat::Biz2));
+         }
+         a.NotForwarded();
+       },
+       "QRT客户注册失败，『查询用户所属子系统状态』请求不能成功转发！"},
+      {[this](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
          a.Drop();
          sim_->CloseSession(r.session.id);  // the link goes down: no answer comes
        },
@@ -401,6 +453,7 @@ TEST_F(SessionEndToEnd, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLine
   };
   for (const auto& c : cases) {
     sim_->SetHandler(FN_QUERY_USER_SUBSYSTEM, c.answer);
+    sim_->SetHandler(FN_QUERY_SUBSYSTEM_STATUS, c.answer);
     main_.statusLines.clear();
     main_.logs.clear();
     trade_.CheckUserSubsystem(kAccount);
@@ -436,6 +489,26 @@ TEST_F(SessionEndToEnd, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
   ASSERT_EQ(plugin_.Calls().size(), 2u);
   EXPECT_EQ(plugin_.Calls()[1].errorNo, -1);
   EXPECT_TRUE(main_.statusLines.empty());
+}
+
+TEST_F(SessionEndToEnd, AsynchronousPassThroughAnswersThroughTheCallbackAndAMissingAnswerCallsNothing) {
+  const std::string body = [] {
+    auto packer = NewBizPacker(TBizFormat::Biz2);
+    TPreParePack::PackQueryUserSubsystem(*packer, kAccount);
+    return std::string(packer->GetPack());
+  }();
+  trade_.SendRawRequest(body.data(), static_cast<std::int32_t>(body.size()), FN_QUERY_USER_SUBSYSTEM, 1);
+  ASSERT_TRUE(plugin_.WaitFor(1, 5s));
+  EXPECT_EQ(plugin_.Calls()[0].code, FN_QUERY_USER_SUBSYSTEM);
+  // Without the group plug-in the host's answer queue has it too.
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.userSubsystem == "1"; }));
+
+  sim_->SetHandler(FN_QUERY_USER_SUBSYSTEM, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  trade_.SendRawRequest(body.data(), static_cast<std::int32_t>(body.size()), FN_QUERY_USER_SUBSYSTEM, 0);
+  EXPECT_EQ(plugin_.Calls().size(), 1u);
+  // A length without data is not read.
+  trade_.SendRawRequest(nullptr, 8, FN_QUERY_USER_SUBSYSTEM, 1);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_USER_SUBSYSTEM).size(), 2u);
 }
 
 TEST_F(SessionEndToEnd, PassThroughFromAPluginThreadNeverMixesWithTheHostsRequests) {
