@@ -9,6 +9,7 @@ namespace fxsim {
 void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterQuoteAnswers(sim, scenario);
   RegisterSessionAnswers(sim, scenario);
+  RegisterOrderAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

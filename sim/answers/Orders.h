@@ -1,0 +1,25 @@
+#pragma once
+// The simulated exchange's steps (sim/answers/Orders.cpp). The request
+// handlers only change the order book and answer; these steps push the order
+// and fill reports that follow, so a report never overtakes its answer.
+
+namespace fxsim {
+
+class FxSim;
+
+// Reports new orders ("2") and fills every working order whose price meets
+// the current quote (a buy at or above the ask, a sell at or below the bid,
+// a price of 0 at once), in fills of the chunk size. The number of reports
+// sent.
+int MatchSimOrders(FxSim& sim);
+// Confirms pending cancels ("5"/"6") and reports refused ones ("D"); at most
+// `max` of them (0: all), oldest order first. The number of reports sent.
+int ConfirmSimCancels(FxSim& sim, int max = 0);
+// The fund query (634101) from the same book: rights, available and
+// margin follow the fills and the current quotes. Not part of the catalogue
+// answers, which leave 634101 unanswered.
+void RegisterSimFundAnswer(FxSim& sim);
+// Hands per fill (0: the whole rest at once).
+void SetSimFillChunk(FxSim& sim, int hands);
+
+}  // namespace fxsim
