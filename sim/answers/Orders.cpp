@@ -293,6 +293,21 @@ void SetSimFillChunk(FxSim& sim, int hands) {
   }
 }
 
+void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,
+                    std::string_view hedge, int hands, double price) {
+  auto w = WorldOf(sim);
+  if (!w || hands <= 0) return;
+  std::lock_guard lock(sim.StateMutex());
+  const SimContract* c = sim.GetScenario().FindContract(contract);
+  const std::int32_t mult = c ? c->multiplier : 1;
+  SimPosition& p =
+      w->positions[std::string(account)][{std::string(contract), std::string(side), std::string(hedge)}];
+  p.averagePrice = (p.averagePrice * p.amount + price * hands) / (p.amount + hands);
+  p.amount += hands;
+  p.todayAmount += hands;
+  p.todayValue += price * mult * hands;
+}
+
 int MatchSimOrders(FxSim& sim) {
   auto w = WorldOf(sim);
   if (!w) return 0;

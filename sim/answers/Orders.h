@@ -3,6 +3,8 @@
 // handlers only change the order book and answer; these steps push the order
 // and fill reports that follow, so a report never overtakes its answer.
 
+#include <string_view>
+
 namespace fxsim {
 
 class FxSim;
@@ -19,6 +21,10 @@ int ConfirmSimCancels(FxSim& sim, int max = 0);
 // margin follow the fills and the current quotes. Not part of the catalogue
 // answers, which leave 634101 unanswered.
 void RegisterSimFundAnswer(FxSim& sim);
+// Puts a position into an account's book as if it had been opened today at
+// `price` (tests and demo accounts).
+void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,
+                    std::string_view hedge, int hands, double price);
 // Hands per fill (0: the whole rest at once).
 void SetSimFillChunk(FxSim& sim, int hands);
 

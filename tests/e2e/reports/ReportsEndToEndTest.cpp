@@ -1,0 +1,335 @@
+// Orders, reports, follow-ups and positions against the simulated exchange on
+// loopback: the client's trade link, answer thread, answer dispatcher, report
+// and position-update threads and follow-up engine with a recording main
+// window; the exchange's steps (matching, cancel confirmations) are driven by
+// the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Dispatcher.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TickClock.h"
+#include "sim/FxSim.h"
+#include "sim/answers/Orders.h"
+#include "tradelink/Cl_crypt32.h"
+#include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uFollowUpEngine.h"
+#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/uFuturesR4Comm.h"
+#include "tradelink/uProcessRecvData.h"
+#include "tradelink/uReportAnswers.h"
+#include "tradelink/uReportThreads.h"
+#include "tradelink/uTradeAnswerThread.h"
+
+namespace fxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAccount[] = "80001234";
+constexpr char kToken[] = "TK80001234";
+
+// The main window of the test: the recording fake whose orders, order
+// queries, follow-up hooks and position rebuild go to the real parts.
+class MainWindow : public testing::FakeMainWindowServices {
+ public:
+  TFuturesR4Comm* trade = nullptr;
+  TFollowUpEngine* engine = nullptr;
+  TUpdateProessThread* update = nullptr;
+
+  void FillEntrustHeader(TEntrustRecord& r) override {
+    platform::writeFixed(r.fund_account, kAccount);
+    SetEntrustToken(r, EncryptText(kToken));
+    platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+  }
+  bool SendEntrust(const TEntrustRecord& r) override {
+    FakeMainWindowServices::SendEntrust(r);
+    trade->SendEntrust(r);
+    return true;
+  }
+  void ConfirmAndSendEntrust(const TEntrustRecord& r) override {
+    FakeMainWindowServices::ConfirmAndSendEntrust(r);
+    trade->SendEntrust(r);
+  }
+  void QueryEntrusts() override {
+    FakeMainWindowServices::QueryEntrusts();
+    TRequestHeader h{};
+    platform::writeFixed(h.fund_account, kAccount);
+    SetScrambledToken(h, EncryptText(kToken));
+    h.request_num = 50;
+    trade->QueryEntrusts(h);
+  }
+  void MatchReverseOpenEntrust(TBizUnpacker& u) override { engine->MatchReverseOpenEntrust(u); }
+  void RunFollowUpActions(TBizUnpacker& u) override { engine->RunFollowUpActions(u); }
+  void RefreshHolds() override { update->RefreshHolds(); }
+};
+
+class ReportsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setDispatcher(&mainThread_);
+    platform::setTickClock(&ticks_);
+    sim_ = std::make_unique<fxsim::FxSim>();
+    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
+
+    main_.trade = &trade_;
+    main_.engine = &engine_;
+    main_.update = &update_;
+    main_.tradeAnswerQueue = &answerQueue_;
+    main_.contractExchType = "F3";
+    ClearSession(main_.session);
+    SetSessionFundAccount(main_.session, kAccount);
+    SetSessionToken(main_.session, EncryptText(kToken));
+    SetSessionOpStation(main_.session, "127.0.0.1|E2E");
+
+    TReportSinks sinks{&report_, &update_, [this] { update_.RefreshHolds(); }};
+    recvData_.SetOutsideHandler(kFnEntrustReport, [this, sinks](TBizUnpacker& u, std::int32_t e) {
+      EntrustReportAnswer(main_, sinks, u, e);
+    });
+    recvData_.SetOutsideHandler(kFnBusinessReport, [this, sinks](TBizUnpacker& u, std::int32_t e) {
+      BusinessReportAnswer(main_, sinks, u, e);
+    });
+    trade_.SetAnswerDispatcher(&recvData_);
+
+    main_.op.FundAccount = kAccount;
+    main_.op.TradeServer = "127.0.0.1";
+    main_.op.TradePort = sim_->TradePort();
+    trade_.ConfigTradeConnection(main_.op, TProxyInfo{});
+    trade_.CreateTradeConnection();
+    ASSERT_EQ(trade_.ConnectTrade(), 0);
+    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
+  }
+  void TearDown() override {
+    trade_.DetachCallbacks();
+    answerQueue_.Stop();
+    report_.Stop();
+    update_.Stop();
+    sim_->Stop();
+    platform::setTickClock(nullptr);
+    platform::setDispatcher(nullptr);
+  }
+
+  TEntrustRecord Order(const char* code, const char* bs, const char* direction, const char* price,
+                       int hands) {
+    TEntrustRecord r;
+    ClearEntrust(r);
+    main_.FillEntrustHeader(r);
+    platform::writeFixed(r.contract_code, code);
+    platform::writeFixed(r.entrust_bs, bs);
+    platform::writeFixed(r.futures_direction, direction);
+    platform::writeFixed(r.futu_entrust_price, price);
+    platform::writeFixed(r.entrust_amount, std::to_string(hands));
+    platform::writeFixed(r.hedge_type, "0");
+    platform::writeFixed(r.futu_exch_type, "F3");
+    platform::writeFixed(r.futures_account, "TC-F3");
+    r.futu_entrust_prop = std::string(price) == "0" ? 1 : 0;
+    return r;
+  }
+  // Sends an order and waits until the exchange has it; its number.
+  std::int32_t Place(const TEntrustRecord& r) {
+    const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+    trade_.SendEntrust(r);
+    return AwaitOrder(before + 1);
+  }
+  // Waits for the nth order request and its answer's arrival in the client;
+  // the number the answer gave.
+  std::int32_t AwaitOrder(std::size_t nth) {
+    EXPECT_TRUE(sim_->WaitForRequest(FN_SEND_ENTRUST, 5s, nth));
+    EXPECT_TRUE(mainThread_.pumpUntil([&] { return OrderAnswers().size() >= nth; }));
+    const auto nos = OrderAnswers();
+    return nos.size() >= nth ? nos[nth - 1] : -1;
+  }
+  // Entrust numbers of the order answers, from the order hints.
+  std::vector<std::int32_t> OrderAnswers() const {
+    static const std::string kSent = "委托指令已发出！委托号：";
+    std::vector<std::int32_t> out;
+    for (const auto& h : main_.entrustHints)
+      if (auto at = h.text.find(kSent); at != std::string::npos)
+        out.push_back(std::atoi(h.text.c_str() + at + kSent.size()));
+    return out;
+  }
+  std::vector<std::string> ReportHints() const {
+    std::vector<std::string> out;
+    for (const auto& h : main_.entrustHints)
+      if (h.text.find("委托号：[") != std::string::npos) out.push_back(h.text.substr(15));
+    return out;
+  }
+  std::vector<std::string> SentAmounts(std::size_t from = 0) const {
+    std::vector<std::string> out;
+    const auto requests = sim_->Requests(FN_SEND_ENTRUST);
+    for (std::size_t i = from; i < requests.size(); ++i) out.push_back(requests[i].ValueOr("entrust_amount"));
+    return out;
+  }
+  void AddAction(std::int16_t kind, std::int32_t awaited, const char* bs, const char* direction,
+                 const char* price, const char* hands) {
+    auto a = std::make_unique<TFollowUpAction>();
+    a->kind = kind;
+    a->start_tick = platform::tickCount();
+    a->awaited_no = awaited;
+    platform::writeFixed(a->contract_code, "cu2601");
+    platform::writeFixed(a->entrust_bs, bs);
+    platform::writeFixed(a->futures_direction, direction);
+    platform::writeFixed(a->price, price);
+    platform::writeFixed(a->amount, hands);
+    platform::writeFixed(a->hedge_type, "0");
+    platform::writeFixed(a->futures_account, "TC-F3");
+    platform::writeFixed(a->futu_exch_type, "F3");
+    main_.lists.FFollowUpList.push_back(std::move(a));
+  }
+  void Cancel(std::int32_t no) {
+    TEntrustRecord r = Order("cu2601", "1", "1", "0", 1);
+    r.entrust_no = no;
+    const std::size_t before = sim_->Requests(FN_WITHDRAW_ENTRUST).size();
+    trade_.WithdrawEntrust(r);
+    ASSERT_TRUE(sim_->WaitForRequest(FN_WITHDRAW_ENTRUST, 5s, before + 1));
+    // The answer has arrived, so the exchange holds the cancel.
+    ASSERT_TRUE(mainThread_.pumpUntil([&] { return CancelAnswers() >= before + 1; }));
+  }
+  std::size_t CancelAnswers() const {
+    std::size_t n = 0;
+    for (const auto& h : main_.entrustHints)
+      n += h.text.find("委托撤单指令已发出！") != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  platform::PlainDispatcher mainThread_;
+  platform::ManualTickClock ticks_{100000};
+  std::unique_ptr<fxsim::FxSim> sim_;
+  MainWindow main_;
+  TFollowUpEngine engine_{main_};
+  TUpdateProessThread update_{main_, [this](std::string& error) { return trade_.LoadHoldsList(&error); }};
+  TRealBackProcessThread report_{main_, engine_, [this] { update_.RefreshHolds(); }};
+  TProcessRecvData recvData_{main_};
+  TTradeAnswerThreadProc answerQueue_{
+      [this](std::int32_t f, std::int32_t r, TBizUnpacker& u, const std::string& stamp) {
+        recvData_.DispatchAnswer(f, r, u, stamp);
+      }};
+  TFuturesR4Comm trade_{&main_};
+};
+
+TEST_F(ReportsEndToEnd, AnOrderFillsInPartsAndTheReportsArriveInOrder) {
+  fxsim::SetSimFillChunk(*sim_, 2);
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "0", 5));
+  EXPECT_EQ(fxsim::MatchSimOrders(*sim_), 4);
+  ASSERT_TRUE(
+      mainThread_.pumpUntil([&] { return ReportHints().size() >= 4 && main_.tradeSounds.size() >= 4; }));
+  const auto hints = ReportHints();
+  const std::string head = "委托号：[" + std::to_string(no) + "] ";
+  EXPECT_EQ(hints[0], head + "下单成功：[本地单号：L" + std::to_string(no) + "]");
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(hints[static_cast<std::size_t>(i)].rfind(head + "回报[ 资金帐号：80001234,cu2601,买,开仓,", 0),
+              0u);
+  EXPECT_NE(hints[1].find(" 数量：2,"), std::string::npos);
+  EXPECT_NE(hints[2].find(" 数量：2,"), std::string::npos);
+  EXPECT_NE(hints[3].find(" 数量：1,"), std::string::npos);
+  EXPECT_EQ(main_.tradeSounds, (std::vector<char>{'2', '7', '7', '8'}));
+  // The positions were rebuilt from the exchange after the fills.
+  ASSERT_TRUE(mainThread_.pumpUntil([&] {
+    return main_.lists.FHoldList.size() == 1 && main_.lists.FHoldList[0].second->current_amount == 5;
+  }));
+  EXPECT_EQ(main_.StatusText(), "『查持仓』返回成功！");
+}
+
+TEST_F(ReportsEndToEnd, AmendSendsTheNewPriceOnceTheCancelIsReported) {
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "60000", 4));  // far below the market: works
+  fxsim::MatchSimOrders(*sim_);
+  AddAction(fkAmend, no, "1", "1", "60010", "4");
+  Cancel(no);
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 2; }));
+  const auto amended = sim_->Requests(FN_SEND_ENTRUST)[1];
+  EXPECT_DOUBLE_EQ(std::atof(amended.ValueOr("futu_entrust_price").c_str()), 60010);
+  EXPECT_EQ(amended.ValueOr("entrust_amount"), "4");
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());
+}
+
+TEST_F(ReportsEndToEnd, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  fxsim::SetSimFillChunk(*sim_, 2);
+  AddAction(fkReverseOpen, -1, "2", "2", "0", "3");
+  Place(Order("cu2601", "2", "2", "0", 3));  // the closing order; its answer names it
+  ASSERT_NE(main_.lists.FFollowUpList[0]->awaited_no, -1);
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 3; }));
+  EXPECT_EQ(SentAmounts(1), (std::vector<std::string>{"2", "1"}));
+  for (const auto& r : sim_->Requests(FN_SEND_ENTRUST)) EXPECT_EQ(r.ValueOr("entrust_bs"), "2");
+  EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST)[1].ValueOr("futures_direction"), "1");
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());
+}
+
+TEST_F(ReportsEndToEnd, QuickCloseSendsTheRestAfterTheCancel) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 6, 87000);
+  const std::int32_t no = Place(Order("cu2601", "2", "2", "99990", 6));  // far above the market: works
+  fxsim::MatchSimOrders(*sim_);
+  AddAction(fkQuickClose, no, "2", "2", "0", "6");
+  Cancel(no);
+  fxsim::ConfirmSimCancels(*sim_);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 2; }));
+  EXPECT_EQ(SentAmounts(1), std::vector<std::string>{"6"});
+  EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST)[1].ValueOr("futu_entrust_prop"), "1");
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());
+}
+
+TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
+  for (const char* price : {"60000", "60010", "60020"}) Place(Order("cu2601", "1", "1", price, 1));
+  fxsim::MatchSimOrders(*sim_);
+  TEntrustRecord next = Order("cu2601", "2", "1", "0", 2);
+  next.withdraw_direction = 0;
+  next.withdraw_bs = 0;
+  EXPECT_FALSE(trade_.WithdrawThenEntrust(next, 1));
+  ASSERT_EQ(main_.lists.FFollowUpList.size(), 1u);
+  EXPECT_EQ(main_.lists.FFollowUpList[0]->awaited_no, 3);
+  for (int confirmed = 1; confirmed <= 2; ++confirmed) {
+    EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_, 1), 1);
+    ASSERT_TRUE(mainThread_.pumpUntil(
+        [&] { return main_.tradeSounds.size() >= static_cast<std::size_t>(3 + confirmed); }));
+    EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST).size(), 3u) << "sent after " << confirmed << " cancels";
+  }
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_, 1), 1);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 4; }));
+  const auto sent = sim_->Requests(FN_SEND_ENTRUST)[3];
+  EXPECT_EQ(sent.ValueOr("entrust_bs"), "2");
+  EXPECT_EQ(sent.ValueOr("entrust_amount"), "2");
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());
+}
+
+TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "60000", 1));
+  fxsim::MatchSimOrders(*sim_);
+  AddAction(fkAmend, no, "1", "1", "60010", "1");
+  Cancel(no);  // never confirmed
+  for (int i = 0; i < 3; ++i) engine_.CheckFollowUpTimeouts();
+  ASSERT_TRUE(sim_->WaitForRequest(FN_QUERY_ENTRUSTS, 5s));
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.entrustQueries >= 1; }));
+  ticks_.advance(6001);
+  for (int i = 0; i < 3; ++i) engine_.CheckFollowUpTimeouts();
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());
+  ASSERT_FALSE(main_.entrustHints.empty());
+  EXPECT_EQ(main_.entrustHints.back().kind, kHintError);
+  EXPECT_EQ(main_.entrustHints.back().text.substr(15),
+            "[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
+  fxsim::ConfirmSimCancels(*sim_);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));
+  EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST).size(), 1u);
+}
+
+TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
+  for (int i = 0; i < 60; ++i)
+    for (const char* side : {"1", "2"})
+      fxsim::AddSimPosition(*sim_, kAccount, "cu26" + std::to_string(10 + i), side, "0", 1 + i, 87000);
+  std::string error;
+  ASSERT_TRUE(trade_.LoadHoldsList(&error)) << error;
+  EXPECT_EQ(main_.lists.FHoldList.size(), 120u);
+  std::vector<std::string> keys;
+  for (const auto& r : sim_->Requests(FN_QUERY_HOLD)) keys.push_back(r.ValueOr("position_str"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"0", "50", "100", "120"}));
+}
+
+}  // namespace
+}  // namespace fxdesk
