@@ -9,6 +9,8 @@ namespace fxsim {
 void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterQuoteAnswers(sim, scenario);
   RegisterSessionAnswers(sim, scenario);
+  RegisterAccountInfoAnswers(sim, scenario);
+  RegisterBankAnswers(sim, scenario);
   RegisterOrderAnswers(sim, scenario);
 }
 

@@ -18,6 +18,13 @@ void RegisterSessionAnswers(FxSim& sim, Scenario& scenario);
 // Order book, cancels, positions, fund and the order and fill reports
 // (634012, 634014, 634020, 634102, 634103); see sim/answers/Orders.cpp.
 void RegisterOrderAnswers(FxSim& sim, Scenario& scenario);
+// Account and information answers (634100, 1532, 1528, 1016, 1535, 1057,
+// 201, 1056, 634003, 1521, 634010, 634011, 1533, 1505, 1507); see
+// sim/answers/AccountInfo.cpp.
+void RegisterAccountInfoAnswers(FxSim& sim, Scenario& scenario);
+// Bank and booking answers (452, 1527, 1013, 1011, 1012, 404, 1534, 1525,
+// 1051, 1052, 1053); see sim/answers/Bank.cpp.
+void RegisterBankAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

@@ -1,0 +1,317 @@
+// Account and information answers: trading codes (634100), the margin
+// centre's key (1532), exchange clocks (1528), system message and last bill
+// date (1016), identity text (1535, 1057), password change and check (201,
+// 1056), the bill confirmation (634003), the settlement bill in frames
+// (1521), the contract and price checks (634010, 634011), combination codes
+// (1533) and the history queries (1505, 1507).
+//
+// The world: the scenario's accounts and contracts; per account the sim
+// keeps the identity text and whether the day's bill is confirmed. Trading
+// codes are made up per exchange from the account ("TC" + exchange + the
+// account's last six digits), with one extra row of F1 without the main flag.
+// The settlement bill is a text of kBillLines lines answered in frames of
+// kBillFrameLines lines: every frame but the last carries l_customer_id and
+// the key of the next frame in vc_frame; the last frame comes as plain rows.
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/FxSim.h"
+#include "sim/SimPack.h"
+#include "sim/answers/Answers.h"
+#include "tradelink/Cl_crypt32.h"
+#include "tradelink/uFunctionNumbers.h"
+
+namespace fxsim {
+
+namespace {
+
+constexpr int kBillLines = 25;
+constexpr int kBillFrameLines = 10;
+constexpr char kCfmmcCompany[] = "0180";
+constexpr std::int32_t kCfmmcKeyId = 4002;
+// Return code of a refused request: a business failure that the client's
+// answer handler reports (-1 and 1 are the link's own failures).
+constexpr std::int32_t kRefused = 2;
+
+struct AccountInfoWorld {
+  std::mutex mutex;
+  std::map<std::string, std::string> identity;  // by fund account
+  std::map<std::string, bool> billConfirmed;
+};
+
+std::mutex worldsMutex;
+std::map<const FxSim*, std::shared_ptr<AccountInfoWorld>> worlds;
+
+std::shared_ptr<AccountInfoWorld> WorldOf(const FxSim& sim) {
+  std::lock_guard lock(worldsMutex);
+  auto& w = worlds[&sim];
+  if (!w) w = std::make_shared<AccountInfoWorld>();
+  return w;
+}
+
+void Fail(SimAnswer& a, TBizFormat format, std::int32_t code, const std::string& text) {
+  a.returnCode = code;
+  a.errorText = text;
+  a.body = PackReturn(format, code, text);
+}
+
+std::string LastDigits(const std::string& s, std::size_t n) {
+  return s.size() > n ? s.substr(s.size() - n) : s;
+}
+
+// The account of the request; fails the answer when there is none.
+bool KnownAccount(FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
+                  SimAccount* copy = nullptr) {
+  std::lock_guard lock(sim.StateMutex());
+  const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+  if (!account) {
+    Fail(a, format, kRefused, "资金帐号不存在");
+    return false;
+  }
+  if (copy) *copy = *account;
+  return true;
+}
+
+// Contract codes as the client sends them (upper case) or as the exchange
+// writes them.
+const SimContract* FindContractAnyCase(const Scenario& scenario, const std::string& code) {
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  for (const auto& c : scenario.contracts)
+    if (upper(c.code) == upper(code)) return &c;
+  return nullptr;
+}
+
+std::string BillLine(const std::string& account, int i) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%s 结算单第%02d行 ----------", account.c_str(), i + 1);
+  return buf;
+}
+
+std::string NowHhmmssmmm() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d%02d%02d%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+}  // namespace
+
+void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
+  auto world = WorldOf(sim);
+  constexpr auto B1 = TBizFormat::Biz1;
+  constexpr auto B2 = TBizFormat::Biz2;
+
+  sim.SetHandler(fxdesk::FN_QUERY_TRADE_ACCOUNTS, [&sim](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B2, &account)) return;
+    SimTable t({{"futu_exch_type", 'S'},
+                {"main_flag", 'S'},
+                {"seat_no", 'S'},
+                {"futures_account", 'S'},
+                {"futures_rights", 'S'},
+                {"futures_restricts", 'S'}});
+    const std::string tail = LastDigits(account.fundAccount, 6);
+    for (const char* exch : {"F1", "F2", "F3", "F4"})
+      t.AddRow({exch, "1", "0001", "TC" + std::string(exch) + tail, "1", ""});
+    t.AddRow({"F1", "0", "0002", "TX" + tail, "1", ""});
+    a.Ok(t.Pack(B2));
+  });
+
+  sim.SetHandler(fxdesk::FN_GET_CFMMC_KEY, [&sim](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B1, &account)) return;
+    SimTable t({{"company_id", 'S'}, {"cfmmc_key", 'S'}, {"key_id", 'I'}});
+    t.AddRow({kCfmmcCompany, EncryptText("KEY" + account.fundAccount), kCfmmcKeyId});
+    a.Ok(t.Pack(B1));
+  });
+
+  sim.SetHandler(fxdesk::FN_GET_EXCHANGE_TIME, [&sim](const SimRequest& r, SimAnswer& a) {
+    if (!KnownAccount(sim, r, a, B1)) return;
+    SimTable t({{"futu_exch_type", 'S'}, {"futu_diff_time", 'I'}, {"curr_time", 'I'}});
+    const std::string now = NowHhmmssmmm();
+    for (const char* exch : {"F1", "F2", "F3", "F4"}) t.AddRow({exch, 0, std::stoi(now)});
+    a.Ok(t.Pack(B1));
+  });
+
+  sim.SetHandler(fxdesk::FN_QUERY_SYSTEM_MESSAGES, [&sim](const SimRequest& r, SimAnswer& a) {
+    if (!KnownAccount(sim, r, a, B1)) return;
+    std::string date;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      date = sim.GetScenario().tradingDate;
+    }
+    SimTable t({{"last_date", 'S'}, {"remark", 'S'}});
+    t.AddRow({date, "欢迎使用模拟交易系统"});
+    a.Ok(t.Pack(B1));
+  });
+
+  sim.SetHandler(fxdesk::FN_QUERY_IDENTITY_INFO, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    if (!KnownAccount(sim, r, a, B1)) return;
+    std::string text = "模拟预留信息";
+    {
+      std::lock_guard lock(world->mutex);
+      if (auto it = world->identity.find(r.ValueOr("fund_account")); it != world->identity.end())
+        text = it->second;
+    }
+    SimTable t({{"remark", 'S'}});
+    t.AddRow({text});
+    a.Ok(t.Pack(B1));
+  });
+
+  sim.SetHandler(fxdesk::FN_SET_IDENTITY_INFO, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B1, &account)) return;
+    if (r.ValueOr("password") != account.password) return Fail(a, B1, kRefused, "交易密码错误");
+    const std::string text = r.ValueOr("remark");
+    if (text.empty()) return Fail(a, B1, kRefused, "预留验证信息不能为空");
+    {
+      std::lock_guard lock(world->mutex);
+      world->identity[account.fundAccount] = text;
+    }
+    a.Ok(PackReturn(B1, 0, ""));
+  });
+
+  sim.SetHandler(fxdesk::FN_CHANGE_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard lock(sim.StateMutex());
+    SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    if (!account) return Fail(a, B1, kRefused, "资金帐号不存在");
+    const bool fund = r.ValueOr("password_type") == "1";
+    std::string& stored = fund ? account->fundPassword : account->password;
+    const std::string newPassword = r.ValueOr("new_password");
+    if (r.ValueOr("password") != account->password && r.ValueOr("password") != stored)
+      return Fail(a, B1, kRefused, "原密码错误");
+    if (newPassword.size() < 6) return Fail(a, B1, kRefused, "新密码长度不足");
+    stored = newPassword;
+    a.Ok(PackReturn(B1, 0, ""));
+  });
+
+  sim.SetHandler(fxdesk::FN_CHECK_FUND_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B1, &account)) return;
+    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, B1, kRefused, "资金密码错误");
+    a.Ok(PackReturn(B1, 0, ""));
+  });
+
+  sim.SetHandler(fxdesk::FN_QRT_CONFIRM_BILL, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B2, &account)) return;
+    if (r.ValueOr("password") != account.password) return Fail(a, B2, kRefused, "交易密码错误");
+    {
+      std::lock_guard lock(world->mutex);
+      world->billConfirmed[account.fundAccount] = true;
+    }
+    a.Ok(PackReturn(B2, 0, ""));
+  });
+
+  sim.SetHandler(fxdesk::FN_QUERY_SETTLEMENT_BILL, [&sim](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B1, &account)) return;
+    const std::string key = r.ValueOr("vc_frame");
+    int first = 0;
+    if (!key.empty()) {
+      try {
+        first = std::stoi(key);
+      } catch (const std::exception&) {
+        return Fail(a, B1, kRefused, "帐单帧号无效");
+      }
+    }
+    if (first < 0 || first >= kBillLines) return Fail(a, B1, kRefused, "帐单帧号无效");
+    const int last = first + kBillFrameLines;
+    if (last < kBillLines) {
+      std::string frame;
+      for (int i = first; i < last; ++i) frame += BillLine(account.fundAccount, i) + "\r\n";
+      SimTable t({{"l_customer_id", 'I'}, {"check_tab_data", 'S', 4096}, {"vc_frame", 'S'}});
+      t.AddRow({1, frame, std::to_string(last)});
+      return a.Ok(t.Pack(B1));
+    }
+    SimTable t({{"check_tab_data", 'S', 4096}});
+    for (int i = first; i < kBillLines; ++i) t.AddRow({BillLine(account.fundAccount, i)});
+    a.Ok(t.Pack(B1));
+  });
+
+  sim.SetHandler(fxdesk::FN_CHECK_CONTRACT, [&sim](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard lock(sim.StateMutex());
+    const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
+    if (!c) return Fail(a, B2, kRefused, "合约代码不存在");
+    SimTable t({{"futu_price_step", 'F', 20, 4},
+                {"uplimited_price", 'F', 20, 4},
+                {"downlimited_price", 'F', 20, 4},
+                {"sale_low_price", 'F', 20, 4},
+                {"buy_high_price", 'F', 20, 4},
+                {"futu_last_price", 'F', 20, 4},
+                {"futu_exch_type", 'S'},
+                {"contract_code", 'S'},
+                {"contract_name", 'S'}});
+    t.AddRow({c->priceStep, c->upLimit, c->downLimit, c->preSettlement + c->priceStep,
+              c->preSettlement - c->priceStep, c->preSettlement, c->exchange, c->code, c->name});
+    a.Ok(t.Pack(B2));
+  });
+
+  sim.SetHandler(fxdesk::FN_CHECK_ENTRUST_PRICE, [&sim](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard lock(sim.StateMutex());
+    const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
+    if (!c) return Fail(a, B2, kRefused, "合约代码不存在");
+    const double price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
+    if (price > c->upLimit || price < c->downLimit) return Fail(a, B2, kRefused, "委托价格超出涨跌停板");
+    SimTable t({{"enable_amount", 'I'}});
+    t.AddRow({100});
+    a.Ok(t.Pack(B2));
+  });
+
+  sim.SetHandler(fxdesk::FN_QUERY_COMBINATION_CODES, [&sim](const SimRequest& r, SimAnswer& a) {
+    if (!KnownAccount(sim, r, a, B1)) return;
+    const std::string exch = r.ValueOr("futu_exch_type");
+    SimTable t({{"arbicontract_id", 'S'}, {"futu_exch_type", 'S'}});
+    std::lock_guard lock(sim.StateMutex());
+    for (const auto& c : sim.GetScenario().combinations)
+      if (exch.empty() || c.exchange == exch) t.AddRow({c.code, c.exchange});
+    if (t.RowCount() == 0) return Fail(a, B1, kRefused, "没有组合合约");
+    a.Ok(t.Pack(B1));
+  });
+
+  auto history = [&sim](std::int32_t functionNo) {
+    return [&sim, functionNo](const SimRequest& r, SimAnswer& a) {
+      if (!KnownAccount(sim, r, a, B1)) return;
+      const std::string begin = r.ValueOr("begin_date"), end = r.ValueOr("end_date");
+      if (!begin.empty() && !end.empty() && begin > end) return Fail(a, B1, kRefused, "起始日期大于结束日期");
+      SimTable t({{"init_date", 'I'},
+                  {"entrust_no", 'I'},
+                  {"contract_code", 'S'},
+                  {"entrust_bs", 'S'},
+                  {"futures_direction", 'S'},
+                  {"futu_entrust_price", 'F', 20, 2},
+                  {"entrust_amount", 'I'},
+                  {"business_amount", 'I'},
+                  {"entrust_status", 'S'},
+                  {"position_str", 'S'}});
+      std::lock_guard lock(sim.StateMutex());
+      const auto& contracts = sim.GetScenario().contracts;
+      const int date = std::atoi(begin.empty() ? sim.GetScenario().tradingDate.c_str() : begin.c_str());
+      for (std::size_t i = 0; i < contracts.size() && i < 3; ++i)
+        t.AddRow({date, static_cast<std::int32_t>(100 + i), contracts[i].code, i % 2 ? "2" : "1", "1",
+                  contracts[i].preSettlement, 1, functionNo == fxdesk::FN_QUERY_HISTORY_BUSINESS ? 1 : 0, "8",
+                  std::to_string(i + 1)});
+      a.Ok(t.Pack(B1));
+    };
+  };
+  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_ENTRUSTS, history(fxdesk::FN_QUERY_HISTORY_ENTRUSTS));
+  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_BUSINESS, history(fxdesk::FN_QUERY_HISTORY_BUSINESS));
+}
+
+}  // namespace fxsim

@@ -1,0 +1,352 @@
+// The account, information, bank and booking answers against the simulated
+// broker on loopback: the client's link object sends the requests, the
+// answers come back through the answer thread (or the synchronous path) to
+// the answer dispatcher, and the recording main window shows what a user
+// would see.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cfmmc/CfmmcEncrypt.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/core/TextCodec.h"
+#include "sim/FxSim.h"
+#include "tradelink/Cl_crypt32.h"
+#include "tradelink/FixedConstants.h"
+#include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uEntrustRecord.h"
+#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/uFuturesR4Comm.h"
+#include "tradelink/uProcessRecvData.h"
+#include "tradelink/uRequestRecords.h"
+#include "tradelink/uTokenSession.h"
+#include "tradelink/uTradeAnswerThread.h"
+#include "tradelink/uWindowMessages.h"
+
+namespace fxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+using Posted = testing::FakeMainWindowServices::PostedTo;
+
+constexpr platform::WindowHandle kDialog = 0x4411;
+constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
+constexpr char kFundPassword[] = "654321";
+
+// The main window of the test: asking for the next bill frame sends the
+// request, as the window does.
+class MainWindow : public testing::FakeMainWindowServices {
+ public:
+  std::function<void(std::string_view)> queryBill;
+  void QueryBill(std::string_view key) override {
+    FakeMainWindowServices::QueryBill(key);
+    if (queryBill) queryBill(key);
+  }
+};
+
+class AnswersEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setDispatcher(&mainThread_);
+    sim_ = std::make_unique<fxsim::FxSim>();
+    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
+    main_.tradeAnswerQueue = &answerQueue_;
+    InstallSessionAnswers(recvData_, sessionAnswers_);
+    trade_.SetAnswerDispatcher(&recvData_);
+    trade_.SetPackContextSource([this] {
+      TPackContext c;
+      c.ReuseToken = "1";
+      c.CheckField = main_.FormState().FCheckField;
+      return c;
+    });
+    main_.op.TradeServer = "127.0.0.1";
+    main_.op.TradePort = sim_->TradePort();
+    main_.op.ReuseToken = "1";
+    trade_.ConfigTradeConnection(main_.op, TProxyInfo{});
+    trade_.CreateTradeConnection();
+    ASSERT_EQ(trade_.ConnectTrade(), 0);
+    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
+
+    TSessionRecord& s = main_.session;
+    ClearSession(s);
+    s.Window = kDialog;
+    SetSessionFundAccount(s, kAccount);
+    SetSessionPassword(s, EncryptText(kPassword));
+    SetSessionOpStation(s, "127.0.0.1|E2E");
+    trade_.VerifyClient(s);
+    ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.FormState().FLoggedIn; }));
+    trade_.OpenTokenSession(&s);
+    ASSERT_EQ(s.ReturnCode, 0) << SessionErrorText(s);
+
+    dir_ = std::filesystem::temp_directory_path() /
+           ("fx_answers_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    trade_.DetachCallbacks();
+    answerQueue_.Stop();
+    sim_->Stop();
+    platform::setDispatcher(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  bool Wait(const std::function<bool()>& pred) { return mainThread_.pumpUntil(pred, 5s); }
+  bool WaitStatus(std::string_view text) {
+    const bool ok = Wait([&] {
+      for (const auto& l : main_.statusLines)
+        if (l.text == text) return true;
+      return false;
+    });
+    if (!ok) {
+      for (const auto& l : main_.statusLines) ADD_FAILURE() << "status: " << l.text;
+      for (const auto& l : main_.logs) ADD_FAILURE() << "log: " << l.text;
+    }
+    return ok;
+  }
+  TRequestHeader Header() {
+    TRequestHeader h{};
+    platform::writeFixed(h.fund_account, kAccount);
+    SetScrambledPassword(h, EncryptText(kPassword));
+    SetScrambledToken(h, SessionToken(main_.session));
+    platform::writeFixed(h.op_station, "127.0.0.1|E2E");
+    return h;
+  }
+  TBankReqParam Bank(std::int32_t functionId, std::string fundPassword, std::string amount) {
+    TBankReqParam p;
+    platform::writeFixed(p.fund_account, kAccount);
+    SetScrambledPassword(p, EncryptText(kPassword));
+    platform::writeFixed(p.op_station, "127.0.0.1|E2E");
+    p.bank_no = "01";
+    p.transfer_direction = functionId == FN_QUERY_BANK_BALANCE ? "4" : "1";
+    p.fund_password = std::move(fundPassword);
+    p.bank_password = "111111";
+    p.occur_balance = std::move(amount);
+    p.function_id = functionId;
+    p.branch_no = "1";
+    return p;
+  }
+  TPreServiceRecord Booking(std::string bank, std::string amount, std::int32_t serial = 0) {
+    TPreServiceRecord r{};
+    platform::writeFixed(r.fund_account, kAccount);
+    SetScrambledPassword(r, EncryptText(kPassword));
+    platform::writeFixed(r.fund_password, kFundPassword);
+    platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+    platform::writeFixed(r.branch_no, "1");
+    platform::writeFixed(r.bank_no, bank);
+    platform::writeFixed(r.occur_balance, amount);
+    platform::writeFixed(r.draw_type, "1");
+    platform::writeFixed(r.begin_date, "20261201");
+    platform::writeFixed(r.end_date, "20261231");
+    platform::writeFixed(r.occur_date, "20261214");
+    platform::writeFixed(r.valid_date, "20261231");
+    r.serial_no = serial;
+    return r;
+  }
+  std::vector<Posted> PostsTo(platform::WindowHandle w, std::uint32_t msg) const {
+    std::vector<Posted> out;
+    for (const auto& p : main_.postedTo)
+      if (p.window == w && p.msg == msg) out.push_back(p);
+    return out;
+  }
+
+  platform::PlainDispatcher mainThread_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  MainWindow main_;
+  TProcessRecvData recvData_{main_};
+  TSessionAnswers sessionAnswers_{main_};
+  TTradeAnswerThreadProc answerQueue_{
+      [this](std::int32_t f, std::int32_t r, TBizUnpacker& u, const std::string& stamp) {
+        recvData_.DispatchAnswer(f, r, u, stamp);
+      }};
+  TFuturesR4Comm trade_{&main_};
+  std::filesystem::path dir_;
+};
+
+TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
+  trade_.QueryTradeAccounts(main_.session);
+  ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
+  EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, 1);
+  std::vector<std::string> codes;
+  for (const auto& r : main_.lists.FTradingCodeList)
+    codes.push_back(platform::readFixed(r->futu_exch_type) + ":" + platform::readFixed(r->futures_account));
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"F1:TCF1001234", "F2:TCF2001234", "F3:TCF3001234", "F4:TCF4001234"}));
+
+  // An account the broker does not know: the step is reported failed.
+  TSessionRecord stranger = main_.session;
+  SetSessionFundAccount(stranger, "80009999");
+  main_.postedTo.clear();
+  trade_.QueryTradeAccounts(stranger);
+  ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
+  EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, -1);
+  EXPECT_EQ(main_.lists.FTradingCodeList.size(), 4u);
+}
+
+TEST_F(AnswersEndToEnd, SettlementBillArrivesInFramesAndEnds) {
+  TRequestHeader h = Header();
+  h.begin_date = 20261214;
+  h.end_date = 20261214;
+  main_.queryBill = [&](std::string_view key) {
+    if (key == "e") return;
+    TRequestHeader next = h;
+    next.vc_frame = std::stoi(std::string(key));
+    mainThread_.post([this, next] { trade_.QuerySettlementBill(next); });
+  };
+  trade_.QuerySettlementBill(h);
+  ASSERT_TRUE(WaitStatus("『查帐单』返回成功！"));
+  EXPECT_EQ(main_.CallCount("QueryBill:"), 3u);
+  EXPECT_EQ(main_.calls.back(), "QueryBill:e");
+  std::size_t lines = 0;
+  for (std::size_t p = 0; (p = main_.billText.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(lines, 25u);
+  EXPECT_EQ(main_.billText.rfind("80001234 结算单第01行", 0), 0u);
+
+  // A frame the broker does not have: the failure moves the log-in steps on.
+  h.vc_frame = 99;
+  trade_.QuerySettlementBill(h);
+  ASSERT_TRUE(WaitStatus("『查询帐单』失败：帐单帧号无效"));
+  EXPECT_FALSE(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty());
+}
+
+TEST_F(AnswersEndToEnd, TransferWithTheFundPasswordThenTheTransferList) {
+  trade_.QueryTransferAccounts(main_.session);
+  ASSERT_TRUE(Wait([&] { return main_.CallCount("BankQueryFund") == 1; }));
+  EXPECT_EQ(main_.CallCount("AddTransferAccount:01|6222000011112222|工商银行|"), 1u);
+
+  trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, "000000", "100.00"));
+  ASSERT_TRUE(WaitStatus("『转帐操作』失败：资金密码错误"));
+  EXPECT_EQ(main_.CallCount("QueryBankTransfers"), 0u);
+
+  trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, kFundPassword, "100.00"));
+  ASSERT_TRUE(WaitStatus("『转帐操作』返回成功！"));
+  EXPECT_EQ(main_.CallCount("QueryBankTransfers"), 1u);
+
+  trade_.QueryTransferRequests(main_.session);
+  ASSERT_TRUE(WaitStatus("『查转帐请求』返回成功！"));
+  ASSERT_FALSE(main_.grids.fills.empty());
+  EXPECT_EQ(main_.grids.fills.back().grid, TTradeGrid::AdvGridBankReq);
+  EXPECT_EQ(main_.grids.fills.back().rows, 1);
+
+  trade_.QueryBankBalance(Bank(FN_QUERY_BANK_BALANCE, kFundPassword, "0.00"));
+  ASSERT_TRUE(WaitStatus("『查银行余额』返回成功！"));
+}
+
+TEST_F(AnswersEndToEnd, BookingsReportToTheBookingWindow) {
+  main_.preService = std::make_unique<testing::FakePreServiceWindow>();
+  const platform::WindowHandle w = main_.preService->handle;
+  trade_.RegisterAppointment(Booking("01", "5000"));
+  ASSERT_TRUE(Wait([&] { return PostsTo(w, WM_PRESERVICE_RESULT).size() == 1; }));
+  trade_.RegisterAppointment(Booking("77", "5000"));
+  ASSERT_TRUE(Wait([&] { return PostsTo(w, WM_PRESERVICE_RESULT).size() == 2; }));
+  trade_.CancelAppointment(Booking("01", "5000", 424242));
+  ASSERT_TRUE(Wait([&] { return PostsTo(w, WM_PRESERVICE_RESULT).size() == 3; }));
+  std::vector<platform::LParam> results;
+  for (const auto& p : PostsTo(w, WM_PRESERVICE_RESULT)) {
+    EXPECT_EQ(p.wParam, kFixedTagValue);
+    results.push_back(p.lParam);
+  }
+  EXPECT_EQ(results, (std::vector<platform::LParam>{1, 2, 6}));
+  EXPECT_EQ(main_.StatusText(), "『预约作废』失败：预约流水不存在");
+
+  trade_.QueryAppointments(Booking("01", "0"));
+  ASSERT_TRUE(Wait([&] { return !main_.grids.fills.empty(); }));
+  EXPECT_EQ(main_.grids.fills.back().grid, TTradeGrid::AdvGridPreService);
+}
+
+TEST_F(AnswersEndToEnd, IdentityTextSetAndReadBack) {
+  TIdentityInfoRecord r{};
+  platform::writeFixed(r.fund_account, kAccount);
+  SetScrambledPassword(r, EncryptText(kPassword));
+  platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(r.remark, "我的暗号");
+  main_.FormState().FNewIdentityInfo = "我的暗号";
+  trade_.SetIdentityInfo(r);
+  ASSERT_TRUE(WaitStatus("『设置预留验证信息』成功"));
+  main_.op.IdentityInfo.clear();
+  trade_.QueryIdentityInfo(main_.session);
+  ASSERT_TRUE(Wait([&] { return main_.op.IdentityInfo == "我的暗号"; }));
+
+  SetScrambledPassword(r, EncryptText("badpass"));
+  trade_.SetIdentityInfo(r);
+  ASSERT_TRUE(WaitStatus("『设置预留验证信息』失败：交易密码错误"));
+}
+
+TEST_F(AnswersEndToEnd, CombinationCodesFileOfTheExchange) {
+  main_.FormState().FUserDir = dir_;
+  TRequestHeader h = Header();
+  platform::writeFixed(h.futu_exch_type, "F3");
+  trade_.QueryCombinationCodes(h);
+  ASSERT_TRUE(Wait([&] { return main_.CallCount("QueryArbitCodes:-1") == 1; }));
+  std::ifstream in(dir_ / "F3AC.dat", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "SP cu2601&cu2602\r\n");
+}
+
+TEST_F(AnswersEndToEnd, MarginCentreKeyDerivesAPasswordWithTheLibrary) {
+  std::filesystem::copy_file(platform::cfmmc::builtLibraryPath(), dir_ / platform::cfmmc::kLibraryFileName);
+  platform::cfmmc::CfmmcLibrary library(dir_);
+  recvData_.SetCfmmcLibrary(&library);
+  trade_.GetCfmmcKey(main_.session);
+  ASSERT_TRUE(Wait([&] { return !main_.op.CfmmcPassword.empty(); }));
+  EXPECT_EQ(main_.op.CfmmcCompanyId, "0180");
+  EXPECT_EQ(main_.op.CfmmcKeyId, "1000");
+  EXPECT_EQ(DecryptText(main_.op.CfmmcPassword).size(), 20u);
+  EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, 1);
+}
+
+TEST_F(AnswersEndToEnd, ExchangeClocksAreCloseToTheLocalClock) {
+  trade_.GetExchangeTime(main_.session);
+  ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
+  for (auto offset : main_.FormState().FExchTimeDiff) {
+    EXPECT_LT(std::abs(offset), 5000) << "unless the test ran across midnight";
+  }
+}
+
+TEST_F(AnswersEndToEnd, ContractCheckFillsTheEntryPanelOrReportsTheFailure) {
+  TEntrustRecord r{};
+  platform::writeFixed(r.fund_account, kAccount);
+  platform::writeFixed(r.contract_code, "cu2601");
+  platform::writeFixed(r.futu_exch_type, "F3");
+  SetEntrustToken(r, SessionToken(main_.session));
+  main_.entryPanel.codeText = "CU2601";
+  trade_.CheckContract(r);
+  ASSERT_TRUE(WaitStatus("『检查合约代码』返回成功"));
+  EXPECT_EQ(main_.entryPanel.codeText, "cu2601");
+  EXPECT_EQ(main_.entryPanel.codeHint, "F3");
+  EXPECT_EQ(main_.entryPanel.priceStepTag, 10000);
+  EXPECT_EQ(main_.entryPanel.priceText, "87000");
+
+  platform::writeFixed(r.contract_code, "zz9999");
+  trade_.CheckContract(r);
+  ASSERT_TRUE(WaitStatus("『检查合约代码』失败：合约代码不存在"));
+}
+
+TEST_F(AnswersEndToEnd, BillConfirmationSucceedsOnlyWithTheRightPassword) {
+  TBillConfirmRecord r{};
+  platform::writeFixed(r.fund_account, kAccount);
+  SetScrambledPassword(r, EncryptText("badpass"));
+  SetScrambledToken(r, SessionToken(main_.session));
+  main_.op.TabConfirmFlag = "1";
+  trade_.ConfirmBill(r);
+  ASSERT_TRUE(WaitStatus("『QRT帐单确认』失败：交易密码错误"));
+  EXPECT_EQ(main_.op.TabConfirmFlag, "1");
+  SetScrambledPassword(r, EncryptText(kPassword));
+  trade_.ConfirmBill(r);
+  ASSERT_TRUE(WaitStatus("『QRT帐单确认』成功！"));
+  EXPECT_EQ(main_.op.TabConfirmFlag, "0");
+}
+
+}  // namespace
+}  // namespace fxdesk
