@@ -366,6 +366,27 @@ int ConfirmSimCancels(FxSim& sim, int max) {
   return Send(sim, pushes);
 }
 
+SimExchangeClock::SimExchangeClock(FxSim& sim, std::chrono::milliseconds interval) {
+  thread_ = std::thread([this, &sim, interval] {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, interval, [this] { return stop_; })) {
+      lock.unlock();
+      MatchSimOrders(sim);
+      ConfirmSimCancels(sim);
+      lock.lock();
+    }
+  });
+}
+
+SimExchangeClock::~SimExchangeClock() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
 void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   auto world = std::make_shared<OrderWorld>();
   {

@@ -3,7 +3,11 @@
 // handlers only change the order book and answer; these steps push the order
 // and fill reports that follow, so a report never overtakes its answer.
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace fxsim {
 
@@ -27,5 +31,22 @@ void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contr
                     std::string_view hedge, int hands, double price);
 // Hands per fill (0: the whole rest at once).
 void SetSimFillChunk(FxSim& sim, int hands);
+
+// Runs the exchange steps (matching, then cancel confirmations) on its own
+// thread every interval until it is destroyed: the program's exchange. Create
+// it after the FxSim it drives and destroy it first.
+class SimExchangeClock {
+ public:
+  SimExchangeClock(FxSim& sim, std::chrono::milliseconds interval);
+  ~SimExchangeClock();
+  SimExchangeClock(const SimExchangeClock&) = delete;
+  SimExchangeClock& operator=(const SimExchangeClock&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 }  // namespace fxsim

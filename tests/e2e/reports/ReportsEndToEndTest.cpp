@@ -331,5 +331,17 @@ TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
   EXPECT_EQ(keys, (std::vector<std::string>{"0", "50", "100", "120"}));
 }
 
+TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
+  fxsim::SimExchangeClock clock(*sim_, 5ms);
+  const std::int32_t working = Place(Order("cu2601", "1", "1", "60000", 1));
+  Place(Order("cu2601", "1", "1", "0", 2));
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 3; }));  // 2, 2, 8
+  Cancel(working);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] {
+    const auto hints = ReportHints();
+    return !hints.empty() && hints.back().find("撤单成功") != std::string::npos;
+  }));
+}
+
 }  // namespace
 }  // namespace fxdesk
