@@ -58,7 +58,8 @@ class FakeConnection : public r4sdk::IConnectionInterface {
   // --- recorded
   std::vector<int> connectWaits;
   std::vector<int> receiveWaits;
-  std::vector<int> lastErrorReads;  // the last error when GetLastError was read
+  std::atomic<int> receiveCalls{0};  // readable while requests run
+  std::vector<int> lastErrorReads;   // the last error when GetLastError was read
   r4sdk::CallbackPtr callback;
   int maxInFlight = 0;
 
@@ -109,6 +110,7 @@ class FakeConnection : public r4sdk::IConnectionInterface {
       receiveWaits.push_back(waitMs);
       s = pending_[handle];
     }
+    ++receiveCalls;
     // Widen the window in which another request could slip in.
     for (int i = 0; i < 20; ++i) std::this_thread::yield();
     std::optional<std::string> answer = responder ? responder(s) : std::nullopt;

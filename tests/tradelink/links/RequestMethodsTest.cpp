@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -356,6 +357,37 @@ TEST_F(RequestMethods, RequestsOnOneLinkNeverOverlap) {
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kEach; ++i) syncCount += (i + t) % 3 != 0;
   EXPECT_EQ(answers.calls().size(), syncCount);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestMethods, TheTwoLinksDoNotWaitForEachOther) {
+  // While a synchronous request waits on the trade link, the push link sends.
+  std::promise<void> pushed;
+  std::future<void> pushedDone = pushed.get_future();
+  bool pushWentOutWhileTradeWaited = false;
+  tradeConn->responder = [&](const FakeConnection::Sent& s) -> std::optional<std::string> {
+    pushWentOutWhileTradeWaited = pushedDone.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return MakeMessage(s.functionNo, r4sdk::PACKET_ANSWER, AnswerBody(TBizFormat::Biz2, "late"));
+  };
+  std::thread push([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (tradeConn->receiveCalls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();  // the trade request is waiting
+    const auto r = comm.SendItems(
+        TRequestLink::Push, FN_SUBSCRIBE,
+        [](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(16); }, false, 0);
+    EXPECT_EQ(r.Result, TFuturesR4Comm::TSendResult::Sent);
+    pushed.set_value();
+  });
+  comm.CheckContractSync(buildertest::Entrust());
+  push.join();
+  EXPECT_TRUE(pushWentOutWhileTradeWaited);
+  ASSERT_EQ(pushConn->sent().size(), 1u);
+  EXPECT_EQ(pushConn->sent()[0].functionNo, FN_SUBSCRIBE);
+  EXPECT_EQ(answers.calls().size(), 1u);
 }
 
 }  // namespace
