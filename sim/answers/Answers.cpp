@@ -11,6 +11,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterSessionAnswers(sim, scenario);
   RegisterAccountInfoAnswers(sim, scenario);
   RegisterBankAnswers(sim, scenario);
+  RegisterReferenceAnswers(sim, scenario);
   RegisterOrderAnswers(sim, scenario);
 }
 

@@ -25,6 +25,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario& scenario);
 // Bank and booking answers (452, 1527, 1013, 1011, 1012, 404, 1534, 1525,
 // 1051, 1052, 1053); see sim/answers/Bank.cpp.
 void RegisterBankAnswers(FxSim& sim, Scenario& scenario);
+// The data dictionary (622101) and the contract margins in pages of 200
+// (1510); see sim/answers/Reference.cpp.
+void RegisterReferenceAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

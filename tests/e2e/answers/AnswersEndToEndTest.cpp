@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uContractMargins.h"
 #include "tradelink/uEntrustRecord.h"
 #include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uFuturesR4Comm.h"
@@ -48,17 +50,41 @@ constexpr char kFundPassword[] = "654321";
 class MainWindow : public testing::FakeMainWindowServices {
  public:
   std::function<void(std::string_view)> queryBill;
+  std::function<void(std::string_view)> queryBailInfo;
   void QueryBill(std::string_view key) override {
     FakeMainWindowServices::QueryBill(key);
     if (queryBill) queryBill(key);
   }
+  void QueryBailInfo(std::string_view position) override {
+    FakeMainWindowServices::QueryBailInfo(position);
+    if (queryBailInfo) queryBailInfo(position);
+  }
 };
+
+// The default market and kExtraContracts more contracts, so that the
+// contract margins take three pages.
+constexpr int kExtraContracts = 450;
+fxsim::Scenario ManyContracts() {
+  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+  for (int i = 0; i < kExtraContracts; ++i) {
+    fxsim::SimContract c;
+    c.code = "zz" + std::to_string(1000 + i);
+    c.exchange = "F2";
+    c.name = "测试" + std::to_string(i);
+    c.priceStep = 1;
+    c.multiplier = 10;
+    c.preSettlement = 1000;
+    s.contracts.push_back(c);
+  }
+  s.Validate();
+  return s;
+}
 
 class AnswersEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setDispatcher(&mainThread_);
-    sim_ = std::make_unique<fxsim::FxSim>();
+    sim_ = std::make_unique<fxsim::FxSim>(ManyContracts());
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
     main_.tradeAnswerQueue = &answerQueue_;
     InstallSessionAnswers(recvData_, sessionAnswers_);
@@ -346,6 +372,125 @@ TEST_F(AnswersEndToEnd, BillConfirmationSucceedsOnlyWithTheRightPassword) {
   trade_.ConfirmBill(r);
   ASSERT_TRUE(WaitStatus("『QRT帐单确认』成功！"));
   EXPECT_EQ(main_.op.TabConfirmFlag, "0");
+}
+
+TEST_F(AnswersEndToEnd, SystemMessageAndLastBillDate) {
+  main_.op.SysMessage.clear();
+  trade_.QuerySystemMessages(Header());
+  ASSERT_TRUE(Wait([&] { return !main_.op.SysMessage.empty(); }));
+  EXPECT_EQ(main_.op.SysMessage, "欢迎使用模拟交易系统");
+  EXPECT_EQ(main_.op.LastDate, "20261214");
+  EXPECT_EQ(main_.billDayDate, "2026-12-14");
+}
+
+TEST_F(AnswersEndToEnd, FundPasswordCheckAndPasswordChange) {
+  TFundPasswordRecord f{};
+  platform::writeFixed(f.fund_account, kAccount);
+  platform::writeFixed(f.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(f.fund_password, "000000");
+  trade_.CheckFundPassword(f);
+  ASSERT_TRUE(WaitStatus("『资金密码校验』失败：资金密码错误"));
+  platform::writeFixed(f.fund_password, kFundPassword);
+  trade_.CheckFundPassword(f);
+  ASSERT_TRUE(Wait([&] { return main_.CallCount("btnRefreshClick") == 1; }));
+  EXPECT_EQ(main_.CallCount("ShowFundPassCheck:0"), 1u);
+
+  TChangePasswordRecord c{};
+  platform::writeFixed(c.fund_account, kAccount);
+  SetScrambledPassword(c, EncryptText("wrong1"));
+  platform::writeFixed(c.new_password, "abc12345");
+  platform::writeFixed(c.op_station, "127.0.0.1|E2E");
+  trade_.ChangeFundPassword(c);
+  ASSERT_TRUE(Wait([&] { return main_.CallCount("ShowChangePassResult:0|原密码错误") == 1; }));
+  SetScrambledPassword(c, EncryptText(kPassword));
+  trade_.ChangeFundPassword(c);
+  ASSERT_TRUE(Wait([&] { return main_.CallCount("ShowChangePassResult:1|") == 1; }));
+}
+
+TEST_F(AnswersEndToEnd, JournalHistoryAndFuturesBankAccountsFillTheirGrids) {
+  main_.historyShowing = true;
+  main_.preService = std::make_unique<testing::FakePreServiceWindow>();
+  trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, kFundPassword, "250.50"));
+  ASSERT_TRUE(WaitStatus("『转帐操作』返回成功！"));
+  trade_.QueryCurrents(Header());
+  ASSERT_TRUE(WaitStatus("『查流水』成功！"));
+  TRequestHeader h = Header();
+  h.begin_date = 20261201;
+  h.end_date = 20261214;
+  trade_.QueryHistoryEntrusts(h);
+  trade_.QueryHistoryBusiness(h);
+  trade_.QueryFuturesBankAccounts(main_.session);
+  ASSERT_TRUE(Wait([&] { return main_.grids.fills.size() == 3 && main_.preService->banks.size() == 2; }));
+  std::vector<TTradeGrid> grids;
+  for (const auto& f : main_.grids.fills) grids.push_back(f.grid);
+  EXPECT_EQ(grids,
+            (std::vector<TTradeGrid>{TTradeGrid::AdvGridQueryCurrent, TTradeGrid::AdvGridQueryHisEntrust,
+                                     TTradeGrid::AdvGridQueryHisBusin}));
+  EXPECT_EQ(main_.CallCount("AddFuturesBankAccount:02|6227000033334444|建设银行|"), 1u);
+
+  // A history range that ends before it begins is refused.
+  h.begin_date = 20261214;
+  h.end_date = 20261201;
+  trade_.QueryHistoryEntrusts(h);
+  ASSERT_TRUE(WaitStatus("『查历史委托』失败：起始日期大于结束日期"));
+}
+
+TEST_F(AnswersEndToEnd, PriceCheckGivesTheEnableAmountOrRefusesThePrice) {
+  TEntrustRecord r{};
+  platform::writeFixed(r.fund_account, kAccount);
+  platform::writeFixed(r.contract_code, "cu2601");
+  platform::writeFixed(r.futu_exch_type, "F3");
+  SetEntrustToken(r, SessionToken(main_.session));
+  platform::writeFixed(r.entrust_bs, "1");
+  platform::writeFixed(r.futures_direction, "1");
+  platform::writeFixed(r.hedge_type, "0");
+  platform::writeFixed(r.futu_entrust_price, "87000");
+  trade_.CheckEntrustPrice(r);
+  ASSERT_TRUE(WaitStatus("『检查委托价格』返回成功"));
+  EXPECT_EQ(main_.entryPanel.enableAmount, "100");
+  platform::writeFixed(r.futu_entrust_price, "200000");
+  trade_.CheckEntrustPrice(r);
+  ASSERT_TRUE(WaitStatus("『检查委托价格』失败：委托价格超出涨跌停板"));
+}
+
+TEST_F(AnswersEndToEnd, ContractMarginsArriveInPagesOf200) {
+  TContractMarginsPager pager;
+  ASSERT_TRUE(recvData_.SetOutsideHandler(
+      FN_QUERY_CONTRACT_MARGINS, [&](TBizUnpacker& u, std::int32_t e) { pager.Answer(main_, u, e); }));
+  TRequestHeader h = Header();
+  main_.queryBailInfo = [&](std::string_view position) {
+    if (position == "e") return;
+    TRequestHeader next = h;
+    platform::writeFixed(next.position_str, position);
+    mainThread_.post([this, next] { trade_.QueryContractMargins(next); });
+  };
+  trade_.QueryContractMargins(h);
+  ASSERT_TRUE(Wait([&] { return !main_.bailQueries.empty() && main_.bailQueries.back() == "e"; }));
+  EXPECT_EQ(main_.bailQueries, (std::vector<std::string>{"200", "400", "e"}));
+  EXPECT_EQ(main_.lists.FContractList.size(), 8u + kExtraContracts);
+  std::string exchange, code;
+  main_.FindContract("ZZ1449", exchange, code);
+  EXPECT_EQ(code, "zz1449");
+  EXPECT_EQ(exchange, "F2");
+}
+
+TEST_F(AnswersEndToEnd, DictionaryAnswerCarriesTheCodeTexts) {
+  std::vector<std::string> prompts;
+  ASSERT_TRUE(recvData_.SetOutsideHandler(FN_QUERY_DICTIONARY, [&](TBizUnpacker& u, std::int32_t e) {
+    ASSERT_EQ(e, 0);
+    for (u.First(); !u.IsEOF(); u.Next())
+      if (u.FieldByName("english_name")->AsString() == "entrust_status")
+        prompts.push_back(u.FieldByName("subentry")->AsString() + "=" +
+                          u.FieldByName("dict_prompt")->AsString());
+  }));
+  TDictQueryRecord r{};
+  platform::writeFixed(r.fund_account, kAccount);
+  r.init_date = kDefaultDictInitDate;
+  platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(r.branch_no, "1");
+  trade_.QueryDictionary(r);
+  ASSERT_TRUE(Wait([&] { return !prompts.empty(); }));
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), "8=已成"), prompts.end());
 }
 
 }  // namespace
