@@ -131,19 +131,13 @@ class ReportsEndToEnd : public ::testing::Test {
     r.futu_entrust_prop = std::string(price) == "0" ? 1 : 0;
     return r;
   }
-  // Sends an order and waits until the exchange has it; its number.
+  // Sends an order and waits until its answer has arrived; its number.
   std::int32_t Place(const TEntrustRecord& r) {
-    const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+    const std::size_t answered = OrderAnswers().size();
     trade_.SendEntrust(r);
-    return AwaitOrder(before + 1);
-  }
-  // Waits for the nth order request and its answer's arrival in the client;
-  // the number the answer gave.
-  std::int32_t AwaitOrder(std::size_t nth) {
-    EXPECT_TRUE(sim_->WaitForRequest(FN_SEND_ENTRUST, 5s, nth));
-    EXPECT_TRUE(mainThread_.pumpUntil([&] { return OrderAnswers().size() >= nth; }));
+    EXPECT_TRUE(mainThread_.pumpUntil([&] { return OrderAnswers().size() > answered; }));
     const auto nos = OrderAnswers();
-    return nos.size() >= nth ? nos[nth - 1] : -1;
+    return nos.size() > answered ? nos[answered] : -1;
   }
   // Entrust numbers of the order answers, from the order hints.
   std::vector<std::int32_t> OrderAnswers() const {
@@ -341,6 +335,22 @@ TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
     const auto hints = ReportHints();
     return !hints.empty() && hints.back().find("撤单成功") != std::string::npos;
   }));
+}
+
+TEST_F(ReportsEndToEnd, RefusedOrdersAndRefusedCancelsAreReported) {
+  trade_.SendEntrust(Order("cu2601", "2", "2", "0", 1));  // nothing to close
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.StatusText() == "可平仓数量不足"; }));
+  EXPECT_EQ(main_.StatusColour(), kStatusError);
+
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "0", 1));
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));  // 2, 8
+  Cancel(no);
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 3; }));
+  EXPECT_EQ(main_.tradeSounds.back(), 'D');
+  EXPECT_EQ(ReportHints().back(),
+            "委托号：[" + std::to_string(no) + "] 撤单废单：[本地单号：L" + std::to_string(no) + "]");
 }
 
 }  // namespace
