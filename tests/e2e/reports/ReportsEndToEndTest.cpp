@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "sim/answers/Orders.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uContractMargins.h"
 #include "tradelink/uFollowUpEngine.h"
 #include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uFuturesR4Comm.h"
@@ -65,6 +67,16 @@ class MainWindow : public testing::FakeMainWindowServices {
     h.request_num = 50;
     trade->QueryEntrusts(h);
   }
+  void QueryBailInfo(std::string_view positionStr) override {
+    FakeMainWindowServices::QueryBailInfo(positionStr);
+    if (positionStr == "e") return;
+    TRequestHeader h{};
+    platform::writeFixed(h.fund_account, kAccount);
+    SetScrambledPassword(h, EncryptText("123456"));
+    SetScrambledToken(h, EncryptText(kToken));
+    platform::writeFixed(h.position_str, positionStr);
+    trade->QueryContractMargins(h);
+  }
   void MatchReverseOpenEntrust(TBizUnpacker& u) override { engine->MatchReverseOpenEntrust(u); }
   void RunFollowUpActions(TBizUnpacker& u) override { engine->RunFollowUpActions(u); }
   void RefreshHolds() override { update->RefreshHolds(); }
@@ -95,6 +107,8 @@ class ReportsEndToEnd : public ::testing::Test {
     recvData_.SetOutsideHandler(kFnBusinessReport, [this, sinks](TBizUnpacker& u, std::int32_t e) {
       BusinessReportAnswer(main_, sinks, u, e);
     });
+    recvData_.SetOutsideHandler(FN_QUERY_CONTRACT_MARGINS,
+                                [this](TBizUnpacker& u, std::int32_t e) { margins_.Answer(main_, u, e); });
     trade_.SetAnswerDispatcher(&recvData_);
 
     main_.op.FundAccount = kAccount;
@@ -200,6 +214,7 @@ class ReportsEndToEnd : public ::testing::Test {
   TUpdateProessThread update_{main_, [this](std::string& error) { return trade_.LoadHoldsList(&error); }};
   TRealBackProcessThread report_{main_, engine_, [this] { update_.RefreshHolds(); }};
   TProcessRecvData recvData_{main_};
+  TContractMarginsPager margins_;
   TTradeAnswerThreadProc answerQueue_{
       [this](std::int32_t f, std::int32_t r, TBizUnpacker& u, const std::string& stamp) {
         recvData_.DispatchAnswer(f, r, u, stamp);
@@ -351,6 +366,26 @@ TEST_F(ReportsEndToEnd, RefusedOrdersAndRefusedCancelsAreReported) {
   EXPECT_EQ(main_.tradeSounds.back(), 'D');
   EXPECT_EQ(ReportHints().back(),
             "委托号：[" + std::to_string(no) + "] 撤单废单：[本地单号：L" + std::to_string(no) + "]");
+}
+
+TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    auto& contracts = sim_->GetScenario().contracts;
+    const fxsim::SimContract model = contracts.front();
+    for (int i = 0; i < 442; ++i) {
+      fxsim::SimContract c = model;
+      c.code = "ZZ" + std::to_string(1000 + i);
+      contracts.push_back(c);
+    }
+  }
+  main_.QueryBailInfo("");
+  ASSERT_TRUE(
+      mainThread_.pumpUntil([&] { return !main_.bailQueries.empty() && main_.bailQueries.back() == "e"; }));
+  EXPECT_EQ(main_.bailQueries, (std::vector<std::string>{"", "200", "400", "e"}));
+  EXPECT_EQ(main_.lists.FContractList.size(), 450u);
+  EXPECT_EQ(main_.lists.FContractList.count("CU2601"), 1u);
+  EXPECT_TRUE(main_.statusLines.empty() || main_.StatusColour() != kStatusError) << main_.StatusText();
 }
 
 }  // namespace
