@@ -17,6 +17,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TickClock.h"
 #include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
@@ -386,6 +387,26 @@ TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
   EXPECT_EQ(main_.lists.FContractList.size(), 450u);
   EXPECT_EQ(main_.lists.FContractList.count("CU2601"), 1u);
   EXPECT_TRUE(main_.statusLines.empty() || main_.StatusColour() != kStatusError) << main_.StatusText();
+}
+
+TEST_F(ReportsEndToEnd, TheFundFollowsTheFills) {
+  fxsim::RegisterSimFundAnswer(*sim_);
+  Place(Order("cu2601", "1", "1", "0", 2));
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, kAccount);
+  SetScrambledToken(h, EncryptText(kToken));
+  trade_.QueryFund(h);
+  const TFundValues& f = main_.lists.FFundValues;
+  ASSERT_TRUE(mainThread_.pumpUntil([&] { return f.bail_balance > 0; }));
+  double last = 0;
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    last = sim_->Quotes().Quote("cu2601")->CurrentPrice;
+  }
+  EXPECT_NEAR(f.bail_balance, last * 5 * 2 * 0.09, 1e-6);
+  EXPECT_NEAR(f.enable_balance, f.rights_balance - f.bail_balance, 1e-6);
 }
 
 }  // namespace
