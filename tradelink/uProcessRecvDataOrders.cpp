@@ -201,16 +201,11 @@ void TProcessRecvData::SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, 
   services_.RefreshHolds();
 
   IEntryPanel* panel = services_.EntryPanel();
-  if (enableBalance > 0 && panel) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", enableBalance);
-    panel->SetEnableMoney(buf);
-  }
+  if (enableBalance > 0 && panel) panel->SetEnableMoney(answers::FormatNumber("%.2f", enableBalance));
   if (mini && mini->IsShowing()) mini->ShowEntrustResult(1, "委托指令已发出！委托号：" + entrustNo);
 
-  char priceText[64];
-  std::snprintf(priceText, sizeof priceText,
-                PriceFormatOf(services_.GetPriceDecimals(platform::trimBlanks(contract))), price);
+  const std::string priceText =
+      answers::FormatNumber(PriceFormatOf(services_.GetPriceDecimals(platform::trimBlanks(contract))), price);
   std::string hint = stamp + "委托指令已发出！委托号：" + entrustNo + "|" + contract + "|" +
                      TBusinessToolKit::BuySellText(bs) + "(" + TBusinessToolKit::HedgeText(hedge) + ")" +
                      "|" + TBusinessToolKit::OpenCloseText(direction) + "|" + priceText + "|" +

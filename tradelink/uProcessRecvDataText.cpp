@@ -26,9 +26,7 @@ std::string FormatWithMask(double value, std::string_view mask) {
   const auto dot = mask.find('.');
   const int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(mask.size() - dot - 1);
   const std::size_t intDigits = dot == std::string_view::npos ? mask.size() : dot;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
-  std::string s = buf;
+  std::string s = FormatNumber(("%." + std::to_string(decimals) + "f").c_str(), std::fabs(value));
   const auto sdot = s.find('.');
   const std::size_t have = sdot == std::string::npos ? s.size() : sdot;
   if (have < intDigits) s.insert(0, intDigits - have, '0');
@@ -50,6 +48,15 @@ int PriceStepTag(double step) {
       r < std::numeric_limits<std::int32_t>::min())
     return 1;
   return static_cast<int>(r);
+}
+
+std::string FormatNumber(const char* format, double value) {
+  const int n = std::snprintf(nullptr, 0, format, value);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, value);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
 }
 
 double NumberOrZero(std::string_view text) {

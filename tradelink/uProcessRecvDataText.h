@@ -23,6 +23,9 @@ std::string PriceMaskOfStep(double step);
 // The price step in thousandths as the price up-down keeps it; 1 when the
 // step gives no integer.
 int PriceStepTag(double step);
+// printf of one double with a format of our own ("%.2f", "%.0f" ...), of
+// any length.
+std::string FormatNumber(const char* format, double value);
 // A number text as a number; 0 when it is none.
 double NumberOrZero(std::string_view text);
 
