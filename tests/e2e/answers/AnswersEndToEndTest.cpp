@@ -335,8 +335,10 @@ TEST_F(AnswersEndToEnd, MarginCentreKeyDerivesAPasswordWithTheLibrary) {
 TEST_F(AnswersEndToEnd, ExchangeClocksAreCloseToTheLocalClock) {
   trade_.GetExchangeTime(main_.session);
   ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
+  constexpr std::int32_t kDay = 86400000;
   for (auto offset : main_.FormState().FExchTimeDiff) {
-    EXPECT_LT(std::abs(offset), 5000) << "unless the test ran across midnight";
+    const std::int32_t a = std::abs(offset);
+    EXPECT_LT(std::min(a, kDay - a), 5000) << offset;  // a run across midnight is a day off
   }
 }
 
