@@ -255,13 +255,6 @@ class IMainWindowServices {
   // Rebuilds the positions at once.
   virtual void RefreshHolds() {}
   virtual void CheckContract(std::string_view /*code*/, std::string_view /*exchange*/) {}
-  virtual bool PluginLoaded() const { return false; }
-  // DllModuleDeal of the first loaded plug-in with no data.
-  virtual void PluginDeal(std::int32_t /*command*/, std::int32_t /*errorNo*/) {}
-  virtual void SendQuoteToPlugin(const void* /*record*/, std::size_t /*length*/) {}
-  // A market record for the market-price thread (kind 0 contract, 1
-  // combination).
-  virtual void PushMarketRecord(std::uint8_t /*kind*/, const void* /*record*/, std::size_t /*length*/) {}
   virtual bool BankTabVisible() const { return false; }           // tsBankReq
   virtual void SetCanDrawMoney(std::string_view /*text*/) {}      // edtCanDrawMoney
   virtual bool FrontFundVisible() const { return false; }         // pnlFrontFund

@@ -6,6 +6,7 @@
 
 #include "platform/core/Paths.h"
 #include "tradelink/uBusinessToolKit.h"
+#include "tradelink/uPluginGate.h"
 #include "tradelink/uProcessRecvData.h"
 #include "tradelink/uProcessRecvDataText.h"
 
@@ -230,8 +231,9 @@ void TProcessRecvData::WithdrawEntrustAnswer(TBizUnpacker& u, std::int32_t error
 
   IEntryPanel* panel = services_.EntryPanel();
   const std::string code = panel ? platform::trimBlanks(panel->CodeText()) : std::string();
-  if (services_.PluginLoaded())
-    services_.PluginDeal(PLUGIN_CMD_WITHDRAW_DONE, 0);
+  TPluginDispatchGate* plugin = services_.PluginGate();
+  if (plugin && plugin->Loaded())
+    plugin->Dispatch(nullptr, 0, PLUGIN_CMD_WITHDRAW_DONE, 0);
   else if (!code.empty())
     services_.CheckContract(code, "");
   services_.RefreshHolds();

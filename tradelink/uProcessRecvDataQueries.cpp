@@ -10,6 +10,7 @@
 #include "platform/core/TextCodec.h"
 #include "tradelink/uCommThread.h"
 #include "tradelink/uLogWriter.h"
+#include "tradelink/uPluginGate.h"
 #include "tradelink/uProcessRecvData.h"
 #include "tradelink/uProcessRecvDataText.h"
 
@@ -156,17 +157,20 @@ void ForEachMarketRecord(TBizUnpacker& u, std::size_t size, Deliver deliver) {
 
 void TProcessRecvData::QuoteSnapshotAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) return;
-  ForEachMarketRecord(u, kQuoteRecordBytes, [this](const char* record, std::size_t size) {
-    services_.PushMarketRecord(qkQuote, record, size);
-    services_.SendQuoteToPlugin(record, size);
+  ::TBaseProessThread* market = services_.MarketPriceQueue();
+  TPluginDispatchGate* plugin = services_.PluginGate();
+  ForEachMarketRecord(u, kQuoteRecordBytes, [market, plugin](const char* record, std::size_t size) {
+    if (market) market->PushKind(record, size, qkQuote);
+    if (plugin) plugin->SendQuote(record, static_cast<std::int32_t>(size));
   });
 }
 
 void TProcessRecvData::ArbitrageSnapshotAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) return;
   u.First();
-  ForEachMarketRecord(u, kArbitQuoteRecordBytes, [this](const char* record, std::size_t size) {
-    services_.PushMarketRecord(qkArbitQuote, record, size);
+  ::TBaseProessThread* market = services_.MarketPriceQueue();
+  ForEachMarketRecord(u, kArbitQuoteRecordBytes, [market](const char* record, std::size_t size) {
+    if (market) market->PushKind(record, size, qkArbitQuote);
   });
 }
 

@@ -252,7 +252,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   bool historyShowing = false;
   std::string depthContract;
   std::string subscribedCodes;
-  bool pluginLoaded = false;
   bool bankTabVisible = false;
   bool frontFundVisible = false;
   platform::WindowHandle waitWindow = 0x7A17;
@@ -269,11 +268,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<std::string> calls;
   std::vector<std::string> subscriptions;
   std::string canDrawMoney, billDayDate, billText;
-  struct Record {
-    std::uint8_t kind;
-    std::string bytes;
-  };
-  std::vector<Record> marketRecords, pluginQuotes;
 
   std::size_t CallCount(std::string_view prefix) const {
     std::size_t n = 0;
@@ -367,16 +361,6 @@ class FakeMainWindowServices : public IMainWindowServices {
   void RefreshHolds() override { calls.emplace_back("RefreshHolds"); }
   void CheckContract(std::string_view code, std::string_view exchange) override {
     calls.push_back("CheckContract:" + std::string(code) + "|" + std::string(exchange));
-  }
-  bool PluginLoaded() const override { return pluginLoaded; }
-  void PluginDeal(std::int32_t command, std::int32_t errorNo) override {
-    calls.push_back("PluginDeal:" + std::to_string(command) + "|" + std::to_string(errorNo));
-  }
-  void SendQuoteToPlugin(const void* record, std::size_t length) override {
-    pluginQuotes.push_back({0, std::string(static_cast<const char*>(record), length)});
-  }
-  void PushMarketRecord(std::uint8_t kind, const void* record, std::size_t length) override {
-    marketRecords.push_back({kind, std::string(static_cast<const char*>(record), length)});
   }
   bool BankTabVisible() const override { return bankTabVisible; }
   void SetCanDrawMoney(std::string_view text) override { canDrawMoney = text; }

@@ -12,6 +12,8 @@
 #include "sim/SimPack.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
+#include "tradelink/uCommThread.h"
+#include "tradelink/uPluginGate.h"
 #include "tradelink/uProcessRecvData.h"
 
 namespace answers_test {
@@ -28,10 +30,51 @@ inline SimTable Table(std::initializer_list<SimColumn> columns, std::vector<std:
 // The body of a failed answer: one row with the error text.
 inline SimTable ErrorRow(std::string text) { return Table({{"error_info", 'S'}}, {{std::move(text)}}); }
 
+// A queue thread that keeps what it is given until the test takes it.
+class CollectingQueue : public ::TBaseProessThread {
+ public:
+  struct Item {
+    std::uint8_t kind;
+    std::string bytes;
+  };
+  ~CollectingQueue() override { Stop(); }
+  std::vector<Item> Take() {
+    std::vector<Item> out;
+    while (QueuedCount() > 0) {
+      const TQueueNode& n = ReadNode();
+      out.push_back({n.kind, std::string(n.Bytes())});
+      AdvanceRead();
+    }
+    return out;
+  }
+};
+
+// What the loaded plug-in's entry received.
+struct PluginCall {
+  std::string data;
+  std::int32_t code;
+  std::int32_t errorNo;
+  bool operator==(const PluginCall&) const = default;
+};
+
 class AnswerTest : public ::testing::Test {
  protected:
   fxdesk::testing::FakeMainWindowServices main;
   fxdesk::TProcessRecvData proc{main};
+  std::vector<PluginCall> pluginCalls;
+
+  // Loads a plug-in that records what the host hands it.
+  void LoadPlugin() {
+    main.pluginGate.Attach(
+        [this](const void* data, std::int32_t length, std::int32_t code, std::int32_t errorNo) {
+          pluginCalls.push_back(
+              {data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(length))
+                    : std::string(),
+               code, errorNo});
+        },
+        false);
+  }
+  void TearDown() override { main.pluginGate.Detach(); }
 
   void Dispatch(std::int32_t functionNo, std::int32_t errorNo, const SimTable& table,
                 const std::string& stamp = "", TBizFormat format = TBizFormat::Biz2) {

@@ -271,9 +271,10 @@ TEST_F(WithdrawTest, SuccessRequeriesUnlessWithdrawAllRuns) {
 
 TEST_F(WithdrawTest, PluginGetsTheDoneCommandInsteadOfTheCheck) {
   main.entryPanel.codeText = "cu0901";
-  main.pluginLoaded = true;
+  LoadPlugin();
   Dispatch(634014, 0, ErrorRow(""));
-  EXPECT_EQ(main.calls, (std::vector<std::string>{"PluginDeal:-2019|0", "RefreshHolds"}));
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"RefreshHolds"}));
+  EXPECT_EQ(pluginCalls, (std::vector<PluginCall>{{"", -2019, 0}}));
 }
 
 TEST_F(WithdrawTest, FailureUsesTheAsciiColonAndChangesNothing) {

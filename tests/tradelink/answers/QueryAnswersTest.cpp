@@ -163,34 +163,42 @@ std::string Bytes(std::size_t n, char seed) {
 }
 
 TEST_F(AnswerTest, QuoteSnapshotRecordsToMarketThreadAndPlugin) {
+  CollectingQueue market;
+  main.marketPriceQueue = &market;
+  LoadPlugin();
   const std::string a = Bytes(312, 'a'), shortOne = Bytes(40, 'k');
   SimTable t({{"futu_hq_raw", 'R', 512, 0}});
   t.AddRow({TBizValue::FromBytes(a)}).AddRow({TBizValue::FromBytes(shortOne)});
   Dispatch(620200, 0, t);
-  ASSERT_EQ(main.marketRecords.size(), 2u);
-  EXPECT_EQ(main.marketRecords[0].kind, 0);
-  EXPECT_EQ(main.marketRecords[0].bytes, a);
-  EXPECT_EQ(main.marketRecords[1].bytes, shortOne + std::string(312 - 40, '\0'));
-  ASSERT_EQ(main.pluginQuotes.size(), 2u);
-  EXPECT_EQ(main.pluginQuotes[1].bytes, main.marketRecords[1].bytes);
+  const auto records = market.Take();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].kind, 0);
+  EXPECT_EQ(records[0].bytes, a);
+  EXPECT_EQ(records[1].bytes, shortOne + std::string(312 - 40, '\0'));
+  ASSERT_EQ(pluginCalls.size(), 2u);
+  EXPECT_EQ(pluginCalls[1].data, records[1].bytes);
 
   Dispatch(620200, -1, t);
-  EXPECT_EQ(main.marketRecords.size(), 2u) << "a failed snapshot is ignored";
+  EXPECT_TRUE(market.Take().empty()) << "a failed snapshot is ignored";
   EXPECT_TRUE(main.statusLines.empty());
 }
 
 TEST_F(AnswerTest, ArbitrageSnapshotCutsTo128AndSkipsThePlugin) {
+  CollectingQueue market;
+  main.marketPriceQueue = &market;
+  LoadPlugin();
   const std::string longOne = Bytes(300, 'c');
   SimTable t({{"futu_hq_raw", 'R', 512, 0}});
   t.AddRow({TBizValue::FromBytes(longOne)});
   Dispatch(620201, 0, t);
-  ASSERT_EQ(main.marketRecords.size(), 1u);
-  EXPECT_EQ(main.marketRecords[0].kind, 1);
-  EXPECT_EQ(main.marketRecords[0].bytes, longOne.substr(0, 128));
-  EXPECT_TRUE(main.pluginQuotes.empty());
+  const auto records = market.Take();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, 1);
+  EXPECT_EQ(records[0].bytes, longOne.substr(0, 128));
+  EXPECT_TRUE(pluginCalls.empty());
   // Rows without the field are skipped.
   Dispatch(620201, 0, Rows(2));
-  EXPECT_EQ(main.marketRecords.size(), 1u);
+  EXPECT_TRUE(market.Take().empty());
 }
 
 class CombinationCodesTest : public AnswerTest {
@@ -204,7 +212,10 @@ class CombinationCodesTest : public AnswerTest {
     std::filesystem::create_directories(dir / "acct");
     main.FormState().FUserDir = dir / "acct";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    AnswerTest::TearDown();
+  }
   static std::string Read(const std::filesystem::path& f) {
     std::ifstream in(f, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
