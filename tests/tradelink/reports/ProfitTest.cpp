@@ -39,7 +39,7 @@ THoldsinfo& addHold(TSharedLists& l, const std::string& code, const char* bs, st
 
 TQuoteRecord quote(const std::string& code, double last, double preSettle) {
   TQuoteRecord q{};
-  std::strncpy(q.ContractCode, code.c_str(), sizeof q.ContractCode);
+  platform::writeFixedGbk(q.ContractCode, sizeof q.ContractCode, code);
   q.CurrentPrice = last;
   q.PreSquarePrice = preSettle;
   return q;
