@@ -20,9 +20,6 @@ struct TMainFormState {
   // clears it and names the request; only that request's answer sets it.
   bool FAnswerArrived = true;
   std::int32_t FWaitingFunctionNo = 0;  // 0: no request waits
-  // Pending system messages: a level digit followed by the text; drained by
-  // the system timer.
-  std::vector<std::string> FMessageList;
   // Log-in answer.
   std::string FLastError;
   bool FLoggedIn = false;

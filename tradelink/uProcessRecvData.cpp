@@ -134,7 +134,7 @@ void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t erro
     relogin_(session);
     if (session.ReturnCode == 0) {
       services_.RefreshHolds();
-      state.FMessageList.emplace_back(kReloginDoneMessage);
+      services_.AddPendingMessage(kReloginDoneMessage);
     }
   }
 }

@@ -133,7 +133,7 @@ inline constexpr std::string_view kRegistrationExitCaption = "系统信息";
 // Answer handlers of 654099, 634001, 634005, 634004, 255503 and 250503,
 // installed in the answer dispatcher with InstallSessionAnswers. Each takes
 // the opened answer body and the answer's return code. The log-in texts go to
-// the main window's FLastError (FormState()) and FMessageList.
+// the main window's FLastError (FormState()) and its pending messages.
 class TSessionAnswers {
  public:
   explicit TSessionAnswers(IMainWindowServices& services) : services_(services) {}

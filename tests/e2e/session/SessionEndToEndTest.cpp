@@ -332,11 +332,8 @@ TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   // dispatcher logs in again and says so.
   main_.session = first;
   trade_.SendTokenHeartbeat(main_.session);
-  // (The dispatcher keeps its notice in the form state's message list.)
   auto relogged = [&] {
-    const auto& kept = main_.FormState().FMessageList;
-    return std::count(kept.begin(), kept.end(), "0重新注册成功...") +
-           std::count(main_.pendingMessages.begin(), main_.pendingMessages.end(), "0重新注册成功...");
+    return std::count(main_.pendingMessages.begin(), main_.pendingMessages.end(), "0重新注册成功...");
   };
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return relogged() == 1; }));
   EXPECT_EQ(main_.session.ReturnCode, 0);

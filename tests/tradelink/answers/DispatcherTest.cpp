@@ -165,7 +165,7 @@ TEST_P(ReloginTest, SessionErrorsOfTradingRequestsReopenTheSession) {
   if (c.relogin && fxdesk::TProcessRecvData::FindRoute(c.functionNo)) {
     EXPECT_GT(hintsBefore, 0u) << "the handler reports before the re-login";
   }
-  const auto& messages = main.FormState().FMessageList;
+  const auto& messages = main.pendingMessages;
   if (c.done) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "0重新注册成功...");
