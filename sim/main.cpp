@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "sim/FxSim.h"
+#include "sim/answers/Orders.h"
 
 namespace {
 
@@ -120,12 +121,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fxsim: %s\n", sim.LastError().c_str());
     return 1;
   }
-  std::printf("trade_port=%u push_port=%u\n", static_cast<unsigned>(sim.TradePort()),
-              static_cast<unsigned>(sim.PushPort()));
-  std::fflush(stdout);
-
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  // The program is a whole exchange: orders match against the quotes and the
+  // fund follows the fills.
+  fxsim::RegisterSimFundAnswer(sim);
+  {
+    fxsim::SimExchangeClock exchange(sim, std::chrono::milliseconds(200));
+    std::printf("trade_port=%u push_port=%u\n", static_cast<unsigned>(sim.TradePort()),
+                static_cast<unsigned>(sim.PushPort()));
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+  }  // the exchange stops before the servers do
   sim.Stop();
   return 0;
 }
