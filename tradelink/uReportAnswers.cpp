@@ -11,7 +11,10 @@
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uBusinessToolKit.h"
 #include "tradelink/uCommThread.h"
+#include "tradelink/uContractMargins.h"
+#include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uLogWriter.h"
+#include "tradelink/uProcessRecvData.h"
 #include "tradelink/uSessionRecord.h"
 
 namespace fxdesk {
@@ -215,6 +218,19 @@ void BusinessReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, 
   if (!built) std::memset(&record, 0, sizeof record);
   if (sinks.update && !sinks.update->PushKind(&record, sizeof record, qkBusinessReport) && sinks.refreshHolds)
     sinks.refreshHolds();
+}
+
+void InstallReportAnswers(TProcessRecvData& dispatcher, IMainWindowServices& main, TReportSinks sinks,
+                          TContractMarginsPager& margins) {
+  dispatcher.SetOutsideHandler(kFnEntrustReport, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
+    EntrustReportAnswer(main, sinks, u, e);
+  });
+  dispatcher.SetOutsideHandler(kFnBusinessReport, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
+    BusinessReportAnswer(main, sinks, u, e);
+  });
+  dispatcher.SetOutsideHandler(FN_QUERY_CONTRACT_MARGINS, [&main, &margins](TBizUnpacker& u, std::int32_t e) {
+    margins.Answer(main, u, e);
+  });
 }
 
 }  // namespace fxdesk

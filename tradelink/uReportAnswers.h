@@ -75,4 +75,12 @@ void EntrustReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, T
 void BusinessReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, TBizUnpacker& reader,
                           std::int32_t errorNo);
 
+class TProcessRecvData;
+class TContractMarginsPager;
+// Routes 644491, 644492 and 1510 of the answer dispatcher to the handlers
+// above and to the contract-margin pager. The pager and the threads in
+// sinks must outlive the dispatcher's use of them.
+void InstallReportAnswers(TProcessRecvData& dispatcher, IMainWindowServices& main, TReportSinks sinks,
+                          TContractMarginsPager& margins);
+
 }  // namespace fxdesk

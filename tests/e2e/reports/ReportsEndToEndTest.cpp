@@ -102,14 +102,7 @@ class ReportsEndToEnd : public ::testing::Test {
     SetSessionOpStation(main_.session, "127.0.0.1|E2E");
 
     TReportSinks sinks{&report_, &update_, [this] { update_.RefreshHolds(); }};
-    recvData_.SetOutsideHandler(kFnEntrustReport, [this, sinks](TBizUnpacker& u, std::int32_t e) {
-      EntrustReportAnswer(main_, sinks, u, e);
-    });
-    recvData_.SetOutsideHandler(kFnBusinessReport, [this, sinks](TBizUnpacker& u, std::int32_t e) {
-      BusinessReportAnswer(main_, sinks, u, e);
-    });
-    recvData_.SetOutsideHandler(FN_QUERY_CONTRACT_MARGINS,
-                                [this](TBizUnpacker& u, std::int32_t e) { margins_.Answer(main_, u, e); });
+    InstallReportAnswers(recvData_, main_, sinks, margins_);
     trade_.SetAnswerDispatcher(&recvData_);
 
     main_.op.FundAccount = kAccount;
