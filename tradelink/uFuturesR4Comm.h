@@ -147,6 +147,7 @@ class TFuturesR4Comm {
   void CheckFundPassword(TFundPasswordRecord record);
   void SetIdentityInfo(TIdentityInfoRecord record);
   void QueryHistoryEntrusts(TRequestHeader header);
+  void QueryBusinessByCode(TRequestHeader header);
   void QueryHistoryBusiness(TRequestHeader header);
   void QueryContractMargins(TRequestHeader header);
   void QuerySettlementBill(TRequestHeader header);

@@ -196,6 +196,7 @@ FX_REQUEST_WITH_CONTEXT(CancelAppointment, TPreServiceRecord, PackCancelAppointm
 FX_REQUEST_WITH_CONTEXT(CheckFundPassword, TFundPasswordRecord, PackCheckFundPassword)
 FX_REQUEST_WITH_CONTEXT(SetIdentityInfo, TIdentityInfoRecord, PackSetIdentityInfo)
 FX_REQUEST_WITH_CONTEXT(QueryHistoryEntrusts, TRequestHeader, PackQueryHistoryEntrusts)
+FX_REQUEST_WITH_CONTEXT(QueryBusinessByCode, TRequestHeader, PackQueryBusinessByCode)
 FX_REQUEST_WITH_CONTEXT(QueryHistoryBusiness, TRequestHeader, PackQueryHistoryBusiness)
 FX_REQUEST_WITH_CONTEXT(QueryContractMargins, TRequestHeader, PackQueryContractMargins)
 FX_REQUEST_WITH_CONTEXT(QuerySettlementBill, TRequestHeader, PackQuerySettlementBill)

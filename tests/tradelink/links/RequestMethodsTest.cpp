@@ -138,6 +138,7 @@ std::vector<MethodCase> Methods() {
       {"CheckFundPassword", [](TFuturesR4Comm& c) { c.CheckFundPassword(FundPassword()); }},
       {"SetIdentityInfo", [](TFuturesR4Comm& c) { c.SetIdentityInfo(IdentityInfo()); }},
       {"QueryHistoryEntrusts", [](TFuturesR4Comm& c) { c.QueryHistoryEntrusts(Header()); }},
+      {"QueryBusinessByCode", [](TFuturesR4Comm& c) { c.QueryBusinessByCode(Header()); }},
       {"QueryHistoryBusiness", [](TFuturesR4Comm& c) { c.QueryHistoryBusiness(Header()); }},
       {"QueryContractMargins", [](TFuturesR4Comm& c) { c.QueryContractMargins(Header()); }},
       {"QuerySettlementBill", [](TFuturesR4Comm& c) { c.QuerySettlementBill(Header()); }},
