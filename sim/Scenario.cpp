@@ -9,6 +9,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 
 namespace fxsim {
 namespace {
@@ -23,11 +24,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
+// Scenario files are INI files: their values lose spaces and tabs only.
+std::string Trim(std::string_view s) { return std::string(platform::trimAny(s, " \t")); }
 
 double RoundToStep(double price, double step) { return std::round(price / step) * step; }
 

@@ -2,27 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <utility>
+
+#include "platform/core/TextUtil.h"
 
 namespace fxdesk {
 
 namespace {
 
-// Blanks and control characters around a text.
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
+using platform::trimView;
 
-// The whole text as a signed 32-bit decimal number, else the default.
+// The whole text as a signed 32-bit decimal number, else the default. Code
+// fields may carry an explicit '+', which the shared parser refuses.
 std::int32_t toIntDef(std::string_view s, std::int32_t def) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return def;
-  std::int32_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() ? value : def;
+  return platform::parseInt32(s).value_or(def);
 }
 
 template <typename Key, std::size_t N>
@@ -169,11 +163,11 @@ std::string TBusinessToolKit::ExchangeName(std::string_view exchType) {
 }
 
 std::string TBusinessToolKit::BuySellText(std::string_view entrustBs) {
-  return codeText(kBuySell, toIntDef(trimmed(entrustBs), 0));
+  return codeText(kBuySell, toIntDef(trimView(entrustBs), 0));
 }
 
 std::string TBusinessToolKit::BuySellShortText(std::string_view entrustBs) {
-  return codeText(kBuySellShort, toIntDef(trimmed(entrustBs), 0));
+  return codeText(kBuySellShort, toIntDef(trimView(entrustBs), 0));
 }
 
 std::string TBusinessToolKit::OpenCloseText(std::string_view futuresDirection) {
@@ -212,7 +206,7 @@ std::string TBusinessToolKit::FunctionName(std::int32_t functionNo) {
 }
 
 std::string TBusinessToolKit::BuySellToCode(std::string_view text) {
-  const char* code = lookup(kBuySellCodes, trimmed(text));
+  const char* code = lookup(kBuySellCodes, trimView(text));
   return code ? code : std::string(text);
 }
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uFunctionNumbers.h"

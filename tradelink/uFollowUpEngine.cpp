@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uBusinessToolKit.h"
@@ -28,12 +28,7 @@ std::string text(const char (&field)[N]) {
 }
 
 // A whole decimal number; 0 when the text is none.
-std::int32_t toInt(std::string_view t) {
-  const std::string s = platform::trimBlanks(t);
-  std::int32_t v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
-}
+std::int32_t toInt(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 
 double toDouble(std::string_view t) {
   const std::string s = platform::trimBlanks(t);
@@ -82,11 +77,7 @@ bool EntrustListContains(std::string_view list, std::int32_t entrustNo) {
   while (!list.empty()) {
     const auto bar = list.find('|');
     const std::string_view item = list.substr(0, bar);
-    const std::string trimmed = platform::trimBlanks(item);
-    std::int32_t v = 0;
-    auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), v);
-    if (!trimmed.empty() && r.ec == std::errc() && r.ptr == trimmed.data() + trimmed.size() && v == entrustNo)
-      return true;
+    if (platform::parseInt32(platform::trimView(item)) == entrustNo) return true;
     if (bar == std::string_view::npos) break;
     list.remove_prefix(bar + 1);
   }

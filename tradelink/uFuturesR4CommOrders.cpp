@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/core/LocalTime.h"
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "tradelink/uBusinessToolKit.h"
 #include "tradelink/uContractMargins.h"
@@ -29,8 +29,6 @@ template <std::size_t N>
 std::string field(const char (&f)[N]) {
   return platform::readFixed(f);
 }
-
-std::string trimmed(std::string_view s) { return platform::trimBlanks(s); }
 
 std::string directionText(std::int32_t v) {
   switch (v) {
@@ -58,13 +56,15 @@ std::string sideText(std::int32_t v) {
   }
 }
 
-std::string orAll(std::string text) { return trimmed(text).empty() ? std::string("全部") : text; }
+std::string orAll(std::string text) {
+  return platform::trimBlanks(text).empty() ? std::string("全部") : text;
+}
 
 // error_info of the answer body, else the message's own error text.
 std::string errorInfo(TFuturesR4Comm::TAnswer& a) {
   if (a.Unpacker && a.Unpacker->FieldExists("error_info"))
-    return trimmed(a.Unpacker->FieldByName("error_info")->AsText());
-  return trimmed(a.ErrorInfo);
+    return platform::trimBlanks(a.Unpacker->FieldByName("error_info")->AsText());
+  return platform::trimBlanks(a.ErrorInfo);
 }
 
 std::string formatted(const char* format, double v) {
@@ -78,7 +78,7 @@ std::string formatted(const char* format, double v) {
 std::int32_t usableRows(TBizUnpacker& rows, std::string_view keyField) {
   std::int32_t n = 0;
   for (rows.First(); !rows.IsEOF(); rows.Next())
-    if (!trimmed(rows.FieldByName(keyField)->AsText()).empty()) ++n;
+    if (!platform::trimBlanks(rows.FieldByName(keyField)->AsText()).empty()) ++n;
   rows.First();
   return n;
 }
@@ -91,7 +91,7 @@ constexpr int kMaxHoldPages = 200;
 
 std::string TFuturesR4Comm::SdkErrorText(std::int32_t code) const {
   const r4sdk::ConnectionPtr c = GetTradeConnection();
-  return c ? trimmed(c->GetErrorMsg(code)) : std::string("未连接");
+  return c ? platform::trimBlanks(c->GetErrorMsg(code)) : std::string("未连接");
 }
 
 // ---------------------------------------------------------------------------
@@ -150,9 +150,9 @@ bool TFuturesR4Comm::WithdrawThenEntrust(TEntrustRecord record, int mode) {
   std::int32_t waitingCount = 0;
   const int page = main->ActiveTradePage();
   for (rows.First(); !rows.IsEOF(); rows.Next()) {
-    if (trimmed(rows.FieldByName("entrust_no")->AsText()).empty()) continue;
+    if (platform::trimBlanks(rows.FieldByName("entrust_no")->AsText()).empty()) continue;
     const std::string no = std::to_string(rows.FieldByName("entrust_no")->AsInteger());
-    const std::string status = trimmed(rows.FieldByName("entrust_status")->AsText());
+    const std::string status = platform::trimBlanks(rows.FieldByName("entrust_status")->AsText());
     all += no + " ";
     if (status == "3" || status == "4" || status == "Y") {
       waiting += no + "|";
@@ -172,14 +172,14 @@ bool TFuturesR4Comm::WithdrawThenEntrust(TEntrustRecord record, int mode) {
   f->kind = fkCancelThenSend;
   f->start_tick = platform::tickCount();
   f->awaited_no = waitingCount;
-  platform::writeFixed(f->contract_code, trimmed(code));
-  platform::writeFixed(f->entrust_bs, trimmed(field(record.entrust_bs)));
-  platform::writeFixed(f->futures_direction, trimmed(field(record.futures_direction)));
-  platform::writeFixed(f->price, trimmed(field(record.futu_entrust_price)));
-  platform::writeFixed(f->amount, trimmed(field(record.entrust_amount)));
-  platform::writeFixed(f->hedge_type, trimmed(field(record.hedge_type)));
-  platform::writeFixed(f->futures_account, trimmed(field(record.futures_account)));
-  platform::writeFixed(f->futu_exch_type, trimmed(field(record.futu_exch_type)));
+  platform::writeFixed(f->contract_code, platform::trimBlanks(code));
+  platform::writeFixed(f->entrust_bs, platform::trimBlanks(field(record.entrust_bs)));
+  platform::writeFixed(f->futures_direction, platform::trimBlanks(field(record.futures_direction)));
+  platform::writeFixed(f->price, platform::trimBlanks(field(record.futu_entrust_price)));
+  platform::writeFixed(f->amount, platform::trimBlanks(field(record.entrust_amount)));
+  platform::writeFixed(f->hedge_type, platform::trimBlanks(field(record.hedge_type)));
+  platform::writeFixed(f->futures_account, platform::trimBlanks(field(record.futures_account)));
+  platform::writeFixed(f->futu_exch_type, platform::trimBlanks(field(record.futu_exch_type)));
   // A list too long for the field keeps whole numbers only; the orders left
   // out are never counted, so the action ages out instead of sending early.
   if (waiting.size() > sizeof f->entrust_list)
@@ -227,12 +227,12 @@ bool TFuturesR4Comm::LoadHoldsList(std::string* error) {
     TBizUnpacker& rows = *a.Unpacker;
     if (usableRows(rows, "contract_code") == 0) return true;
     rows.Last();
-    const std::string last = trimmed(rows.FieldByName("position_str")->AsText());
+    const std::string last = platform::trimBlanks(rows.FieldByName("position_str")->AsText());
     // A page that ends where the previous one ended repeats it: the peer
     // does not page.
     if (page > 1 && last == previousLast) return fail(where + std::string(kPagingStuckText));
     for (rows.First(); !rows.IsEOF(); rows.Next()) {
-      if (trimmed(rows.FieldByName("contract_code")->AsText()).empty()) continue;
+      if (platform::trimBlanks(rows.FieldByName("contract_code")->AsText()).empty()) continue;
       auto h = HoldsInfoFromRow(rows);
       std::string code = platform::readFixed(h->contract_code);
       holds.emplace_back(std::move(code), std::move(h));
@@ -269,7 +269,7 @@ std::int32_t TFuturesR4Comm::QueryHoldsForQuickClose(TRequestHeader header, int 
       position = "EOF";
     } else {
       rows.Last();
-      const std::string next = trimmed(rows.FieldByName("position_str")->AsText());
+      const std::string next = platform::trimBlanks(rows.FieldByName("position_str")->AsText());
       if (next == position) {
         ShowStatus(kStatusError, "『查持仓』失败：" + std::string(kPagingStuckText));
         break;

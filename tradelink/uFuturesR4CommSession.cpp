@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
 #include "platform/r4sdk/Tags.h"
 #include "tradelink/uFunctionNumbers.h"
 #include "tradelink/uFuturesR4Comm.h"

@@ -1,21 +1,18 @@
 #include "tradelink/uMemTable.h"
 
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/BizPacket.h"
 
 namespace fxdesk {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
+using platform::trimView;
 
 std::string makeKey(std::string_view englishName, std::string_view subentry) {
-  std::string key(trimmed(englishName));
-  key += trimmed(subentry);
+  std::string key(trimView(englishName));
+  key += trimView(subentry);
   for (char& c : key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -40,7 +37,7 @@ void TMemDB::LoadDictionary(TBizUnpacker& reader) {
 std::string TMemDB::GetPrompt(std::string_view englishName, std::string_view subentry) const {
   const auto found = records_.find(makeKey(englishName, subentry));
   if (found == records_.end()) return {};
-  return std::string(trimmed(platform::readFixed(found->second.dict_prompt)));
+  return platform::trimBlanks(platform::readFixed(found->second.dict_prompt));
 }
 
 }  // namespace fxdesk

@@ -1,6 +1,6 @@
 #include "tradelink/uPluginGate.h"
 
-#include <charconv>
+#include "platform/core/TextUtil.h"
 
 namespace fxdesk {
 
@@ -26,9 +26,7 @@ void TPluginDispatchGate::SetGroupPluginActive(bool active) {
 void TPluginDispatchGate::SetOwnFunctions(std::span<const std::string_view> numbers) {
   std::set<std::int32_t> parsed;
   for (std::string_view n : numbers) {
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
-    if (ec == std::errc() && end == n.data() + n.size()) parsed.insert(v);
+    if (const auto v = platform::parseInt32(n)) parsed.insert(*v);
   }
   std::lock_guard lock(mutex_);
   ownFunctions_ = std::move(parsed);

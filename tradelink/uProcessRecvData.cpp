@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
-#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/uFunctionNumbers.h"
 
 namespace fxdesk {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/uProcessRecvData.h"

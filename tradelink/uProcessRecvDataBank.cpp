@@ -2,7 +2,7 @@
 // balance (1013), transfer (1011), transfer list (1012), guaranteed funds
 // (1534) and the booked withdrawals (1525, 1051, 1052, 1053).
 
-#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/uProcessRecvData.h"
 #include "tradelink/uProcessRecvDataText.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/uBusinessToolKit.h"
 #include "tradelink/uPluginGate.h"
 #include "tradelink/uProcessRecvData.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
 
 namespace fxdesk::answers {
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/TextUtil.h"
 #include "tradelink/BizPacket2Impl.h"
 #include "tradelink/BizPacketImpl.h"
 #include "tradelink/Cl_crypt32.h"
@@ -74,12 +75,7 @@ std::string ERequestBuildError::StatusText() const {
 
 namespace packdetail {
 
-std::string Trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' '; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
+std::string Trim(std::string_view text) { return std::string(platform::trimAny(text, " ")); }
 
 TRequestWriter::TRequestWriter(TBizPacker& packer, TBuilderId id)
     : packer_(packer), layout_(RequestLayout(id)) {

@@ -53,7 +53,8 @@ std::string Text(const char (&field)[N]) {
   return platform::readFixed(field, N);
 }
 
-// Without blanks at either end.
+// Without spaces at either end. Only spaces: a tab or control byte in a
+// field (a password) is part of what the user typed and is sent as it is.
 std::string Trim(std::string_view text);
 
 template <std::size_t N>

@@ -6,8 +6,8 @@
 #include <exception>
 #include <limits>
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uBusinessToolKit.h"
 #include "tradelink/uCommThread.h"
@@ -21,11 +21,9 @@ namespace fxdesk {
 
 namespace {
 
-std::string_view trimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// Number texts of report rows lose spaces and tabs around them; any other
+// byte (a line break, a control character) makes the field no number.
+std::string_view trimNumber(std::string_view s) { return platform::trimAny(s, " \t"); }
 
 [[noreturn]] void fail(std::string_view field, std::string_view problem) {
   throw EReportConversion(std::string(field), std::string(field) + " " + std::string(problem));
@@ -44,10 +42,8 @@ class TRowReader {
     if (!Has(name)) fail(name, "缺少");
     TBizField* f = reader_.FieldByName(name);
     if (f->GetKind() == TBizValue::Kind::Int) return f->AsInteger();
-    const std::string_view t = trimView(f->AsText());
-    std::int32_t v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
+    const std::string_view t = trimNumber(f->AsText());
+    if (const auto v = platform::parseInt32(t)) return *v;
     // A number text with a zero fraction ("12.0") is still a whole number.
     double d = 0;
     auto rd = std::from_chars(t.data(), t.data() + t.size(), d);
@@ -63,7 +59,7 @@ class TRowReader {
     TBizField* f = reader_.FieldByName(name);
     const auto kind = f->GetKind();
     if (kind == TBizValue::Kind::Int || kind == TBizValue::Kind::Double) return f->AsFloat();
-    const std::string_view t = trimView(f->AsText());
+    const std::string_view t = trimNumber(f->AsText());
     double d = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), d);
     if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d)) return d;
@@ -175,10 +171,7 @@ bool IsIgnoredEntrustType(char t) noexcept { return t == '2' || t == '4' || t ==
 bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount, bool groupPluginActive) {
   if (groupPluginActive) return false;
   const std::string account = platform::trimBlanks(SessionFundAccount(session));
-  std::int32_t own = 0;
-  auto r = std::from_chars(account.data(), account.data() + account.size(), own);
-  if (account.empty() || r.ec != std::errc() || r.ptr != account.data() + account.size()) own = 0;
-  return own == reportFundAccount;
+  return platform::parseInt32(account).value_or(0) == reportFundAccount;
 }
 
 void EntrustReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, TBizUnpacker& reader,

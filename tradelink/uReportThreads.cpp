@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uFollowUpEngine.h"
 #include "tradelink/uLogWriter.h"

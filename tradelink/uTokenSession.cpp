@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/core/WindowMessages.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"

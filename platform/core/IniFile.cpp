@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 
 namespace platform {
 
@@ -50,11 +51,8 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// Profile files trim spaces and tabs only, never other control bytes.
+std::string_view trimIni(std::string_view s) { return trimAny(s, " \t"); }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
@@ -92,13 +90,13 @@ void parseLine(Line& line) {
     }
     std::size_t end = close == std::string_view::npos ? t.size() : close;
     line.kind = LineKind::Section;
-    line.name = std::string(trimBlanks(t.substr(start + 1, end - start - 1)));
+    line.name = std::string(trimIni(t.substr(start + 1, end - start - 1)));
     return;
   }
   // '=' (0x3D) never occurs inside a GBK character, so a byte search is safe.
   std::size_t eq = t.find('=', start);
   if (eq == std::string_view::npos) return;
-  std::string_view key = trimBlanks(t.substr(start, eq - start));
+  std::string_view key = trimIni(t.substr(start, eq - start));
   if (key.empty()) return;
   line.kind = LineKind::Key;
   line.name = std::string(key);
@@ -108,7 +106,7 @@ void parseLine(Line& line) {
 }
 
 std::string_view rawValue(const Line& line) {
-  return unquote(trimBlanks(std::string_view(line.text).substr(line.valueAt)));
+  return unquote(trimIni(std::string_view(line.text).substr(line.valueAt)));
 }
 
 struct Document {
@@ -284,13 +282,13 @@ bool hasLineBreakOrNul(std::string_view s) {
 // Names that would not read back as themselves are refused: line breaks
 // would inject lines, and surrounding blanks are trimmed away on reading.
 std::optional<std::string> sectionForWriting(std::string_view section) {
-  if (section.empty() || hasLineBreakOrNul(section) || trimBlanks(section).size() != section.size())
+  if (section.empty() || hasLineBreakOrNul(section) || trimIni(section).size() != section.size())
     return std::nullopt;
   return utf8ToGbkStrict(section);
 }
 
 std::optional<std::string> keyForWriting(std::string_view key) {
-  if (key.empty() || hasLineBreakOrNul(key) || trimBlanks(key).size() != key.size() ||
+  if (key.empty() || hasLineBreakOrNul(key) || trimIni(key).size() != key.size() ||
       key.find('=') != key.npos || key.front() == ';' || key.front() == '[')
     return std::nullopt;
   return utf8ToGbkStrict(key);
@@ -302,7 +300,7 @@ std::optional<std::string> valueForWriting(std::string_view value) {
   if (hasLineBreakOrNul(value)) return std::nullopt;
   auto gbk = utf8ToGbkStrict(value);
   if (!gbk) return std::nullopt;
-  bool needsQuotes = trimBlanks(value).size() != value.size() || unquote(value).size() != value.size();
+  bool needsQuotes = trimIni(value).size() != value.size() || unquote(value).size() != value.size();
   if (needsQuotes) return "\"" + *gbk + "\"";
   return gbk;
 }
@@ -393,7 +391,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     if (!doc.lines.empty()) {
       Line& last = doc.lines.back();
       if (last.eol.empty()) last.eol = "\r\n";
-      if (!trimBlanks(last.text).empty()) doc.lines.push_back(makeLine(""));
+      if (!trimIni(last.text).empty()) doc.lines.push_back(makeLine(""));
     }
     doc.lines.push_back(makeLine("[" + *s + "]"));
     doc.lines.push_back(makeLine(*k + "=" + *v));

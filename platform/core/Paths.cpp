@@ -3,13 +3,14 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/core/TextUtil.h"
+
 namespace platform {
 
 namespace {
 std::mutex g_mutex;
 std::filesystem::path g_override;
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool isAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -29,14 +30,6 @@ std::filesystem::path programFolder() {
 void setProgramFolder(const std::filesystem::path& folder) {
   std::lock_guard lock(g_mutex);
   g_override = folder;
-}
-
-std::string trimBlanks(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && isBlank(text[b])) ++b;
-  while (e > b && isBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
 }
 
 bool isFundAccountText(std::string_view account) {

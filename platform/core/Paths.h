@@ -17,9 +17,6 @@ std::filesystem::path programFolder();
 // Overrides the program folder (tests); an empty path restores the real one.
 void setProgramFolder(const std::filesystem::path& folder);
 
-// The text without leading and trailing blanks and control characters.
-std::string trimBlanks(std::string_view text);
-
 // True when the trimmed text is a fund account as the back end issues them:
 // non-empty, at most 16 characters (the width of the session record's
 // account field), and made of ASCII digits and letters only. Nothing else may

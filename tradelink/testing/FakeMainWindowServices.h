@@ -6,17 +6,17 @@
 // inspect, and the shared lists. The grid fillers, the entry panel and the
 // dialogs the answer handlers reach are recorders with settable state.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/core/Paths.h"
-#include "tradelink/BizPacket.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/BizPacket.h"
 #include "tradelink/IMainWindowServices.h"
 #include "tradelink/uEntrustRecord.h"
 #include "tradelink/uLogWriter.h"
@@ -128,7 +128,9 @@ class FakeMiniEntrust : public IMiniEntrust {
     statusLines.emplace_back(kind, std::string(t));
   }
   void SetEnableAmount(std::string_view t) override { enableAmount = t; }
-  void ShowEntrustResult(int kind, std::string_view t) override { results.emplace_back(kind, std::string(t)); }
+  void ShowEntrustResult(int kind, std::string_view t) override {
+    results.emplace_back(kind, std::string(t));
+  }
 };
 
 class FakePreServiceWindow : public IPreServiceWindow {
@@ -366,7 +368,9 @@ class FakeMainWindowServices : public IMainWindowServices {
   void SetCanDrawMoney(std::string_view text) override { canDrawMoney = text; }
   bool FrontFundVisible() const override { return frontFundVisible; }
   void ShowFrontFund(TBizUnpacker&) override { calls.emplace_back("ShowFrontFund"); }
-  void QueryArbitCodes(std::int32_t kind) override { calls.push_back("QueryArbitCodes:" + std::to_string(kind)); }
+  void QueryArbitCodes(std::int32_t kind) override {
+    calls.push_back("QueryArbitCodes:" + std::to_string(kind));
+  }
   platform::WindowHandle WaitWindow() const override { return waitWindow; }
   bool PostToWindow(platform::WindowHandle window, std::uint32_t msg, platform::WParam wParam,
                     platform::LParam lParam) override {
@@ -377,7 +381,9 @@ class FakeMainWindowServices : public IMainWindowServices {
   void ShowChangePassResult(int result, std::string_view text) override {
     calls.push_back("ShowChangePassResult:" + std::to_string(result) + "|" + std::string(text));
   }
-  void ShowFundPassCheck(int result) override { calls.push_back("ShowFundPassCheck:" + std::to_string(result)); }
+  void ShowFundPassCheck(int result) override {
+    calls.push_back("ShowFundPassCheck:" + std::to_string(result));
+  }
   void btnRefreshClick() override { calls.emplace_back("btnRefreshClick"); }
   void AppendBillText(std::string_view text) override { billText += text; }
   void QueryBill(std::string_view key) override { calls.push_back("QueryBill:" + std::string(key)); }
