@@ -21,6 +21,7 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
+#include "support/SimClient.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
@@ -95,20 +96,11 @@ class AnswersEndToEnd : public ::testing::Test {
       c.CheckField = main_.FormState().FCheckField;
       return c;
     });
-    main_.op.TradeServer = "127.0.0.1";
-    main_.op.TradePort = sim_->TradePort();
     main_.op.ReuseToken = "1";
-    trade_.ConfigTradeConnection(main_.op, TProxyInfo{});
-    trade_.CreateTradeConnection();
-    ASSERT_EQ(trade_.ConnectTrade(), 0);
-    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
+    ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
 
     TSessionRecord& s = main_.session;
-    ClearSession(s);
-    s.Window = kDialog;
-    SetSessionFundAccount(s, kAccount);
-    SetSessionPassword(s, EncryptText(kPassword));
-    SetSessionOpStation(s, "127.0.0.1|E2E");
+    fxtest::PrepareLogIn(s, kDialog, kAccount, kPassword);
     trade_.VerifyClient(s);
     ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.FormState().FLoggedIn; }));
     trade_.OpenTokenSession(&s);
@@ -146,14 +138,14 @@ class AnswersEndToEnd : public ::testing::Test {
     platform::writeFixed(h.fund_account, kAccount);
     SetScrambledPassword(h, EncryptText(kPassword));
     SetScrambledToken(h, SessionToken(main_.session));
-    platform::writeFixed(h.op_station, "127.0.0.1|E2E");
+    platform::writeFixed(h.op_station, fxtest::kSimStation);
     return h;
   }
   TBankReqParam Bank(std::int32_t functionId, std::string fundPassword, std::string amount) {
     TBankReqParam p;
     platform::writeFixed(p.fund_account, kAccount);
     SetScrambledPassword(p, EncryptText(kPassword));
-    platform::writeFixed(p.op_station, "127.0.0.1|E2E");
+    platform::writeFixed(p.op_station, fxtest::kSimStation);
     p.bank_no = "01";
     p.transfer_direction = functionId == FN_QUERY_BANK_BALANCE ? "4" : "1";
     p.fund_password = std::move(fundPassword);
@@ -168,7 +160,7 @@ class AnswersEndToEnd : public ::testing::Test {
     platform::writeFixed(r.fund_account, kAccount);
     SetScrambledPassword(r, EncryptText(kPassword));
     platform::writeFixed(r.fund_password, kFundPassword);
-    platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+    platform::writeFixed(r.op_station, fxtest::kSimStation);
     platform::writeFixed(r.branch_no, "1");
     platform::writeFixed(r.bank_no, bank);
     platform::writeFixed(r.occur_balance, amount);
@@ -295,7 +287,7 @@ TEST_F(AnswersEndToEnd, IdentityTextSetAndReadBack) {
   TIdentityInfoRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   SetScrambledPassword(r, EncryptText(kPassword));
-  platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(r.op_station, fxtest::kSimStation);
   platform::writeFixed(r.remark, "我的暗号");
   main_.FormState().FNewIdentityInfo = "我的暗号";
   trade_.SetIdentityInfo(r);
@@ -388,7 +380,7 @@ TEST_F(AnswersEndToEnd, SystemMessageAndLastBillDate) {
 TEST_F(AnswersEndToEnd, FundPasswordCheckAndPasswordChange) {
   TFundPasswordRecord f{};
   platform::writeFixed(f.fund_account, kAccount);
-  platform::writeFixed(f.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(f.op_station, fxtest::kSimStation);
   platform::writeFixed(f.fund_password, "000000");
   trade_.CheckFundPassword(f);
   ASSERT_TRUE(WaitStatus("『资金密码校验』失败：资金密码错误"));
@@ -401,7 +393,7 @@ TEST_F(AnswersEndToEnd, FundPasswordCheckAndPasswordChange) {
   platform::writeFixed(c.fund_account, kAccount);
   SetScrambledPassword(c, EncryptText("wrong1"));
   platform::writeFixed(c.new_password, "abc12345");
-  platform::writeFixed(c.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(c.op_station, fxtest::kSimStation);
   trade_.ChangeFundPassword(c);
   ASSERT_TRUE(Wait([&] { return main_.CallCount("ShowChangePassResult:0|原密码错误") == 1; }));
   SetScrambledPassword(c, EncryptText(kPassword));
@@ -488,7 +480,7 @@ TEST_F(AnswersEndToEnd, DictionaryAnswerCarriesTheCodeTexts) {
   TDictQueryRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   r.init_date = kDefaultDictInitDate;
-  platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+  platform::writeFixed(r.op_station, fxtest::kSimStation);
   platform::writeFixed(r.branch_no, "1");
   trade_.QueryDictionary(r);
   ASSERT_TRUE(Wait([&] { return !prompts.empty(); }));

@@ -19,6 +19,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/answers/Orders.h"
+#include "support/SimClient.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
 #include "tradelink/uContractMargins.h"
@@ -49,7 +50,7 @@ class MainWindow : public testing::FakeMainWindowServices {
   void FillEntrustHeader(TEntrustRecord& r) override {
     platform::writeFixed(r.fund_account, kAccount);
     SetEntrustToken(r, EncryptText(kToken));
-    platform::writeFixed(r.op_station, "127.0.0.1|E2E");
+    platform::writeFixed(r.op_station, fxtest::kSimStation);
   }
   bool SendEntrust(const TEntrustRecord& r) override {
     FakeMainWindowServices::SendEntrust(r);
@@ -99,19 +100,14 @@ class ReportsEndToEnd : public ::testing::Test {
     ClearSession(main_.session);
     SetSessionFundAccount(main_.session, kAccount);
     SetSessionToken(main_.session, EncryptText(kToken));
-    SetSessionOpStation(main_.session, "127.0.0.1|E2E");
+    SetSessionOpStation(main_.session, fxtest::kSimStation);
 
     TReportSinks sinks{&report_, &update_, [this] { update_.RefreshHolds(); }};
     InstallReportAnswers(recvData_, main_, sinks, margins_);
     trade_.SetAnswerDispatcher(&recvData_);
 
     main_.op.FundAccount = kAccount;
-    main_.op.TradeServer = "127.0.0.1";
-    main_.op.TradePort = sim_->TradePort();
-    trade_.ConfigTradeConnection(main_.op, TProxyInfo{});
-    trade_.CreateTradeConnection();
-    ASSERT_EQ(trade_.ConnectTrade(), 0);
-    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
+    ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
   }
   void TearDown() override {
     trade_.DetachCallbacks();

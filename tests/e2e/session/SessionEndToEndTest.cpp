@@ -21,6 +21,7 @@
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/answers/Answers.h"
+#include "support/SimClient.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/FixedConstants.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
@@ -125,15 +126,10 @@ class SessionEndToEnd : public ::testing::Test {
     });
 
     main_.op.FundAccount = kAccount;
-    main_.op.TradeServer = "127.0.0.1";
-    main_.op.TradePort = sim_->TradePort();
     main_.op.PushServer = "127.0.0.1";
     main_.op.PushPort = sim_->PushPort();
     main_.op.ReuseToken = "1";
-    trade_.ConfigTradeConnection(main_.op, TProxyInfo{});
-    trade_.CreateTradeConnection();
-    ASSERT_EQ(trade_.ConnectTrade(), 0);
-    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
+    ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
     LogInAs(kAccount, kPassword);
   }
   void TearDown() override {
@@ -146,12 +142,7 @@ class SessionEndToEnd : public ::testing::Test {
   }
 
   void LogInAs(const char* account, const char* password) {
-    TSessionRecord& s = main_.session;
-    ClearSession(s);
-    s.Window = kDialog;
-    SetSessionFundAccount(s, account);
-    SetSessionPassword(s, EncryptText(password));
-    SetSessionOpStation(s, "127.0.0.1|E2E");
+    fxtest::PrepareLogIn(main_.session, kDialog, account, password);
   }
   std::vector<int> LoginResults() const {
     std::vector<int> out;

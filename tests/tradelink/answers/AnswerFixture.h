@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/SimPack.h"
+#include "support/CollectingQueue.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/testing/FakeMainWindowServices.h"
 #include "tradelink/uCommThread.h"
@@ -30,24 +31,7 @@ inline SimTable Table(std::initializer_list<SimColumn> columns, std::vector<std:
 // The body of a failed answer: one row with the error text.
 inline SimTable ErrorRow(std::string text) { return Table({{"error_info", 'S'}}, {{std::move(text)}}); }
 
-// A queue thread that keeps what it is given until the test takes it.
-class CollectingQueue : public ::TBaseProessThread {
- public:
-  struct Item {
-    std::uint8_t kind;
-    std::string bytes;
-  };
-  ~CollectingQueue() override { Stop(); }
-  std::vector<Item> Take() {
-    std::vector<Item> out;
-    while (QueuedCount() > 0) {
-      const TQueueNode& n = ReadNode();
-      out.push_back({n.kind, std::string(n.Bytes())});
-      AdvanceRead();
-    }
-    return out;
-  }
-};
+using fxtest::CollectingQueue;
 
 // What the loaded plug-in's entry received.
 struct PluginCall {

@@ -17,6 +17,7 @@
 
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Tags.h"
+#include "support/CollectingQueue.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/uCommThread.h"
 
@@ -136,23 +137,6 @@ class FakeConnection : public r4sdk::IConnectionInterface {
   int lastError_ = 0;
 };
 
-// A queue thread that keeps what it is given until the test takes it.
-class CollectingQueue : public ::TBaseProessThread {
- public:
-  struct Item {
-    std::uint8_t kind;
-    std::string bytes;
-  };
-  ~CollectingQueue() override { Stop(); }
-  std::vector<Item> Take() {
-    std::vector<Item> out;
-    while (QueuedCount() > 0) {
-      const TQueueNode& n = ReadNode();
-      out.push_back({n.kind, std::string(n.Bytes())});
-      AdvanceRead();
-    }
-    return out;
-  }
-};
+using fxtest::CollectingQueue;
 
 }  // namespace linktest
