@@ -2,96 +2,40 @@
 // they are given and take only clients whose certificate chains to the CA.
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509v3.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <random>
 
 #include "sim/FxSim.h"
+#include "support/TestCertificates.h"
 #include "tests/sim/SimTestClient.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct KeyFree {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct CertFree {
-  void operator()(X509* c) const { X509_free(c); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
+using fxtest::NewTestCert;
+using fxtest::NewTestKey;
+using fxtest::WriteP12;
+using fxtest::WritePem;
 
-Key NewKey() { return Key(EVP_EC_gen("P-256")); }
-
-Cert NewCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool ca, long serial) {
-  Cert cert(X509_new());
-  X509* c = cert.get();
-  X509_set_version(c, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(c), serial);
-  X509_gmtime_adj(X509_getm_notBefore(c), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(c), 3600L * 24);
-  X509_set_pubkey(c, key);
-  X509_NAME* name = X509_get_subject_name(c);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-  X509_set_issuer_name(c, issuer ? X509_get_subject_name(issuer) : name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer ? issuer : c, c, nullptr, nullptr, 0);
-  auto add = [&](int nid, const char* value) {
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    X509_add_ext(c, ext, -1);
-    X509_EXTENSION_free(ext);
-  };
-  if (ca) {
-    add(NID_basic_constraints, "critical,CA:TRUE");
-    add(NID_key_usage, "critical,keyCertSign,cRLSign");
-  } else {
-    add(NID_basic_constraints, "CA:FALSE");
-    add(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-  }
-  X509_sign(c, issuerKey ? issuerKey : key, EVP_sha256());
-  return cert;
-}
-
-void WritePem(const fs::path& path, X509* cert, EVP_PKEY* key) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  if (cert) PEM_write_X509(f, cert);
-  if (key) PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-}
-
-void WriteP12(const fs::path& path, const char* password, EVP_PKEY* key, X509* cert, X509* ca) {
-  STACK_OF(X509)* cas = sk_X509_new_null();
-  sk_X509_push(cas, ca);
-  PKCS12* p12 = PKCS12_create(password, "client", key, cert, cas, 0, 0, 0, 0, 0);
-  sk_X509_free(cas);
-  ASSERT_NE(p12, nullptr);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  i2d_PKCS12_fp(f, p12);
-  std::fclose(f);
-  PKCS12_free(p12);
-}
+// A day is longer than any test run.
+constexpr long kValidDays = 1;
 
 class FxSimTls : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("fxsim-tls-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
-    Key caKey = NewKey(), rogueKey = NewKey(), serverKey = NewKey(), clientKey = NewKey();
-    Cert ca = NewCert(caKey.get(), "Sim CA", nullptr, nullptr, true, 1);
-    Cert rogue = NewCert(rogueKey.get(), "Sim CA", nullptr, nullptr, true, 2);
-    Cert server = NewCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 3);
-    Cert client = NewCert(clientKey.get(), "client", ca.get(), caKey.get(), false, 4);
-    Cert rogueClient = NewCert(clientKey.get(), "client", rogue.get(), rogueKey.get(), false, 5);
+    const auto caKey = NewTestKey(), rogueKey = NewTestKey(), serverKey = NewTestKey(),
+               clientKey = NewTestKey();
+    const auto ca = NewTestCert(caKey.get(), "Sim CA", nullptr, nullptr, true, 1, kValidDays);
+    const auto rogue = NewTestCert(rogueKey.get(), "Sim CA", nullptr, nullptr, true, 2, kValidDays);
+    const auto server =
+        NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 3, kValidDays);
+    const auto client = NewTestCert(clientKey.get(), "client", ca.get(), caKey.get(), false, 4, kValidDays);
+    const auto rogueClient =
+        NewTestCert(clientKey.get(), "client", rogue.get(), rogueKey.get(), false, 5, kValidDays);
     WritePem(dir_ / "ca.pem", ca.get(), nullptr);
     WritePem(dir_ / "server.pem", server.get(), nullptr);
     WritePem(dir_ / "server.key", nullptr, serverKey.get());

@@ -17,6 +17,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/TestCertificates.h"
+
 namespace r4test {
 
 // ---------------------------------------------------------------------------
@@ -206,67 +208,13 @@ r4sdk::ConfigPtr plainConfig(const std::string& address, const std::string& logi
 
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
-}
+using fxtest::NewTestCert;
+using fxtest::NewTestKey;
+using fxtest::WriteP12;
+using fxtest::WritePem;
 
-EVP_PKEY* newKey() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  check(key != nullptr, "key generation");
-  return key;
-}
-
-X509* newCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool ca, long serial) {
-  X509* cert = X509_new();
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 30);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
-  auto add = [&](int nid, const char* value) {
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    check(ext != nullptr, "extension");
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-  };
-  if (ca) {
-    add(NID_basic_constraints, "critical,CA:TRUE");
-    add(NID_key_usage, "critical,keyCertSign,cRLSign");
-  } else {
-    add(NID_basic_constraints, "CA:FALSE");
-    add(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-  }
-  check(X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "sign");
-  return cert;
-}
-
-void writePem(const std::filesystem::path& path, X509* cert, EVP_PKEY* key) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr, "open output");
-  if (cert) PEM_write_X509(f, cert);
-  if (key) PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(f);
-}
-
-void writeP12(const std::filesystem::path& path, const std::string& password, EVP_PKEY* key, X509* cert,
-              X509* ca) {
-  STACK_OF(X509)* cas = sk_X509_new_null();
-  if (ca) sk_X509_push(cas, ca);
-  PKCS12* p12 = PKCS12_create(password.c_str(), "client", key, cert, cas, 0, 0, 0, 0, 0);
-  sk_X509_free(cas);
-  check(p12 != nullptr, "PKCS12_create");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr, "open output");
-  i2d_PKCS12_fp(f, p12);
-  std::fclose(f);
-  PKCS12_free(p12);
-}
+// The certificates live as long as the test program.
+constexpr long kValidDays = 30;
 
 struct CertsHolder {
   Certs certs;
@@ -276,35 +224,36 @@ struct CertsHolder {
                 ("r4sdk-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(certs.dir);
     const auto& d = certs.dir;
-    EVP_PKEY* caKey = newKey();
-    X509* ca = newCert(caKey, "Test CA", nullptr, nullptr, true, 1);
-    EVP_PKEY* rogueKey = newKey();
-    X509* rogue = newCert(rogueKey, "Test CA", nullptr, nullptr, true, 2);  // same name, other key
-    EVP_PKEY* serverKey = newKey();
-    X509* server = newCert(serverKey, "localhost", ca, caKey, false, 3);
-    X509* rogueServer = newCert(serverKey, "localhost", rogue, rogueKey, false, 4);
-    EVP_PKEY* clientKey = newKey();
-    X509* client = newCert(clientKey, "client", ca, caKey, false, 5);
-    X509* rogueClient = newCert(clientKey, "client", rogue, rogueKey, false, 6);
+    const auto caKey = NewTestKey();
+    const auto ca = NewTestCert(caKey.get(), "Test CA", nullptr, nullptr, true, 1, kValidDays);
+    const auto rogueKey = NewTestKey();
+    // Same name as the CA, other key.
+    const auto rogue = NewTestCert(rogueKey.get(), "Test CA", nullptr, nullptr, true, 2, kValidDays);
+    const auto serverKey = NewTestKey();
+    const auto server =
+        NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 3, kValidDays);
+    const auto rogueServer =
+        NewTestCert(serverKey.get(), "localhost", rogue.get(), rogueKey.get(), false, 4, kValidDays);
+    const auto clientKey = NewTestKey();
+    const auto client = NewTestCert(clientKey.get(), "client", ca.get(), caKey.get(), false, 5, kValidDays);
+    const auto rogueClient =
+        NewTestCert(clientKey.get(), "client", rogue.get(), rogueKey.get(), false, 6, kValidDays);
 
     certs.caPem = (d / "ca.pem").string();
-    writePem(certs.caPem, ca, nullptr);
+    WritePem(certs.caPem, ca.get(), nullptr);
     certs.serverPem = (d / "server.pem").string();
     certs.serverKey = (d / "server.key").string();
-    writePem(certs.serverPem, server, nullptr);
-    writePem(certs.serverKey, nullptr, serverKey);
+    WritePem(certs.serverPem, server.get(), nullptr);
+    WritePem(certs.serverKey, nullptr, serverKey.get());
     certs.rogueServerPem = (d / "rogue-server.pem").string();
     certs.rogueServerKey = certs.serverKey;
-    writePem(certs.rogueServerPem, rogueServer, nullptr);
+    WritePem(certs.rogueServerPem, rogueServer.get(), nullptr);
     certs.clientP12 = (d / "client.p12").string();
-    writeP12(certs.clientP12, certs.p12Password, clientKey, client, ca);
+    WriteP12(certs.clientP12, certs.p12Password, clientKey.get(), client.get(), ca.get());
     certs.rogueClientP12 = (d / "rogue-client.p12").string();
-    writeP12(certs.rogueClientP12, certs.p12Password, clientKey, rogueClient, ca);
+    WriteP12(certs.rogueClientP12, certs.p12Password, clientKey.get(), rogueClient.get(), ca.get());
     certs.noCaP12 = (d / "no-ca.p12").string();
-    writeP12(certs.noCaP12, certs.p12Password, clientKey, client, nullptr);
-
-    for (X509* c : {ca, rogue, server, rogueServer, client, rogueClient}) X509_free(c);
-    for (EVP_PKEY* k : {caKey, rogueKey, serverKey, clientKey}) EVP_PKEY_free(k);
+    WriteP12(certs.noCaP12, certs.p12Password, clientKey.get(), client.get(), nullptr);
   }
   ~CertsHolder() {
     std::error_code ec;
