@@ -77,6 +77,24 @@ namespace packdetail {
 
 std::string Trim(std::string_view text) { return std::string(platform::trimAny(text, " ")); }
 
+void AccountHead(TRequestWriter& w, std::string_view station, std::string_view account,
+                 std::string_view scrambledPassword) {
+  w.Set("op_entrust_way", "L");
+  w.Set("op_station", station);
+  w.Set("function_id", w.FunctionNo());
+  w.Set("fund_account", account);
+  w.SetSecret("password", scrambledPassword);
+}
+
+void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed) {
+  if (trimmed) {
+    AccountHead(w, Trimmed(session.OpStation), Trimmed(session.FundAccount),
+                Trim(Scrambled(session.Password)));
+  } else {
+    AccountHead(w, Text(session.OpStation), Text(session.FundAccount), Scrambled(session.Password));
+  }
+}
+
 TRequestWriter::TRequestWriter(TBizPacker& packer, TBuilderId id)
     : packer_(packer), layout_(RequestLayout(id)) {
   // The bytes each format cannot carry inside a text: the separator of

@@ -8,23 +8,13 @@
 namespace fxdesk {
 
 using packdetail::Scrambled;
+using packdetail::SessionHead;
 using packdetail::Text;
 using packdetail::TRequestWriter;
 using packdetail::Trim;
 using packdetail::Trimmed;
 
 namespace {
-
-// The head of the account requests read from the session record: station,
-// number, account and password, all trimmed.
-void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed) {
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", trimmed ? Trimmed(session.OpStation) : Text(session.OpStation));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", trimmed ? Trimmed(session.FundAccount) : Text(session.FundAccount));
-  w.SetSecret("password",
-              trimmed ? Trim(Scrambled(session.Password)) : std::string(Scrambled(session.Password)));
-}
 
 void PackBankTransfer(TBizPacker& packer, TBuilderId id, const TBankReqParam& param, const TPackContext& ctx,
                       bool transfer) {

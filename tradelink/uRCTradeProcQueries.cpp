@@ -13,11 +13,14 @@
 
 namespace fxdesk {
 
+using packdetail::AccountHead;
 using packdetail::Scrambled;
+using packdetail::SessionHead;
 using packdetail::Text;
 using packdetail::TRequestWriter;
 using packdetail::Trim;
 using packdetail::Trimmed;
+using packdetail::TrimmedAccountHead;
 
 namespace {
 
@@ -26,11 +29,7 @@ constexpr std::int32_t kIdentityValidDate = 20080808;
 void PackChangePassword(TBizPacker& packer, TBuilderId id, const TChangePasswordRecord& record,
                         const TPackContext& ctx, const char* passwordType) {
   TRequestWriter w(packer, id);
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", Trimmed(record.op_station));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", Trimmed(record.fund_account));
-  w.SetSecret("password", Trim(Scrambled(record.password)));
+  TrimmedAccountHead(w, record);
   w.Set("password_type", passwordType);
   w.Set("new_password", Trimmed(record.new_password));
   w.Set("check_field", ctx.CheckField);
@@ -41,12 +40,7 @@ void PackChangePassword(TBizPacker& packer, TBuilderId id, const TChangePassword
 void PackSessionInfo(TBizPacker& packer, TBuilderId id, const TSessionRecord& session,
                      const TPackContext& ctx, bool trimmed) {
   TRequestWriter w(packer, id);
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", trimmed ? Trimmed(session.OpStation) : Text(session.OpStation));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", trimmed ? Trimmed(session.FundAccount) : Text(session.FundAccount));
-  w.SetSecret("password",
-              trimmed ? Trim(Scrambled(session.Password)) : std::string(Scrambled(session.Password)));
+  SessionHead(w, session, trimmed);
   w.Set("check_field", ctx.CheckField);
   w.End();
 }
@@ -78,11 +72,7 @@ void TPreParePack::PackChangeFundPassword(TBizPacker& packer, const TChangePassw
 void TPreParePack::PackQueryCurrents(TBizPacker& packer, const TRequestHeader& header,
                                      const TPackContext& ctx) {
   TRequestWriter w(packer, TBuilderId::QueryCurrents);
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", Trimmed(header.op_station));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", Trimmed(header.fund_account));
-  w.SetSecret("password", Trim(Scrambled(header.password)));
+  TrimmedAccountHead(w, header);
   w.Set("money_type", "0");
   w.Set("query_direction", "0");
   w.Set("request_num", 50);
@@ -115,11 +105,7 @@ void TPreParePack::PackQuerySystemMessages(TBizPacker& packer, const TRequestHea
 void TPreParePack::PackSetIdentityInfo(TBizPacker& packer, const TIdentityInfoRecord& record,
                                        const TPackContext& ctx) {
   TRequestWriter w(packer, TBuilderId::SetIdentityInfo);
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", Text(record.op_station));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", Text(record.fund_account));
-  w.SetSecret("password", Scrambled(record.password));
+  AccountHead(w, Text(record.op_station), Text(record.fund_account), Scrambled(record.password));
   w.Set("remark", Text(record.remark));
   w.Set("valid_date", kIdentityValidDate);
   w.Set("check_field", ctx.CheckField);
@@ -193,11 +179,7 @@ void TPreParePack::PackQueryBusinessByCode(TBizPacker& packer, const TRequestHea
 void TPreParePack::PackQueryContractMargins(TBizPacker& packer, const TRequestHeader& header,
                                             const TPackContext& ctx) {
   TRequestWriter w(packer, TBuilderId::QueryContractMargins);
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", Trimmed(header.op_station));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", Trimmed(header.fund_account));
-  w.SetSecret("password", Trim(Scrambled(header.password)));
+  TrimmedAccountHead(w, header);
   w.Set("request_num", 200);
   w.Set("futu_position_str", Trimmed(header.position_str));
   w.Set("check_field", ctx.CheckField);
@@ -235,11 +217,7 @@ void TPreParePack::PackQuerySettlementBill(TBizPacker& packer, const TRequestHea
     w.Refuse(ERequestBuildError::TReason::InvalidValue, "begin_date",
              "the bill date " + std::to_string(header.begin_date) + " is not a calendar date");
   }
-  w.Set("op_entrust_way", "L");
-  w.Set("op_station", Trimmed(header.op_station));
-  w.Set("function_id", w.FunctionNo());
-  w.Set("fund_account", Trimmed(header.fund_account));
-  w.SetSecret("password", Trim(Scrambled(header.password)));
+  TrimmedAccountHead(w, header);
   w.Set("begin_date", beginDate);
   w.Set("end_date", endDate);
   w.Set("total_type", monthly ? std::to_string(header.total_type) : std::string("0"));

@@ -68,4 +68,20 @@ std::string_view Scrambled(const char (&field)[N]) {
   return platform::readFixedGbk(field, N);
 }
 
+// The head most account requests open with: entry way "L", the station, the
+// function number, the account and the password (scrambled; SetSecret
+// unscrambles it), each sent as given.
+void AccountHead(TRequestWriter& w, std::string_view station, std::string_view account,
+                 std::string_view scrambledPassword);
+
+// AccountHead from a record's op_station, fund_account and password arrays,
+// all trimmed.
+template <typename Record>
+void TrimmedAccountHead(TRequestWriter& w, const Record& record) {
+  AccountHead(w, Trimmed(record.op_station), Trimmed(record.fund_account), Trim(Scrambled(record.password)));
+}
+
+// AccountHead from the session record: trimmed, or as stored.
+void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed);
+
 }  // namespace fxdesk::packdetail
