@@ -7,12 +7,6 @@
 
 namespace {
 
-// Resets a field to the empty field a dataset hands out for unknown names.
-void MakeEmptyField(TBiz2FieldImpl& f) {
-  f.State().Describe("", -1, kBizTypeString, 1, 0);
-  f.State().SetText("");
-}
-
 void AssignGbk(std::string& out, std::string_view gbk) {
   if (platform::isAscii(gbk)) {
     out.assign(gbk);
@@ -25,7 +19,7 @@ void AssignGbk(std::string& out, std::string_view gbk) {
 
 // ---- TBiz2DatasetImpl -------------------------------------------------------
 
-TBiz2DatasetImpl::TBiz2DatasetImpl() { MakeEmptyField(emptyField_); }
+TBiz2DatasetImpl::TBiz2DatasetImpl() { bizpacket::MakeEmptyField(emptyField_); }
 
 TBizField* TBiz2DatasetImpl::FieldByName(std::string_view name) {
   const std::int32_t c = names_.Find(name);
@@ -200,7 +194,7 @@ void TBiz2Packer::EndPack() {
 
 // ---- TBiz2Unpacker ----------------------------------------------------------
 
-TBiz2Unpacker::TBiz2Unpacker() { MakeEmptyField(noField_); }
+TBiz2Unpacker::TBiz2Unpacker() { bizpacket::MakeEmptyField(noField_); }
 
 void TBiz2Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
   count_ = 0;
@@ -266,7 +260,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.returnCode_ = returnCode;
   ds.base_ = b;
   ds.cursor_.Reset(ds.rowCount_);
-  MakeEmptyField(ds.emptyField_);
+  bizpacket::MakeEmptyField(ds.emptyField_);
   while (ds.fields_.size() < fieldCount) ds.fields_.push_back(std::make_unique<TBiz2FieldImpl>());
   ds.names_.Clear();
 
@@ -335,7 +329,7 @@ TBizDataset* TBiz2Unpacker::GetDataset(std::int32_t index) {
 const std::string& TBiz2Unpacker::GetDatasetName() const { return current_ ? current_->GetName() : noName_; }
 
 TBizField* TBiz2Unpacker::NoField() {
-  MakeEmptyField(noField_);
+  bizpacket::MakeEmptyField(noField_);
   return &noField_;
 }
 

@@ -20,29 +20,8 @@
 #include "tradelink/BizPacket.h"
 #include "tradelink/BizPacketCommon.h"
 
-class TBiz2FieldImpl : public TBizField {
- public:
-  const std::string& GetName() const override { return state_.Name(); }
-  std::int32_t GetIndex() const override { return state_.Index(); }
-  char GetFieldType() const override { return state_.Type(); }
-  std::int32_t GetWidth() const override { return state_.Width(); }
-  std::uint8_t GetScale() const override { return state_.Scale(); }
-  TBizValue GetValue() const override { return state_.Get(); }
-  void SetValue(const TBizValue& value) override { state_.Set(value); }
-
-  TBizValue::Kind GetKind() const override { return state_.Kind(); }
-  std::int32_t AsInteger() const override { return state_.AsInteger(); }
-  double AsFloat() const override { return state_.AsFloat(); }
-  std::string_view AsText() const override { return state_.AsText(); }
-  std::string_view GetRaw() const override { return state_.Raw(); }
-  void SetText(std::string_view utf8) override { state_.SetText(utf8); }
-
-  bizpacket::FieldState& State() noexcept { return state_; }
-  const bizpacket::FieldState& State() const noexcept { return state_; }
-
- private:
-  bizpacket::FieldState state_;
-};
+// The field class is the one both formats share.
+using TBiz2FieldImpl = bizpacket::StateField;
 
 class TBiz2DatasetImpl : public TBizDataset {
  public:

@@ -111,6 +111,11 @@ std::string_view NumberText::Double(double v) noexcept {
 
 // ---- FieldState -------------------------------------------------------------
 
+void MakeEmptyField(StateField& f) {
+  f.State().Describe("", -1, kBizTypeString, 1, 0);
+  f.State().SetText("");
+}
+
 void FieldState::Describe(std::string_view nameUtf8, std::int32_t index, char type, std::int32_t width,
                           std::uint8_t scale) {
   name_.assign(nameUtf8);

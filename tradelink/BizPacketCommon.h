@@ -101,6 +101,36 @@ class FieldState {
   mutable NumberText num_;
 };
 
+// A field whose description and value are a FieldState: the field class of
+// both packet formats.
+class StateField : public TBizField {
+ public:
+  const std::string& GetName() const override { return state_.Name(); }
+  std::int32_t GetIndex() const override { return state_.Index(); }
+  char GetFieldType() const override { return state_.Type(); }
+  std::int32_t GetWidth() const override { return state_.Width(); }
+  std::uint8_t GetScale() const override { return state_.Scale(); }
+  TBizValue GetValue() const override { return state_.Get(); }
+  void SetValue(const TBizValue& value) override { state_.Set(value); }
+
+  TBizValue::Kind GetKind() const override { return state_.Kind(); }
+  std::int32_t AsInteger() const override { return state_.AsInteger(); }
+  double AsFloat() const override { return state_.AsFloat(); }
+  std::string_view AsText() const override { return state_.AsText(); }
+  std::string_view GetRaw() const override { return state_.Raw(); }
+  void SetText(std::string_view utf8) override { state_.SetText(utf8); }
+
+  FieldState& State() noexcept { return state_; }
+  const FieldState& State() const noexcept { return state_; }
+
+ private:
+  FieldState state_;
+};
+
+// Resets a field to the empty field a dataset hands out for unknown names: no
+// name, index -1, an empty one-byte text.
+void MakeEmptyField(StateField& f);
+
 // Row cursor. Each move returns true when it lands on a row whose values must
 // be loaded.
 class Cursor {

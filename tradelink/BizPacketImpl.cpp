@@ -10,16 +10,11 @@ namespace {
 
 constexpr char kSoh = '\x01';
 
-void MakeEmptyField(TBizFieldImpl& f) {
-  f.State().Describe("", -1, kBizTypeString, 1, 0);
-  f.State().SetText("");
-}
-
 }  // namespace
 
 // ---- TBizDatasetImpl --------------------------------------------------------
 
-TBizDatasetImpl::TBizDatasetImpl() { MakeEmptyField(emptyField_); }
+TBizDatasetImpl::TBizDatasetImpl() { bizpacket::MakeEmptyField(emptyField_); }
 
 TBizField* TBizDatasetImpl::FieldByName(std::string_view name) {
   const std::int32_t c = names_.Find(name);
@@ -157,7 +152,7 @@ void TBiz1Packer::EndPack() {
 
 // ---- TBiz1Unpacker ----------------------------------------------------------
 
-TBiz1Unpacker::TBiz1Unpacker() { MakeEmptyField(noField_); }
+TBiz1Unpacker::TBiz1Unpacker() { bizpacket::MakeEmptyField(noField_); }
 
 void TBiz1Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
   count_ = 0;
@@ -217,7 +212,7 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.rowCount_ = rowCount;
   ds.base_ = buf_.get();
   ds.cursor_.Reset(rowCount);
-  MakeEmptyField(ds.emptyField_);
+  bizpacket::MakeEmptyField(ds.emptyField_);
   while (ds.fields_.size() < fields) ds.fields_.push_back(std::make_unique<TBizFieldImpl>());
   ds.names_.Clear();
 
@@ -255,7 +250,7 @@ TBizDataset* TBiz1Unpacker::GetDataset(std::int32_t index) {
 const std::string& TBiz1Unpacker::GetDatasetName() const { return current_ ? current_->GetName() : noName_; }
 
 TBizField* TBiz1Unpacker::NoField() {
-  MakeEmptyField(noField_);
+  bizpacket::MakeEmptyField(noField_);
   return &noField_;
 }
 
