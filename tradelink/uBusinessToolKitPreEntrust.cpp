@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/GbkXml.h"
 #include "tradelink/uBusinessToolKit.h"
 
@@ -14,17 +15,9 @@ namespace {
 constexpr const char* kRootName = "PreEntrust";
 constexpr const char* kItemName = "enum";
 
-std::string trimmedText(std::string s) {
-  std::size_t b = 0;
-  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  std::size_t e = s.size();
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 template <std::size_t N>
 std::string fieldText(const char (&field)[N]) {
-  return trimmedText(platform::readFixed(field));
+  return platform::trimBlanks(platform::readFixed(field));
 }
 
 void setError(std::string* error, std::string text) {
@@ -83,6 +76,17 @@ pugi::xml_node findLastItem(pugi::xml_node root, std::string_view id) {
   return {};
 }
 
+// Loads the store into doc and finds the last item with the id; a null node
+// when the file is missing, damaged (error says why), not a store, or has no
+// such item.
+pugi::xml_node openItem(const std::filesystem::path& file, pugi::xml_document& doc, std::string_view id,
+                        std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  if (!loadStore(file, doc, error) || !isStore(doc)) return {};
+  return findLastItem(doc.document_element(), id);
+}
+
 bool sameLocalDay(std::time_t a, std::time_t b) {
   std::tm ta{};
   std::tm tb{};
@@ -130,16 +134,13 @@ std::string TBusinessToolKit::AddPreEntrust(const std::filesystem::path& file, c
 
 bool TBusinessToolKit::ReadPreEntrust(const std::filesystem::path& file, std::string_view id,
                                       TEntrustRecord& record, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
   pugi::xml_document doc;
-  if (!loadStore(file, doc, error) || !isStore(doc)) return false;
-  pugi::xml_node item = findLastItem(doc.document_element(), id);
+  pugi::xml_node item = openItem(file, doc, id, error);
   if (!item) return false;
 
   ClearEntrust(record);
   auto put = [&item](auto& field, const char* attribute) {
-    platform::writeFixed(field, trimmedText(item.attribute(attribute).value()));
+    platform::writeFixed(field, platform::trimView(item.attribute(attribute).value()));
   };
   put(record.contract_code, "code");
   put(record.entrust_bs, "bs");
@@ -189,11 +190,8 @@ bool TBusinessToolKit::ListPreEntrusts(const std::filesystem::path& file, std::v
 
 bool TBusinessToolKit::UpdatePreEntrust(const std::filesystem::path& file, std::string_view id,
                                         std::int32_t status, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
   pugi::xml_document doc;
-  if (!loadStore(file, doc, error) || !isStore(doc)) return false;
-  pugi::xml_node item = findLastItem(doc.document_element(), id);
+  pugi::xml_node item = openItem(file, doc, id, error);
   if (!item) return false;
   pugi::xml_attribute attribute = item.attribute("status");
   if (!attribute) attribute = item.append_attribute("status");

@@ -2,23 +2,17 @@
 #include <algorithm>
 
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/uSDK.h"
 
 namespace {
 
 bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-// Blanks and control characters, as trimming removes them.
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 }  // namespace
 
-std::string_view TField::AsGbk() const {
-  std::string_view s(start_, length_);
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view TField::AsGbk() const { return platform::trimView(std::string_view(start_, length_)); }
 
 std::string TField::AsString() const { return platform::gbkToUtf8(AsGbk()); }
 

@@ -347,6 +347,15 @@ std::optional<double> parseFloat(std::string_view s) {
   return value;
 }
 
+// Adds a name read from the file (GBK) to out, as UTF-8, unless a name that
+// the file's rules take as the same is in seen already (GBK names).
+void addDistinctName(std::vector<std::string>& seen, std::vector<std::string>& out, const std::string& name) {
+  for (const auto& n : seen)
+    if (sameName(n, name)) return;
+  seen.push_back(name);
+  out.push_back(gbkToUtf8(name));
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -483,15 +492,11 @@ bool IniFile::eraseSection(std::string_view section) {
 
 std::vector<std::string> IniFile::sections() const {
   Document doc = loadForReading(path_);
-  std::vector<std::string> seen;  // GBK
+  std::vector<std::string> seen;
   std::vector<std::string> out;
   for (const Line& line : doc.lines) {
     if (line.kind != LineKind::Section) continue;
-    bool dup = false;
-    for (const auto& n : seen) dup = dup || sameName(n, line.name);
-    if (dup) continue;
-    seen.push_back(line.name);
-    out.push_back(gbkToUtf8(line.name));
+    addDistinctName(seen, out, line.name);
   }
   return out;
 }
@@ -507,11 +512,7 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
   for (std::size_t i = header + 1, end = doc.sectionEnd(header); i < end; ++i) {
     const Line& line = doc.lines[i];
     if (line.kind != LineKind::Key) continue;
-    bool dup = false;
-    for (const auto& n : seen) dup = dup || sameName(n, line.name);
-    if (dup) continue;
-    seen.push_back(line.name);
-    out.push_back(gbkToUtf8(line.name));
+    addDistinctName(seen, out, line.name);
   }
   return out;
 }
