@@ -8,27 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/AllocationCounter.h"
 #include "tradelink/BizPacket.h"
 #include "tradelink/BizPacket2Impl.h"
 #include "tradelink/BizPacketCommon.h"
 #include "tradelink/BizPacketImpl.h"
 #include "tradelink/packets/PacketBytes.h"
 
-// Counts heap allocations so that the reading loop can be shown to make none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using fxtest::gAllocations;
 
 using namespace packettest;
 
