@@ -30,6 +30,19 @@ Record recordOf(const TQueueNode& node) {
   return r;
 }
 
+// The order row of a pushed report, on the orders grid of the visible trade
+// page: the orders page keeps its cancellable-only filter, the order query
+// shows every order; other pages have no order grid.
+template <typename Report>
+void updateOrderGrid(IMainWindowServices& main, int page, int kind, const Report& r) {
+  const std::string total = std::to_string(r.business_total_amount);
+  const std::string status(1, r.entrust_status);
+  if (page == kTradePageOrders)
+    main.UpdateEntrustByPush(page, r.entrust_no, main.OnlyCancellableShown(), kind, &r, total, status);
+  else if (page == kTradePageOrderQuery)
+    main.UpdateEntrustByPush(page, r.entrust_no, false, kind, &r, total, status);
+}
+
 std::string general(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", v);
@@ -135,13 +148,7 @@ void TRealBackProcessThread::HandleEntrustReport(const TEntrustReportRecord& r, 
   main_.ShowEntrustHint(kHintOk, OrderReportText(r, stamp));
   followUps_.SendAfterWithdraw(r);
   const int page = main_.ActiveTradePage();
-  const std::string total = std::to_string(r.business_total_amount);
-  const std::string status(1, r.entrust_status);
-  if (page == kTradePageOrders)
-    main_.UpdateEntrustByPush(page, r.entrust_no, main_.OnlyCancellableShown(), qkEntrustReport, &r, total,
-                              status);
-  else if (page == kTradePageOrderQuery)
-    main_.UpdateEntrustByPush(page, r.entrust_no, false, qkEntrustReport, &r, total, status);
+  updateOrderGrid(main_, page, qkEntrustReport, r);
   main_.PlayTradeSound(r.entrust_status);
 }
 
@@ -150,13 +157,7 @@ void TRealBackProcessThread::HandleBusinessReport(const TBusinessReportRecord& r
   main_.ShowEntrustHint(kHintOk, FillReportText(r, stamp));
   followUps_.SendReverseOpenOrder(r);
   const int page = main_.ActiveTradePage();
-  const std::string total = std::to_string(r.business_total_amount);
-  const std::string status(1, r.entrust_status);
-  if (page == kTradePageOrders)
-    main_.UpdateEntrustByPush(page, r.entrust_no, main_.OnlyCancellableShown(), qkBusinessReport, &r, total,
-                              status);
-  else if (page == kTradePageOrderQuery)
-    main_.UpdateEntrustByPush(page, r.entrust_no, false, qkBusinessReport, &r, total, status);
+  updateOrderGrid(main_, page, qkBusinessReport, r);
   if (page == kTradePageOrders && main_.ShowBusinessChecked())
     main_.AddBusinessByPush(page, r);
   else if (page == kTradePageBusiness && main_.BusinessDetailsChecked())

@@ -134,14 +134,21 @@ struct Client {
     return connection->Connect(3000);
   }
 
-  // Sends a request and waits for its answer on this thread (send flag 0).
-  std::optional<Received> Call(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
-                               std::function<void(r4sdk::IESBMessage&)> extra = {}) {
+  // A serialised request: the body in the given tag, then whatever extra
+  // adds to the message.
+  static std::string Request(int functionNo, std::string_view body, int tag,
+                             const std::function<void(r4sdk::IESBMessage&)>& extra) {
     auto m = r4sdk::NewESBMessage(0);
     m->Prepare(r4sdk::PACKET_REQUEST, functionNo);
     if (!body.empty()) m->GetItem(tag)->SetRawData(body.data(), body.size());
     if (extra) extra(*m);
-    auto b = m->GetBuffer();
+    return std::string(m->GetBuffer());
+  }
+
+  // Sends a request and waits for its answer on this thread (send flag 0).
+  std::optional<Received> Call(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
+                               std::function<void(r4sdk::IESBMessage&)> extra = {}) {
+    const std::string b = Request(functionNo, body, tag, extra);
     const int handle = connection->Send(b.data(), b.size(), r4sdk::kSendReceive);
     if (handle <= 0) return std::nullopt;
     std::string answer;
@@ -152,11 +159,7 @@ struct Client {
   // Sends with send flag 1: the answer reaches the recorder.
   int Post(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
            std::function<void(r4sdk::IESBMessage&)> extra = {}) {
-    auto m = r4sdk::NewESBMessage(0);
-    m->Prepare(r4sdk::PACKET_REQUEST, functionNo);
-    if (!body.empty()) m->GetItem(tag)->SetRawData(body.data(), body.size());
-    if (extra) extra(*m);
-    auto b = m->GetBuffer();
+    const std::string b = Request(functionNo, body, tag, extra);
     return connection->Send(b.data(), b.size(), r4sdk::kSendCallback);
   }
 
