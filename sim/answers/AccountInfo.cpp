@@ -24,6 +24,7 @@
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/Cl_crypt32.h"
 #include "tradelink/uFunctionNumbers.h"
@@ -46,21 +47,7 @@ struct AccountInfoWorld {
   std::map<std::string, bool> billConfirmed;
 };
 
-std::mutex worldsMutex;
-std::map<const FxSim*, std::shared_ptr<AccountInfoWorld>> worlds;
-
-std::shared_ptr<AccountInfoWorld> WorldOf(const FxSim& sim) {
-  std::lock_guard lock(worldsMutex);
-  auto& w = worlds[&sim];
-  if (!w) w = std::make_shared<AccountInfoWorld>();
-  return w;
-}
-
-void Fail(SimAnswer& a, TBizFormat format, std::int32_t code, const std::string& text) {
-  a.returnCode = code;
-  a.errorText = text;
-  a.body = PackReturn(format, code, text);
-}
+SimWorlds<AccountInfoWorld> worlds;
 
 std::string LastDigits(const std::string& s, std::size_t n) {
   return s.size() > n ? s.substr(s.size() - n) : s;
@@ -72,7 +59,7 @@ bool KnownAccount(FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat form
   std::lock_guard lock(sim.StateMutex());
   const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
   if (!account) {
-    Fail(a, format, kRefused, "资金帐号不存在");
+    FailAnswer(a, format, kRefused, "资金帐号不存在");
     return false;
   }
   if (copy) *copy = *account;
@@ -113,7 +100,7 @@ std::string NowHhmmssmmm() {
 }  // namespace
 
 void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
-  auto world = WorldOf(sim);
+  auto world = worlds.Fresh(sim);
   constexpr auto B1 = TBizFormat::Biz1;
   constexpr auto B2 = TBizFormat::Biz2;
 
@@ -177,9 +164,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_SET_IDENTITY_INFO, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
-    if (r.ValueOr("password") != account.password) return Fail(a, B1, kRefused, "交易密码错误");
+    if (r.ValueOr("password") != account.password) return FailAnswer(a, B1, kRefused, "交易密码错误");
     const std::string text = r.ValueOr("remark");
-    if (text.empty()) return Fail(a, B1, kRefused, "预留验证信息不能为空");
+    if (text.empty()) return FailAnswer(a, B1, kRefused, "预留验证信息不能为空");
     {
       std::lock_guard lock(world->mutex);
       world->identity[account.fundAccount] = text;
@@ -190,13 +177,13 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHANGE_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account) return Fail(a, B1, kRefused, "资金帐号不存在");
+    if (!account) return FailAnswer(a, B1, kRefused, "资金帐号不存在");
     const bool fund = r.ValueOr("password_type") == "1";
     std::string& stored = fund ? account->fundPassword : account->password;
     const std::string newPassword = r.ValueOr("new_password");
     if (r.ValueOr("password") != account->password && r.ValueOr("password") != stored)
-      return Fail(a, B1, kRefused, "原密码错误");
-    if (newPassword.size() < 6) return Fail(a, B1, kRefused, "新密码长度不足");
+      return FailAnswer(a, B1, kRefused, "原密码错误");
+    if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
     stored = newPassword;
     a.Ok(PackReturn(B1, 0, ""));
   });
@@ -204,14 +191,15 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_FUND_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
-    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, B1, kRefused, "资金密码错误");
+    if (r.ValueOr("fund_password") != account.fundPassword)
+      return FailAnswer(a, B1, kRefused, "资金密码错误");
     a.Ok(PackReturn(B1, 0, ""));
   });
 
   sim.SetHandler(fxdesk::FN_QRT_CONFIRM_BILL, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B2, &account)) return;
-    if (r.ValueOr("password") != account.password) return Fail(a, B2, kRefused, "交易密码错误");
+    if (r.ValueOr("password") != account.password) return FailAnswer(a, B2, kRefused, "交易密码错误");
     {
       std::lock_guard lock(world->mutex);
       world->billConfirmed[account.fundAccount] = true;
@@ -228,10 +216,10 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
       try {
         first = std::stoi(key);
       } catch (const std::exception&) {
-        return Fail(a, B1, kRefused, "帐单帧号无效");
+        return FailAnswer(a, B1, kRefused, "帐单帧号无效");
       }
     }
-    if (first < 0 || first >= kBillLines) return Fail(a, B1, kRefused, "帐单帧号无效");
+    if (first < 0 || first >= kBillLines) return FailAnswer(a, B1, kRefused, "帐单帧号无效");
     const int last = first + kBillFrameLines;
     if (last < kBillLines) {
       std::string frame;
@@ -248,7 +236,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_CONTRACT, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return Fail(a, B2, kRefused, "合约代码不存在");
+    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
     SimTable t({{"futu_price_step", 'F', 20, 4},
                 {"uplimited_price", 'F', 20, 4},
                 {"downlimited_price", 'F', 20, 4},
@@ -266,9 +254,10 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_ENTRUST_PRICE, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return Fail(a, B2, kRefused, "合约代码不存在");
+    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
     const double price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-    if (price > c->upLimit || price < c->downLimit) return Fail(a, B2, kRefused, "委托价格超出涨跌停板");
+    if (price > c->upLimit || price < c->downLimit)
+      return FailAnswer(a, B2, kRefused, "委托价格超出涨跌停板");
     SimTable t({{"enable_amount", 'I'}});
     t.AddRow({100});
     a.Ok(t.Pack(B2));
@@ -281,7 +270,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(sim.StateMutex());
     for (const auto& c : sim.GetScenario().combinations)
       if (exch.empty() || c.exchange == exch) t.AddRow({c.code, c.exchange});
-    if (t.RowCount() == 0) return Fail(a, B1, kRefused, "没有组合合约");
+    if (t.RowCount() == 0) return FailAnswer(a, B1, kRefused, "没有组合合约");
     a.Ok(t.Pack(B1));
   });
 
@@ -289,7 +278,8 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     return [&sim, functionNo](const SimRequest& r, SimAnswer& a) {
       if (!KnownAccount(sim, r, a, B1)) return;
       const std::string begin = r.ValueOr("begin_date"), end = r.ValueOr("end_date");
-      if (!begin.empty() && !end.empty() && begin > end) return Fail(a, B1, kRefused, "起始日期大于结束日期");
+      if (!begin.empty() && !end.empty() && begin > end)
+        return FailAnswer(a, B1, kRefused, "起始日期大于结束日期");
       SimTable t({{"init_date", 'I'},
                   {"entrust_no", 'I'},
                   {"contract_code", 'S'},

@@ -18,6 +18,7 @@
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/uFunctionNumbers.h"
 
@@ -63,15 +64,7 @@ struct BankWorld {
   std::int32_t nextSerial = 1;
 };
 
-std::mutex worldsMutex;
-std::map<const FxSim*, std::shared_ptr<BankWorld>> worlds;
-
-std::shared_ptr<BankWorld> WorldOf(const FxSim& sim) {
-  std::lock_guard lock(worldsMutex);
-  auto& w = worlds[&sim];
-  if (!w) w = std::make_shared<BankWorld>();
-  return w;
-}
+SimWorlds<BankWorld> worlds;
 
 constexpr auto B1 = TBizFormat::Biz1;
 
@@ -79,11 +72,7 @@ constexpr auto B1 = TBizFormat::Biz1;
 // answer handler reports (-1 and 1 are the link's own failures).
 constexpr std::int32_t kRefused = 2;
 
-void Fail(SimAnswer& a, const std::string& text) {
-  a.returnCode = kRefused;
-  a.errorText = text;
-  a.body = PackReturn(B1, kRefused, text);
-}
+void Fail(SimAnswer& a, const std::string& text) { FailAnswer(a, B1, kRefused, text); }
 
 bool Account(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount& out) {
   std::lock_guard lock(sim.StateMutex());
@@ -111,7 +100,7 @@ SimTable BankRows() {
 }  // namespace
 
 void RegisterBankAnswers(FxSim& sim, Scenario&) {
-  auto world = WorldOf(sim);
+  auto world = worlds.Fresh(sim);
 
   auto banks = [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;

@@ -27,6 +27,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/uFunctionNumbers.h"
 
@@ -80,19 +81,11 @@ struct OrderWorld {
   std::map<std::string, SimFund> funds;
 };
 
-std::mutex registryMutex;
-std::map<const FxSim*, std::weak_ptr<OrderWorld>> registry;
+SimWorlds<OrderWorld> registry;
 
-std::shared_ptr<OrderWorld> WorldOf(const FxSim& sim) {
-  std::lock_guard lock(registryMutex);
-  auto it = registry.find(&sim);
-  return it == registry.end() ? nullptr : it->second.lock();
-}
+std::shared_ptr<OrderWorld> WorldOf(const FxSim& sim) { return registry.Find(sim); }
 
-void Refuse(SimAnswer& a, const std::string& text) {
-  a.Fail(text);
-  a.body = PackReturn(TBizFormat::Biz2, -1, text);
-}
+void Refuse(SimAnswer& a, const std::string& text) { FailAnswer(a, TBizFormat::Biz2, -1, text); }
 
 // The side of the position an order changes.
 std::string PositionSide(const SimOrder& o) {
@@ -388,11 +381,7 @@ SimExchangeClock::~SimExchangeClock() {
 }
 
 void RegisterOrderAnswers(FxSim& sim, Scenario&) {
-  auto world = std::make_shared<OrderWorld>();
-  {
-    std::lock_guard lock(registryMutex);
-    registry[&sim] = world;
-  }
+  auto world = registry.Fresh(sim);
   using fxdesk::FN_QUERY_ENTRUSTS;
 
   sim.SetHandler(fxdesk::FN_SEND_ENTRUST, [&sim, world](const SimRequest& r, SimAnswer& a) {

@@ -27,6 +27,7 @@
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/uFunctionNumbers.h"
 
@@ -72,21 +73,7 @@ struct SessionWorld {
   }
 };
 
-std::mutex worldsMutex;
-std::map<const FxSim*, std::shared_ptr<SessionWorld>> worlds;
-
-std::shared_ptr<SessionWorld> WorldOf(const FxSim& sim) {
-  std::lock_guard lock(worldsMutex);
-  auto& w = worlds[&sim];
-  if (!w) w = std::make_shared<SessionWorld>();
-  return w;
-}
-
-void Fail(SimAnswer& a, TBizFormat format, std::int32_t code, const std::string& text) {
-  a.returnCode = code;
-  a.errorText = text;
-  a.body = PackReturn(format, code, text);
-}
+SimWorlds<SessionWorld> worlds;
 
 // The password check shared by 200 and 654099; "" when the log-in may go on.
 std::string CheckPassword(SessionWorld& world, const SimAccount* account, const std::string& password) {
@@ -111,21 +98,15 @@ std::string TokenRow(TBizFormat format, const std::string& token, std::int32_t c
 }  // namespace
 
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount) {
-  auto world = WorldOf(sim);
+  // Before the answers are registered there is no account to lock.
+  auto world = worlds.Find(sim);
+  if (!world) return;
   std::lock_guard lock(world->mutex);
   world->locked.insert(std::string(fundAccount));
 }
 
 void RegisterSessionAnswers(FxSim& sim, Scenario&) {
-  auto world = WorldOf(sim);
-  {
-    // A new simulator at the address of an old one starts afresh.
-    std::lock_guard lock(world->mutex);
-    world->wrongPasswords.clear();
-    world->locked.clear();
-    world->registrations.clear();
-    world->nextClientIndex = 1;
-  }
+  auto world = worlds.Fresh(sim);
 
   sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
     const std::string accountNo = r.ValueOr("account_content");
@@ -133,7 +114,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
     if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
-      return Fail(a, TBizFormat::Biz1, -1, why);
+      return FailAnswer(a, TBizFormat::Biz1, -1, why);
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
                 {"tabconfirm_flag", 'S'},
@@ -150,7 +131,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
     if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
-      return Fail(a, TBizFormat::Biz1, -1, why);
+      return FailAnswer(a, TBizFormat::Biz1, -1, why);
     SimTable t({{"db_token", 'S', 64}});
     t.AddRow({account->dbToken});
     a.Ok(t.Pack(TBizFormat::Biz1));
@@ -161,12 +142,13 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
-    if (!account) return Fail(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    if (!account) return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号不存在");
     if (world->locked.count(account->fundAccount))
-      return Fail(a, TBizFormat::Biz2, -1, "资金帐号已被锁定，请与期货公司联系！");
+      return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号已被锁定，请与期货公司联系！");
     if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
-      return Fail(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
-    if (r.ValueOr("db_token") != account->dbToken) return Fail(a, TBizFormat::Biz2, -1, "数据库令牌无效");
+      return FailAnswer(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
+    if (r.ValueOr("db_token") != account->dbToken)
+      return FailAnswer(a, TBizFormat::Biz2, -1, "数据库令牌无效");
     const std::int32_t index = world->nextClientIndex++;
     world->registrations.push_back({account->fundAccount, index, true});
     const int kicked = r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, index);
@@ -179,13 +161,13 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   auto checkSession = [&sim, world](const SimRequest& r, SimAnswer& a) -> Registration* {
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
     if (!account || r.ValueOr("token") != account->sessionToken) {
-      Fail(a, TBizFormat::Biz2, 22004, "令牌无效");
+      FailAnswer(a, TBizFormat::Biz2, 22004, "令牌无效");
       return nullptr;
     }
     const std::string index = r.ValueOr("client_index", "0");
     Registration* reg = world->Find(account->fundAccount, std::strtol(index.c_str(), nullptr, 10));
     if (!reg || !reg->online) {
-      Fail(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
+      FailAnswer(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
       return nullptr;
     }
     return reg;
@@ -204,7 +186,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
     if (!account || r.ValueOr("token") != account->sessionToken)
-      return Fail(a, TBizFormat::Biz2, 22004, "令牌无效");
+      return FailAnswer(a, TBizFormat::Biz2, 22004, "令牌无效");
     const int ended = world->KickOff(account->fundAccount, 0);
     const std::int32_t index = world->nextClientIndex++;
     world->registrations.push_back({account->fundAccount, index, true});
@@ -224,7 +206,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_QUERY_USER_SUBSYSTEM, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account) return Fail(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    if (!account) return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号不存在");
     SimTable t({{"system_no", 'S'}});
     t.AddRow({std::to_string(account->subsystem)});
     a.Ok(t.Pack(TBizFormat::Biz2));
@@ -240,7 +222,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
       t.AddRow({i == 0 ? "1" : "0"});
       return a.Ok(t.Pack(TBizFormat::Biz2));
     }
-    Fail(a, TBizFormat::Biz2, -1, "子系统不存在");
+    FailAnswer(a, TBizFormat::Biz2, -1, "子系统不存在");
   });
 }
 

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
@@ -434,3 +438,63 @@ TEST(FxSimStart, BusyPortIsReportedWithTheServerThatFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body of the layout with the given values by field name; the other fields
+// as ValidBody fills them.
+std::string BodyWith(fxdesk::TBuilderId builder, const std::map<std::string, std::string>& values) {
+  const fxdesk::TRequestLayout& layout = fxdesk::RequestLayout(builder);
+  fxsim::SimTable t;
+  std::vector<TBizValue> row;
+  for (const auto& f : layout.Fields) {
+    t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+    if (auto it = values.find(std::string(f.Name)); it != values.end())
+      row.emplace_back(it->second);
+    else if (f.Fixed != nullptr)
+      row.emplace_back(std::string(f.Fixed));
+    else if (f.Type == kBizTypeString)
+      row.emplace_back(std::string("1"));
+    else
+      row.emplace_back(1);
+  }
+  t.AddRow(std::move(row));
+  return t.Pack(layout.Format);
+}
+
+std::string IdentityText(Client& c) {
+  auto answer = c.Call(fxdesk::FN_QUERY_IDENTITY_INFO,
+                       BodyWith(fxdesk::TBuilderId::QueryIdentityInfo, {{"fund_account", "80001234"}}));
+  if (!answer || answer->returnCode != 0) return "<no answer>";
+  TBizPacketReader reader;
+  return std::string(reader.Open(answer->body).FieldByName("remark")->AsText());
+}
+
+}  // namespace
+
+TEST(FxSimWorlds, ASimulatorAtTheAddressOfAnEndedOneStartsWithFreshState) {
+  std::optional<FxSim> sim;  // the same storage for both simulators
+  sim.emplace();
+  ASSERT_EQ(sim->Start(), 0) << sim->LastError();
+  const FxSim* first = &*sim;
+  {
+    Client c;
+    ASSERT_EQ(c.Connect(sim->TradePort(), "80001234_T_AABBCCDDEEFF_1"), 0);
+    const std::string defaultText = IdentityText(c);
+    auto set = c.Call(fxdesk::FN_SET_IDENTITY_INFO,
+                      BodyWith(fxdesk::TBuilderId::SetIdentityInfo,
+                               {{"fund_account", "80001234"}, {"password", "123456"}, {"remark", "mine"}}));
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->returnCode, 0) << set->errorInfo;
+    ASSERT_EQ(IdentityText(c), "mine");
+    ASSERT_NE(defaultText, "mine");
+  }
+  sim->Stop();
+  sim.reset();
+  sim.emplace();
+  ASSERT_EQ(&*sim, first);
+  ASSERT_EQ(sim->Start(), 0) << sim->LastError();
+  Client c;
+  ASSERT_EQ(c.Connect(sim->TradePort(), "80001234_T_AABBCCDDEEFF_1"), 0);
+  EXPECT_NE(IdentityText(c), "mine");
+}
