@@ -64,17 +64,7 @@ inline Fields Without(Fields base, const std::string& name) {
 }
 
 // 09:30:15.250 on a fixed day.
-inline platform::LocalTime FixedTime() {
-  platform::LocalTime t;
-  t.year = 2026;
-  t.month = 12;
-  t.day = 14;
-  t.hour = 9;
-  t.minute = 30;
-  t.second = 15;
-  t.millisecond = 250;
-  return t;
-}
+inline platform::LocalTime FixedTime() { return {2026, 12, 14, 9, 30, 15, 250}; }
 inline constexpr const char* kFixedStamp = "09:30:15 250 ->";
 
 }  // namespace fxdesk::testing

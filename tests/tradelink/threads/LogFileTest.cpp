@@ -37,16 +37,7 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-platform::LocalTime at(int y, int mo, int d, int h, int mi, int s) {
-  platform::LocalTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return t;
-}
+platform::LocalTime at(int y, int mo, int d, int h, int mi, int s) { return {y, mo, d, h, mi, s, 0}; }
 
 TEST(AppendLogRecord, RecordsAreSeparatedByCrlfWithNoneAtEitherEnd) {
   TempFolder dir;

@@ -19,17 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-platform::LocalTime nineThirty() {
-  platform::LocalTime t;
-  t.year = 2024;
-  t.month = 1;
-  t.day = 31;
-  t.hour = 9;
-  t.minute = 30;
-  t.second = 15;
-  t.millisecond = 7;
-  return t;
-}
+platform::LocalTime nineThirty() { return {2024, 1, 31, 9, 30, 15, 7}; }
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
