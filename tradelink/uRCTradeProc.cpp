@@ -86,6 +86,14 @@ void AccountHead(TRequestWriter& w, std::string_view station, std::string_view a
   w.SetSecret("password", scrambledPassword);
 }
 
+void PackSessionInfo(TBizPacker& packer, TBuilderId id, const TSessionRecord& session,
+                     const TPackContext& ctx, bool trimmed) {
+  TRequestWriter w(packer, id);
+  SessionHead(w, session, trimmed);
+  w.Set("check_field", ctx.CheckField);
+  w.End();
+}
+
 void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed) {
   if (trimmed) {
     AccountHead(w, Trimmed(session.OpStation), Trimmed(session.FundAccount),

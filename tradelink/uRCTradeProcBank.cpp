@@ -7,6 +7,7 @@
 
 namespace fxdesk {
 
+using packdetail::PackSessionInfo;
 using packdetail::Scrambled;
 using packdetail::SessionHead;
 using packdetail::Text;
@@ -54,18 +55,12 @@ void PreServiceHead(TRequestWriter& w, const TPreServiceRecord& record, bool tri
 
 void TPreParePack::PackQueryTransferAccounts(TBizPacker& packer, const TSessionRecord& session,
                                              const TPackContext& ctx) {
-  TRequestWriter w(packer, TBuilderId::QueryTransferAccounts);
-  SessionHead(w, session, true);
-  w.Set("check_field", ctx.CheckField);
-  w.End();
+  PackSessionInfo(packer, TBuilderId::QueryTransferAccounts, session, ctx, true);
 }
 
 void TPreParePack::PackQueryFuturesBankAccounts(TBizPacker& packer, const TSessionRecord& session,
                                                 const TPackContext& ctx) {
-  TRequestWriter w(packer, TBuilderId::QueryFuturesBankAccounts);
-  SessionHead(w, session, false);
-  w.Set("check_field", ctx.CheckField);
-  w.End();
+  PackSessionInfo(packer, TBuilderId::QueryFuturesBankAccounts, session, ctx, false);
 }
 
 void TPreParePack::PackQueryTransferRequests(TBizPacker& packer, const TSessionRecord& session,

@@ -14,6 +14,7 @@
 namespace fxdesk {
 
 using packdetail::AccountHead;
+using packdetail::PackSessionInfo;
 using packdetail::Scrambled;
 using packdetail::SessionHead;
 using packdetail::Text;
@@ -32,15 +33,6 @@ void PackChangePassword(TBizPacker& packer, TBuilderId id, const TChangePassword
   TrimmedAccountHead(w, record);
   w.Set("password_type", passwordType);
   w.Set("new_password", Trimmed(record.new_password));
-  w.Set("check_field", ctx.CheckField);
-  w.End();
-}
-
-// The six fields of 1528, 1532 and 1535.
-void PackSessionInfo(TBizPacker& packer, TBuilderId id, const TSessionRecord& session,
-                     const TPackContext& ctx, bool trimmed) {
-  TRequestWriter w(packer, id);
-  SessionHead(w, session, trimmed);
   w.Set("check_field", ctx.CheckField);
   w.End();
 }

@@ -84,4 +84,8 @@ void TrimmedAccountHead(TRequestWriter& w, const Record& record) {
 // AccountHead from the session record: trimmed, or as stored.
 void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed);
 
+// A whole request of the session head and the check field only.
+void PackSessionInfo(TBizPacker& packer, TBuilderId id, const TSessionRecord& session,
+                     const TPackContext& ctx, bool trimmed);
+
 }  // namespace fxdesk::packdetail
