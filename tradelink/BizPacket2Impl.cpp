@@ -17,46 +17,6 @@ void AssignGbk(std::string& out, std::string_view gbk) {
 
 }  // namespace
 
-// ---- TBiz2DatasetImpl -------------------------------------------------------
-
-TBiz2DatasetImpl::TBiz2DatasetImpl() { bizpacket::MakeEmptyField(emptyField_); }
-
-TBizField* TBiz2DatasetImpl::FieldByName(std::string_view name) {
-  const std::int32_t c = names_.Find(name);
-  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
-}
-
-TBizField* TBiz2DatasetImpl::FieldByName(std::int32_t column) {
-  return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
-}
-
-void TBiz2DatasetImpl::Load() {
-  const std::size_t n = static_cast<std::size_t>(fieldCount_);
-  const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
-  for (std::size_t j = 0; j < n; ++j) {
-    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
-  }
-}
-
-void TBiz2DatasetImpl::MoveBy(std::int32_t n) {
-  if (cursor_.MoveBy(n)) Load();
-}
-void TBiz2DatasetImpl::MoveTo(std::int32_t row) {
-  if (cursor_.MoveTo(row)) Load();
-}
-void TBiz2DatasetImpl::First() {
-  if (cursor_.First()) Load();
-}
-void TBiz2DatasetImpl::Last() {
-  if (cursor_.Last()) Load();
-}
-void TBiz2DatasetImpl::Next() {
-  if (cursor_.Next()) Load();
-}
-void TBiz2DatasetImpl::Prior() {
-  if (cursor_.Prior()) Load();
-}
-
 // ---- TBiz2Packer ------------------------------------------------------------
 
 TBiz2Packer::TBiz2Packer() { BeginPack(); }

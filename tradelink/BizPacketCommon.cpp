@@ -111,6 +111,44 @@ std::string_view NumberText::Double(double v) noexcept {
 
 // ---- FieldState -------------------------------------------------------------
 
+ReadDataset::ReadDataset() { MakeEmptyField(emptyField_); }
+
+TBizField* ReadDataset::FieldByName(std::string_view name) {
+  const std::int32_t c = names_.Find(name);
+  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
+}
+
+TBizField* ReadDataset::FieldByName(std::int32_t column) {
+  return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
+}
+
+void ReadDataset::Load() {
+  const std::size_t n = static_cast<std::size_t>(fieldCount_);
+  const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
+  for (std::size_t j = 0; j < n; ++j) {
+    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
+  }
+}
+
+void ReadDataset::MoveBy(std::int32_t n) {
+  if (cursor_.MoveBy(n)) Load();
+}
+void ReadDataset::MoveTo(std::int32_t row) {
+  if (cursor_.MoveTo(row)) Load();
+}
+void ReadDataset::First() {
+  if (cursor_.First()) Load();
+}
+void ReadDataset::Last() {
+  if (cursor_.Last()) Load();
+}
+void ReadDataset::Next() {
+  if (cursor_.Next()) Load();
+}
+void ReadDataset::Prior() {
+  if (cursor_.Prior()) Load();
+}
+
 void MakeEmptyField(StateField& f) {
   f.State().Describe("", -1, kBizTypeString, 1, 0);
   f.State().SetText("");

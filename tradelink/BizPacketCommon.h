@@ -262,4 +262,49 @@ inline std::uint32_t ReadBE32(const char* p) noexcept {
 // "Field \"<name>\": <what>" for a value or name a writer refuses.
 [[noreturn]] void ThrowFieldError(std::string_view field, std::string_view what);
 
+// The reading side of a dataset both formats share: the columns, the name
+// index and the row cursor over the values of a reader's copy of the packet.
+// Each move that lands on a row loads its values into the fields. The
+// reader of each format fills the members.
+class ReadDataset : public TBizDataset {
+ public:
+  ReadDataset();
+
+  const std::string& GetName() const override { return name_; }
+  std::int32_t GetIndex() const override { return index_; }
+  std::int32_t GetColCount() const override { return fieldCount_; }
+  std::int32_t GetRowCount() const override { return rowCount_; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return cursor_.Bof(); }
+  bool IsEOF() const override { return cursor_.Eof(); }
+  std::int32_t GetRecNo() const override { return cursor_.Rec(); }
+  bool FieldExists(std::string_view name) const override { return names_.Find(name) >= 0; }
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+ protected:
+  struct ValueRef {
+    std::uint32_t offset;  // into the reader's copy
+    std::uint32_t length;
+  };
+
+  void Load();
+
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t fieldCount_ = 0;
+  std::int32_t rowCount_ = 0;
+  StateField emptyField_;
+  std::vector<std::unique_ptr<StateField>> fields_;  // grows, never shrinks
+  NameIndex names_;
+  Cursor cursor_;
+  std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
+  const char* base_ = nullptr;    // the reader's copy of the packet
+};
+
 }  // namespace bizpacket

@@ -12,46 +12,6 @@ constexpr char kSoh = '\x01';
 
 }  // namespace
 
-// ---- TBizDatasetImpl --------------------------------------------------------
-
-TBizDatasetImpl::TBizDatasetImpl() { bizpacket::MakeEmptyField(emptyField_); }
-
-TBizField* TBizDatasetImpl::FieldByName(std::string_view name) {
-  const std::int32_t c = names_.Find(name);
-  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
-}
-
-TBizField* TBizDatasetImpl::FieldByName(std::int32_t column) {
-  return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
-}
-
-void TBizDatasetImpl::Load() {
-  const std::size_t n = static_cast<std::size_t>(fieldCount_);
-  const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
-  for (std::size_t j = 0; j < n; ++j) {
-    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
-  }
-}
-
-void TBizDatasetImpl::MoveBy(std::int32_t n) {
-  if (cursor_.MoveBy(n)) Load();
-}
-void TBizDatasetImpl::MoveTo(std::int32_t row) {
-  if (cursor_.MoveTo(row)) Load();
-}
-void TBizDatasetImpl::First() {
-  if (cursor_.First()) Load();
-}
-void TBizDatasetImpl::Last() {
-  if (cursor_.Last()) Load();
-}
-void TBizDatasetImpl::Next() {
-  if (cursor_.Next()) Load();
-}
-void TBizDatasetImpl::Prior() {
-  if (cursor_.Prior()) Load();
-}
-
 // ---- TBiz1Packer ------------------------------------------------------------
 
 TBiz1Packer::TBiz1Packer() { BeginPack(); }

@@ -24,47 +24,12 @@
 // The field class is the one both formats share.
 using TBizFieldImpl = bizpacket::StateField;
 
-class TBizDatasetImpl : public TBizDataset {
+class TBizDatasetImpl : public bizpacket::ReadDataset {
  public:
-  TBizDatasetImpl();
-
-  const std::string& GetName() const override { return name_; }
-  std::int32_t GetIndex() const override { return index_; }
-  std::int32_t GetColCount() const override { return fieldCount_; }
-  std::int32_t GetRowCount() const override { return rowCount_; }
   std::int32_t GetReturnCode() const override { return 0; }
-  TBizField* FieldByName(std::string_view name) override;
-  TBizField* FieldByName(std::int32_t column) override;
-  bool IsBOF() const override { return cursor_.Bof(); }
-  bool IsEOF() const override { return cursor_.Eof(); }
-  std::int32_t GetRecNo() const override { return cursor_.Rec(); }
-  bool FieldExists(std::string_view name) const override { return names_.Find(name) >= 0; }
-  void MoveBy(std::int32_t n) override;
-  void MoveTo(std::int32_t row) override;
-  void First() override;
-  void Last() override;
-  void Next() override;
-  void Prior() override;
 
  private:
   friend class TBiz1Unpacker;
-  struct ValueRef {
-    std::uint32_t offset;  // into the reader's copy
-    std::uint32_t length;
-  };
-
-  void Load();
-
-  std::string name_;
-  std::int32_t index_ = 0;
-  std::int32_t fieldCount_ = 0;
-  std::int32_t rowCount_ = 0;
-  TBizFieldImpl emptyField_;
-  std::vector<std::unique_ptr<TBizFieldImpl>> fields_;  // grows, never shrinks
-  bizpacket::NameIndex names_;
-  bizpacket::Cursor cursor_;
-  std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
-  const char* base_ = nullptr;
 };
 
 class TBiz1Packer : public TBizPacker {
