@@ -347,6 +347,20 @@ std::optional<double> parseFloat(std::string_view s) {
   return value;
 }
 
+// Removes lines from the file under the write lock: erase takes the parsed
+// file and says whether it removed anything; only then is the file written.
+// A missing file has nothing to remove; one that cannot be read is left alone.
+template <typename Erase>
+bool eraseLines(const std::filesystem::path& path, Erase erase) {
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  LoadResult r = loadBytes(path, bytes);
+  if (r == LoadResult::Failed) return false;
+  if (r == LoadResult::Missing) return true;
+  Document doc = Document::parse(bytes);
+  return erase(doc) ? saveAtomically(path, doc.serialize()) : true;
+}
+
 // Adds a name read from the file (GBK) to out, as UTF-8, unless a name that
 // the file's rules take as the same is in seen already (GBK names).
 void addDistinctName(std::vector<std::string>& seen, std::vector<std::string>& out, const std::string& name) {
@@ -447,47 +461,39 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) {
   auto k = utf8ToGbkStrict(key);
   if (!s || !k) return true;  // no such name can be in the file
 
-  std::lock_guard lock(writeMutex());
-  std::string bytes;
-  LoadResult r = loadBytes(path_, bytes);
-  if (r == LoadResult::Failed) return false;
-  if (r == LoadResult::Missing) return true;
-  Document doc = Document::parse(bytes);
-  std::size_t header = doc.findSection(*s);
-  if (header == Document::npos) return true;
-  // Every duplicate of the key goes, so that a later one does not surface
-  // as the key's value once the first is erased.
-  std::size_t end = doc.sectionEnd(header);
-  bool changed = false;
-  for (std::size_t i = end; i-- > header + 1;) {
-    const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Key && sameName(line.name, *k)) {
-      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
-      changed = true;
+  return eraseLines(path_, [&](Document& doc) {
+    std::size_t header = doc.findSection(*s);
+    if (header == Document::npos) return false;
+    // Every duplicate of the key goes, so that a later one does not surface
+    // as the key's value once the first is erased.
+    std::size_t end = doc.sectionEnd(header);
+    bool changed = false;
+    for (std::size_t i = end; i-- > header + 1;) {
+      const Line& line = doc.lines[i];
+      if (line.kind == LineKind::Key && sameName(line.name, *k)) {
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+      }
     }
-  }
-  return changed ? saveAtomically(path_, doc.serialize()) : true;
+    return changed;
+  });
 }
 
 bool IniFile::eraseSection(std::string_view section) {
   auto s = utf8ToGbkStrict(section);
   if (!s) return true;
 
-  std::lock_guard lock(writeMutex());
-  std::string bytes;
-  LoadResult r = loadBytes(path_, bytes);
-  if (r == LoadResult::Failed) return false;
-  if (r == LoadResult::Missing) return true;
-  Document doc = Document::parse(bytes);
-  // Every section of that name goes with all its lines, duplicates included.
-  bool changed = false;
-  for (std::size_t h; (h = doc.findSection(*s)) != Document::npos;) {
-    std::size_t end = doc.sectionEnd(h);
-    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(h),
-                    doc.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    changed = true;
-  }
-  return changed ? saveAtomically(path_, doc.serialize()) : true;
+  return eraseLines(path_, [&](Document& doc) {
+    // Every section of that name goes with all its lines, duplicates included.
+    bool changed = false;
+    for (std::size_t h; (h = doc.findSection(*s)) != Document::npos;) {
+      std::size_t end = doc.sectionEnd(h);
+      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(h),
+                      doc.lines.begin() + static_cast<std::ptrdiff_t>(end));
+      changed = true;
+    }
+    return changed;
+  });
 }
 
 std::vector<std::string> IniFile::sections() const {
