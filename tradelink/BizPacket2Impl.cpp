@@ -154,18 +154,12 @@ void TBiz2Packer::EndPack() {
 
 // ---- TBiz2Unpacker ----------------------------------------------------------
 
-TBiz2Unpacker::TBiz2Unpacker() { bizpacket::MakeEmptyField(noField_); }
-
 void TBiz2Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
   count_ = 0;
   current_ = nullptr;
   if (buffer == nullptr || length < 3) return;
   const auto len = static_cast<std::size_t>(length);
-  if (len > capacity_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(len);
-    capacity_ = len;
-  }
-  std::memcpy(buf_.get(), buffer, len);
+  CopyBody(buffer, len);
   const auto first = static_cast<unsigned char>(buf_[0]);
   if (first < 0x21 || first > 0x2F) return;
 
@@ -272,64 +266,4 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     }
   }
   return pos == dsEnd;
-}
-
-TBizDataset* TBiz2Unpacker::GetDataset(std::string_view name) {
-  for (std::int32_t i = 0; i < count_; ++i) {
-    if (datasets_[static_cast<std::size_t>(i)]->GetName() == name)
-      return datasets_[static_cast<std::size_t>(i)].get();
-  }
-  return nullptr;
-}
-
-TBizDataset* TBiz2Unpacker::GetDataset(std::int32_t index) {
-  return index >= 0 && index < count_ ? datasets_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
-const std::string& TBiz2Unpacker::GetDatasetName() const { return current_ ? current_->GetName() : noName_; }
-
-TBizField* TBiz2Unpacker::NoField() {
-  bizpacket::MakeEmptyField(noField_);
-  return &noField_;
-}
-
-TBizField* TBiz2Unpacker::FieldByName(std::string_view name) {
-  return current_ ? current_->FieldByName(name) : NoField();
-}
-
-TBizField* TBiz2Unpacker::FieldByName(std::int32_t column) {
-  return current_ ? current_->FieldByName(column) : NoField();
-}
-
-void TBiz2Unpacker::SetCurrentDataset(std::string_view name) {
-  if (auto* d = GetDataset(name)) {
-    current_ = static_cast<TBiz2DatasetImpl*>(d);
-    current_->First();
-  }
-}
-
-void TBiz2Unpacker::SetCurrentDataset(std::int32_t index) {
-  if (auto* d = GetDataset(index)) {
-    current_ = static_cast<TBiz2DatasetImpl*>(d);
-    current_->First();
-  }
-}
-
-void TBiz2Unpacker::MoveBy(std::int32_t n) {
-  if (current_) current_->MoveBy(n);
-}
-void TBiz2Unpacker::MoveTo(std::int32_t row) {
-  if (current_) current_->MoveTo(row);
-}
-void TBiz2Unpacker::First() {
-  if (current_) current_->First();
-}
-void TBiz2Unpacker::Last() {
-  if (current_) current_->Last();
-}
-void TBiz2Unpacker::Next() {
-  if (current_) current_->Next();
-}
-void TBiz2Unpacker::Prior() {
-  if (current_) current_->Prior();
 }

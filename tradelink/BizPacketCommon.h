@@ -307,4 +307,94 @@ class ReadDataset : public TBizDataset {
   const char* base_ = nullptr;    // the reader's copy of the packet
 };
 
+// The navigation both packet readers share: the datasets of the last packet,
+// the current one, and the calls that go to it. Without a current dataset
+// the reader answers as an empty one and hands out its empty field. The
+// reader of each format parses the packet into datasets_ and count_.
+template <typename Dataset>
+class ReadPacket : public TBizUnpacker {
+ public:
+  ReadPacket() { MakeEmptyField(noField_); }
+
+  std::int32_t GetDatasetCount() const override { return count_; }
+  TBizDataset* GetDataset(std::string_view name) override {
+    for (std::int32_t i = 0; i < count_; ++i) {
+      if (datasets_[static_cast<std::size_t>(i)]->GetName() == name)
+        return datasets_[static_cast<std::size_t>(i)].get();
+    }
+    return nullptr;
+  }
+  TBizDataset* GetDataset(std::int32_t index) override {
+    return index >= 0 && index < count_ ? datasets_[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+  const std::string& GetDatasetName() const override { return current_ ? current_->GetName() : noName_; }
+  std::int32_t GetColCount() const override { return current_ ? current_->GetColCount() : 0; }
+  std::int32_t GetRowCount() const override { return current_ ? current_->GetRowCount() : 0; }
+  std::int32_t GetReturnCode() const override { return current_ ? current_->GetReturnCode() : -1; }
+  TBizField* FieldByName(std::string_view name) override {
+    return current_ ? current_->FieldByName(name) : NoField();
+  }
+  TBizField* FieldByName(std::int32_t column) override {
+    return current_ ? current_->FieldByName(column) : NoField();
+  }
+  bool IsBOF() const override { return current_ ? current_->IsBOF() : true; }
+  bool IsEOF() const override { return current_ ? current_->IsEOF() : true; }
+  std::int32_t GetRecNo() const override { return current_ ? current_->GetRecNo() : 0; }
+  bool FieldExists(std::string_view name) const override {
+    return current_ ? current_->FieldExists(name) : false;
+  }
+  void SetCurrentDataset(std::string_view name) override { MakeCurrent(GetDataset(name)); }
+  void SetCurrentDataset(std::int32_t index) override { MakeCurrent(GetDataset(index)); }
+  void MoveBy(std::int32_t n) override {
+    if (current_) current_->MoveBy(n);
+  }
+  void MoveTo(std::int32_t row) override {
+    if (current_) current_->MoveTo(row);
+  }
+  void First() override {
+    if (current_) current_->First();
+  }
+  void Last() override {
+    if (current_) current_->Last();
+  }
+  void Next() override {
+    if (current_) current_->Next();
+  }
+  void Prior() override {
+    if (current_) current_->Prior();
+  }
+
+ protected:
+  // The body copied into buf_, which grows and never shrinks.
+  void CopyBody(const void* buffer, std::size_t length) {
+    if (length > capacity_) {
+      buf_ = std::make_unique_for_overwrite<char[]>(length);
+      capacity_ = length;
+    }
+    std::memcpy(buf_.get(), buffer, length);
+  }
+
+  std::unique_ptr<char[]> buf_;  // copy of the last body
+  std::size_t capacity_ = 0;
+  std::vector<std::unique_ptr<Dataset>> datasets_;  // reused from packet to packet
+  std::int32_t count_ = 0;
+  Dataset* current_ = nullptr;
+
+ private:
+  // The empty field, reset each time: a caller may have written to it.
+  TBizField* NoField() {
+    MakeEmptyField(noField_);
+    return &noField_;
+  }
+  void MakeCurrent(TBizDataset* d) {
+    if (d) {
+      current_ = static_cast<Dataset*>(d);
+      current_->First();
+    }
+  }
+
+  StateField noField_;  // FieldByName without a current dataset
+  std::string noName_;
+};
+
 }  // namespace bizpacket

@@ -112,19 +112,13 @@ void TBiz1Packer::EndPack() {
 
 // ---- TBiz1Unpacker ----------------------------------------------------------
 
-TBiz1Unpacker::TBiz1Unpacker() { bizpacket::MakeEmptyField(noField_); }
-
 void TBiz1Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
   count_ = 0;
   current_ = nullptr;
   if (length == 0) return;  // an empty body is a packet without datasets
   if (length < 0 || buffer == nullptr) throw EBizPacketError("Open fail");
   const auto len = static_cast<std::size_t>(length);
-  if (len > capacity_) {
-    buf_ = std::make_unique_for_overwrite<char[]>(len);
-    capacity_ = len;
-  }
-  std::memcpy(buf_.get(), buffer, len);
+  CopyBody(buffer, len);
   std::size_t pos = 0;
   for (std::int32_t i = 0; pos < len; ++i) {
     if (!ParseDataset(i, pos, len)) throw EBizPacketError("Open fail");
@@ -193,64 +187,4 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   if (current_ == nullptr) current_ = &ds;
   ++count_;
   return true;
-}
-
-TBizDataset* TBiz1Unpacker::GetDataset(std::string_view name) {
-  for (std::int32_t i = 0; i < count_; ++i) {
-    if (datasets_[static_cast<std::size_t>(i)]->GetName() == name)
-      return datasets_[static_cast<std::size_t>(i)].get();
-  }
-  return nullptr;
-}
-
-TBizDataset* TBiz1Unpacker::GetDataset(std::int32_t index) {
-  return index >= 0 && index < count_ ? datasets_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
-const std::string& TBiz1Unpacker::GetDatasetName() const { return current_ ? current_->GetName() : noName_; }
-
-TBizField* TBiz1Unpacker::NoField() {
-  bizpacket::MakeEmptyField(noField_);
-  return &noField_;
-}
-
-TBizField* TBiz1Unpacker::FieldByName(std::string_view name) {
-  return current_ ? current_->FieldByName(name) : NoField();
-}
-
-TBizField* TBiz1Unpacker::FieldByName(std::int32_t column) {
-  return current_ ? current_->FieldByName(column) : NoField();
-}
-
-void TBiz1Unpacker::SetCurrentDataset(std::string_view name) {
-  if (auto* d = GetDataset(name)) {
-    current_ = static_cast<TBizDatasetImpl*>(d);
-    current_->First();
-  }
-}
-
-void TBiz1Unpacker::SetCurrentDataset(std::int32_t index) {
-  if (auto* d = GetDataset(index)) {
-    current_ = static_cast<TBizDatasetImpl*>(d);
-    current_->First();
-  }
-}
-
-void TBiz1Unpacker::MoveBy(std::int32_t n) {
-  if (current_) current_->MoveBy(n);
-}
-void TBiz1Unpacker::MoveTo(std::int32_t row) {
-  if (current_) current_->MoveTo(row);
-}
-void TBiz1Unpacker::First() {
-  if (current_) current_->First();
-}
-void TBiz1Unpacker::Last() {
-  if (current_) current_->Last();
-}
-void TBiz1Unpacker::Next() {
-  if (current_) current_->Next();
-}
-void TBiz1Unpacker::Prior() {
-  if (current_) current_->Prior();
 }

@@ -81,48 +81,15 @@ class TBiz1Packer : public TBizPacker {
   bizpacket::WireScratch scratch_;
 };
 
-class TBiz1Unpacker : public TBizUnpacker {
+class TBiz1Unpacker : public bizpacket::ReadPacket<TBizDatasetImpl> {
  public:
-  TBiz1Unpacker();
   using TBizUnpacker::OpenPacket;
 
   std::uint8_t GetVersion() const override { return kBiz1Version; }
-  std::int32_t GetDatasetCount() const override { return count_; }
-  TBizDataset* GetDataset(std::string_view name) override;
-  TBizDataset* GetDataset(std::int32_t index) override;
-  const std::string& GetDatasetName() const override;
-  std::int32_t GetColCount() const override { return current_ ? current_->GetColCount() : 0; }
-  std::int32_t GetRowCount() const override { return current_ ? current_->GetRowCount() : 0; }
-  std::int32_t GetReturnCode() const override { return current_ ? 0 : -1; }
-  TBizField* FieldByName(std::string_view name) override;
-  TBizField* FieldByName(std::int32_t column) override;
-  bool IsBOF() const override { return current_ ? current_->IsBOF() : true; }
-  bool IsEOF() const override { return current_ ? current_->IsEOF() : true; }
-  std::int32_t GetRecNo() const override { return current_ ? current_->GetRecNo() : 0; }
-  bool FieldExists(std::string_view name) const override {
-    return current_ ? current_->FieldExists(name) : false;
-  }
   // Raises EBizPacketError("Open fail") on a malformed body.
   void OpenPacket(const void* buffer, std::int32_t length) override;
-  void SetCurrentDataset(std::string_view name) override;
-  void SetCurrentDataset(std::int32_t index) override;
-  void MoveBy(std::int32_t n) override;
-  void MoveTo(std::int32_t row) override;
-  void First() override;
-  void Last() override;
-  void Next() override;
-  void Prior() override;
 
  private:
   bool ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end);
   bool ReadText(std::size_t& pos, std::size_t end, std::string_view& text);
-  TBizField* NoField();
-
-  std::unique_ptr<char[]> buf_;  // copy of the last body; grows, never shrinks
-  std::size_t capacity_ = 0;
-  std::vector<std::unique_ptr<TBizDatasetImpl>> datasets_;  // created 8 at a time, reused
-  std::int32_t count_ = 0;
-  TBizDatasetImpl* current_ = nullptr;
-  TBizFieldImpl noField_;
-  std::string noName_;
 };
