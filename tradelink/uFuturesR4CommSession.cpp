@@ -21,9 +21,9 @@ namespace fxdesk {
 
 namespace {
 
-// Waits of the token requests and of the synchronous subsystem checks.
+// Wait of the token requests (the subsystem checks take theirs from the
+// request catalogue).
 constexpr std::int32_t kTokenWaitMs = 1000;
-constexpr std::int32_t kSubsystemWaitMs = 5000;
 constexpr std::int32_t kPassThroughWaitMs = 1000;
 
 constexpr std::string_view kUserSubsystemName = "『查询用户所属子系统』";

@@ -249,10 +249,12 @@ void InstallSessionAnswers(TProcessRecvData& dispatcher, TSessionAnswers& answer
       {FN_QUERY_USER_SUBSYSTEM, &TSessionAnswers::UserSubsystemAnswer},
       {FN_QUERY_SUBSYSTEM_STATUS, &TSessionAnswers::SubsystemStatusAnswer},
   };
-  for (const auto& [functionNo, method] : handlers)
-    dispatcher.SetOutsideHandler(functionNo, [&answers, method](TBizUnpacker& u, std::int32_t errorNo) {
+  for (const auto& handler : handlers) {
+    const Method method = handler.second;
+    dispatcher.SetOutsideHandler(handler.first, [&answers, method](TBizUnpacker& u, std::int32_t errorNo) {
       (answers.*method)(u, errorNo);
     });
+  }
 }
 
 }  // namespace fxdesk
