@@ -98,9 +98,13 @@ void reportFailure(IMainWindowServices& main, std::string_view head, const std::
 
 }  // namespace
 
-void BuildEntrustReportRecord(TBizUnpacker& reader, TEntrustReportRecord& r) {
+namespace {
+
+// The fields that order and fill reports share, under the same names in both
+// records. The record is zero-filled first; texts are cut to their fields.
+template <typename Record>
+void fillCommonReportFields(TRowReader& row, Record& r) {
   std::memset(&r, 0, sizeof r);
-  TRowReader row(reader);
   r.entrust_no = row.Int("entrust_no");
   put(r.futures_account, row.Text("futures_account"));
   put(r.exchange_name, TBusinessToolKit::ExchangeName(row.Text("futu_exch_type")));
@@ -123,47 +127,30 @@ void BuildEntrustReportRecord(TBizUnpacker& reader, TEntrustReportRecord& r) {
   r.futu_entrust_type = row.Char("futu_entrust_type");
   r.amount_per_hand = row.Int("amount_per_hand");
   r.forceclose_reason = row.CharOr("forceclose_reason", kDefaultForceCloseReason);
-  r.curr_time = row.Int("curr_time");
   put(r.confirm_no, row.Text("confirm_no"));
+  r.frozen_fare = row.Float("frozen_fare");
+}
+
+}  // namespace
+
+void BuildEntrustReportRecord(TBizUnpacker& reader, TEntrustReportRecord& r) {
+  TRowReader row(reader);
+  fillCommonReportFields(row, r);
+  r.curr_time = row.Int("curr_time");
   r.weave_type = row.CharOr("weave_type", kDefaultWeaveType);
   if (row.Has("arbitrage_code")) put(r.arbitrage_code, row.Text("arbitrage_code"));
   r.time_condition = row.CharOr("time_condition", kDefaultTimeCondition);
   r.volume_condition = row.CharOr("volume_condition", kDefaultVolumeCondition);
   r.futu_entrust_prop = row.CharOr("futu_entrust_prop", kDefaultEntrustProp);
-  r.frozen_fare = row.Float("frozen_fare");
 }
 
 void BuildBusinessReportRecord(TBizUnpacker& reader, TBusinessReportRecord& r) {
-  std::memset(&r, 0, sizeof r);
   TRowReader row(reader);
-  r.entrust_no = row.Int("entrust_no");
-  put(r.futures_account, row.Text("futures_account"));
-  put(r.exchange_name, TBusinessToolKit::ExchangeName(row.Text("futu_exch_type")));
+  fillCommonReportFields(row, r);
   put(r.futu_business_no, row.Text("futu_business_no"));
-  put(r.contract_code, row.Text("contract_code"));
-  put(r.bs_name, TBusinessToolKit::BuySellShortText(row.Text("entrust_bs")));
-  put(r.direction_name, TBusinessToolKit::OpenCloseShortText(row.Text("futures_direction")));
   r.business_price = row.Float("business_price");
   r.business_amount = row.Float("business_amount");
-  put(r.hedge_name, TBusinessToolKit::HedgeText(row.Text("hedge_type")));
-  r.fund_account = row.Int("fund_account");
-  put(r.futu_report_no, row.Text("futu_report_no"));
-  put(r.firm_no, row.Text("firm_no"));
-  put(r.operator_no, row.Text("operator_no"));
-  r.client_group = row.Int("client_group");
-  r.entrust_amount = row.Int("entrust_amount");
-  r.business_total_amount = row.Int("business_total_amount");
-  r.cacel_amount = row.Int("cacel_amount");
-  r.entrust_price = row.Float("entrust_price");
-  r.entrust_status = row.Char("entrust_status");
-  r.branch_no = row.Int("branch_no");
-  r.batch_no = row.Int("batch_no");
-  r.futu_entrust_type = row.Char("futu_entrust_type");
-  r.amount_per_hand = row.Int("amount_per_hand");
-  r.forceclose_reason = row.CharOr("forceclose_reason", kDefaultForceCloseReason);
   r.business_time = row.Int("business_time");
-  put(r.confirm_no, row.Text("confirm_no"));
-  r.frozen_fare = row.Float("frozen_fare");
 }
 
 bool IsIgnoredEntrustType(char t) noexcept { return t == '2' || t == '4' || t == '5'; }
