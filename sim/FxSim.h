@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "sim/Scenario.h"
+#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/uPushNumbers.h"
 #include "tradelink/uQuoteRecords.h"
 #include "tradelink/uRequestCheck.h"
 
@@ -43,13 +45,13 @@ namespace fxsim {
 class QuoteGenerator;
 
 // Function numbers and issue types of the push link.
-inline constexpr std::int32_t kFnPushHeartbeat = 620000;
-inline constexpr std::int32_t kFnSubscribe = 620001;
-inline constexpr std::int32_t kFnCancelSubscription = 620002;
-inline constexpr std::int32_t kFnPushData = 620003;
-inline constexpr int kIssueQuote = 16;
-inline constexpr int kIssueCombinationQuote = 18;
-inline constexpr int kIssueSystemMessage = 19;
+inline constexpr std::int32_t kFnPushHeartbeat = fxdesk::FN_PUSH_HEARTBEAT;
+inline constexpr std::int32_t kFnSubscribe = fxdesk::FN_SUBSCRIBE;
+inline constexpr std::int32_t kFnCancelSubscription = fxdesk::FN_CANCEL_SUBSCRIPTION;
+inline constexpr std::int32_t kFnPushData = fxdesk::FN_PUSH_DATA;
+inline constexpr std::int32_t kIssueQuote = fxdesk::ISSUE_QUOTE;
+inline constexpr std::int32_t kIssueCombinationQuote = fxdesk::ISSUE_COMBINATION_QUOTE;
+inline constexpr std::int32_t kIssueSystemMessage = fxdesk::ISSUE_SYSTEM_MESSAGE;
 
 enum class Link : std::uint8_t { Trade, Push };
 

@@ -55,4 +55,12 @@ inline constexpr std::int32_t FN_CANCEL_SUBSCRIPTION = 620002;
 inline constexpr std::int32_t FN_QUERY_QUOTE_SNAPSHOT = 620200;
 inline constexpr std::int32_t FN_QUERY_ARBITRAGE_SNAPSHOT = 620201;
 
+// Numbers the client only receives: the back end's order and fill reports,
+// and answers that have no request method of their own.
+inline constexpr std::int32_t FN_CONFIRM_BILL = 1008;
+inline constexpr std::int32_t FN_QUERY_GUARANTEED_FUNDS = 1534;
+inline constexpr std::int32_t FN_QUERY_BUSINESS = 634104;
+inline constexpr std::int32_t FN_ENTRUST_REPORT = 644491;
+inline constexpr std::int32_t FN_BUSINESS_REPORT = 644492;
+
 }  // namespace fxdesk

@@ -43,13 +43,6 @@ namespace fxdesk {
 // Result of a booking action to the booked-transfer window (lParam 1 to 6).
 inline constexpr std::uint32_t WM_PRESERVICE_RESULT = 0x721;
 
-// Function numbers that only answers use.
-inline constexpr std::int32_t kFnConfirmBill = 1008;
-inline constexpr std::int32_t kFnQueryGuaranteedFunds = 1534;
-inline constexpr std::int32_t kFnQueryBusiness = 634104;
-inline constexpr std::int32_t kFnPushEntrustReport = 644491;
-inline constexpr std::int32_t kFnPushBusinessReport = 644492;
-
 // Session errors that re-open the token session, and the function numbers
 // whose answers may trigger it.
 inline constexpr std::int32_t kReloginErrorFirst = 22004;

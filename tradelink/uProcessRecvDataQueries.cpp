@@ -48,7 +48,7 @@ void TProcessRecvData::BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo) {
       services_.ActiveTradePage() == kTradePageOrders && services_.ShowBusinessChecked();
   services_.Grids().FillGridByFunction(
       fillsBesideOrders ? TTradeGrid::AdvGridQueryBusinF : TTradeGrid::AdvGridQueryBusin, u,
-      kFnQueryBusiness);
+      FN_QUERY_BUSINESS);
 }
 
 void TProcessRecvData::HoldAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tradelink/uPushNumbers.h"
 #include "tradelink/uRCTradeProc.h"
 #include "tradelink/uRCTradeProcWriter.h"
 
@@ -16,11 +17,6 @@ using packdetail::Trim;
 using packdetail::Trimmed;
 
 namespace {
-
-// Push issue types of the subscriptions.
-constexpr std::int32_t kIssueQuote = 16;
-constexpr std::int32_t kIssueCombinationQuote = 18;
-constexpr std::int32_t kIssueSystemMessage = 19;
 
 // Token session settings every registration and heart-beat announces.
 constexpr std::int32_t kHeartbeatSeconds = 180;
@@ -118,19 +114,19 @@ void TPreParePack::PackQueryUserSubsystem(TBizPacker& packer, std::string_view f
 }
 
 void TPreParePack::PackSubscribeQuotes(TBizPacker& packer, const std::vector<std::string>& contractCodes) {
-  PackList(packer, TBuilderId::SubscribeQuotes, contractCodes, "contract_code", &kIssueQuote);
+  PackList(packer, TBuilderId::SubscribeQuotes, contractCodes, "contract_code", &ISSUE_QUOTE);
 }
 
 void TPreParePack::PackSubscribeArbitrageQuotes(TBizPacker& packer,
                                                 const std::vector<std::string>& arbitIds) {
   PackList(packer, TBuilderId::SubscribeArbitrageQuotes, arbitIds, "arbicontract_id",
-           &kIssueCombinationQuote);
+           &ISSUE_COMBINATION_QUOTE);
 }
 
 void TPreParePack::PackSubscribeSystemMessages(TBizPacker& packer, std::string_view fundAccount,
                                                std::string_view branchNo) {
   TRequestWriter w(packer, TBuilderId::SubscribeSystemMessages);
-  w.Set("issue_type", kIssueSystemMessage);
+  w.Set("issue_type", ISSUE_SYSTEM_MESSAGE);
   w.Set("branch_no", branchNo);
   w.Set("fund_account", fundAccount);
   w.End();

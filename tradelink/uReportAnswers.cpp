@@ -202,10 +202,10 @@ void BusinessReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, 
 
 void InstallReportAnswers(TProcessRecvData& dispatcher, IMainWindowServices& main, TReportSinks sinks,
                           TContractMarginsPager& margins) {
-  dispatcher.SetOutsideHandler(kFnEntrustReport, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
+  dispatcher.SetOutsideHandler(FN_ENTRUST_REPORT, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
     EntrustReportAnswer(main, sinks, u, e);
   });
-  dispatcher.SetOutsideHandler(kFnBusinessReport, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
+  dispatcher.SetOutsideHandler(FN_BUSINESS_REPORT, [&main, sinks](TBizUnpacker& u, std::int32_t e) {
     BusinessReportAnswer(main, sinks, u, e);
   });
   dispatcher.SetOutsideHandler(FN_QUERY_CONTRACT_MARGINS, [&main, &margins](TBizUnpacker& u, std::int32_t e) {

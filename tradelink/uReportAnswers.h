@@ -25,9 +25,6 @@ namespace fxdesk {
 class IMainWindowServices;
 struct TSessionRecord;
 
-inline constexpr std::int32_t kFnEntrustReport = 644491;
-inline constexpr std::int32_t kFnBusinessReport = 644492;
-
 // A report field that cannot be taken into the record.
 class EReportConversion : public std::runtime_error {
  public:

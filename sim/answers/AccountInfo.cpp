@@ -37,9 +37,6 @@ constexpr int kBillLines = 25;
 constexpr int kBillFrameLines = 10;
 constexpr char kCfmmcCompany[] = "0180";
 constexpr std::int32_t kCfmmcKeyId = 4002;
-// Return code of a refused request: a business failure that the client's
-// answer handler reports (-1 and 1 are the link's own failures).
-constexpr std::int32_t kRefused = 2;
 
 struct AccountInfoWorld {
   std::mutex mutex;

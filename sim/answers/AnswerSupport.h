@@ -14,6 +14,10 @@
 
 namespace fxsim {
 
+// Return code of a business refusal: the client's answer handler reports it
+// (-1 and 1 are the link's own failures, which never reach a handler).
+inline constexpr std::int32_t kRefused = 2;
+
 // A refused request: the return code, the error text (tag 20) and a body in
 // the given format that carries both.
 inline void FailAnswer(SimAnswer& a, TBizFormat format, std::int32_t code, const std::string& text) {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr double kBankBalance = 500000.0;
 constexpr char kGuaranteedFunds[] = "1000.00";
-constexpr std::int32_t kFnQueryGuaranteedFunds = 1534;
 
 struct SimBank {
   const char* no;
@@ -67,10 +66,6 @@ struct BankWorld {
 SimWorlds<BankWorld> worlds;
 
 constexpr auto B1 = TBizFormat::Biz1;
-
-// Return code of a refused request: a business failure that the client's
-// answer handler reports (-1 and 1 are the link's own failures).
-constexpr std::int32_t kRefused = 2;
 
 void Fail(SimAnswer& a, const std::string& text) { FailAnswer(a, B1, kRefused, text); }
 
@@ -169,7 +164,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     a.Ok(transferRows(world->accounts[account.fundAccount].transfers, true).Pack(B1));
   });
 
-  sim.SetHandler(kFnQueryGuaranteedFunds, [&sim](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_GUARANTEED_FUNDS, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
     SimTable t({{"bk_lower_limit_out", 'S'}});

@@ -35,8 +35,6 @@ namespace fxsim {
 
 namespace {
 
-constexpr std::int32_t kFnEntrustReport = 644491;
-constexpr std::int32_t kFnBusinessReport = 644492;
 constexpr double kInitialBalance = 1000000.0;
 
 struct SimOrder {
@@ -310,7 +308,7 @@ int MatchSimOrders(FxSim& sim) {
     for (auto& [no, o] : w->orders) {
       if (!o.reported) {
         o.reported = true;
-        pushes.push_back({o.session, kFnEntrustReport, OrderReport(o, o.status)});
+        pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
       }
       if (!Working(o)) continue;
       const SimContract* c = sim.GetScenario().FindContract(o.contract);
@@ -326,7 +324,8 @@ int MatchSimOrders(FxSim& sim) {
         o.filled += hands;
         o.status = o.filled == o.amount ? '8' : '7';
         Book(*w, *c, o, opposite, hands);
-        pushes.push_back({o.session, kFnBusinessReport, FillReport(o, w->nextFill++, opposite, hands)});
+        pushes.push_back(
+            {o.session, fxdesk::FN_BUSINESS_REPORT, FillReport(o, w->nextFill++, opposite, hands)});
       }
     }
   }
@@ -344,7 +343,7 @@ int ConfirmSimCancels(FxSim& sim, int max) {
       if (max > 0 && done >= max) break;
       if (o.cancelRefused) {
         o.cancelRefused = false;
-        pushes.push_back({o.session, kFnEntrustReport, OrderReport(o, 'D')});
+        pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, 'D')});
         ++done;
         continue;
       }
@@ -352,7 +351,7 @@ int ConfirmSimCancels(FxSim& sim, int max) {
       o.cancelPending = false;
       o.cancelled = o.amount - o.filled;
       o.status = o.filled > 0 ? '5' : '6';
-      pushes.push_back({o.session, kFnEntrustReport, OrderReport(o, o.status)});
+      pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
       ++done;
     }
   }

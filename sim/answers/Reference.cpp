@@ -11,6 +11,7 @@
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/uFunctionNumbers.h"
 
@@ -19,7 +20,6 @@ namespace fxsim {
 namespace {
 
 constexpr std::size_t kMarginPageRows = 200;
-constexpr std::int32_t kRefused = 2;  // a business failure the client's handler reports
 
 struct DictEntry {
   const char* field;
