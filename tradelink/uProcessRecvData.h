@@ -40,9 +40,6 @@ class CfmmcLibrary;
 
 namespace fxdesk {
 
-// Result of a booking action to the booked-transfer window (lParam 1 to 6).
-inline constexpr std::uint32_t WM_PRESERVICE_RESULT = 0x721;
-
 // Session errors that re-open the token session, and the function numbers
 // whose answers may trigger it.
 inline constexpr std::int32_t kReloginErrorFirst = 22004;

@@ -13,5 +13,7 @@ inline constexpr std::uint32_t WM_ALARM_BEEP = 0x724;    // a market alarm's bee
 // Sent to the post-login wait window; the same id as WM_NEXT_STEP, told apart
 // by the receiving window.
 inline constexpr std::uint32_t WM_STEP_PROGRESS = 0x720;
+// Result of a booking action to the booked-transfer window (lParam 1 to 6).
+inline constexpr std::uint32_t WM_PRESERVICE_RESULT = 0x721;
 
 }  // namespace fxdesk
