@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
-#include "tradelink/BizPacket.h"
+#include "tradelink/packets/BizPacket.h"
 
 using fxtest::gAllocations;
 

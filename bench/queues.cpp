@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
-#include "tradelink/uCommThread.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uQuoteThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/reports/uQuoteThreads.h"
 
 namespace {
 

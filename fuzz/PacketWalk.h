@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/BizPacket.h"
+#include "tradelink/packets/BizPacket.h"
 
 namespace packetfuzz {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/PacketWalk.h"
-#include "tradelink/BizPacketImpl.h"
+#include "tradelink/packets/BizPacketImpl.h"
 
 using packetfuzz::Check;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/PacketWalk.h"
-#include "tradelink/BizPacket2Impl.h"
+#include "tradelink/packets/BizPacket2Impl.h"
 
 using packetfuzz::Check;
 

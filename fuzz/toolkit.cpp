@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tradelink/Cl_crypt32.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/uSDK.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/uBusinessToolKit.h"
-#include "tradelink/uSDKMenuShortCuts.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/toolkit/uSDKMenuShortCuts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
-#include "tradelink/uQuoteRecords.h"
+#include "tradelink/records/uQuoteRecords.h"
 
 namespace fxsim {
 namespace {

@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "sim/Scenario.h"
-#include "tradelink/uFunctionNumbers.h"
-#include "tradelink/uPushNumbers.h"
-#include "tradelink/uQuoteRecords.h"
-#include "tradelink/uRequestCheck.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace fxsim {
 

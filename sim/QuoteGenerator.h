@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/Scenario.h"
-#include "tradelink/uQuoteRecords.h"
+#include "tradelink/records/uQuoteRecords.h"
 
 namespace fxsim {
 

@@ -2,7 +2,7 @@
 
 #include "sim/SimPack.h"
 
-#include "tradelink/uQuoteRecords.h"
+#include "tradelink/records/uQuoteRecords.h"
 
 namespace fxsim {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tradelink/BizPacket.h"
+#include "tradelink/packets/BizPacket.h"
 
 namespace fxsim {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "tradelink/IFocusMover.h"
+#include "tradelink/toolkit/IFocusMover.h"
 
 class QKeyEvent;
 class QWidget;

@@ -20,7 +20,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
-#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
 

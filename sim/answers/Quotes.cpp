@@ -7,7 +7,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/answers/Answers.h"
-#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
 

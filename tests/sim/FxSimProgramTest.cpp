@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/sim/SimTestClient.h"
-#include "tradelink/uFunctionNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 extern char** environ;
 

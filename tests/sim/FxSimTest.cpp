@@ -15,9 +15,9 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "tests/sim/SimTestClient.h"
-#include "tradelink/uFunctionNumbers.h"
-#include "tradelink/uQuoteRecords.h"
-#include "tradelink/uRequestCheck.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace {
 

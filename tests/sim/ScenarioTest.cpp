@@ -10,7 +10,7 @@
 #include "platform/core/TextCodec.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/Scenario.h"
-#include "tradelink/uQuoteRecords.h"
+#include "tradelink/records/uQuoteRecords.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
-#include "tradelink/uRequestCatalogue.h"
+#include "tradelink/requests/uRequestCatalogue.h"
 
 namespace simtest {
 

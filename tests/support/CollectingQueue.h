@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/uCommThread.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace fxtest {
 

@@ -19,14 +19,14 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
-#include "tradelink/IAnswerDispatcher.h"
-#include "tradelink/builders/Samples.h"
+#include "tradelink/links/IAnswerDispatcher.h"
+#include "tradelink/requests/Samples.h"
 #include "tradelink/links/LinkTestSupport.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uFunctionNumbers.h"
-#include "tradelink/uFuturesR4Comm.h"
-#include "tradelink/uPushNumbers.h"
-#include "tradelink/uWindowMessages.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/links/uPushNumbers.h"
+#include "tradelink/seam/uWindowMessages.h"
 
 using namespace fxdesk;
 using namespace std::chrono_literals;

@@ -5,8 +5,8 @@
 
 #include "AnswerFixture.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/Cl_crypt32.h"
-#include "tradelink/FixedConstants.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace answers_test {
 namespace {

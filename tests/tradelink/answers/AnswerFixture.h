@@ -11,11 +11,11 @@
 
 #include "sim/SimPack.h"
 #include "support/CollectingQueue.h"
-#include "tradelink/BizPacket.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uCommThread.h"
-#include "tradelink/uPluginGate.h"
-#include "tradelink/uProcessRecvData.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/links/uPluginGate.h"
+#include "tradelink/answers/uProcessRecvData.h"
 
 namespace answers_test {
 

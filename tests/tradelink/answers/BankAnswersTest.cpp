@@ -1,7 +1,7 @@
 // Bank and appointment answers.
 
 #include "AnswerFixture.h"
-#include "tradelink/FixedConstants.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace answers_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "AnswerFixture.h"
 #include "platform/cfmmc/CfmmcEncrypt.h"
-#include "tradelink/Cl_crypt32.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace answers_test {
 namespace {

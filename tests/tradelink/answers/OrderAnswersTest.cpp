@@ -4,7 +4,7 @@
 
 #include "AnswerFixture.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/uBusinessToolKit.h"
+#include "tradelink/records/uBusinessToolKit.h"
 
 namespace answers_test {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "LinkTestSupport.h"
 #include "platform/core/Dispatcher.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uFunctionNumbers.h"
-#include "tradelink/uFuturesR4Comm.h"
-#include "tradelink/uPluginGate.h"
-#include "tradelink/uPushNumbers.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/links/uPluginGate.h"
+#include "tradelink/links/uPushNumbers.h"
 
 using namespace fxdesk;
 using linktest::CollectingQueue;

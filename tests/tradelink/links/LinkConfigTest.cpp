@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "LinkTestSupport.h"
-#include "tradelink/uFuturesR4Comm.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/toolkit/uSDK.h"
 
 using namespace fxdesk;
 using linktest::FakeConnection;

@@ -18,8 +18,8 @@
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Tags.h"
 #include "support/CollectingQueue.h"
-#include "tradelink/BizPacket.h"
-#include "tradelink/uCommThread.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace linktest {
 

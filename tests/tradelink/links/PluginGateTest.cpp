@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tradelink/uPluginGate.h"
+#include "tradelink/links/uPluginGate.h"
 
 using namespace fxdesk;
 using namespace std::chrono_literals;

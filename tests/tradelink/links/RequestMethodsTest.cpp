@@ -14,14 +14,14 @@
 
 #include "LinkTestSupport.h"
 #include "platform/core/Dispatcher.h"
-#include "tradelink/FixedConstants.h"
-#include "tradelink/IAnswerDispatcher.h"
-#include "tradelink/builders/Samples.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uFunctionNumbers.h"
-#include "tradelink/uFuturesR4Comm.h"
-#include "tradelink/uRequestCheck.h"
-#include "tradelink/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/links/IAnswerDispatcher.h"
+#include "tradelink/requests/Samples.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/seam/uWindowMessages.h"
 
 using namespace fxdesk;
 using linktest::FakeConnection;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/BizPacketImpl.h"
+#include "tradelink/packets/BizPacketImpl.h"
 #include "tradelink/packets/PacketBytes.h"
 
 using namespace packettest;

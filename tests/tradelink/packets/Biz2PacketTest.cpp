@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/BizPacket2Impl.h"
+#include "tradelink/packets/BizPacket2Impl.h"
 #include "tradelink/packets/PacketBytes.h"
 
 using namespace packettest;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "support/AllocationCounter.h"
-#include "tradelink/BizPacket.h"
-#include "tradelink/BizPacket2Impl.h"
-#include "tradelink/BizPacketCommon.h"
-#include "tradelink/BizPacketImpl.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/packets/BizPacket2Impl.h"
+#include "tradelink/packets/BizPacketCommon.h"
+#include "tradelink/packets/BizPacketImpl.h"
 #include "tradelink/packets/PacketBytes.h"
 
 using fxtest::gAllocations;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/uBusinessToolKit.h"
+#include "tradelink/records/uBusinessToolKit.h"
 
 namespace fxdesk {
 namespace {

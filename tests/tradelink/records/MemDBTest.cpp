@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/BizPacket.h"
-#include "tradelink/uMemTable.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uMemTable.h"
 
 namespace fxdesk {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/uBusinessToolKit.h"
+#include "tradelink/records/uBusinessToolKit.h"
 
 namespace fxdesk {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/BizPacket.h"
-#include "tradelink/uContractRecords.h"
-#include "tradelink/uEntrustRecord.h"
-#include "tradelink/uQuoteRecords.h"
-#include "tradelink/uReportRecords.h"
-#include "tradelink/uRequestRecords.h"
-#include "tradelink/uSessionRecord.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uContractRecords.h"
+#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/records/uReportRecords.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
 namespace {

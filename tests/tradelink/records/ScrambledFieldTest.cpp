@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "tradelink/Cl_crypt32.h"
-#include "tradelink/ScrambledField.h"
-#include "tradelink/uEntrustRecord.h"
-#include "tradelink/uRequestRecords.h"
-#include "tradelink/uSessionRecord.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/records/ScrambledField.h"
+#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uProfitCalc.h"
-#include "tradelink/uQuoteThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/reports/uProfitCalc.h"
+#include "tradelink/reports/uQuoteThreads.h"
 
 namespace fxdesk {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "tests/tradelink/reports/ReportSamples.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uCommThread.h"
-#include "tradelink/uReportAnswers.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/reports/uReportAnswers.h"
 
 namespace fxdesk {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/LocalTime.h"
-#include "tradelink/BizPacket.h"
+#include "tradelink/packets/BizPacket.h"
 
 namespace fxdesk::testing {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tradelink/BizPacket.h"
-#include "tradelink/Cl_crypt32.h"
-#include "tradelink/FixedConstants.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/testing/FakeVipLauncher.h"
-#include "tradelink/uProcessRecvData.h"
-#include "tradelink/uTokenSession.h"
-#include "tradelink/uWindowMessages.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/seam/FakeVipLauncher.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/session/uTokenSession.h"
+#include "tradelink/seam/uWindowMessages.h"
 
 namespace fxdesk {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Paths.h"
-#include "tradelink/uCommThread.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace fs = std::filesystem;
 

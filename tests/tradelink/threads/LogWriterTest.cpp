@@ -10,10 +10,10 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uCommThread.h"
-#include "tradelink/uLogWriter.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fs = std::filesystem;
 

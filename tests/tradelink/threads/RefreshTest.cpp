@@ -2,8 +2,8 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TickClock.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uThreadRefresh.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uThreadRefresh.h"
 
 namespace {
 

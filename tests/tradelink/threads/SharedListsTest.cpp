@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uSharedLists.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uSharedLists.h"
 
 namespace {
 

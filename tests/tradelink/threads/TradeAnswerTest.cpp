@@ -11,10 +11,10 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/BizPacket.h"
-#include "tradelink/testing/FakeMainWindowServices.h"
-#include "tradelink/uLogWriter.h"
-#include "tradelink/uRCThreadManager.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/threads/uRCThreadManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tradelink/IFocusMover.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/toolkit/IFocusMover.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/Cl_crypt32.h"
-#include "tradelink/FixedConstants.h"
-#include "tradelink/RunningKey.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/toolkit/RunningKey.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace {
 

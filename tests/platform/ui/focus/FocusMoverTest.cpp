@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "platform/ui/FocusMover.h"
-#include "tradelink/uSDK.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace {
 

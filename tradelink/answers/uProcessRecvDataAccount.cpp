@@ -1,0 +1,272 @@
+// Account and information answers: log-in (200), trading codes (634100), the
+// margin centre's key (1532), exchange clocks (1528), system messages (1016),
+// identity text (1535, 1057), passwords (201, 1056), bill confirmations (1008,
+// 634003) and the settlement bill (1521).
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/cfmmc/CfmmcEncrypt.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/toolkit/uSDK.h"
+#include "tradelink/threads/uSharedLists.h"
+
+namespace fxdesk {
+
+using answers::Trimmed;
+
+void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  auto& state = services_.FormState();
+  const platform::WindowHandle dialog = services_.Session().Window;
+  if (errorNo != 0) {
+    state.FLastError = std::string(u.FieldByName("error_info")->AsText());
+    services_.PostToWindow(dialog, WM_LOGIN_RESULT, kFixedTagValue, -1);
+    return;
+  }
+  const std::string clientName(u.FieldByName("client_name")->AsText());
+  services_.SetMainCaption(clientName);
+  state.FLoggedIn = true;
+
+  auto& op = services_.Operator();
+  op.FundAccount = std::string(u.FieldByName("fund_account")->AsText());
+  op.ClientName = clientName;
+  op.TabConfirmFlag = std::string(u.FieldByName("tabconfirm_flag")->AsText());
+  op.BranchNo = std::string(u.FieldByName("branch_no")->AsText());
+  op.InitDate = std::string(u.FieldByName("init_date")->AsText());
+  try {
+    state.FCheckField = ::TBusinessToolKit::EncodeCheckField(op.InitDate);
+  } catch (const std::invalid_argument&) {
+    state.FCheckField.clear();  // a trading date that is not ASCII: the requests go without it
+  }
+
+  const std::string rights = Trimmed(u, "client_rights");
+  auto has = [&rights](char c) -> std::uint8_t { return rights.find(c) != std::string::npos ? 1 : 0; };
+  op.BankTransferAllowed = has('7');
+  op.PriceViewAllowed = has('8');
+  op.CertRequired = has('M');
+  op.BasketPlugAllowed = has('1');
+  op.CommPlugAllowed = has('5');
+
+  services_.PostToWindow(dialog, WM_LOGIN_RESULT, kFixedTagValue, 0);
+}
+
+void TProcessRecvData::TradeAccountsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_QUERY_TRADE_ACCOUNTS);
+    return;
+  }
+  StepProgress(1, FN_QUERY_TRADE_ACCOUNTS);
+  auto& list = services_.Lists().FTradingCodeList;
+  for (u.First(); !u.IsEOF(); u.Next()) {
+    const std::string exch = Trimmed(u, "futu_exch_type");
+    if (exch != "F4" && Trimmed(u, "main_flag") != "1") continue;
+    auto record = std::make_unique<TTradingCodeRecord>();
+    std::memset(record.get(), 0, sizeof(TTradingCodeRecord));
+    platform::writeFixed(record->futu_exch_type, exch);
+    platform::writeFixed(record->seat_no, Trimmed(u, "seat_no"));
+    platform::writeFixed(record->futures_account, Trimmed(u, "futures_account"));
+    platform::writeFixed(record->futures_rights, Trimmed(u, "futures_rights"));
+    platform::writeFixed(record->futures_restricts, Trimmed(u, "futures_restricts"));
+    list.push_back(std::move(record));
+  }
+}
+
+namespace {
+
+// Buffers that held a secret are wiped whatever way the call leaves.
+template <std::size_t N>
+struct SecretBuffer {
+  char data[N] = {};
+  ~SecretBuffer() { platform::cfmmc::secureZero(data, N); }
+};
+
+void Wipe(std::string& s) {
+  platform::cfmmc::secureZero(s.data(), s.size());
+  s.clear();
+}
+
+}  // namespace
+
+void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_GET_CFMMC_KEY);
+    return;
+  }
+  const std::string companyId(u.FieldByName("company_id")->AsText());
+  const std::string scrambledKey = Trimmed(u, "cfmmc_key");
+  if (companyId.empty() || scrambledKey.empty()) return;
+
+  SecretBuffer<21> key;
+  SecretBuffer<16> account;
+  SecretBuffer<10> company;
+  SecretBuffer<21> output;
+
+  const std::int32_t keyNo = u.FieldByName("key_id")->AsInteger() >> 2;
+  platform::writeFixed(company.data, 9, companyId);
+  // A key that does not unscramble is no key: nothing is derived from it.
+  auto plainKey = TryDecryptText(scrambledKey);
+  if (!plainKey) return;
+  platform::writeFixed(key.data, 20, *plainKey);
+  Wipe(*plainKey);
+  platform::writeFixed(account.data, 15, platform::trimBlanks(SessionFundAccount(services_.Session())));
+
+  std::optional<std::int32_t> result;
+  try {
+    result = Cfmmc().Encrypt(keyNo, key.data, account.data, company.data, output.data, 20);
+  } catch (...) {
+    result.reset();
+  }
+  if (!result || *result != 0) return;
+
+  std::string password = platform::trimBlanks(platform::readFixed(output.data, 21));
+  try {
+    // Kept scrambled like every other secret in memory; the bill site's
+    // log-in unscrambles it when it is used.
+    std::string scrambled = EncryptText(password);
+    auto& op = services_.Operator();
+    op.CfmmcCompanyId = platform::trimBlanks(platform::readFixed(company.data, 10));
+    op.CfmmcKeyId = std::to_string(keyNo);
+    op.CfmmcPassword = std::move(scrambled);
+  } catch (const std::exception&) {
+    Wipe(password);
+    return;
+  }
+  Wipe(password);
+  StepProgress(1, FN_GET_CFMMC_KEY);
+}
+
+void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_GET_EXCHANGE_TIME);
+    return;
+  }
+  StepProgress(1, FN_GET_EXCHANGE_TIME);
+  auto& diffs = services_.FormState().FExchTimeDiff;
+  for (u.First(); !u.IsEOF(); u.Next()) {
+    const platform::LocalTime now = clock_();
+    const std::int64_t local =
+        now.hour * 3600000LL + now.minute * 60000LL + now.second * 1000LL + now.millisecond;
+    const std::int64_t diff = u.FieldByName("futu_diff_time")->AsInteger();
+    const std::uint32_t t = static_cast<std::uint32_t>(u.FieldByName("curr_time")->AsInteger());
+    const std::int64_t server = static_cast<std::int64_t>(t / 10000000) * 3600000 +
+                                static_cast<std::int64_t>((t % 10000000) / 100000) * 60000 + (t % 100000);
+    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(server - local + diff));
+    const std::string exch = Trimmed(u, "futu_exch_type");
+    if (IsKnownExchangeType(exch)) diffs[static_cast<std::size_t>(exch[1] - '1')] = offset;
+  }
+}
+
+void TProcessRecvData::SystemMessagesAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_QUERY_SYSTEM_MESSAGES);
+    return;
+  }
+  StepProgress(1, FN_QUERY_SYSTEM_MESSAGES);
+  auto& op = services_.Operator();
+  op.LastDate = Trimmed(u, "last_date");
+  const std::string remark = Trimmed(u, "remark");
+  if (remark != "期货25") op.SysMessage = remark;
+  if (op.LastDate == "0") return;
+
+  // yyyymmdd; anything that is no real date leaves the picker alone.
+  const std::string& d = op.LastDate;
+  if (d.empty() || d.size() > 9 || d.find_first_not_of("0123456789") != std::string::npos) return;
+  const std::int32_t n = std::stoi(d);
+  const std::chrono::year_month_day ymd{std::chrono::year(n / 10000),
+                                        std::chrono::month(static_cast<unsigned>(n / 100 % 100)),
+                                        std::chrono::day(static_cast<unsigned>(n % 100))};
+  if (!ymd.ok()) return;
+  services_.SetBillDayDate(::TToolKit::FormatDateNumber(n));
+}
+
+void TProcessRecvData::IdentityInfoAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_QUERY_IDENTITY_INFO);
+    return;
+  }
+  services_.Operator().IdentityInfo = Trimmed(u, "remark");
+  StepProgress(1, FN_QUERY_IDENTITY_INFO);
+}
+
+void TProcessRecvData::SetIdentityInfoAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    Failure("『设置预留验证信息』失败：", u);
+    return;
+  }
+  services_.Operator().IdentityInfo = services_.FormState().FNewIdentityInfo;
+  Status(kStatusInfo, "『设置预留验证信息』成功");
+}
+
+void TProcessRecvData::ChangePasswordAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0)
+    services_.ShowChangePassResult(0, AnswerErrorText(u));
+  else
+    services_.ShowChangePassResult(1, "");
+}
+
+void TProcessRecvData::CheckFundPasswordAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    Failure("『资金密码校验』失败：", u);
+    return;
+  }
+  services_.ShowFundPassCheck(0);
+  services_.btnRefreshClick();
+}
+
+void TProcessRecvData::ConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  auto& op = services_.Operator();
+  if (errorNo == 0) {
+    Status(kStatusError, "");
+    op.TabConfirmFlag = "0";
+    Status(kStatusInfo, "『帐单确认』成功！");
+    return;
+  }
+  const std::string raw(u.FieldByName("error_info")->AsText());
+  if (raw.find("251033") != std::string::npos) {
+    // The back end's word that the bill is confirmed already: the bill no
+    // longer waits, but the line shows the back end's text, not a success.
+    op.TabConfirmFlag = "0";
+    Status(kStatusInfo, "『帐单确认』" + AnswerErrorText(u));
+    return;
+  }
+  Failure("『帐单确认』失败：", u);
+}
+
+void TProcessRecvData::QRTConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  // A failed confirmation leaves the flag as it was: it must not mark an
+  // already confirmed bill as waiting again.
+  if (errorNo != 0) {
+    Failure("『QRT帐单确认』失败：", u);
+    return;
+  }
+  Status(kStatusError, "");
+  services_.Operator().TabConfirmFlag = "0";
+  Status(kStatusInfo, "『QRT帐单确认』成功！");
+}
+
+void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    Failure("『查询帐单』失败：", u);
+    services_.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
+    StepProgress(-1, FN_QUERY_SETTLEMENT_BILL);
+    return;
+  }
+  if (u.FieldExists("l_customer_id")) {
+    services_.AppendBillText(u.FieldByName("check_tab_data")->AsText());
+    services_.QueryBill(u.FieldByName("vc_frame")->AsText());
+    return;
+  }
+  for (; !u.IsEOF(); u.Next())
+    services_.AppendBillText(std::string(u.FieldByName("check_tab_data")->AsText()) + "\r\n");
+  services_.QueryBill("e");
+  Status(kStatusInfo, "『查帐单』返回成功！");
+}
+
+}  // namespace fxdesk

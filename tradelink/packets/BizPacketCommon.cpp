@@ -1,0 +1,616 @@
+#include "tradelink/packets/BizPacketCommon.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/core/TextCodec.h"
+
+namespace bizpacket {
+
+namespace {
+
+bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+// Equality of two short names without a library call: most names are 8 to 16
+// bytes, compared as two overlapping words.
+bool SameName(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return a == b;
+}
+
+}  // namespace
+
+bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == n) return false;
+  std::int64_t v = 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > std::int64_t{0x80000000}) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max()) return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+bool ParseDouble(std::string_view text, double& out) noexcept {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  if (b < e && text[b] == '+') {
+    ++b;
+    if (b < e && text[b] == '-') return false;
+  }
+  if (b == e) return false;
+  double v = 0;
+  auto r = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::int32_t DoubleToInt32(double v) noexcept {
+  if (!std::isfinite(v)) return 0;
+  const double r = std::round(v);
+  if (r < -2147483648.0 || r > 2147483647.0) return 0;
+  return static_cast<std::int32_t>(r);
+}
+
+std::int32_t TextToInt32(std::string_view text) noexcept {
+  std::int32_t i = 0;
+  if (ParseInt32(text, i)) return i;
+  double d = 0;
+  if (ParseDouble(text, d)) return DoubleToInt32(d);
+  return 0;
+}
+
+double TextToDouble(std::string_view text) noexcept {
+  double d = 0;
+  return ParseDouble(text, d) ? d : 0.0;
+}
+
+std::string_view NumberText::Int(std::int64_t v) noexcept {
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+std::string_view NumberText::Double(double v) noexcept {
+  if (v == 0) {  // also -0
+    buf[0] = '0';
+    return std::string_view(buf, 1);
+  }
+  const double a = std::fabs(v);
+  const bool plain = a >= 1e-5 && a < 1e16;
+  auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                 : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+  return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+// ---- FieldState -------------------------------------------------------------
+
+ReadDataset::ReadDataset() { MakeEmptyField(emptyField_); }
+
+TBizField* ReadDataset::FieldByName(std::string_view name) {
+  const std::int32_t c = names_.Find(name);
+  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
+}
+
+TBizField* ReadDataset::FieldByName(std::int32_t column) {
+  return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
+}
+
+void ReadDataset::Load() {
+  const std::size_t n = static_cast<std::size_t>(fieldCount_);
+  const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
+  for (std::size_t j = 0; j < n; ++j) {
+    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
+  }
+}
+
+void ReadDataset::MoveBy(std::int32_t n) {
+  if (cursor_.MoveBy(n)) Load();
+}
+void ReadDataset::MoveTo(std::int32_t row) {
+  if (cursor_.MoveTo(row)) Load();
+}
+void ReadDataset::First() {
+  if (cursor_.First()) Load();
+}
+void ReadDataset::Last() {
+  if (cursor_.Last()) Load();
+}
+void ReadDataset::Next() {
+  if (cursor_.Next()) Load();
+}
+void ReadDataset::Prior() {
+  if (cursor_.Prior()) Load();
+}
+
+void MakeEmptyField(StateField& f) {
+  f.State().Describe("", -1, kBizTypeString, 1, 0);
+  f.State().SetText("");
+}
+
+void FieldState::Describe(std::string_view nameUtf8, std::int32_t index, char type, std::int32_t width,
+                          std::uint8_t scale) {
+  name_.assign(nameUtf8);
+  index_ = index;
+  type_ = type;
+  width_ = width;
+  scale_ = scale;
+  Reset(TBizValue::Kind::Empty);
+}
+
+void FieldState::DescribeGbk(std::string_view nameGbk, std::int32_t index, char type, std::int32_t width,
+                             std::uint8_t scale) {
+  if (platform::isAscii(nameGbk)) {
+    Describe(nameGbk, index, type, width, scale);
+  } else {
+    Describe(platform::gbkToUtf8(nameGbk), index, type, width, scale);
+  }
+}
+
+TBizValue::Kind FieldState::Kind() const noexcept {
+  if (!loaded_) return value_.GetKind();
+  switch (type_) {
+    case kBizTypeInt:
+      return TBizValue::Kind::Int;
+    case kBizTypeFloat:
+      return TBizValue::Kind::Double;
+    case kBizTypeRaw:
+      return raw_.empty() ? TBizValue::Kind::Null : TBizValue::Kind::Bytes;
+    default:
+      return TBizValue::Kind::Text;
+  }
+}
+
+TBizValue FieldState::Get() const {
+  if (!loaded_) return value_;
+  switch (type_) {
+    case kBizTypeInt:
+      return TBizValue(AsInteger());
+    case kBizTypeFloat:
+      return TBizValue(AsFloat());
+    case kBizTypeRaw:
+      return raw_.empty() ? TBizValue::Null() : TBizValue::FromBytes(raw_);
+    default:
+      return TBizValue(std::string(AsText()));
+  }
+}
+
+std::int32_t FieldState::AsInteger() const noexcept {
+  if (!loaded_) return value_.AsInteger();
+  switch (type_) {
+    case kBizTypeInt: {
+      std::int32_t v = 0;
+      return ParseInt32(raw_, v) ? v : 0;
+    }
+    case kBizTypeFloat:
+      return DoubleToInt32(TextToDouble(raw_));
+    case kBizTypeRaw:
+      return 0;
+    default:
+      return TextToInt32(raw_);
+  }
+}
+
+double FieldState::AsFloat() const noexcept {
+  if (!loaded_) return value_.AsFloat();
+  switch (type_) {
+    case kBizTypeInt: {
+      std::int32_t v = 0;
+      return ParseInt32(raw_, v) ? v : 0.0;
+    }
+    case kBizTypeRaw:
+      return 0.0;
+    default:
+      return TextToDouble(raw_);
+  }
+}
+
+std::string_view FieldState::AsText() const {
+  if (!loaded_) {
+    switch (value_.GetKind()) {
+      case TBizValue::Kind::Int:
+        return num_.Int(value_.IntValue());
+      case TBizValue::Kind::Double:
+        return num_.Double(value_.DoubleValue());
+      default:
+        return value_.TextView();
+    }
+  }
+  switch (type_) {
+    case kBizTypeInt:
+      return num_.Int(AsInteger());
+    case kBizTypeFloat:
+      return num_.Double(AsFloat());
+    case kBizTypeRaw:
+      return raw_;
+    default:
+      if (platform::isAscii(raw_)) return raw_;
+      if (!cacheValid_) {
+        cache_ = platform::gbkToUtf8(raw_);
+        cacheValid_ = true;
+      }
+      return cache_;
+  }
+}
+
+// ---- Cursor -----------------------------------------------------------------
+
+bool Cursor::First() noexcept {
+  if (rows_ > 0) {
+    rec_ = 0;
+    bof_ = eof_ = false;
+    return true;
+  }
+  bof_ = eof_ = true;
+  return false;
+}
+
+bool Cursor::Last() noexcept {
+  if (rows_ > 0) {
+    rec_ = rows_ - 1;
+    bof_ = eof_ = false;
+    return true;
+  }
+  bof_ = eof_ = true;
+  return false;
+}
+
+bool Cursor::Next() noexcept {
+  if (rec_ + 1 < rows_) {
+    ++rec_;
+    bof_ = eof_ = false;
+    return true;
+  }
+  eof_ = true;
+  return false;
+}
+
+bool Cursor::Prior() noexcept {
+  if (rec_ > 0) {
+    --rec_;
+    bof_ = eof_ = false;
+    return true;
+  }
+  bof_ = true;
+  return false;
+}
+
+bool Cursor::MoveBy(std::int64_t n) noexcept {
+  if (n == 0) return false;
+  const std::int64_t target = rec_ + n;
+  if (n > 0 && target >= rows_) {
+    const bool load = Last();
+    eof_ = true;
+    return load;
+  }
+  if (n < 0 && target < 0) {
+    const bool load = First();
+    bof_ = true;
+    return load;
+  }
+  rec_ = static_cast<std::int32_t>(target);
+  bof_ = eof_ = false;
+  return true;
+}
+
+// ---- NameIndex --------------------------------------------------------------
+
+std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
+  // Eight bytes at a time: names are short and looked up once per value.
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  const char* p = name.data();
+  std::size_t n = name.size();
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+void NameIndex::Clear() noexcept {
+  used_ = 0;
+  next_ = 0;
+  columns_.clear();
+  if (++generation_ == 0) {  // wrapped: forget every slot explicitly
+    for (auto& s : slots_) s.generation = 0;
+    generation_ = 1;
+  }
+}
+
+void NameIndex::Rehash(std::size_t size) {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(size, Slot{});
+  const std::size_t mask = size - 1;
+  for (const auto& s : old) {
+    if (s.generation != generation_) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].generation == generation_) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+void NameIndex::Add(std::string_view name, std::int32_t column) {
+  if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::uint32_t h = Hash(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = h & mask;
+  bool first = true;
+  while (slots_[i].generation == generation_) {
+    if (slots_[i].hash == h && slots_[i].name == name) {
+      first = false;  // the earlier column keeps the name
+      break;
+    }
+    i = (i + 1) & mask;
+  }
+  if (first) {
+    slots_[i] = Slot{name, h, column, generation_};
+    ++used_;
+  }
+  columns_.push_back(Column{name, first});
+}
+
+std::int32_t NameIndex::Lookup(std::string_view name) const noexcept {
+  if (used_ == 0) return -1;
+  const std::uint32_t h = Hash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask; slots_[i].generation == generation_; i = (i + 1) & mask) {
+    if (slots_[i].hash == h && SameName(slots_[i].name, name)) return slots_[i].column;
+  }
+  return -1;
+}
+
+std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+  std::int32_t column = -1;
+  if (next_ < columns_.size() && columns_[next_].first && SameName(columns_[next_].name, name)) {
+    column = static_cast<std::int32_t>(next_);
+  } else {
+    column = Lookup(name);
+    if (column < 0) return -1;
+  }
+  next_ = static_cast<std::size_t>(column) + 1;
+  if (next_ == columns_.size()) next_ = 0;  // the next row starts again at column 0
+  return column;
+}
+
+// ---- PackBuffer -------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kMaxPacket = 0x7FFFFFFF;
+}
+
+void PackBuffer::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
+  data_ = std::move(fresh);
+  capacity_ = capacity;
+}
+
+void PackBuffer::Grow(std::size_t needed) {
+  if (needed > kMaxPacket) throw EBizPacketError("Packet too large");
+  std::size_t next;
+  if (needed >= capacity_ + 1024) {
+    next = needed;
+  } else if (capacity_ <= 8192) {
+    next = capacity_ + 1024;
+  } else {
+    next = capacity_ + capacity_ / 4;
+  }
+  Reserve(std::min(std::max(next, needed), kMaxPacket));
+}
+
+void PackBuffer::PutBE32(std::size_t at, std::uint32_t v) noexcept {
+  auto* b = reinterpret_cast<unsigned char*>(data_.get() + at);
+  b[0] = static_cast<unsigned char>(v >> 24);
+  b[1] = static_cast<unsigned char>(v >> 16);
+  b[2] = static_cast<unsigned char>(v >> 8);
+  b[3] = static_cast<unsigned char>(v);
+}
+
+// ---- Wire texts -------------------------------------------------------------
+
+namespace {
+
+// "%.*f" for the common case (few decimals, moderate magnitude) without the
+// general formatter: the scaled value is rounded to an integer and printed
+// with the decimal point put in. The product carries an error below 1.2e-7
+// for scaled values under 1e9, so the rounding agrees with the exact one
+// unless the fraction lies near one half; then (and outside the range) it
+// returns 0 and the caller uses the general formatter. Writes at most 21
+// bytes.
+std::size_t FixedFast(double d, std::uint8_t scale, char* out) noexcept {
+  static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (scale > 9) return 0;
+  const double scaled = std::fabs(d) * kPow10[scale];
+  if (!(scaled < 1e9)) return 0;
+  const double whole = std::floor(scaled);
+  const double frac = scaled - whole;
+  if (std::fabs(frac - 0.5) < 1e-6) return 0;
+  std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);  // below 1e9 + 1
+  std::size_t digits = 1;
+  for (std::uint64_t bound = 10; bound <= 1000000000; bound *= 10) digits += n >= bound ? 1 : 0;
+  const std::size_t intDigits = digits > scale ? digits - scale : 1;
+  const std::size_t sign = std::signbit(d) ? 1 : 0;
+  const std::size_t len = sign + intDigits + (scale > 0 ? std::size_t{scale} + 1 : 0);
+  // Right to left, two digits at a time: the decimals, the point, the whole
+  // part, the sign.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* p = out + len;
+  auto pair = [&p, &n] {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n % 100), 2);
+    n /= 100;
+  };
+  unsigned k = scale;
+  for (; k >= 2; k -= 2) pair();
+  if (k == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (scale > 0) *--p = '.';
+  while (n >= 100) pair();
+  if (n >= 10) {
+    pair();
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (sign) *--p = '-';
+  return len;
+}
+
+// Whether a text holds a byte of 0x80 or above and whether it holds the byte
+// forbidden, eight bytes at a time.
+void ScanText(std::string_view t, char forbidden, bool& high, bool& found) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(forbidden);
+  std::uint64_t highs = 0;
+  std::uint64_t hits = 0;
+  const char* p = t.data();
+  std::size_t n = t.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    highs |= w;
+    const std::uint64_t x = w ^ pattern;  // a zero byte where w holds the forbidden byte
+    hits |= (x - kOnes) & ~x;
+  }
+  bool tailHit = false;
+  for (; n > 0; ++p, --n) {
+    highs |= static_cast<unsigned char>(*p);
+    tailHit |= *p == forbidden;
+  }
+  high = (highs & kHighs) != 0;
+  // (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x has a zero byte.
+  found = tailHit || (hits & kHighs) != 0;
+}
+
+// The text of a value for an S column (and the other text types).
+std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden, bool& refused) {
+  switch (v.GetKind()) {
+    case TBizValue::Kind::Text: {
+      // One pass for both questions: is it ASCII (no conversion), does it
+      // hold the forbidden byte.
+      std::string_view t = v.TextView();
+      bool high = false;
+      bool bad = false;
+      ScanText(t, forbidden, high, bad);
+      if (high) {
+        // Bytes below 0x40 stand only for themselves in UTF-8 and in GBK, so
+        // the forbidden control byte is present after the conversion exactly
+        // when it was before.
+        scratch.gbk = platform::utf8ToGbk(t);
+        t = scratch.gbk;
+      }
+      refused = bad;
+      return t;
+    }
+    case TBizValue::Kind::Bytes: {
+      std::string_view t = v.TextView();
+      refused = t.find(forbidden) != std::string_view::npos;
+      return t;
+    }
+    case TBizValue::Kind::Int:
+      return scratch.num.Int(v.IntValue());
+    case TBizValue::Kind::Double:
+      return scratch.num.Double(v.DoubleValue());
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch,
+                char terminator) {
+  switch (type) {
+    case kBizTypeInt: {
+      out.EnsureFree(16);
+      char* p = out.End();
+      char* e = std::to_chars(p, p + 11, v.AsInteger()).ptr;
+      *e = terminator;
+      out.Resize(out.Size() + static_cast<std::size_t>(e - p) + 1);
+      return true;
+    }
+    case kBizTypeFloat: {
+      double d = v.AsFloat();
+      if (!std::isfinite(d)) d = 0;
+      out.EnsureFree(32);
+      if (const std::size_t n = FixedFast(d, scale, out.End()); n > 0) {
+        out.End()[n] = terminator;
+        out.Resize(out.Size() + n + 1);
+        return true;
+      }
+      auto r = std::to_chars(scratch.fixed, scratch.fixed + sizeof scratch.fixed, d, std::chars_format::fixed,
+                             static_cast<int>(scale));
+      out.AppendTerminated(std::string_view(scratch.fixed, static_cast<std::size_t>(r.ptr - scratch.fixed)),
+                           terminator);
+      return true;
+    }
+    default: {
+      bool refused = false;
+      const std::string_view t = TextOf(v, scratch, terminator, refused);
+      if (refused) return false;
+      out.AppendTerminated(t, terminator);
+      return true;
+    }
+  }
+}
+
+void ThrowUnsupportedType(char type) {
+  std::string text = "Not support field type \"";
+  text += type;
+  text += "\".";
+  throw EBizPacketError(text);
+}
+
+void ThrowFieldError(std::string_view field, std::string_view what) {
+  std::string text = "Field \"";
+  text += field;
+  text += "\": ";
+  text += what;
+  throw EBizPacketError(text);
+}
+
+}  // namespace bizpacket

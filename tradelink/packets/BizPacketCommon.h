@@ -1,0 +1,400 @@
+#pragma once
+// Pieces shared by the format 1 and format 2 packet classes: number texts, the
+// state of a field, the row cursor, the sorted column-name index, the
+// writer's growable buffer and the text a writer puts on the wire for a value.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tradelink/packets/BizPacket.h"
+
+namespace bizpacket {
+
+// Decimal text to a 32-bit integer: optional leading blanks, an optional sign,
+// digits, nothing after them. False for anything else or out of range.
+bool ParseInt32(std::string_view text, std::int32_t& out) noexcept;
+// Decimal text with a full stop as decimal point (exponent allowed) to a
+// finite double; leading and trailing blanks allowed. False otherwise.
+bool ParseDouble(std::string_view text, double& out) noexcept;
+// Text to an integer as a variant converts it: an integer text, else the
+// nearest integer of a number text; 0 when neither or out of range.
+std::int32_t TextToInt32(std::string_view text) noexcept;
+double TextToDouble(std::string_view text) noexcept;
+// Nearest 32-bit integer of a double (halves away from zero); 0 when not
+// finite or out of range.
+std::int32_t DoubleToInt32(double v) noexcept;
+
+// Text buffer for number forms; 32 bytes take any int64 and any double in its
+// shortest form.
+struct NumberText {
+  char buf[32];
+  std::string_view Int(std::int64_t v) noexcept;
+  // Shortest form that reads back as the same double; plain digits for the
+  // magnitudes prices and amounts take, exponent form outside them.
+  std::string_view Double(double v) noexcept;
+};
+
+// The state of one field: column description and value. A value set in memory
+// is held as a TBizValue; a value loaded by a reader refers to the reader's
+// bytes and is converted on access according to the column type.
+class FieldState {
+ public:
+  void Describe(std::string_view nameUtf8, std::int32_t index, char type, std::int32_t width,
+                std::uint8_t scale);
+  // Name given as GBK bytes from a packet.
+  void DescribeGbk(std::string_view nameGbk, std::int32_t index, char type, std::int32_t width,
+                   std::uint8_t scale);
+
+  const std::string& Name() const noexcept { return name_; }
+  std::int32_t Index() const noexcept { return index_; }
+  char Type() const noexcept { return type_; }
+  std::int32_t Width() const noexcept { return width_; }
+  std::uint8_t Scale() const noexcept { return scale_; }
+
+  void Set(const TBizValue& v) {
+    value_ = v;
+    loaded_ = false;
+  }
+  void SetText(std::string_view utf8) {
+    value_.SetText(utf8);
+    loaded_ = false;
+  }
+  void Reset(TBizValue::Kind emptyOrNull) noexcept {
+    value_.Clear(emptyOrNull);
+    loaded_ = false;
+  }
+  // The reader's bytes of the value: the text without its terminator, the
+  // bytes of a raw value (empty: null), the one byte of a character value.
+  void Load(std::string_view raw) noexcept {
+    raw_ = raw;
+    loaded_ = true;
+    cacheValid_ = false;
+  }
+
+  // Only for values set in memory (the writer's fields).
+  const TBizValue& Owned() const noexcept { return value_; }
+
+  TBizValue Get() const;
+  TBizValue::Kind Kind() const noexcept;
+  std::int32_t AsInteger() const noexcept;
+  double AsFloat() const noexcept;
+  std::string_view AsText() const;
+  std::string_view Raw() const noexcept { return loaded_ ? raw_ : std::string_view(); }
+
+ private:
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t width_ = 0;
+  char type_ = kBizTypeString;
+  std::uint8_t scale_ = 0;
+  bool loaded_ = false;
+  mutable bool cacheValid_ = false;
+  std::string_view raw_;
+  TBizValue value_;
+  mutable std::string cache_;  // UTF-8 form of a non-ASCII loaded text
+  mutable NumberText num_;
+};
+
+// A field whose description and value are a FieldState: the field class of
+// both packet formats.
+class StateField : public TBizField {
+ public:
+  const std::string& GetName() const override { return state_.Name(); }
+  std::int32_t GetIndex() const override { return state_.Index(); }
+  char GetFieldType() const override { return state_.Type(); }
+  std::int32_t GetWidth() const override { return state_.Width(); }
+  std::uint8_t GetScale() const override { return state_.Scale(); }
+  TBizValue GetValue() const override { return state_.Get(); }
+  void SetValue(const TBizValue& value) override { state_.Set(value); }
+
+  TBizValue::Kind GetKind() const override { return state_.Kind(); }
+  std::int32_t AsInteger() const override { return state_.AsInteger(); }
+  double AsFloat() const override { return state_.AsFloat(); }
+  std::string_view AsText() const override { return state_.AsText(); }
+  std::string_view GetRaw() const override { return state_.Raw(); }
+  void SetText(std::string_view utf8) override { state_.SetText(utf8); }
+
+  FieldState& State() noexcept { return state_; }
+  const FieldState& State() const noexcept { return state_; }
+
+ private:
+  FieldState state_;
+};
+
+// Resets a field to the empty field a dataset hands out for unknown names: no
+// name, index -1, an empty one-byte text.
+void MakeEmptyField(StateField& f);
+
+// Row cursor. Each move returns true when it lands on a row whose values must
+// be loaded.
+class Cursor {
+ public:
+  void Reset(std::int32_t rows) noexcept {
+    rows_ = rows;
+    rec_ = 0;
+    bof_ = true;
+    eof_ = true;
+  }
+  std::int32_t Rows() const noexcept { return rows_; }
+  std::int32_t Rec() const noexcept { return rec_; }
+  bool Bof() const noexcept { return bof_; }
+  bool Eof() const noexcept { return eof_; }
+
+  bool First() noexcept;
+  bool Last() noexcept;
+  bool Next() noexcept;
+  bool Prior() noexcept;
+  bool MoveBy(std::int64_t n) noexcept;
+  bool MoveTo(std::int32_t row) noexcept { return MoveBy(static_cast<std::int64_t>(row) - rec_); }
+
+ private:
+  std::int32_t rows_ = 0;
+  std::int32_t rec_ = 0;
+  bool bof_ = true;
+  bool eof_ = true;
+};
+
+// Case-sensitive index from column name to column number (open-addressing
+// hash table); of equal names the first column wins. Columns are added in
+// order 0, 1, 2, ... Keys refer to names held elsewhere (the field objects),
+// which must not change while the index is in use. Clear is O(1) and the
+// table keeps its size, so a reused index allocates nothing for packets no
+// wider than before. Callers mostly look columns up in their order, so the
+// column after the last one found is tried before the table.
+class NameIndex {
+ public:
+  void Clear() noexcept;
+  void Add(std::string_view name, std::int32_t column);
+  std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::uint32_t hash = 0;
+    std::int32_t column = 0;
+    std::uint32_t generation = 0;  // live when equal to generation_
+  };
+  struct Column {
+    std::string_view name;
+    bool first;  // no earlier column has this name
+  };
+  static std::uint32_t Hash(std::string_view name) noexcept;
+  void Rehash(std::size_t size);
+  std::int32_t Lookup(std::string_view name) const noexcept;
+
+  std::vector<Slot> slots_;
+  std::vector<Column> columns_;
+  std::size_t used_ = 0;
+  std::uint32_t generation_ = 1;
+  mutable std::size_t next_ = 0;  // column after the last one found
+};
+
+// Growable byte buffer of a writer. Growth: to the size needed when that is
+// at least 1024 more than before, else by 1024 up to 8192 bytes and by a
+// quarter above. Sizes stay below 2 GiB so that lengths fit an int32.
+class PackBuffer {
+ public:
+  void Reserve(std::size_t capacity);  // capacity at least this
+  void EnsureFree(std::size_t n) {
+    if (n > capacity_ - size_) Grow(size_ + n);
+  }
+  char* Data() noexcept { return data_.get(); }
+  char* End() noexcept { return data_.get() + size_; }
+  const char* Data() const noexcept { return data_.get(); }
+  std::size_t Size() const noexcept { return size_; }
+  void Resize(std::size_t n) noexcept { size_ = n; }  // within capacity
+  void Append(const void* p, std::size_t n) {
+    EnsureFree(n);
+    if (n > 0) std::memcpy(data_.get() + size_, p, n);
+    size_ += n;
+  }
+  void Append(std::string_view s) { Append(s.data(), s.size()); }
+  // The text and one terminating byte.
+  void AppendTerminated(std::string_view s, char terminator) {
+    EnsureFree(s.size() + 1);
+    char* out = data_.get() + size_;
+    if (!s.empty()) std::memcpy(out, s.data(), s.size());
+    out[s.size()] = terminator;
+    size_ += s.size() + 1;
+  }
+  void Push(char c) {
+    EnsureFree(1);
+    data_[size_++] = c;
+  }
+  void PutBE32(std::size_t at, std::uint32_t v) noexcept;
+
+ private:
+  void Grow(std::size_t needed);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Scratch space of a writer's value formatting.
+struct WireScratch {
+  std::string gbk;
+  NumberText num;
+  char fixed[700];  // "%.*f" of any double with up to 255 decimals
+};
+
+// Appends the wire text of a value for an I, F or S column and the
+// terminator (format 2: NUL, format 1: SOH). A text that holds the
+// terminator byte cannot be carried: then nothing is appended and the result
+// is false.
+bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch,
+                char terminator);
+
+// Big-endian 32-bit word at p.
+inline std::uint32_t ReadBE32(const char* p) noexcept {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+// Error texts.
+[[noreturn]] void ThrowUnsupportedType(char type);
+// "Field \"<name>\": <what>" for a value or name a writer refuses.
+[[noreturn]] void ThrowFieldError(std::string_view field, std::string_view what);
+
+// The reading side of a dataset both formats share: the columns, the name
+// index and the row cursor over the values of a reader's copy of the packet.
+// Each move that lands on a row loads its values into the fields. The
+// reader of each format fills the members.
+class ReadDataset : public TBizDataset {
+ public:
+  ReadDataset();
+
+  const std::string& GetName() const override { return name_; }
+  std::int32_t GetIndex() const override { return index_; }
+  std::int32_t GetColCount() const override { return fieldCount_; }
+  std::int32_t GetRowCount() const override { return rowCount_; }
+  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::int32_t column) override;
+  bool IsBOF() const override { return cursor_.Bof(); }
+  bool IsEOF() const override { return cursor_.Eof(); }
+  std::int32_t GetRecNo() const override { return cursor_.Rec(); }
+  bool FieldExists(std::string_view name) const override { return names_.Find(name) >= 0; }
+  void MoveBy(std::int32_t n) override;
+  void MoveTo(std::int32_t row) override;
+  void First() override;
+  void Last() override;
+  void Next() override;
+  void Prior() override;
+
+ protected:
+  struct ValueRef {
+    std::uint32_t offset;  // into the reader's copy
+    std::uint32_t length;
+  };
+
+  void Load();
+
+  std::string name_;
+  std::int32_t index_ = 0;
+  std::int32_t fieldCount_ = 0;
+  std::int32_t rowCount_ = 0;
+  StateField emptyField_;
+  std::vector<std::unique_ptr<StateField>> fields_;  // grows, never shrinks
+  NameIndex names_;
+  Cursor cursor_;
+  std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
+  const char* base_ = nullptr;    // the reader's copy of the packet
+};
+
+// The navigation both packet readers share: the datasets of the last packet,
+// the current one, and the calls that go to it. Without a current dataset
+// the reader answers as an empty one and hands out its empty field. The
+// reader of each format parses the packet into datasets_ and count_.
+template <typename Dataset>
+class ReadPacket : public TBizUnpacker {
+ public:
+  ReadPacket() { MakeEmptyField(noField_); }
+
+  std::int32_t GetDatasetCount() const override { return count_; }
+  TBizDataset* GetDataset(std::string_view name) override {
+    for (std::int32_t i = 0; i < count_; ++i) {
+      if (datasets_[static_cast<std::size_t>(i)]->GetName() == name)
+        return datasets_[static_cast<std::size_t>(i)].get();
+    }
+    return nullptr;
+  }
+  TBizDataset* GetDataset(std::int32_t index) override {
+    return index >= 0 && index < count_ ? datasets_[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+  const std::string& GetDatasetName() const override { return current_ ? current_->GetName() : noName_; }
+  std::int32_t GetColCount() const override { return current_ ? current_->GetColCount() : 0; }
+  std::int32_t GetRowCount() const override { return current_ ? current_->GetRowCount() : 0; }
+  std::int32_t GetReturnCode() const override { return current_ ? current_->GetReturnCode() : -1; }
+  TBizField* FieldByName(std::string_view name) override {
+    return current_ ? current_->FieldByName(name) : NoField();
+  }
+  TBizField* FieldByName(std::int32_t column) override {
+    return current_ ? current_->FieldByName(column) : NoField();
+  }
+  bool IsBOF() const override { return current_ ? current_->IsBOF() : true; }
+  bool IsEOF() const override { return current_ ? current_->IsEOF() : true; }
+  std::int32_t GetRecNo() const override { return current_ ? current_->GetRecNo() : 0; }
+  bool FieldExists(std::string_view name) const override {
+    return current_ ? current_->FieldExists(name) : false;
+  }
+  void SetCurrentDataset(std::string_view name) override { MakeCurrent(GetDataset(name)); }
+  void SetCurrentDataset(std::int32_t index) override { MakeCurrent(GetDataset(index)); }
+  void MoveBy(std::int32_t n) override {
+    if (current_) current_->MoveBy(n);
+  }
+  void MoveTo(std::int32_t row) override {
+    if (current_) current_->MoveTo(row);
+  }
+  void First() override {
+    if (current_) current_->First();
+  }
+  void Last() override {
+    if (current_) current_->Last();
+  }
+  void Next() override {
+    if (current_) current_->Next();
+  }
+  void Prior() override {
+    if (current_) current_->Prior();
+  }
+
+ protected:
+  // The body copied into buf_, which grows and never shrinks.
+  void CopyBody(const void* buffer, std::size_t length) {
+    if (length > capacity_) {
+      buf_ = std::make_unique_for_overwrite<char[]>(length);
+      capacity_ = length;
+    }
+    std::memcpy(buf_.get(), buffer, length);
+  }
+
+  std::unique_ptr<char[]> buf_;  // copy of the last body
+  std::size_t capacity_ = 0;
+  std::vector<std::unique_ptr<Dataset>> datasets_;  // reused from packet to packet
+  std::int32_t count_ = 0;
+  Dataset* current_ = nullptr;
+
+ private:
+  // The empty field, reset each time: a caller may have written to it.
+  TBizField* NoField() {
+    MakeEmptyField(noField_);
+    return &noField_;
+  }
+  void MakeCurrent(TBizDataset* d) {
+    if (d) {
+      current_ = static_cast<Dataset*>(d);
+      current_->First();
+    }
+  }
+
+  StateField noField_;  // FieldByName without a current dataset
+  std::string noName_;
+};
+
+}  // namespace bizpacket

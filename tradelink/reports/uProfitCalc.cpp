@@ -1,0 +1,81 @@
+#include "tradelink/reports/uProfitCalc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fxdesk {
+
+namespace {
+
+std::string upperCode(const char* field, std::size_t width) {
+  const void* nul = std::memchr(field, 0, width);
+  std::string s(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+std::string general(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v == 0 ? 0.0 : v);
+  return buf;
+}
+
+}  // namespace
+
+TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote) {
+  static_assert(sizeof(THoldsinfo::contract_code) == sizeof(TQuoteRecord::ContractCode));
+  TProfitUpdate out;
+  const TContractInfo* contract = nullptr;
+  bool looked = false;
+  for (std::size_t i = 0; i < lists.FHoldList.size(); ++i) {
+    THoldsinfo& h = *lists.FHoldList[i].second;
+    if (std::memcmp(h.contract_code, quote.ContractCode, sizeof quote.ContractCode) != 0) continue;
+    if (!looked) {
+      looked = true;
+      auto it = lists.FContractList.find(upperCode(quote.ContractCode, sizeof quote.ContractCode));
+      if (it != lists.FContractList.end()) contract = it->second.get();
+      if (!(quote.CurrentPrice > 0)) quote.CurrentPrice = quote.PreSquarePrice;
+    }
+    if (!contract) continue;
+    const double m = contract->amount_per_hand;
+    const double l = quote.CurrentPrice;
+    const double p = quote.PreSquarePrice;
+    const double value = m * l * h.current_amount;
+    const double hisUnits =
+        static_cast<double>(static_cast<std::int64_t>(h.his_current_amount) * contract->amount_per_hand);
+    const double f = finiteOrZero(value - h.today_busin_balance - h.his_busin_balance);
+    const double d = finiteOrZero(value - h.today_busin_balance - hisUnits * p);
+    const bool isLong = std::strncmp(h.entrust_bs, "1", sizeof h.entrust_bs) == 0;
+    h.hold_profit_float = isLong ? f : -f;
+    h.hold_profit = isLong ? d : -d;
+    out.changedRows.push_back(std::to_string(i));
+  }
+  if (out.changedRows.empty()) return out;
+  for (const auto& [code, h] : lists.FHoldList) {
+    out.totalFloat += h->hold_profit_float;
+    out.totalHold += h->hold_profit;
+  }
+  return out;
+}
+
+std::vector<std::string> FundTexts(const TFundValues& f, double totalFloat, double totalHold) {
+  return {general(f.rights_balance),
+          general(f.enable_balance),
+          general(f.fetch_balance),
+          general(totalFloat),
+          general(totalHold),
+          general(f.pre_rights_balance),
+          general(f.futu_impawn_balance),
+          general(f.real_drop),
+          general(f.real_drop_float),
+          general(f.real_hold_balanceA),
+          general(f.frozen_fare),
+          general(f.bail_balance),
+          general(f.exch_bail_balance)};
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,40 @@
+#pragma once
+// Floating and mark-to-market profits of the positions in a quoted contract,
+// as the calculation thread recomputes them on every quote, and the fund
+// table's texts with the two totals.
+//
+// For a position with multiplier M (the contract's amount_per_hand), last
+// price L (the pre-settlement price when the quote has no last price) and
+// pre-settlement price P:
+//   floating F = M*L*current_amount - today_busin_balance - his_busin_balance
+//   marked   D = M*L*current_amount - today_busin_balance - (his_current_amount*M)*P
+// stored as they are for a long position ("1") and negated for a short one.
+// A position whose contract is not in the contract list keeps the profits it
+// has: without the multiplier any figure would be a false one.
+
+#include <string>
+#include <vector>
+
+#include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/threads/uSharedLists.h"
+
+namespace fxdesk {
+
+struct TProfitUpdate {
+  std::vector<std::string> changedRows;  // indexes into FHoldList, decimal
+  double totalFloat = 0;                 // sum of hold_profit_float over all positions
+  double totalHold = 0;                  // sum of hold_profit over all positions
+};
+
+// Recomputes the positions in the quote's contract (13-byte code compared
+// byte for byte). The quote is the caller's own copy: a last price of 0 or
+// less is replaced by the pre-settlement price. Totals are only computed
+// when a row changed.
+TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote);
+
+// The thirteen texts of the fund table: rights, enable, fetch, the floating
+// total, the marked total, pre-rights, impawn, real drop, real drop float,
+// real hold, frozen fare, bail, exchange bail; shortest general form.
+std::vector<std::string> FundTexts(const TFundValues& fund, double totalFloat, double totalHold);
+
+}  // namespace fxdesk

@@ -1,0 +1,260 @@
+#include "tradelink/session/uTokenSession.h"
+
+#include <spawn.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/core/WindowMessages.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/seam/uWindowMessages.h"
+
+extern char** environ;
+
+namespace fxdesk {
+
+namespace {
+
+constexpr std::string_view kTokenUnusableText = "交易令牌超长或含非法字符，未能保存";
+constexpr std::string_view kDbTokenUnusableText = "数据库令牌超长或含非法字符，未能保存";
+constexpr std::string_view kOverLimitText = "同时在线人数超过上限，本次登录将收不到交易反馈信息！";
+
+std::string OnlineText(std::int32_t online) { return "同时在线数为：" + std::to_string(online) + " "; }
+std::string KickoffText(std::int32_t kicked) { return "踢出上次在线数为：" + std::to_string(kicked) + " "; }
+
+std::string RawText(TBizUnpacker& u, std::string_view field) {
+  if (!u.FieldExists(field)) return {};
+  return std::string(u.FieldByName(field)->AsText());
+}
+
+}  // namespace
+
+// ---- database token
+
+void StoreSessionDbToken(TSessionRecord& session, std::string_view plain) {
+  if (plain.empty()) {
+    SetSessionDbToken(session, "");
+    return;
+  }
+  // EncryptText refuses characters GBK lacks; the field refuses what is too long.
+  storeScrambled(session.DbToken, FieldEnd::Terminated, EncryptText(plain), "TSessionRecord.DbToken");
+}
+
+std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session) {
+  const std::string scrambled = loadScrambled(session.DbToken);
+  if (scrambled.empty()) return std::string();
+  return TryDecryptText(scrambled);
+}
+
+bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int32_t clientIndex) {
+  try {
+    SetSessionToken(session, EncryptText(token));
+  } catch (const std::exception&) {
+    session.ReturnCode = kSessionTokenUnusable;
+    SetSessionErrorText(session, kTokenUnusableText);
+    return false;
+  }
+  session.ClientIndex = clientIndex;
+  return true;
+}
+
+bool KeepSessionDbToken(TSessionRecord& session, std::string_view dbToken) {
+  try {
+    StoreSessionDbToken(session, platform::cutToGbkBytes(dbToken, sizeof session.DbToken - 1));
+  } catch (const std::exception&) {
+    session.ReturnCode = kSessionTokenUnusable;
+    SetSessionErrorText(session, kDbTokenUnusableText);
+    return false;
+  }
+  return true;
+}
+
+// ---- notices
+
+std::optional<std::string> RegistrationNotice(std::int32_t onlineCount, std::int32_t kickoffCount,
+                                              std::int32_t clientIndex) {
+  if (onlineCount <= 1 && kickoffCount <= 0) return std::nullopt;
+  std::string level;
+  std::string text;
+  if (onlineCount > 1) {
+    level = "0";
+    text = OnlineText(onlineCount);
+  }
+  if (kickoffCount > 0) {
+    level = "2";
+    text += KickoffText(kickoffCount);
+  }
+  if (clientIndex < 0) {
+    level = "2";
+    text += kOverLimitText;
+  }
+  return level + text;
+}
+
+std::optional<std::string> RenewalNotice(std::int32_t kickoffCount, std::int32_t clientIndex) {
+  if (kickoffCount <= 2) return std::nullopt;
+  std::string text = KickoffText(kickoffCount - 1);
+  if (clientIndex < 0) text += kOverLimitText;
+  return "2" + text;
+}
+
+// ---- heart-beat counter
+
+THeartbeatCounter::TAction THeartbeatCounter::Tick() {
+  if (count_ >= 2) {
+    count_ = 0;
+    return TAction::QuerySubsystemStatus;
+  }
+  ++count_;
+  return TAction::SendHeartbeat;
+}
+
+// ---- hand-over
+
+std::optional<std::string> HandOverArguments(const TSessionRecord& session,
+                                             const platform::LocalTime& today) {
+  auto password = TryDecryptText(SessionPassword(session));
+  if (!password) return std::nullopt;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
+  return SessionFundAccount(session) + "|" + *password + "|" + date;
+}
+
+bool TProcessVipLauncher::Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                                 const std::string& argument) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  bool ok = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str()) == 0;
+  pid_t pid = 0;
+  if (ok) {
+    std::string path = program.string();
+    std::string arg = argument;
+    char* argv[] = {path.data(), arg.data(), nullptr};
+    ok = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) == 0;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+bool StartVipEdition(IVipLauncher& launcher, const TSessionRecord& session,
+                     const std::filesystem::path& programFolder, const platform::LocalTime& today) {
+  auto argument = HandOverArguments(session, today);
+  if (!argument) return false;
+  return launcher.Launch(programFolder / std::string(kVipProgramName), programFolder, *argument);
+}
+
+// ---- answers
+
+std::string SessionAnswerText(TBizUnpacker& u, std::string_view field) {
+  return platform::trimBlanks(RawText(u, field));
+}
+
+void TSessionAnswers::PostLoginResult(platform::LParam result) {
+  services_.PostToWindow(services_.Session().Window, WM_LOGIN_RESULT, kFixedTagValue, result);
+}
+
+void TSessionAnswers::LoginFailed(TBizUnpacker& u) {
+  services_.FormState().FLastError = RawText(u, "error_info");
+  PostLoginResult(-1);
+}
+
+bool TSessionAnswers::StoreToken(TBizUnpacker& u) {
+  TSessionRecord& session = services_.Session();
+  if (KeepSessionToken(session, RawText(u, "token"), u.FieldByName("client_index")->AsInteger())) return true;
+  // A token that cannot be kept would make every later order fail with a
+  // wrong token: say so.
+  ReportUnusable();
+  return false;
+}
+
+void TSessionAnswers::ReportUnusable() {
+  const std::string why = SessionErrorText(services_.Session());
+  services_.ShowStatusMessage(kStatusError, why);
+  services_.WriteLog(lkApp, why);
+}
+
+void TSessionAnswers::DbTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    LoginFailed(u);
+    return;
+  }
+  if (!KeepSessionDbToken(services_.Session(), RawText(u, "db_token"))) ReportUnusable();
+}
+
+void TSessionAnswers::OpenTokenSessionAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    LoginFailed(u);
+    return;
+  }
+  if (!StoreToken(u)) {
+    services_.FormState().FLastError = SessionErrorText(services_.Session());
+    PostLoginResult(-1);
+    return;
+  }
+  const std::int32_t online = u.FieldByName("online_count")->AsInteger();
+  const std::int32_t kicked = u.FieldByName("kickoff_count")->AsInteger();
+  if (auto line = RegistrationNotice(online, kicked, services_.Session().ClientIndex))
+    services_.AddPendingMessage(*line);
+  PostLoginResult(0);
+}
+
+void TSessionAnswers::RenewTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    services_.ShowStatusMessage(kStatusError,
+                                std::string(kRenewTokenFailed) + SessionAnswerText(u, "error_info"));
+    return;
+  }
+  if (!StoreToken(u)) return;
+  const std::int32_t kicked = u.FieldByName("kickoff_count")->AsInteger();
+  if (auto line = RenewalNotice(kicked, services_.Session().ClientIndex)) services_.AddPendingMessage(*line);
+}
+
+void TSessionAnswers::TokenHeartbeatAnswer(TBizUnpacker&, std::int32_t errorNo) {
+  if (errorNo == 0) services_.TokenHeartbeatAnswered();
+}
+
+void TSessionAnswers::UserSubsystemAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    services_.ShowEntrustHint(kHintError,
+                              std::string(kUserSubsystemFailed) + SessionAnswerText(u, "error_info"));
+    return;
+  }
+  services_.SetUserSubsystem(SessionAnswerText(u, "system_no"));
+}
+
+void TSessionAnswers::SubsystemStatusAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    services_.ShowEntrustHint(kHintError,
+                              std::string(kSubsystemStatusFailed) + SessionAnswerText(u, "error_info"));
+    return;
+  }
+  // Compared as received: " 0" or "00" is not the other subsystem.
+  if (RawText(u, "system_status") == "0") services_.HandOverToVip();
+}
+
+void InstallSessionAnswers(TProcessRecvData& dispatcher, TSessionAnswers& answers) {
+  using Method = void (TSessionAnswers::*)(TBizUnpacker&, std::int32_t);
+  const std::pair<std::int32_t, Method> handlers[] = {
+      {FN_GET_DB_TOKEN, &TSessionAnswers::DbTokenAnswer},
+      {FN_OPEN_TOKEN_SESSION, &TSessionAnswers::OpenTokenSessionAnswer},
+      {FN_RENEW_TOKEN, &TSessionAnswers::RenewTokenAnswer},
+      {FN_TOKEN_HEARTBEAT, &TSessionAnswers::TokenHeartbeatAnswer},
+      {FN_QUERY_USER_SUBSYSTEM, &TSessionAnswers::UserSubsystemAnswer},
+      {FN_QUERY_SUBSYSTEM_STATUS, &TSessionAnswers::SubsystemStatusAnswer},
+  };
+  for (const auto& handler : handlers) {
+    const Method method = handler.second;
+    dispatcher.SetOutsideHandler(handler.first, [&answers, method](TBizUnpacker& u, std::int32_t errorNo) {
+      (answers.*method)(u, errorNo);
+    });
+  }
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,265 @@
+#include "tradelink/threads/uCommThread.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
+
+#include "platform/core/Dispatcher.h"
+
+// ---------------------------------------------------------------- TQueueNode
+
+std::string TQueueNode::StampText() const {
+  const char* end = static_cast<const char*>(std::memchr(stamp, '\0', sizeof stamp));
+  return std::string(stamp, end ? static_cast<std::size_t>(end - stamp) : sizeof stamp);
+}
+
+// ---------------------------------------------------------------- TQueueRing
+
+namespace {
+// "HH:MM:SS ZZZ ->" into 16 bytes, NUL-padded; by hand, since every put
+// takes a stamp.
+void FormatStamp(const platform::LocalTime& t, char (&out)[16]) {
+  auto two = [](char* p, int v) {
+    p[0] = static_cast<char>('0' + (v / 10) % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  };
+  two(out, t.hour);
+  out[2] = ':';
+  two(out + 3, t.minute);
+  out[5] = ':';
+  two(out + 6, t.second);
+  out[8] = ' ';
+  out[9] = static_cast<char>('0' + (t.millisecond / 100) % 10);
+  two(out + 10, t.millisecond % 100);
+  std::memcpy(out + 12, " ->", 3);
+  out[15] = '\0';
+}
+}  // namespace
+
+TQueueRing::TQueueRing(platform::LocalClock clock) : clock_(std::move(clock)) {
+  read_ = write_ = new TQueueNode;
+  read_->next = read_;
+}
+
+TQueueRing::~TQueueRing() { FreeAll(); }
+
+void TQueueRing::FreeAll() {
+  std::lock_guard lock(mutex_);
+  TQueueNode* n = read_->next;
+  while (n != read_) {
+    TQueueNode* next = n->next;
+    delete n;
+    n = next;
+  }
+  delete read_;
+  read_ = write_ = nullptr;
+}
+
+bool TQueueRing::Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
+                     std::int32_t tagB) {
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  char stampText[16] = {};
+  if (clock_) FormatStamp(clock_(), stampText);
+  std::lock_guard lock(mutex_);
+  try {
+    // Everything that can fail is prepared before the ring is touched.
+    std::unique_ptr<TQueueNode> fresh;
+    if (write_->next == read_) fresh = std::make_unique<TQueueNode>();
+    std::unique_ptr<char[]> buffer;
+    if (write_->capacity < static_cast<std::int32_t>(length))
+      buffer = std::make_unique_for_overwrite<char[]>(length);
+
+    if (fresh) {
+      fresh->next = write_->next;
+      write_->next = fresh.release();
+    }
+    TQueueNode& node = *write_;
+    node.kind = kind;
+    std::memcpy(node.stamp, stampText, sizeof node.stamp);
+    node.tagA = tagA;
+    node.tagB = tagB;
+    if (buffer) {
+      node.data = std::move(buffer);
+      node.capacity = static_cast<std::int32_t>(length);
+    }
+    if (length > 0) std::memcpy(node.data.get(), data, length);
+    node.length = static_cast<std::int32_t>(length);
+    write_ = write_->next;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TQueueRing::Empty() const {
+  std::lock_guard lock(mutex_);
+  return read_ == write_;
+}
+
+bool TQueueRing::Advance() {
+  std::lock_guard lock(mutex_);
+  if (read_ != write_) read_ = read_->next;
+  return read_ != write_;
+}
+
+void TQueueRing::Clear() {
+  std::lock_guard lock(mutex_);
+  TQueueNode* keep = write_;
+  TQueueNode* n = keep->next;
+  while (n != keep) {
+    TQueueNode* next = n->next;
+    delete n;
+    n = next;
+  }
+  keep->next = keep;
+  read_ = write_ = keep;
+}
+
+std::size_t TQueueRing::NodeCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 1;
+  for (const TQueueNode* n = read_->next; n != read_; n = n->next) ++count;
+  return count;
+}
+
+std::size_t TQueueRing::QueuedCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (const TQueueNode* n = read_; n != write_; n = n->next) ++count;
+  return count;
+}
+
+std::vector<std::int32_t> TQueueRing::NodeCapacities() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::int32_t> caps{read_->capacity};
+  for (const TQueueNode* n = read_->next; n != read_; n = n->next) caps.push_back(n->capacity);
+  return caps;
+}
+
+// ---------------------------------------------------------- TBaseProessThread
+
+TBaseProessThread::TBaseProessThread(std::string kindText, platform::LocalClock clock)
+    : ring_(std::move(clock)), kindText_(std::move(kindText)) {}
+
+TBaseProessThread::~TBaseProessThread() {
+  // Derived classes stop the thread in their own destructor; this is the
+  // safety net for a base used on its own.
+  Stop();
+}
+
+bool TBaseProessThread::PushData(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
+                                 std::int32_t tagB) {
+  if (!ring_.Put(data, length, kind, tagA, tagB)) return false;
+  Resume();
+  return true;
+}
+
+void TBaseProessThread::Resume() {
+  if (!started_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(threadMutex_);
+    if (!started_.load(std::memory_order_relaxed)) {
+      thread_ = std::thread([this] { ThreadMain(); });
+      started_.store(true, std::memory_order_release);
+    }
+  }
+  // The put changed the ring under the lock the consumer tests it with, so
+  // this wake cannot fall between its emptiness test and its sleep.
+  wake_.notify_one();
+}
+
+void TBaseProessThread::Terminate() {
+  {
+    std::lock_guard lock(ring_.Mutex());
+    terminated_.store(true, std::memory_order_release);
+  }
+  wake_.notify_one();
+}
+
+void TBaseProessThread::WaitFor() {
+  {
+    std::lock_guard lock(threadMutex_);
+    if (!thread_.joinable()) return;
+  }
+  platform::Dispatcher& d = platform::dispatcher();
+  if (d.isMainThread()) {
+    std::unique_lock lock(doneMutex_);
+    while (!done_) {
+      lock.unlock();
+      d.processPending();
+      lock.lock();
+      doneCv_.wait_for(lock, std::chrono::milliseconds(1), [&] { return done_; });
+    }
+  }
+  std::lock_guard lock(threadMutex_);
+  if (thread_.joinable()) thread_.join();
+}
+
+void TBaseProessThread::Stop() {
+  Terminate();
+  if (Started()) Resume();
+  WaitFor();
+}
+
+void TBaseProessThread::ThreadMain() {
+  try {
+    Execute();
+  } catch (...) {
+    // A loop that lets an exception out ends its thread; nothing else to do.
+  }
+  std::lock_guard lock(doneMutex_);
+  done_ = true;
+  doneCv_.notify_all();
+}
+
+bool TBaseProessThread::WaitForItem() {
+  std::unique_lock lock(ring_.Mutex());
+  wake_.wait(lock, [&] { return !ring_.EmptyLocked() || Terminated(); });
+  return !ring_.EmptyLocked();
+}
+
+void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
+  while (!Terminated()) {
+    if (!WaitForItem() || Terminated()) break;
+    // One synchronised call hands over what is waiting: each item is handled
+    // on its own, in order, and released before the next; after the time
+    // budget the main thread gets back to its own events. Under a burst this
+    // saves a pair of thread switches per item.
+    int released = 0;
+    try {
+      platform::dispatcher().invoke([&] {
+        const auto until = std::chrono::steady_clock::now() + kHandOverBudget;
+        bool more = true;
+        do {
+          const TQueueNode& node = ReadNode();
+          try {
+            if (handler) handler(node);
+          } catch (const std::exception& e) {
+            LogError(kindText_ + e.what());
+          } catch (...) {
+            LogError(kindText_);
+          }
+          more = AdvanceRead();
+          ++released;
+        } while (more && !Terminated() && std::chrono::steady_clock::now() < until);
+      });
+    } catch (...) {
+      // The hand-over itself failed; the item counts as handled.
+    }
+    if (released == 0) AdvanceRead();
+  }
+}
+
+void TBaseProessThread::LogError(std::string_view text) const {
+  if (errorLog_) errorLog_(text);
+}
+
+// --------------------------------------------------------- TQueueWorkerThread
+
+TQueueWorkerThread::TQueueWorkerThread(std::string kindText, Handler handler, platform::LocalClock clock)
+    : TBaseProessThread(std::move(kindText), std::move(clock)), handler_(std::move(handler)) {}
+
+TQueueWorkerThread::~TQueueWorkerThread() { Stop(); }
+
+void TQueueWorkerThread::Execute() { RunWorkerLoop(handler_); }
