@@ -3,6 +3,7 @@
 // queue handing answers to the main thread, the status line and the
 // reconnect queue of the main window.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -202,8 +203,9 @@ TEST_F(LinksE2E, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
   EXPECT_EQ(sim->Sessions(fxsim::Link::Push)[0].loginName, op.PushLoginName);
   // The links report coming up to the main thread.
   EXPECT_TRUE(dispatcher.pumpUntil([&] { return services.linkIcons.size() == 2; }, kWait));
-  EXPECT_EQ(services.LogTexts(0),
-            (std::vector<std::string>{std::string(kTradeLinkUpText), std::string(kPushLinkUpText)}));
+  // The two links come up on two SDK threads, so their lines may arrive in either order.
+  EXPECT_THAT(services.LogTexts(0),
+              ::testing::UnorderedElementsAre(std::string(kTradeLinkUpText), std::string(kPushLinkUpText)));
 
   ASSERT_EQ(sim->SendHeartbeat(), 1);
   const auto beat = sim->WaitForRequest(FN_PUSH_HEARTBEAT, kWait);

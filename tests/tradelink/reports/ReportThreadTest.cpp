@@ -225,13 +225,18 @@ TEST_F(HoldRebuild, QueuedFillsRebuildOnceTheLastArrives) {
       return true;
     });
     const TBusinessReportRecord r{};
+    // The worker hands items over only while this thread pumps, so all three
+    // fills wait in the queue before the first is handled.
     for (int i = 0; i < 3; ++i) t.PushKind(&r, sizeof r, qkBusinessReport);
     EXPECT_TRUE(main.pumpUntil([&] { return t.QueuedCount() == 0 && loads >= 1; }));
+    EXPECT_EQ(loads, 1) << "three queued fills rebuild the positions once";
+    // A fill that arrives after that rebuild gets one of its own.
+    t.PushKind(&r, sizeof r, qkBusinessReport);
+    EXPECT_TRUE(main.pumpUntil([&] { return t.QueuedCount() == 0 && loads >= 2; }));
     t.Stop();
   }
   platform::setDispatcher(nullptr);
-  EXPECT_GE(loads, 1);
-  EXPECT_LE(loads, 3);
+  EXPECT_EQ(loads, 2);
   EXPECT_TRUE(window.statusLines.empty());
 }
 

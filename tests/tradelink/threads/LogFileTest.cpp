@@ -8,6 +8,7 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/Paths.h"
+#include "support/Eventually.h"
 #include "tradelink/threads/uCommThread.h"
 
 namespace fs = std::filesystem;
@@ -150,12 +151,12 @@ TEST_F(LogThreads, RecordsWithoutAFileNameAreDroppedAndTheThreadGoesOn) {
   TempFolder dir;
   TLogThreadProc t;
   ASSERT_TRUE(t.AddLog("before the name"));
+  // The thread has taken the first record before the name is set.
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return t.QueuedCount() == 0; }));
   t.SetFileName(dir.path() / "x.log");
   ASSERT_TRUE(t.AddLog("after the name"));
   t.Stop();
-  const std::string text = readAll(dir.path() / "x.log");
-  // The first record may have reached the thread before or after the name.
-  EXPECT_TRUE(text == "after the name" || text == "before the name\r\nafter the name") << text;
+  EXPECT_EQ(readAll(dir.path() / "x.log"), "after the name");
 }
 
 struct AccountCase {
