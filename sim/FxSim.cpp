@@ -455,11 +455,11 @@ void FxSim::CloseSession(std::uint64_t sessionId) {
   s->Close();
 }
 
-int FxSim::SendHeartbeat() {
+int FxSim::SendHeartbeat(Link link) {
   auto m = r4sdk::NewESBMessage(0);
   m->Prepare(r4sdk::PACKET_REQUEST, kFnPushHeartbeat);
   int reached = 0;
-  for (auto& [info, s] : impl_->Open(Link::Push))
+  for (auto& [info, s] : impl_->Open(link))
     if (s->Push(*m) == r4sdk::kOk) ++reached;
   return reached;
 }

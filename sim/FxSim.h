@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "sim/Scenario.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/requests/uRequestCheck.h"
 
@@ -174,7 +174,7 @@ class FxSim {
 
   // ---- push link ----
   // Sends the link heart-beat request to every push session; how many took it.
-  int SendHeartbeat();
+  int SendHeartbeat(Link link = Link::Push);
   // The key lists a push session subscribed, per issue type: contract codes
   // (16), combination codes (18), "branch/account" texts (19).
   std::vector<std::string> Subscriptions(std::uint64_t sessionId, int issueType) const;

@@ -87,8 +87,8 @@ std::string Scenario::Validate() {
           return std::isdigit(static_cast<unsigned char>(c)) != 0;
         }))
       out << who << ": the fund account must be digits\n";
-    if (a.dbToken.size() > kMaxTokenBytes)
-      out << who << ": DbToken longer than " << kMaxTokenBytes << " bytes\n";
+    if (a.dbToken.size() > kMaxDbTokenBytes)
+      out << who << ": DbToken longer than " << kMaxDbTokenBytes << " bytes\n";
     if (a.sessionToken.size() > kMaxTokenBytes)
       out << who << ": SessionToken longer than " << kMaxTokenBytes << " bytes\n";
     if (std::count_if(accounts.begin(), accounts.end(),

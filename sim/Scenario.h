@@ -18,8 +18,9 @@
 //   [Combination <code>]   (code: prefix, blank, first leg, "&", second leg)
 //                    Exchange=  Kind=<one character>
 //
-// Tokens are at most kMaxTokenBytes bytes: the client keeps them scrambled in
-// fixed 65-byte fields, and the scrambled form is three times as long.
+// Session tokens are at most kMaxTokenBytes bytes: the client keeps them
+// scrambled in a fixed 65-byte field, and the scrambled form is three times as
+// long. Database tokens are kept as they are, at most kMaxDbTokenBytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,7 @@
 namespace fxsim {
 
 inline constexpr std::size_t kMaxTokenBytes = 19;
+inline constexpr std::size_t kMaxDbTokenBytes = 64;
 inline constexpr std::size_t kMaxContractCodeBytes = 12;     // 13-byte record field, NUL kept
 inline constexpr std::size_t kMaxCombinationCodeBytes = 30;  // 31-byte record field, NUL kept
 
@@ -41,7 +43,7 @@ struct SimAccount {
   std::string clientName;    // UTF-8
   std::int32_t branch = 0;
   std::string clientRights;
-  std::string dbToken;       // at most kMaxTokenBytes
+  std::string dbToken;       // at most kMaxDbTokenBytes
   std::string sessionToken;  // at most kMaxTokenBytes
   std::int32_t subsystem = 0;
 };

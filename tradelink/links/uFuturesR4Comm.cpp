@@ -12,12 +12,12 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/r4sdk/Tags.h"
-#include "tradelink/threads/uCommThread.h"
 #include "tradelink/links/uPluginGate.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
-#include "tradelink/toolkit/uSDK.h"
+#include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
@@ -211,8 +211,7 @@ void TCallback::OnConnectionClosed(const r4sdk::ConnectionPtr&) {
   });
 }
 
-void TCallback::OnReceiveMessage(const r4sdk::ConnectionPtr& connection, int, const char* buffer,
-                                 std::size_t length) {
+void TCallback::OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char* buffer, std::size_t length) {
   std::shared_lock lock(mutex_);
   if (!owner_) return;
   IMainWindowServices* services = owner_->services_;
@@ -236,7 +235,7 @@ void TCallback::OnReceiveMessage(const r4sdk::ConnectionPtr& connection, int, co
   }
   if (functionNo == FN_PUSH_HEARTBEAT &&
       message->GetItem(r4sdk::TAG_PACKET_TYPE)->GetInt() == r4sdk::PACKET_REQUEST) {
-    AnswerHeartbeat(connection, *message);
+    AnswerHeartbeat(services, *message);
     return;
   }
   if (functionNo == FN_SUBSCRIBE || functionNo == FN_CANCEL_SUBSCRIPTION) return;
@@ -259,13 +258,19 @@ void TCallback::OnReceiveMessage(const r4sdk::ConnectionPtr& connection, int, co
   }
 }
 
-void TCallback::AnswerHeartbeat(const r4sdk::ConnectionPtr& connection, r4sdk::IESBMessage& message) {
-  // The answer is the received message itself: the link's current message is
-  // not touched, so no request lock is needed.
+void TCallback::AnswerHeartbeat(IMainWindowServices* services, r4sdk::IESBMessage& message) {
+  // The link heart-beat belongs to the push link: a beat is answered on the
+  // push connection under the push login name, also when the back end sent
+  // it on the trade link. The answer is the received message itself: the
+  // link's current message is not touched, so no request lock is needed.
+  TFuturesR4Comm* push = owner_;
+  if (side_ != TLinkSide::Push && services && services->PushComm()) push = services->PushComm();
+  const r4sdk::ConnectionPtr connection = push->ConnectionOf(push->push_);
+  if (!connection) return;  // no push link to answer on
   message.ChangeReqToAns();
-  message.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(owner_->PushLoginName());
+  message.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(push->PushLoginName());
   const std::string_view answer = message.GetBuffer();
-  if (connection) connection->Send(answer.data(), answer.size(), r4sdk::kSendCallback);
+  connection->Send(answer.data(), answer.size(), r4sdk::kSendCallback);
 }
 
 void TCallback::RoutePushData(IMainWindowServices& services, std::int32_t issueType, std::string_view body) {

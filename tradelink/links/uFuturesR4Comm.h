@@ -27,15 +27,15 @@
 #include <vector>
 
 #include "platform/r4sdk/R4Sdk.h"
+#include "tradelink/links/uProxyInfo.h"
 #include "tradelink/packets/BizPacket.h"
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uEntrustRecord.h"
-#include "tradelink/links/uProxyInfo.h"
-#include "tradelink/requests/uRCTradeProc.h"
-#include "tradelink/requests/uRequestCatalogue.h"
 #include "tradelink/records/uRequestRecords.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/requests/uRCTradeProc.h"
+#include "tradelink/requests/uRequestCatalogue.h"
+#include "tradelink/seam/IMainWindowServices.h"
 
 namespace fxdesk {
 
@@ -75,7 +75,7 @@ class TCallback final : public r4sdk::ICallbackInterface {
 
  private:
   void RoutePushData(IMainWindowServices& services, std::int32_t issueType, std::string_view body);
-  void AnswerHeartbeat(const r4sdk::ConnectionPtr& connection, r4sdk::IESBMessage& message);
+  void AnswerHeartbeat(IMainWindowServices* services, r4sdk::IESBMessage& message);
 
   mutable std::shared_mutex mutex_;
   TFuturesR4Comm* owner_;

@@ -10,12 +10,12 @@
 
 #include "platform/core/TextUtil.h"
 #include "platform/r4sdk/Tags.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
-#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/links/uPluginGate.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/session/uTokenSession.h"
+#include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
 
@@ -29,29 +29,6 @@ constexpr std::int32_t kPassThroughWaitMs = 1000;
 constexpr std::string_view kUserSubsystemName = "『查询用户所属子系统』";
 constexpr std::string_view kSubsystemStatusName = "『查询用户所属子系统状态』";
 constexpr std::string_view kNoSessionPrefix = "QRT客户注册失败，";
-
-// A copy of the record whose database token field holds the plain token, as
-// the registration request sends it; wiped when it goes.
-class TPlainDbTokenCopy {
- public:
-  explicit TPlainDbTokenCopy(const TSessionRecord& session) : copy_(session) {}
-  ~TPlainDbTokenCopy() { explicit_bzero(&copy_, sizeof copy_); }
-  TPlainDbTokenCopy(const TPlainDbTokenCopy&) = delete;
-  TPlainDbTokenCopy& operator=(const TPlainDbTokenCopy&) = delete;
-
-  // False when the record's token does not unscramble.
-  bool Unscramble() {
-    auto plain = SessionPlainDbToken(copy_);
-    if (!plain) return false;
-    SetSessionDbToken(copy_, *plain);
-    explicit_bzero(plain->data(), plain->size());
-    return true;
-  }
-  const TSessionRecord& Record() const { return copy_; }
-
- private:
-  TSessionRecord copy_;
-};
 
 void KeepError(TSessionRecord& session, const TFuturesR4Comm::TAnswer& answer) {
   session.ReturnCode = answer.ReturnCode;
@@ -71,21 +48,15 @@ namespace {
 
 using TAnswer = TFuturesR4Comm::TAnswer;
 
-// The registration 634001 for the record, sent with the plain database token.
+// The registration 634001 for the record with its database token.
 // An answer with return code 0 is dispatched (OpenTokenSession) or read here
 // (ReLogin); any other answer leaves its code and text in the record, and no
 // answer leaves the record as it was. True when registered.
 bool SendRegistration(TFuturesR4Comm& comm, TSessionRecord& session, bool dispatch) {
-  TPlainDbTokenCopy copy(session);
-  if (!copy.Unscramble()) {
-    session.ReturnCode = kSessionTokenUnusable;
-    SetSessionErrorText(session, "数据库令牌无法读取，未发送客户注册");
-    return false;
-  }
   const TPackContext ctx = comm.PackContext();
   TAnswer answer = comm.SendRequest(
       TRequestLink::Trade, FN_OPEN_TOKEN_SESSION, TBizFormat::Biz2,
-      [&](TBizPacker& p) { TPreParePack::PackOpenTokenSession(p, copy.Record(), ctx); }, true, kTokenWaitMs);
+      [&](TBizPacker& p) { TPreParePack::PackOpenTokenSession(p, session, ctx); }, true, kTokenWaitMs);
   if (!answer.Answered()) return false;
   session.ReturnCode = answer.ReturnCode;
   if (answer.ReturnCode != 0) {
@@ -137,7 +108,7 @@ void TFuturesR4Comm::ReLogin(TSessionRecord* session) {
       KeepError(*session, db);
       return;
     }
-    if (!KeepSessionDbToken(*session, db.Unpacker->FieldByName("db_token")->AsText())) return;
+    SetSessionDbToken(*session, db.Unpacker->FieldByName("db_token")->AsText());
   }
   SendRegistration(*this, *session, false);
 }

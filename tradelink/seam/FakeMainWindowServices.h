@@ -16,14 +16,14 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/packets/BizPacket.h"
-#include "tradelink/seam/IMainWindowServices.h"
-#include "tradelink/records/uEntrustRecord.h"
-#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/links/uPluginGate.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/records/uReportRecords.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 
@@ -183,6 +183,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::atomic<int> tradeLinkState{0};  // FTradeLinkState
   TPluginDispatchGate pluginGate;
   TTradeAnswerThreadProc* tradeAnswerQueue = nullptr;
+  TFuturesR4Comm* pushComm = nullptr;
   ::TBaseProessThread* marketPriceQueue = nullptr;
   ::TBaseProessThread* calculateQueue = nullptr;
   int heartbeatAnswers = 0;
@@ -345,6 +346,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   TTradeAnswerThreadProc* TradeAnswerQueue() override { return tradeAnswerQueue; }
   ::TBaseProessThread* MarketPriceQueue() override { return marketPriceQueue; }
   ::TBaseProessThread* CalculateQueue() override { return calculateQueue; }
+  TFuturesR4Comm* PushComm() override { return pushComm; }
 
   IEntryPanel* EntryPanel() override { return &entryPanel; }
   IMiniEntrust* MiniEntrust() override { return miniEntrust.get(); }

@@ -23,15 +23,16 @@
 #include "tradelink/seam/IAnswerViews.h"
 #include "tradelink/seam/uMainFormState.h"
 
-class TBaseProessThread;  // tradelink/uCommThread.h
+class TBaseProessThread;  // tradelink/threads/uCommThread.h
 
 namespace fxdesk {
 
 struct TSessionRecord;
 struct TROperator;
-struct TSharedLists;           // tradelink/uSharedLists.h
-class TPluginDispatchGate;     // tradelink/uPluginGate.h
-class TTradeAnswerThreadProc;  // tradelink/uTradeAnswerThread.h
+struct TSharedLists;           // tradelink/threads/uSharedLists.h
+class TPluginDispatchGate;     // tradelink/links/uPluginGate.h
+class TTradeAnswerThreadProc;  // tradelink/threads/uTradeAnswerThread.h
+class TFuturesR4Comm;          // tradelink/links/uFuturesR4Comm.h
 
 // The two back-end links.
 enum class TLinkSide : std::uint8_t { Trade, Push };
@@ -65,7 +66,8 @@ class ITradeGridFillers {
 
   // TRCCommnGrid.FillGridByFunction: the grid shows the answer's rows from
   // the current one, in the layout the function number selects.
-  virtual void FillGridByFunction(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/, std::int32_t /*functionNo*/) {}
+  virtual void FillGridByFunction(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/,
+                                  std::int32_t /*functionNo*/) {}
   // The new order of an order answer as the first row of the pending-orders
   // grid (InsertEntrustRow) or of the orders-query grid (InsertQueryEntrustRow).
   virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
@@ -140,6 +142,10 @@ class IMainWindowServices {
   virtual TTradeAnswerThreadProc* TradeAnswerQueue() { return nullptr; }
   virtual ::TBaseProessThread* MarketPriceQueue() { return nullptr; }
   virtual ::TBaseProessThread* CalculateQueue() { return nullptr; }
+  // FPushComm, the link object that owns the push connection; null before it
+  // is created. Any thread: the main window sets it before the push link
+  // connects and clears it only after the links' callbacks are detached.
+  virtual TFuturesR4Comm* PushComm() { return nullptr; }
 
   // ---- Back-end log-in, token session and subsystem checks. The defaults
   // do nothing, so a window that lacks one of these parts still builds.
@@ -255,9 +261,9 @@ class IMainWindowServices {
   // Rebuilds the positions at once.
   virtual void RefreshHolds() {}
   virtual void CheckContract(std::string_view /*code*/, std::string_view /*exchange*/) {}
-  virtual bool BankTabVisible() const { return false; }           // tsBankReq
-  virtual void SetCanDrawMoney(std::string_view /*text*/) {}      // edtCanDrawMoney
-  virtual bool FrontFundVisible() const { return false; }         // pnlFrontFund
+  virtual bool BankTabVisible() const { return false; }       // tsBankReq
+  virtual void SetCanDrawMoney(std::string_view /*text*/) {}  // edtCanDrawMoney
+  virtual bool FrontFundVisible() const { return false; }     // pnlFrontFund
   virtual void ShowFrontFund(TBizUnpacker& /*unpacker*/) {}
   virtual void QueryArbitCodes(std::int32_t /*kind*/) {}
   // The post-login waiting window (receives WM_STEP_PROGRESS); 0 when none.

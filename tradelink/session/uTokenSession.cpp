@@ -9,12 +9,12 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/WindowMessages.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/FixedConstants.h"
-#include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/threads/uLogWriter.h"
-#include "tradelink/answers/uProcessRecvData.h"
-#include "tradelink/seam/uWindowMessages.h"
 
 extern char** environ;
 
@@ -23,7 +23,6 @@ namespace fxdesk {
 namespace {
 
 constexpr std::string_view kTokenUnusableText = "交易令牌超长或含非法字符，未能保存";
-constexpr std::string_view kDbTokenUnusableText = "数据库令牌超长或含非法字符，未能保存";
 constexpr std::string_view kOverLimitText = "同时在线人数超过上限，本次登录将收不到交易反馈信息！";
 
 std::string OnlineText(std::int32_t online) { return "同时在线数为：" + std::to_string(online) + " "; }
@@ -36,22 +35,7 @@ std::string RawText(TBizUnpacker& u, std::string_view field) {
 
 }  // namespace
 
-// ---- database token
-
-void StoreSessionDbToken(TSessionRecord& session, std::string_view plain) {
-  if (plain.empty()) {
-    SetSessionDbToken(session, "");
-    return;
-  }
-  // EncryptText refuses characters GBK lacks; the field refuses what is too long.
-  storeScrambled(session.DbToken, FieldEnd::Terminated, EncryptText(plain), "TSessionRecord.DbToken");
-}
-
-std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session) {
-  const std::string scrambled = loadScrambled(session.DbToken);
-  if (scrambled.empty()) return std::string();
-  return TryDecryptText(scrambled);
-}
+// ---- tokens
 
 bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int32_t clientIndex) {
   try {
@@ -62,17 +46,6 @@ bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int3
     return false;
   }
   session.ClientIndex = clientIndex;
-  return true;
-}
-
-bool KeepSessionDbToken(TSessionRecord& session, std::string_view dbToken) {
-  try {
-    StoreSessionDbToken(session, platform::cutToGbkBytes(dbToken, sizeof session.DbToken - 1));
-  } catch (const std::exception&) {
-    session.ReturnCode = kSessionTokenUnusable;
-    SetSessionErrorText(session, kDbTokenUnusableText);
-    return false;
-  }
   return true;
 }
 
@@ -185,7 +158,7 @@ void TSessionAnswers::DbTokenAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     LoginFailed(u);
     return;
   }
-  if (!KeepSessionDbToken(services_.Session(), RawText(u, "db_token"))) ReportUnusable();
+  SetSessionDbToken(services_.Session(), RawText(u, "db_token"));
 }
 
 void TSessionAnswers::OpenTokenSessionAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -6,10 +6,9 @@
 // the heart-beat counter of the main window's timer, and the start of the VIP
 // edition when the account lives on the other back-end subsystem.
 //
-// Database token: the session record crosses into the plug-ins, so the token
-// sits there scrambled like the session token (6 + 3n digits, at most 19
-// bytes in the 65-byte field). Code that needs the plain token (the 634001
-// request) reads it with SessionPlainDbToken just before packing.
+// Database token: kept in the session record as the back end gave it (at
+// most 64 bytes), since the group plug-in writes its clients' tokens into the
+// same field before their registrations. The session token is kept scrambled.
 //
 // Everything here runs on the main thread.
 
@@ -21,25 +20,12 @@
 
 #include "platform/core/LocalTime.h"
 #include "tradelink/packets/BizPacket.h"
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/seam/IMainWindowServices.h"
 
 namespace fxdesk {
 
-// ---- database token in the session record
-
-// Longest database token the record can hold scrambled.
-inline constexpr std::size_t kSessionDbTokenMaxSecret =
-    maxScrambledSecret(sizeof(TSessionRecord::DbToken) - 1);
-
-// Stores the token scrambled; the empty token empties the field. Throws
-// ScrambledFieldOverflow (field untouched) when the token is longer than
-// kSessionDbTokenMaxSecret bytes, and std::invalid_argument when it holds a
-// character GBK cannot carry.
-void StoreSessionDbToken(TSessionRecord& session, std::string_view plain);
-// The plain token: "" for an empty field, nullopt when the field holds
-// something that does not unscramble.
-std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session);
+// ---- tokens in the session record
 
 // Keeps a session token (scrambled) and its client index in the record.
 // When the token cannot be kept (longer than the field holds scrambled, or a
@@ -47,8 +33,6 @@ std::optional<std::string> SessionPlainDbToken(const TSessionRecord& session);
 // its return code becomes kSessionTokenUnusable with the reason as error
 // text, and false is returned.
 bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int32_t clientIndex);
-// The same for the database token (cut to 64 bytes first).
-bool KeepSessionDbToken(TSessionRecord& session, std::string_view dbToken);
 
 // Return codes the client sets itself in TSessionRecord.ReturnCode when a
 // token answer cannot be kept (never -1 or 1, which start the subsystem

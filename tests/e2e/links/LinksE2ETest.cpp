@@ -21,12 +21,12 @@
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "tradelink/links/IAnswerDispatcher.h"
-#include "tradelink/requests/Samples.h"
 #include "tradelink/links/LinkTestSupport.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/Samples.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
 
 using namespace fxdesk;
@@ -214,6 +214,21 @@ TEST_F(LinksE2E, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
   EXPECT_EQ(beat->session.link, fxsim::Link::Push);
   EXPECT_EQ(beat->loginNameItem, op.PushLoginName);
   EXPECT_EQ(answerQueue.QueuedCount(), 0u);
+}
+
+TEST_F(LinksE2E, AHeartbeatOnTheTradeLinkIsAnsweredOnThePushLinkUnderThePushLoginName) {
+  StartSim();
+  ASSERT_EQ(OpenTrade(), 0);
+  ASSERT_EQ(OpenPush(), 0);
+  services.pushComm = pushComm.get();
+  ASSERT_TRUE(sim->WaitForSessions(fxsim::Link::Push, 1, kWait));
+  ASSERT_EQ(sim->SendHeartbeat(fxsim::Link::Trade), 1);
+  const auto beat = sim->WaitForRequest(FN_PUSH_HEARTBEAT, kWait);
+  ASSERT_TRUE(beat);
+  EXPECT_EQ(beat->packetType, r4sdk::PACKET_ANSWER);
+  EXPECT_EQ(beat->session.link, fxsim::Link::Push);
+  EXPECT_EQ(beat->loginNameItem, op.PushLoginName);
+  EXPECT_FALSE(op.PushLoginName.empty());
 }
 
 TEST_F(LinksE2E, SynchronousRequestIsAnsweredOnTheCallingThread) {

@@ -22,18 +22,18 @@
 #include "sim/SimPack.h"
 #include "sim/answers/Answers.h"
 #include "support/SimClient.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/seam/FakeVipLauncher.h"
-#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPluginGate.h"
-#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/seam/FakeVipLauncher.h"
+#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
-#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -222,10 +222,7 @@ TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   ASSERT_EQ(s.ReturnCode, 0) << SessionErrorText(s);
   EXPECT_EQ(DecryptText(SessionToken(s)), "TK80001234");
   EXPECT_GT(s.ClientIndex, 0);
-  // The database token reached the back end but sits scrambled in the record
-  // the plug-ins receive.
-  EXPECT_EQ(SessionPlainDbToken(s), "DB80001234");
-  EXPECT_EQ(std::string(s.DbToken).find("DB80001234"), std::string::npos);
+  EXPECT_EQ(SessionDbToken(s), "DB80001234");
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
   EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
@@ -266,6 +263,20 @@ TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   EXPECT_EQ(closed->ValueOr("token"), "TK80001234");
 }
 
+TEST_F(SessionEndToEnd, ALongestDatabaseTokenRegistersAndStaysReadableForThePlugIns) {
+  const std::string longest(fxsim::kMaxDbTokenBytes, 'Q');
+  {
+    std::lock_guard state(sim_->StateMutex());
+    sim_->GetScenario().FindAccount(kAccount)->dbToken = longest;
+  }
+  Register();
+  ASSERT_EQ(main_.session.ReturnCode, 0) << SessionErrorText(main_.session);
+  EXPECT_EQ(std::string(main_.session.DbToken), longest);
+  auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->ValueOr("db_token"), longest);
+}
+
 TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
     a.returnCode = -1;
@@ -280,7 +291,7 @@ TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
 }
 
 TEST_F(SessionEndToEnd, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
-  StoreSessionDbToken(main_.session, "DB80001234");
+  SetSessionDbToken(main_.session, "DB80001234");
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
   trade_.OpenTokenSession(&main_.session);
   EXPECT_EQ(main_.session.ReturnCode, 0);
@@ -299,7 +310,7 @@ TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailure
   // The registration's answer overwrites it.
   fxsim::RegisterSessionAnswers(*sim_, sim_->GetScenario());
   sim_->SetHandler(FN_GET_DB_TOKEN, drop);
-  StoreSessionDbToken(main_.session, "DB80001234");
+  SetSessionDbToken(main_.session, "DB80001234");
   trade_.ReLogin(&main_.session);
   EXPECT_EQ(main_.session.ReturnCode, 0);
   EXPECT_EQ(DecryptText(SessionToken(main_.session)), "TK80001234");

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/packets/BizPacket.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/FakeVipLauncher.h"
-#include "tradelink/answers/uProcessRecvData.h"
-#include "tradelink/session/uTokenSession.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/session/uTokenSession.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -72,29 +72,6 @@ class SessionAnswers : public ::testing::Test {
   std::vector<std::string>& messages = main.pendingMessages;
   TSessionAnswers answers{main};
 };
-
-TEST(SessionDbToken, SitsScrambledInTheRecordAndReadsBackPlain) {
-  TSessionRecord s{};
-  StoreSessionDbToken(s, "DBTOKEN-0001");
-  EXPECT_EQ(std::string(s.DbToken).find("DBTOKEN"), std::string::npos);
-  EXPECT_EQ(SessionPlainDbToken(s), "DBTOKEN-0001");
-
-  StoreSessionDbToken(s, "");
-  EXPECT_EQ(SessionPlainDbToken(s), "");
-  // Something that is not the scrambled form is not taken as a token.
-  SetSessionDbToken(s, "plain-token");
-  EXPECT_EQ(SessionPlainDbToken(s), std::nullopt);
-}
-
-TEST(SessionDbToken, TooLongTokenIsRefusedAndTheFieldKept) {
-  TSessionRecord s{};
-  StoreSessionDbToken(s, "first");
-  EXPECT_THROW(StoreSessionDbToken(s, std::string(kSessionDbTokenMaxSecret + 1, 'x')),
-               ScrambledFieldOverflow);
-  EXPECT_EQ(SessionPlainDbToken(s), "first");
-  StoreSessionDbToken(s, std::string(kSessionDbTokenMaxSecret, 'y'));
-  EXPECT_EQ(SessionPlainDbToken(s), std::string(kSessionDbTokenMaxSecret, 'y'));
-}
 
 TEST(SessionNotices, RegistrationAndRenewalLines) {
   struct Case {
@@ -163,17 +140,22 @@ TEST(HandOver, ProcessLauncherStartsAProgramAndReportsAMissingOne) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(SessionAnswers, DbTokenIsStoredScrambledAndAFailurePostsTheLoginError) {
+TEST_F(SessionAnswers, DbTokenIsStoredAsGivenAndAFailurePostsTheLoginError) {
+  // The field holds a 64-byte token as it came, as the plug-ins read it.
+  const std::string longest(64, 'D');
+  Answer full({{"db_token", longest}});
+  answers.DbTokenAnswer(*full, 0);
+  EXPECT_EQ(std::string(main.session.DbToken), longest);
   Answer ok({{"db_token", "DB-77"}});
   answers.DbTokenAnswer(*ok, 0);
-  EXPECT_EQ(SessionPlainDbToken(main.session), "DB-77");
+  EXPECT_EQ(SessionDbToken(main.session), "DB-77");
   EXPECT_TRUE(LoginResults().empty());
 
   Answer bad({{"error_info", " 密码错误 "}});
   answers.DbTokenAnswer(*bad, -1);
   EXPECT_EQ(lastError, " 密码错误 ");
   EXPECT_EQ(LoginResults(), std::vector<int>{-1});
-  EXPECT_EQ(SessionPlainDbToken(main.session), "DB-77");
+  EXPECT_EQ(SessionDbToken(main.session), "DB-77");
 }
 
 TEST_F(SessionAnswers, RegistrationKeepsTokenAndIndexAddsTheNoticeAndPostsSuccess) {
@@ -254,7 +236,7 @@ TEST_F(SessionAnswers, TheDispatcherRoutesTheSessionNumbersToThem) {
   dispatcher.DispatchAnswer(654099, 0, *db, "");
   EXPECT_EQ(main.heartbeatAnswers, 1);
   EXPECT_EQ(main.userSubsystem, "2");
-  EXPECT_EQ(SessionPlainDbToken(main.session), "DB-9");
+  EXPECT_EQ(SessionDbToken(main.session), "DB-9");
 }
 
 }  // namespace
