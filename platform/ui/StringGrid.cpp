@@ -304,6 +304,9 @@ bool StringGrid::validColumn(int col) const { return col >= 0 && col < model_->c
 
 void StringGrid::setColumns(const std::vector<ColumnSpec>& specs) {
   structureChanging();
+  sortColumn_ = -1;
+  d_->proxy->sort(-1);
+  model_->setColumnCount(0, font(), QColor(Qt::black));
   model_->setColumnCount(static_cast<int>(specs.size()), font(), QColor(Qt::black));
   for (std::size_t i = 0; i < specs.size(); ++i) {
     GridColumn& column = model_->columnForStyle(static_cast<int>(i));
@@ -668,6 +671,7 @@ void StringGrid::structureChanging() {
 
 void StringGrid::structureChanged(bool columnsChanged) {
   if (columnsChanged) syncColumns();
+  if (sortColumn_ >= model_->columns()) clearSort();
   if (sortColumn_ >= 0) {
     d_->proxy->sort(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
   }

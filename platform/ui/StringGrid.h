@@ -16,7 +16,7 @@
 // Sorting happens in the view only: cell(), setCell() and every event keep the
 // grid's own row numbers, whatever order the rows are shown in.
 //
-// Events carry (row, col), like the forms' handlers.
+// Events carry (row, col), like the forms' handlers. Main thread only.
 
 #include <QColor>
 #include <QFont>
@@ -71,7 +71,8 @@ class StringGrid : public QWidget {
   void clearCells();
 
   // --- columns ---------------------------------------------------------------
-  // Replaces all columns (colCount() becomes specs.size()).
+  // Replaces all columns, their cells and looks (colCount() becomes
+  // specs.size(); the rows stay, empty).
   void setColumns(const std::vector<ColumnSpec>& specs);
   // -1 when no column matches. Names ignore letter case; captions are exact.
   int columnByName(std::string_view name) const;

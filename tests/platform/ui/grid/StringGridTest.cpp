@@ -130,6 +130,17 @@ TEST_F(StringGridTest, ColumnsAreFoundByNameTagAndCaptionAndFollowMoves) {
   EXPECT_EQ(header->sectionSize(4), 70);
   EXPECT_EQ(shownText(2, 4), "c2");
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{2, 0}, {1, 4}}));
+
+  // With the mouse: drag the caption of column 0 onto column 2.
+  const QPoint from(header->sectionViewportPosition(0) + 20, header->height() / 2);
+  const QPoint to(header->sectionViewportPosition(2) + header->sectionSize(2) - 5, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  for (int x = from.x(); x <= to.x(); x += 10) QTest::mouseMove(header->viewport(), QPoint(x, from.y()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(grid->columnByName("CurrentPrice"), 2);
+  EXPECT_EQ(moves.back(), std::make_pair(0, 2));
+  for (int c = 0; c < grid->colCount(); ++c) EXPECT_EQ(header->logicalIndex(c), c) << c;
 }
 
 TEST_F(StringGridTest, WidthZeroColumnsAreHiddenStores) {
