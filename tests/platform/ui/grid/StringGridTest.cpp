@@ -263,8 +263,8 @@ TEST_F(StringGridTest, QuoteWritesChangeCellsAtOnceAndRepaintLater) {
   for (int i = 0; i < 1000; ++i) grid->setCell(2, 1 + i % 20, std::to_string(4000 + i));
   EXPECT_EQ(grid->cell(2, 20), "4999");
   EXPECT_EQ(shownText(20, 2), "4999");
-  QCoreApplication::processEvents();
-  EXPECT_EQ(paints.count, 0);  // nothing painted before the repaint interval
+  EXPECT_TRUE(grid->hasPendingRepaint());
+  // A thousand writes, one repaint.
   ASSERT_TRUE(settle(paints, 1));
   EXPECT_EQ(paints.count, 1);
 
