@@ -256,7 +256,13 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   d_->header->applyHeight();
 }
 
-StringGrid::~StringGrid() = default;
+StringGrid::~StringGrid() {
+  // The view goes before the models it shows, so no signal of theirs
+  // reaches a half-destroyed grid.
+  delete d_->view;
+  delete d_->proxy;
+  delete model_;
+}
 
 QTableView* StringGrid::view() const { return d_->view; }
 
