@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libssl-dev zlib1g-dev libpugixml-dev fonts-wqy-zenhei
+          libbenchmark-dev libssl-dev libasound2-dev zlib1g-dev libpugixml-dev fonts-wqy-zenhei
           microsocks dante-server tinyproxy)
 
 missing=()

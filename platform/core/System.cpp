@@ -15,6 +15,8 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/core/TextUtil.h"
+
 extern char** environ;
 
 namespace platform {
@@ -53,12 +55,6 @@ std::optional<MacAddress> parseMac(std::string_view text) {
     mac[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
   return mac;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string_view baseName(std::string_view path) {

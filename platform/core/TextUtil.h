@@ -32,6 +32,18 @@ inline std::string_view trimAny(std::string_view text, std::string_view chars) {
   return text;
 }
 
+// ASCII letters in upper case; every other byte as it is.
+inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal texts, ASCII letter case ignored (names of keys, columns, files).
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
 // The whole text as a signed 32-bit decimal number: an optional '-' and
 // digits, nothing before or after (no blanks, no '+'). nullopt when the text is
 // empty, holds anything else, or overflows 32 bits.

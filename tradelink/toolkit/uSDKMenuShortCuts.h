@@ -16,23 +16,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ShortCutText.h"
 #include "tradelink/toolkit/GbkXml.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
-using TShortCut = std::uint16_t;
-inline constexpr TShortCut scNone = 0;
-inline constexpr TShortCut scShift = 0x2000;
-inline constexpr TShortCut scCtrl = 0x4000;
-inline constexpr TShortCut scAlt = 0x8000;
-inline constexpr TShortCut kShortCutKeyMask = 0x00FF;
-
-// "Shift+", "Ctrl+", "Alt+" (in that order) and the key's name; "" for no key
-// or a key without a name.
-std::string ShortCutToText(TShortCut shortCut);
-// The reverse, letter case ignored; 0 for a text that names no key.
-TShortCut TextToShortCut(std::string_view text);
+using platform::KeyTextToShortCut;
+using platform::kShortCutKeyMask;
+using platform::scAlt;
+using platform::scCtrl;
+using platform::scNone;
+using platform::scShift;
+using platform::ShortCutToText;
+using platform::TextToShortCut;
+using platform::TShortCut;
 
 // One menu item as the hot-key operations see it.
 class MenuItemKeys {

@@ -1,0 +1,85 @@
+#pragma once
+// The table model behind StringGrid: columns of text cells with their names,
+// tags, captions, fonts and colours. Only StringGrid and its painters include
+// this header; forms use StringGrid.
+//
+// Model rows are the grid's data rows (grid row minus the fixed rows). A cell
+// write changes the text at once and marks its row dirty; the views learn of
+// dirty rows only when flushDirty() runs, which StringGrid does at most about
+// fifty times a second, so a quote stream does not repaint per quote.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/GridTypes.h"
+
+namespace platform::ui {
+
+struct GridColumn {
+  std::string name;
+  int tag = 0;
+  QString caption;
+  int width = 64;
+  bool hidden = false;
+  bool checkBox = false;
+  CellAlign align = CellAlign::Left;
+  QFont font;
+  QColor fontColor;
+  QFont headerFont;
+  QColor headerFontColor;
+  QColor color;                // background of the column's data cells
+  std::vector<QString> cells;  // one per model row
+};
+
+class GridModel : public QAbstractTableModel {
+ public:
+  explicit GridModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  int rows() const { return rows_; }
+  int columns() const { return static_cast<int>(columns_.size()); }
+  const GridColumn& column(int col) const { return columns_[static_cast<std::size_t>(col)]; }
+  // Column properties that do not change the structure (no signal: the grid
+  // refreshes its view after changing them).
+  GridColumn& columnForStyle(int col) { return columns_[static_cast<std::size_t>(col)]; }
+
+  // The text of a cell; an empty text for a cell outside the model.
+  const QString& text(int col, int row) const;
+  // Writes a cell; returns false when it held that text already or lies
+  // outside the model. A changed cell marks its row dirty.
+  bool setText(int col, int row, const QString& text);
+  bool setUtf8(int col, int row, std::string_view utf8);
+
+  // Structure, each with the model's row and column signals.
+  void setColumnCount(int count, const QFont& font, const QColor& fontColor);
+  void setRowCount(int count);
+  void insertModelRows(int row, int count);
+  void removeModelRows(int row, int count);
+  // Moves one column (reset of the model: column moves are rare).
+  void moveColumn(int from, int to);
+  void clearCells();
+
+  bool hasDirty() const { return dirtyFirst_ <= dirtyLast_; }
+  // Tells the views about every row changed since the last flush.
+  void flushDirty();
+
+ private:
+  void markDirty(int row);
+
+  std::vector<GridColumn> columns_;
+  int rows_ = 0;
+  int dirtyFirst_ = 1;
+  int dirtyLast_ = 0;
+};
+
+}  // namespace platform::ui

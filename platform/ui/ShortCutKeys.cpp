@@ -1,0 +1,150 @@
+#include "platform/ui/ShortCutKeys.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace platform::ui {
+
+namespace {
+
+struct KeyPair {
+  std::uint8_t code;
+  int qtKey;
+  bool keypad;
+};
+
+// Keys whose virtual-key code is not their Qt key code. Letters and digits
+// share their codes with Qt.
+constexpr KeyPair kKeys[] = {
+    {0x08, Qt::Key_Backspace, false},  {0x09, Qt::Key_Tab, false},
+    {0x0D, Qt::Key_Return, false},     {0x1B, Qt::Key_Escape, false},
+    {0x20, Qt::Key_Space, false},      {0x21, Qt::Key_PageUp, false},
+    {0x22, Qt::Key_PageDown, false},   {0x23, Qt::Key_End, false},
+    {0x24, Qt::Key_Home, false},       {0x25, Qt::Key_Left, false},
+    {0x26, Qt::Key_Up, false},         {0x27, Qt::Key_Right, false},
+    {0x28, Qt::Key_Down, false},       {0x2D, Qt::Key_Insert, false},
+    {0x2E, Qt::Key_Delete, false},     {0x13, Qt::Key_Pause, false},
+    {0x2C, Qt::Key_Print, false},      {0x60, Qt::Key_0, true},
+    {0x61, Qt::Key_1, true},           {0x62, Qt::Key_2, true},
+    {0x63, Qt::Key_3, true},           {0x64, Qt::Key_4, true},
+    {0x65, Qt::Key_5, true},           {0x66, Qt::Key_6, true},
+    {0x67, Qt::Key_7, true},           {0x68, Qt::Key_8, true},
+    {0x69, Qt::Key_9, true},           {0x6A, Qt::Key_Asterisk, true},
+    {0x6B, Qt::Key_Plus, true},        {0x6D, Qt::Key_Minus, true},
+    {0x6E, Qt::Key_Period, true},      {0x6F, Qt::Key_Slash, true},
+    {0xBA, Qt::Key_Semicolon, false},  {0xBB, Qt::Key_Equal, false},
+    {0xBC, Qt::Key_Comma, false},      {0xBD, Qt::Key_Minus, false},
+    {0xBE, Qt::Key_Period, false},     {0xBF, Qt::Key_Slash, false},
+    {0xC0, Qt::Key_QuoteLeft, false},  {0xDB, Qt::Key_BracketLeft, false},
+    {0xDC, Qt::Key_Backslash, false},  {0xDD, Qt::Key_BracketRight, false},
+    {0xDE, Qt::Key_Apostrophe, false}, {0x70, Qt::Key_F1, false},
+    {0x71, Qt::Key_F2, false},         {0x72, Qt::Key_F3, false},
+    {0x73, Qt::Key_F4, false},         {0x74, Qt::Key_F5, false},
+    {0x75, Qt::Key_F6, false},         {0x76, Qt::Key_F7, false},
+    {0x77, Qt::Key_F8, false},         {0x78, Qt::Key_F9, false},
+    {0x79, Qt::Key_F10, false},        {0x7A, Qt::Key_F11, false},
+    {0x7B, Qt::Key_F12, false},
+};
+
+// Keys Qt reports only in their shifted form (a US keyboard), read back as
+// the key that makes them.
+constexpr std::pair<int, std::uint8_t> kShifted[] = {
+    {Qt::Key_Exclam, '1'},     {Qt::Key_At, '2'},          {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},     {Qt::Key_Percent, '5'},     {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},  {Qt::Key_Asterisk, '8'},    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'}, {Qt::Key_Underscore, 0xBD}, {Qt::Key_Plus, 0xBB},
+    {Qt::Key_Colon, 0xBA},     {Qt::Key_QuoteDbl, 0xDE},   {Qt::Key_Less, 0xBC},
+    {Qt::Key_Greater, 0xBE},   {Qt::Key_Question, 0xBF},   {Qt::Key_AsciiTilde, 0xC0},
+    {Qt::Key_BraceLeft, 0xDB}, {Qt::Key_Bar, 0xDC},        {Qt::Key_BraceRight, 0xDD},
+};
+
+std::uint8_t codeOfQtKey(int key, bool keypad) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+    if (!keypad || key > Qt::Key_9) return static_cast<std::uint8_t>(key);
+  }
+  if (key == Qt::Key_Enter) return 0x0D;  // the numeric pad's Enter
+  for (const KeyPair& k : kKeys) {
+    if (k.qtKey == key && k.keypad == keypad) return k.code;
+  }
+  // Keys of the numeric pad that have no code of their own (arrows and the
+  // like without Num Lock) are the keys they stand for.
+  if (keypad) return codeOfQtKey(key, false);
+  for (const auto& [qtKey, code] : kShifted) {
+    if (qtKey == key) return code;
+  }
+  return 0;
+}
+
+TShortCut fromKeyAndModifiers(int key, Qt::KeyboardModifiers modifiers) {
+  const std::uint8_t code = codeOfQtKey(key, modifiers.testFlag(Qt::KeypadModifier));
+  if (code == 0) return scNone;
+  TShortCut value = code;
+  if (modifiers.testFlag(Qt::ShiftModifier)) value |= scShift;
+  if (modifiers.testFlag(Qt::ControlModifier)) value |= scCtrl;
+  if (modifiers.testFlag(Qt::AltModifier)) value |= scAlt;
+  return value;
+}
+
+}  // namespace
+
+QKeySequence toKeySequence(TShortCut shortCut) {
+  const auto code = static_cast<std::uint8_t>(shortCut & kShortCutKeyMask);
+  int key = 0;
+  Qt::KeyboardModifiers modifiers;
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
+    key = code;
+  } else {
+    for (const KeyPair& k : kKeys) {
+      if (k.code == code) {
+        key = k.qtKey;
+        if (k.keypad) modifiers |= Qt::KeypadModifier;
+        break;
+      }
+    }
+  }
+  if (key == 0) return {};
+  if (shortCut & scShift) modifiers |= Qt::ShiftModifier;
+  if (shortCut & scCtrl) modifiers |= Qt::ControlModifier;
+  if (shortCut & scAlt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
+
+TShortCut fromKeySequence(const QKeySequence& keys) {
+  if (keys.isEmpty()) return scNone;
+  const QKeyCombination first = keys[0];
+  return fromKeyAndModifiers(first.key(), first.keyboardModifiers());
+}
+
+TShortCut shortCutOfKeyEvent(const QKeyEvent& event) {
+  return fromKeyAndModifiers(event.key(), event.modifiers());
+}
+
+QKeySequence keySequenceOfText(std::string_view text) { return toKeySequence(TextToShortCut(text)); }
+
+std::string textOfKeySequence(const QKeySequence& keys) { return ShortCutToText(fromKeySequence(keys)); }
+
+void keepShortCutWhileHidden(QAction& item, QWidget& window) {
+  auto* standIn = new QAction(&item);
+  standIn->setShortcutContext(item.shortcutContext());
+  window.addAction(standIn);
+  // Qt disables an action it hides, so the enabled state is the one the
+  // item had when it was last visible.
+  auto enabled = std::make_shared<bool>(item.isEnabled());
+  QAction* target = &item;
+  auto follow = [target, standIn, enabled] {
+    if (target->isVisible()) *enabled = target->isEnabled();
+    standIn->setShortcut(target->isVisible() ? QKeySequence() : target->shortcut());
+  };
+  follow();
+  QObject::connect(&item, &QAction::changed, standIn, follow);
+  QObject::connect(standIn, &QAction::triggered, &item, [target, enabled] {
+    if (*enabled) target->trigger();
+  });
+}
+
+}  // namespace platform::ui

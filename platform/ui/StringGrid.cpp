@@ -1,0 +1,703 @@
+#include "platform/ui/StringGrid.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPolygon>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/core/TextUtil.h"
+#include "platform/ui/GridModel.h"
+
+namespace platform::ui {
+
+namespace {
+
+Qt::Alignment toQt(CellAlign align) {
+  switch (align) {
+    case CellAlign::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case CellAlign::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CellAlign::Left:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Orders the shown rows: two numbers by value, a number before a text, two
+// texts by their characters.
+class GridProxy : public QSortFilterProxyModel {
+ public:
+  GridProxy(GridModel& model, QObject* parent) : QSortFilterProxyModel(parent), model_(model) {}
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+    const QString& a = model_.text(left.column(), left.row());
+    const QString& b = model_.text(right.column(), right.row());
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB) return x < y;
+    if (numberA != numberB) return numberA;
+    return QString::compare(a, b) < 0;
+  }
+
+ private:
+  GridModel& model_;
+};
+
+}  // namespace
+
+// Paints the data cells straight from the model: no item roles, no copies.
+class GridPainter : public QAbstractItemDelegate {
+ public:
+  GridPainter(StringGrid& grid, QSortFilterProxyModel& proxy, GridModel& model, QObject* parent)
+      : QAbstractItemDelegate(parent), grid_(grid), proxy_(proxy), model_(model) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QModelIndex source = proxy_.mapToSource(index);
+    if (!source.isValid()) return;
+    const int col = source.column();
+    const int row = source.row();
+    const GridColumn& column = model_.column(col);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QRect& r = option.rect;
+    painter->fillRect(r, selected                 ? grid_.selectionColor_
+                         : column.color.isValid() ? column.color
+                                                  : grid_.gridColor_);
+    painter->setPen(grid_.gridLineColor_);
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    const QString& text = model_.text(col, row);
+    if (column.checkBox) {
+      paintCheck(painter, r, text == QLatin1String(StringGrid::kChecked.data(), 1));
+      return;
+    }
+    if (text.isEmpty()) return;
+    QColor color = column.fontColor;
+    if (grid_.colorHook_) grid_.colorHook_(row + grid_.fixedRows_, col, color);
+    if (selected && grid_.selectionTextColor_.isValid()) color = grid_.selectionTextColor_;
+    painter->setFont(column.font);
+    painter->setPen(color);
+    painter->drawText(r.adjusted(3, 0, -3, -1), static_cast<int>(toQt(column.align)) | Qt::TextSingleLine,
+                      text);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {64, grid_.dataRowHeight_};
+  }
+
+ private:
+  void paintCheck(QPainter* painter, const QRect& cell, bool checked) const {
+    QStyleOptionButton box;
+    const int side = std::min({13, cell.width() - 2, cell.height() - 2});
+    if (side <= 0) return;
+    box.rect = QRect(cell.x() + (cell.width() - side) / 2, cell.y() + (cell.height() - side) / 2, side, side);
+    box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, grid_.view());
+  }
+
+  StringGrid& grid_;
+  QSortFilterProxyModel& proxy_;
+  GridModel& model_;
+};
+
+// The fixed header row: each column's caption in its own header font and
+// colour on the header colour, with the sort indicator.
+class GridHeader : public QHeaderView {
+ public:
+  GridHeader(StringGrid& grid, GridModel& model, QWidget* parent)
+      : QHeaderView(Qt::Horizontal, parent), grid_(grid), model_(model) {}
+
+  QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), grid_.headerRowHeight_}; }
+
+  void applyHeight() {
+    setFixedHeight(grid_.headerRowHeight_);
+    emit geometriesChanged();
+  }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (!rect.isValid() || logicalIndex < 0 || logicalIndex >= model_.columns()) return;
+    const GridColumn& column = model_.column(logicalIndex);
+    painter->fillRect(rect, grid_.headerColor_);
+    painter->setPen(grid_.gridLineColor_);
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    QRect textRect = rect.adjusted(3, 0, -3, -1);
+    painter->setFont(column.headerFont);
+    painter->setPen(column.headerFontColor);
+    if (grid_.sortColumn_ == logicalIndex) {
+      const int mid = rect.center().y();
+      const int x = rect.right() - 10;
+      QPolygon arrow;
+      if (grid_.sortAscending_) {
+        arrow << QPoint(x, mid + 2) << QPoint(x + 6, mid + 2) << QPoint(x + 3, mid - 2);
+      } else {
+        arrow << QPoint(x, mid - 2) << QPoint(x + 6, mid - 2) << QPoint(x + 3, mid + 2);
+      }
+      painter->setBrush(column.headerFontColor);
+      painter->drawPolygon(arrow);
+      textRect.setRight(textRect.right() - 10);
+    }
+    painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, column.caption);
+  }
+
+ private:
+  StringGrid& grid_;
+  GridModel& model_;
+};
+
+struct StringGrid::Parts {
+  QTableView* view = nullptr;
+  GridProxy* proxy = nullptr;
+  GridHeader* header = nullptr;
+  QTimer flushTimer;
+  bool movingSection = false;
+};
+
+StringGrid::StringGrid(QWidget* parent, int fixedRows)
+    : QWidget(parent),
+      d_(std::make_unique<Parts>()),
+      fixedRows_(fixedRows > 0 ? 1 : 0),
+      row_(fixedRows_),
+      gridColor_(Qt::white),
+      headerColor_(0xF0, 0xF0, 0xF0),
+      selectionColor_(0x00, 0x00, 0x80),
+      selectionTextColor_(Qt::white),
+      gridLineColor_(0xC0, 0xC0, 0xC0) {
+  model_ = new GridModel(this);
+  d_->proxy = new GridProxy(*model_, this);
+  d_->proxy->setSourceModel(model_);
+  d_->proxy->setDynamicSortFilter(true);
+
+  QTableView* view = d_->view = new QTableView(this);
+  d_->header = new GridHeader(*this, *model_, view);
+  view->setHorizontalHeader(d_->header);
+  view->setModel(d_->proxy);
+  view->setItemDelegate(new GridPainter(*this, *d_->proxy, *model_, view));
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setShowGrid(false);
+  view->setWordWrap(false);
+  view->setCornerButtonEnabled(false);
+  view->setTabKeyNavigation(false);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setMinimumSectionSize(1);
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+  GridHeader* header = d_->header;
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  header->setMinimumSectionSize(8);
+  header->setStretchLastSection(false);
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  header->setVisible(fixedRows_ > 0);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view);
+  setFocusProxy(view);
+
+  d_->flushTimer.setSingleShot(true);
+  d_->flushTimer.setInterval(kRepaintIntervalMs);
+  connect(&d_->flushTimer, &QTimer::timeout, this, &StringGrid::flush);
+
+  connect(view, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { onClicked(index.row(), index.column()); });
+  connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    const QModelIndex source = d_->proxy->mapToSource(index);
+    if (source.isValid()) emit cellDoubleClicked(source.row() + fixedRows_, source.column());
+  });
+  connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const QModelIndex source = d_->proxy->mapToSource(d_->view->indexAt(pos));
+    if (source.isValid()) emit cellRightClicked(source.row() + fixedRows_, source.column());
+  });
+  connect(header, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const int col = d_->header->logicalIndexAt(pos);
+    if (col >= 0) emit cellRightClicked(0, col);
+  });
+  connect(header, &QHeaderView::sectionClicked, this, &StringGrid::onHeaderClicked);
+  connect(header, &QHeaderView::sectionMoved, this, &StringGrid::userMovedSection);
+  connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+    if (size > 0 && validColumn(col)) model_->columnForStyle(col).width = size;
+  });
+  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int value) { emit topRowChanged(value + fixedRows_); });
+  connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (restructuring_ || !current.isValid()) return;
+            row_ = d_->proxy->mapToSource(current).row() + fixedRows_;
+          });
+
+  setColCount(5);
+  setRowCount(fixedRows_ + 1);
+  setGridColor(gridColor_);
+  setDataRowHeight(dataRowHeight_);
+  d_->header->applyHeight();
+}
+
+StringGrid::~StringGrid() {
+  // The view goes before the models it shows, so no signal of theirs
+  // reaches a half-destroyed grid.
+  delete d_->view;
+  delete d_->proxy;
+  delete model_;
+}
+
+QTableView* StringGrid::view() const { return d_->view; }
+
+// --- shape ---------------------------------------------------------------
+
+int StringGrid::colCount() const { return model_->columns(); }
+
+void StringGrid::setColCount(int count) {
+  structureChanging();
+  model_->setColumnCount(count, font(), QColor(Qt::black));
+  structureChanged(true);
+}
+
+int StringGrid::rowCount() const { return model_->rows() + fixedRows_; }
+
+void StringGrid::setRowCount(int count) {
+  structureChanging();
+  model_->setRowCount(std::max(count, fixedRows_ + 1) - fixedRows_);
+  structureChanged();
+}
+
+void StringGrid::insertRows(int row, int count) {
+  if (row < fixedRows_ || row > rowCount() || count <= 0) return;
+  structureChanging();
+  model_->insertModelRows(modelRow(row), count);
+  structureChanged();
+}
+
+void StringGrid::removeRows(int row, int count) {
+  if (row < fixedRows_ || row >= rowCount() || count <= 0) return;
+  structureChanging();
+  model_->removeModelRows(modelRow(row), count);
+  if (model_->rows() == 0) model_->insertModelRows(0, 1);
+  structureChanged();
+}
+
+void StringGrid::clearCells() {
+  model_->clearCells();
+  scheduleFlush();
+}
+
+// --- columns ---------------------------------------------------------------
+
+bool StringGrid::validColumn(int col) const { return col >= 0 && col < model_->columns(); }
+
+void StringGrid::setColumns(const std::vector<ColumnSpec>& specs) {
+  structureChanging();
+  sortColumn_ = -1;
+  d_->proxy->sort(-1);
+  model_->setColumnCount(0, font(), QColor(Qt::black));
+  model_->setColumnCount(static_cast<int>(specs.size()), font(), QColor(Qt::black));
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    GridColumn& column = model_->columnForStyle(static_cast<int>(i));
+    column.name = specs[i].name;
+    column.tag = specs[i].tag;
+    column.caption = fromUtf8(specs[i].caption);
+    column.width = std::max(specs[i].width, 0);
+    column.align = specs[i].align;
+    column.checkBox = specs[i].checkBox;
+  }
+  structureChanged(true);
+}
+
+int StringGrid::columnByName(std::string_view name) const {
+  for (int c = 0; c < model_->columns(); ++c) {
+    if (equalsNoCase(model_->column(c).name, name)) return c;
+  }
+  return -1;
+}
+
+int StringGrid::columnByTag(int tag) const {
+  for (int c = 0; c < model_->columns(); ++c) {
+    if (model_->column(c).tag == tag) return c;
+  }
+  return -1;
+}
+
+int StringGrid::columnByCaption(std::string_view caption) const {
+  const QString wanted = fromUtf8(caption);
+  for (int c = 0; c < model_->columns(); ++c) {
+    if (model_->column(c).caption == wanted) return c;
+  }
+  return -1;
+}
+
+std::string StringGrid::columnName(int col) const {
+  return validColumn(col) ? model_->column(col).name : std::string();
+}
+
+void StringGrid::setColumnName(int col, std::string_view name) {
+  if (validColumn(col)) model_->columnForStyle(col).name = std::string(name);
+}
+
+int StringGrid::columnTag(int col) const { return validColumn(col) ? model_->column(col).tag : 0; }
+
+void StringGrid::setColumnTag(int col, int tag) {
+  if (validColumn(col)) model_->columnForStyle(col).tag = tag;
+}
+
+std::string StringGrid::columnCaption(int col) const {
+  return validColumn(col) ? model_->column(col).caption.toStdString() : std::string();
+}
+
+void StringGrid::setColumnCaption(int col, std::string_view caption) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).caption = fromUtf8(caption);
+  d_->header->viewport()->update();
+}
+
+int StringGrid::colWidth(int col) const { return validColumn(col) ? model_->column(col).width : 0; }
+
+void StringGrid::setColWidth(int col, int width) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).width = std::max(width, 0);
+  applyColumnWidth(col);
+}
+
+bool StringGrid::isColumnHidden(int col) const { return validColumn(col) && model_->column(col).hidden; }
+
+void StringGrid::setColumnHidden(int col, bool hidden) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).hidden = hidden;
+  applyColumnWidth(col);
+}
+
+bool StringGrid::isColumnShown(int col) const {
+  return validColumn(col) && model_->column(col).width > 0 && !model_->column(col).hidden;
+}
+
+void StringGrid::applyColumnWidth(int col) {
+  const GridColumn& column = model_->column(col);
+  const bool shown = column.width > 0 && !column.hidden;
+  if (column.width > 0) d_->header->resizeSection(col, column.width);
+  d_->header->setSectionHidden(col, !shown);
+}
+
+void StringGrid::moveColumn(int from, int to) {
+  if (!validColumn(from) || !validColumn(to) || from == to) return;
+  structureChanging();
+  model_->moveColumn(from, to);
+  if (sortColumn_ == from) {
+    sortColumn_ = to;
+  } else if (from < to && sortColumn_ > from && sortColumn_ <= to) {
+    --sortColumn_;
+  } else if (to < from && sortColumn_ >= to && sortColumn_ < from) {
+    ++sortColumn_;
+  }
+  structureChanged(true);
+  emit columnMoved(from, to);
+}
+
+// The header moved a section on screen; the grid keeps screen order and
+// column order the same, so the section goes back and the column itself
+// moves.
+void StringGrid::userMovedSection(int, int oldVisual, int newVisual) {
+  if (d_->movingSection) return;
+  d_->movingSection = true;
+  d_->header->moveSection(newVisual, oldVisual);
+  d_->movingSection = false;
+  moveColumn(oldVisual, newVisual);
+}
+
+CellAlign StringGrid::columnAlign(int col) const {
+  return validColumn(col) ? model_->column(col).align : CellAlign::Left;
+}
+
+void StringGrid::setColumnAlign(int col, CellAlign align) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).align = align;
+  refreshView();
+}
+
+bool StringGrid::isCheckColumn(int col) const { return validColumn(col) && model_->column(col).checkBox; }
+
+void StringGrid::setCheckColumn(int col, bool checkBox) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).checkBox = checkBox;
+  refreshView();
+}
+
+QFont StringGrid::columnFont(int col) const { return validColumn(col) ? model_->column(col).font : font(); }
+
+QColor StringGrid::columnFontColor(int col) const {
+  return validColumn(col) ? model_->column(col).fontColor : QColor();
+}
+
+void StringGrid::setColumnFont(int col, const QFont& font, const QColor& color) {
+  if (!validColumn(col)) return;
+  GridColumn& column = model_->columnForStyle(col);
+  column.font = font;
+  column.fontColor = color;
+  refreshView();
+}
+
+QFont StringGrid::columnHeaderFont(int col) const {
+  return validColumn(col) ? model_->column(col).headerFont : font();
+}
+
+QColor StringGrid::columnHeaderFontColor(int col) const {
+  return validColumn(col) ? model_->column(col).headerFontColor : QColor();
+}
+
+void StringGrid::setColumnHeaderFont(int col, const QFont& font, const QColor& color) {
+  if (!validColumn(col)) return;
+  GridColumn& column = model_->columnForStyle(col);
+  column.headerFont = font;
+  column.headerFontColor = color;
+  refreshView();
+}
+
+QColor StringGrid::columnColor(int col) const {
+  return validColumn(col) ? model_->column(col).color : QColor();
+}
+
+void StringGrid::setColumnColor(int col, const QColor& color) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).color = color;
+  refreshView();
+}
+
+// --- looks of the whole grid ---------------------------------------------
+
+void StringGrid::setGridColor(const QColor& color) {
+  gridColor_ = color;
+  QPalette palette = d_->view->palette();
+  palette.setColor(QPalette::Base, color);
+  palette.setColor(QPalette::Window, color);
+  d_->view->setPalette(palette);
+  refreshView();
+}
+
+void StringGrid::setHeaderColor(const QColor& color) {
+  headerColor_ = color;
+  refreshView();
+}
+
+void StringGrid::setSelectionColor(const QColor& color) {
+  selectionColor_ = color;
+  refreshView();
+}
+
+void StringGrid::setSelectionTextColor(const QColor& color) {
+  selectionTextColor_ = color;
+  refreshView();
+}
+
+void StringGrid::setGridLineColor(const QColor& color) {
+  gridLineColor_ = color;
+  refreshView();
+}
+
+void StringGrid::setHeaderRowHeight(int height) {
+  headerRowHeight_ = std::max(height, 1);
+  d_->header->applyHeight();
+}
+
+void StringGrid::setDataRowHeight(int height) {
+  dataRowHeight_ = std::max(height, 1);
+  d_->view->verticalHeader()->setDefaultSectionSize(dataRowHeight_);
+}
+
+void StringGrid::setCellColorHook(CellColorHook hook) {
+  colorHook_ = std::move(hook);
+  refreshView();
+}
+
+void StringGrid::refreshView() {
+  d_->view->viewport()->update();
+  d_->header->viewport()->update();
+}
+
+// --- cells ------------------------------------------------------------------
+
+std::string StringGrid::cell(int col, int row) const { return cellText(col, row).toStdString(); }
+
+const QString& StringGrid::cellText(int col, int row) const {
+  if (row < fixedRows_ && row >= 0 && validColumn(col)) return model_->column(col).caption;
+  return model_->text(col, modelRow(row));
+}
+
+void StringGrid::setCell(int col, int row, std::string_view utf8) {
+  if (row < fixedRows_) {
+    if (row >= 0) setColumnCaption(col, utf8);
+    return;
+  }
+  if (model_->setUtf8(col, modelRow(row), utf8)) scheduleFlush();
+}
+
+void StringGrid::setCellText(int col, int row, const QString& text) {
+  if (row < fixedRows_) {
+    if (row >= 0) setColumnCaption(col, text.toStdString());
+    return;
+  }
+  if (model_->setText(col, modelRow(row), text)) scheduleFlush();
+}
+
+bool StringGrid::isChecked(int col, int row) const { return cellText(col, row) == QLatin1String("Y"); }
+
+void StringGrid::setChecked(int col, int row, bool checked) {
+  setCell(col, row, checked ? kChecked : kUnchecked);
+}
+
+// --- selection and scrolling -------------------------------------------------
+
+void StringGrid::setRow(int row) {
+  row_ = row;
+  restoreSelection();
+  const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
+  if (shown.isValid()) d_->view->scrollTo(shown);
+}
+
+void StringGrid::restoreSelection() {
+  row_ = std::clamp(row_, fixedRows_, rowCount() - 1);
+  const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
+  if (!shown.isValid()) return;
+  const bool was = restructuring_;
+  restructuring_ = true;
+  d_->view->selectionModel()->setCurrentIndex(
+      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  restructuring_ = was;
+}
+
+int StringGrid::topRow() const {
+  const int shown = d_->view->rowAt(0);
+  return (shown < 0 ? 0 : shown) + fixedRows_;
+}
+
+void StringGrid::setTopRow(int row) {
+  // Rows added since the last layout are not in the scroll range yet.
+  QMetaObject::invokeMethod(d_->view, "updateGeometries");
+  d_->view->verticalScrollBar()->setValue(row - fixedRows_);
+}
+
+int StringGrid::visibleRowCount() const {
+  const int fit = d_->view->viewport()->height() / dataRowHeight_;
+  return std::max(0, std::min(fit, rowCount() - topRow()));
+}
+
+// --- sorting ------------------------------------------------------------------
+
+void StringGrid::sortByColumn(int col, bool ascending) {
+  if (!validColumn(col)) return;
+  sortColumn_ = col;
+  sortAscending_ = ascending;
+  d_->proxy->sort(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  d_->header->viewport()->update();
+}
+
+void StringGrid::clearSort() {
+  sortColumn_ = -1;
+  d_->proxy->sort(-1);
+  d_->header->viewport()->update();
+}
+
+int StringGrid::displayPosition(int row) const {
+  const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row), 0));
+  return shown.isValid() ? shown.row() + fixedRows_ : -1;
+}
+
+int StringGrid::rowAtDisplay(int position) const {
+  const QModelIndex source = d_->proxy->mapToSource(d_->proxy->index(position - fixedRows_, 0));
+  return source.isValid() ? source.row() + fixedRows_ : -1;
+}
+
+void StringGrid::onHeaderClicked(int col) {
+  if (sortOnHeaderClick_) sortByColumn(col, sortColumn_ == col ? !sortAscending_ : true);
+  emit cellClicked(0, col);
+}
+
+void StringGrid::onClicked(int displayRow, int col) {
+  const QModelIndex source = d_->proxy->mapToSource(d_->proxy->index(displayRow, col));
+  if (!source.isValid()) return;
+  const int row = source.row() + fixedRows_;
+  if (model_->column(col).checkBox) {
+    const bool checked = !isChecked(col, row);
+    setChecked(col, row, checked);
+    emit checkClicked(row, col, checked);
+  }
+  emit cellClicked(row, col);
+}
+
+// --- update batches and repaints -------------------------------------------------
+
+StringGrid::UpdateBatch::UpdateBatch(StringGrid& grid) : grid_(grid) { grid_.beginUpdate(); }
+
+StringGrid::UpdateBatch::~UpdateBatch() { grid_.endUpdate(); }
+
+void StringGrid::beginUpdate() { ++updating_; }
+
+void StringGrid::endUpdate() {
+  if (--updating_ > 0) return;
+  if (viewFrozen_) {
+    d_->flushTimer.stop();
+    model_->flushDirty();
+    restoreSelection();
+    viewFrozen_ = false;
+    d_->view->setUpdatesEnabled(true);
+  } else if (model_->hasDirty()) {
+    scheduleFlush();
+  }
+}
+
+// Rows or columns change: inside a batch the view stops painting until the
+// batch ends; outside one the selection comes back at once.
+void StringGrid::structureChanging() {
+  restructuring_ = true;
+  if (updating_ > 0 && !viewFrozen_) {
+    d_->view->setUpdatesEnabled(false);
+    viewFrozen_ = true;
+  }
+}
+
+void StringGrid::structureChanged(bool columnsChanged) {
+  if (columnsChanged) syncColumns();
+  if (sortColumn_ >= model_->columns()) clearSort();
+  if (sortColumn_ >= 0) {
+    d_->proxy->sort(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+  restructuring_ = false;
+  if (!viewFrozen_) restoreSelection();
+}
+
+void StringGrid::syncColumns() {
+  for (int c = 0; c < model_->columns(); ++c) applyColumnWidth(c);
+}
+
+bool StringGrid::hasPendingRepaint() const { return model_->hasDirty(); }
+
+void StringGrid::scheduleFlush() {
+  if (!d_->flushTimer.isActive()) d_->flushTimer.start();
+}
+
+void StringGrid::flush() {
+  if (updating_ > 0) return;  // endUpdate schedules the flush again
+  model_->flushDirty();
+}
+
+}  // namespace platform::ui
