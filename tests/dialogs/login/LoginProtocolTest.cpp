@@ -3,9 +3,7 @@
 // as stored, the version refusals, the broken replies, and the exchange
 // through the proxy relay and real SOCKS4, SOCKS5 and HTTP proxies.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,13 +49,8 @@ struct TSeen {
 // closes or stays silent for `quiet`.
 TSeen Exchange(std::uint16_t port, const std::string& frame, std::chrono::milliseconds quiet = 1500ms) {
   TSeen seen;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
+  const int fd = fxtest::ConnectLoopback(port);
+  if (fd < 0) {
     ADD_FAILURE() << "cannot connect to " << port;
     return seen;
   }
