@@ -288,6 +288,24 @@ TEST_F(LoginDialog, BackEndTimeOutClosesTheHalfOpenLinkAndAllowsARetry) {
   EXPECT_EQ(dialog_->result(), 0);
 }
 
+// A stored row past the list selects nothing; the log-in then takes the
+// first row and stores it. Without the picture code nothing asks for one.
+TEST_F(LoginDialog, StoredRowPastTheListAndNoPictureCode) {
+  platform::IniFile ini(Ini());
+  ini.writeString("LoginServer", "index", "3");
+  ini.writeString("Param", "UseConfirmCode", "0");
+  OpenDialog({LoginServerLine(), "备用;127.0.0.1;1"});
+  EXPECT_EQ(dialog_->lstLoginServer->currentRow(), -1);
+  EXPECT_FALSE(dialog_->edtPicPass->isVisible());
+  EXPECT_FALSE(dialog_->imgPicPass->isVisible());
+  QTest::keyClicks(dialog_->edtFundAccount, kAccount);
+  QTest::keyClicks(dialog_->PasswordEdit(), kPassword);
+  PressLogin();
+  EXPECT_EQ(dialog_->result(), mrOk) << (BoxTexts().empty() ? "" : BoxTexts().front());
+  EXPECT_EQ(ini.readInteger("LoginServer", "index"), 1);
+  EXPECT_EQ(ini.readString("Param", "LastId"), "");  // not remembered unless ticked
+}
+
 TEST_F(LoginDialog, NoServersAndUnreachableServer) {
   OpenDialog({});
   QTest::mouseClick(dialog_->btnLogin, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +238,40 @@ TEST_F(LoginForms, SettingsDialogEditsServersAndWritesTheProxySection) {
   ASSERT_EQ(servers.size(), 2u);
   EXPECT_EQ(servers[1].Name, "移动三");
   EXPECT_EQ(servers[1].Port, 8003);
+}
+
+TEST_F(LoginForms, SettingsDialogEdgeCases) {
+  platform::IniFile ini(Ini());
+  WriteServerLines(ini, {"唯一;10.0.0.1;8001"});
+  ini.writeString("proxy", "UserCheck", "1");
+  TfrmCommConfig dlg(Ini());
+  dlg.LoadServers();
+  // A ticked user check enables its edits even with the proxy off.
+  EXPECT_FALSE(dlg.edtServerAddr->isEnabled());
+  EXPECT_TRUE(dlg.edtUserName->isEnabled());
+  // The address column shows asterisks only.
+  const QModelIndex address = dlg.AdvGrid_ServerList->model()->index(0, 2);
+  EXPECT_EQ(static_cast<QStyledItemDelegate*>(dlg.AdvGrid_ServerList->itemDelegateForColumn(2))
+                ->displayText(address.data(), QLocale()),
+            "********");
+  // Deleting the only server leaves Count 0 and one empty row.
+  dlg.AdvGrid_ServerList->setCurrentCell(0, 0);
+  boxes_.answer(MsgResult::Yes);
+  dlg.btnDeleteClick();
+  EXPECT_EQ(ini.readString("LoginServer", "Count"), "0");
+  EXPECT_FALSE(ini.valueExists("LoginServer", "Server1"));
+  EXPECT_EQ(dlg.AdvGrid_ServerList->rowCount(), 1);
+  // Changing a row whose name is empty does nothing.
+  dlg.AdvGrid_ServerList->setCurrentCell(0, 0);
+  dlg.btnModifyClick();
+  EXPECT_EQ(modals_.count(), 0u);
+  // OK with the proxy unticked still writes every key.
+  dlg.btnOkClick();
+  EXPECT_EQ(dlg.result(), mrOk);
+  for (const char* key :
+       {"UseProxy", "ProxyType", "proxy_type", "ip", "port", "UserCheck", "user_name", "password"})
+    EXPECT_TRUE(ini.valueExists("proxy", key)) << key;
+  EXPECT_EQ(ini.readString("proxy", "UseProxy"), "0");
 }
 
 TEST_F(LoginForms, SiteTestTimesEachServer) {
