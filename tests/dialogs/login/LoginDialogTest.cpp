@@ -27,6 +27,7 @@
 #include "support/ProxyServers.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
@@ -138,6 +139,10 @@ TEST_F(LoginDialog, TypedLogInEndsWithMrOkAndFillsTheMainWindowsRecords) {
   EXPECT_EQ(ini.readString("Param", "LastId"), kAccount);
   EXPECT_TRUE(ini.readBool("Param", "SaveId"));
   EXPECT_FALSE(dialog_->WaitWindow()->isVisible());
+  // A second note of the same attempt does nothing.
+  platform::postMessage(dialog_->handle(), WM_LOGIN_SERVER_DONE, 0, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host_->opens, 1);
 }
 
 TEST_F(LoginDialog, FailedLogInsShowTheirTextsAndTheThirdCancels) {
