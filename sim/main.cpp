@@ -1,5 +1,6 @@
 // fxsim: the simulated broker as a program. Prints
-// "trade_port=<n> push_port=<n>" once both servers listen and runs until
+// "trade_port=<n> push_port=<n>" once both servers listen (followed by
+// " login_port=<n>" when the log-in server was asked for) and runs until
 // SIGINT or SIGTERM.
 
 #include <csignal>
@@ -7,11 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "sim/FxSim.h"
+#include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
 
 namespace {
@@ -20,7 +23,8 @@ void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--trade-port N] [--push-port N] [--scenario FILE] [--quote-interval-ms N]\n"
                "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
-               "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM]\n"
+               "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM] [--login-port N]\n"
+               "--login-port starts the log-in server too (0: a port chosen by the system).\n"
                "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
                "market is used. The communication password is read from a file so that it never\n"
                "shows in the process list.\n",
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   std::string scenarioFile;
   long quoteInterval = -1;
   long heartbeatInterval = -1;
+  long loginPort = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -58,7 +63,12 @@ int main(int argc, char** argv) {
     }
     const std::string_view value = argv[++i];
     long n = 0;
-    if (arg == "--trade-port" || arg == "--push-port") {
+    if (arg == "--login-port") {
+      if (!ParseInt(value, 0, 65535, loginPort)) {
+        std::fprintf(stderr, "fxsim: %s: not a port: %s\n", argv[i - 1], argv[i]);
+        return 2;
+      }
+    } else if (arg == "--trade-port" || arg == "--push-port") {
       if (!ParseInt(value, 0, 65535, n)) {
         std::fprintf(stderr, "fxsim: %s: not a port: %s\n", argv[i - 1], argv[i]);
         return 2;
@@ -124,14 +134,36 @@ int main(int argc, char** argv) {
   // The program is a whole exchange: orders match against the quotes and the
   // fund follows the fills.
   fxsim::RegisterSimFundAnswer(sim);
+  std::unique_ptr<fxsim::LoginServer> loginServer;
+  if (loginPort >= 0) {
+    fxsim::LoginServerOptions login;
+    login.port = static_cast<std::uint16_t>(loginPort);
+    login.tradePort = sim.TradePort();
+    login.pushPort = sim.PushPort();
+    login.safeLevel = sim.Options().safeLevel;
+    login.commPwd = sim.Options().commPwd;
+    std::string error;
+    if (!scenarioFile.empty() && !fxsim::LoadLoginServerSettings(scenarioFile, login, &error)) {
+      std::fprintf(stderr, "fxsim: %s\n", error.c_str());
+      return 1;
+    }
+    loginServer = std::make_unique<fxsim::LoginServer>(std::move(login));
+    if (loginServer->Start() != 0) {
+      std::fprintf(stderr, "fxsim: %s\n", loginServer->LastError().c_str());
+      return 1;
+    }
+  }
   {
     fxsim::SimExchangeClock exchange(sim, std::chrono::milliseconds(200));
-    std::printf("trade_port=%u push_port=%u\n", static_cast<unsigned>(sim.TradePort()),
+    std::printf("trade_port=%u push_port=%u", static_cast<unsigned>(sim.TradePort()),
                 static_cast<unsigned>(sim.PushPort()));
+    if (loginServer) std::printf(" login_port=%u", static_cast<unsigned>(loginServer->Port()));
+    std::printf("\n");
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);
   }  // the exchange stops before the servers do
+  if (loginServer) loginServer->Stop();
   sim.Stop();
   return 0;
 }

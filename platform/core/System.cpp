@@ -137,13 +137,17 @@ bool isProcessRunning(std::string_view name, const fs::path& procRoot) {
 
 std::string fileVersion(const fs::path& /*file*/) { return FXDESK_VERSION; }
 
-bool shellOpen(std::string_view target, const std::string& opener) {
-  std::string arg(target);
-  if (arg.starts_with('-')) arg.insert(0, "./");
-  std::string program = opener;
-  char* argv[] = {program.data(), arg.data(), nullptr};
+namespace {
+
+// Starts argv[0] with its arguments (no shell) and reaps it in the background.
+bool spawnDetached(std::vector<std::string> args, bool searchPath) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  const int rc = searchPath ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) return false;
   // Reap the child when it ends so that it leaves no zombie behind.
   std::thread([pid] {
     int status = 0;
@@ -151,6 +155,19 @@ bool shellOpen(std::string_view target, const std::string& opener) {
     }
   }).detach();
   return true;
+}
+
+}  // namespace
+
+bool shellOpen(std::string_view target, const std::string& opener) {
+  std::string arg(target);
+  if (arg.starts_with('-')) arg.insert(0, "./");
+  return spawnDetached({opener, arg}, true);
+}
+
+bool startProgram(const fs::path& program, std::string_view argument) {
+  if (!program.is_absolute()) return false;
+  return spawnDetached({program.string(), std::string(argument)}, false);
 }
 
 }  // namespace platform

@@ -54,4 +54,9 @@ std::string fileVersion(const std::filesystem::path& file);
 // started.
 bool shellOpen(std::string_view target, const std::string& opener = "xdg-open");
 
+// Starts the program at its full path with one argument, without a shell and
+// without waiting. False when the path is not absolute or the program cannot
+// be started.
+bool startProgram(const std::filesystem::path& program, std::string_view argument);
+
 }  // namespace platform

@@ -3,173 +3,33 @@
 // with basic authorisation). A missing proxy program skips the test, or fails
 // it when the environment variable CI is set.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "R4TestSupport.h"
+#include "support/ProxyServers.h"
 
 using namespace r4sdk;
 using namespace r4test;
 
 namespace {
 
-std::string findProgram(std::initializer_list<const char*> names) {
-  std::vector<std::string> dirs{"/usr/sbin",      "/usr/bin", "/usr/local/sbin",
-                                "/usr/local/bin", "/sbin",    "/bin"};
-  if (const char* path = std::getenv("PATH")) {
-    std::stringstream ss(path);
-    std::string d;
-    while (std::getline(ss, d, ':'))
-      if (!d.empty()) dirs.push_back(d);
-  }
-  for (const char* n : names)
-    for (const auto& d : dirs) {
-      const std::string p = d + "/" + n;
-      if (::access(p.c_str(), X_OK) == 0) return p;
-    }
-  return {};
-}
+using fxtest::ProxyServer;
 
-// One proxy server process, stopped (with the children it forked) on destruction.
-class ProxyProcess {
- public:
-  ~ProxyProcess() { stop(); }
+const std::string& kUser = fxtest::kProxyUser;
+const std::string& kPass = fxtest::kProxyPassword;
 
-  // Starts argv (the first entry is the program) and waits until port accepts.
-  bool start(const std::vector<std::string>& argv, std::uint16_t port, const std::filesystem::path& log) {
-    log_ = log;
-    // Children that the proxy forks become ours when it ends, so we can reap them.
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd >= 0) {
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-      }
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    if (pid_ < 0) return false;
-    ::setpgid(pid_, pid_);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      if (RawPeer::connectTo(port).valid()) return true;
-      std::this_thread::sleep_for(10ms);  // polling the port, bounded by the deadline
-    }
-    return false;
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    ::kill(-pid_, SIGKILL);  // whatever the proxy forked and left behind
-    while (::waitpid(-pid_, &status, 0) > 0) {
-    }
-    pid_ = -1;
-  }
-
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::filesystem::path log_;
-};
+std::filesystem::path scratch() { return certs().dir; }
 
 bool missing(const std::string& program, const char* package) {
-  if (!program.empty()) return false;
-  if (std::getenv("CI"))
-    ADD_FAILURE() << "proxy program of package " << package << " is not installed (needed under CI)";
-  return true;
+  return fxtest::MissingProxyProgram(program, package);
 }
+std::string findProgram(std::initializer_list<const char*> names) { return fxtest::FindProgram(names); }
 
-const std::string kUser = "fxuser";
-const std::string kPass = "fx-pass-1";
+bool startMicrosocks(ProxyServer& p) { return fxtest::StartMicrosocks(p, scratch()); }
+bool startDante(ProxyServer& p, const std::string& type) { return fxtest::StartDante(p, type, scratch()); }
+bool startTinyproxy(ProxyServer& p) { return fxtest::StartTinyproxy(p, scratch()); }
 
-std::filesystem::path scratch(const std::string& name) { return certs().dir / name; }
-
-void writeFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p);
-  out << text;
-}
-
-struct Proxy {
-  std::string type;
-  std::uint16_t port = 0;
-  std::unique_ptr<ProxyProcess> process;
-};
-
-bool startMicrosocks(Proxy& p) {
-  const std::string bin = findProgram({"microsocks"});
-  p.type = "socks5";
-  p.port = freePort();
-  p.process = std::make_unique<ProxyProcess>();
-  return p.process->start({bin, "-i", "127.0.0.1", "-p", std::to_string(p.port), "-u", kUser, "-P", kPass},
-                          p.port, scratch("microsocks.log"));
-}
-
-bool startDante(Proxy& p, const std::string& type) {
-  const std::string bin = findProgram({"danted", "sockd"});
-  p.type = type;
-  p.port = freePort();
-  std::string conf =
-      "logoutput: stderr\n"
-      "internal: 127.0.0.1 port = " +
-      std::to_string(p.port) +
-      "\n"
-      "external: 127.0.0.1\n"
-      "clientmethod: none\n"
-      "socksmethod: none\n";
-  if (::geteuid() == 0) conf += "user.privileged: root\nuser.unprivileged: nobody\n";
-  conf +=
-      "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
-      "socks pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n  command: connect\n  protocol: tcp\n}\n";
-  const auto confPath = scratch("danted-" + std::to_string(p.port) + ".conf");
-  writeFile(confPath, conf);
-  p.process = std::make_unique<ProxyProcess>();
-  return p.process->start({bin, "-f", confPath.string(), "-p", scratch("danted.pid").string(), "-N", "1"},
-                          p.port, scratch("danted.log"));
-}
-
-bool startTinyproxy(Proxy& p) {
-  const std::string bin = findProgram({"tinyproxy"});
-  p.type = "http";
-  p.port = freePort();
-  std::string conf = "Port " + std::to_string(p.port) +
-                     "\nListen 127.0.0.1\nTimeout 30\nMaxClients 16\nAllow 127.0.0.1\nLogLevel Error\n"
-                     "BasicAuth " +
-                     kUser + " " + kPass + "\n";
-  if (::geteuid() == 0) conf += "User nobody\nGroup nogroup\n";
-  const auto confPath = scratch("tinyproxy-" + std::to_string(p.port) + ".conf");
-  writeFile(confPath, conf);
-  p.process = std::make_unique<ProxyProcess>();
-  return p.process->start({bin, "-d", "-c", confPath.string()}, p.port, scratch("tinyproxy.log"));
-}
-
-ConfigPtr viaProxy(const std::string& server, const Proxy& p, const std::string& user,
+ConfigPtr viaProxy(const std::string& server, const ProxyServer& p, const std::string& user,
                    const std::string& pass) {
   auto cfg = plainConfig(server);
   cfg->SetString("proxy", "proxy_type", p.type);
@@ -213,7 +73,7 @@ class ProxyLink : public ::testing::Test {
 
 TEST_F(ProxyLink, Socks5WithUserAndPasswordThroughMicrosocks) {
   if (missing(findProgram({"microsocks"}), "microsocks")) GTEST_SKIP() << "microsocks not installed";
-  Proxy p;
+  ProxyServer p;
   ASSERT_TRUE(startMicrosocks(p)) << p.process->log();
   std::string why;
   EXPECT_EQ(connectThrough(server, viaProxy(server.address(), p, kUser, kPass), why), 0) << why;
@@ -239,7 +99,7 @@ TEST_F(ProxyLink, Socks5WithUserAndPasswordThroughMicrosocks) {
 TEST_F(ProxyLink, Socks4AndSocks5ThroughDante) {
   if (missing(findProgram({"danted", "sockd"}), "dante-server")) GTEST_SKIP() << "dante-server not installed";
   for (const std::string type : {"socks4", "socks5"}) {
-    Proxy p;
+    ProxyServer p;
     ASSERT_TRUE(startDante(p, type)) << p.process->log();
     std::string why;
     EXPECT_EQ(connectThrough(server, viaProxy(server.address(), p, "fxdesk", ""), why), 0)
@@ -252,7 +112,7 @@ TEST_F(ProxyLink, Socks4AndSocks5ThroughDante) {
 
 TEST_F(ProxyLink, HttpConnectWithBasicAuthThroughTinyproxy) {
   if (missing(findProgram({"tinyproxy"}), "tinyproxy")) GTEST_SKIP() << "tinyproxy not installed";
-  Proxy p;
+  ProxyServer p;
   ASSERT_TRUE(startTinyproxy(p)) << p.process->log();
   std::string why;
   EXPECT_EQ(connectThrough(server, viaProxy(server.address(), p, kUser, kPass), why), 0) << why;
@@ -260,7 +120,7 @@ TEST_F(ProxyLink, HttpConnectWithBasicAuthThroughTinyproxy) {
 }
 
 TEST_F(ProxyLink, UnreachableProxyIsAProxyError) {
-  Proxy p;
+  ProxyServer p;
   p.type = "socks5";
   p.port = freePort();
   std::string why;

@@ -1,0 +1,126 @@
+#include "dialogs/login/uLoginServerReply.h"
+
+#include <cstring>
+
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace fxdesk {
+namespace {
+
+// The "#"-separated fields of a reply, trimmed; a field past the last reads
+// as empty.
+class TReplyFields {
+ public:
+  explicit TReplyFields(std::string_view letters) {
+    unpack_.SetSeparator('#');
+    unpack_.Parse(TToolKit::UnscrambleGbk(letters));
+  }
+  int Count() const { return unpack_.FieldCount(); }
+  std::string operator[](int i) const {
+    const TField* f = unpack_.FieldByIndex(i);
+    return f != nullptr ? f->AsString() : std::string();
+  }
+
+ private:
+  TNetUnpack unpack_;
+};
+
+std::string Item(std::string_view list, int i) {
+  return platform::trimBlanks(TToolKit::GetField(list, i, ';'));
+}
+
+std::uint16_t PortOf(std::string_view text) {
+  // Not a port (not a number, or above 65535): 0, never a wrapped value.
+  const auto n = platform::parseInt32(text);
+  return n && *n >= 0 && *n <= 65535 ? static_cast<std::uint16_t>(*n) : 0;
+}
+
+}  // namespace
+
+std::string BuildLoginRequestText(std::string_view clientCode, std::string_view account,
+                                  std::string_view fileVersion) {
+  std::string text(clientCode);
+  text += '|';
+  text += account;
+  text += "|******|";
+  text += fileVersion;
+  text += "|U";
+  return text;
+}
+
+TVersionCheck CheckVersionReply(std::string_view letters, TVersionRefusal& refusal) {
+  const TReplyFields f(letters);
+  if (f[0] != "FALSE") return TVersionCheck::Normal;
+  refusal = {f[1], f[2], f[3], f[4]};
+  if (refusal.Mode == "0") return TVersionCheck::Refused;
+  if (refusal.Mode == "1") return TVersionCheck::OfferUpdate;
+  return TVersionCheck::UnknownMode;
+}
+
+void WriteUpdateSettings(platform::IniFile& ini, std::string_view downloadType, std::string_view url,
+                         std::string_view loginServerAddress) {
+  constexpr std::string_view kSection = "在线升级";
+  ini.writeString(kSection, "DownloadType", downloadType);
+  if (downloadType == "3")
+    ini.writeString(kSection, "URL", platform::trimBlanks(loginServerAddress) + " " + std::string(url));
+  else
+    ini.writeString(kSection, "URL", url);
+}
+
+void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialogRecord,
+                           platform::WindowHandle dialog, TSessionRecord& mainRecord, TROperator& op,
+                           TLoginSiteInfo& site, platform::IniFile& ini) {
+  if (platform::trimView(letters).empty()) return;
+  const TReplyFields f(letters);
+
+  ClearSession(mainRecord);
+  mainRecord.Window = dialog;
+  std::memcpy(mainRecord.FundAccount, dialogRecord.FundAccount, sizeof mainRecord.FundAccount);
+  std::memcpy(mainRecord.Password, dialogRecord.Password, sizeof mainRecord.Password);
+
+  const std::string links = f[0];
+  site.FTradeSiteName = Item(links, 0);
+  SetSessionServerAddress(mainRecord, Item(links, 1));
+  op.TradeServer = platform::trimBlanks(SessionServerAddress(mainRecord));
+  mainRecord.ServerPort = PortOf(Item(links, 2));
+  op.TradePort = mainRecord.ServerPort;
+  op.SafeLevel = Item(links, 4);
+  op.CommPassword = Item(links, 5);
+  op.CertFile = Item(links, 6);
+  op.CertPassword = Item(links, 7);
+  site.FPushSiteName = Item(links, 10);
+  site.FPushServer.clear();
+  site.FPushServer = Item(links, 11);
+  op.PushServer = platform::trimBlanks(site.FPushServer);
+  site.FPushPort = PortOf(Item(links, 12));
+  op.PushPort = site.FPushPort;
+  op.LinkText14 = Item(links, 14);
+  op.LinkText15 = Item(links, 15);
+  op.LinkText16 = Item(links, 16);
+  op.LinkText17 = Item(links, 17);
+
+  op.StationPrefix = f[2];
+  site.FVersionNotice = f[11];
+  site.FUpgradeMode = Item(site.FVersionNotice, 0);
+  site.FPreServiceEnabled = f[13] == "1";
+  site.FHistoryQueryEnabled = f[14] == "1";
+  op.ReuseToken = f[15] == "1" ? "1" : "0";
+  site.FVipAsk = false;
+  if (f.Count() >= 22) {
+    site.FVipAsk = f[20] == "1";
+    site.FVipOfferText = f[21];
+  }
+
+  ini.writeString("CFMMC", "URL", f[3]);
+  ini.writeString("CFMMC", "AutoLogin", f[4]);
+  ini.writeString("MonthBill", "QueryType", f[5]);
+  ini.writeString("Param", "CommFiled", TToolKit::ScrambleText(f[6]));
+  ini.writeString("Param", "MoveHint", f[7]);
+  WriteUpdateSettings(ini, f[8], f[9], SessionServerAddress(dialogRecord));
+  ini.writeString("Param", "UseConfirmCode", f[10]);
+  ini.writeString("Param", "ConfirmCodeType", f[12]);
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,49 @@
+#pragma once
+// The log-in dialog's side of the log-in server exchange without the socket:
+// the request text, the version check of a reply and the storing of a normal
+// reply into the main window's session record, operator block, site fields
+// and Client.ini. Reply texts here are the scrambled letters as inflated
+// from the reply body (tradelink/toolkit/uLoginFrame.h).
+
+#include <string>
+#include <string_view>
+
+#include "dialogs/login/uLoginServices.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/WindowMessages.h"
+#include "tradelink/records/uSessionRecord.h"
+
+namespace fxdesk {
+
+// client code "|" account "|" "******" "|" file version "|" "U": the password
+// is never sent.
+std::string BuildLoginRequestText(std::string_view clientCode, std::string_view account,
+                                  std::string_view fileVersion);
+
+enum class TVersionCheck {
+  Normal,       // field 0 is not "FALSE"
+  Refused,      // mode "0": the client may not log in
+  OfferUpdate,  // mode "1": the update is offered
+  UnknownMode,  // any other mode
+};
+struct TVersionRefusal {
+  std::string MinVersion;    // field 1
+  std::string Mode;          // field 2
+  std::string DownloadType;  // field 3
+  std::string Url;           // field 4
+};
+TVersionCheck CheckVersionReply(std::string_view letters, TVersionRefusal& refusal);
+
+// [在线升级] DownloadType and URL; with download kind "3" the URL is the log-in
+// server's address, a blank and the given address.
+void WriteUpdateSettings(platform::IniFile& ini, std::string_view downloadType, std::string_view url,
+                         std::string_view loginServerAddress);
+
+// ParseLoginServerReply's work: clears the main record, points it at the
+// dialog, copies account and scrambled password from the dialog's record and
+// stores every field. An empty text changes nothing.
+void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialogRecord,
+                           platform::WindowHandle dialog, TSessionRecord& mainRecord, TROperator& op,
+                           TLoginSiteInfo& site, platform::IniFile& clientIni);
+
+}  // namespace fxdesk

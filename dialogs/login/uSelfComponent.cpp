@@ -1,0 +1,103 @@
+#include "dialogs/login/uSelfComponent.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace fxdesk {
+namespace {
+
+// nativeScanCode of the decoy key events: no keyboard sends it.
+constexpr quint32 kDecoyMark = 0xDEC0Du;
+
+bool IsDecoy(const QKeyEvent& e) { return e.nativeScanCode() == kDecoyMark; }
+
+}  // namespace
+
+TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::random_device{}()) {
+  resize(121, 20);
+  // The text only ever holds "*" (one per character of Value), shown as is.
+  setMaxLength(kMaxValueLength);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  setAcceptDrops(false);
+  setDragEnabled(false);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setVisible(true);
+}
+
+bool TPasswordEdit::AppendChar(char c) {
+  if (static_cast<int>(value_.size()) >= kMaxValueLength) return false;
+  value_.push_back(c);
+  return true;
+}
+
+void TPasswordEdit::DeleteLastChar() {
+  if (!value_.empty()) value_.pop_back();
+}
+
+void TPasswordEdit::ClearValue() {
+  value_.clear();
+  ShowMask();
+}
+
+void TPasswordEdit::ShowMask() {
+  setText(QString(static_cast<int>(value_.size()), QLatin1Char('*')));
+  setCursorPosition(text().size());
+}
+
+void TPasswordEdit::InjectDecoyKeys() {
+  const int count = std::uniform_int_distribution<int>(0, 8)(random_) + 4;
+  pendingDecoys_ += count;
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kDecoyAlphabet) - 2);
+  for (int i = 0; i < count; ++i) {
+    const char c = kDecoyAlphabet[pick(random_)];
+    const int key = c;  // Qt::Key_0..9 and Key_A..Z are the characters' codes
+    const QString text{QLatin1Char(c)};
+    QCoreApplication::postEvent(this,
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, kDecoyMark, 0, 0, text));
+    QCoreApplication::postEvent(
+        this, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, kDecoyMark, 0, 0, text));
+  }
+}
+
+void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsDecoy(*event)) {
+    if (pendingDecoys_ > 0) --pendingDecoys_;
+    event->accept();
+    return;
+  }
+  if (OnKeyDown && OnKeyDown(*event)) return;
+  const QString text = event->text();
+  // With Ctrl, Alt or Meta held a key is a command (Ctrl+V pastes), never a
+  // character of the password.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    event->accept();
+    return;
+  }
+  if (text.size() == 1) {
+    const char16_t c = text.at(0).unicode();
+    if (c >= 33 && c <= 125 && AppendChar(static_cast<char>(c))) InjectDecoyKeys();
+    event->accept();  // no character ever reaches the edit's own text
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      QLineEdit::keyPressEvent(event);
+      return;
+    default:
+      event->accept();  // Delete, paste and the like would change the text
+  }
+}
+
+void TPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
+  if (OnKeyUp && !IsDecoy(*event)) OnKeyUp(*event);
+  event->accept();
+}
+
+void TPasswordEdit::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
+
+void TPasswordEdit::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+
+}  // namespace fxdesk

@@ -1,0 +1,168 @@
+#include "dialogs/login/ufrmTestSpeed.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "dialogs/login/uClientIni.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace fxdesk {
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+const char* const kConnecting = "正在连接...";
+const char* const kConnected = "连接成功";
+const char* const kFailed = "连接失败";
+const char* const kWaitingSpeed = ">99999(ms)";
+// The port of a line whose port item is not a whole number.
+constexpr int kDefaultPort = 8001;
+
+}  // namespace
+
+TfrmTestSpeed::TfrmTestSpeed(std::filesystem::path clientIni, QWidget* parent)
+    : QDialog(parent), FIniPath(std::move(clientIni)) {
+  setObjectName("frmTestSpeed");
+  setWindowTitle(Q("站点连通性测试"));
+  setFixedSize(405, 248);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+
+  AdvGridServerList = new QTableWidget(0, 4, this);
+  AdvGridServerList->setObjectName("AdvGridServerList");
+  AdvGridServerList->setGeometry(8, 8, 389, 194);
+  AdvGridServerList->setHorizontalHeaderLabels({Q("序号"), Q("服务器"), Q("状态"), Q("速度")});
+  const int widths[] = {47, 123, 99, 90};
+  for (int c = 0; c < 4; ++c) AdvGridServerList->setColumnWidth(c, widths[c]);
+  AdvGridServerList->horizontalHeader()->setStretchLastSection(true);
+  AdvGridServerList->verticalHeader()->hide();
+  AdvGridServerList->verticalHeader()->setDefaultSectionSize(20);
+  AdvGridServerList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AdvGridServerList->setSelectionMode(QAbstractItemView::SingleSelection);
+  AdvGridServerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  btnTest = new QPushButton(Q("重新测试"), this);
+  btnTest->setObjectName("btnTest");
+  btnTest->setGeometry(8, 212, 80, 26);
+  btnOK = new QPushButton(Q("确定"), this);
+  btnOK->setObjectName("btnOK");
+  btnOK->setGeometry(228, 212, 80, 26);
+  btnCancel = new QPushButton(Q("取消"), this);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setGeometry(317, 212, 80, 26);
+  for (QPushButton* b : {btnTest, btnOK, btnCancel}) b->setAutoDefault(false);
+  tmrEnable = new QTimer(this);
+  tmrEnable->setInterval(1000);
+
+  connect(btnTest, &QPushButton::clicked, this, &TfrmTestSpeed::btnTestClick);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmTestSpeed::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(AdvGridServerList, &QTableWidget::cellDoubleClicked, this, [this] { btnOKClick(); });
+  connect(tmrEnable, &QTimer::timeout, this, &TfrmTestSpeed::tmrEnableTimer);
+}
+
+TfrmTestSpeed::~TfrmTestSpeed() {
+  for (TServer& s : FServers)
+    if (s.socket != nullptr) s.socket->abort();
+}
+
+void TfrmTestSpeed::LoadServers() {
+  if (!std::filesystem::exists(FIniPath)) return;
+  const platform::IniFile ini(FIniPath);
+  for (const std::string& line : ReadServerLines(ini)) {
+    TServer s;
+    s.name = TToolKit::GetField(line, 0, ';');
+    s.address = platform::trimBlanks(TToolKit::GetField(line, 1, ';'));
+    const std::string portText = platform::trimBlanks(TToolKit::GetField(line, 2, ';'));
+    const auto n = platform::parseInt32(portText);
+    // Not a number: the default port; a number that is no port: refused.
+    s.port = !n ? kDefaultPort : ParsePort(portText) ? *n : -1;
+    s.socket = new QTcpSocket(this);
+    const int index = static_cast<int>(FServers.size());
+    connect(s.socket, &QTcpSocket::connected, this, [this, index] {
+      FServers[static_cast<std::size_t>(index)].socket->abort();
+      Report(index, Q(kConnected), true);
+    });
+    connect(s.socket, &QTcpSocket::errorOccurred, this, [this, index] {
+      if (FServers[static_cast<std::size_t>(index)].socket->state() == QAbstractSocket::ConnectedState)
+        return;
+      FServers[static_cast<std::size_t>(index)].socket->abort();
+      Report(index, Q(kFailed), false);
+    });
+    FServers.push_back(std::move(s));
+  }
+  AdvGridServerList->setRowCount(static_cast<int>(FServers.size()));
+  for (std::size_t i = 0; i < FServers.size(); ++i) {
+    const int row = static_cast<int>(i);
+    AdvGridServerList->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+    AdvGridServerList->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FServers[i].name)));
+    SetStatus(row, Q(kConnecting), Q(kWaitingSpeed));
+  }
+}
+
+void TfrmTestSpeed::SetStatus(int row, const QString& status, const QString& speed) {
+  auto* item = new QTableWidgetItem(status);
+  if (status == Q(kConnecting)) item->setForeground(Qt::blue);
+  if (status == Q(kConnected)) item->setForeground(QColor(0, 128, 0));
+  if (status == Q(kFailed)) item->setForeground(Qt::red);
+  AdvGridServerList->setItem(row, 2, item);
+  if (!speed.isNull()) AdvGridServerList->setItem(row, 3, new QTableWidgetItem(speed));
+}
+
+void TfrmTestSpeed::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!FTestedOnShow) {
+    FTestedOnShow = true;
+    btnTestClick();
+  }
+}
+
+void TfrmTestSpeed::btnTestClick() {
+  if (FServers.empty()) return;
+  for (std::size_t i = 0; i < FServers.size(); ++i) {
+    TServer& s = FServers[i];
+    s.socket->abort();
+    s.start = std::chrono::steady_clock::now();
+    SetStatus(static_cast<int>(i), Q(kConnecting), Q(kWaitingSpeed));
+    if (s.port < 0) {
+      Report(static_cast<int>(i), Q(kFailed), false);
+      continue;
+    }
+    s.socket->connectToHost(QString::fromStdString(s.address), static_cast<quint16>(s.port));
+  }
+  btnTest->setEnabled(false);
+  tmrEnable->start();
+}
+
+void TfrmTestSpeed::Report(int index, const QString& text, bool withTime) {
+  if (index < 0 || index >= static_cast<int>(FServers.size())) return;
+  QString speed;
+  if (withTime) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - FServers[static_cast<std::size_t>(index)].start)
+                        .count();
+    speed = ms >= 1 ? QString("=%1(ms)").arg(ms) : QString("<1(ms)");
+  }
+  SetStatus(index, text, speed);
+}
+
+void TfrmTestSpeed::tmrEnableTimer() {
+  for (int row = 0; row < static_cast<int>(FServers.size()); ++row) {
+    const QTableWidgetItem* item = AdvGridServerList->item(row, 2);
+    if (item != nullptr && item->text() == Q(kConnecting)) return;
+  }
+  btnTest->setEnabled(true);
+  tmrEnable->stop();
+}
+
+void TfrmTestSpeed::btnOKClick() {
+  FChosenRow = AdvGridServerList->currentRow() + 1;
+  done(mrOk);
+}
+
+}  // namespace fxdesk
