@@ -1,6 +1,8 @@
 #include "mainwindow/settings/uTradeSettings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -111,18 +113,30 @@ constexpr TextKey kTextKeys[] = {
     {"Radio", "RadioPoint", &S::RadioPoint},
 };
 
-// A stored count can never name more keys than its section holds, so a
-// damaged count does not make the reader walk billions of keys.
-std::int32_t boundedCount(const platform::IniFile& ini, std::string_view section, std::int32_t count) {
-  auto keys = static_cast<std::int32_t>(std::min<std::size_t>(ini.keys(section).size(), 100000));
-  return std::clamp(count, 0, keys);
+// The highest number n of the section's keys prefix + n (-1 when none): a
+// stored count is read only up to it, so that a damaged count does not make
+// the reader walk billions of absent keys.
+std::int32_t highestKeyNumber(const platform::IniFile& ini, std::string_view section,
+                              std::initializer_list<std::string_view> prefixes) {
+  std::int32_t highest = -1;
+  for (const std::string& key : ini.keys(section)) {
+    for (std::string_view prefix : prefixes) {
+      if (key.size() <= prefix.size()) continue;
+      bool samePrefix = std::equal(prefix.begin(), prefix.end(), key.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      });
+      auto n = platform::parseInt32(std::string_view(key).substr(prefix.size()));
+      if (samePrefix && n && *n >= 0) highest = std::max(highest, *n);
+    }
+  }
+  return highest;
 }
 
 void readAlarmTimes(const platform::IniFile& ini, const char* countKey, const char* prefix,
                     TAlarmTimes& times) {
   times.Count = ini.readInteger("Quotation", countKey, -1);
   times.Times.clear();
-  std::int32_t n = boundedCount(ini, "Quotation", times.Count);
+  std::int32_t n = std::clamp(times.Count, 0, highestKeyNumber(ini, "Quotation", {prefix}) + 1);
   for (std::int32_t i = 0; i < n; ++i)
     times.Times.push_back(ini.readString("Quotation", prefix + std::to_string(i)));
 }
@@ -199,7 +213,8 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
   readAlarmTimes(ini, "CTCNT", "CT", s.CloseTimes);
   s.RadioKeys.clear();
   s.RadioValues.clear();
-  for (std::int32_t n = 1, count = boundedCount(ini, "Radio", s.RadioCount); n <= count; ++n) {
+  const std::int32_t lastRadio = std::min(s.RadioCount, highestKeyNumber(ini, "Radio", {"HotKey", "Value"}));
+  for (std::int32_t n = 1; n <= lastRadio; ++n) {
     s.RadioKeys.push_back(ini.readString("Radio", "HotKey" + std::to_string(n)));
     s.RadioValues.push_back(ini.readString("Radio", "Value" + std::to_string(n)));
   }

@@ -223,9 +223,16 @@ TEST_F(SettingsFilesTest, TradeSettingsReadTheStoredValues) {
          EXPECT_EQ(UsedAlarmTimes(s.OpenTimes), (std::vector<std::string>{"09:00", "13:30"}));
          EXPECT_TRUE(UsedAlarmTimes(s.CloseTimes).empty());
        }},
-      {"a damaged count reads only the keys there are", "[Quotation]\r\nOTCNT=2000000000\r\nOT0=09:00\r\n",
+      {"a damaged count reads only the keys there are",
+       "[Quotation]\r\nOTCNT=2000000000\r\nOT0=09:00\r\not7=21:00\r\nCTCNT=3\r\nCT2=15:00\r\nCT3=15:15\r\n"
+       "[Radio]\r\nRadioCount=99999999\r\nValue2=5\r\nHotKey2=B\r\n",
        [](const TTradeSettings& s, const TROperator&) {
-         EXPECT_EQ(UsedAlarmTimes(s.OpenTimes), (std::vector<std::string>{"09:00"}));
+         EXPECT_EQ(UsedAlarmTimes(s.OpenTimes), (std::vector<std::string>{"09:00", "21:00"}));
+         EXPECT_EQ(s.OpenTimes.Times.size(), 8u);
+         EXPECT_EQ(UsedAlarmTimes(s.CloseTimes), (std::vector<std::string>{"15:00"}));
+         auto pairs = UsedRadioPairs(s);
+         ASSERT_EQ(pairs.size(), 1u);
+         EXPECT_EQ(pairs[0].Key, "B");
        }},
       {"multiplier pairs need both texts; a bad step is 1.0",
        "[Radio]\r\nRadioCount=3\r\nHotKey1=A\r\nValue1=2\r\nHotKey2=B\r\nHotKey3=Numpad 3\r\nValue3=0.5\r\n"
