@@ -2,55 +2,25 @@
 // ZiZizuv.ini (every key, then a full write that must read back the same),
 // QuickEntrustSet.csv and DefaultAmount.csv (read, written, read again).
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/ScratchFolder.h"
 #include "mainwindow/settings/uSettingsCsv.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/IniFile.h"
 
-namespace {
-
-std::filesystem::path scratchFolder() {
-  std::error_code ec;
-  std::filesystem::path base =
-      std::filesystem::exists("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-  std::filesystem::path dir = base / ("fuzz_settings_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir, ec);
-  return dir;
-}
-
-// The scratch folder goes away when the fuzzer exits.
-struct ScratchFolder {
-  std::filesystem::path dir = scratchFolder();
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-void put(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchFolder scratch;
+  static const fuzzsupport::ScratchFolder scratch("settings");
   const std::filesystem::path ini = scratch.dir / fxdesk::kTradeIniFile;
   const std::filesystem::path quick = scratch.dir / fxdesk::kQuickEntrustSetFile;
   const std::filesystem::path amounts = scratch.dir / fxdesk::kDefaultAmountFile;
-  put(ini, data, size);
-  put(quick, data, size);
-  put(amounts, data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const auto& file : {ini, quick, amounts}) fuzzsupport::writeBytes(file, bytes);
 
   platform::IniFile file(ini);
   fxdesk::TTradeSettings settings;

@@ -4,6 +4,9 @@
 // messages of today's message log. Modeless and on top; the main window
 // creates it once and keeps it. Closing hides it and posts WM_NEXT_STEP to the
 // main window, so that the post-login steps go on.
+//
+// TfrmMain.ShowSysMsg(page): SetMessageLogFile (today's log), SetPage(page),
+// then show() — a window that already shows refreshes on SetPage.
 
 #include <QDialog>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "mainwindow/settings/uSettingsCsv.h"
 
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "mainwindow/settings/uSettingsFile.h"
@@ -29,6 +30,22 @@ double numberOr0(std::string_view text) {
   return bizpacket::ParseDouble(text, v) ? v : 0.0;
 }
 
+// The file's lines; nullopt when it is missing (error stays empty) or cannot
+// be read (error says so).
+std::optional<std::vector<std::string>> readLines(const std::filesystem::path& file, std::string& error) {
+  std::vector<std::string> lines;
+  switch (platform::readGbkLines(file, lines)) {
+    case platform::FileReadStatus::Missing:
+      return std::nullopt;
+    case platform::FileReadStatus::Failed:
+      error = SettingsReadErrorText(file);
+      return std::nullopt;
+    case platform::FileReadStatus::Ok:
+      break;
+  }
+  return lines;
+}
+
 }  // namespace
 
 TQuickEntrustSet ParseQuickEntrustSetLine(std::string_view line) {
@@ -43,18 +60,11 @@ TQuickEntrustSet ParseQuickEntrustSetLine(std::string_view line) {
 
 std::string ReadQuickEntrustSets(const std::filesystem::path& file, std::vector<TQuickEntrustSet>& sets) {
   sets.clear();
-  std::vector<std::string> lines;
-  switch (platform::readGbkLines(file, lines)) {
-    case platform::FileReadStatus::Missing:
-      return {};
-    case platform::FileReadStatus::Failed:
-      return SettingsReadErrorText(file);
-    case platform::FileReadStatus::Ok:
-      break;
-  }
-  for (const std::string& line : lines)
-    if (!platform::trimView(line).empty()) sets.push_back(ParseQuickEntrustSetLine(line));
-  return {};
+  std::string error;
+  if (auto lines = readLines(file, error))
+    for (const std::string& line : *lines)
+      if (!platform::trimView(line).empty()) sets.push_back(ParseQuickEntrustSetLine(line));
+  return error;
 }
 
 std::string WriteQuickEntrustSets(const std::filesystem::path& file,
@@ -80,17 +90,9 @@ std::string WriteQuickEntrustSets(const std::filesystem::path& file,
 }
 
 std::string ReadDefaultAmountLines(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  std::vector<std::string> read;
-  switch (platform::readGbkLines(file, read)) {
-    case platform::FileReadStatus::Missing:
-      return {};
-    case platform::FileReadStatus::Failed:
-      return SettingsReadErrorText(file);
-    case platform::FileReadStatus::Ok:
-      break;
-  }
-  lines = std::move(read);
-  return {};
+  std::string error;
+  if (auto read = readLines(file, error)) lines = std::move(*read);
+  return error;
 }
 
 std::string WriteDefaultAmountLines(const std::filesystem::path& file,
