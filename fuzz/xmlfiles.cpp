@@ -3,8 +3,6 @@
 // not load must come through unchanged; one that loads must list, read and
 // update without fault.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,32 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ScratchFolder.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/toolkit/uSDKMenuShortCuts.h"
 
 namespace {
-
-std::filesystem::path scratchDir() {
-  std::error_code ec;
-  std::filesystem::path base =
-      std::filesystem::exists("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-  std::filesystem::path dir = base / ("fuzz_xmlfiles_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir, ec);
-  return dir;
-}
-
-struct ScratchFolder {
-  std::filesystem::path dir = scratchDir();
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string readBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -70,12 +47,12 @@ class Menu : public fxdesk::MenuBarKeys {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ScratchFolder scratch;
+  static fuzzsupport::ScratchFolder scratch("xmlfiles");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   using TK = fxdesk::TBusinessToolKit;
 
   const std::filesystem::path store = scratch.dir / "PreEntrust.xml";
-  writeBytes(store, bytes);
+  fuzzsupport::writeBytes(store, bytes);
   std::vector<std::string> rows;
   std::string error;
   const bool listed = TK::ListPreEntrusts(store, rows, "", &error);
@@ -95,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::filesystem::path keys = scratch.dir / "menuhotkeycfg.xml";
-  writeBytes(keys, bytes);
+  fuzzsupport::writeBytes(keys, bytes);
   Menu menu;
   if (!fxdesk::TToolKit::LoadMenuShortCuts(menu, keys)) {
     for (const auto& m : menu.menus)

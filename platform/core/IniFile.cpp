@@ -1,20 +1,13 @@
 #include "platform/core/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 
@@ -168,27 +161,10 @@ struct Document {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };
 
-enum class LoadResult { Ok, Missing, Failed };
-
-LoadResult loadBytes(const std::filesystem::path& path, std::string& out) {
-  out.clear();
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    return (ec && ec != std::errc::no_such_file_or_directory) ? LoadResult::Failed : LoadResult::Missing;
-  }
-  if (!std::filesystem::is_regular_file(status)) return LoadResult::Failed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return LoadResult::Failed;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return LoadResult::Failed;
-  return LoadResult::Ok;
-}
-
 // The current contents, empty when the file is missing or cannot be read.
 Document loadForReading(const std::filesystem::path& path) {
   std::string bytes;
-  if (loadBytes(path, bytes) != LoadResult::Ok) return {};
+  if (readFileBytes(path, bytes) != FileReadStatus::Ok) return {};
   return Document::parse(bytes);
 }
 
@@ -204,68 +180,13 @@ std::optional<std::string> lookup(const std::filesystem::path& path, std::string
   return gbkToUtf8(rawValue(*line));
 }
 
+// A new line, parsed, so that later edits of the same document find it.
 Line makeLine(std::string text) {
   Line line;
   line.text = std::move(text);
   line.eol = "\r\n";
+  parseLine(line);
   return line;
-}
-
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Writes the whole file through a temporary file in the same folder and a
-// rename, so a crash leaves either the old or the new contents. A symbolic
-// link is followed so that the link itself stays in place.
-bool saveAtomically(const std::filesystem::path& path, std::string_view data) {
-  std::error_code ec;
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, ec)) {
-    target = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return false;
-  }
-  struct stat old {};
-  bool existed = ::stat(target.c_str(), &old) == 0;
-  // A read-only file stays untouched, as it would with an in-place write;
-  // the rename alone would otherwise replace it.
-  // A file without any write permission counts as read-only even for root.
-  if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
-
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path dir = target.parent_path();
-  std::filesystem::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                 std::to_string(counter.fetch_add(1)));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data);
-  if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
 }
 
 // Read-modify-write cycles of this process are serialised so that two
@@ -354,11 +275,11 @@ template <typename Erase>
 bool eraseLines(const std::filesystem::path& path, Erase erase) {
   std::lock_guard lock(writeMutex());
   std::string bytes;
-  LoadResult r = loadBytes(path, bytes);
-  if (r == LoadResult::Failed) return false;
-  if (r == LoadResult::Missing) return true;
+  FileReadStatus r = readFileBytes(path, bytes);
+  if (r == FileReadStatus::Failed) return false;
+  if (r == FileReadStatus::Missing) return true;
   Document doc = Document::parse(bytes);
-  return erase(doc) ? saveAtomically(path, doc.serialize()) : true;
+  return erase(doc) ? writeFileAtomically(path, doc.serialize()) : true;
 }
 
 // Adds a name read from the file (GBK) to out, as UTF-8, unless a name that
@@ -397,18 +318,12 @@ double IniFile::readFloat(std::string_view section, std::string_view key, double
   return v ? *v : def;
 }
 
-bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  auto s = sectionForWriting(section);
-  auto k = keyForWriting(key);
-  auto v = valueForWriting(value);
-  if (!s || !k || !v) return false;
+namespace {
 
-  std::lock_guard lock(writeMutex());
-  std::string bytes;
-  if (loadBytes(path_, bytes) == LoadResult::Failed) return false;  // never overwrite what we cannot read
-  Document doc = Document::parse(bytes);
-
-  std::size_t header = doc.findSection(*s);
+// Sets one value in the parsed file (names and value already in their GBK
+// written form).
+void setValue(Document& doc, const std::string& s, const std::string& k, const std::string& v) {
+  std::size_t header = doc.findSection(s);
   if (header == Document::npos) {
     // A new section goes to the end, set off from what precedes it by one blank line.
     if (!doc.lines.empty()) {
@@ -416,9 +331,9 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
       if (last.eol.empty()) last.eol = "\r\n";
       if (!trimIni(last.text).empty()) doc.lines.push_back(makeLine(""));
     }
-    doc.lines.push_back(makeLine("[" + *s + "]"));
-    doc.lines.push_back(makeLine(*k + "=" + *v));
-    return saveAtomically(path_, doc.serialize());
+    doc.lines.push_back(makeLine("[" + s + "]"));
+    doc.lines.push_back(makeLine(k + "=" + v));
+    return;
   }
 
   std::size_t end = doc.sectionEnd(header);
@@ -426,18 +341,47 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   for (std::size_t i = header + 1; i < end; ++i) {
     Line& line = doc.lines[i];
     if (line.kind != LineKind::Key) continue;
-    if (sameName(line.name, *k)) {
+    if (sameName(line.name, k)) {
       // The key keeps its spelling and the spacing around '='; only the value changes.
-      line.text = line.text.substr(0, line.valueAt) + *v;
-      return saveAtomically(path_, doc.serialize());
+      line.text = line.text.substr(0, line.valueAt) + v;
+      return;
     }
     lastKey = i;
   }
   // A new key follows the last key of the section (or its header).
   Line& before = doc.lines[lastKey];
   if (before.eol.empty()) before.eol = "\r\n";
-  doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, makeLine(*k + "=" + *v));
-  return saveAtomically(path_, doc.serialize());
+  doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, makeLine(k + "=" + v));
+}
+
+struct EncodedValue {
+  std::string section, key, value;
+};
+
+}  // namespace
+
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+  return writeStrings({{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool IniFile::writeStrings(const std::vector<Value>& values) {
+  std::vector<EncodedValue> encoded;
+  encoded.reserve(values.size());
+  for (const Value& value : values) {
+    auto s = sectionForWriting(value.section);
+    auto k = keyForWriting(value.key);
+    auto v = valueForWriting(value.value);
+    if (!s || !k || !v) return false;
+    encoded.push_back({std::move(*s), std::move(*k), std::move(*v)});
+  }
+
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  if (readFileBytes(path_, bytes) == FileReadStatus::Failed)
+    return false;  // never overwrite what we cannot read
+  Document doc = Document::parse(bytes);
+  for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
+  return writeFileAtomically(path_, doc.serialize());
 }
 
 bool IniFile::writeInteger(std::string_view section, std::string_view key, int value) {

@@ -29,6 +29,14 @@ class IniFile {
   double readFloat(std::string_view section, std::string_view key, double def = 0.0) const;
 
   bool writeString(std::string_view section, std::string_view key, std::string_view value);
+  // Several values in one rewrite of the file: all of them land or, when one
+  // name or value cannot be written or the file cannot be replaced, none.
+  struct Value {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+  bool writeStrings(const std::vector<Value>& values);
   bool writeInteger(std::string_view section, std::string_view key, int value);
   // Writes "1" or "0".
   bool writeBool(std::string_view section, std::string_view key, bool value);

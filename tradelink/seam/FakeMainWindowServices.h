@@ -397,6 +397,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   }
   void BankQueryFund() override { calls.emplace_back("BankQueryFund"); }
   void QueryBankTransfers() override { calls.emplace_back("QueryBankTransfers"); }
+  void ConfirmBill() override { calls.emplace_back("ConfirmBill"); }
   void TokenHeartbeatAnswered() override { ++heartbeatAnswers; }
   std::string UserSubsystem() const override { return userSubsystem; }
   void SetUserSubsystem(std::string_view systemNo) override { userSubsystem = systemNo; }

@@ -284,6 +284,12 @@ class IMainWindowServices {
   virtual void BankQueryFund() {}
   virtual void QueryBankTransfers() {}
 
+  // ---- Information windows (dialogs/info). The default does nothing.
+
+  // TfrmMain.ConfirmBill: sends the settlement-bill confirmation (634003)
+  // with the account, the scrambled password, the station text and the token.
+  virtual void ConfirmBill() {}
+
  private:
   TMainFormState formState_;
 };

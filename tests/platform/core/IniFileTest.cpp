@@ -357,3 +357,14 @@ TEST_F(IniFileTest, WritesThroughASymlinkAndKeepsTheMode) {
 }
 
 }  // namespace
+
+// Several values in one rewrite: all land, or none when one cannot be written.
+TEST_F(IniFileTest, WritesSeveralValuesAllOrNone) {
+  IniFile ini = iniWith("[A]\r\nx=1\r\n; kept\r\n");
+  ASSERT_TRUE(ini.writeStrings({{"A", "x", "2"}, {"B", "名", "值"}, {"A", "y", "3"}, {"B", "k", "v"}}));
+  EXPECT_EQ(gbkToUtf8(get(file())), "[A]\r\nx=2\r\ny=3\r\n; kept\r\n\r\n[B]\r\n名=值\r\nk=v\r\n");
+
+  const std::string before = get(file());
+  EXPECT_FALSE(ini.writeStrings({{"A", "x", "4"}, {"A", "bad", "line\nbreak"}}));
+  EXPECT_EQ(get(file()), before);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Shared by the fuzz targets that work on files: a scratch folder per fuzzer
+// process (in memory under /dev/shm when there is one), removed when the
+// fuzzer exits, and a whole-file write of the input.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace fuzzsupport {
+
+struct ScratchFolder {
+  explicit ScratchFolder(std::string_view name) {
+    std::error_code ec;
+    std::filesystem::path base =
+        std::filesystem::exists("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    dir = base / ("fuzz_" + std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::filesystem::path dir;
+};
+
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace fuzzsupport

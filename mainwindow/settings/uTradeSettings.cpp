@@ -1,0 +1,344 @@
+#include "mainwindow/settings/uTradeSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <limits>
+#include <system_error>
+
+#include "mainwindow/settings/uSettingsFile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/packets/BizPacketCommon.h"
+
+namespace fxdesk {
+
+const char* const kDefaultFrontFundColor =
+    "clBlack|clBlack|clBlack|clBlack|clBlack|clRed#clGreen|clRed#clGreen|clRed#clGreen|clRed#clGreen|"
+    "clRed#clGreen|clRed#clGreen|clBlack|clBlack|clBlack|clGreen#clYellow#clRed|clGreen#clYellow#clRed|";
+
+namespace {
+
+// The keys of single values, by type, with the field each fills. Reading and
+// writing walk the same tables, so that every key read is also written.
+struct BoolKey {
+  const char* section;
+  const char* key;
+  bool TTradeSettings::*field;
+};
+struct IntKey {
+  const char* section;
+  const char* key;
+  std::int32_t TTradeSettings::*field;
+};
+struct TextKey {
+  const char* section;
+  const char* key;
+  std::string TTradeSettings::*field;
+};
+struct LayoutKey {
+  const char* section;
+  const char* key;
+  std::int32_t TFormLayout::*field;
+};
+
+using S = TTradeSettings;
+
+constexpr LayoutKey kLayoutKeys[] = {
+    {"Position", "MainX", &TFormLayout::MainX},
+    {"Position", "MainY", &TFormLayout::MainY},
+    {"Position", "MiniX", &TFormLayout::MiniX},
+    {"Position", "MiniY", &TFormLayout::MiniY},
+    {"FormSize", "PriceH", &TFormLayout::PriceH},
+    {"FormSize", "Height", &TFormLayout::Height},
+    {"FormSize", "Width", &TFormLayout::Width},
+    {"FormSize", "EntrustBusinWidth", &TFormLayout::EntrustBusinWidth},
+};
+
+constexpr BoolKey kBoolKeys[] = {
+    {"Param", "UseQuickCode", &S::UseQuickCode},
+    {"Param", "UseQuickMode", &S::UseQuickMode},
+    {"Param", "DonotClearLastEntrustData", &S::DonotClearLastEntrustData},
+    {"Param", "DlClickWithDrawShowMessageBox", &S::DlClickWithDrawShowMessageBox},
+    {"Param", "ConfirmEntrust", &S::ConfirmEntrust},
+    {"Param", "ShowPrice", &S::ShowPrice},
+    {"Param", "UseSoundHint", &S::UseSoundHint},
+    {"Param", "UPDOWNTAB", &S::UpDownTab},
+    {"Param", "LEFTRIGHTTAB", &S::LeftRightTab},
+    {"Param", "UseAutoLock", &S::UseAutoLock},
+    {"Param", "EnableSmartPrice", &S::EnableSmartPrice},
+    {"Param", "TabCancelCode", &S::TabCancelCode},
+    {"Param", "EnablePriceEnter", &S::EnablePriceEnter},
+    {"Param", "ShowFundOnTop", &S::ShowFundOnTop},
+    {"Param", "QuickDropNeedConfirm", &S::QuickDropNeedConfirm},
+    {"Param", "QuickDropEnableDrw", &S::QuickDropEnableDrw},
+    {"Param", "DopOpenNeedConfirm", &S::DopOpenNeedConfirm},
+    {"Param", "QEntrustNeedConfirm", &S::QEntrustNeedConfirm},
+    {"Param", "UseRealAmount", &S::UseRealAmount},
+    {"Param", "TabShowInBottom", &S::TabShowInBottom},
+    {"Quotation", "UseQuoSound", &S::UseQuoSound},
+    {"PriceLink", "UsePriceLink", &S::UsePriceLink},
+};
+
+constexpr IntKey kIntKeys[] = {
+    {"Param", "FlashEntrustPrice", &S::FlashEntrustPrice},
+    {"EntrustOrder", "Style", &S::EntrustStyle},
+    {"Param", "SoundTimes", &S::SoundTimes},
+    {"Param", "AutoLockTime", &S::AutoLockTime},
+    {"Param", "QuickDropDefaultType", &S::QuickDropDefaultType},
+    {"Param", "QuickDropDefaultStep", &S::QuickDropDefaultStep},
+    {"Param", "QuickEntrustType", &S::QuickEntrustType},
+    {"Param", "UDRefer", &S::UDRefer},
+    {"Quotation", "OSIndex", &S::OSIndex},
+    {"Quotation", "CSIndex", &S::CSIndex},
+    {"Radio", "RadioCount", &S::RadioCount},
+};
+
+constexpr TextKey kTextKeys[] = {
+    {"Param", "FrontFundConf", &S::FrontFundConf},
+    {"Param", "FrontFundColor", &S::FrontFundColor},
+    {"Param", "WithDrawAll", &S::WithDrawAll},
+    {"Param", "QuickDropAll", &S::QuickDropAll},
+    {"Param", "WithDrawAllType", &S::WithDrawAllType},
+    {"HotKey", "SB", &S::HotKeySB},
+    {"HotKey", "BB", &S::HotKeyBB},
+    {"HotKey", "BS", &S::HotKeyBS},
+    {"HotKey", "SS", &S::HotKeySS},
+    {"Param", "EntrustOKSound", &S::EntrustOKSound},
+    {"Param", "EntrustFalseSound", &S::EntrustFalseSound},
+    {"Param", "RealBackSound", &S::RealBackSound},
+    {"Param", "WithDrawSound", &S::WithDrawSound},
+    {"Quotation", "OpenSound", &S::OpenSound},
+    {"Quotation", "CloseSound", &S::CloseSound},
+    {"Radio", "RadioPoint", &S::RadioPoint},
+};
+
+// The highest number n of the section's keys prefix + n (-1 when none): a
+// stored count is read only up to it, so that a damaged count does not make
+// the reader walk billions of absent keys.
+std::int32_t highestKeyNumber(const platform::IniFile& ini, std::string_view section,
+                              std::initializer_list<std::string_view> prefixes) {
+  std::int32_t highest = -1;
+  for (const std::string& key : ini.keys(section)) {
+    for (std::string_view prefix : prefixes) {
+      if (key.size() <= prefix.size()) continue;
+      bool samePrefix = std::equal(prefix.begin(), prefix.end(), key.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      });
+      auto n = platform::parseInt32(std::string_view(key).substr(prefix.size()));
+      if (samePrefix && n && *n >= 0) highest = std::max(highest, *n);
+    }
+  }
+  return highest;
+}
+
+void readAlarmTimes(const platform::IniFile& ini, const char* countKey, const char* prefix,
+                    TAlarmTimes& times) {
+  times.Count = ini.readInteger("Quotation", countKey, -1);
+  times.Times.clear();
+  std::int32_t n = std::clamp(times.Count, 0, highestKeyNumber(ini, "Quotation", {prefix}) + 1);
+  for (std::int32_t i = 0; i < n; ++i)
+    times.Times.push_back(ini.readString("Quotation", prefix + std::to_string(i)));
+}
+
+void addAlarmTimes(std::vector<platform::IniFile::Value>& out, const char* countKey, const char* prefix,
+                   const TAlarmTimes& times) {
+  out.push_back({"Quotation", countKey, std::to_string(times.Count)});
+  for (std::size_t i = 0; i < times.Times.size(); ++i)
+    out.push_back({"Quotation", prefix + std::to_string(i), times.Times[i]});
+}
+
+std::int32_t integerReading(std::string_view text) {
+  return platform::parseInt32(platform::trimView(text)).value_or(0);
+}
+
+}  // namespace
+
+TStoredShortCut ReadStoredShortCut(std::string_view text) {
+  TStoredShortCut shortCut;
+  std::int32_t n = integerReading(text);
+  if (n >= 91)
+    shortCut.Code = n;
+  else
+    shortCut.Name = std::string(text);
+  return shortCut;
+}
+
+std::vector<std::string> UsedAlarmTimes(const TAlarmTimes& times) {
+  std::vector<std::string> used;
+  for (const std::string& t : times.Times) {
+    if (t.empty() || std::find(used.begin(), used.end(), t) != used.end()) continue;
+    used.push_back(t);
+  }
+  return used;
+}
+
+TTradeSettings DefaultTradeSettings(const std::filesystem::path& programFolder) {
+  TTradeSettings s;
+  s.FrontFundConf = kDefaultFrontFundConf;
+  s.FrontFundColor = kDefaultFrontFundColor;
+  const std::filesystem::path sounds = programFolder / "res" / "sound";
+  s.EntrustOKSound = (sounds / "委托成功.WAV").string();
+  s.EntrustFalseSound = (sounds / "委托失败.WAV").string();
+  s.RealBackSound = (sounds / "成交回报.WAV").string();
+  s.WithDrawSound = (sounds / "撤单成功.WAV").string();
+  return s;
+}
+
+std::optional<std::filesystem::path> TradeIniPath(std::string_view fundAccount) {
+  auto folder = platform::accountFolder(fundAccount);
+  if (!folder) return std::nullopt;
+  return *folder / kTradeIniFile;
+}
+
+std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::path& programFolder,
+                              TTradeSettings& settings) {
+  settings = DefaultTradeSettings(programFolder);
+  std::string error = SettingsFileReadError(ini.path());
+  if (!error.empty()) return error;
+
+  TTradeSettings& s = settings;
+  for (const LayoutKey& k : kLayoutKeys)
+    s.Layout.*k.field = ini.readInteger(k.section, k.key, s.Layout.*k.field);
+  for (const BoolKey& k : kBoolKeys) s.*k.field = ini.readBool(k.section, k.key, s.*k.field);
+  for (const IntKey& k : kIntKeys) s.*k.field = ini.readInteger(k.section, k.key, s.*k.field);
+  for (const TextKey& k : kTextKeys) s.*k.field = ini.readString(k.section, k.key, s.*k.field);
+  for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
+    s.QuickCodes[i] = ini.readString("QuickCode", std::to_string(i));
+    s.QuickModes[i] = ini.readString("QuickMode", std::to_string(i));
+  }
+  for (std::size_t i = 0; i < s.EntrustOKTime.size(); ++i)
+    s.EntrustOKTime[i] = ini.readInteger("Param", "EntrustOKTime" + std::to_string(i + 1), 0);
+  readAlarmTimes(ini, "OTCNT", "OT", s.OpenTimes);
+  readAlarmTimes(ini, "CTCNT", "CT", s.CloseTimes);
+  s.RadioKeys.clear();
+  s.RadioValues.clear();
+  const std::int32_t lastRadio = std::min(s.RadioCount, highestKeyNumber(ini, "Radio", {"HotKey", "Value"}));
+  for (std::int32_t n = 1; n <= lastRadio; ++n) {
+    s.RadioKeys.push_back(ini.readString("Radio", "HotKey" + std::to_string(n)));
+    s.RadioValues.push_back(ini.readString("Radio", "Value" + std::to_string(n)));
+  }
+
+  // The code box offers one kind of quick list: quick codes win.
+  if (s.UseQuickCode && s.UseQuickMode) {
+    s.UseQuickMode = false;
+    if (!ini.writeBool("Param", "UseQuickMode", false)) return SettingsWriteErrorText(ini.path());
+  }
+  return {};
+}
+
+std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) {
+  std::vector<platform::IniFile::Value> values;
+  for (const LayoutKey& k : kLayoutKeys)
+    values.push_back({k.section, k.key, std::to_string(s.Layout.*k.field)});
+  for (const BoolKey& k : kBoolKeys) values.push_back({k.section, k.key, s.*k.field ? "1" : "0"});
+  for (const IntKey& k : kIntKeys) values.push_back({k.section, k.key, std::to_string(s.*k.field)});
+  for (const TextKey& k : kTextKeys) values.push_back({k.section, k.key, s.*k.field});
+  for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
+    values.push_back({"QuickCode", std::to_string(i), s.QuickCodes[i]});
+    values.push_back({"QuickMode", std::to_string(i), s.QuickModes[i]});
+  }
+  for (std::size_t i = 0; i < s.EntrustOKTime.size(); ++i)
+    values.push_back({"Param", "EntrustOKTime" + std::to_string(i + 1), std::to_string(s.EntrustOKTime[i])});
+  addAlarmTimes(values, "OTCNT", "OT", s.OpenTimes);
+  addAlarmTimes(values, "CTCNT", "CT", s.CloseTimes);
+  for (std::size_t i = 0; i < s.RadioKeys.size() && i < s.RadioValues.size(); ++i) {
+    values.push_back({"Radio", "HotKey" + std::to_string(i + 1), s.RadioKeys[i]});
+    values.push_back({"Radio", "Value" + std::to_string(i + 1), s.RadioValues[i]});
+  }
+  return ini.writeStrings(values) ? std::string() : SettingsWriteErrorText(ini.path());
+}
+
+std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout) {
+  std::vector<platform::IniFile::Value> values;
+  for (const LayoutKey& k : kLayoutKeys) {
+    if (k.field == &TFormLayout::EntrustBusinWidth) continue;  // kept, never saved from the form
+    values.push_back({k.section, k.key, std::to_string(layout.*k.field)});
+  }
+  return ini.writeStrings(values) ? std::string() : SettingsWriteErrorText(ini.path());
+}
+
+std::string SaveTradeIniString(std::string_view fundAccount, std::string_view section, std::string_view key,
+                               std::string_view text) {
+  auto path = TradeIniPath(fundAccount);
+  if (!path) return "资金账号只能由数字和字母组成，设置未保存";
+  std::error_code ec;
+  std::filesystem::create_directories(path->parent_path(), ec);
+  platform::IniFile ini(*path);
+  return ini.writeString(section, key, text) ? std::string() : SettingsWriteErrorText(*path);
+}
+
+std::string SaveTradeIniInt(std::string_view fundAccount, std::string_view section, std::string_view key,
+                            std::int32_t value) {
+  return SaveTradeIniString(fundAccount, section, key, std::to_string(value));
+}
+
+void ApplyTradeSettings(const TTradeSettings& s, TROperator& op) {
+  auto flag = [](bool b) -> std::uint8_t { return b ? 1 : 0; };
+  op.UseQuickCode = flag(s.UseQuickCode);
+  op.UseQuickMode = flag(s.UseQuickMode);
+  op.DonotClearLastEntrustData = flag(s.DonotClearLastEntrustData);
+  op.DlClickWithDrawShowMessageBox = flag(s.DlClickWithDrawShowMessageBox);
+  op.ConfirmEntrust = flag(s.ConfirmEntrust);
+  op.HorizontalEntry = flag(s.EntrustStyle == 0);
+  op.UseSoundHint = flag(s.UseSoundHint);
+  op.SoundTimes = s.SoundTimes;
+  op.UpDownTab = flag(s.UpDownTab);
+  op.LeftRightTab = flag(s.LeftRightTab);
+  op.UseAutoLock = flag(s.UseAutoLock);
+  // Minutes to seconds without overflowing the 32-bit field.
+  op.AutoLockSeconds = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{s.AutoLockTime} * 60, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+  op.EnableSmartPrice = flag(s.EnableSmartPrice);
+  op.TabCancelCode = flag(s.TabCancelCode);
+  op.EnablePriceEnter = flag(s.EnablePriceEnter);
+  op.ShowFundOnTop = flag(s.ShowFundOnTop);
+  op.QuickDropNeedConfirm = flag(s.QuickDropNeedConfirm);
+  op.QuickDropDefaultType = s.QuickDropDefaultType;
+  op.QuickDropDefaultStep = s.QuickDropDefaultStep;
+  op.QuickDropEnableDrw = flag(s.QuickDropEnableDrw);
+  op.FrontFundConf = s.FrontFundConf;
+  op.FrontFundColor = s.FrontFundColor;
+  op.HotKeySB = s.HotKeySB;
+  op.HotKeyBB = s.HotKeyBB;
+  op.HotKeyBS = s.HotKeyBS;
+  op.HotKeySS = s.HotKeySS;
+  op.WithDrawAllType = static_cast<std::uint8_t>(integerReading(s.WithDrawAllType));
+  op.QuickEntrustType = s.QuickEntrustType;
+  op.DopOpenNeedConfirm = flag(s.DopOpenNeedConfirm);
+  op.QEntrustNeedConfirm = flag(s.QEntrustNeedConfirm);
+  op.UseRealAmount = flag(s.UseRealAmount);
+  op.TabShowInBottom = flag(s.TabShowInBottom);
+  op.UsePriceLink = flag(s.UsePriceLink);
+}
+
+std::vector<TRadioPair> UsedRadioPairs(const TTradeSettings& s) {
+  std::vector<TRadioPair> pairs;
+  for (std::size_t i = 0; i < s.RadioKeys.size() && i < s.RadioValues.size(); ++i)
+    if (!s.RadioKeys[i].empty() && !s.RadioValues[i].empty())
+      pairs.push_back({s.RadioKeys[i], s.RadioValues[i]});
+  return pairs;
+}
+
+double RadioPointValue(const TTradeSettings& s) {
+  double v = 0;
+  return bizpacket::ParseDouble(s.RadioPoint, v) ? v : 1.0;
+}
+
+std::vector<std::string> QuickCodeItems(const std::array<std::string, 10>& codes) {
+  std::vector<std::string> items;
+  for (const std::string& code : codes)
+    if (auto trimmed = platform::trimView(code); !trimmed.empty()) items.emplace_back(trimmed);
+  return items;
+}
+
+std::string_view FlashEntrustPriceCaption(std::int32_t tag) { return tag == 1 ? "跟随价" : "固定价"; }
+
+std::optional<TStoredPlace> StoredWindowPlace(std::int32_t top, std::int32_t left, std::int32_t screenWidth,
+                                              std::int32_t screenHeight) {
+  if ((top == 0 && left == 0) || left > screenWidth || top > screenHeight) return std::nullopt;
+  return TStoredPlace{top, left};
+}
+
+}  // namespace fxdesk

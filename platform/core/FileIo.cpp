@@ -1,0 +1,127 @@
+#include "platform/core/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/TextCodec.h"
+
+namespace platform {
+
+namespace {
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return (ec && ec != std::errc::no_such_file_or_directory) ? FileReadStatus::Failed
+                                                              : FileReadStatus::Missing;
+  }
+  if (!std::filesystem::is_regular_file(status)) return FileReadStatus::Failed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileReadStatus::Failed;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return FileReadStatus::Failed;
+  return FileReadStatus::Ok;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
+  std::error_code ec;
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(path, ec)) {
+    target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+  }
+  struct stat old {};
+  bool existed = ::stat(target.c_str(), &old) == 0;
+  // A read-only file stays untouched, as it would with an in-place write;
+  // the rename alone would otherwise replace it.
+  // A file without any write permission counts as read-only even for root.
+  if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
+
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path dir = target.parent_path();
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter.fetch_add(1)));
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, data);
+  if (ok && existed) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+FileReadStatus readGbkLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string bytes;
+  FileReadStatus status = readFileBytes(path, bytes);
+  if (status != FileReadStatus::Ok) return status;
+  // '\r' and '\n' never occur inside a GBK character, so the bytes split safely.
+  lines = splitLines(bytes);
+  for (std::string& line : lines) line = gbkToUtf8(line);
+  return status;
+}
+
+bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    if (line.find_first_of("\r\n") != std::string::npos) return false;
+    auto gbk = utf8ToGbkStrict(line);
+    if (!gbk) return false;
+    out += *gbk;
+    out += "\r\n";
+  }
+  return writeFileAtomically(path, out);
+}
+
+}  // namespace platform

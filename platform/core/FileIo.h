@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reads that tell a missing file from one that cannot be read, and
+// whole-file writes that replace a file atomically: a crash or a full disk
+// leaves either the old or the new contents, never a mixture.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileReadStatus { Ok, Missing, Failed };
+
+// The file's bytes into out (emptied first). Missing: no such file; Failed:
+// it exists but is not a regular file or cannot be read.
+FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out);
+
+// Writes the whole file through a temporary file in the same folder, fsync and
+// a rename. A symbolic link is followed so that the link itself stays in
+// place; the old file's permissions are kept; a file without write permission
+// is left untouched and false returned. False on any failure, with the old
+// file as it was.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// The lines of a text: CR LF, LF or a lone CR end a line; a line end at the
+// very end adds no empty line.
+std::vector<std::string> splitLines(std::string_view text);
+
+// A GBK text file's lines as UTF-8 (lines empty unless Ok).
+FileReadStatus readGbkLines(const std::filesystem::path& path, std::vector<std::string>& lines);
+// Writes the UTF-8 lines as GBK, each followed by CR LF, with
+// writeFileAtomically. False, with nothing written, when a line holds a line
+// break or a character GBK cannot hold.
+bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace platform
