@@ -20,13 +20,14 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "support/Eventually.h"
 #include "tradelink/links/IAnswerDispatcher.h"
-#include "tradelink/requests/Samples.h"
 #include "tradelink/links/LinkTestSupport.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/Samples.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
 
 using namespace fxdesk;
@@ -91,12 +92,7 @@ class Socks5Proxy {
       ::_exit(127);
     }
     if (pid_ < 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (r4test::RawPeer::connectTo(port_).valid()) return true;
-      std::this_thread::sleep_for(10ms);  // polling the port, bounded by the deadline
-    }
-    return false;
+    return fxdesk::testing::eventually([&] { return r4test::RawPeer::connectTo(port_).valid(); }, kWait);
   }
   std::uint16_t Port() const { return port_; }
 
@@ -324,7 +320,7 @@ TEST_F(LinksE2E, DroppedLinksAreReportedAndReconnectInPlace) {
   ASSERT_TRUE(dispatcher.pumpUntil([&] { return services.reconnectQueue.size() == 2; }, kWait));
   EXPECT_EQ(services.StatusText(), kPushLinkDownText);
   EXPECT_EQ(services.reconnectQueue, (std::vector<std::string>{"1", "2"}));
-  EXPECT_GE(services.reconnectTimerEnables, 2);
+  EXPECT_EQ(services.reconnectTimerEnables, 2) << "each drop enables the reconnect timer once";
   EXPECT_FALSE(tradeComm->IsTradeConnected());
 
   // The reconnect timer's way: connect again on the same connection.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "R4TestSupport.h"
+#include "support/Eventually.h"
 
 using namespace r4sdk;
 using namespace r4test;
@@ -63,17 +64,15 @@ class ProxyProcess {
     }
     if (pid_ < 0) return false;
     ::setpgid(pid_, pid_);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Until the port accepts, or the proxy has ended (a bad configuration).
+    bool ended = false;
+    const bool done = fxdesk::testing::eventually([&] {
       int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      if (RawPeer::connectTo(port).valid()) return true;
-      std::this_thread::sleep_for(10ms);  // polling the port, bounded by the deadline
-    }
-    return false;
+      ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      return ended || RawPeer::connectTo(port).valid();
+    });
+    if (ended) pid_ = -1;
+    return done && !ended;
   }
 
   void stop() {
