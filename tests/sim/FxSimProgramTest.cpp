@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SourceTree.h"
 #include "tests/sim/SimTestClient.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -25,8 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
 // FXSIM_BIN when set; else the program where the build puts it beside the
 // test programs (<build>/sim/fxsim next to <build>/tests/test_sim).
@@ -119,7 +118,7 @@ TEST(FxSimProgram, StartsOnEphemeralPortsPrintsThemAndEndsOnSigterm) {
   const std::string bin = ProgramPath();
   if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   Child child({bin, "--trade-port", "0", "--push-port", "0", "--scenario",
-               (SourceRoot() / "sim" / "demo-scenario.ini").string(), "--quote-interval-ms", "0"});
+               (fxtest::SourceRoot() / "sim" / "demo-scenario.ini").string(), "--quote-interval-ms", "0"});
   ASSERT_TRUE(child.Running());
   const std::string line = child.ReadLine();
   std::smatch m;

@@ -10,13 +10,12 @@
 #include "platform/core/TextCodec.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/Scenario.h"
+#include "support/SourceTree.h"
 #include "tradelink/records/uQuoteRecords.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 
 class ScenarioFile : public ::testing::Test {
  protected:
@@ -42,7 +41,7 @@ constexpr const char* kMinimal =
 
 TEST_F(ScenarioFile, DemoScenarioLoadsWithAllFourExchanges) {
   std::string error;
-  auto s = fxsim::Scenario::Load(SourceRoot() / "sim" / "demo-scenario.ini", &error);
+  auto s = fxsim::Scenario::Load(fxtest::SourceRoot() / "sim" / "demo-scenario.ini", &error);
   ASSERT_TRUE(s) << error;
   std::set<std::string> exchanges;
   for (const auto& c : s->contracts) exchanges.insert(c.exchange);

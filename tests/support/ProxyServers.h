@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Eventually.h"
+
 namespace fxtest {
 
 using namespace std::chrono_literals;
@@ -120,17 +122,15 @@ class ProxyProcess {
     }
     if (pid_ < 0) return false;
     ::setpgid(pid_, pid_);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Until the port accepts, or the proxy has ended (a bad configuration).
+    bool ended = false;
+    const bool done = fxdesk::testing::eventually([&] {
       int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      if (LoopbackAccepts(port)) return true;
-      std::this_thread::sleep_for(10ms);  // polling the port, bounded by the deadline
-    }
-    return false;
+      ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      return ended || LoopbackAccepts(port);
+    });
+    if (ended) pid_ = -1;
+    return done && !ended;
   }
 
   void stop() {

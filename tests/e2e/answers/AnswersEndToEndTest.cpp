@@ -22,18 +22,18 @@
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "support/SimClient.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/reports/uContractMargins.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/links/uFuturesR4Comm.h"
-#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/records/uRequestRecords.h"
+#include "tradelink/reports/uContractMargins.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
-#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -232,10 +232,13 @@ TEST_F(AnswersEndToEnd, SettlementBillArrivesInFramesAndEnds) {
   EXPECT_EQ(main_.billText.rfind("80001234 结算单第01行", 0), 0u);
 
   // A frame the broker does not have: the failure moves the log-in steps on.
+  const std::size_t steps = PostsTo(main_.waitWindow, WM_STEP_PROGRESS).size();
   h.vc_frame = 99;
   trade_.QuerySettlementBill(h);
   ASSERT_TRUE(WaitStatus("『查询帐单』失败：帐单帧号无效"));
-  EXPECT_FALSE(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty());
+  const auto progress = PostsTo(main_.waitWindow, WM_STEP_PROGRESS);
+  ASSERT_EQ(progress.size(), steps + 1);
+  EXPECT_EQ(progress.back().wParam, -1);
 }
 
 TEST_F(AnswersEndToEnd, TransferWithTheFundPasswordThenTheTransferList) {

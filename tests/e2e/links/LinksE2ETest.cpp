@@ -20,6 +20,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "support/Eventually.h"
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/LinkTestSupport.h"
 #include "tradelink/links/uFuturesR4Comm.h"
@@ -91,12 +92,7 @@ class Socks5Proxy {
       ::_exit(127);
     }
     if (pid_ < 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (r4test::RawPeer::connectTo(port_).valid()) return true;
-      std::this_thread::sleep_for(10ms);  // polling the port, bounded by the deadline
-    }
-    return false;
+    return fxdesk::testing::eventually([&] { return r4test::RawPeer::connectTo(port_).valid(); }, kWait);
   }
   std::uint16_t Port() const { return port_; }
 
@@ -170,6 +166,15 @@ class LinksE2E : public ::testing::Test {
     return calls.size() == before + 1 && calls.back().functionNo == FN_QUERY_TRADE_ACCOUNTS &&
            calls.back().firstValue == "TC0001";
   }
+  // Two heart-beats answered one after the other: everything the broker sent
+  // on the push link before them has been through the client's callback.
+  void DrainPushLink() {
+    const std::size_t answered = sim->Requests(FN_PUSH_HEARTBEAT).size();
+    for (std::size_t i = 1; i <= 2; ++i) {
+      ASSERT_EQ(sim->SendHeartbeat(), 1);
+      ASSERT_TRUE(sim->WaitForRequest(FN_PUSH_HEARTBEAT, kWait, answered + i));
+    }
+  }
   int NextSteps() const {
     int n = 0;
     for (const auto& p : services.posted) n += p.msg == WM_NEXT_STEP && p.wParam == kFixedTagValue;
@@ -213,6 +218,8 @@ TEST_F(LinksE2E, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
   EXPECT_EQ(beat->packetType, r4sdk::PACKET_ANSWER);
   EXPECT_EQ(beat->session.link, fxsim::Link::Push);
   EXPECT_EQ(beat->loginNameItem, op.PushLoginName);
+  // The beat was answered in place: nothing waits for the main thread.
+  DrainPushLink();
   EXPECT_EQ(answerQueue.QueuedCount(), 0u);
 }
 
@@ -321,7 +328,11 @@ TEST_F(LinksE2E, PushedQuoteReachesTheMarketPriceQueue) {
   std::memcpy(&got, items[0].bytes.data(), sizeof got);
   EXPECT_STREQ(got.ContractCode, "ag2412");
   EXPECT_EQ(got.CurrentPrice, 5123.0);
-  EXPECT_TRUE(queuedAnswers.empty()) << "the subscription's acknowledgement is dropped";
+  // The subscription's acknowledgement may come after the quote; once the
+  // link is drained it has surely been through the callback.
+  DrainPushLink();
+  EXPECT_EQ(answerQueue.QueuedCount(), 0u) << "the subscription's acknowledgement is dropped";
+  EXPECT_TRUE(queuedAnswers.empty());
 }
 
 TEST_F(LinksE2E, DroppedLinksAreReportedAndReconnectInPlace) {
@@ -339,7 +350,7 @@ TEST_F(LinksE2E, DroppedLinksAreReportedAndReconnectInPlace) {
   ASSERT_TRUE(dispatcher.pumpUntil([&] { return services.reconnectQueue.size() == 2; }, kWait));
   EXPECT_EQ(services.StatusText(), kPushLinkDownText);
   EXPECT_EQ(services.reconnectQueue, (std::vector<std::string>{"1", "2"}));
-  EXPECT_GE(services.reconnectTimerEnables, 2);
+  EXPECT_EQ(services.reconnectTimerEnables, 2) << "each drop enables the reconnect timer once";
   EXPECT_FALSE(tradeComm->IsTradeConnected());
 
   // The reconnect timer's way: connect again on the same connection.

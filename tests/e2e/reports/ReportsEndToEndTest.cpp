@@ -20,16 +20,16 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/answers/Orders.h"
 #include "support/SimClient.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uContractMargins.h"
 #include "tradelink/reports/uFollowUpEngine.h"
-#include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/links/uFuturesR4Comm.h"
-#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/reports/uReportAnswers.h"
 #include "tradelink/reports/uReportThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
 namespace {
@@ -288,10 +288,12 @@ TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
     EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_, 1), 1);
     ASSERT_TRUE(mainThread_.pumpUntil(
         [&] { return main_.tradeSounds.size() >= static_cast<std::size_t>(3 + confirmed); }));
-    EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST).size(), 3u) << "sent after " << confirmed << " cancels";
+    // The report that made the sound has been handled, follow-ups included.
+    EXPECT_TRUE(main_.sentEntrusts.empty()) << "sent after " << confirmed << " cancels";
   }
   EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_, 1), 1);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 4; }));
+  EXPECT_EQ(main_.sentEntrusts.size(), 1u);
   const auto sent = sim_->Requests(FN_SEND_ENTRUST)[3];
   EXPECT_EQ(sent.ValueOr("entrust_bs"), "2");
   EXPECT_EQ(sent.ValueOr("entrust_amount"), "2");
@@ -313,8 +315,10 @@ TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
   EXPECT_EQ(main_.entrustHints.back().kind, kHintError);
   EXPECT_EQ(main_.entrustHints.back().text.substr(15),
             "[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
-  fxsim::ConfirmSimCancels(*sim_);
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));
+  // The late cancel report has been handled and sent nothing.
+  EXPECT_TRUE(main_.sentEntrusts.empty());
   EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST).size(), 1u);
 }
 
@@ -375,7 +379,7 @@ TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
   EXPECT_EQ(main_.bailQueries, (std::vector<std::string>{"", "200", "400", "e"}));
   EXPECT_EQ(main_.lists.FContractList.size(), 450u);
   EXPECT_EQ(main_.lists.FContractList.count("CU2601"), 1u);
-  EXPECT_TRUE(main_.statusLines.empty() || main_.StatusColour() != kStatusError) << main_.StatusText();
+  EXPECT_TRUE(main_.statusLines.empty()) << "paging that ends well shows nothing: " << main_.StatusText();
 }
 
 TEST_F(ReportsEndToEnd, TheFundFollowsTheFills) {

@@ -348,7 +348,7 @@ TEST_F(SessionEndToEnd, SubscribedCodesBringQuotesAndCancellingStopsThem) {
   push_.SubscribeQuotes({});  // nothing is sent for an empty list
   push_.SubscribeQuotes({"SR601"});
   ASSERT_TRUE(sim_->WaitForSubscription(ISSUE_QUOTE, "SR601", 5s));
-  auto sub = sim_->WaitForRequest(FN_SUBSCRIBE, 1s);
+  auto sub = sim_->WaitForRequest(FN_SUBSCRIBE, 5s);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->issueType, ISSUE_QUOTE);
   EXPECT_EQ(sub->loginNameItem, push_.PushLoginName());
@@ -507,6 +507,17 @@ TEST_F(SessionEndToEnd, AsynchronousPassThroughAnswersThroughTheCallbackAndAMiss
   EXPECT_EQ(plugin_.Calls().size(), 1u);
   // A length without data is not read.
   trade_.SendRawRequest(nullptr, 8, FN_QUERY_USER_SUBSYSTEM, 1);
+  // A synchronous request behind it on the same link: once it is answered,
+  // the broker has seen everything sent before.
+  const std::string status = [] {
+    auto packer = NewBizPacker(TBizFormat::Biz2);
+    TPreParePack::PackQuerySubsystemStatus(*packer, "1");
+    return std::string(packer->GetPack());
+  }();
+  trade_.SendRawRequest(status.data(), static_cast<std::int32_t>(status.size()), FN_QUERY_SUBSYSTEM_STATUS,
+                        0);
+  ASSERT_EQ(plugin_.Calls().size(), 2u);
+  EXPECT_EQ(plugin_.Calls()[1].code, FN_QUERY_SUBSYSTEM_STATUS);
   EXPECT_EQ(sim_->Requests(FN_QUERY_USER_SUBSYSTEM).size(), 2u);
 }
 

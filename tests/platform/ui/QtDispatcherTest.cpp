@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/QtDispatcher.h"
+#include "support/Eventually.h"
 #include "support/QtTestApp.h"
 
 using platform::ui::DispatcherClosed;
@@ -232,8 +233,7 @@ TEST(QtDispatcher, DestroyingItReleasesAWorkerBlockedInInvoke) {
     }
   });
   // Wait (without serving the queue) until the call is queued.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (d->pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return d->pendingCount() > 0; }));
   ASSERT_EQ(d->pendingCount(), 1u);
   d.reset();
   w.threads.front().join();

@@ -14,14 +14,15 @@
 
 #include "LinkTestSupport.h"
 #include "platform/core/Dispatcher.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "support/Eventually.h"
 #include "tradelink/links/IAnswerDispatcher.h"
-#include "tradelink/requests/Samples.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/Samples.h"
 #include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 using namespace fxdesk;
 using linktest::FakeConnection;
@@ -374,9 +375,8 @@ TEST_F(RequestMethods, TheTwoLinksDoNotWaitForEachOther) {
     return MakeMessage(s.functionNo, r4sdk::PACKET_ANSWER, AnswerBody(TBizFormat::Biz2, "late"));
   };
   std::thread push([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (tradeConn->receiveCalls.load() == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::yield();  // the trade request is waiting
+    // The trade request is waiting for its answer.
+    EXPECT_TRUE(fxdesk::testing::eventually([&] { return tradeConn->receiveCalls.load() > 0; }));
     const auto r = comm.SendItems(
         TRequestLink::Push, FN_SUBSCRIBE,
         [](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(16); }, false, 0);

@@ -8,9 +8,9 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "tests/tradelink/reports/ReportSamples.h"
+#include "tradelink/reports/uReportAnswers.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/threads/uCommThread.h"
-#include "tradelink/reports/uReportAnswers.h"
 
 namespace fxdesk {
 namespace {
@@ -203,6 +203,9 @@ TEST_F(ReportAnswers, IgnoredOrderTypesDoNothingAtAll) {
   main_.processPending();
   EXPECT_EQ(refreshes, 0);
   EXPECT_TRUE(seenReports.empty());
+  EXPECT_TRUE(seenUpdates.empty());
+  // Nor does anything wait in a queue for a later hand-over.
+  EXPECT_EQ(report.QueuedCount() + update.QueuedCount(), 0u);
   EXPECT_TRUE(window.statusLines.empty());
 }
 
@@ -214,6 +217,7 @@ TEST_F(ReportAnswers, ReportsOfOthersAndUnderTheGroupPluginOnlyRebuild) {
   BusinessReportAnswer(window, sinks, own.Reader(), 0);
   settle(0, 1);
   EXPECT_TRUE(seenReports.empty());
+  EXPECT_EQ(report.QueuedCount(), 0u);
   EXPECT_EQ(seenUpdates, std::vector<std::uint8_t>{qkBusinessReport});
   EXPECT_EQ(refreshes, 1);
 }
@@ -248,6 +252,7 @@ TEST_P(ReportConversionFailure, IsShownLoggedAndStillRebuilds) {
     EntrustReportAnswer(window, sinks, a.Reader(), 0);
   settle(0, fill ? 1 : 0);
   EXPECT_TRUE(seenReports.empty());
+  EXPECT_EQ(report.QueuedCount(), 0u);
   EXPECT_EQ(fill ? seenUpdates.size() : static_cast<std::size_t>(refreshes), 1u);
   ASSERT_EQ(window.statusLines.size(), 1u);
   EXPECT_EQ(window.statusLines[0].kind, kStatusError);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
+#include "support/Eventually.h"
 #include "tradelink/threads/uCommThread.h"
 
 namespace {
@@ -23,12 +24,7 @@ class QueueThreads : public ::testing::Test {
   bool pumpUntil(const std::function<bool()>& pred) { return main_.pumpUntil(pred); }
   // Waits (without running tasks) until the worker has handed an item over.
   bool waitForHandOver() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (main_.pendingCount() == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
+    return fxdesk::testing::eventually([&] { return main_.pendingCount() > 0; });
   }
 
   platform::PlainDispatcher main_;

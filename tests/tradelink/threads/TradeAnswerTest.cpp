@@ -11,6 +11,7 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
+#include "support/Eventually.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
@@ -45,10 +46,13 @@ struct Seen {
   std::string stamp;
 };
 
+// What becomes of a body: opened by one of the two readers, or refused.
+enum class Routed { Format2, Format1, Refused };
+
 struct RouteCase {
   const char* name;
   std::string body;
-  bool format2;
+  Routed routed;
 };
 
 class AnswerRouting : public TradeAnswers, public ::testing::WithParamInterface<RouteCase> {};
@@ -66,26 +70,27 @@ TEST_P(AnswerRouting, FirstByteChoosesTheReader) {
   t.SetErrorLog([&](std::string_view text) { window.WriteLog(fxdesk::kStatusError, text); });
   ASSERT_TRUE(t.PushAnswer(c.body.data(), c.body.size(), 634012, 0));
   ASSERT_TRUE(main_.pumpUntil([&] { return !seen.empty() || !window.logs.empty(); }));
-  if (c.format2) {
-    ASSERT_EQ(seen.size(), 1u) << c.name;
-    EXPECT_EQ(seen[0].version, kBiz2Version);
-  } else if (!seen.empty()) {
-    EXPECT_EQ(seen[0].version, kBiz1Version) << c.name;
-  } else {
+  if (c.routed == Routed::Refused) {
+    EXPECT_TRUE(seen.empty()) << c.name;
+    ASSERT_EQ(window.logs.size(), 1u) << c.name;
     EXPECT_EQ(window.logs[0].text, "交易应答处理异常: Open fail,iFuncID:634012") << c.name;
+  } else {
+    EXPECT_TRUE(window.logs.empty()) << c.name;
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].version, c.routed == Routed::Format2 ? kBiz2Version : kBiz1Version) << c.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, AnswerRouting,
-    ::testing::Values(RouteCase{"packed format 2", packOneRow(TBizFormat::Biz2, 7), true},
-                      RouteCase{"packed format 1", packOneRow(TBizFormat::Biz1, 7), false},
-                      RouteCase{"bang", std::string("!\x01\x02", 3), true},
-                      RouteCase{"slash", std::string("/garbage"), true},
-                      RouteCase{"digit zero", std::string("0garbage"), false},
-                      RouteCase{"blank", std::string(" garbage"), false},
-                      RouteCase{"NUL", std::string("\0garbage", 8), false},
-                      RouteCase{"0xFF", std::string("\xFFgarbage"), false}),
+    ::testing::Values(RouteCase{"packed format 2", packOneRow(TBizFormat::Biz2, 7), Routed::Format2},
+                      RouteCase{"packed format 1", packOneRow(TBizFormat::Biz1, 7), Routed::Format1},
+                      RouteCase{"bang", std::string("!\x01\x02", 3), Routed::Format2},
+                      RouteCase{"slash", std::string("/garbage"), Routed::Format2},
+                      RouteCase{"digit zero", std::string("0garbage"), Routed::Refused},
+                      RouteCase{"blank", std::string(" garbage"), Routed::Refused},
+                      RouteCase{"NUL", std::string("\0garbage", 8), Routed::Refused},
+                      RouteCase{"0xFF", std::string("\xFFgarbage"), Routed::Refused}),
     [](const ::testing::TestParamInfo<RouteCase>& param) {
       std::string n = param.param.name;
       for (char& ch : n)
@@ -145,10 +150,11 @@ TEST_F(TradeAnswers, ManagerCreatesAndStopsInItsOrdersAndLogsKeepTheExitRecord) 
     const std::string body = packOneRow(TBizFormat::Biz2, 0);
     manager.TradeAnswerThread()->PushAnswer(body.data(), body.size(), 1, 0);
     manager.TradeAnswerThread()->PushAnswer(body.data(), body.size(), 2, 0);
+    ASSERT_TRUE(fxdesk::testing::eventually([&] { return main_.pendingCount() > 0; }));
     manager.StopThreads();
     EXPECT_EQ(manager.LogThread(1), nullptr);
   }
-  EXPECT_LE(answersHandled, 1);
+  EXPECT_EQ(answersHandled, 1);
   using S = TWorkerSlot;
   const std::vector<std::pair<TWorkerSlot, bool>> expected{
       {S::TradeAnswer, true},  {S::MarketPrice, true},  {S::Report, true},     {S::Calculate, true},

@@ -2,12 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/core/System.h"
+#include "support/Eventually.h"
 
 namespace {
 
@@ -102,16 +101,15 @@ TEST(Processes, ReadsWhatTheProcessTableShows) {
 
 TEST(FileVersion, IsTheBuildVersion) { EXPECT_EQ(platform::fileVersion("anything.dll"), FXDESK_VERSION); }
 
-// Waits until the file exists with content, for at most a few seconds.
+// Waits until the file exists with content, for at most a few seconds; its
+// first line.
 std::string waitForFile(const fs::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
+  std::string text;
+  const bool written = fxdesk::testing::eventually([&] {
     std::ifstream in(file);
-    std::string text;
-    if (in && std::getline(in, text) && !text.empty()) return text;
-    std::this_thread::yield();
-  }
-  return {};
+    return in && std::getline(in, text) && !text.empty();
+  });
+  return written ? text : std::string();
 }
 
 TEST(ShellOpen, PassesTheTargetAsOneArgumentWithoutAShell) {
