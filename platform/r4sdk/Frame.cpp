@@ -21,13 +21,27 @@ std::string makeFrame(FrameKind kind, std::uint32_t id, std::string_view payload
   return out;
 }
 
+namespace {
+// A buffer larger than this is given back once it is empty again.
+constexpr std::size_t kKeepCapacity = 256 * 1024;
+}  // namespace
+
 FrameReader::FrameReader(std::uint32_t maxFrame, KindMask accepted, std::size_t initialCapacity)
-    : maxFrame_(maxFrame), accepted_(accepted) {
-  buf_.resize(initialCapacity < 64 ? 64 : initialCapacity);
+    : initialCapacity_(initialCapacity < 64 ? 64 : initialCapacity),
+      maxFrame_(maxFrame),
+      accepted_(accepted) {
+  buf_.resize(initialCapacity_);
+  peak_ = buf_.size();
 }
 
 char* FrameReader::prepare(std::size_t n) {
-  if (start_ == end_) start_ = end_ = 0;
+  if (start_ == end_) {
+    start_ = end_ = 0;
+    // A large frame has been handed out and the peer's next frame has not
+    // begun: give the memory back.
+    const std::size_t keep = n > initialCapacity_ ? n : initialCapacity_;
+    if (buf_.size() > kKeepCapacity && buf_.size() > keep) std::string(keep, '\0').swap(buf_);
+  }
   if (buf_.size() - end_ < n) {
     // Move what is pending to the front first; grow only when that is not enough.
     if (start_ > 0) {
@@ -36,9 +50,15 @@ char* FrameReader::prepare(std::size_t n) {
       start_ = 0;
     }
     if (buf_.size() - end_ < n) {
-      std::size_t size = buf_.size();
-      while (size - end_ < n) size *= 2;
+      // Double, but never past one largest frame plus this read's room:
+      // a frame at the limit must not cost twice the limit.
+      const std::size_t need = end_ + n;
+      const std::size_t ceiling = kLengthSize + std::size_t{maxFrame_} + n;
+      std::size_t size = buf_.size() * 2;
+      if (size > ceiling) size = ceiling;
+      if (size < need) size = need;
       buf_.resize(size);
+      if (size > peak_) peak_ = size;
     }
   }
   return buf_.data() + end_;

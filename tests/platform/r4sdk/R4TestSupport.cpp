@@ -234,6 +234,10 @@ struct CertsHolder {
         NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 3, kValidDays);
     const auto rogueServer =
         NewTestCert(serverKey.get(), "localhost", rogue.get(), rogueKey.get(), false, 4, kValidDays);
+    const auto otherHost = NewTestCert(serverKey.get(), "evil.example", ca.get(), caKey.get(), false, 7,
+                                       kValidDays, "DNS:evil.example");
+    const auto clientUse = NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 8,
+                                       kValidDays, fxtest::kLoopbackNames, "clientAuth");
     const auto clientKey = NewTestKey();
     const auto client = NewTestCert(clientKey.get(), "client", ca.get(), caKey.get(), false, 5, kValidDays);
     const auto rogueClient =
@@ -248,6 +252,10 @@ struct CertsHolder {
     certs.rogueServerPem = (d / "rogue-server.pem").string();
     certs.rogueServerKey = certs.serverKey;
     WritePem(certs.rogueServerPem, rogueServer.get(), nullptr);
+    certs.otherHostServerPem = (d / "other-host.pem").string();
+    WritePem(certs.otherHostServerPem, otherHost.get(), nullptr);
+    certs.clientUseServerPem = (d / "client-use.pem").string();
+    WritePem(certs.clientUseServerPem, clientUse.get(), nullptr);
     certs.clientP12 = (d / "client.p12").string();
     WriteP12(certs.clientP12, certs.p12Password, clientKey.get(), client.get(), ca.get());
     certs.rogueClientP12 = (d / "rogue-client.p12").string();
