@@ -78,6 +78,33 @@ struct Frame {
   std::string_view payload;  // valid until the reader is fed or written again
 };
 
+// The bytes of a frame reader. Small buffers come from the heap; large ones
+// are mapped from the system and unmapped when freed, so that the memory a
+// large frame took goes back to the system at once instead of staying in the
+// allocator's pools.
+class ReadBuffer {
+ public:
+  ReadBuffer() = default;
+  explicit ReadBuffer(std::size_t size) { resize(size, 0); }
+  ReadBuffer(ReadBuffer&& o) noexcept;
+  ReadBuffer& operator=(ReadBuffer&& o) noexcept;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  ~ReadBuffer() { release(); }
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // Becomes size bytes long, keeping the first `keep` bytes (keep <= size).
+  // Throws std::bad_alloc when the memory cannot be had.
+  void resize(std::size_t size, std::size_t keep);
+
+ private:
+  void release();
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Incremental frame reader: bytes go in (directly into its buffer with
 // prepare/commit, or with feed), complete frames come out of next().
 class FrameReader {
@@ -99,20 +126,17 @@ class FrameReader {
   // Bytes received but not yet returned as frames.
   std::string_view pending() const { return {buf_.data() + start_, end_ - start_}; }
   // Bytes the buffer holds now. It never grows beyond one largest frame plus
-  // the last read's room, and drops back to its first size once a large
-  // frame is consumed.
+  // the last read's room, and drops back to its first size (giving the
+  // memory back) once a large frame is consumed.
   std::size_t capacity() const { return buf_.size(); }
-  // The largest the buffer has been.
-  std::size_t peakCapacity() const { return peak_; }
 
  private:
   bool fail(std::string why);
 
-  std::string buf_;
+  ReadBuffer buf_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   std::size_t initialCapacity_;
-  std::size_t peak_ = 0;
   std::uint32_t maxFrame_;
   KindMask accepted_;
   std::string error_;

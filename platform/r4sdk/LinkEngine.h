@@ -56,8 +56,6 @@ class LinkEngine {
   // False when the engine could not get its wake-up descriptor (the process
   // is out of descriptors): such an engine cannot be stopped and must not run.
   bool usable() const { return wakeFd_ >= 0; }
-  // The largest the receive buffer has been (valid after run() returned).
-  std::size_t peakReadBuffer() const { return reader_.peakCapacity(); }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -92,9 +91,6 @@ constexpr int kMaxHeartbeatSeconds = 3600;
 // Waits of the accept loop while descriptors are exhausted and none can be freed.
 constexpr int kFirstBackoffMs = 10;
 constexpr int kLastBackoffMs = 500;
-// A session whose receive buffer grew beyond this returns the memory to the
-// system when it ends.
-constexpr std::size_t kTrimAfterBuffer = 1u << 20;
 
 // Silence limit of a session: three heart-beats of the client, never more
 // than the server's own limit (which also holds when the client sends none).
@@ -304,16 +300,11 @@ struct Server::Impl {
     if (stopping.load()) engine->stop();
     if (handlers.onOpened) handlers.onOpened(session);
     engine->run();
-    const bool large = engine->peakReadBuffer() > kTrimAfterBuffer;
     {
       std::lock_guard lock(mutex);
       sessions.erase(session->Id());
     }
-    session->setEngine(nullptr);
-    engine.reset();
-    // A session that buffered a large frame leaves free pages in the
-    // allocator's pools: hand them back to the system.
-    if (large) ::malloc_trim(0);
+    session->setEngine(nullptr);  // its buffers go now, not when the last handle to the session does
   }
 };
 

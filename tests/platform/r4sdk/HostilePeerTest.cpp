@@ -171,3 +171,32 @@ TEST(HostilePeers, SilentSessionsAreDroppedWhateverHeartBeatTheyAnnounce) {
   ASSERT_GT(h, 0);
   EXPECT_EQ(live->Receive(h, answer, 3000), 0);
 }
+
+TEST(HostilePeers, PartialRequestsOfSilentSessionsAreDroppedAndTheirMemoryGivenBack) {
+  ServerOptions o;
+  o.maxSilenceMs = 300;
+  TestServer server(o);
+  ASSERT_TRUE(server.start());
+  constexpr int kSessions = 5;
+  constexpr std::size_t kSent = 4u << 20;  // of an announced 16 MiB request
+  const long before = fxtest::RssKb();
+  std::vector<std::unique_ptr<net::Transport>> sessions;
+  {
+    std::string partial(wire::kHeaderSize + kSent, 'r');
+    wire::putU32(partial.data(), wire::kDefaultMaxFrame);
+    partial[4] = static_cast<char>(wire::kFrameVersion);
+    partial[5] = static_cast<char>(wire::FrameKind::Request);
+    for (int i = 0; i < kSessions; ++i) {
+      sessions.push_back(loggedIn(server.port(), 0));
+      ASSERT_NE(sessions.back(), nullptr);
+      ASSERT_TRUE(net::writeAll(*sessions.back(), partial, net::Clock::now() + 3s).ok());
+    }
+  }
+  for (auto& s : sessions) EXPECT_TRUE(closedByServer(*s));
+  ASSERT_TRUE(server.waitClosedSessions(kSessions));
+  EXPECT_EQ(count(server.closedCodes(), kErrHeartbeat), std::size_t{kSessions});
+  sessions.clear();
+  // What the sessions buffered (some 20 MiB) is back with the system.
+  EXPECT_TRUE(WaitFor([&] { return fxtest::RssKb() < before + 6 * 1024; }))
+      << fxtest::RssKb() - before << " KiB more than before";
+}
