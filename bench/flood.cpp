@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/r4sdk/Handshake.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackFlood.h"
@@ -134,19 +133,7 @@ bool OutOfAddressSpace() {
   std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
   int refused = 0;
   for (int i = 0; i < 60; ++i) {
-    using namespace r4sdk;
-    const auto deadline = net::Clock::now() + std::chrono::seconds(3);
-    net::Fd fd;
-    if (!net::connectTcp("127.0.0.1", sim.port, deadline, fd).ok()) {
-      ++refused;
-      continue;
-    }
-    auto t = net::makePlainTransport(std::move(fd));
-    wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
-    net::ClientHello hello;
-    hello.loginName = "80001234_T_AABBCCDDEEFF_9";
-    hello.heartbeatSeconds = 30;
-    if (net::clientHandshake(*t, reader, hello, deadline).ok())
+    if (auto t = fxtest::LoggedInSession(sim.port, 30, "80001234_T_AABBCCDDEEFF_9"))
       sessions.push_back(std::move(t));
     else
       ++refused;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/r4sdk/Proxy.h"
+#include "platform/r4sdk/R4Sdk.h"
 
 using namespace r4sdk;
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/r4sdk/Handshake.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackFlood.h"
@@ -34,21 +33,6 @@ std::uint16_t StartSim(fxtest::ChildProcess& child) {
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value) {
   const rlimit limit{value, value};
   return ::prlimit(pid, resource, &limit, nullptr) == 0;
-}
-
-// A raw session that logged in and then stays silent; nullptr when refused.
-std::unique_ptr<r4sdk::net::Transport> RawSession(std::uint16_t port) {
-  using namespace r4sdk;
-  const auto deadline = net::Clock::now() + std::chrono::seconds(3);
-  net::Fd fd;
-  if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
-  auto transport = net::makePlainTransport(std::move(fd));
-  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
-  net::ClientHello hello;
-  hello.loginName = "80001234_T_AABBCCDDEEFF_9";
-  hello.heartbeatSeconds = 30;
-  if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
-  return transport;
 }
 
 class FxSimFlood : public ::testing::Test {
@@ -107,7 +91,7 @@ TEST_F(FxSimFlood, SessionsWhoseThreadCannotStartAreClosedAndTheServerGoesOn) {
   std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
   int refused = 0;
   for (int i = 0; i < 60; ++i) {
-    auto s = RawSession(port);
+    auto s = fxtest::LoggedInSession(port, 30, "80001234_T_AABBCCDDEEFF_9");
     if (s)
       sessions.push_back(std::move(s));
     else

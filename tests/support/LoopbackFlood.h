@@ -1,7 +1,8 @@
 #pragma once
-// Hostile peers on 127.0.0.1 for the tests and the flood tool: connections
-// that open with an oversized start-up frame, connections that stay idle, and
-// a count of the ones the server has closed. Every flood is bounded and ends
+// Peers on 127.0.0.1 for the tests and the flood tool: plain connections,
+// sessions that log in and fall silent, connections that open with an
+// oversized start-up frame, connections that stay idle, and a count of the
+// ones the server has closed. Every flood is bounded and ends
 // by itself (a byte budget, a send time-out).
 
 #include <arpa/inet.h>
@@ -13,16 +14,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/Handshake.h"
 
 namespace fxtest {
 
-// A blocking TCP connection to 127.0.0.1:port with 5 s send and receive
-// time-outs; -1 when it cannot be made.
+// 5 s send and receive time-outs and no delay on a blocking socket.
+inline void SetTestTimeouts(int fd) {
+  timeval tv{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// A blocking TCP connection to 127.0.0.1:port with the test time-outs; -1
+// when it cannot be made.
 inline int ConnectLoopback(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -34,10 +47,26 @@ inline int ConnectLoopback(std::uint16_t port) {
     ::close(fd);
     return -1;
   }
-  timeval tv{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  SetTestTimeouts(fd);
   return fd;
+}
+
+// A plain connection to 127.0.0.1:port that went through the client's session
+// start announcing heartbeatSeconds, then stays as the caller leaves it
+// (silent unless written to); nullptr when the server refused it.
+inline std::unique_ptr<r4sdk::net::Transport> LoggedInSession(std::uint16_t port, int heartbeatSeconds,
+                                                              const std::string& loginName = "hostile") {
+  using namespace r4sdk;
+  const auto deadline = net::Clock::now() + std::chrono::seconds(3);
+  net::Fd fd;
+  if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
+  auto transport = net::makePlainTransport(std::move(fd));
+  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
+  net::ClientHello hello;
+  hello.loginName = loginName;
+  hello.heartbeatSeconds = heartbeatSeconds;
+  if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
+  return transport;
 }
 
 // Opens a connection with the header of a Hello frame of frameBytes and sends

@@ -12,6 +12,7 @@
 
 #include "R4TestSupport.h"
 #include "platform/r4sdk/Handshake.h"
+#include "tests/support/LoopbackFlood.h"
 #include "tests/support/ProcessStats.h"
 
 using namespace r4sdk;
@@ -20,21 +21,6 @@ using fxtest::OpenDescriptors;
 using fxtest::WaitFor;
 
 namespace {
-
-// A plain connection that went through the client's session start, then
-// stays as the test leaves it (silent unless the test writes).
-std::unique_ptr<net::Transport> loggedIn(std::uint16_t port, int heartbeatSeconds) {
-  const auto deadline = net::Clock::now() + 3s;
-  net::Fd fd;
-  if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
-  auto transport = net::makePlainTransport(std::move(fd));
-  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
-  net::ClientHello hello;
-  hello.loginName = "hostile";
-  hello.heartbeatSeconds = heartbeatSeconds;
-  if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
-  return transport;
-}
 
 // Reads (and drops) what the server sends until it closes the connection;
 // false when it is still open at the deadline.
@@ -118,7 +104,7 @@ TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
   std::vector<std::unique_ptr<net::Transport>> sessions;
   int refused = 0;
   for (int i = 0; i < 8; ++i) {
-    auto t = loggedIn(server.port(), 30);
+    auto t = fxtest::LoggedInSession(server.port(), 30);
     if (t)
       sessions.push_back(std::move(t));
     else
@@ -133,7 +119,7 @@ TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
   sessions.pop_back();
   ASSERT_TRUE(server.waitClosedSessions(1));
   ASSERT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 4; }));
-  EXPECT_NE(loggedIn(server.port(), 30), nullptr);
+  EXPECT_NE(fxtest::LoggedInSession(server.port(), 30), nullptr);
 }
 
 TEST(HostilePeers, SilentSessionsAreDroppedWhateverHeartBeatTheyAnnounce) {
@@ -154,7 +140,7 @@ TEST(HostilePeers, SilentSessionsAreDroppedWhateverHeartBeatTheyAnnounce) {
   const int heartbeats[] = {0, 0, 1, 3600, INT_MAX, INT_MIN};
   std::vector<std::unique_ptr<net::Transport>> silent;
   for (int hb : heartbeats) {
-    silent.push_back(loggedIn(server.port(), hb));
+    silent.push_back(fxtest::LoggedInSession(server.port(), hb));
     ASSERT_NE(silent.back(), nullptr) << hb;
   }
   for (std::size_t i = 0; i < silent.size(); ++i)
@@ -187,7 +173,7 @@ TEST(HostilePeers, PartialRequestsOfSilentSessionsAreDroppedAndTheirMemoryGivenB
     partial[4] = static_cast<char>(wire::kFrameVersion);
     partial[5] = static_cast<char>(wire::FrameKind::Request);
     for (int i = 0; i < kSessions; ++i) {
-      sessions.push_back(loggedIn(server.port(), 0));
+      sessions.push_back(fxtest::LoggedInSession(server.port(), 0));
       ASSERT_NE(sessions.back(), nullptr);
       ASSERT_TRUE(net::writeAll(*sessions.back(), partial, net::Clock::now() + 3s).ok());
     }

@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/LoopbackFlood.h"
 #include "support/TestCertificates.h"
 
 namespace r4test {
@@ -283,27 +284,7 @@ RawPeer::~RawPeer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-static void setTimeouts(int fd) {
-  timeval tv{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-RawPeer RawPeer::connectTo(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return RawPeer(-1);
-  }
-  setTimeouts(fd);
-  return RawPeer(fd);
-}
+RawPeer RawPeer::connectTo(std::uint16_t port) { return RawPeer(fxtest::ConnectLoopback(port)); }
 
 bool RawPeer::sendBytes(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -360,7 +341,7 @@ RawPeer RawListener::accept() {
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, 5000) != 1) return RawPeer(-1);
   const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd >= 0) setTimeouts(fd);
+  if (fd >= 0) fxtest::SetTestTimeouts(fd);
   return RawPeer(fd);
 }
 
