@@ -5,8 +5,9 @@
 //   1. 20 connections, each opening with a 16 MiB start-up frame, while a
 //      healthy client logs in. Bound: fxsim's peak resident memory < 64 MiB.
 //   2. 80 idle connections with fxsim limited to 64 descriptors. Bound: the
-//      surplus is closed (no spinning accept loop: CPU time is printed), and
-//      a healthy client logs in once the idle ones are gone.
+//      surplus is closed, fxsim uses < 1 s of CPU in the 5 s the rest stay
+//      connected (no spinning accept loop), and a healthy client logs in once
+//      the idle ones are gone.
 //   3. 60 sessions with fxsim's address space limited to its size + 160 MiB.
 //      Bound: fxsim stays up and serves a healthy client afterwards.
 // The exit code is 0 when every bound held.
@@ -20,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/r4sdk/R4Sdk.h"
@@ -97,7 +99,8 @@ bool OpeningFrames() {
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
   const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
-      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; most bytes one flooder got in: %zu;\n"
+      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; most bytes one flooder's socket took "
+      "before fxsim closed it: %zu;\n"
       "  healthy log-in during the flood: %ld ms; flood over in %.2f s\n",
       before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, during, secs);
   return Report(peak < 64 * 1024 && during >= 0, "peak RSS < 64 MiB and the healthy client logs in");
@@ -116,11 +119,17 @@ bool OutOfDescriptors() {
   const double cpu = CpuSeconds(sim.pid()) - cpu0;
   std::printf("  %zu connected, %d closed by fxsim in %.2f s, fxsim used %.2f s CPU, holds %ld descriptors\n",
               idle.size(), fxtest::ClosedByPeer(idle), wall, cpu, fxtest::OpenDescriptors(sim.pid()));
+  // The rest stay connected for 5 s: the accept loop must not spin meanwhile.
+  const double held0 = CpuSeconds(sim.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const double held = CpuSeconds(sim.pid()) - held0;
+  std::printf("  fxsim used %.2f s CPU in the next 5 s with the rest still connected\n", held);
   fxtest::CloseAll(idle);
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
   const long after = HealthyLogIn(sim.port);
   std::printf("  healthy log-in after the idle ones left: %ld ms\n", after);
-  return Report(shed && after >= 0, "the surplus is closed and a healthy client logs in afterwards");
+  return Report(shed && held < 1.0 && after >= 0,
+                "the surplus is closed, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
 }
 
 bool OutOfAddressSpace() {
