@@ -10,13 +10,14 @@
 
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SourcePath.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path SourceRoot() { return fxtest::SourcePath(__FILE__).parent_path().parent_path().parent_path(); }
 
 using Child = fxtest::ChildProcess;
 using fxtest::FxSimProgramPath;

@@ -10,13 +10,14 @@
 #include "platform/core/TextCodec.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/Scenario.h"
+#include "tests/support/SourcePath.h"
 #include "tradelink/records/uQuoteRecords.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+fs::path SourceRoot() { return fxtest::SourcePath(__FILE__).parent_path().parent_path().parent_path(); }
 
 class ScenarioFile : public ::testing::Test {
  protected:
