@@ -30,7 +30,8 @@ class LinkSink {
 };
 
 struct LinkOptions {
-  std::size_t sendQueueSize = 1000;                 // frames waiting for the socket
+  std::size_t sendQueueSize = 1000;  // frames waiting for the socket
+  std::size_t sendQueueBytes = 0;    // bytes waiting for the socket (one frame always may); 0 = no bound
   std::uint32_t maxFrame = wire::kDefaultMaxFrame;  // larger sends are refused (the peer would drop the link)
   int pingIntervalMs = 0;  // ping after this long without sending, or without hearing; 0 = never
   int silenceLimitMs = 0;  // the link is dead after this long without a byte; 0 = never

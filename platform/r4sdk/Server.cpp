@@ -275,6 +275,7 @@ struct Server::Impl {
 
     net::LinkOptions linkOptions;
     linkOptions.sendQueueSize = options.sendQueueSize;
+    linkOptions.sendQueueBytes = options.sendQueueBytes;
     linkOptions.maxFrame = options.maxFrameSize;
     linkOptions.silenceLimitMs = silenceLimitMs(peer.heartbeatSeconds, options.maxSilenceMs);
     // Idle clients are pinged so that a live one always has something to answer.

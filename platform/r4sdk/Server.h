@@ -18,7 +18,8 @@
 // cost: start-up frames are at most wire::kMaxHandshakeFrame bytes and must
 // arrive within startupTimeoutMs; at most maxStarting connections may be
 // logging in and at most maxConnections may be open at all (more are closed
-// at once and reported to onRefused); a session silent for its silence limit
+// at once and reported to onRefused); what waits for a client that does not
+// read is bounded by sendQueueSize frames and sendQueueBytes bytes; a session silent for its silence limit
 // is dropped (the client's heart-beat decides it, never beyond maxSilenceMs;
 // the server pings idle clients so that live ones always have something to
 // answer). When the process runs out of descriptors the server closes the
@@ -51,6 +52,8 @@ struct ServerOptions {
   std::string caFile;                      // PEM CA(s) that client certificates must chain to
   std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted or sent
   std::size_t sendQueueSize = 100000;      // frames waiting for a client's socket
+  std::size_t sendQueueBytes = 32u << 20;  // bytes waiting for a client's socket (a client that
+                                           // does not read costs no more; one frame always may wait)
   int startupTimeoutMs = 10000;            // TLS + session start must finish within this
   std::size_t maxStarting = 64;            // connections in TLS / session start at a time
   std::size_t maxConnections = 512;        // open connections (one thread each), starting ones included

@@ -186,3 +186,23 @@ TEST(HostilePeers, PartialRequestsOfSilentSessionsAreDroppedAndTheirMemoryGivenB
   EXPECT_TRUE(WaitFor([&] { return fxtest::RssKb() < before + 6 * 1024; }))
       << fxtest::RssKb() - before << " KiB more than before";
 }
+
+TEST(HostilePeers, AClientThatDoesNotReadCostsABoundedSendQueue) {
+  ServerOptions o;
+  o.sendQueueBytes = 1u << 20;
+  TestServer server(o);
+  ASSERT_TRUE(server.start());
+  auto reader = fxtest::LoggedInSession(server.port(), 30);  // never reads
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(server.waitSessions(1));
+  const SessionPtr session = server.server().Sessions().at(0);
+  const std::string push(64 * 1024, 'p');
+  ASSERT_TRUE(fxtest::ResetPeakRss());
+  const long before = fxtest::PeakRssKb();
+  int taken = 0;
+  int rc = kOk;
+  while (taken < 1000 && (rc = session->Push(push.data(), push.size())) == kOk) ++taken;
+  EXPECT_EQ(rc, kErrQueueFull) << "after " << taken << " pushes of 64 KiB";
+  EXPECT_LT(fxtest::PeakRssKb() - before, 8 * 1024) << "KiB more at the peak";
+  EXPECT_TRUE(session->IsOpen()) << "a full queue does not end the session";
+}
