@@ -1,17 +1,40 @@
+#include <openssl/rand.h>
+
+#include <array>
 #include <charconv>
 #include <map>
 #include <mutex>
 
 #include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Transport.h"
 
 namespace r4sdk {
 namespace {
 
+// Settings that hold a secret: kept masked in memory, never in the clear.
+bool isSecret(std::string_view section, std::string_view key) {
+  return section == "safe" && (key == "comm_pwd" || key == "cert_pwd");
+}
+
 class Config final : public IConfigInterface {
  public:
+  Config() {
+    if (RAND_bytes(pad_.data(), static_cast<int>(pad_.size())) != 1) {
+      // No random source: a fixed pad still keeps the clear text out of memory dumps.
+      for (std::size_t i = 0; i < pad_.size(); ++i) pad_[i] = static_cast<unsigned char>(0x5A + 37 * i);
+    }
+  }
+  ~Config() override {
+    for (auto& [key, value] : values_) net::wipe(value);
+  }
+
   void SetString(std::string_view section, std::string_view key, std::string_view value) override {
+    std::string stored(value);
+    if (isSecret(section, key)) mask(stored);
     std::lock_guard lock(mutex_);
-    values_[makeKey(section, key)] = std::string(value);
+    std::string& slot = values_[makeKey(section, key)];
+    net::wipe(slot);
+    slot = std::move(stored);
   }
   void SetInt(std::string_view section, std::string_view key, int value) override {
     SetString(section, key, std::to_string(value));
@@ -20,7 +43,10 @@ class Config final : public IConfigInterface {
                         std::string_view defaultValue) const override {
     std::lock_guard lock(mutex_);
     auto it = values_.find(makeKey(section, key));
-    return it == values_.end() ? std::string(defaultValue) : it->second;
+    if (it == values_.end()) return std::string(defaultValue);
+    std::string value = it->second;
+    if (isSecret(section, key)) mask(value);  // the mask is its own inverse
+    return value;
   }
   int GetInt(std::string_view section, std::string_view key, int defaultValue) const override {
     const std::string text = GetString(section, key, {});
@@ -41,6 +67,14 @@ class Config final : public IConfigInterface {
   using Key = std::pair<std::string, std::string>;
   static Key makeKey(std::string_view s, std::string_view k) { return {std::string(s), std::string(k)}; }
 
+  // XOR with the pad, varied by position so that repeats do not show.
+  void mask(std::string& bytes) const {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ pad_[i % pad_.size()] ^
+                                   static_cast<unsigned char>(i / pad_.size() * 151));
+  }
+
+  std::array<unsigned char, 32> pad_{};
   mutable std::mutex mutex_;
   std::map<Key, std::string> values_;
 };

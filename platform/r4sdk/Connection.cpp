@@ -2,6 +2,7 @@
 // start), the link thread, and matching answers to requests by packet id.
 
 #include <condition_variable>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,11 @@ constexpr int kDefaultSendQueue = 1000;
 constexpr std::size_t kPurgeAbandonedAbove = 10000;
 
 struct Settings {
+  Settings() = default;
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+  ~Settings() { net::wipe(hello.commPwd); }
+
   std::vector<std::pair<std::string, std::uint16_t>> servers;
   net::ClientHello hello;
   int sendQueueSize = kDefaultSendQueue;
@@ -66,13 +72,17 @@ Status readSettings(const IConfigInterface& cfg, Settings& s) {
   const std::string level = cfg.GetString("safe", "safe_level");
   if (!net::parseLevel(level, s.hello.level))
     return Status::fail(kErrSecurity, "unknown safe_level \"" + level + "\"");
-  if (s.hello.level == net::Level::Pwd) s.hello.commPwd = cfg.GetString("safe", "comm_pwd");
+  if (s.hello.level == net::Level::Pwd) {
+    s.hello.commPwd = cfg.GetString("safe", "comm_pwd");
+    if (s.hello.commPwd.empty())
+      return Status::fail(kErrSecurity, "safe_level \"pwd\" needs a communication password (comm_pwd)");
+  }
   if (s.hello.level == net::Level::Ssl) {
-    if (Status st =
-            net::TlsContext::client(cfg.GetString("safe", "cert_file"), cfg.GetString("safe", "cert_pwd"),
-                                    cfg.GetInt("safe", "check_host", 0) == 1, s.tls);
-        !st.ok())
-      return st;
+    std::string certPwd = cfg.GetString("safe", "cert_pwd");
+    Status st = net::TlsContext::client(cfg.GetString("safe", "cert_file"), certPwd,
+                                        cfg.GetInt("safe", "check_host", 1) != 0, s.tls);
+    net::wipe(certPwd);
+    if (!st.ok()) return st;
   }
 
   s.proxy.type = cfg.GetString("proxy", "proxy_type");
@@ -107,6 +117,8 @@ Status openOne(const Settings& s, const std::string& host, std::uint16_t port, n
   } else {
     transport = net::makePlainTransport(std::move(fd));
   }
+  // Until the session is accepted the server may send no more than a start-up frame.
+  reader.setMaxFrame(wire::kMaxHandshakeFrame);
   if (Status st = net::clientHandshake(*transport, reader, s.hello, deadline); !st.ok()) {
     // With TLS 1.3 the server checks our certificate after our side of the
     // handshake is done; a refusal then shows as the link closing at once.
@@ -116,6 +128,7 @@ Status openOne(const Settings& s, const std::string& host, std::uint16_t port, n
     return st;
   }
   reader.setAccepted(wire::kClientLinkKinds);
+  reader.setMaxFrame(s.maxFrame);
   return {};
 }
 
@@ -196,9 +209,24 @@ class Connection final : public IConnectionInterface,
     auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), options,
                                                     std::weak_ptr<net::LinkSink>(shared_from_this()));
     std::lock_guard lock(stateMutex_);
+    std::string why;
+    if (engine->usable()) {
+      try {
+        thread_ = std::thread([engine] { engine->run(); });
+      } catch (const std::system_error& e) {
+        why = std::string("cannot start the link thread: ") + e.what();
+      }
+    } else {
+      why = "out of descriptors";
+    }
+    if (!why.empty()) {
+      status_.fetch_and(~kStatusConnecting);
+      lastError_ = kErrConnectFailed;
+      lastDetail_ = why;
+      return kErrConnectFailed;
+    }
     engine_ = engine;
     status_.store((status_.load() | kStatusUsable) & ~kStatusConnecting);
-    thread_ = std::thread([engine] { engine->run(); });
     linkThreadId_ = thread_.get_id();
     return kOk;
   }

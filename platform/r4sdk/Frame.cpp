@@ -1,6 +1,10 @@
 #include "platform/r4sdk/Frame.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace r4sdk::wire {
 
@@ -21,13 +25,65 @@ std::string makeFrame(FrameKind kind, std::uint32_t id, std::string_view payload
   return out;
 }
 
+namespace {
+// A buffer larger than this is given back once it is empty again.
+constexpr std::size_t kKeepCapacity = 256 * 1024;
+// Buffers of this size and more are mapped from the system.
+constexpr std::size_t kMapFrom = 128 * 1024;
+}  // namespace
+
+ReadBuffer::ReadBuffer(ReadBuffer&& o) noexcept
+    : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+
+ReadBuffer& ReadBuffer::operator=(ReadBuffer&& o) noexcept {
+  if (this != &o) {
+    release();
+    data_ = std::exchange(o.data_, nullptr);
+    size_ = std::exchange(o.size_, 0);
+  }
+  return *this;
+}
+
+void ReadBuffer::resize(std::size_t size, std::size_t keep) {
+  char* fresh;
+  if (size >= kMapFrom) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    fresh = static_cast<char*>(p);
+  } else {
+    fresh = new char[size];
+  }
+  if (keep > 0) std::memcpy(fresh, data_, keep);
+  release();
+  data_ = fresh;
+  size_ = size;
+}
+
+void ReadBuffer::release() {
+  if (!data_) return;
+  if (size_ >= kMapFrom)
+    ::munmap(data_, size_);
+  else
+    delete[] data_;
+  data_ = nullptr;
+  size_ = 0;
+}
+
 FrameReader::FrameReader(std::uint32_t maxFrame, KindMask accepted, std::size_t initialCapacity)
-    : maxFrame_(maxFrame), accepted_(accepted) {
-  buf_.resize(initialCapacity < 64 ? 64 : initialCapacity);
+    : initialCapacity_(initialCapacity < 64 ? 64 : initialCapacity),
+      maxFrame_(maxFrame),
+      accepted_(accepted) {
+  buf_.resize(initialCapacity_, 0);
 }
 
 char* FrameReader::prepare(std::size_t n) {
-  if (start_ == end_) start_ = end_ = 0;
+  if (start_ == end_) {
+    start_ = end_ = 0;
+    // A large frame has been handed out and the peer's next frame has not
+    // begun: give the memory back.
+    const std::size_t keep = n > initialCapacity_ ? n : initialCapacity_;
+    if (buf_.size() > kKeepCapacity && buf_.size() > keep) buf_.resize(keep, 0);
+  }
   if (buf_.size() - end_ < n) {
     // Move what is pending to the front first; grow only when that is not enough.
     if (start_ > 0) {
@@ -36,9 +92,14 @@ char* FrameReader::prepare(std::size_t n) {
       start_ = 0;
     }
     if (buf_.size() - end_ < n) {
-      std::size_t size = buf_.size();
-      while (size - end_ < n) size *= 2;
-      buf_.resize(size);
+      // Double, but never past one largest frame plus this read's room:
+      // a frame at the limit must not cost twice the limit.
+      const std::size_t need = end_ + n;
+      const std::size_t ceiling = kLengthSize + std::size_t{maxFrame_} + n;
+      std::size_t size = buf_.size() * 2;
+      if (size > ceiling) size = ceiling;
+      if (size < need) size = need;
+      buf_.resize(size, end_);
     }
   }
   return buf_.data() + end_;

@@ -7,6 +7,7 @@
 //   payload      length - 6 bytes
 // Lengths are checked against the maximum frame size before any byte of the
 // frame is buffered; anything else is a malformed frame and closes the link.
+// The reader's buffer grows only as far as the frames it accepts need.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,10 @@ inline constexpr std::size_t kHeaderRest = 6;   // version + kind + id
 inline constexpr std::uint32_t kDefaultMaxFrame = 16u << 20;
 inline constexpr std::uint32_t kMinMaxFrame = 1024;
 inline constexpr std::uint32_t kMaxMaxFrame = 256u << 20;
+// Largest session start-up frame (hello, challenge, auth, welcome, reject):
+// they carry a login name, a few numbers and nonces, so a peer that has not
+// logged in yet cannot make the other side buffer more than this.
+inline constexpr std::uint32_t kMaxHandshakeFrame = 4096;
 
 enum class FrameKind : std::uint8_t {
   // Session start-up (control messages, payload is a serialised message).
@@ -73,6 +78,33 @@ struct Frame {
   std::string_view payload;  // valid until the reader is fed or written again
 };
 
+// The bytes of a frame reader. Small buffers come from the heap; large ones
+// are mapped from the system and unmapped when freed, so that the memory a
+// large frame took goes back to the system at once instead of staying in the
+// allocator's pools.
+class ReadBuffer {
+ public:
+  ReadBuffer() = default;
+  explicit ReadBuffer(std::size_t size) { resize(size, 0); }
+  ReadBuffer(ReadBuffer&& o) noexcept;
+  ReadBuffer& operator=(ReadBuffer&& o) noexcept;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  ~ReadBuffer() { release(); }
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // Becomes size bytes long, keeping the first `keep` bytes (keep <= size).
+  // Throws std::bad_alloc when the memory cannot be had.
+  void resize(std::size_t size, std::size_t keep);
+
+ private:
+  void release();
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Incremental frame reader: bytes go in (directly into its buffer with
 // prepare/commit, or with feed), complete frames come out of next().
 class FrameReader {
@@ -80,6 +112,7 @@ class FrameReader {
   FrameReader(std::uint32_t maxFrame, KindMask accepted, std::size_t initialCapacity = 4096);
 
   void setAccepted(KindMask accepted) { accepted_ = accepted; }
+  void setMaxFrame(std::uint32_t maxFrame) { maxFrame_ = maxFrame; }
   // Room for at least n more bytes; write into it, then commit what was written.
   char* prepare(std::size_t n);
   void commit(std::size_t n);
@@ -92,13 +125,18 @@ class FrameReader {
   const std::string& error() const { return error_; }
   // Bytes received but not yet returned as frames.
   std::string_view pending() const { return {buf_.data() + start_, end_ - start_}; }
+  // Bytes the buffer holds now. It never grows beyond one largest frame plus
+  // the last read's room, and drops back to its first size (giving the
+  // memory back) once a large frame is consumed.
+  std::size_t capacity() const { return buf_.size(); }
 
  private:
   bool fail(std::string why);
 
-  std::string buf_;
+  ReadBuffer buf_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
+  std::size_t initialCapacity_;
   std::uint32_t maxFrame_;
   KindMask accepted_;
   std::string error_;

@@ -31,13 +31,14 @@ std::string nonce() {
 
 std::string proof(const std::string& commPwd, std::string_view role, std::string_view first,
                   std::string_view second, std::string_view extra) {
-  const std::string key = platform::utf8ToGbk(commPwd);
+  std::string key = platform::utf8ToGbk(commPwd);
   std::string data;
   data.append(role).append(1, '\0').append(first).append(second).append(extra);
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
        reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &len);
+  wipe(key);
   return std::string(reinterpret_cast<const char*>(mac), len);
 }
 

@@ -76,6 +76,9 @@ int LinkEngine::send(wire::FrameKind kind, std::uint32_t id, const char* data, s
     return kErrNotConnected;
   if (!writeError_.empty()) return kErrConnectionLost;
   if (ends_.size() >= options_.sendQueueSize) return kErrQueueFull;
+  if (options_.sendQueueBytes > 0 && outPos_ < out_.size() &&
+      out_.size() - outPos_ + wire::kHeaderSize + n > options_.sendQueueBytes)
+    return kErrQueueFull;
   const bool idle = outPos_ == out_.size();
   wire::appendFrame(out_, kind, id, std::string_view(data ? data : "", n));
   ends_.push_back(out_.size());

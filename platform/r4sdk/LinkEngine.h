@@ -30,7 +30,8 @@ class LinkSink {
 };
 
 struct LinkOptions {
-  std::size_t sendQueueSize = 1000;                 // frames waiting for the socket
+  std::size_t sendQueueSize = 1000;  // frames waiting for the socket
+  std::size_t sendQueueBytes = 0;    // bytes waiting for the socket (one frame always may); 0 = no bound
   std::uint32_t maxFrame = wire::kDefaultMaxFrame;  // larger sends are refused (the peer would drop the link)
   int pingIntervalMs = 0;  // ping after this long without sending, or without hearing; 0 = never
   int silenceLimitMs = 0;  // the link is dead after this long without a byte; 0 = never
@@ -53,6 +54,9 @@ class LinkEngine {
   // Ends run() soon, without onLinkClosed. Thread-safe.
   void stop();
   bool isOpen() const { return !closed_.load(std::memory_order_acquire); }
+  // False when the engine could not get its wake-up descriptor (the process
+  // is out of descriptors): such an engine cannot be stopped and must not run.
+  bool usable() const { return wakeFd_ >= 0; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -81,13 +81,29 @@ enum SendFlag : int {
 //   r4sdk/max_frame_size   largest frame accepted, bytes (default 16 MiB)
 //   safe/safe_level        "" or "none": plain; "pwd": communication password;
 //                          "ssl": TLS; anything else is refused (kErrSecurity)
-//   safe/comm_pwd          the communication password (level "pwd"); never sent:
-//                          both sides prove it with HMAC-SHA256 over nonces
+//   safe/comm_pwd          the communication password (level "pwd"; an empty one is
+//                          refused with kErrSecurity); never sent: both sides prove
+//                          it with HMAC-SHA256 over nonces
 //   safe/cert_file         level "ssl": a PKCS#12 file holding the client certificate,
 //                          its private key and the CA certificate(s) that the
 //                          server's certificate must chain to
 //   safe/cert_pwd          password of that PKCS#12 file
-//   safe/check_host        1 = also require the server certificate to name the host
+//   safe/check_host        1 (default) = the server certificate must name the host
+//                          (name or IP address) that is dialled; 0 turns that check
+//                          off for a site whose certificates do not name their hosts
+// The two secrets (comm_pwd, cert_pwd) are kept masked inside the config and
+// only unmasked while a connection reads them; GetString returns them in the
+// clear, so a caller that reads one should wipe its copy.
+//
+// What each security level protects:
+//   "none"  nothing: anyone on the path reads and changes the traffic.
+//   "pwd"   both sides prove the communication password when the session
+//           starts; the frames that follow travel unprotected (readable and,
+//           by someone on the path, changeable).
+//   "ssl"   TLS 1.2 or later; the server's certificate must chain to the CA of
+//           cert_file, be made for server use and (unless check_host is 0)
+//           name the dialled host, and the client presents its certificate.
+//           The only level that protects a session.
 //   proxy/proxy_type       "socks4", "socks5" or "http"; absent or empty = no proxy
 //   proxy/ip, proxy/port   the proxy's address
 //   proxy/user_name, proxy/password  SOCKS4 user id; SOCKS5 user/password (RFC 1929);

@@ -1,6 +1,7 @@
 #include "platform/r4sdk/Server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,12 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <list>
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "platform/r4sdk/Handshake.h"
@@ -83,6 +86,21 @@ struct Worker {
   std::atomic<bool> finished{false};
 };
 
+// Longest heart-beat a client may announce, as the client side clamps it.
+constexpr int kMaxHeartbeatSeconds = 3600;
+// Waits of the accept loop while descriptors are exhausted and none can be freed.
+constexpr int kFirstBackoffMs = 10;
+constexpr int kLastBackoffMs = 500;
+
+// Silence limit of a session: three heart-beats of the client, never more
+// than the server's own limit (which also holds when the client sends none).
+int silenceLimitMs(int heartbeatSeconds, int serverLimitMs) {
+  const long long hb = std::clamp(heartbeatSeconds, 0, kMaxHeartbeatSeconds);
+  long long limit = hb > 0 ? hb * 3000 : serverLimitMs;
+  if (serverLimitMs > 0 && limit > serverLimitMs) limit = serverLimitMs;
+  return static_cast<int>(limit);
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -129,29 +147,104 @@ struct Server::Impl {
     }
   }
 
+  // A descriptor kept open so that one can be freed to accept and close a
+  // connection when the process has none left.
+  int reserveFd = -1;
+
+  void openReserve() {
+    if (reserveFd < 0) reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+
+  // Waits for the wake descriptor at most ms; false when stopping.
+  bool pause(int ms) {
+    pollfd wake{wakeFd, POLLIN, 0};
+    ::poll(&wake, 1, ms);
+    return !stopping.load();
+  }
+
+  // Accepts and closes one waiting connection with the reserve descriptor;
+  // false when that is not possible now.
+  bool shedOne() {
+    if (reserveFd < 0) return false;
+    ::close(reserveFd);
+    reserveFd = -1;
+    const int fd = ::accept4(listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    openReserve();
+    if (fd < 0) return false;
+    refused(Status::fail(kErrRejected, "out of descriptors: connection closed"));
+    return true;
+  }
+
   void acceptLoop() {
+    int backoffMs = 0;
     while (!stopping.load()) {
-      pollfd fds[2] = {{listenFd.get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-      if (stopping.load()) break;
-      if (!(fds[0].revents & POLLIN)) continue;
+      if (backoffMs > 0) {
+        if (!pause(backoffMs)) break;
+      } else {
+        pollfd fds[2] = {{listenFd.get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (stopping.load()) break;
+        if (!(fds[0].revents & POLLIN)) continue;
+      }
       const int fd = ::accept4(listenFd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) continue;
+      if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // The connection stays in the backlog, so polling again would spin:
+          // close it with the reserve descriptor, or wait a little.
+          if (shedOne()) {
+            backoffMs = 0;
+          } else {
+            backoffMs = backoffMs == 0 ? kFirstBackoffMs : std::min(backoffMs * 2, kLastBackoffMs);
+          }
+        } else {
+          backoffMs = 0;
+        }
+        continue;
+      }
+      backoffMs = 0;
+      openReserve();
       int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      std::lock_guard lock(mutex);
-      reapLocked();
-      if (stopping.load()) {
-        ::close(fd);
-        break;
+      std::string why;
+      {
+        std::lock_guard lock(mutex);
+        reapLocked();
+        if (stopping.load()) {
+          ::close(fd);
+          break;
+        }
+        if (startingFds.size() >= options.maxStarting)
+          why = "too many connections logging in";
+        else if (workers.size() >= options.maxConnections)
+          why = "too many connections";
+        else
+          why = startWorker(fd);
       }
-      startingFds.insert(fd);
-      Worker& w = workers.emplace_back();
+      if (!why.empty()) {
+        ::close(fd);
+        refused(Status::fail(kErrRejected, why));
+      }
+    }
+    if (reserveFd >= 0) ::close(reserveFd);
+    reserveFd = -1;
+  }
+
+  // Starts the thread of a new connection; under mutex. Empty, or why not.
+  std::string startWorker(int fd) {
+    startingFds.insert(fd);
+    Worker& w = workers.emplace_back();
+    try {
       w.thread = std::thread([this, fd, &w] {
         serve(net::Fd(fd));
         w.finished.store(true);
       });
+    } catch (const std::system_error& e) {
+      workers.pop_back();
+      startingFds.erase(fd);
+      return std::string("cannot start a thread for the connection: ") + e.what();
     }
+    return {};
   }
 
   void serve(net::Fd fd) {
@@ -164,7 +257,8 @@ struct Server::Impl {
     } else {
       transport = net::makePlainTransport(std::move(fd));
     }
-    wire::FrameReader reader(options.maxFrameSize, wire::kServerHandshakeKinds);
+    // Until the client has logged in it may send no more than a start-up frame.
+    wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kServerHandshakeKinds, 1024);
     net::PeerInfo peer;
     if (st.ok())
       st = net::serverHandshake(*transport, reader, net::ServerAuth{level, options.commPwd}, deadline, peer);
@@ -177,11 +271,15 @@ struct Server::Impl {
       return;
     }
     reader.setAccepted(wire::kServerLinkKinds);
+    reader.setMaxFrame(options.maxFrameSize);
 
     net::LinkOptions linkOptions;
     linkOptions.sendQueueSize = options.sendQueueSize;
+    linkOptions.sendQueueBytes = options.sendQueueBytes;
     linkOptions.maxFrame = options.maxFrameSize;
-    linkOptions.silenceLimitMs = peer.heartbeatSeconds > 0 ? peer.heartbeatSeconds * 3000 : 0;
+    linkOptions.silenceLimitMs = silenceLimitMs(peer.heartbeatSeconds, options.maxSilenceMs);
+    // Idle clients are pinged so that a live one always has something to answer.
+    linkOptions.pingIntervalMs = linkOptions.silenceLimitMs / 3;
     std::shared_ptr<Session> session;
     {
       std::lock_guard lock(mutex);
@@ -191,12 +289,23 @@ struct Server::Impl {
     }
     auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), linkOptions,
                                                     std::weak_ptr<net::LinkSink>(session));
+    if (!engine->usable()) {
+      {
+        std::lock_guard lock(mutex);
+        sessions.erase(session->Id());
+      }
+      refused(Status::fail(kErrRejected, "out of descriptors: session closed"));
+      return;
+    }
     session->setEngine(engine);
     if (stopping.load()) engine->stop();
     if (handlers.onOpened) handlers.onOpened(session);
     engine->run();
-    std::lock_guard lock(mutex);
-    sessions.erase(session->Id());
+    {
+      std::lock_guard lock(mutex);
+      sessions.erase(session->Id());
+    }
+    session->setEngine(nullptr);  // its buffers go now, not when the last handle to the session does
   }
 };
 
@@ -218,6 +327,10 @@ int Server::Start() {
                                         d.options.caFile, d.tls);
     if (!st.ok()) return d.fail(st.code, st.detail);
   }
+  if (d.level == net::Level::Pwd && d.options.commPwd.empty())
+    return d.fail(kErrSecurity, "security level \"pwd\" needs a communication password");
+  if (d.options.maxStarting == 0) d.options.maxStarting = 1;
+  if (d.options.maxConnections == 0) d.options.maxConnections = 1;
   if (d.options.maxFrameSize < wire::kMinMaxFrame) d.options.maxFrameSize = wire::kMinMaxFrame;
   if (d.options.maxFrameSize > wire::kMaxMaxFrame) d.options.maxFrameSize = wire::kMaxMaxFrame;
 
@@ -250,6 +363,11 @@ int Server::Start() {
   d.port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
                                             : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
   d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (d.wakeFd < 0) {
+    d.listenFd = net::Fd();
+    return d.fail(kErrConnectFailed, "eventfd: " + net::errnoText(errno));
+  }
+  d.openReserve();
   d.stopping = false;
   d.acceptThread = std::thread([impl = impl_] { impl->acceptLoop(); });
   return kOk;

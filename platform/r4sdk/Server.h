@@ -8,10 +8,23 @@
 //              (the packet id ties the answer to the client's request)
 //   onClosed   the client went away or the link failed (not after Close/Stop)
 //   onRefused  a connection failed before it became a session (TLS refused,
-//              wrong communication password, malformed start-up, ...)
+//              wrong communication password, malformed start-up, too many
+//              connections, ...); may come on the accepting thread
 // Handlers may call Answer/Push/Close on any session and PushAll (not Stop:
 // Stop waits for the session threads). Answer and Push are thread-safe and
 // never block on the socket (bounded queue).
+//
+// Against hostile or broken peers the server bounds what each connection may
+// cost: start-up frames are at most wire::kMaxHandshakeFrame bytes and must
+// arrive within startupTimeoutMs; at most maxStarting connections may be
+// logging in and at most maxConnections may be open at all (more are closed
+// at once and reported to onRefused); what waits for a client that does not
+// read is bounded by sendQueueSize frames and sendQueueBytes bytes; a session silent for its silence limit
+// is dropped (the client's heart-beat decides it, never beyond maxSilenceMs;
+// the server pings idle clients so that live ones always have something to
+// answer). When the process runs out of descriptors the server closes the
+// connections it cannot serve instead of spinning on them, and a connection
+// whose thread cannot be started is closed while the server goes on.
 //
 // Security levels mirror the client's "safe_level": "" (plain), "pwd" (the
 // client proves commPwd with HMAC-SHA256 over nonces, and the server proves it
@@ -39,7 +52,12 @@ struct ServerOptions {
   std::string caFile;                      // PEM CA(s) that client certificates must chain to
   std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted or sent
   std::size_t sendQueueSize = 100000;      // frames waiting for a client's socket
+  std::size_t sendQueueBytes = 32u << 20;  // bytes waiting for a client's socket (a client that
+                                           // does not read costs no more; one frame always may wait)
   int startupTimeoutMs = 10000;            // TLS + session start must finish within this
+  std::size_t maxStarting = 64;            // connections in TLS / session start at a time
+  std::size_t maxConnections = 512;        // open connections (one thread each), starting ones included
+  int maxSilenceMs = 120000;               // longest silence of a client before it is dropped
 };
 
 class ServerSession {

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
@@ -31,6 +32,11 @@ void ignoreSigpipe() {
 }
 
 std::string errnoText(int err) { return std::strerror(err); }
+
+void wipe(std::string& secret) {
+  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+  secret.clear();
+}
 
 std::string sslErrorText() {
   std::string text;
@@ -316,8 +322,9 @@ Status TlsContext::client(const std::string& pkcs12File, const std::string& pass
     cleanup();
     return Status::fail(kErrTls, sslErrorText());
   }
+  // The server's certificate must be one made for server use.
   bool ok = SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1 &&
-            SSL_CTX_check_private_key(ctx) == 1;
+            SSL_CTX_check_private_key(ctx) == 1 && SSL_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER) == 1;
   X509_STORE* store = SSL_CTX_get_cert_store(ctx);
   for (int i = 0; ok && i < sk_X509_num(cas); ++i)
     ok = X509_STORE_add_cert(store, sk_X509_value(cas, i)) == 1;
@@ -373,10 +380,12 @@ Status TlsContext::handshake(Fd fd, const std::string& host, Deadline deadline,
     if (!isIp) SSL_set_tlsext_host_name(ssl, host.c_str());
     if (checkHost_) {
       X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-      if (isIp)
-        X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
-      else
-        X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
+      const int set = isIp ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str())
+                           : X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
+      if (set != 1) {
+        SSL_free(ssl);
+        return Status::fail(kErrTls, "cannot check the server's certificate against " + host);
+      }
     }
   }
   auto transport = std::make_unique<TlsTransport>(std::move(fd), ssl);  // owns ssl from here

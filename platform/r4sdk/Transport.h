@@ -112,8 +112,9 @@ class TlsContext {
   TlsContext& operator=(const TlsContext&) = delete;
 
   // Client: certificate, key and trusted CA(s) from one PKCS#12 file. The
-  // server's certificate must chain to a CA of that file; checkHost also
-  // requires it to name the host that was dialled.
+  // server's certificate must chain to a CA of that file and be made for
+  // server use; checkHost also requires it to name the host (name or IP
+  // address) that was dialled.
   static Status client(const std::string& pkcs12File, const std::string& password, bool checkHost,
                        std::shared_ptr<TlsContext>& out);
   // Server: PEM certificate chain, PEM private key (keyPassword when it is
@@ -136,6 +137,9 @@ class TlsContext {
 // Session start-up helpers over a transport.
 Status writeAll(Transport& t, std::string_view data, Deadline deadline);
 Status readFrame(Transport& t, wire::FrameReader& reader, wire::Frame& out, Deadline deadline);
+
+// Overwrites a secret's bytes (in a way the compiler keeps) and empties it.
+void wipe(std::string& secret);
 
 // Text of errno / of the OpenSSL error queue.
 std::string errnoText(int err);

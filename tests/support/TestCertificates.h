@@ -1,8 +1,8 @@
 #pragma once
 // Keys and certificates for the TLS tests, made with the OpenSSL API: EC P-256
-// keys, CA or leaf certificates (leaves name 127.0.0.1 and localhost), PEM
-// and PKCS#12 files. Every step that fails throws, so a test never runs with
-// a half-made certificate.
+// keys, CA or leaf certificates (leaves name 127.0.0.1 and localhost unless
+// told other names, and may be limited to one purpose), PEM and PKCS#12 files. Every step that fails throws,
+// so a test never runs with a half-made certificate.
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -36,11 +36,16 @@ inline TestKey NewTestKey() {
   return key;
 }
 
+// Subject names of a leaf: the loopback address and name.
+inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
+
 // A certificate for key named cn, valid from an hour ago for validDays. Signed
 // by issuerKey as issuer, or self-signed when issuer is null. A CA may sign
-// certificates; a leaf names 127.0.0.1 and localhost.
+// certificates; a leaf names altNames (subjectAltName syntax) and, when
+// extKeyUsage is set ("serverAuth", "clientAuth"), is made for that use only.
 inline TestCert NewTestCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool ca,
-                            long serial, long validDays) {
+                            long serial, long validDays, const char* altNames = kLoopbackNames,
+                            const char* extKeyUsage = nullptr) {
   TestCert cert(X509_new());
   checkCertStep(cert != nullptr, "allocation");
   X509* c = cert.get();
@@ -66,7 +71,8 @@ inline TestCert NewTestCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKE
     add(NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
     add(NID_basic_constraints, "CA:FALSE");
-    add(NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    add(NID_subject_alt_name, altNames);
+    if (extKeyUsage) add(NID_ext_key_usage, extKeyUsage);
   }
   checkCertStep(X509_sign(c, issuerKey ? issuerKey : key, EVP_sha256()) > 0, "sign");
   return cert;

@@ -16,7 +16,9 @@
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/threads/uCommThread.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -45,10 +47,18 @@ void WriteLinkConfig(r4sdk::IConfigInterface& config, const TROperator& op, cons
     config.SetString("r4sdk", "heartbeat_time", "30");
   }
   config.SetString("safe", "safe_level", op.SafeLevel);
-  if (op.SafeLevel == "pwd") config.SetString("safe", "comm_pwd", op.CommPassword);
+  // The secrets are unscrambled only here, handed to the SDK (which keeps
+  // them masked) and wiped. A damaged one goes in empty and fails the connect.
+  auto writeSecret = [&config](const char* key, const std::string& scrambled) {
+    std::string plain = TryDecryptText(scrambled).value_or(std::string());
+    config.SetString("safe", key, plain);
+    if (!plain.empty()) explicit_bzero(plain.data(), plain.size());
+  };
+  if (op.SafeLevel == "pwd") writeSecret("comm_pwd", op.CommPassword);
   if (op.SafeLevel == "ssl") {
     config.SetString("safe", "cert_file", op.CertFile);
-    config.SetString("safe", "cert_pwd", op.CertPassword);
+    writeSecret("cert_pwd", op.CertPassword);
+    config.SetInt("safe", "check_host", op.CheckServerHost ? 1 : 0);
   }
   if (proxy.Enabled) {
     static constexpr const char* kTypes[] = {"socks4", "socks5", "http"};
@@ -94,7 +104,18 @@ void TFuturesR4Comm::DetachCallbacks() {
   if (push_.callback) push_.callback->Detach();
 }
 
+namespace {
+
+constexpr std::string_view kHostCheckOffText = "安全连接不校验服务器证书的主机名(check_host=0)";
+
+void LogHostCheck(IMainWindowServices* services, const TROperator& op) {
+  if (services && op.SafeLevel == "ssl" && !op.CheckServerHost) services->WriteLog(lkApp, kHostCheckOffText);
+}
+
+}  // namespace
+
 void TFuturesR4Comm::ConfigTradeConnection(const TROperator& op, const TProxyInfo& proxy) {
+  LogHostCheck(services_, op);
   const TROperator opCopy = op;
   const TProxyInfo proxyCopy = proxy;
   WriteLinkConfig(*trade_.config, opCopy, proxyCopy, TLinkSide::Trade,
@@ -103,6 +124,7 @@ void TFuturesR4Comm::ConfigTradeConnection(const TROperator& op, const TProxyInf
 
 void TFuturesR4Comm::ConfigPushConnection(TROperator& op, const TProxyInfo& proxy) {
   op.PushLoginName = LinkLoginName(op.FundAccount, TLinkSide::Push);
+  LogHostCheck(services_, op);
   const TROperator opCopy = op;
   const TProxyInfo proxyCopy = proxy;
   {

@@ -99,9 +99,14 @@ struct TROperator {
   std::string PushServer;
   std::uint16_t PushPort = 0;
   std::string SafeLevel;  // "pwd" or "ssl"
+  // The communication password and the certificate file's password are held
+  // scrambled (EncryptText); only the link configuration unscrambles them.
   std::string CommPassword;
   std::string CertFile;
   std::string CertPassword;
+  // 0 lets a site whose server certificates do not name their hosts turn the
+  // TLS host-name check off (the link logs it); 1, the default, checks.
+  std::uint8_t CheckServerHost = 1;
   std::string LinkText14;  // reply items 14 to 17, kept only
   std::string LinkText15;
   std::string LinkText16;

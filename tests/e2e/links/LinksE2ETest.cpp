@@ -24,6 +24,7 @@
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/LinkTestSupport.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/Samples.h"
@@ -365,12 +366,12 @@ TEST_F(LinksE2E, CommunicationPasswordLinkOpensOnlyWithTheRightPassword) {
   o.commPwd = "link-pw-7";
   StartSim(o);
   op.SafeLevel = "pwd";
-  op.CommPassword = "link-pw-7";
+  op.CommPassword = EncryptText("link-pw-7");
   ASSERT_EQ(OpenTrade(), 0);
   EXPECT_TRUE(SyncRoundTrip());
   ASSERT_EQ(OpenPush(), 0);
 
-  op.CommPassword = "wrong";
+  op.CommPassword = EncryptText("wrong");
   EXPECT_EQ(OpenTrade(), r4sdk::kErrAuthFailed);
   EXPECT_FALSE(tradeComm->IsTradeConnected());
 }
@@ -385,7 +386,7 @@ TEST_F(LinksE2E, TlsLinkOpensOnlyWithACertificateTheBrokerTrusts) {
   StartSim(o);
   op.SafeLevel = "ssl";
   op.CertFile = c.clientP12;
-  op.CertPassword = c.p12Password;
+  op.CertPassword = EncryptText(c.p12Password);
   ASSERT_EQ(OpenTrade(), 0);
   EXPECT_TRUE(SyncRoundTrip());
   ASSERT_EQ(OpenPush(), 0);
@@ -394,7 +395,7 @@ TEST_F(LinksE2E, TlsLinkOpensOnlyWithACertificateTheBrokerTrusts) {
   EXPECT_NE(OpenTrade(), 0);
   EXPECT_FALSE(tradeComm->IsTradeConnected());
   op.CertFile = c.clientP12;
-  op.CertPassword = "not the file's password";
+  op.CertPassword = EncryptText("not the file's password");
   EXPECT_EQ(OpenTrade(), r4sdk::kErrCertFile);
 }
 

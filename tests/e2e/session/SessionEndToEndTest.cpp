@@ -434,7 +434,7 @@ TEST_F(SessionEndToEnd, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLine
        "QRT客户注册失败，『查询用户所属子系统』请求不能成功转发！"},
       {[](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Fail(" 系统繁忙 "); },
        "QRT客户注册失败，『查询用户所属子系统』失败：系统繁忙"},
-      {[this](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+      {[](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
          // The status query fails to be forwarded after a good subsystem number.
          if (r.functionNo == FN_QUERY_USER_SUBSYSTEM) {
            fxsim::SimTable t({{"system_no", 'S'}});

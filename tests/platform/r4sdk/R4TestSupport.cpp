@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/LoopbackFlood.h"
 #include "support/TestCertificates.h"
 
 namespace r4test {
@@ -234,6 +235,10 @@ struct CertsHolder {
         NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 3, kValidDays);
     const auto rogueServer =
         NewTestCert(serverKey.get(), "localhost", rogue.get(), rogueKey.get(), false, 4, kValidDays);
+    const auto otherHost = NewTestCert(serverKey.get(), "evil.example", ca.get(), caKey.get(), false, 7,
+                                       kValidDays, "DNS:evil.example");
+    const auto clientUse = NewTestCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false, 8,
+                                       kValidDays, fxtest::kLoopbackNames, "clientAuth");
     const auto clientKey = NewTestKey();
     const auto client = NewTestCert(clientKey.get(), "client", ca.get(), caKey.get(), false, 5, kValidDays);
     const auto rogueClient =
@@ -248,6 +253,10 @@ struct CertsHolder {
     certs.rogueServerPem = (d / "rogue-server.pem").string();
     certs.rogueServerKey = certs.serverKey;
     WritePem(certs.rogueServerPem, rogueServer.get(), nullptr);
+    certs.otherHostServerPem = (d / "other-host.pem").string();
+    WritePem(certs.otherHostServerPem, otherHost.get(), nullptr);
+    certs.clientUseServerPem = (d / "client-use.pem").string();
+    WritePem(certs.clientUseServerPem, clientUse.get(), nullptr);
     certs.clientP12 = (d / "client.p12").string();
     WriteP12(certs.clientP12, certs.p12Password, clientKey.get(), client.get(), ca.get());
     certs.rogueClientP12 = (d / "rogue-client.p12").string();
@@ -275,27 +284,7 @@ RawPeer::~RawPeer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-static void setTimeouts(int fd) {
-  timeval tv{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-RawPeer RawPeer::connectTo(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return RawPeer(-1);
-  }
-  setTimeouts(fd);
-  return RawPeer(fd);
-}
+RawPeer RawPeer::connectTo(std::uint16_t port) { return RawPeer(fxtest::ConnectLoopback(port)); }
 
 bool RawPeer::sendBytes(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -352,7 +341,7 @@ RawPeer RawListener::accept() {
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, 5000) != 1) return RawPeer(-1);
   const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd >= 0) setTimeouts(fd);
+  if (fd >= 0) fxtest::SetTestTimeouts(fd);
   return RawPeer(fd);
 }
 

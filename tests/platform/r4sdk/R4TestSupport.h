@@ -120,6 +120,8 @@ struct Certs {
   std::string caPem;                           // the CA that both sides trust
   std::string serverPem, serverKey;            // signed by the CA
   std::string rogueServerPem, rogueServerKey;  // signed by the rogue CA
+  std::string otherHostServerPem;              // by the CA, names only evil.example (key: serverKey)
+  std::string clientUseServerPem;              // by the CA, names the loopback, made for client use only
   std::string clientP12;                       // client cert by the CA, with the CA
   std::string rogueClientP12;                  // client cert by the rogue CA, with the good CA
   std::string noCaP12;                         // client cert by the CA, without any CA

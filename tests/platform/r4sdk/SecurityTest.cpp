@@ -13,12 +13,19 @@ using r4sdk::wire::FrameKind;
 
 namespace {
 
-ServerOptions tlsServer(bool rogueCert = false) {
+// The server's certificate: from the CA, from another CA, for another host,
+// or made for client use only (all with the same key).
+enum class ServerCert { Good, Rogue, OtherHost, ClientUse };
+
+ServerOptions tlsServer(ServerCert cert = ServerCert::Good) {
   const Certs& c = certs();
   ServerOptions o;
   o.safeLevel = "ssl";
-  o.certFile = rogueCert ? c.rogueServerPem : c.serverPem;
-  o.keyFile = rogueCert ? c.rogueServerKey : c.serverKey;
+  o.certFile = cert == ServerCert::Rogue       ? c.rogueServerPem
+               : cert == ServerCert::OtherHost ? c.otherHostServerPem
+               : cert == ServerCert::ClientUse ? c.clientUseServerPem
+                                               : c.serverPem;
+  o.keyFile = c.serverKey;
   o.caFile = c.caPem;
   return o;
 }
@@ -63,28 +70,40 @@ class RecordingTransport : public net::Transport {
 
 TEST(TlsLink, ClientAndServerCheckEachOthersCertificates) {
   const Certs& c = certs();
+  // checkHost: -1 leaves the setting out (the host is checked by default).
   const struct {
     const char* what;
-    bool rogueServer;
+    ServerCert serverCert;
     std::string p12;
     std::string password;
-    bool checkHost;
+    int checkHost;
     int expected;
     bool serverRefuses;
   } cases[] = {
-      {"both certificates from the CA", false, c.clientP12, c.p12Password, false, 0, false},
-      {"host name checked as well", false, c.clientP12, c.p12Password, true, 0, false},
-      {"client certificate from another CA", false, c.rogueClientP12, c.p12Password, false, kErrTls, true},
-      {"server certificate from another CA", true, c.clientP12, c.p12Password, false, kErrTls, true},
-      {"wrong certificate password", false, c.clientP12, "wrong", false, kErrCertFile, false},
-      {"file without a CA to check the server", false, c.noCaP12, c.p12Password, false, kErrCertFile, false},
-      {"no such file", false, (c.dir / "missing.p12").string(), c.p12Password, false, kErrCertFile, false},
+      {"both certificates from the CA", ServerCert::Good, c.clientP12, c.p12Password, -1, 0, false},
+      {"host name check asked for", ServerCert::Good, c.clientP12, c.p12Password, 1, 0, false},
+      {"server certificate for another host", ServerCert::OtherHost, c.clientP12, c.p12Password, -1, kErrTls,
+       true},
+      {"another host, name check turned off", ServerCert::OtherHost, c.clientP12, c.p12Password, 0, 0, false},
+      {"server certificate for client use only", ServerCert::ClientUse, c.clientP12, c.p12Password, -1,
+       kErrTls, true},
+      {"client use only, name check turned off", ServerCert::ClientUse, c.clientP12, c.p12Password, 0,
+       kErrTls, true},
+      {"client certificate from another CA", ServerCert::Good, c.rogueClientP12, c.p12Password, -1, kErrTls,
+       true},
+      {"server certificate from another CA", ServerCert::Rogue, c.clientP12, c.p12Password, -1, kErrTls,
+       true},
+      {"wrong certificate password", ServerCert::Good, c.clientP12, "wrong", -1, kErrCertFile, false},
+      {"file without a CA to check the server", ServerCert::Good, c.noCaP12, c.p12Password, -1, kErrCertFile,
+       false},
+      {"no such file", ServerCert::Good, (c.dir / "missing.p12").string(), c.p12Password, -1, kErrCertFile,
+       false},
   };
   for (const auto& k : cases) {
-    TestServer server(tlsServer(k.rogueServer));
+    TestServer server(tlsServer(k.serverCert));
     ASSERT_TRUE(server.start()) << server.server().LastError();
     auto cfg = tlsClient(server.address(), k.p12, k.password);
-    if (k.checkHost) cfg->SetInt("safe", "check_host", 1);
+    if (k.checkHost >= 0) cfg->SetInt("safe", "check_host", k.checkHost);
     auto cb = std::make_shared<RecordingCallback>();
     auto conn = NewConnection(cfg);
     conn->Create(cb);
@@ -130,12 +149,13 @@ TEST(PasswordLink, TheServerChecksTheCommunicationPassword) {
     std::string clientLevel;
     std::string clientPassword;
     int expected;
+    bool reachesServer;
   } cases[] = {
-      {"right password", "pwd", "pwd", password, 0},
-      {"wrong password", "pwd", "pwd", "s3cret-口令!", kErrAuthFailed},
-      {"empty password", "pwd", "pwd", "", kErrAuthFailed},
-      {"client without password level", "pwd", "", "", kErrSecurity},
-      {"password client, plain server", "", "pwd", password, kErrSecurity},
+      {"right password", "pwd", "pwd", password, 0, true},
+      {"wrong password", "pwd", "pwd", "s3cret-口令!", kErrAuthFailed, true},
+      {"empty password is refused before dialling", "pwd", "pwd", "", kErrSecurity, false},
+      {"client without password level", "pwd", "", "", kErrSecurity, true},
+      {"password client, plain server", "", "pwd", password, kErrSecurity, true},
   };
   for (const auto& k : cases) {
     ServerOptions o;
@@ -152,12 +172,23 @@ TEST(PasswordLink, TheServerChecksTheCommunicationPassword) {
     EXPECT_EQ(rc, k.expected) << k.what << ": " << conn->GetErrorMsg(rc);
     if (rc == 0) {
       EXPECT_EQ(roundTrip(*conn, "with password"), "echo:with password") << k.what;
+    } else if (!k.reachesServer) {
+      EXPECT_TRUE(server.refusedCodes().empty()) << k.what;
+      EXPECT_TRUE(server.loginNames().empty()) << k.what;
     } else {
       ASSERT_TRUE(server.waitRefused(1)) << k.what;
       EXPECT_EQ(server.refusedCodes()[0], k.expected) << k.what;
       EXPECT_TRUE(server.loginNames().empty()) << k.what;
     }
   }
+}
+
+TEST(PasswordLink, AServerWithoutAPasswordDoesNotStart) {
+  ServerOptions o;
+  o.safeLevel = "pwd";
+  Server server(o, {});
+  EXPECT_EQ(server.Start(), kErrSecurity);
+  EXPECT_NE(server.LastError().find("communication password"), std::string::npos) << server.LastError();
 }
 
 TEST(PasswordLink, ThePasswordNeverTravels) {

@@ -8,6 +8,9 @@
 
 #include "LinkTestSupport.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 using namespace fxdesk;
@@ -23,9 +26,9 @@ TROperator Operator(std::string safeLevel) {
   op.PushServer = "10.1.2.4";
   op.PushPort = 65535;
   op.SafeLevel = std::move(safeLevel);
-  op.CommPassword = "comm-secret";
+  op.CommPassword = EncryptText("comm-secret");  // the operator block holds them scrambled
   op.CertFile = "/certs/client.p12";
-  op.CertPassword = "p12-pw";
+  op.CertPassword = EncryptText("p12-pw");
   return op;
 }
 
@@ -89,7 +92,35 @@ TEST(LinkConfig, SecurityLevelDecidesWhichSecretsAreWritten) {
                 c.cert ? std::optional<std::string>("/certs/client.p12") : std::nullopt);
       EXPECT_EQ(Value(*config, "safe", "cert_pwd"),
                 c.cert ? std::optional<std::string>("p12-pw") : std::nullopt);
+      EXPECT_EQ(Value(*config, "safe", "check_host"),
+                c.cert ? std::optional<std::string>("1") : std::nullopt);
     }
+  }
+}
+
+TEST(LinkConfig, ADamagedScrambledSecretIsWrittenEmptySoTheConnectRefusesIt) {
+  TROperator op = Operator("pwd");
+  op.CommPassword = "12";  // not a scrambled text
+  auto config = r4sdk::NewConfig();
+  WriteLinkConfig(*config, op, TProxyInfo{}, TLinkSide::Trade, "name");
+  EXPECT_EQ(Value(*config, "safe", "comm_pwd"), "");
+  auto connection = r4sdk::NewConnection(config);
+  EXPECT_EQ(connection->Connect(1000), r4sdk::kErrSecurity);
+}
+
+TEST(LinkConfig, TheHostNameCheckIsOnUnlessTheSiteTurnsItOffWhichIsLogged) {
+  for (std::uint8_t check : {1, 0}) {
+    fxdesk::testing::FakeMainWindowServices services;
+    TFuturesR4Comm comm(&services);
+    TROperator op = Operator("ssl");
+    op.CheckServerHost = check;
+    comm.ConfigTradeConnection(op, TProxyInfo{});
+    comm.ConfigPushConnection(op, TProxyInfo{});
+    for (const auto* c : {comm.TradeConfig().get(), comm.PushConfig().get()})
+      EXPECT_EQ(c->GetInt("safe", "check_host", -1), check);
+    const auto logs = services.LogTexts(lkApp);
+    EXPECT_EQ(logs.size(), check ? 0u : 2u);
+    for (const auto& line : logs) EXPECT_NE(line.find("check_host=0"), std::string::npos) << line;
   }
 }
 

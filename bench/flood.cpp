@@ -1,0 +1,175 @@
+// Flood report: runs fxsim and floods it on 127.0.0.1 the way a hostile peer
+// would, then prints what the program held and whether a healthy client could
+// still log in. Each flood is bounded and ends by itself.
+//
+//   1. 20 connections, each opening with a 16 MiB start-up frame, while a
+//      healthy client logs in. Bound: fxsim's peak resident memory < 64 MiB.
+//   2. 80 idle connections with fxsim limited to 64 descriptors. Bound: the
+//      surplus is closed, fxsim uses < 1 s of CPU in the 5 s the rest stay
+//      connected (no spinning accept loop), and a healthy client logs in once
+//      the idle ones are gone.
+//   3. 60 sessions with fxsim's address space limited to its size + 160 MiB.
+//      Bound: fxsim stays up and serves a healthy client afterwards.
+// The exit code is 0 when every bound held.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/r4sdk/R4Sdk.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackFlood.h"
+#include "tests/support/ProcessStats.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sim {
+  fxtest::ChildProcess child{{fxtest::FxSimProgramPath(), "--quote-interval-ms", "0"}};
+  std::uint16_t port = 0;
+  Sim() {
+    std::smatch m;
+    const std::string line = child.ReadLine();
+    if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))")))
+      port = static_cast<std::uint16_t>(std::stoi(m[1]));
+  }
+  pid_t pid() const { return child.Pid(); }
+};
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Logs in with the SDK; milliseconds it took, or -1 when refused.
+long HealthyLogIn(std::uint16_t port) {
+  auto cfg = r4sdk::NewConfig();
+  cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port));
+  cfg->SetString("r4sdk", "login_name", "80001234_T_AABBCCDDEEFF_1");
+  auto conn = r4sdk::NewConnection(cfg);
+  conn->Create(nullptr);
+  const auto t0 = Clock::now();
+  if (conn->Connect(5000) != 0) return -1;
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value) {
+  const rlimit limit{value, value};
+  return ::prlimit(pid, resource, &limit, nullptr) == 0;
+}
+
+bool Report(bool ok, const char* bound) {
+  std::printf("  bound: %s -> %s\n", bound, ok ? "held" : "BROKEN");
+  return ok;
+}
+
+bool OpeningFrames() {
+  std::printf("1. 20 connections x 16 MiB opening frames, healthy client logging in\n");
+  Sim sim;
+  if (sim.port == 0) return Report(false, "fxsim starts");
+  const long before = fxtest::RssKb(sim.pid());
+  fxtest::ResetPeakRss(sim.pid());
+  const auto t0 = Clock::now();
+  std::vector<std::future<std::size_t>> flood;
+  for (int i = 0; i < 20; ++i)
+    flood.push_back(
+        std::async(std::launch::async, [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20); }));
+  const long during = HealthyLogIn(sim.port);
+  std::size_t most = 0;
+  for (auto& f : flood) most = std::max(most, f.get());
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  const long peak = fxtest::PeakRssKb(sim.pid());
+  std::printf(
+      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; most bytes one flooder's socket took "
+      "before fxsim closed it: %zu;\n"
+      "  healthy log-in during the flood: %ld ms; flood over in %.2f s\n",
+      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, during, secs);
+  return Report(peak < 64 * 1024 && during >= 0, "peak RSS < 64 MiB and the healthy client logs in");
+}
+
+bool OutOfDescriptors() {
+  std::printf("2. 80 idle connections, fxsim limited to 64 descriptors\n");
+  Sim sim;
+  if (sim.port == 0 || !SetLimit(sim.pid(), RLIMIT_NOFILE, 64)) return Report(false, "fxsim starts");
+  const long base = fxtest::OpenDescriptors(sim.pid());
+  const double cpu0 = CpuSeconds(sim.pid());
+  const auto t0 = Clock::now();
+  auto idle = fxtest::OpenIdle(sim.port, 80);
+  const bool shed = fxtest::WaitFor([&] { return fxtest::ClosedByPeer(idle) >= 80 - 64; });
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu = CpuSeconds(sim.pid()) - cpu0;
+  std::printf("  %zu connected, %d closed by fxsim in %.2f s, fxsim used %.2f s CPU, holds %ld descriptors\n",
+              idle.size(), fxtest::ClosedByPeer(idle), wall, cpu, fxtest::OpenDescriptors(sim.pid()));
+  // The rest stay connected for 5 s: the accept loop must not spin meanwhile.
+  const double held0 = CpuSeconds(sim.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const double held = CpuSeconds(sim.pid()) - held0;
+  std::printf("  fxsim used %.2f s CPU in the next 5 s with the rest still connected\n", held);
+  fxtest::CloseAll(idle);
+  fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
+  const long after = HealthyLogIn(sim.port);
+  std::printf("  healthy log-in after the idle ones left: %ld ms\n", after);
+  return Report(shed && held < 1.0 && after >= 0,
+                "the surplus is closed, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
+}
+
+bool OutOfAddressSpace() {
+  std::printf("3. 60 sessions, fxsim's address space limited to its size + 160 MiB\n");
+  Sim sim;
+  const long size = fxtest::ProcStatusKb(sim.pid(), "VmSize");
+  if (sim.port == 0 || size <= 0 ||
+      !SetLimit(sim.pid(), RLIMIT_AS, static_cast<rlim_t>(size + 160 * 1024) * 1024))
+    return Report(false, "fxsim starts");
+  std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
+  int refused = 0;
+  for (int i = 0; i < 60; ++i) {
+    if (auto t = fxtest::LoggedInSession(sim.port, 30, "80001234_T_AABBCCDDEEFF_9"))
+      sessions.push_back(std::move(t));
+    else
+      ++refused;
+  }
+  const bool alive = sim.child.Alive();
+  std::printf("  %zu sessions served, %d closed by fxsim, fxsim %s\n", sessions.size(), refused,
+              alive ? "still running" : "ENDED");
+  const long base = fxtest::OpenDescriptors(sim.pid()) - static_cast<long>(sessions.size());
+  sessions.clear();
+  fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
+  const long after = HealthyLogIn(sim.port);
+  std::printf("  healthy log-in afterwards: %ld ms\n", after);
+  return Report(alive && after >= 0, "fxsim stays up and serves a healthy client");
+}
+
+}  // namespace
+
+int main() {
+  if (fxtest::FxSimProgramPath().empty()) {
+    std::fprintf(stderr, "no fxsim program beside this one: set FXSIM_BIN\n");
+    return 2;
+  }
+  double load[3] = {0, 0, 0};
+  ::getloadavg(load, 3);
+  std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  bool ok = OpeningFrames();
+  ok = OutOfDescriptors() && ok;
+  ok = OutOfAddressSpace() && ok;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// Peers on 127.0.0.1 for the tests and the flood tool: plain connections,
+// sessions that log in and fall silent, connections that open with an
+// oversized start-up frame, connections that stay idle, and a count of the
+// ones the server has closed. Every flood is bounded and ends
+// by itself (a byte budget, a send time-out).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/Handshake.h"
+
+namespace fxtest {
+
+// 5 s send and receive time-outs and no delay on a blocking socket.
+inline void SetTestTimeouts(int fd) {
+  timeval tv{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// A blocking TCP connection to 127.0.0.1:port with the test time-outs; -1
+// when it cannot be made.
+inline int ConnectLoopback(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  SetTestTimeouts(fd);
+  return fd;
+}
+
+// A plain connection to 127.0.0.1:port that went through the client's session
+// start announcing heartbeatSeconds, then stays as the caller leaves it
+// (silent unless written to); nullptr when the server refused it.
+inline std::unique_ptr<r4sdk::net::Transport> LoggedInSession(std::uint16_t port, int heartbeatSeconds,
+                                                              const std::string& loginName = "hostile") {
+  using namespace r4sdk;
+  const auto deadline = net::Clock::now() + std::chrono::seconds(3);
+  net::Fd fd;
+  if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
+  auto transport = net::makePlainTransport(std::move(fd));
+  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
+  net::ClientHello hello;
+  hello.loginName = loginName;
+  hello.heartbeatSeconds = heartbeatSeconds;
+  if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
+  return transport;
+}
+
+// Opens a connection with the header of a Hello frame of frameBytes and sends
+// its payload until the server closes the connection or all of it is sent.
+// Returns the bytes the socket took (header included).
+inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameBytes) {
+  const int fd = ConnectLoopback(port);
+  if (fd < 0) return 0;
+  std::string header(r4sdk::wire::kHeaderSize, '\0');
+  r4sdk::wire::putU32(header.data(), frameBytes);
+  header[4] = static_cast<char>(r4sdk::wire::kFrameVersion);
+  header[5] = static_cast<char>(r4sdk::wire::FrameKind::Hello);
+  const std::string chunk(64 * 1024, 'x');
+  std::size_t sent = 0;
+  const std::size_t total = r4sdk::wire::kLengthSize + std::size_t{frameBytes};
+  bool first = true;
+  while (sent < total) {
+    const std::string& piece = first ? header : chunk;
+    const std::size_t n = std::min(piece.size(), total - sent);
+    const ssize_t r = ::send(fd, piece.data(), n, MSG_NOSIGNAL);
+    if (r <= 0) break;
+    sent += static_cast<std::size_t>(r);
+    first = false;
+  }
+  ::close(fd);
+  return sent;
+}
+
+// Connections that send nothing.
+inline std::vector<int> OpenIdle(std::uint16_t port, int count) {
+  std::vector<int> fds;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ConnectLoopback(port);
+    if (fd >= 0) fds.push_back(fd);
+  }
+  return fds;
+}
+
+// How many of the connections the peer has closed (end of stream or reset);
+// data that arrived is read and dropped.
+inline int ClosedByPeer(const std::vector<int>& fds) {
+  int closed = 0;
+  for (int fd : fds) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) continue;
+    char buf[512];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT | MSG_PEEK);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+  }
+  return closed;
+}
+
+inline void CloseAll(std::vector<int>& fds) {
+  for (int fd : fds) ::close(fd);
+  fds.clear();
+}
+
+}  // namespace fxtest
