@@ -79,7 +79,7 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
   };
   const std::vector<Case> cases = {
       {"[Account 8002]\nSessionToken=12345678901234567890\n", "SessionToken longer than 19 bytes"},
-      {"[Account 8003]\nDbToken=12345678901234567890\n", "DbToken longer than 19 bytes"},
+      {"[Account 8003]\nDbToken=" + std::string(65, '7') + "\n", "DbToken longer than 64 bytes"},
       {"[Account 80x]\n", "the fund account must be digits"},
       {"[Contract b1]\nExchange=F9\nPreSettlement=1\n", "is not F1, F2, F3 or F4"},
       {"[Contract b2]\nExchange=F1\nPreSettlement=0\n", "PreSettlement must be above 0"},
