@@ -3,19 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "dialogs/login/uClientIni.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/StringGrid.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -46,14 +44,15 @@ bool CheckAddressAndPort(QWidget* parent, QLineEdit* address, QLineEdit* port) {
   return true;
 }
 
-// Draws every data cell of its column as asterisks.
-class TMaskedColumn : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QString displayText(const QVariant& value, const QLocale&) const override {
-    return QString(value.toString().size(), QLatin1Char('*'));
-  }
-};
+using platform::ui::ColumnSpec;
+using platform::ui::StringGrid;
+
+// The server grid's columns; the address is shown as asterisks only.
+std::vector<ColumnSpec> ServerColumns() {
+  ColumnSpec address{"Address", 2, "地址", 94};
+  address.password = true;
+  return {{"No", 0, "序号", 40}, {"Name", 1, "服务器名称", 80}, address, {"Port", 3, "端口", 60}};
+}
 
 QValidator* DigitsOnly(QObject* parent) {
   return new QRegularExpressionValidator(QRegularExpression("[0-9]*"), parent);
@@ -149,18 +148,12 @@ TfrmCommConfig::TfrmCommConfig(std::filesystem::path clientIni, QWidget* parent)
 
   grpServers = new QGroupBox(Q("登录服务器设置"), this);
   grpServers->setGeometry(8, 4, 390, 130);
-  AdvGrid_ServerList = new QTableWidget(1, 4, grpServers);
+  AdvGrid_ServerList = new StringGrid(grpServers);
   AdvGrid_ServerList->setObjectName("AdvGrid_ServerList");
   AdvGrid_ServerList->setGeometry(10, 20, 278, 102);
-  AdvGrid_ServerList->setHorizontalHeaderLabels({Q("序号"), Q("服务器名称"), Q("地址"), Q("端口")});
-  const int widths[] = {40, 80, 94, 60};
-  for (int c = 0; c < 4; ++c) AdvGrid_ServerList->setColumnWidth(c, widths[c]);
-  AdvGrid_ServerList->verticalHeader()->hide();
-  AdvGrid_ServerList->verticalHeader()->setDefaultSectionSize(20);
-  AdvGrid_ServerList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AdvGrid_ServerList->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvGrid_ServerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvGrid_ServerList->setItemDelegateForColumn(2, new TMaskedColumn(AdvGrid_ServerList));
+  AdvGrid_ServerList->setColumns(ServerColumns());
+  AdvGrid_ServerList->setDataRowHeight(20);
+  AdvGrid_ServerList->setHeaderRowHeight(20);
   btnNew = Button(grpServers, "增加站点", "btnNew", {298, 22, 82, 26});
   btnModify = Button(grpServers, "修改站点", "btnModify", {298, 56, 82, 26});
   btnDelete = Button(grpServers, "删除站点", "btnDelete", {298, 90, 82, 26});
@@ -198,7 +191,7 @@ TfrmCommConfig::TfrmCommConfig(std::filesystem::path clientIni, QWidget* parent)
   connect(btnNew, &QPushButton::clicked, this, &TfrmCommConfig::btnNewClick);
   connect(btnModify, &QPushButton::clicked, this, &TfrmCommConfig::btnModifyClick);
   connect(btnDelete, &QPushButton::clicked, this, &TfrmCommConfig::btnDeleteClick);
-  connect(AdvGrid_ServerList, &QTableWidget::cellDoubleClicked, this, [this] { btnModifyClick(); });
+  connect(AdvGrid_ServerList, &StringGrid::cellDoubleClicked, this, [this] { btnModifyClick(); });
   connect(chkUseProxy, &QCheckBox::clicked, this, &TfrmCommConfig::chkUseProxyClick);
   connect(chkCheckUser, &QCheckBox::clicked, this, &TfrmCommConfig::chkCheckUserClick);
   connect(btnOk, &QPushButton::clicked, this, &TfrmCommConfig::btnOkClick);
@@ -226,16 +219,17 @@ void TfrmCommConfig::LoadServers() {
 }
 
 void TfrmCommConfig::FillGrid() {
-  auto* g = AdvGrid_ServerList;
-  g->clearContents();
-  g->setRowCount(std::max<int>(1, static_cast<int>(FServerList.size())));
+  StringGrid& g = *AdvGrid_ServerList;
+  const StringGrid::UpdateBatch batch(g);
+  g.clearCells();
+  g.setRowCount(std::max<int>(1, static_cast<int>(FServerList.size())) + g.fixedRows());
+  const int number = g.columnByName("No");
+  const int items[] = {g.columnByName("Name"), g.columnByName("Address"), g.columnByName("Port")};
   for (std::size_t i = 0; i < FServerList.size(); ++i) {
-    const std::string& line = FServerList[i];
-    const int row = static_cast<int>(i);
-    g->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+    const int row = static_cast<int>(i) + g.fixedRows();
+    g.setCell(number, row, std::to_string(i + 1));
     for (int item = 0; item < 3; ++item)
-      g->setItem(row, item + 1,
-                 new QTableWidgetItem(QString::fromStdString(TToolKit::GetField(line, item, ';'))));
+      g.setCell(items[item], row, TToolKit::GetField(FServerList[i], item, ';'));
   }
 }
 
@@ -249,17 +243,23 @@ void TfrmCommConfig::btnNewClick() {
   SaveServers();
 }
 
+int TfrmCommConfig::SelectedLine() const {
+  const int line = AdvGrid_ServerList->row() - AdvGrid_ServerList->fixedRows();
+  return line < static_cast<int>(FServerList.size()) ? line : -1;
+}
+
 void TfrmCommConfig::btnModifyClick() {
-  const int row = AdvGrid_ServerList->currentRow();  // 0-based data row
-  const QTableWidgetItem* name = row >= 0 ? AdvGrid_ServerList->item(row, 1) : nullptr;
-  if (name == nullptr || platform::trimView(name->text().toStdString()).empty()) return;
+  const StringGrid& g = *AdvGrid_ServerList;
+  const int row = g.row();
+  const QString& name = g.cellText(g.columnByName("Name"), row);
+  if (platform::trimView(name.toStdString()).empty()) return;
   TfrmSetConfig dlg(1, this);
-  dlg.edtName->setText(name->text());
-  dlg.edtAddress->setText(AdvGrid_ServerList->item(row, 2) ? AdvGrid_ServerList->item(row, 2)->text() : "");
-  dlg.edtPort->setText(AdvGrid_ServerList->item(row, 3) ? AdvGrid_ServerList->item(row, 3)->text() : "");
+  dlg.edtName->setText(name);
+  dlg.edtAddress->setText(g.cellText(g.columnByName("Address"), row));
+  dlg.edtPort->setText(g.cellText(g.columnByName("Port"), row));
   if (platform::ui::showModal(dlg) != mrOk) return;
-  if (row < static_cast<int>(FServerList.size()))
-    FServerList[static_cast<std::size_t>(row)] =
+  if (const int line = SelectedLine(); line >= 0)
+    FServerList[static_cast<std::size_t>(line)] =
         Trimmed(dlg.edtName) + ";" + Trimmed(dlg.edtAddress) + ";" + Trimmed(dlg.edtPort);
   SaveServers();
   FillGrid();
@@ -269,8 +269,7 @@ void TfrmCommConfig::btnDeleteClick() {
   if (platform::ui::messageBox(this, "确实要删除本条记录吗？", kHintTitle, MsgIcon::Question,
                                MsgButtons::YesNo) != MsgResult::Yes)
     return;
-  const int row = AdvGrid_ServerList->currentRow();
-  if (row >= 0 && row < static_cast<int>(FServerList.size())) FServerList.erase(FServerList.begin() + row);
+  if (const int line = SelectedLine(); line >= 0) FServerList.erase(FServerList.begin() + line);
   SaveServers();
   FillGrid();
 }

@@ -17,7 +17,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+
+namespace platform::ui {
+class StringGrid;
+}
 
 namespace fxdesk {
 
@@ -61,7 +64,7 @@ class TfrmCommConfig : public QDialog {
   void btnOkClick();
 
   QGroupBox* grpServers = nullptr;
-  QTableWidget* AdvGrid_ServerList = nullptr;
+  platform::ui::StringGrid* AdvGrid_ServerList = nullptr;
   QPushButton* btnNew = nullptr;
   QPushButton* btnModify = nullptr;
   QPushButton* btnDelete = nullptr;
@@ -83,6 +86,8 @@ class TfrmCommConfig : public QDialog {
 
  private:
   void FillGrid();
+  // The list index of the grid's selected row; -1 past the list.
+  int SelectedLine() const;
   void SaveServers();
 
   platform::IniFile FIni;

@@ -2,22 +2,26 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include "dialogs/login/uClientIni.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/StringGrid.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 namespace {
+
+using platform::ui::StringGrid;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 const char* const kConnecting = "正在连接...";
 const char* const kConnected = "连接成功";
 const char* const kFailed = "连接失败";
 const char* const kWaitingSpeed = ">99999(ms)";
+const QColor kSelection(0xCC, 0xE8, 0xFF);
 // The port of a line whose port item is not a whole number.
 constexpr int kDefaultPort = 8001;
 
@@ -33,18 +37,28 @@ TfrmTestSpeed::TfrmTestSpeed(std::filesystem::path clientIni, QWidget* parent)
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
 
-  AdvGridServerList = new QTableWidget(0, 4, this);
+  AdvGridServerList = new StringGrid(this);
   AdvGridServerList->setObjectName("AdvGridServerList");
   AdvGridServerList->setGeometry(8, 8, 389, 194);
-  AdvGridServerList->setHorizontalHeaderLabels({Q("序号"), Q("服务器"), Q("状态"), Q("速度")});
-  const int widths[] = {47, 123, 99, 90};
-  for (int c = 0; c < 4; ++c) AdvGridServerList->setColumnWidth(c, widths[c]);
-  AdvGridServerList->horizontalHeader()->setStretchLastSection(true);
-  AdvGridServerList->verticalHeader()->hide();
-  AdvGridServerList->verticalHeader()->setDefaultSectionSize(20);
-  AdvGridServerList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AdvGridServerList->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvGridServerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AdvGridServerList->setColumns({{"No", 0, "序号", 47},
+                                 {"Server", 1, "服务器", 123},
+                                 {"Status", 2, "状态", 99},
+                                 {"Speed", 3, "速度", 90}});
+  AdvGridServerList->setDataRowHeight(20);
+  AdvGridServerList->setHeaderRowHeight(20);
+  AdvGridServerList->view()->horizontalHeader()->setStretchLastSection(true);
+  // A light selection that keeps the status colours readable.
+  AdvGridServerList->setSelectionColor(kSelection);
+  AdvGridServerList->setSelectionTextColor(QColor());
+  // The status text says in its colour how the attempt went.
+  AdvGridServerList->setCellColorHook([this](int row, int col, QColor& color) {
+    const StringGrid& g = *AdvGridServerList;
+    if (col != g.columnByName("Status")) return;
+    const QString& status = g.cellText(col, row);
+    if (status == Q(kConnecting)) color = Qt::blue;
+    if (status == Q(kConnected)) color = QColor(0, 128, 0);
+    if (status == Q(kFailed)) color = Qt::red;
+  });
 
   btnTest = new QPushButton(Q("重新测试"), this);
   btnTest->setObjectName("btnTest");
@@ -62,7 +76,7 @@ TfrmTestSpeed::TfrmTestSpeed(std::filesystem::path clientIni, QWidget* parent)
   connect(btnTest, &QPushButton::clicked, this, &TfrmTestSpeed::btnTestClick);
   connect(btnOK, &QPushButton::clicked, this, &TfrmTestSpeed::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(AdvGridServerList, &QTableWidget::cellDoubleClicked, this, [this] { btnOKClick(); });
+  connect(AdvGridServerList, &StringGrid::cellDoubleClicked, this, [this] { btnOKClick(); });
   connect(tmrEnable, &QTimer::timeout, this, &TfrmTestSpeed::tmrEnableTimer);
 }
 
@@ -96,22 +110,21 @@ void TfrmTestSpeed::LoadServers() {
     });
     FServers.push_back(std::move(s));
   }
-  AdvGridServerList->setRowCount(static_cast<int>(FServers.size()));
+  StringGrid& g = *AdvGridServerList;
+  const StringGrid::UpdateBatch batch(g);
+  g.setRowCount(std::max<int>(1, static_cast<int>(FServers.size())) + g.fixedRows());
   for (std::size_t i = 0; i < FServers.size(); ++i) {
-    const int row = static_cast<int>(i);
-    AdvGridServerList->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-    AdvGridServerList->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(FServers[i].name)));
-    SetStatus(row, Q(kConnecting), Q(kWaitingSpeed));
+    g.setCell(g.columnByName("No"), static_cast<int>(i) + g.fixedRows(), std::to_string(i + 1));
+    g.setCell(g.columnByName("Server"), static_cast<int>(i) + g.fixedRows(), FServers[i].name);
+    SetStatus(static_cast<int>(i), Q(kConnecting), Q(kWaitingSpeed));
   }
 }
 
-void TfrmTestSpeed::SetStatus(int row, const QString& status, const QString& speed) {
-  auto* item = new QTableWidgetItem(status);
-  if (status == Q(kConnecting)) item->setForeground(Qt::blue);
-  if (status == Q(kConnected)) item->setForeground(QColor(0, 128, 0));
-  if (status == Q(kFailed)) item->setForeground(Qt::red);
-  AdvGridServerList->setItem(row, 2, item);
-  if (!speed.isNull()) AdvGridServerList->setItem(row, 3, new QTableWidgetItem(speed));
+void TfrmTestSpeed::SetStatus(int index, const QString& status, const QString& speed) {
+  StringGrid& g = *AdvGridServerList;
+  const int row = index + g.fixedRows();
+  g.setCellText(g.columnByName("Status"), row, status);
+  if (!speed.isNull()) g.setCellText(g.columnByName("Speed"), row, speed);
 }
 
 void TfrmTestSpeed::showEvent(QShowEvent* event) {
@@ -152,16 +165,17 @@ void TfrmTestSpeed::Report(int index, const QString& text, bool withTime) {
 }
 
 void TfrmTestSpeed::tmrEnableTimer() {
-  for (int row = 0; row < static_cast<int>(FServers.size()); ++row) {
-    const QTableWidgetItem* item = AdvGridServerList->item(row, 2);
-    if (item != nullptr && item->text() == Q(kConnecting)) return;
+  const StringGrid& g = *AdvGridServerList;
+  const int status = g.columnByName("Status");
+  for (int i = 0; i < static_cast<int>(FServers.size()); ++i) {
+    if (g.cellText(status, i + g.fixedRows()) == Q(kConnecting)) return;
   }
   btnTest->setEnabled(true);
   tmrEnable->stop();
 }
 
 void TfrmTestSpeed::btnOKClick() {
-  FChosenRow = AdvGridServerList->currentRow() + 1;
+  FChosenRow = AdvGridServerList->row();
   done(mrOk);
 }
 

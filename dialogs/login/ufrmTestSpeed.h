@@ -13,9 +13,12 @@
 #include "dialogs/ModalResults.h"
 
 class QPushButton;
-class QTableWidget;
 class QTcpSocket;
 class QTimer;
+
+namespace platform::ui {
+class StringGrid;
+}
 
 namespace fxdesk {
 
@@ -38,7 +41,7 @@ class TfrmTestSpeed : public QDialog {
   // since its start.
   void Report(int index, const QString& text, bool withTime);
 
-  QTableWidget* AdvGridServerList = nullptr;
+  platform::ui::StringGrid* AdvGridServerList = nullptr;
   QPushButton* btnTest = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
@@ -55,7 +58,7 @@ class TfrmTestSpeed : public QDialog {
     QTcpSocket* socket = nullptr;
     std::chrono::steady_clock::time_point start;
   };
-  void SetStatus(int row, const QString& status, const QString& speed);
+  void SetStatus(int index, const QString& status, const QString& speed);
 
   std::filesystem::path FIniPath;
   std::vector<TServer> FServers;

@@ -27,6 +27,7 @@ struct GridColumn {
   int width = 64;
   bool hidden = false;
   bool checkBox = false;
+  bool password = false;
   CellAlign align = CellAlign::Left;
   QFont font;
   QColor fontColor;

@@ -88,13 +88,12 @@ class GridPainter : public QAbstractItemDelegate {
       return;
     }
     if (text.isEmpty()) return;
-    QColor color = column.fontColor;
-    if (grid_.colorHook_) grid_.colorHook_(row + grid_.fixedRows_, col, color);
+    QColor color = grid_.cellFontColor(col, row + grid_.fixedRows_);
     if (selected && grid_.selectionTextColor_.isValid()) color = grid_.selectionTextColor_;
     painter->setFont(column.font);
     painter->setPen(color);
     painter->drawText(r.adjusted(3, 0, -3, -1), static_cast<int>(toQt(column.align)) | Qt::TextSingleLine,
-                      text);
+                      column.password ? QString(text.size(), QLatin1Char('*')) : text);
   }
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -322,6 +321,7 @@ void StringGrid::setColumns(const std::vector<ColumnSpec>& specs) {
     column.width = std::max(specs[i].width, 0);
     column.align = specs[i].align;
     column.checkBox = specs[i].checkBox;
+    column.password = specs[i].password;
   }
   structureChanged(true);
 }
@@ -443,6 +443,14 @@ void StringGrid::setCheckColumn(int col, bool checkBox) {
   refreshView();
 }
 
+bool StringGrid::isPasswordColumn(int col) const { return validColumn(col) && model_->column(col).password; }
+
+void StringGrid::setPasswordColumn(int col, bool password) {
+  if (!validColumn(col)) return;
+  model_->columnForStyle(col).password = password;
+  refreshView();
+}
+
 QFont StringGrid::columnFont(int col) const { return validColumn(col) ? model_->column(col).font : font(); }
 
 QColor StringGrid::columnFontColor(int col) const {
@@ -527,6 +535,13 @@ void StringGrid::setDataRowHeight(int height) {
 void StringGrid::setCellColorHook(CellColorHook hook) {
   colorHook_ = std::move(hook);
   refreshView();
+}
+
+QColor StringGrid::cellFontColor(int col, int row) const {
+  if (!validColumn(col)) return {};
+  QColor color = model_->column(col).fontColor;
+  if (colorHook_ && row >= fixedRows_ && row < rowCount()) colorHook_(row, col, color);
+  return color;
 }
 
 void StringGrid::refreshView() {

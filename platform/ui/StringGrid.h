@@ -7,7 +7,8 @@
 // users may move and hide columns freely. A width of 0 makes a column a hidden
 // store: it keeps its cells but cannot be seen or widened by the user. Fonts,
 // colours and alignment are per column; a hook may recolour the text of single
-// cells when they are painted. Check-box columns hold "Y" or "N".
+// cells when they are painted. Check-box columns hold "Y" or "N"; password
+// columns keep their text and show one asterisk per character.
 //
 // Writes change the cell at once; the view is told at most about fifty times a
 // second, so quotes may arrive at any rate. An UpdateBatch holds even that back
@@ -42,6 +43,7 @@ struct ColumnSpec {
   int width = 64;       // 0: hidden store
   CellAlign align = CellAlign::Left;
   bool checkBox = false;
+  bool password = false;  // shown as asterisks
 };
 
 class StringGrid : public QWidget {
@@ -102,6 +104,8 @@ class StringGrid : public QWidget {
   void setColumnAlign(int col, CellAlign align);
   bool isCheckColumn(int col) const;
   void setCheckColumn(int col, bool checkBox);
+  bool isPasswordColumn(int col) const;
+  void setPasswordColumn(int col, bool password);
 
   QFont columnFont(int col) const;
   QColor columnFontColor(int col) const;
@@ -134,6 +138,9 @@ class StringGrid : public QWidget {
   // change it. It reads cells through cellText() and must not write any.
   using CellColorHook = std::function<void(int row, int col, QColor& color)>;
   void setCellColorHook(CellColorHook hook);
+  // The colour a data cell's text is painted in when not selected: the
+  // column's font colour as the hook leaves it.
+  QColor cellFontColor(int col, int row) const;
 
   // --- cells ------------------------------------------------------------------
   // Out-of-range cells read as empty and ignore writes. Row 0 of a grid with

@@ -13,8 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -33,6 +32,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
 #include "platform/ui/Screenshot.h"
+#include "platform/ui/StringGrid.h"
 #include "sim/LoginServer.h"
 #include "support/ProxyServers.h"
 #include "support/QtTestApp.h"
@@ -162,7 +162,7 @@ TEST_F(LoginForms, SettingsDialogEditsServersAndWritesTheProxySection) {
   EXPECT_EQ(dlg.edtUserPass->text(), "plain-old");
   EXPECT_TRUE(dlg.edtServerAddr->isEnabled());
   EXPECT_FALSE(dlg.edtUserName->isEnabled());
-  ASSERT_EQ(dlg.AdvGrid_ServerList->rowCount(), 2);
+  ASSERT_EQ(dlg.AdvGrid_ServerList->rowCount(), 3);  // the header and two servers
 
   // Add, change (the changed name and port), delete the first.
   modals_.answerWith([](QDialog& d) {
@@ -174,7 +174,7 @@ TEST_F(LoginForms, SettingsDialogEditsServersAndWritesTheProxySection) {
     return d.result();
   });
   dlg.btnNewClick();
-  dlg.AdvGrid_ServerList->setCurrentCell(1, 0);
+  dlg.AdvGrid_ServerList->setRow(2);
   modals_.answerWith([](QDialog& d) {
     auto& set = dynamic_cast<TfrmSetConfig&>(d);
     EXPECT_EQ(set.windowTitle(), QString::fromUtf8("修改服务器地址"));
@@ -184,7 +184,7 @@ TEST_F(LoginForms, SettingsDialogEditsServersAndWritesTheProxySection) {
     return d.result();
   });
   dlg.btnModifyClick();
-  dlg.AdvGrid_ServerList->setCurrentCell(0, 0);
+  dlg.AdvGrid_ServerList->setRow(1);
   boxes_.answer(MsgResult::Yes);
   dlg.btnDeleteClick();
   EXPECT_EQ(ReadServerLines(ini), (std::vector<std::string>{"网通二;10.0.0.2;9002", "移动三;10.0.0.3;8003"}));
@@ -250,19 +250,18 @@ TEST_F(LoginForms, SettingsDialogEdgeCases) {
   EXPECT_FALSE(dlg.edtServerAddr->isEnabled());
   EXPECT_TRUE(dlg.edtUserName->isEnabled());
   // The address column shows asterisks only.
-  const QModelIndex address = dlg.AdvGrid_ServerList->model()->index(0, 2);
-  EXPECT_EQ(static_cast<QStyledItemDelegate*>(dlg.AdvGrid_ServerList->itemDelegateForColumn(2))
-                ->displayText(address.data(), QLocale()),
-            "********");
+  EXPECT_TRUE(dlg.AdvGrid_ServerList->isPasswordColumn(2));
+  EXPECT_EQ(dlg.AdvGrid_ServerList->cell(2, 1), "10.0.0.1");
   // Deleting the only server leaves Count 0 and one empty row.
-  dlg.AdvGrid_ServerList->setCurrentCell(0, 0);
+  dlg.AdvGrid_ServerList->setRow(1);
   boxes_.answer(MsgResult::Yes);
   dlg.btnDeleteClick();
   EXPECT_EQ(ini.readString("LoginServer", "Count"), "0");
   EXPECT_FALSE(ini.valueExists("LoginServer", "Server1"));
-  EXPECT_EQ(dlg.AdvGrid_ServerList->rowCount(), 1);
+  EXPECT_EQ(dlg.AdvGrid_ServerList->rowCount(), 2);
+  EXPECT_EQ(dlg.AdvGrid_ServerList->cell(1, 1), "");
   // Changing a row whose name is empty does nothing.
-  dlg.AdvGrid_ServerList->setCurrentCell(0, 0);
+  dlg.AdvGrid_ServerList->setRow(1);
   dlg.btnModifyClick();
   EXPECT_EQ(modals_.count(), 0u);
   // OK with the proxy unticked still writes every key.
@@ -284,7 +283,7 @@ TEST_F(LoginForms, SiteTestTimesEachServer) {
   TfrmTestSpeed dlg(Ini());
   dlg.LoadServers();
   dlg.show();
-  auto cell = [&](int row, int col) { return dlg.AdvGridServerList->item(row, col)->text().toStdString(); };
+  auto cell = [&](int row, int col) { return dlg.AdvGridServerList->cell(col, row + 1); };
   EXPECT_FALSE(dlg.btnTest->isEnabled());
   ASSERT_TRUE(fxtest::waitUntil([&] { return cell(0, 2) != "正在连接..." && cell(1, 2) != "正在连接..."; }));
   EXPECT_EQ(cell(0, 2), "连接成功");
@@ -292,13 +291,21 @@ TEST_F(LoginForms, SiteTestTimesEachServer) {
   EXPECT_EQ(cell(1, 2), "连接失败");
   EXPECT_EQ(cell(1, 3), ">99999(ms)");
   EXPECT_EQ(cell(2, 2), "连接失败");
-  EXPECT_EQ(dlg.AdvGridServerList->item(1, 2)->foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(dlg.AdvGridServerList->cellFontColor(2, 1), QColor(0, 128, 0));
+  EXPECT_EQ(dlg.AdvGridServerList->cellFontColor(2, 2), QColor(Qt::red));
   dlg.tmrEnableTimer();
   EXPECT_TRUE(dlg.btnTest->isEnabled());
   Grab(dlg, "site-test");
-  dlg.AdvGridServerList->setCurrentCell(0, 0);
+  // A double click on a row confirms that row.
+  QTableView* view = dlg.AdvGridServerList->view();
+  const QPoint third = view->visualRect(view->model()->index(2, 1)).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, third);
+  EXPECT_EQ(dlg.result(), mrOk);
+  EXPECT_EQ(dlg.ChosenRow(), 3);
+  dlg.AdvGridServerList->setRow(2);
   dlg.btnOKClick();
-  EXPECT_EQ(dlg.ChosenRow(), 1);
+  EXPECT_EQ(dlg.ChosenRow(), 2);
 }
 
 // The windows as a trader sees them, saved for a look.

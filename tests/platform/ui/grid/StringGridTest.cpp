@@ -197,6 +197,37 @@ TEST_F(StringGridTest, CheckCellsToggleOnClick) {
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}}));
 }
 
+// A password column keeps its text for the program and paints one asterisk
+// per character, wherever the column is moved.
+TEST_F(StringGridTest, PasswordColumnKeepsItsTextAndShowsAsterisks) {
+  ColumnSpec secret{"Address", 0, "地址", 90};
+  secret.password = true;
+  grid->setColumns({secret, {"Stars", 1, "星号", 90}, {"Plain", 2, "明文", 90}});
+  grid->setRowCount(3);
+  for (int c : {0, 2}) grid->setCell(c, 2, "10.0.0.1");
+  grid->setCell(1, 2, "********");
+  show();
+  PaintCounter paints(grid->view()->viewport());
+  grid->view()->viewport()->update();
+  ASSERT_TRUE(settle(paints, 1));
+  auto cellImage = [&](int col) {
+    const QRect rect = cellRect(2, col).translated(grid->view()->viewport()->mapTo(grid.get(), QPoint(0, 0)));
+    return grid->grab(rect).toImage();
+  };
+  EXPECT_EQ(grid->cell(0, 2), "10.0.0.1");
+  EXPECT_TRUE(grid->isPasswordColumn(0));
+  EXPECT_EQ(cellImage(0), cellImage(1));
+  EXPECT_NE(cellImage(0), cellImage(2));
+
+  grid->moveColumn(0, 2);
+  EXPECT_TRUE(grid->isPasswordColumn(2));
+  EXPECT_FALSE(grid->isPasswordColumn(0));
+  grid->view()->viewport()->update();
+  ASSERT_TRUE(settle(paints, 2));
+  EXPECT_EQ(cellImage(2), cellImage(0));
+  EXPECT_NE(cellImage(1), cellImage(0));
+}
+
 TEST_F(StringGridTest, SortedGridIsWrittenAndReportedBySourceRow) {
   show();
   grid->setRowCount(5);
@@ -445,6 +476,9 @@ TEST_F(StringGridTest, PriceGridLooksLikeAQuotePage) {
   EXPECT_GT(countIn(cellRect(2, last), QColor(Qt::green)), 10);
   EXPECT_GT(countIn(cellRect(3, 1), QColor(0, 0, 0x80)), cellRect(3, 1).width() * 10);
   EXPECT_GT(countIn(cellRect(4, 0), yellow), 10);
+  EXPECT_EQ(grid->cellFontColor(last, 1), QColor(Qt::red));
+  EXPECT_EQ(grid->cellFontColor(last, 2), QColor(Qt::green));
+  EXPECT_EQ(grid->cellFontColor(0, 1), yellow);
   std::printf("price grid screenshot: %s\n", path.toStdString().c_str());
 }
 
