@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -83,24 +85,150 @@ size_t gbkSeqLen(std::string_view s) {
   return (t >= 0x40 && t != 0x7F && t != 0xFF) ? 2 : 1;
 }
 
-}  // namespace
+// Code points of the GBK sequences, taken from iconv once so that decoding
+// needs no iconv call per text and gives exactly what iconv gives. Texts
+// from the back end are short, and a call into iconv costs more than the
+// whole conversion by table.
+class GbkTable {
+ public:
+  // Marks a sequence iconv converts to something other than one character
+  // of the basic plane (U+FFFF is a noncharacter, never a mapping).
+  static constexpr std::uint16_t kOther = 0xFFFF;
 
-bool isAscii(std::string_view text) noexcept {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  GbkTable() {
+    iconv_t cd = iconv_open("UTF-32LE", "CP936");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("iconv cannot convert CP936 to UTF-32LE");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const char one[1] = {static_cast<char>(b)};
+      const std::uint16_t alone = codeOf(cd, one, 1);
+      single_[b - 0x80] = alone;
+      for (int t = 0; t <= 0xFF; ++t) {
+        const char two[2] = {static_cast<char>(b), static_cast<char>(t)};
+        std::uint16_t c = codeOf(cd, two, 2);
+        // Two characters from a byte that stands alone: not a pair, the
+        // decoder takes the byte by itself and goes on with the next.
+        if (c == kOther && alone != 0) c = 0;
+        pair_[b - 0x80][t] = c;
+      }
+    }
+    iconv_close(cd);
   }
+
+  // The character of the two bytes at b, t (0 when they are not one).
+  std::uint16_t pair(unsigned char b, unsigned char t) const noexcept { return pair_[b - 0x80][t]; }
+  // The character of the byte b alone (0 when it is not one).
+  std::uint16_t single(unsigned char b) const noexcept { return single_[b - 0x80]; }
+
+ private:
+  // The one character all n bytes convert to; 0 when they are not one
+  // character, kOther when it lies outside the basic plane or is NUL.
+  static std::uint16_t codeOf(iconv_t cd, const char* bytes, size_t n) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(bytes);
+    size_t srcLeft = n;
+    char out[16];
+    char* dst = out;
+    size_t dstLeft = sizeof out;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0) return 0;
+    if (dst - out == 0) return 0;
+    if (dst - out != 4) return kOther;
+    std::uint32_t c = 0;
+    for (int k = 3; k >= 0; --k) c = c << 8 | static_cast<unsigned char>(out[k]);
+    return c == 0 || c > 0xFFFF ? kOther : static_cast<std::uint16_t>(c);
+  }
+
+  std::uint16_t single_[0x80] = {};
+  std::uint16_t pair_[0x80][0x100] = {};
+};
+
+const GbkTable& gbkTable() {
+  static const std::unique_ptr<GbkTable> table = std::make_unique<GbkTable>();
+  return *table;
+}
+
+char* putUtf8(char* p, std::uint16_t c) noexcept {
+  if (c < 0x80) {
+    *p++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | c >> 6);
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xE0 | c >> 12);
+    *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return p;
+}
+
+// GBK -> UTF-8 by table, with the replacement rule of Converter::run: a
+// sequence that converts to nothing becomes '?' and gbkSeqLen bytes are
+// skipped. False (out unspecified) for a text holding a sequence the table
+// does not carry; the caller then converts with iconv.
+bool gbkToUtf8ByTable(std::string_view gbk, std::string& out) {
+  const GbkTable& table = gbkTable();
+  out.resize(gbk.size() * 3);  // a byte or a pair never takes more than 3 bytes
+  char* p = out.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
+  const size_t n = gbk.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      *p++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::uint16_t c = i + 1 < n ? table.pair(b, s[i + 1]) : 0;
+    size_t used = 2;
+    if (c == 0) {
+      c = table.single(b);
+      used = 1;
+    }
+    if (c == GbkTable::kOther) return false;
+    if (c == 0) {
+      *p++ = kReplacementChar;
+      used = gbkSeqLen(gbk.substr(i));
+    } else {
+      p = putUtf8(p, c);
+    }
+    i += used;
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
   return true;
 }
 
+}  // namespace
+
 std::string utf8ToGbk(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
   std::string out;
-  toGbk().run(utf8, out, false, utf8SeqLen);
+  utf8ToGbk(utf8, out);
   return out;
 }
 
+void utf8ToGbk(std::string_view utf8, std::string& out) {
+  if (isAscii(utf8)) {
+    out.assign(utf8);
+    return;
+  }
+  toGbk().run(utf8, out, false, utf8SeqLen);
+}
+
 std::string gbkToUtf8(std::string_view gbk) {
-  if (isAscii(gbk)) return std::string(gbk);
+  std::string out;
+  gbkToUtf8(gbk, out);
+  return out;
+}
+
+void gbkToUtf8(std::string_view gbk, std::string& out) {
+  if (isAscii(gbk)) {
+    out.assign(gbk);
+    return;
+  }
+  if (!gbkToUtf8ByTable(gbk, out)) toUtf8().run(gbk, out, false, gbkSeqLen);
+}
+
+std::string detail::gbkToUtf8ByIconv(std::string_view gbk) {
   std::string out;
   toUtf8().run(gbk, out, false, gbkSeqLen);
   return out;
@@ -158,8 +286,6 @@ void writeFixed(char* field, std::size_t width, std::string_view utf8) {
   writeFixedGbk(field, width, utf8ToGbk(utf8));
 }
 
-std::string readFixed(const char* field, std::size_t width) {
-  return gbkToUtf8(readFixedGbk(field, width));
-}
+std::string readFixed(const char* field, std::size_t width) { return gbkToUtf8(readFixedGbk(field, width)); }
 
 }  // namespace platform
