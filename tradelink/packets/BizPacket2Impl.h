@@ -23,7 +23,7 @@
 // The field class is the one both formats share.
 using TBiz2FieldImpl = bizpacket::StateField;
 
-class TBiz2DatasetImpl : public bizpacket::ReadDataset {
+class TBiz2DatasetImpl final : public bizpacket::ReadDataset {
  public:
   std::int32_t GetReturnCode() const override { return returnCode_; }
   std::int32_t GetByteLength() const noexcept { return byteLength_; }

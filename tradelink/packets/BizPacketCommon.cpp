@@ -14,20 +14,36 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-// Equality of two short names without a library call: most names are 8 to 16
-// bytes, compared as two overlapping words.
-bool SameName(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+// A plain decimal ("3456.75", "-0.5", "12"), the form writers put on the
+// wire, read by one division: with at most 2^53 as the digits' value and at
+// most 22 decimals both operands are exact, so the quotient is the correctly
+// rounded value, the one std::from_chars gives. False (out untouched) for
+// any other text, which then goes to std::from_chars.
+bool PlainDecimal(const char* p, const char* end, double& out) noexcept {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t m = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 19) return false;
+      m = m * 10 + static_cast<unsigned>(c - '0');
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
   }
-  return a == b;
+  if (digits == 0 || m > (std::uint64_t{1} << 53) || decimals > 22) return false;
+  const double v = static_cast<double>(m) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
 }
 
 }  // namespace
@@ -65,6 +81,7 @@ bool ParseDouble(std::string_view text, double& out) noexcept {
     if (b < e && text[b] == '-') return false;
   }
   if (b == e) return false;
+  if (PlainDecimal(text.data() + b, text.data() + e, out)) return true;
   double v = 0;
   auto r = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;
@@ -112,11 +129,6 @@ std::string_view NumberText::Double(double v) noexcept {
 // ---- FieldState -------------------------------------------------------------
 
 ReadDataset::ReadDataset() { MakeEmptyField(emptyField_); }
-
-TBizField* ReadDataset::FieldByName(std::string_view name) {
-  const std::int32_t c = names_.Find(name);
-  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
-}
 
 TBizField* ReadDataset::FieldByName(std::int32_t column) {
   return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
@@ -252,12 +264,19 @@ std::string_view FieldState::AsText() const {
     default:
       if (platform::isAscii(raw_)) return raw_;
       if (!cacheValid_) {
-        cache_ = platform::gbkToUtf8(raw_);
+        platform::gbkToUtf8(raw_, cache_);  // keeps the buffer: no allocation row by row
         cacheValid_ = true;
       }
       return cache_;
   }
 }
+
+// The typed reads of every field read, with the conversions taken in
+// (flatten): one call from the handler to the value.
+TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
+[[gnu::flatten]] std::int32_t StateField::AsInteger() const { return state_.AsInteger(); }
+[[gnu::flatten]] double StateField::AsFloat() const { return state_.AsFloat(); }
+[[gnu::flatten]] std::string_view StateField::AsText() const { return state_.AsText(); }
 
 // ---- Cursor -----------------------------------------------------------------
 
@@ -321,93 +340,43 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
-std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
-  // Eight bytes at a time: names are short and looked up once per value.
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
-  const char* p = name.data();
-  std::size_t n = name.size();
-  while (n >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-    p += 8;
-    n -= 8;
-  }
-  if (n > 0) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>(h >> 32);
-}
-
-void NameIndex::Clear() noexcept {
+void NameIndex::Clear(std::size_t expected) {
   used_ = 0;
   next_ = 0;
   columns_.clear();
-  if (++generation_ == 0) {  // wrapped: forget every slot explicitly
-    for (auto& s : slots_) s.generation = 0;
-    generation_ = 1;
+  std::size_t size = 16;
+  while (size < expected * 2) size *= 2;
+  Resize(size);
+}
+
+void NameIndex::Resize(std::size_t size) {
+  if (slots_.size() < size) slots_.resize(size);
+  mask_ = size - 1;
+  std::fill_n(slots_.begin(), size, Slot{{}, 0, -1});
+  used_ = 0;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].first) Enter(columns_[c], static_cast<std::int32_t>(c));
   }
 }
 
-void NameIndex::Rehash(std::size_t size) {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(size, Slot{});
-  const std::size_t mask = size - 1;
-  for (const auto& s : old) {
-    if (s.generation != generation_) continue;
-    std::size_t i = s.hash & mask;
-    while (slots_[i].generation == generation_) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
+void NameIndex::Enter(const Column& c, std::int32_t column) noexcept {
+  std::size_t i = c.hash & mask_;
+  while (slots_[i].column >= 0) i = (i + 1) & mask_;
+  slots_[i] = Slot{c.name, c.hash, column};
+  ++used_;
 }
 
 void NameIndex::Add(std::string_view name, std::int32_t column) {
-  if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  if (slots_.empty()) Clear();
   const std::uint32_t h = Hash(name);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = h & mask;
-  bool first = true;
-  while (slots_[i].generation == generation_) {
-    if (slots_[i].hash == h && slots_[i].name == name) {
-      first = false;  // the earlier column keeps the name
-      break;
-    }
-    i = (i + 1) & mask;
-  }
-  if (first) {
-    slots_[i] = Slot{name, h, column, generation_};
-    ++used_;
-  }
-  columns_.push_back(Column{name, first});
-}
-
-std::int32_t NameIndex::Lookup(std::string_view name) const noexcept {
-  if (used_ == 0) return -1;
-  const std::uint32_t h = Hash(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask; slots_[i].generation == generation_; i = (i + 1) & mask) {
-    if (slots_[i].hash == h && SameName(slots_[i].name, name)) return slots_[i].column;
-  }
-  return -1;
-}
-
-std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  std::int32_t column = -1;
-  if (next_ < columns_.size() && columns_[next_].first && SameName(columns_[next_].name, name)) {
-    column = static_cast<std::int32_t>(next_);
+  const Column entry{name, h, Lookup(name, h) < 0};
+  columns_.push_back(entry);
+  if (!entry.first) return;  // the earlier column keeps the name
+  if ((used_ + 1) * 2 > mask_ + 1) {
+    Resize((mask_ + 1) * 2);  // enters this column too
   } else {
-    column = Lookup(name);
-    if (column < 0) return -1;
+    Enter(entry, column);
   }
-  next_ = static_cast<std::size_t>(column) + 1;
-  if (next_ == columns_.size()) next_ = 0;  // the next row starts again at column 0
-  return column;
 }
 
 // ---- PackBuffer -------------------------------------------------------------
@@ -540,7 +509,7 @@ std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden
         // Bytes below 0x40 stand only for themselves in UTF-8 and in GBK, so
         // the forbidden control byte is present after the conversion exactly
         // when it was before.
-        scratch.gbk = platform::utf8ToGbk(t);
+        platform::utf8ToGbk(t, scratch.gbk);
         t = scratch.gbk;
       }
       refused = bad;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,8 +142,9 @@ TEST(ReaderChoice, PacketReaderOpensBothFormats) {
 }
 
 // The reading loop of a handler (open, First, FieldByName(..) for every
-// column, Next) allocates nothing once the reader has seen a packet of the
-// same shape: values are converted in place and ASCII texts are not copied.
+// column in any order, Next) allocates nothing once the reader has seen a
+// packet of the same shape: values are converted in place, ASCII texts are
+// not copied and Chinese ones are converted into the field's own buffer.
 TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
   {  // the counter sees allocations at all
     const long before = gAllocations.load();
@@ -154,16 +158,19 @@ TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
     p->AddIntField("id");
     p->AddFloatField("price", 2);
     p->AddStrField("code", 16);
+    p->AddStrField("name", 32);
     for (int r = 0; r < 20; ++r) {
       if (r > 0) p->AddRow();
       p->FieldByName("id")->SetValue(r);
       p->FieldByName("price")->SetValue(3000.5 + r);
       p->FieldByName("code")->SetValue("rb2510-long-contract-code");
+      p->FieldByName("name")->SetValue(r % 2 ? "螺纹钢" : "螺纹钢主力合约");
     }
     p->EndPack();
     const std::string body(p->GetPack());
     auto u = NewBizUnpacker(format);
-    u->OpenPacket(body);  // sizes the reader once
+    u->OpenPacket(body);                                              // sizes the reader once
+    EXPECT_EQ(u->FieldByName("name")->AsString(), "螺纹钢主力合约");  // and the field's text buffer
 
     long before = gAllocations.load();
     double sum = 0;
@@ -174,11 +181,17 @@ TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
       sum += u->FieldByName("price")->AsFloat();
       chars += u->FieldByName("code")->AsText().size();
       chars += u->FieldByName("price")->AsText().size();
+      chars += u->FieldByName("name")->AsText().size();
+      // The same row again, names asked in reverse order.
+      chars += u->FieldByName("name")->AsText().size();
+      chars += u->FieldByName("code")->AsText().size();
+      sum += u->FieldByName("price")->AsFloat();
+      sum += u->FieldByName("id")->AsInteger();
     }
     EXPECT_EQ(gAllocations.load() - before, 0);
     // Format 1 carries "3000.50" as text; format 2 reads a double and shows "3000.5".
-    EXPECT_EQ(chars, 20u * 25u + 20u * (format == TBizFormat::Biz2 ? 6u : 7u));
-    EXPECT_DOUBLE_EQ(sum, 190.0 + 20 * 3000.5 + 190.0);
+    EXPECT_EQ(chars, 2 * 20u * 25u + 20u * (format == TBizFormat::Biz2 ? 6u : 7u) + 2 * 10 * (9u + 21u));
+    EXPECT_DOUBLE_EQ(sum, 2 * (190.0 + 20 * 3000.5 + 190.0));
   }
 }
 
@@ -270,6 +283,123 @@ TEST(AppendWire, FindsTheTerminatorAnywhereInAText) {
       EXPECT_FALSE(bizpacket::AppendWire(out, TBizValue(s), 'S', 0, scratch, terminator)) << at;
       EXPECT_EQ(out.Size(), 0u);
     }
+  }
+}
+
+// Number texts read exactly as std::from_chars reads them (the shortcut for
+// plain decimals included): digits up to and beyond 2^53 and 19 digits,
+// decimals up to and beyond 22, signs, blanks, bare points, exponents.
+TEST(ParseDouble, AgreesWithFromChars) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.00",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    ".",
+                                    "-",
+                                    "+-1",
+                                    "+.5",
+                                    "1e3",
+                                    "1.5E-2",
+                                    "inf",
+                                    "nan",
+                                    "0x10",
+                                    "1..2",
+                                    "12a",
+                                    " 7.25 ",
+                                    "9007199254740993",
+                                    "9007199254740992.5",
+                                    "0.1234567890123456789012",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "0.0000000000000000000001"};
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int k = 0; k < 50000; ++k) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::string t = x & 1 ? "-" : "";
+    const int whole = static_cast<int>(x >> 8 & 15);
+    const int decimals = static_cast<int>(x >> 12 & 31);
+    std::uint64_t digits = x >> 20;
+    for (int d = 0; d < whole + decimals;
+         ++d, digits = digits * 6364136223846793005ull + 1442695040888963407ull) {
+      if (d == whole) t += '.';
+      t += static_cast<char>('0' + (digits >> 60) % 10);
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    // The reference: blanks trimmed and a leading '+' dropped, then from_chars.
+    std::string_view v = t;
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (!v.empty() && v.front() == '+' && !(v.size() > 1 && v[1] == '-')) v.remove_prefix(1);
+    double want = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), want);
+    const bool ok = !v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size() &&
+                    std::isfinite(want) && !(t.find("+-") != std::string::npos);
+    double got = 0;
+    ASSERT_EQ(bizpacket::ParseDouble(t, got), ok) << t;
+    if (ok) {
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
+    }
+  }
+}
+
+// The name index finds the first column of each name, exactly and with case,
+// whatever the order of the look-ups, before and after the table grows and
+// after it is emptied for the next dataset.
+TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
+  std::vector<std::string> names = {"",
+                                    "a",
+                                    "A",
+                                    "ab",
+                                    "abc",
+                                    "abcd",
+                                    "abcdefg",
+                                    "entrust_no",
+                                    "entrust_no",
+                                    "a",
+                                    "fare",
+                                    "合约名称",
+                                    "entrust_xxxxxxxx_amount",
+                                    "entrust_yyyyyyyy_amount",
+                                    "position_str_of_a_long_name",
+                                    "Entrust_no"};
+  for (int k = 0; k < 60; ++k) names.push_back("col" + std::to_string(k));  // beyond the first table
+  const std::vector<std::string> absent = {"B",
+                                           "entrust_n",
+                                           "entrust_no ",
+                                           "ENTRUST_NO",
+                                           "col60",
+                                           "entrust_zzzzzzzz_amount",
+                                           std::string(64, 'x'),
+                                           "合约"};
+  auto firstOf = [&](const std::string& name) {
+    return static_cast<std::int32_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  bizpacket::NameIndex index;
+  for (std::size_t expected : {std::size_t{0}, names.size()}) {
+    // A wider dataset first, so that stale entries would show.
+    index.Clear();
+    for (int k = 0; k < 100; ++k) index.Add(names[0] + "stale" + std::to_string(k), k);
+    index.Clear(expected);
+    for (std::size_t c = 0; c < names.size(); ++c) index.Add(names[c], static_cast<std::int32_t>(c));
+
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 1) std::reverse(order.begin(), order.end());
+      if (pass == 2) {
+        for (std::size_t c = 0; c < order.size(); ++c)
+          std::swap(order[c], order[(c * 7919 + 13) % order.size()]);
+      }
+      for (std::size_t c : order) EXPECT_EQ(index.Find(names[c]), firstOf(names[c])) << names[c];
+      for (const auto& name : absent) EXPECT_EQ(index.Find(name), -1) << name;
+    }
+    EXPECT_EQ(index.Find("stale1"), -1);
   }
 }
 
