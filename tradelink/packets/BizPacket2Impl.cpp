@@ -205,6 +205,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   bizpacket::MakeEmptyField(ds.emptyField_);
   while (ds.fields_.size() < fieldCount) ds.fields_.push_back(std::make_unique<TBiz2FieldImpl>());
   ds.names_.Clear(fieldCount);
+  ds.types_.resize(fieldCount);
 
   for (std::uint32_t j = 0; j < fieldCount; ++j) {
     nul = static_cast<const char*>(std::memchr(b + pos, 0, dsEnd - pos));
@@ -219,6 +220,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     bizpacket::FieldState& f = ds.fields_[j]->State();
     f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
     ds.names_.Add(f.Name(), static_cast<std::int32_t>(j));
+    ds.types_[j] = type;
   }
   if (std::uint64_t{rowCount} * fieldCount > dsEnd - pos) return false;
 
@@ -226,13 +228,13 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   TBiz2DatasetImpl::ValueRef* out = ds.values_.data();
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     for (std::uint32_t j = 0; j < fieldCount; ++j) {
-      const bizpacket::FieldState& f = ds.fields_[j]->State();
       const std::size_t left = dsEnd - pos;
-      switch (f.Type()) {
+      switch (ds.types_[j]) {
         case kBizTypeRaw: {
           if (left < 4) return false;
           const auto n = static_cast<std::int32_t>(bizpacket::ReadBE32(b + pos));
-          if (n < 0 || n > f.Width() || static_cast<std::size_t>(n) + 5 > left) return false;
+          if (n < 0 || n > ds.fields_[j]->State().Width() || static_cast<std::size_t>(n) + 5 > left)
+            return false;
           *out++ = {static_cast<std::uint32_t>(pos + 4), static_cast<std::uint32_t>(n)};
           pos += static_cast<std::size_t>(n) + 5;
           break;

@@ -30,6 +30,7 @@ class TBiz2DatasetImpl final : public bizpacket::ReadDataset {
 
  private:
   friend class TBiz2Unpacker;
+  std::vector<char> types_;  // the column types, read once per value while parsing
   std::int32_t byteLength_ = 0;
   std::int32_t returnCode_ = 0;
 };

@@ -14,60 +14,18 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-// A plain decimal ("3456.75", "-0.5", "12"), the form writers put on the
-// wire, read by one division: with at most 2^53 as the digits' value and at
-// most 22 decimals both operands are exact, so the quotient is the correctly
-// rounded value, the one std::from_chars gives. False (out untouched) for
-// any other text, which then goes to std::from_chars.
-bool PlainDecimal(const char* p, const char* end, double& out) noexcept {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  std::uint64_t m = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool point = false;
-  for (; p < end; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      if (++digits > 19) return false;
-      m = m * 10 + static_cast<unsigned>(c - '0');
-      decimals += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || m > (std::uint64_t{1} << 53) || decimals > 22) return false;
-  const double v = static_cast<double>(m) / kPow10[decimals];
-  out = negative ? -v : v;
-  return true;
-}
-
 }  // namespace
 
 bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == n) return false;
-  std::int64_t v = 0;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > std::int64_t{0x80000000}) return false;
-  }
-  if (negative) v = -v;
-  if (v > std::numeric_limits<std::int32_t>::max()) return false;
-  out = static_cast<std::int32_t>(v);
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t v = 0;
+  const auto r = std::from_chars(p, end, v);
+  if (r.ec != std::errc() || r.ptr != end || v > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
 
@@ -81,7 +39,6 @@ bool ParseDouble(std::string_view text, double& out) noexcept {
     if (b < e && text[b] == '-') return false;
   }
   if (b == e) return false;
-  if (PlainDecimal(text.data() + b, text.data() + e, out)) return true;
   double v = 0;
   auto r = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;
@@ -340,10 +297,16 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
+std::int32_t NameIndex::FindByHash(std::string_view name) const noexcept {
+  const std::int32_t column = Lookup(name, Hash(name));
+  if (column >= 0) memo_[MemoSlot(name)] = Memo{name.data(), name.size(), column};
+  return column;
+}
+
 void NameIndex::Clear(std::size_t expected) {
   used_ = 0;
-  next_ = 0;
   columns_.clear();
+  std::fill(std::begin(memo_), std::end(memo_), Memo{});
   std::size_t size = 16;
   while (size < expected * 2) size *= 2;
   Resize(size);

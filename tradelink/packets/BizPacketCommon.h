@@ -166,10 +166,12 @@ class Cursor {
 // Columns are added in order 0, 1, 2, ... Keys refer to names held elsewhere
 // (the field objects), which must not change while the index is in use. The
 // table keeps its memory, so a reused index allocates nothing for packets no
-// wider than before, and a look-up allocates nothing. Callers mostly look
-// columns up in their order, so the column after the last one found is tried
-// before the table; any other order costs one hash of the name and, as a
-// rule, one slot.
+// wider than before, and a look-up allocates nothing. Handlers ask for the
+// same names row after row, each from its own literal: a small memo from the
+// address and length of the caller's text to the column found answers those
+// without hashing the text (the text is still compared with the column's
+// name, so a caller's buffer that now holds another name is looked up
+// afresh). The order of the look-ups makes no difference.
 class NameIndex {
  public:
   // Empties the index and sizes the table for the number of names expected
@@ -193,12 +195,25 @@ class NameIndex {
   void Resize(std::size_t size);  // empties the table, then enters the columns
   void Enter(const Column& c, std::int32_t column) noexcept;
   std::int32_t Lookup(std::string_view name, std::uint32_t hash) const noexcept;
+  // Find past the memo: by the table, remembering what it finds.
+  [[gnu::noinline]] std::int32_t FindByHash(std::string_view name) const noexcept;
+
+  struct Memo {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::int32_t column = -1;
+  };
+  static constexpr std::size_t kMemoBits = 6;
+  static std::size_t MemoSlot(std::string_view name) noexcept {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kMemoBits));
+  }
 
   std::vector<Slot> slots_;  // the first mask_ + 1 in use
   std::vector<Column> columns_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
-  mutable std::size_t next_ = 0;  // column after the last one found
+  mutable Memo memo_[std::size_t{1} << kMemoBits];
 };
 
 // Equality of two short names without a library call: most names are 8 to
@@ -263,7 +278,12 @@ class NameIndex {
 
 // The look-up of every field read: inlined so that it costs no call.
 [[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  return Lookup(name, Hash(name));
+  Memo& m = memo_[MemoSlot(name)];
+  if (m.text == name.data() && m.size == name.size() && m.column >= 0 &&
+      SameName(columns_[static_cast<std::size_t>(m.column)].name, name)) [[likely]] {
+    return m.column;
+  }
+  return FindByHash(name);
 }
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +40,13 @@ TEST(TBizValue, Conversions) {
       {"double beyond 32 bits", TBizValue(1e12), 0, 1e12, "1000000000000"},
       {"tiny double", TBizValue(1e-9), 0, 1e-9, "1e-09"},
       {"integer text", TBizValue(" +17"), 17, 17.0, " +17"},
+      {"lowest integer text", TBizValue("-2147483648"), -2147483647 - 1, -2147483648.0, "-2147483648"},
+      {"integer text beyond 32 bits", TBizValue("2147483648"), 0, 2147483648.0, "2147483648"},
+      {"zero-padded integer text", TBizValue("000000000000000000000012"), 12, 12.0,
+       "000000000000000000000012"},
+      {"sign alone", TBizValue("+"), 0, 0.0, "+"},
+      {"two signs", TBizValue("+-5"), 0, 0.0, "+-5"},
+      {"trailing blank", TBizValue("12 "), 12, 12.0, "12 "},
       {"number text", TBizValue("3.75"), 4, 3.75, "3.75"},
       {"exponent text", TBizValue("1e3"), 1000, 1000.0, "1e3"},
       {"not a number", TBizValue("12abc"), 0, 0.0, "12abc"},
@@ -286,68 +291,6 @@ TEST(AppendWire, FindsTheTerminatorAnywhereInAText) {
   }
 }
 
-// Number texts read exactly as std::from_chars reads them (the shortcut for
-// plain decimals included): digits up to and beyond 2^53 and 19 digits,
-// decimals up to and beyond 22, signs, blanks, bare points, exponents.
-TEST(ParseDouble, AgreesWithFromChars) {
-  std::vector<std::string> texts = {"0",
-                                    "-0",
-                                    "-0.00",
-                                    "5.",
-                                    ".5",
-                                    "-.5",
-                                    ".",
-                                    "-",
-                                    "+-1",
-                                    "+.5",
-                                    "1e3",
-                                    "1.5E-2",
-                                    "inf",
-                                    "nan",
-                                    "0x10",
-                                    "1..2",
-                                    "12a",
-                                    " 7.25 ",
-                                    "9007199254740993",
-                                    "9007199254740992.5",
-                                    "0.1234567890123456789012",
-                                    "1234567890123456789",
-                                    "12345678901234567890",
-                                    "0.0000000000000000000001"};
-  std::uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (int k = 0; k < 50000; ++k) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    std::string t = x & 1 ? "-" : "";
-    const int whole = static_cast<int>(x >> 8 & 15);
-    const int decimals = static_cast<int>(x >> 12 & 31);
-    std::uint64_t digits = x >> 20;
-    for (int d = 0; d < whole + decimals;
-         ++d, digits = digits * 6364136223846793005ull + 1442695040888963407ull) {
-      if (d == whole) t += '.';
-      t += static_cast<char>('0' + (digits >> 60) % 10);
-    }
-    texts.push_back(t);
-  }
-  for (const std::string& t : texts) {
-    // The reference: blanks trimmed and a leading '+' dropped, then from_chars.
-    std::string_view v = t;
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    if (!v.empty() && v.front() == '+' && !(v.size() > 1 && v[1] == '-')) v.remove_prefix(1);
-    double want = 0;
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), want);
-    const bool ok = !v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size() &&
-                    std::isfinite(want) && !(t.find("+-") != std::string::npos);
-    double got = 0;
-    ASSERT_EQ(bizpacket::ParseDouble(t, got), ok) << t;
-    if (ok) {
-      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
-    }
-  }
-}
-
 // The name index finds the first column of each name, exactly and with case,
 // whatever the order of the look-ups, before and after the table grows and
 // after it is emptied for the next dataset.
@@ -400,6 +343,13 @@ TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
       for (const auto& name : absent) EXPECT_EQ(index.Find(name), -1) << name;
     }
     EXPECT_EQ(index.Find("stale1"), -1);
+    // One buffer of the caller holding one name after another.
+    char buffer[] = "entrust_no";
+    EXPECT_EQ(index.Find(buffer), firstOf("entrust_no"));
+    std::memcpy(buffer, "Entrust_no", 10);
+    EXPECT_EQ(index.Find(buffer), firstOf("Entrust_no"));
+    std::memcpy(buffer, "ENTRUST_NO", 10);
+    EXPECT_EQ(index.Find(buffer), -1);
   }
 }
 
