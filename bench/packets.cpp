@@ -12,9 +12,10 @@
 //                             or in a shuffled order that changes row by row.
 //
 // Counters: rows/s (items) and MB/s (bytes); allocs = heap allocations per
-// packet. Unpack times the reader alone, in thread CPU time, and runs a floor
-// pass after each reader pass: of_floor = floor time / reader time over the
-// same iterations, so that both meet the same load on a shared machine.
+// packet. Unpack times the reader alone, in thread CPU time, and follows each
+// batch of reader passes with as many floor passes: of_floor = floor time /
+// reader time over the same iterations, so that both meet the same load on a
+// shared machine.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -203,7 +204,6 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
   const std::string body = Body(format);
   const auto rows = AccessOrder(order);
   auto u = NewBizUnpacker(format);
-  u->OpenPacket(body);
   Floor floor(body, format);
   std::int64_t readerNs = 0;
   std::int64_t floorNs = 0;
@@ -234,6 +234,7 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
     benchmark::DoNotOptimize(floats);
     benchmark::DoNotOptimize(chars);
   };
+  read();  // sizes the reader and the fields' text buffers once
   for (auto _ : state) {
     const long before = gAllocations.load();
     const std::int64_t t0 = CpuNs();
