@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -91,9 +92,11 @@ size_t gbkSeqLen(std::string_view s) {
 // whole conversion by table.
 class GbkTable {
  public:
-  // Marks a sequence iconv converts to something other than one character
-  // of the basic plane (U+FFFF is a noncharacter, never a mapping).
-  static constexpr std::uint16_t kOther = 0xFFFF;
+  // An entry holds the UTF-8 bytes of a character in its low three bytes (in
+  // memory order) and their count in the high byte; 0 when the bytes are not
+  // a character, kOther when iconv converts them to something other than one
+  // character of the basic plane.
+  static constexpr std::uint32_t kOther = 0xFF000000;
 
   GbkTable() {
     iconv_t cd = iconv_open("UTF-32LE", "CP936");
@@ -101,29 +104,27 @@ class GbkTable {
       throw std::runtime_error("iconv cannot convert CP936 to UTF-32LE");
     for (int b = 0x80; b <= 0xFF; ++b) {
       const char one[1] = {static_cast<char>(b)};
-      const std::uint16_t alone = codeOf(cd, one, 1);
+      const std::uint32_t alone = entryOf(cd, one, 1);
       single_[b - 0x80] = alone;
       for (int t = 0; t <= 0xFF; ++t) {
         const char two[2] = {static_cast<char>(b), static_cast<char>(t)};
-        std::uint16_t c = codeOf(cd, two, 2);
+        std::uint32_t e = entryOf(cd, two, 2);
         // Two characters from a byte that stands alone: not a pair, the
         // decoder takes the byte by itself and goes on with the next.
-        if (c == kOther && alone != 0) c = 0;
-        pair_[b - 0x80][t] = c;
+        if (e == kOther && alone != 0) e = 0;
+        pair_[b - 0x80][t] = e;
       }
     }
     iconv_close(cd);
   }
 
   // The character of the two bytes at b, t (0 when they are not one).
-  std::uint16_t pair(unsigned char b, unsigned char t) const noexcept { return pair_[b - 0x80][t]; }
+  std::uint32_t pair(unsigned char b, unsigned char t) const noexcept { return pair_[b - 0x80][t]; }
   // The character of the byte b alone (0 when it is not one).
-  std::uint16_t single(unsigned char b) const noexcept { return single_[b - 0x80]; }
+  std::uint32_t single(unsigned char b) const noexcept { return single_[b - 0x80]; }
 
  private:
-  // The one character all n bytes convert to; 0 when they are not one
-  // character, kOther when it lies outside the basic plane or is NUL.
-  static std::uint16_t codeOf(iconv_t cd, const char* bytes, size_t n) {
+  static std::uint32_t entryOf(iconv_t cd, const char* bytes, size_t n) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(bytes);
     size_t srcLeft = n;
@@ -135,30 +136,33 @@ class GbkTable {
     if (dst - out != 4) return kOther;
     std::uint32_t c = 0;
     for (int k = 3; k >= 0; --k) c = c << 8 | static_cast<unsigned char>(out[k]);
-    return c == 0 || c > 0xFFFF ? kOther : static_cast<std::uint16_t>(c);
+    if (c == 0 || c > 0xFFFF) return kOther;
+    unsigned char u[3];
+    std::uint32_t len = 0;
+    if (c < 0x80) {
+      u[len++] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      u[len++] = static_cast<unsigned char>(0xC0 | c >> 6);
+      u[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      u[len++] = static_cast<unsigned char>(0xE0 | c >> 12);
+      u[len++] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      u[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    std::uint32_t e = len << 24;
+    std::memcpy(&e, u, len);  // the low bytes in memory order (little-endian)
+    return e;
   }
 
-  std::uint16_t single_[0x80] = {};
-  std::uint16_t pair_[0x80][0x100] = {};
+  std::uint32_t single_[0x80] = {};
+  std::uint32_t pair_[0x80][0x100] = {};
 };
+static_assert(std::endian::native == std::endian::little,
+              "GBK table entries keep their bytes in the low end");
 
 const GbkTable& gbkTable() {
   static const std::unique_ptr<GbkTable> table = std::make_unique<GbkTable>();
   return *table;
-}
-
-char* putUtf8(char* p, std::uint16_t c) noexcept {
-  if (c < 0x80) {
-    *p++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | c >> 6);
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xE0 | c >> 12);
-    *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return p;
 }
 
 // GBK -> UTF-8 by table, with the replacement rule of Converter::run: a
@@ -167,7 +171,9 @@ char* putUtf8(char* p, std::uint16_t c) noexcept {
 // does not carry; the caller then converts with iconv.
 bool gbkToUtf8ByTable(std::string_view gbk, std::string& out) {
   const GbkTable& table = gbkTable();
-  out.resize(gbk.size() * 3);  // a byte or a pair never takes more than 3 bytes
+  // A byte or a pair never takes more than 3 bytes; each character is
+  // written as 4, the last one spare.
+  out.resize(gbk.size() * 3 + 1);
   char* p = out.data();
   const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
   const size_t n = gbk.size();
@@ -179,18 +185,19 @@ bool gbkToUtf8ByTable(std::string_view gbk, std::string& out) {
       ++i;
       continue;
     }
-    std::uint16_t c = i + 1 < n ? table.pair(b, s[i + 1]) : 0;
+    std::uint32_t e = i + 1 < n ? table.pair(b, s[i + 1]) : 0;
     size_t used = 2;
-    if (c == 0) {
-      c = table.single(b);
+    if (e == 0) {
+      e = table.single(b);
       used = 1;
     }
-    if (c == GbkTable::kOther) return false;
-    if (c == 0) {
+    if (e == GbkTable::kOther) return false;
+    if (e == 0) {
       *p++ = kReplacementChar;
       used = gbkSeqLen(gbk.substr(i));
     } else {
-      p = putUtf8(p, c);
+      std::memcpy(p, &e, 4);
+      p += e >> 24;
     }
     i += used;
   }
