@@ -1,15 +1,31 @@
-// Packing and reading a typical answer (20 fields x 50 rows: 8 I, 6 F, 6 S)
-// in both packet formats, against the floor of the reading work: one pass over
-// the same bytes that finds each value and converts it (strlen + strtol /
-// strtod). Reported as rows/s (items) and MB/s (bytes); the allocs counter
-// counts heap allocations per packet.
+// Packing and reading a typical answer (20 fields x 50 rows: 8 I, 6 F, 6 S;
+// two of the S columns hold Chinese text) in both packet formats, beside the
+// floor of the reading work on the same bytes.
+//
+//   Pack/<format>             the writer: every field set by name, row by row.
+//   Floor/<format>            one pass over the body with the layout known in
+//                             advance: each value found, numbers converted
+//                             with std::from_chars, texts copied as they are.
+//   Unpack/<format>/<order>   the reader as the answer handlers use it: open,
+//                             then every field by name on every row, the
+//                             names asked in column order, in reverse order,
+//                             or in a shuffled order that changes row by row.
+//
+// Counters: rows/s (items) and MB/s (bytes); allocs = heap allocations per
+// packet. Unpack times the reader alone, in thread CPU time, and follows each
+// batch of reader passes with as many floor passes: of_floor = floor time /
+// reader time over the same iterations, so that both meet the same load on a
+// shared machine.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
-#include <new>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +38,10 @@ using fxtest::gAllocations;
 namespace {
 
 constexpr int kRows = 50;
+// Packets an Unpack iteration reads (then as many floor passes), timed
+// together so that reading the clock costs nothing worth counting; the time
+// reported is per packet.
+constexpr int kBatch = 4;
 
 struct Column {
   std::string_view name;  // handlers pass literals, whose length is known
@@ -34,10 +54,26 @@ const std::vector<Column> kColumns = {
     {"entrust_status", 'I'}, {"entrust_date", 'I'},   {"entrust_time", 'I'},   {"report_no", 'I'},
     {"entrust_price", 'F'},  {"business_price", 'F'}, {"frozen_balance", 'F'}, {"hold_margin", 'F'},
     {"fare", 'F'},           {"close_profit", 'F'},   {"fund_account", 'S'},   {"contract_code", 'S'},
-    {"exchange_type", 'S'},  {"futu_code", 'S'},      {"entrust_way", 'S'},    {"position_str", 'S'},
+    {"contract_name", 'S'},  {"futu_code", 'S'},      {"status_name", 'S'},    {"position_str", 'S'},
 };
 
-const char* const kTexts[] = {"80012345", "rb2510", "F3", "RB", "7", "20251214093015000123"};
+// Values of the S columns in order; the contract and status names are
+// Chinese, as the back end sends them.
+const char* const kTexts[] = {"80012345", "rb2510", "螺纹钢2510", "RB", "部分成交", "20251214093015000123"};
+
+enum class Order { InOrder, Reverse, Random };
+
+// The column numbers a handler asks for on each row.
+std::vector<std::array<std::uint8_t, 20>> AccessOrder(Order order) {
+  std::vector<std::array<std::uint8_t, 20>> rows(kRows);
+  std::mt19937 random(15);
+  for (auto& row : rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<std::uint8_t>(k);
+    if (order == Order::Reverse) std::reverse(row.begin(), row.end());
+    if (order == Order::Random) std::shuffle(row.begin(), row.end(), random);
+  }
+  return rows;
+}
 
 void Pack(TBizPacker& p) {
   p.BeginPack();
@@ -72,6 +108,13 @@ std::string Body(TBizFormat format) {
   return std::string(p->GetPack());
 }
 
+// Thread CPU time in nanoseconds.
+std::int64_t CpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
 void BM_Pack(benchmark::State& state, TBizFormat format) {
   auto p = NewBizPacker(format);
   Pack(*p);
@@ -88,19 +131,92 @@ void BM_Pack(benchmark::State& state, TBizFormat format) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-// The reading loop of the answer handlers: open, then every field by name.
-void BM_Unpack(benchmark::State& state, TBizFormat format) {
+// The floor: the values of the same body found and converted in one pass,
+// with the layout known in advance (no descriptors, no names, no checks).
+class Floor {
+ public:
+  Floor(const std::string& body, TBizFormat format)
+      : body_(body), sep_(format == TBizFormat::Biz2 ? '\0' : '\x01') {
+    // Offset of the first value of the first row.
+    if (format == TBizFormat::Biz2) {
+      rowsAt_ = 4 + 16;
+      for (const auto& c : kColumns) rowsAt_ += c.name.size() + 7;
+    } else {
+      rowsAt_ = 14;
+      for (const auto& c : kColumns) rowsAt_ += c.name.size() + 1;
+    }
+  }
+
+  void Pass() {
+    const char* p = body_.data() + rowsAt_;
+    const char* const end = body_.data() + body_.size();
+    std::int64_t ints = 0;
+    double floats = 0;
+    std::size_t chars = 0;
+    for (int r = 0; r < kRows; ++r) {
+      for (const auto& c : kColumns) {
+        const char* e = static_cast<const char*>(std::memchr(p, sep_, static_cast<std::size_t>(end - p)));
+        const auto n = static_cast<std::size_t>(e - p);
+        switch (c.type) {
+          case 'I': {
+            std::int32_t v = 0;
+            std::from_chars(p, e, v);
+            ints += v;
+            break;
+          }
+          case 'F': {
+            double v = 0;
+            std::from_chars(p, e, v);
+            floats += v;
+            break;
+          }
+          default:
+            std::memcpy(text_, p, std::min(n, sizeof text_));
+            benchmark::DoNotOptimize(text_);
+            chars += n;
+        }
+        p = e + 1;
+      }
+    }
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(floats);
+    benchmark::DoNotOptimize(chars);
+  }
+
+ private:
+  const std::string& body_;
+  const char sep_;
+  std::size_t rowsAt_ = 0;
+  char text_[64];
+};
+
+void BM_Floor(benchmark::State& state, TBizFormat format) {
   const std::string body = Body(format);
+  Floor floor(body, format);
+  for (auto _ : state) floor.Pass();
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(body.size()));
+}
+
+// The reading loop of the answer handlers: open, then every field by name.
+void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
+  const std::string body = Body(format);
+  const auto rows = AccessOrder(order);
   auto u = NewBizUnpacker(format);
-  u->OpenPacket(body);
-  const long before = gAllocations.load();
-  for (auto _ : state) {
+  Floor floor(body, format);
+  std::int64_t readerNs = 0;
+  std::int64_t floorNs = 0;
+  long allocs = 0;
+  auto read = [&] {
     u->OpenPacket(body);
     std::int64_t ints = 0;
     double floats = 0;
     std::size_t chars = 0;
+    std::size_t r = 0;
     for (u->First(); !u->IsEOF(); u->Next()) {
-      for (const auto& c : kColumns) {
+      for (const std::uint8_t k : rows[r++]) {
+        const Column& c = kColumns[k];
         TBizField* f = u->FieldByName(c.name);
         switch (c.type) {
           case 'I':
@@ -117,55 +233,23 @@ void BM_Unpack(benchmark::State& state, TBizFormat format) {
     benchmark::DoNotOptimize(ints);
     benchmark::DoNotOptimize(floats);
     benchmark::DoNotOptimize(chars);
-  }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
-                                                static_cast<double>(state.iterations()));
-  state.SetItemsProcessed(state.iterations() * kRows);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(body.size()));
-}
-
-// Floor: the values of the same body found and converted in one pass, with the
-// layout known in advance (no descriptors, no names, no checks).
-void BM_Floor(benchmark::State& state, TBizFormat format) {
-  const std::string body = Body(format);
-  // Offset of the first value of the first row.
-  std::size_t rowsAt = 0;
-  if (format == TBizFormat::Biz2) {
-    rowsAt = 4 + 16;
-    for (const auto& c : kColumns) rowsAt += c.name.size() + 7;
-  } else {
-    rowsAt = 14;
-    for (const auto& c : kColumns) rowsAt += c.name.size() + 1;
-  }
-  const char sep = format == TBizFormat::Biz2 ? '\0' : '\x01';
+  };
+  read();  // sizes the reader and the fields' text buffers once
   for (auto _ : state) {
-    const char* p = body.data() + rowsAt;
-    std::int64_t ints = 0;
-    double floats = 0;
-    std::size_t chars = 0;
-    for (int r = 0; r < kRows; ++r) {
-      for (const auto& c : kColumns) {
-        const std::size_t n =
-            sep == '\0' ? std::strlen(p)
-                        : static_cast<std::size_t>(static_cast<const char*>(std::memchr(p, sep, 64)) - p);
-        switch (c.type) {
-          case 'I':
-            ints += std::strtol(p, nullptr, 10);
-            break;
-          case 'F':
-            floats += std::strtod(p, nullptr);
-            break;
-          default:
-            chars += n;
-        }
-        p += n + 1;
-      }
-    }
-    benchmark::DoNotOptimize(ints);
-    benchmark::DoNotOptimize(floats);
-    benchmark::DoNotOptimize(chars);
+    const long before = gAllocations.load();
+    const std::int64_t t0 = CpuNs();
+    for (int k = 0; k < kBatch; ++k) read();
+    const std::int64_t t1 = CpuNs();
+    allocs += gAllocations.load() - before;
+    for (int k = 0; k < kBatch; ++k) floor.Pass();
+    const std::int64_t t2 = CpuNs();
+    readerNs += t1 - t0;
+    floorNs += t2 - t1;
+    state.SetIterationTime(static_cast<double>(t1 - t0) * 1e-9 / kBatch);
   }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations() * kBatch));
+  if (readerNs > 0) state.counters["of_floor"] = static_cast<double>(floorNs) / static_cast<double>(readerNs);
   state.SetItemsProcessed(state.iterations() * kRows);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(body.size()));
@@ -173,10 +257,14 @@ void BM_Floor(benchmark::State& state, TBizFormat format) {
 
 BENCHMARK_CAPTURE(BM_Pack, format1, TBizFormat::Biz1);
 BENCHMARK_CAPTURE(BM_Pack, format2, TBizFormat::Biz2);
-BENCHMARK_CAPTURE(BM_Unpack, format1, TBizFormat::Biz1);
-BENCHMARK_CAPTURE(BM_Unpack, format2, TBizFormat::Biz2);
 BENCHMARK_CAPTURE(BM_Floor, format1, TBizFormat::Biz1);
 BENCHMARK_CAPTURE(BM_Floor, format2, TBizFormat::Biz2);
+BENCHMARK_CAPTURE(BM_Unpack, format1_in_order, TBizFormat::Biz1, Order::InOrder)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Unpack, format1_reverse, TBizFormat::Biz1, Order::Reverse)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Unpack, format1_random, TBizFormat::Biz1, Order::Random)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Unpack, format2_in_order, TBizFormat::Biz2, Order::InOrder)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Unpack, format2_reverse, TBizFormat::Biz2, Order::Reverse)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Unpack, format2_random, TBizFormat::Biz2, Order::Random)->UseManualTime();
 
 }  // namespace
 

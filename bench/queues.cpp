@@ -3,13 +3,19 @@
 //
 //   Ring/...          TQueueWorkerThread: the producer puts quote-sized items,
 //                     the worker hands them to the main thread by synchronised
-//                     calls (what is waiting, up to 64 items a call).
+//                     calls (each call takes what is waiting, for at most the
+//                     worker's hand-over budget of 4 ms).
 //   Bare/...          std::deque under a mutex and a condition variable,
 //                     drained by the main thread itself: no worker, no
 //                     hand-over, the floor of any design.
 //   BareHandOver/...  the same bare queue with a consumer thread that hands
 //                     each item to the main thread by its own synchronised
 //                     call, the plain form of the worker design.
+//
+// The main thread of Ring and BareHandOver runs either the plain dispatcher
+// the tests pump ("Plain") or the Qt dispatcher in a Qt event loop, as the
+// programs do ("Qt"). A run whose items are not all handled within a minute
+// stops with an error instead of counting as done.
 //
 // "Flood" puts as fast as the producer can (throughput; latency then counts
 // the backlog), "Paced100k" puts one item every 10 us (latency at the rate the
@@ -18,17 +24,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/ui/QtDispatcher.h"
 #include "tradelink/threads/uCommThread.h"
 
 namespace {
@@ -36,6 +50,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kQuoteSize = 312;
 constexpr int kItemsPerRun = 20000;
+constexpr std::chrono::seconds kRunTimeout{60};
 
 using Item = std::array<char, kQuoteSize>;
 
@@ -124,10 +139,42 @@ class BareQueue {
   bool stop_ = false;
 };
 
+// The main thread as the tests run it: a plain dispatcher pumped until done.
+class PlainMain {
+ public:
+  PlainMain() { platform::setDispatcher(&dispatcher_); }
+  ~PlainMain() { platform::setDispatcher(nullptr); }
+  // Runs main-thread tasks until done() holds; false when the time ran out.
+  bool runUntil(const std::function<bool()>& done) { return dispatcher_.pumpUntil(done, kRunTimeout); }
+
+ private:
+  platform::PlainDispatcher dispatcher_;
+};
+
+// The main thread as the programs run it: the Qt dispatcher, served by the
+// Qt event loop. A timer wakes the loop now and then so that a run that
+// stalls still ends at its deadline.
+class QtMain {
+ public:
+  bool runUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + kRunTimeout;
+    QTimer wake;
+    wake.start(100);
+    while (!done()) {
+      if (Clock::now() >= deadline) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+  }
+
+ private:
+  platform::ui::ScopedQtDispatcher dispatcher_;
+};
+
+template <typename Main>
 void BM_Ring(benchmark::State& state) {
   const std::int64_t interval = state.range(0);
-  platform::PlainDispatcher main;
-  platform::setDispatcher(&main);
+  Main main;
   std::vector<std::int64_t> latencies;
   latencies.reserve(static_cast<std::size_t>(kItemsPerRun) * 64);
   int handled = 0;
@@ -141,23 +188,27 @@ void BM_Ring(benchmark::State& state) {
       std::thread producer([&] {
         produce([&](const Item& item) { worker.PushKind(item.data(), item.size(), qkQuote); }, interval);
       });
-      main.pumpUntil([&] { return handled == kItemsPerRun; }, std::chrono::seconds(60));
+      const bool done = main.runUntil([&] { return handled == kItemsPerRun; });
       producer.join();
+      if (!done) {
+        state.SkipWithError("items not handled within the time-out");
+        break;
+      }
     }
     worker.Stop();
   }
-  platform::setDispatcher(nullptr);
   report(state, latencies);
 }
 
+template <typename Main>
 void BM_BareHandOver(benchmark::State& state) {
   const std::int64_t interval = state.range(0);
-  platform::PlainDispatcher main;
-  platform::setDispatcher(&main);
+  Main main;
   std::vector<std::int64_t> latencies;
   latencies.reserve(static_cast<std::size_t>(kItemsPerRun) * 64);
   int handled = 0;
   BareQueue queue;
+  std::atomic<bool> consumerDone{false};
   std::thread consumer([&] {
     Item item{};
     while (queue.take(item)) {
@@ -166,17 +217,25 @@ void BM_BareHandOver(benchmark::State& state) {
         ++handled;
       });
     }
+    consumerDone = true;
   });
+  bool complete = true;
   for (auto _ : state) {
     handled = 0;
     std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
-    main.pumpUntil([&] { return handled == kItemsPerRun; }, std::chrono::seconds(60));
+    complete = main.runUntil([&] { return handled == kItemsPerRun; });
     producer.join();
+    if (!complete) {
+      state.SkipWithError("items not handled within the time-out");
+      break;
+    }
   }
-  // Every item has been handled, so the consumer waits in take().
+  // Once every item has been handled the consumer waits in take(); after a
+  // time-out it may still be handing items over, served here until it ends.
   queue.stop();
+  while (!complete && !main.runUntil([&] { return consumerDone.load(); })) {
+  }
   consumer.join();
-  platform::setDispatcher(nullptr);
   report(state, latencies);
 }
 
@@ -197,17 +256,26 @@ void BM_Bare(benchmark::State& state) {
   report(state, latencies);
 }
 
+template <void (*Bench)(benchmark::State&)>
+void Register(const char* name, std::int64_t interval) {
+  benchmark::RegisterBenchmark(name, Bench)->Arg(interval)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_Ring)->Name("Ring/Flood")->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare)->Name("Bare/Flood")->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareHandOver)->Name("BareHandOver/Flood")->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ring)->Name("Ring/Paced100k")->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bare)->Name("Bare/Paced100k")->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareHandOver)
-    ->Name("BareHandOver/Paced100k")
-    ->Arg(10000)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  for (const auto& [pace, interval] : {std::pair{"Flood", 0}, std::pair{"Paced100k", 10000}}) {
+    const std::string p(pace);
+    Register<BM_Ring<PlainMain>>(("Ring/Plain/" + p).c_str(), interval);
+    Register<BM_Ring<QtMain>>(("Ring/Qt/" + p).c_str(), interval);
+    Register<BM_Bare>(("Bare/" + p).c_str(), interval);
+    Register<BM_BareHandOver<PlainMain>>(("BareHandOver/Plain/" + p).c_str(), interval);
+    Register<BM_BareHandOver<QtMain>>(("BareHandOver/Qt/" + p).c_str(), interval);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

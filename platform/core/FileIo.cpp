@@ -65,8 +65,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
   std::filesystem::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                 std::to_string(counter.fetch_add(1)));
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "." + std::string.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    tmp = dir / name;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }

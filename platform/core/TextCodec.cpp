@@ -2,8 +2,11 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -83,24 +86,156 @@ size_t gbkSeqLen(std::string_view s) {
   return (t >= 0x40 && t != 0x7F && t != 0xFF) ? 2 : 1;
 }
 
-}  // namespace
+// Code points of the GBK sequences, taken from iconv once so that decoding
+// needs no iconv call per text and gives exactly what iconv gives. Texts
+// from the back end are short, and a call into iconv costs more than the
+// whole conversion by table.
+class GbkTable {
+ public:
+  // An entry holds the UTF-8 bytes of a character in its low three bytes (in
+  // memory order) and their count in the high byte; 0 when the bytes are not
+  // a character, kOther when iconv converts them to something other than one
+  // character of the basic plane.
+  static constexpr std::uint32_t kOther = 0xFF000000;
 
-bool isAscii(std::string_view text) noexcept {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  GbkTable() {
+    iconv_t cd = iconv_open("UTF-32LE", "CP936");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("iconv cannot convert CP936 to UTF-32LE");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const char one[1] = {static_cast<char>(b)};
+      const std::uint32_t alone = entryOf(cd, one, 1);
+      single_[b - 0x80] = alone;
+      for (int t = 0; t <= 0xFF; ++t) {
+        const char two[2] = {static_cast<char>(b), static_cast<char>(t)};
+        std::uint32_t e = entryOf(cd, two, 2);
+        // Two characters from a byte that stands alone: not a pair, the
+        // decoder takes the byte by itself and goes on with the next.
+        if (e == kOther && alone != 0) e = 0;
+        pair_[b - 0x80][t] = e;
+      }
+    }
+    iconv_close(cd);
   }
+
+  // The character of the two bytes at b, t (0 when they are not one).
+  std::uint32_t pair(unsigned char b, unsigned char t) const noexcept { return pair_[b - 0x80][t]; }
+  // The character of the byte b alone (0 when it is not one).
+  std::uint32_t single(unsigned char b) const noexcept { return single_[b - 0x80]; }
+
+ private:
+  static std::uint32_t entryOf(iconv_t cd, const char* bytes, size_t n) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(bytes);
+    size_t srcLeft = n;
+    char out[16];
+    char* dst = out;
+    size_t dstLeft = sizeof out;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0) return 0;
+    if (dst - out == 0) return 0;
+    if (dst - out != 4) return kOther;
+    std::uint32_t c = 0;
+    for (int k = 3; k >= 0; --k) c = c << 8 | static_cast<unsigned char>(out[k]);
+    if (c == 0 || c > 0xFFFF) return kOther;
+    unsigned char u[3];
+    std::uint32_t len = 0;
+    if (c < 0x80) {
+      u[len++] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      u[len++] = static_cast<unsigned char>(0xC0 | c >> 6);
+      u[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      u[len++] = static_cast<unsigned char>(0xE0 | c >> 12);
+      u[len++] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+      u[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    std::uint32_t e = len << 24;
+    std::memcpy(&e, u, len);  // the low bytes in memory order (little-endian)
+    return e;
+  }
+
+  std::uint32_t single_[0x80] = {};
+  std::uint32_t pair_[0x80][0x100] = {};
+};
+static_assert(std::endian::native == std::endian::little,
+              "GBK table entries keep their bytes in the low end");
+
+const GbkTable& gbkTable() {
+  static const std::unique_ptr<GbkTable> table = std::make_unique<GbkTable>();
+  return *table;
+}
+
+// GBK -> UTF-8 by table, with the replacement rule of Converter::run: a
+// sequence that converts to nothing becomes '?' and gbkSeqLen bytes are
+// skipped. False (out unspecified) for a text holding a sequence the table
+// does not carry; the caller then converts with iconv.
+bool gbkToUtf8ByTable(std::string_view gbk, std::string& out) {
+  const GbkTable& table = gbkTable();
+  // A byte or a pair never takes more than 3 bytes; each character is
+  // written as 4, the last one spare.
+  out.resize(gbk.size() * 3 + 1);
+  char* p = out.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
+  const size_t n = gbk.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      *p++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::uint32_t e = i + 1 < n ? table.pair(b, s[i + 1]) : 0;
+    size_t used = 2;
+    if (e == 0) {
+      e = table.single(b);
+      used = 1;
+    }
+    if (e == GbkTable::kOther) return false;
+    if (e == 0) {
+      *p++ = kReplacementChar;
+      used = gbkSeqLen(gbk.substr(i));
+    } else {
+      std::memcpy(p, &e, 4);
+      p += e >> 24;
+    }
+    i += used;
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
   return true;
 }
 
+}  // namespace
+
 std::string utf8ToGbk(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
   std::string out;
-  toGbk().run(utf8, out, false, utf8SeqLen);
+  utf8ToGbk(utf8, out);
   return out;
 }
 
+void utf8ToGbk(std::string_view utf8, std::string& out) {
+  if (isAscii(utf8)) {
+    out.assign(utf8);
+    return;
+  }
+  toGbk().run(utf8, out, false, utf8SeqLen);
+}
+
 std::string gbkToUtf8(std::string_view gbk) {
-  if (isAscii(gbk)) return std::string(gbk);
+  std::string out;
+  gbkToUtf8(gbk, out);
+  return out;
+}
+
+void gbkToUtf8(std::string_view gbk, std::string& out) {
+  if (isAscii(gbk)) {
+    out.assign(gbk);
+    return;
+  }
+  if (!gbkToUtf8ByTable(gbk, out)) toUtf8().run(gbk, out, false, gbkSeqLen);
+}
+
+std::string detail::gbkToUtf8ByIconv(std::string_view gbk) {
   std::string out;
   toUtf8().run(gbk, out, false, gbkSeqLen);
   return out;
@@ -158,8 +293,6 @@ void writeFixed(char* field, std::size_t width, std::string_view utf8) {
   writeFixedGbk(field, width, utf8ToGbk(utf8));
 }
 
-std::string readFixed(const char* field, std::size_t width) {
-  return gbkToUtf8(readFixedGbk(field, width));
-}
+std::string readFixed(const char* field, std::size_t width) { return gbkToUtf8(readFixedGbk(field, width)); }
 
 }  // namespace platform

@@ -104,6 +104,7 @@ std::string OrderReport(const SimOrder& o, char status) {
               {"batch_no", 'I'},        {"futu_entrust_type"},
               {"amount_per_hand", 'I'}, {"curr_time", 'I'},
               {"confirm_no"},           {"frozen_fare", 'F', 0, 2}});
+  // Prefixes by append: GCC 12 at -O3 reports a false -Wrestrict for "L" + std::string.
   t.AddRow({o.no,
             o.futuresAccount,
             o.exchange,
@@ -112,7 +113,7 @@ std::string OrderReport(const SimOrder& o, char status) {
             o.direction,
             o.hedge,
             o.account,
-            "L" + std::to_string(o.no),
+            std::string("L").append(std::to_string(o.no)),
             "",
             "",
             0,
@@ -126,7 +127,7 @@ std::string OrderReport(const SimOrder& o, char status) {
             "0",
             1,
             93000,
-            "C" + std::to_string(o.no),
+            std::string("C").append(std::to_string(o.no)),
             0.0});
   return t.Pack(TBizFormat::Biz2);
 }
@@ -159,10 +160,11 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
               {"business_time", 'I'},
               {"confirm_no"},
               {"frozen_fare", 'F', 0, 2}});
+  // Prefixes by append: GCC 12 at -O3 reports a false -Wrestrict for "L" + std::string.
   t.AddRow({o.no,
             o.futuresAccount,
             o.exchange,
-            "B" + std::to_string(fillNo),
+            std::string("B").append(std::to_string(fillNo)),
             o.contract,
             o.bs,
             o.direction,
@@ -170,7 +172,7 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
             static_cast<double>(hands),
             o.hedge,
             o.account,
-            "L" + std::to_string(o.no),
+            std::string("L").append(std::to_string(o.no)),
             "",
             "",
             0,
@@ -184,7 +186,7 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
             "0",
             1,
             93001,
-            "C" + std::to_string(o.no),
+            std::string("C").append(std::to_string(o.no)),
             0.0});
   return t.Pack(TBizFormat::Biz2);
 }

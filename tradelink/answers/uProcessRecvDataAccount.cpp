@@ -224,7 +224,8 @@ void TProcessRecvData::ConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorNo) 
   auto& op = services_.Operator();
   if (errorNo == 0) {
     Status(kStatusError, "");
-    op.TabConfirmFlag = "0";
+    // One character assigned as a char: GCC 12 at -O3 reports a false -Wrestrict for = "0".
+    op.TabConfirmFlag = '0';
     Status(kStatusInfo, "『帐单确认』成功！");
     return;
   }
@@ -232,7 +233,7 @@ void TProcessRecvData::ConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorNo) 
   if (raw.find("251033") != std::string::npos) {
     // The back end's word that the bill is confirmed already: the bill no
     // longer waits, but the line shows the back end's text, not a success.
-    op.TabConfirmFlag = "0";
+    op.TabConfirmFlag = '0';
     Status(kStatusInfo, "『帐单确认』" + AnswerErrorText(u));
     return;
   }
@@ -247,7 +248,7 @@ void TProcessRecvData::QRTConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorN
     return;
   }
   Status(kStatusError, "");
-  services_.Operator().TabConfirmFlag = "0";
+  services_.Operator().TabConfirmFlag = '0';  // a char: see ConfirmBillAnswer
   Status(kStatusInfo, "『QRT帐单确认』成功！");
 }
 

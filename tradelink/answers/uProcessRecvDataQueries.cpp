@@ -119,7 +119,8 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (services_.BankTabVisible()) {
     std::string text = answers::FloatText(answers::NumberOrZero(op.FetchBalance) -
                                           answers::NumberOrZero(op.BkLowerLimitOut));
-    if (answers::NumberOrZero(text) < 0) text = "0";
+    // A char: GCC 12 at -O3 reports a false -Wrestrict for text = "0".
+    if (answers::NumberOrZero(text) < 0) text = '0';
     services_.SetCanDrawMoney(text);
   }
   if (services_.FrontFundVisible()) {

@@ -5,18 +5,6 @@
 
 #include "platform/core/TextCodec.h"
 
-namespace {
-
-void AssignGbk(std::string& out, std::string_view gbk) {
-  if (platform::isAscii(gbk)) {
-    out.assign(gbk);
-  } else {
-    out = platform::gbkToUtf8(gbk);
-  }
-}
-
-}  // namespace
-
 // ---- TBiz2Packer ------------------------------------------------------------
 
 TBiz2Packer::TBiz2Packer() { BeginPack(); }
@@ -44,7 +32,7 @@ void TBiz2Packer::AddField(std::string_view name, char type, std::int32_t width,
   }
   std::string_view gbk = name;
   if (!platform::isAscii(name)) {
-    scratch_.gbk = platform::utf8ToGbk(name);
+    platform::utf8ToGbk(name, scratch_.gbk);
     gbk = scratch_.gbk;
   }
   const std::size_t cut = platform::gbkCutLength(gbk, kMaxFieldName);
@@ -129,7 +117,7 @@ void TBiz2Packer::NewDataset(std::string_view name, std::int32_t returnCode) {
   CloseDataset();
   std::string_view gbk = name;
   if (!platform::isAscii(name)) {
-    scratch_.gbk = platform::utf8ToGbk(name);
+    platform::utf8ToGbk(name, scratch_.gbk);
     gbk = scratch_.gbk;
   }
   const std::size_t cut = platform::gbkCutLength(gbk, kMaxDatasetName);
@@ -206,7 +194,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     datasets_.push_back(std::make_unique<TBiz2DatasetImpl>());
   }
   TBiz2DatasetImpl& ds = *datasets_[static_cast<std::size_t>(i)];
-  AssignGbk(ds.name_, name);
+  platform::gbkToUtf8(name, ds.name_);
   ds.index_ = i;
   ds.byteLength_ = static_cast<std::int32_t>(byteLength);
   ds.fieldCount_ = static_cast<std::int32_t>(fieldCount);
@@ -216,7 +204,8 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.cursor_.Reset(ds.rowCount_);
   bizpacket::MakeEmptyField(ds.emptyField_);
   while (ds.fields_.size() < fieldCount) ds.fields_.push_back(std::make_unique<TBiz2FieldImpl>());
-  ds.names_.Clear();
+  ds.names_.Clear(fieldCount);
+  ds.types_.resize(fieldCount);
 
   for (std::uint32_t j = 0; j < fieldCount; ++j) {
     nul = static_cast<const char*>(std::memchr(b + pos, 0, dsEnd - pos));
@@ -231,6 +220,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     bizpacket::FieldState& f = ds.fields_[j]->State();
     f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
     ds.names_.Add(f.Name(), static_cast<std::int32_t>(j));
+    ds.types_[j] = type;
   }
   if (std::uint64_t{rowCount} * fieldCount > dsEnd - pos) return false;
 
@@ -238,13 +228,13 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   TBiz2DatasetImpl::ValueRef* out = ds.values_.data();
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     for (std::uint32_t j = 0; j < fieldCount; ++j) {
-      const bizpacket::FieldState& f = ds.fields_[j]->State();
       const std::size_t left = dsEnd - pos;
-      switch (f.Type()) {
+      switch (ds.types_[j]) {
         case kBizTypeRaw: {
           if (left < 4) return false;
           const auto n = static_cast<std::int32_t>(bizpacket::ReadBE32(b + pos));
-          if (n < 0 || n > f.Width() || static_cast<std::size_t>(n) + 5 > left) return false;
+          if (n < 0 || n > ds.fields_[j]->State().Width() || static_cast<std::size_t>(n) + 5 > left)
+            return false;
           *out++ = {static_cast<std::uint32_t>(pos + 4), static_cast<std::uint32_t>(n)};
           pos += static_cast<std::size_t>(n) + 5;
           break;

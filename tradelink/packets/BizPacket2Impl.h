@@ -23,13 +23,14 @@
 // The field class is the one both formats share.
 using TBiz2FieldImpl = bizpacket::StateField;
 
-class TBiz2DatasetImpl : public bizpacket::ReadDataset {
+class TBiz2DatasetImpl final : public bizpacket::ReadDataset {
  public:
   std::int32_t GetReturnCode() const override { return returnCode_; }
   std::int32_t GetByteLength() const noexcept { return byteLength_; }
 
  private:
   friend class TBiz2Unpacker;
+  std::vector<char> types_;  // the column types, read once per value while parsing
   std::int32_t byteLength_ = 0;
   std::int32_t returnCode_ = 0;
 };

@@ -14,44 +14,18 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-// Equality of two short names without a library call: most names are 8 to 16
-// bytes, compared as two overlapping words.
-bool SameName(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  return a == b;
-}
-
 }  // namespace
 
 bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == n) return false;
-  std::int64_t v = 0;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > std::int64_t{0x80000000}) return false;
-  }
-  if (negative) v = -v;
-  if (v > std::numeric_limits<std::int32_t>::max()) return false;
-  out = static_cast<std::int32_t>(v);
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t v = 0;
+  const auto r = std::from_chars(p, end, v);
+  if (r.ec != std::errc() || r.ptr != end || v > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
 
@@ -112,11 +86,6 @@ std::string_view NumberText::Double(double v) noexcept {
 // ---- FieldState -------------------------------------------------------------
 
 ReadDataset::ReadDataset() { MakeEmptyField(emptyField_); }
-
-TBizField* ReadDataset::FieldByName(std::string_view name) {
-  const std::int32_t c = names_.Find(name);
-  return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
-}
 
 TBizField* ReadDataset::FieldByName(std::int32_t column) {
   return column >= 0 && column < fieldCount_ ? fields_[static_cast<std::size_t>(column)].get() : &emptyField_;
@@ -252,12 +221,19 @@ std::string_view FieldState::AsText() const {
     default:
       if (platform::isAscii(raw_)) return raw_;
       if (!cacheValid_) {
-        cache_ = platform::gbkToUtf8(raw_);
+        platform::gbkToUtf8(raw_, cache_);  // keeps the buffer: no allocation row by row
         cacheValid_ = true;
       }
       return cache_;
   }
 }
+
+// The typed reads of every field read, with the conversions taken in
+// (flatten): one call from the handler to the value.
+TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
+[[gnu::flatten]] std::int32_t StateField::AsInteger() const { return state_.AsInteger(); }
+[[gnu::flatten]] double StateField::AsFloat() const { return state_.AsFloat(); }
+[[gnu::flatten]] std::string_view StateField::AsText() const { return state_.AsText(); }
 
 // ---- Cursor -----------------------------------------------------------------
 
@@ -321,93 +297,49 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
-std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
-  // Eight bytes at a time: names are short and looked up once per value.
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
-  const char* p = name.data();
-  std::size_t n = name.size();
-  while (n >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-    p += 8;
-    n -= 8;
-  }
-  if (n > 0) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>(h >> 32);
+std::int32_t NameIndex::FindByHash(std::string_view name) const noexcept {
+  const std::int32_t column = Lookup(name, Hash(name));
+  if (column >= 0) memo_[MemoSlot(name)] = Memo{name.data(), name.size(), column};
+  return column;
 }
 
-void NameIndex::Clear() noexcept {
+void NameIndex::Clear(std::size_t expected) {
   used_ = 0;
-  next_ = 0;
   columns_.clear();
-  if (++generation_ == 0) {  // wrapped: forget every slot explicitly
-    for (auto& s : slots_) s.generation = 0;
-    generation_ = 1;
+  std::fill(std::begin(memo_), std::end(memo_), Memo{});
+  std::size_t size = 16;
+  while (size < expected * 2) size *= 2;
+  Resize(size);
+}
+
+void NameIndex::Resize(std::size_t size) {
+  if (slots_.size() < size) slots_.resize(size);
+  mask_ = size - 1;
+  std::fill_n(slots_.begin(), size, Slot{{}, 0, -1});
+  used_ = 0;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].first) Enter(columns_[c], static_cast<std::int32_t>(c));
   }
 }
 
-void NameIndex::Rehash(std::size_t size) {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(size, Slot{});
-  const std::size_t mask = size - 1;
-  for (const auto& s : old) {
-    if (s.generation != generation_) continue;
-    std::size_t i = s.hash & mask;
-    while (slots_[i].generation == generation_) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
+void NameIndex::Enter(const Column& c, std::int32_t column) noexcept {
+  std::size_t i = c.hash & mask_;
+  while (slots_[i].column >= 0) i = (i + 1) & mask_;
+  slots_[i] = Slot{c.name, c.hash, column};
+  ++used_;
 }
 
 void NameIndex::Add(std::string_view name, std::int32_t column) {
-  if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  if (slots_.empty()) Clear();
   const std::uint32_t h = Hash(name);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = h & mask;
-  bool first = true;
-  while (slots_[i].generation == generation_) {
-    if (slots_[i].hash == h && slots_[i].name == name) {
-      first = false;  // the earlier column keeps the name
-      break;
-    }
-    i = (i + 1) & mask;
-  }
-  if (first) {
-    slots_[i] = Slot{name, h, column, generation_};
-    ++used_;
-  }
-  columns_.push_back(Column{name, first});
-}
-
-std::int32_t NameIndex::Lookup(std::string_view name) const noexcept {
-  if (used_ == 0) return -1;
-  const std::uint32_t h = Hash(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask; slots_[i].generation == generation_; i = (i + 1) & mask) {
-    if (slots_[i].hash == h && SameName(slots_[i].name, name)) return slots_[i].column;
-  }
-  return -1;
-}
-
-std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  std::int32_t column = -1;
-  if (next_ < columns_.size() && columns_[next_].first && SameName(columns_[next_].name, name)) {
-    column = static_cast<std::int32_t>(next_);
+  const Column entry{name, h, Lookup(name, h) < 0};
+  columns_.push_back(entry);
+  if (!entry.first) return;  // the earlier column keeps the name
+  if ((used_ + 1) * 2 > mask_ + 1) {
+    Resize((mask_ + 1) * 2);  // enters this column too
   } else {
-    column = Lookup(name);
-    if (column < 0) return -1;
+    Enter(entry, column);
   }
-  next_ = static_cast<std::size_t>(column) + 1;
-  if (next_ == columns_.size()) next_ = 0;  // the next row starts again at column 0
-  return column;
 }
 
 // ---- PackBuffer -------------------------------------------------------------
@@ -540,7 +472,7 @@ std::string_view TextOf(const TBizValue& v, WireScratch& scratch, char forbidden
         // Bytes below 0x40 stand only for themselves in UTF-8 and in GBK, so
         // the forbidden control byte is present after the conversion exactly
         // when it was before.
-        scratch.gbk = platform::utf8ToGbk(t);
+        platform::utf8ToGbk(t, scratch.gbk);
         t = scratch.gbk;
       }
       refused = bad;

@@ -103,7 +103,7 @@ class FieldState {
 
 // A field whose description and value are a FieldState: the field class of
 // both packet formats.
-class StateField : public TBizField {
+class StateField final : public TBizField {
  public:
   const std::string& GetName() const override { return state_.Name(); }
   std::int32_t GetIndex() const override { return state_.Index(); }
@@ -113,10 +113,11 @@ class StateField : public TBizField {
   TBizValue GetValue() const override { return state_.Get(); }
   void SetValue(const TBizValue& value) override { state_.Set(value); }
 
-  TBizValue::Kind GetKind() const override { return state_.Kind(); }
-  std::int32_t AsInteger() const override { return state_.AsInteger(); }
-  double AsFloat() const override { return state_.AsFloat(); }
-  std::string_view AsText() const override { return state_.AsText(); }
+  // Defined beside FieldState's conversions, which they take in.
+  TBizValue::Kind GetKind() const override;
+  std::int32_t AsInteger() const override;
+  double AsFloat() const override;
+  std::string_view AsText() const override;
   std::string_view GetRaw() const override { return state_.Raw(); }
   void SetText(std::string_view utf8) override { state_.SetText(utf8); }
 
@@ -161,39 +162,129 @@ class Cursor {
 };
 
 // Case-sensitive index from column name to column number (open-addressing
-// hash table); of equal names the first column wins. Columns are added in
-// order 0, 1, 2, ... Keys refer to names held elsewhere (the field objects),
-// which must not change while the index is in use. Clear is O(1) and the
-// table keeps its size, so a reused index allocates nothing for packets no
-// wider than before. Callers mostly look columns up in their order, so the
-// column after the last one found is tried before the table.
+// hash table, at most half full); of equal names the first column wins.
+// Columns are added in order 0, 1, 2, ... Keys refer to names held elsewhere
+// (the field objects), which must not change while the index is in use. The
+// table keeps its memory, so a reused index allocates nothing for packets no
+// wider than before, and a look-up allocates nothing. Handlers ask for the
+// same names row after row, each from its own literal: a small memo from the
+// address and length of the caller's text to the column found answers those
+// without hashing the text (the text is still compared with the column's
+// name, so a caller's buffer that now holds another name is looked up
+// afresh). The order of the look-ups makes no difference.
 class NameIndex {
  public:
-  void Clear() noexcept;
+  // Empties the index and sizes the table for the number of names expected
+  // (more may follow: the table grows).
+  void Clear(std::size_t expected = 0);
   void Add(std::string_view name, std::int32_t column);
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
 
  private:
   struct Slot {
     std::string_view name;
-    std::uint32_t hash = 0;
-    std::int32_t column = 0;
-    std::uint32_t generation = 0;  // live when equal to generation_
+    std::uint32_t hash;
+    std::int32_t column;  // -1: free
   };
   struct Column {
     std::string_view name;
+    std::uint32_t hash;
     bool first;  // no earlier column has this name
   };
   static std::uint32_t Hash(std::string_view name) noexcept;
-  void Rehash(std::size_t size);
-  std::int32_t Lookup(std::string_view name) const noexcept;
+  void Resize(std::size_t size);  // empties the table, then enters the columns
+  void Enter(const Column& c, std::int32_t column) noexcept;
+  std::int32_t Lookup(std::string_view name, std::uint32_t hash) const noexcept;
+  // Find past the memo: by the table, remembering what it finds.
+  [[gnu::noinline]] std::int32_t FindByHash(std::string_view name) const noexcept;
 
-  std::vector<Slot> slots_;
+  struct Memo {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::int32_t column = -1;
+  };
+  static constexpr std::size_t kMemoBits = 6;
+  static std::size_t MemoSlot(std::string_view name) noexcept {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kMemoBits));
+  }
+
+  std::vector<Slot> slots_;  // the first mask_ + 1 in use
   std::vector<Column> columns_;
+  std::size_t mask_ = 0;
   std::size_t used_ = 0;
-  std::uint32_t generation_ = 1;
-  mutable std::size_t next_ = 0;  // column after the last one found
+  mutable Memo memo_[std::size_t{1} << kMemoBits];
 };
+
+// Equality of two short names without a library call: most names are 8 to
+// 16 bytes, compared as two overlapping words.
+[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return a == b;
+}
+
+[[gnu::always_inline]] inline std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
+  // Names are short: the first and the last eight bytes (overlapping for
+  // names of 8 to 16 bytes) make the hash; longer names fold their middle
+  // words in as well.
+  const char* p = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    for (std::size_t k = 8; k + 8 < n; k += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + k, 8);
+      a = (a ^ w) * 0xFF51AFD7ED558CCDull;
+      a ^= a >> 32;
+    }
+  } else if (n >= 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+        std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+  }
+  // Two independent multiplications keep the chain short; folding the high
+  // half in makes the low bits, which pick the slot, depend on every byte.
+  std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull ^ (b + 0x2545F4914F6CDD1Dull) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h ^ h >> 15);
+}
+
+[[gnu::always_inline]] inline std::int32_t NameIndex::Lookup(std::string_view name,
+                                                             std::uint32_t h) const noexcept {
+  if (used_ == 0) return -1;
+  for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (s.column < 0) return -1;
+    if (s.hash == h && SameName(s.name, name)) return s.column;
+  }
+}
+
+// The look-up of every field read: inlined so that it costs no call.
+[[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+  Memo& m = memo_[MemoSlot(name)];
+  if (m.text == name.data() && m.size == name.size() && m.column >= 0 &&
+      SameName(columns_[static_cast<std::size_t>(m.column)].name, name)) [[likely]] {
+    return m.column;
+  }
+  return FindByHash(name);
+}
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is
 // at least 1024 more than before, else by 1024 up to 8192 bytes and by a
@@ -274,7 +365,10 @@ class ReadDataset : public TBizDataset {
   std::int32_t GetIndex() const override { return index_; }
   std::int32_t GetColCount() const override { return fieldCount_; }
   std::int32_t GetRowCount() const override { return rowCount_; }
-  TBizField* FieldByName(std::string_view name) override;
+  TBizField* FieldByName(std::string_view name) override {
+    const std::int32_t c = names_.Find(name);
+    return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
+  }
   TBizField* FieldByName(std::int32_t column) override;
   bool IsBOF() const override { return cursor_.Bof(); }
   bool IsEOF() const override { return cursor_.Eof(); }

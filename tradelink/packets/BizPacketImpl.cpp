@@ -41,7 +41,8 @@ void TBiz1Packer::AddField(std::string_view name, char type, std::int32_t width,
     buf_.EnsureFree(name.size() + 1);
     buf_.Append(name);
   } else {
-    buf_.Append(platform::utf8ToGbk(name));
+    platform::utf8ToGbk(name, scratch_.gbk);
+    buf_.Append(scratch_.gbk);
   }
   buf_.Push(kSoh);
 
@@ -168,7 +169,7 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.cursor_.Reset(rowCount);
   bizpacket::MakeEmptyField(ds.emptyField_);
   while (ds.fields_.size() < fields) ds.fields_.push_back(std::make_unique<TBizFieldImpl>());
-  ds.names_.Clear();
+  ds.names_.Clear(fields);
 
   for (std::int32_t j = 0; j < fieldCount; ++j) {
     if (!ReadText(pos, end, text)) return false;

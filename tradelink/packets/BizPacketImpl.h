@@ -24,7 +24,7 @@
 // The field class is the one both formats share.
 using TBizFieldImpl = bizpacket::StateField;
 
-class TBizDatasetImpl : public bizpacket::ReadDataset {
+class TBizDatasetImpl final : public bizpacket::ReadDataset {
  public:
   std::int32_t GetReturnCode() const override { return 0; }
 

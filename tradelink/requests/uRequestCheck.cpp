@@ -16,7 +16,10 @@ std::string FormatName(TBizFormat f) { return f == TBizFormat::Biz1 ? "format 1"
 std::string TypeText(char type, std::int32_t width, std::uint8_t scale) {
   std::string t(1, type);
   if (type == kBizTypeString) t += std::to_string(width);
-  if (type == kBizTypeFloat) t += "." + std::to_string(scale);
+  if (type == kBizTypeFloat) {
+    t += '.';  // appended apart: GCC 12 at -O3 reports a false -Wrestrict for "." + std::string
+    t += std::to_string(scale);
+  }
   return t;
 }
 

@@ -54,18 +54,20 @@ bool KeepSessionToken(TSessionRecord& session, std::string_view token, std::int3
 std::optional<std::string> RegistrationNotice(std::int32_t onlineCount, std::int32_t kickoffCount,
                                               std::int32_t clientIndex) {
   if (onlineCount <= 1 && kickoffCount <= 0) return std::nullopt;
+  // The level is assigned as a char: GCC 12 at -O3 reports a false
+  // -Wrestrict for level = "2".
   std::string level;
   std::string text;
   if (onlineCount > 1) {
-    level = "0";
+    level = '0';
     text = OnlineText(onlineCount);
   }
   if (kickoffCount > 0) {
-    level = "2";
+    level = '2';
     text += KickoffText(kickoffCount);
   }
   if (clientIndex < 0) {
-    level = "2";
+    level = '2';
     text += kOverLimitText;
   }
   return level + text;

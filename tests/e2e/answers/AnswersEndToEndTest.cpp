@@ -68,14 +68,16 @@ constexpr int kExtraContracts = 450;
 fxsim::Scenario ManyContracts() {
   fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
   for (int i = 0; i < kExtraContracts; ++i) {
-    fxsim::SimContract c;
-    c.code = "zz" + std::to_string(1000 + i);
+    // Built in place and by append: for a copy into the list and for
+    // "literal" + std::string GCC 12 at -O3 reports false -Wmaybe-uninitialized
+    // and -Wrestrict warnings.
+    fxsim::SimContract& c = s.contracts.emplace_back();
+    c.code = std::string("zz").append(std::to_string(1000 + i));
     c.exchange = "F2";
-    c.name = "测试" + std::to_string(i);
+    c.name = std::string("测试").append(std::to_string(i));
     c.priceStep = 1;
     c.multiplier = 10;
     c.preSettlement = 1000;
-    s.contracts.push_back(c);
   }
   s.Validate();
   return s;

@@ -155,12 +155,13 @@ TEST_F(IniFileTest, ParsesIntegersBoolsAndFloats) {
       {"\" 5 \"", -7, -1},
   };
   std::string text = "[N]\r\n";
+  // append: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    text += "k" + std::to_string(i) + "=" + cases[i].text + "\r\n";
+    text.append("k").append(std::to_string(i)).append("=").append(cases[i].text).append("\r\n");
   IniFile ini = iniWith(text);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].text);
-    std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k").append(std::to_string(i));
     EXPECT_EQ(ini.readInteger("N", key, -7), cases[i].asInt);
     bool expectTrueDefault = cases[i].asBool == -1 ? true : cases[i].asBool == 1;
     bool expectFalseDefault = cases[i].asBool == -1 ? false : cases[i].asBool == 1;

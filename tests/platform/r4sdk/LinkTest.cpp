@@ -147,7 +147,9 @@ TEST_F(LinkTest, ConcurrentSendersEachGetTheirOwnAnswer) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        const std::string text = "t" + std::to_string(t) + "-" + std::to_string(i);
+        // append: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string
+        const std::string text =
+            std::string("t").append(std::to_string(t)).append("-").append(std::to_string(i));
         const int h = sendText(*conn, text, kSendReceive);
         std::string answer;
         if (h <= 0 || conn->Receive(h, answer, 5000) != 0 || bodyOf(answer) != "echo:" + text) ++wrong;

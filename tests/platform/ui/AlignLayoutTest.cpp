@@ -27,8 +27,16 @@ struct LayoutCase {
 };
 
 std::string describe(const QRect& r) {
-  return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height()) + ")";
+  // append: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string
+  return std::string("(")
+      .append(std::to_string(r.x()))
+      .append(",")
+      .append(std::to_string(r.y()))
+      .append(" ")
+      .append(std::to_string(r.width()))
+      .append("x")
+      .append(std::to_string(r.height()))
+      .append(")");
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(Biz2Packer, ChineseNamesAndTextsAreGbkOnTheWire) {
 TEST(Biz2Packer, ThirtyThirdDatasetIsIgnored) {
   TBiz2Packer p;
   p.BeginPack();
-  for (int k = 1; k < 32; ++k) p.NewDataset("d" + std::to_string(k), k);
+  // append: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string
+  for (int k = 1; k < 32; ++k) p.NewDataset(std::string("d").append(std::to_string(k)), k);
   p.NewDataset("extra", 99);  // ignored: the 32nd stays open
   p.AddIntField("x");
   p.FieldByName("x")->SetValue(1);

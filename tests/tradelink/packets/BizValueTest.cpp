@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,13 @@ TEST(TBizValue, Conversions) {
       {"double beyond 32 bits", TBizValue(1e12), 0, 1e12, "1000000000000"},
       {"tiny double", TBizValue(1e-9), 0, 1e-9, "1e-09"},
       {"integer text", TBizValue(" +17"), 17, 17.0, " +17"},
+      {"lowest integer text", TBizValue("-2147483648"), -2147483647 - 1, -2147483648.0, "-2147483648"},
+      {"integer text beyond 32 bits", TBizValue("2147483648"), 0, 2147483648.0, "2147483648"},
+      {"zero-padded integer text", TBizValue("000000000000000000000012"), 12, 12.0,
+       "000000000000000000000012"},
+      {"sign alone", TBizValue("+"), 0, 0.0, "+"},
+      {"two signs", TBizValue("+-5"), 0, 0.0, "+-5"},
+      {"trailing blank", TBizValue("12 "), 12, 12.0, "12 "},
       {"number text", TBizValue("3.75"), 4, 3.75, "3.75"},
       {"exponent text", TBizValue("1e3"), 1000, 1000.0, "1e3"},
       {"not a number", TBizValue("12abc"), 0, 0.0, "12abc"},
@@ -139,8 +147,9 @@ TEST(ReaderChoice, PacketReaderOpensBothFormats) {
 }
 
 // The reading loop of a handler (open, First, FieldByName(..) for every
-// column, Next) allocates nothing once the reader has seen a packet of the
-// same shape: values are converted in place and ASCII texts are not copied.
+// column in any order, Next) allocates nothing once the reader has seen a
+// packet of the same shape: values are converted in place, ASCII texts are
+// not copied and Chinese ones are converted into the field's own buffer.
 TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
   {  // the counter sees allocations at all
     const long before = gAllocations.load();
@@ -154,16 +163,19 @@ TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
     p->AddIntField("id");
     p->AddFloatField("price", 2);
     p->AddStrField("code", 16);
+    p->AddStrField("name", 32);
     for (int r = 0; r < 20; ++r) {
       if (r > 0) p->AddRow();
       p->FieldByName("id")->SetValue(r);
       p->FieldByName("price")->SetValue(3000.5 + r);
       p->FieldByName("code")->SetValue("rb2510-long-contract-code");
+      p->FieldByName("name")->SetValue(r % 2 ? "螺纹钢" : "螺纹钢主力合约");
     }
     p->EndPack();
     const std::string body(p->GetPack());
     auto u = NewBizUnpacker(format);
-    u->OpenPacket(body);  // sizes the reader once
+    u->OpenPacket(body);                                              // sizes the reader once
+    EXPECT_EQ(u->FieldByName("name")->AsString(), "螺纹钢主力合约");  // and the field's text buffer
 
     long before = gAllocations.load();
     double sum = 0;
@@ -174,11 +186,17 @@ TEST(ReadingLoop, AllocatesNothingPerFieldRead) {
       sum += u->FieldByName("price")->AsFloat();
       chars += u->FieldByName("code")->AsText().size();
       chars += u->FieldByName("price")->AsText().size();
+      chars += u->FieldByName("name")->AsText().size();
+      // The same row again, names asked in reverse order.
+      chars += u->FieldByName("name")->AsText().size();
+      chars += u->FieldByName("code")->AsText().size();
+      sum += u->FieldByName("price")->AsFloat();
+      sum += u->FieldByName("id")->AsInteger();
     }
     EXPECT_EQ(gAllocations.load() - before, 0);
     // Format 1 carries "3000.50" as text; format 2 reads a double and shows "3000.5".
-    EXPECT_EQ(chars, 20u * 25u + 20u * (format == TBizFormat::Biz2 ? 6u : 7u));
-    EXPECT_DOUBLE_EQ(sum, 190.0 + 20 * 3000.5 + 190.0);
+    EXPECT_EQ(chars, 2 * 20u * 25u + 20u * (format == TBizFormat::Biz2 ? 6u : 7u) + 2 * 10 * (9u + 21u));
+    EXPECT_DOUBLE_EQ(sum, 2 * (190.0 + 20 * 3000.5 + 190.0));
   }
 }
 
@@ -270,6 +288,68 @@ TEST(AppendWire, FindsTheTerminatorAnywhereInAText) {
       EXPECT_FALSE(bizpacket::AppendWire(out, TBizValue(s), 'S', 0, scratch, terminator)) << at;
       EXPECT_EQ(out.Size(), 0u);
     }
+  }
+}
+
+// The name index finds the first column of each name, exactly and with case,
+// whatever the order of the look-ups, before and after the table grows and
+// after it is emptied for the next dataset.
+TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
+  std::vector<std::string> names = {"",
+                                    "a",
+                                    "A",
+                                    "ab",
+                                    "abc",
+                                    "abcd",
+                                    "abcdefg",
+                                    "entrust_no",
+                                    "entrust_no",
+                                    "a",
+                                    "fare",
+                                    "合约名称",
+                                    "entrust_xxxxxxxx_amount",
+                                    "entrust_yyyyyyyy_amount",
+                                    "position_str_of_a_long_name",
+                                    "Entrust_no"};
+  for (int k = 0; k < 60; ++k) names.push_back("col" + std::to_string(k));  // beyond the first table
+  const std::vector<std::string> absent = {"B",
+                                           "entrust_n",
+                                           "entrust_no ",
+                                           "ENTRUST_NO",
+                                           "col60",
+                                           "entrust_zzzzzzzz_amount",
+                                           std::string(64, 'x'),
+                                           "合约"};
+  auto firstOf = [&](const std::string& name) {
+    return static_cast<std::int32_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  bizpacket::NameIndex index;
+  for (std::size_t expected : {std::size_t{0}, names.size()}) {
+    // A wider dataset first, so that stale entries would show.
+    index.Clear();
+    for (int k = 0; k < 100; ++k) index.Add(names[0] + "stale" + std::to_string(k), k);
+    index.Clear(expected);
+    for (std::size_t c = 0; c < names.size(); ++c) index.Add(names[c], static_cast<std::int32_t>(c));
+
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 1) std::reverse(order.begin(), order.end());
+      if (pass == 2) {
+        for (std::size_t c = 0; c < order.size(); ++c)
+          std::swap(order[c], order[(c * 7919 + 13) % order.size()]);
+      }
+      for (std::size_t c : order) EXPECT_EQ(index.Find(names[c]), firstOf(names[c])) << names[c];
+      for (const auto& name : absent) EXPECT_EQ(index.Find(name), -1) << name;
+    }
+    EXPECT_EQ(index.Find("stale1"), -1);
+    // One buffer of the caller holding one name after another.
+    char buffer[] = "entrust_no";
+    EXPECT_EQ(index.Find(buffer), firstOf("entrust_no"));
+    std::memcpy(buffer, "Entrust_no", 10);
+    EXPECT_EQ(index.Find(buffer), firstOf("Entrust_no"));
+    std::memcpy(buffer, "ENTRUST_NO", 10);
+    EXPECT_EQ(index.Find(buffer), -1);
   }
 }
 
