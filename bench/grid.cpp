@@ -53,7 +53,12 @@ struct Quote {
   std::vector<std::string> texts;  // one per written field
 };
 
-std::string codeOf(int i) { return "c" + std::to_string(2601 + i); }
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "c" + std::string.
+std::string codeOf(int i) {
+  std::string code = "c";
+  code += std::to_string(2601 + i);
+  return code;
+}
 
 // Tags of the fields a quote writes, in the painter's order.
 const std::vector<int>& writtenTags() {

@@ -106,7 +106,8 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   site.FUpgradeMode = Item(site.FVersionNotice, 0);
   site.FPreServiceEnabled = f[13] == "1";
   site.FHistoryQueryEnabled = f[14] == "1";
-  op.ReuseToken = f[15] == "1" ? "1" : "0";
+  // One character assigned: GCC 12 at -O3 reports a false -Wrestrict for a one-letter literal.
+  op.ReuseToken.assign(1, f[15] == "1" ? '1' : '0');
   site.FVipAsk = false;
   if (f.Count() >= 22) {
     site.FVipAsk = f[20] == "1";

@@ -149,7 +149,11 @@ ColorTextResult colorFromText(std::string_view text) {
     if (equalsNoCase(name, text)) return {value, {}};
   }
   if (const std::optional<TColor> value = number(text)) return {value, {}};
-  return {std::nullopt, "'" + std::string(text) + "' is not a colour"};
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "'" + std::string.
+  std::string error = "'";
+  error += text;
+  error += "' is not a colour";
+  return {std::nullopt, std::move(error)};
 }
 
 std::string colorToText(TColor color) {

@@ -28,6 +28,13 @@ using platform::ui::StringGrid;
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "c" + std::string.
+std::string rowCode(int r) {
+  std::string code = "c";
+  code += std::to_string(r);
+  return code;
+}
+
 // A price grid as the quote pages lay it out: shown columns with captions,
 // hidden stores of width 0 after them.
 std::vector<ColumnSpec> priceColumns() {
@@ -84,7 +91,7 @@ class StringGridTest : public ::testing::Test {
   void fill(int rows) {
     grid->setRowCount(rows + 1);
     for (int r = 1; r <= rows; ++r) {
-      grid->setCell(0, r, "c" + std::to_string(r));
+      grid->setCell(0, r, rowCode(r));
       grid->setCell(2, r, std::to_string(3000 + (r * 37) % 101) + ".0");
     }
   }
@@ -319,7 +326,7 @@ TEST_F(StringGridTest, RefillInOneBatchRepaintsOnceAndKeepsTheSelectedRow) {
     grid->clearCells();
     for (int r = 1; r <= 500; ++r) {
       if (r > 1) grid->setRowCount(grid->rowCount() + 1);
-      grid->setCell(0, r, "c" + std::to_string(r));
+      grid->setCell(0, r, rowCode(r));
       grid->setCell(2, r, std::to_string(r));
     }
     QCoreApplication::processEvents();
