@@ -1,7 +1,9 @@
 #include "mainwindow/ufrmMain.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <exception>
 #include <fstream>
@@ -10,7 +12,10 @@
 #include "dialogs/ModalResults.h"
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
+#include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uClientParams.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
@@ -37,7 +42,9 @@ constexpr char kCaptionEdition[] = "V5.0(QRT)";
 TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     : QMainWindow(parent),
       programFolder_(programFolder.empty() ? platform::programFolder() : std::move(programFolder)),
-      core_(std::make_unique<TTradeCore>(*this)) {
+      core_(std::make_unique<TTradeCore>(*this)),
+      steps_(std::make_unique<TLoginSteps>(*this)),
+      billDayDate_(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toInt()) {
   setObjectName(QStringLiteral("frmMain"));
   setFont(platform::ui::defaultUiFont());
   setWindowTitle(QString());
@@ -59,6 +66,10 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
 
   // The log-in result goes to the log-in dialog; here it is only accepted.
   onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
+  onMessage(WM_NEXT_STEP, [this](platform::WParam w, platform::LParam) -> std::intptr_t {
+    steps_->WMNextStep(w);
+    return 0;
+  });
 
   frmMain = this;
 }
@@ -228,6 +239,32 @@ void TfrmMain::LoadLoginServers() {
 }
 
 void TfrmMain::TerminateProgram() { close(); }
+
+platform::WindowHandle TfrmMain::WaitWindow() const {
+  TfrmWaitting2* w = steps_->WaitWindow();
+  return w != nullptr && w->isVisible() ? w->handle() : 0;
+}
+
+void TfrmMain::SetBillDayDate(std::string_view date) {
+  const QDate d = QDate::fromString(QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())),
+                                    QStringLiteral("yyyy-MM-dd"));
+  if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+}
+
+void TfrmMain::AppendBillText(std::string_view text) { steps_->AppendBillText(text); }
+void TfrmMain::QueryBill(std::string_view key) { steps_->QueryBill(key); }
+void TfrmMain::QueryBailInfo(std::string_view positionStr) { steps_->QueryBailInfo(positionStr); }
+
+void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
+         settings.Layout.Height > 0 ? settings.Layout.Height : height());
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (auto place =
+          StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
+    move(place->Left, place->Top);
+  else
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+}
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
 

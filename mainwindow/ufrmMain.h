@@ -27,6 +27,8 @@ class AlignLayout;
 namespace fxdesk {
 
 class TTradeCore;
+class TLoginSteps;
+struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
@@ -62,8 +64,16 @@ class TfrmMain : public QMainWindow,
   // Connects the push link once (post-login step 100).
   bool ConnectPush();
   TTradeCore& Core() { return *core_; }
+  TLoginSteps& Steps() { return *steps_; }
+  // Window size and place from ZiZizuv.ini.
+  void ApplyTradeSettings(const TTradeSettings& settings);
+  // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
+  std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
   QString StatusText() const;
+  // The application's title (the task bar's text), set after the log-in.
+  void SetApplicationTitle(std::string title) { applicationTitle_ = std::move(title); }
+  const std::string& ApplicationTitle() const { return applicationTitle_; }
 
   // ---- IMainWindowServices
   void ShowStatusMessage(std::uint8_t kind, std::string_view text) override;
@@ -94,6 +104,11 @@ class TfrmMain : public QMainWindow,
   void SetUserSubsystem(std::string_view systemNo) override { userSubsystem_ = systemNo; }
   void ShowNoticeAndClose(std::string_view text, std::string_view caption) override;
   void RefreshHolds() override;
+  platform::WindowHandle WaitWindow() const override;
+  void SetBillDayDate(std::string_view date) override;
+  void AppendBillText(std::string_view text) override;
+  void QueryBill(std::string_view key) override;
+  void QueryBailInfo(std::string_view positionStr) override;
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -129,10 +144,13 @@ class TfrmMain : public QMainWindow,
   std::vector<std::string> pendingMessages_;
   std::vector<std::string> reconnectQueue_;
   std::string productTitle_;
+  std::string applicationTitle_;
   std::string userSubsystem_;
 
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
+  std::unique_ptr<TLoginSteps> steps_;
+  std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
   bool loggedIn_ = false;
   bool destroyed_ = false;

@@ -87,6 +87,11 @@ void TTradeCore::Start(const std::filesystem::path& programFolder) {
 
   threads_.SetErrorLog([this](std::string_view text) { WriteLog(lkApp, text); });
   threads_.CreateThreads();
+  // Asynchronous answers reach the same dispatcher as the synchronous ones.
+  threads_.TradeAnswerThread()->SetAnswerDispatch(
+      [this](std::int32_t functionNo, std::int32_t returnCode, TBizUnpacker& u, const std::string& stamp) {
+        recvData_.DispatchAnswer(functionNo, returnCode, u, stamp);
+      });
   log_ = std::make_unique<TLogWriter>(threads_.LogThread(1), threads_.LogThread(2), threads_.LogThread(3));
   log_->OpenAppLog(platform::localNow());
   started_ = true;

@@ -1,0 +1,168 @@
+// The main window against the simulated broker on loopback: the log-in
+// through the real dialog, the post-login steps in their order, the caption,
+// and the shutdown with its log-out requests and last log record.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmQueryBill.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/uClientIni.h"
+#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmLogin.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/QtDispatcher.h"
+#include "sim/FxSim.h"
+#include "sim/LoginServer.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/threads/uLogWriter.h"
+
+namespace fxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
+
+class MainWindowE2E : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    platform::setDispatcher(&dispatcher_);
+    platform::ui::setMessageBoxPresenter(&boxes_);
+    platform::ui::setModalRunner(&modals_);
+    platform::setProgramFolder(dir_);
+    sim_ = std::make_unique<fxsim::FxSim>();
+  }
+  void TearDown() override {
+    form_.reset();
+    if (loginServer_) loginServer_->Stop();
+    sim_->Stop();
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+    platform::setDispatcher(nullptr);
+    TempDirTest::TearDown();
+  }
+
+  // fxsim and its log-in server up, Client.ini pointing at it, the main
+  // window started as the program starts it.
+  void StartAll() {
+    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
+    fxsim::LoginServerOptions o;
+    o.tradePort = sim_->TradePort();
+    o.pushPort = sim_->PushPort();
+    loginServer_ = std::make_unique<fxsim::LoginServer>(o);
+    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+    ASSERT_TRUE(form_->InitMainForm());
+    form_->show();
+  }
+
+  // The log-in dialog answered by typing into it and pressing its button.
+  void ScriptLogIn() {
+    modals_.answerWith([this](QDialog& d) {
+      auto& login = dynamic_cast<TfrmLogin&>(d);
+      login.show();
+      login.edtFundAccount->setText(kAccount);
+      QTest::keyClicks(login.PasswordEdit(), kPassword);
+      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+      fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+      const int result = login.result();
+      login.hide();
+      return result;
+    });
+  }
+
+  // Runs the steps to the end, closing the windows that wait for the user.
+  bool RunSteps() {
+    return fxtest::waitUntil(
+        [&] {
+          TLoginSteps& s = form_->Steps();
+          if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible()) s.SysMsgWindow()->btnOKClick();
+          if (s.BillWindow() && s.BillWindow()->isVisible()) s.BillWindow()->btnCancelClick();
+          return s.Remaining() == 0 && s.CurrentStep() == 0;
+        },
+        20000);
+  }
+
+  std::vector<std::int32_t> TradeRequests() const {
+    std::vector<std::int32_t> out;
+    for (const auto& r : sim_->Requests())
+      if (r.packetType == 0 && r.session.link == fxsim::Link::Trade) out.push_back(r.functionNo);
+    return out;
+  }
+
+  std::string AppLog() const {
+    return platform::gbkToUtf8(
+        testing::readBytes(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
+  }
+
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+  std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(form_->LoggedIn());
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+
+  EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+  // Each step's request reached fxsim, in the steps' order (the bill is not
+  // asked for: the account needs no confirmation).
+  const std::vector<std::int32_t> requests = {200,  654099, 634001, 622101, 1535,   634100,
+                                              1528, 1016,   1532,   1510,   255503, 634102};
+  EXPECT_EQ(TradeRequests(), requests);
+  EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
+  EXPECT_EQ(form_->windowTitle().toStdString(), "V5.0(QRT)--『80001234:模拟客户』");
+  const std::string waitLines = form_->Steps().WaitWindow()->mmoLog->toPlainText().toStdString();
+  EXPECT_NE(waitLines.find("开始获取" + TBusinessToolKit::FunctionName(1535) + "...."), std::string::npos)
+      << waitLines;
+  EXPECT_FALSE(form_->Steps().WaitWindow()->isVisible());
+  EXPECT_TRUE(sim_->WaitForSubscription(ISSUE_SYSTEM_MESSAGE, std::string("1/") + kAccount, 2s));
+  EXPECT_EQ(form_->StatusText().toStdString().find("超时"), std::string::npos);
+
+  form_.reset();
+  EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
+  EXPECT_EQ(sim_->Requests(620002).size(), 1u);
+  const std::string log = AppLog();
+  EXPECT_EQ(log.rfind("程序启动"), log.find("程序启动"));
+  const std::string tail = "->程序退出";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+}  // namespace
+}  // namespace fxdesk
