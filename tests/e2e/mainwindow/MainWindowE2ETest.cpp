@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -38,7 +39,9 @@
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -162,6 +165,61 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   const std::string tail = "->程序退出";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+TEST_F(MainWindowE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArriveTwice) {
+  // 1510 never answers; with `twice`, the identity step's completion is
+  // noted once more, as a second WM_NEXT_STEP for the same step.
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "second note" : "one note");
+    std::atomic<platform::WindowHandle> window{0};
+    sim_->SetHandler(FN_QUERY_CONTRACT_MARGINS,
+                     [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+    sim_->SetHandler(FN_QUERY_IDENTITY_INFO, [&, twice](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+      if (twice) platform::postMessage(window.load(), WM_NEXT_STEP, kFixedTagValue, 0);
+      a.Ok({});
+    });
+    if (!twice) {
+      StartAll();
+    } else {
+      form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+      ASSERT_TRUE(form_->InitMainForm());
+      form_->show();
+    }
+    window = form_->handle();
+    form_->Steps().SetStepWait(1000);
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+
+    // The sequence waited at 1510 until its wait ran out (a second note would
+    // otherwise have moved it on first), said so, and loaded the positions.
+    const std::string timedOut = "『" + TBusinessToolKit::FunctionName(1510) + "』应答超时，继续后续步骤";
+    EXPECT_EQ(form_->StatusText().toStdString(), timedOut);
+    EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+    EXPECT_EQ(sim_->Requests(634102).size(), 1u);
+    EXPECT_EQ(sim_->Requests(FN_QUERY_IDENTITY_INFO).size(), 1u);
+    form_.reset();
+    EXPECT_NE(AppLog().find(timedOut), std::string::npos);
+    sim_->ClearRequests();
+    std::filesystem::remove(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log"));
+  }
+}
+
+TEST_F(MainWindowE2E, ALogInDialogLeftWithoutOkClosesTheWindowAndSendsNothing) {
+  StartAll();
+  modals_.answer(mrCancel);
+  form_->FormShow();
+  EXPECT_FALSE(form_->LoggedIn());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  form_.reset();
+  EXPECT_TRUE(sim_->Requests().empty());
+  const std::string log = AppLog();
+  const auto start = log.find("->程序启动");
+  const auto end = log.find("->程序退出");
+  EXPECT_NE(start, std::string::npos);
+  EXPECT_NE(end, std::string::npos);
+  EXPECT_LT(start, end);
 }
 
 }  // namespace
