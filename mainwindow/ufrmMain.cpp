@@ -128,13 +128,38 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (!initDone_) {
-    core_->Shutdown(false, session_);
-    return;
-  }
-  core_->Shutdown(loggedIn_, session_);
+  core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
+  if (initDone_) core_->Guarded([this] { CloseMainForm(); });
+  core_->Stop();
   initDone_ = false;
+}
+
+void TfrmMain::CloseMainForm() {
+  const std::filesystem::path& userDir = steps_->UserDir();
+  if (userDir.empty()) return;
+  SaveFormLayout();
+  for (const char* name : {"bill.prn", "F1AC.dat", "F2AC.dat", "F3AC.dat", "F4AC.dat"}) {
+    std::error_code ec;
+    std::filesystem::remove(userDir / name, ec);
+  }
+}
+
+void TfrmMain::SaveFormLayout() {
+  const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
+  if (!ini) return;
+  platform::IniFile file(*ini);
+  // The stored layout first, so that the mini window's place (and what no
+  // window of this run changed) is written back as it was.
+  TTradeSettings settings = DefaultTradeSettings(programFolder_);
+  ReadTradeSettings(file, programFolder_, settings);
+  TFormLayout layout = settings.Layout;
+  layout.MainX = y();
+  layout.MainY = x();
+  layout.Height = height();
+  layout.Width = width();
+  const std::string error = WriteFormLayout(file, layout);
+  if (!error.empty()) WriteLog(lkApp, error);
 }
 
 QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }

@@ -53,6 +53,10 @@ class TfrmMain : public QMainWindow,
   bool InitDone() const { return initDone_; }
   // Shutdown in order; the destructor runs it when nobody did.
   void FormDestroy();
+  // The user folder's clean-up at shutdown: the layout saved, the bill and
+  // combination-code caches deleted.
+  void CloseMainForm();
+  void SaveFormLayout();
   // The application's exception handler: logged and shown.
   void AppException(std::string_view what);
   // Shows the log-in dialog while not logged in: OK posts WM_NEXT_STEP, any

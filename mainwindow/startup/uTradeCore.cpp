@@ -172,32 +172,38 @@ bool TTradeCore::ConnectPush(TROperator& op, const TProxyInfo& proxy) {
   return true;
 }
 
-void TTradeCore::Shutdown(bool loggedIn, const TSessionRecord& session) {
-  if (shutDown_) return;
-  shutDown_ = true;
-  auto guarded = [this](auto&& step) {
-    try {
-      step();
-    } catch (...) {
-      WriteLog(lkApp, std::string(kUnknownErrorText) + ErrorText(std::current_exception()));
-    }
-  };
+void TTradeCore::Guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    WriteLog(lkApp, std::string(kUnknownErrorText) + ErrorText(std::current_exception()));
+  }
+}
+
+void TTradeCore::LogOut(bool loggedIn, const TSessionRecord& session) {
+  if (loggedOut_) return;
+  loggedOut_ = true;
   if (loggedIn) {
-    guarded([&] {
+    Guarded([&] {
       if (push_ && push_->IsPushConnected()) push_->CancelSubscription(1, ISSUE_QUOTE);
     });
-    guarded([&] {
+    Guarded([&] {
       if (trade_ && trade_->IsTradeConnected()) trade_->CloseTokenSession(session);
     });
   }
   tradeLinkState_ = 3;
-  guarded([&] { WriteLog(lkApp, kProgramExitText); });
+}
+
+void TTradeCore::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  Guarded([&] { WriteLog(lkApp, kProgramExitText); });
   // No callback may feed a queue once its thread is gone.
-  guarded([&] {
+  Guarded([&] {
     if (trade_) trade_->DetachCallbacks();
     if (push_) push_->DetachCallbacks();
   });
-  guarded([&] { threads_.StopThreads(); });
+  Guarded([&] { threads_.StopThreads(); });
   log_.reset();
 }
 

@@ -58,11 +58,14 @@ class TTradeCore {
   bool ConnectPush(TROperator& op, const TProxyInfo& proxy);
   bool PushLinkUp() const { return pushConnectDone_; }
 
-  // Log-out requests (620002 on the push link, 634002 on the trade link),
-  // "程序退出", the callbacks detached, the threads stopped. Errors are
-  // swallowed so that the shutdown never stops half-way; the application log
-  // gets their text while it still runs. A second call does nothing.
-  void Shutdown(bool loggedIn, const TSessionRecord& session);
+  // Shutdown in two halves, the main window's own clean-up between them.
+  // LogOut: when logged in, 620002 on the push link and 634002 on the trade
+  // link. Stop: "程序退出", the callbacks detached, the threads stopped.
+  // Errors are swallowed so that the shutdown never stops half-way; the
+  // application log gets their text while it still runs. A second call of
+  // either does nothing.
+  void LogOut(bool loggedIn, const TSessionRecord& session);
+  void Stop();
 
   TFuturesR4Comm* Trade() { return trade_.get(); }
   TFuturesR4Comm* Push() { return push_.get(); }
@@ -71,6 +74,8 @@ class TTradeCore {
   TRCThreadManager& Threads() { return threads_; }
   TFollowUpEngine& FollowUps() { return followUps_; }
   TContractMarginsPager& Margins() { return margins_; }
+  // Runs step, writing what it throws to the application log.
+  void Guarded(const std::function<void()>& step);
   TUpdateProessThread* UpdateThread() const;
 
  private:
@@ -91,7 +96,8 @@ class TTradeCore {
   int tradeLinkState_ = 3;
   bool pushConnectDone_ = false;
   bool started_ = false;
-  bool shutDown_ = false;
+  bool loggedOut_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace fxdesk
