@@ -3,6 +3,8 @@
 // and the shutdown with its log-out requests and last log record.
 
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/records/uRequestRecords.h"
 
 namespace fxdesk {
 namespace {
@@ -90,6 +92,40 @@ TEST_F(MainWindowE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArr
     sim_->ClearRequests();
     std::filesystem::remove(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log"));
   }
+}
+
+TEST_F(MainWindowE2E, ALostSessionOfATradingRequestIsOpenedAgain) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps());
+  sim_->SetHandler(FN_QRT_CONFIRM_BILL, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    a.returnCode = 22005;
+    a.errorText = "令牌失效";
+  });
+  TBillConfirmRecord r{};
+  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
+  SetScrambledPassword(r, SessionPassword(form_->Session()));
+  SetScrambledToken(r, SessionToken(form_->Session()));
+  form_->Core().Trade()->ConfirmBill(r);
+  // The database token and the token session once more, told to the user.
+  EXPECT_EQ(sim_->Requests(FN_OPEN_TOKEN_SESSION).size(), 2u);
+  EXPECT_EQ(sim_->Requests(654099).size(), 2u);
+  EXPECT_EQ(form_->PendingMessages(), std::vector<std::string>{std::string(kReloginDoneMessage)});
+}
+
+TEST_F(MainWindowE2E, AMalformedAnswerOfAStepIsLoggedAndShownAndTheStepsGoOn) {
+  sim_->SetHandler(FN_QUERY_IDENTITY_INFO,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Ok("not a record set"); });
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+  EXPECT_EQ(sim_->Requests(634102).size(), 1u);
+  form_.reset();
+  const std::string log = AppLog();
+  EXPECT_NE(log.find(std::string(kUnknownErrorText)), std::string::npos) << log;
 }
 
 TEST_F(MainWindowE2E, ALogInDialogLeftWithoutOkClosesTheWindowAndSendsNothing) {
