@@ -47,6 +47,16 @@ std::string StepName(std::int32_t code) {
   return name.empty() ? std::to_string(code) : name;
 }
 
+// A zeroed request header with the session's fund account and scrambled
+// password and the given operator station.
+TRequestHeader SessionHeader(const TSessionRecord& s, std::string_view station) {
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
+  SetScrambledPassword(h, SessionPassword(s));
+  platform::writeFixed(h.op_station, sizeof h.op_station, station);
+  return h;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> LoginStepCodes() {
@@ -267,10 +277,7 @@ void TLoginSteps::InitTradeWindow() {
 void TLoginSteps::QuerySystemMessages() {
   const TSessionRecord& s = main_.Session();
   const TROperator& op = main_.Operator();
-  TRequestHeader h{};
-  platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
-  SetScrambledPassword(h, SessionPassword(s));
-  platform::writeFixed(h.op_station, sizeof h.op_station, SessionOpStation(s));
+  TRequestHeader h = SessionHeader(s, SessionOpStation(s));
   h.month_bill = 0;
   h.begin_date = 1;
   h.total_type = DateNumber(op.InitDate, 0);
@@ -292,10 +299,7 @@ void TLoginSteps::QueryBill(std::string_view part) {
       const std::int32_t n = part == "-1" ? -1 : DateNumber(part, 0);
       const TSessionRecord& s = main_.Session();
       const TROperator& op = main_.Operator();
-      TRequestHeader h{};
-      platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
-      SetScrambledPassword(h, SessionPassword(s));
-      platform::writeFixed(h.op_station, sizeof h.op_station, op.StationPrefix + ";" + op.MacAddress);
+      TRequestHeader h = SessionHeader(s, op.StationPrefix + ";" + op.MacAddress);
       h.month_bill = 0;
       h.begin_date = main_.BillDayDate();
       h.total_type = op.MonthBillQueryType;
@@ -366,11 +370,8 @@ void TLoginSteps::QueryBailInfo(std::string_view position) {
     if (position != "e") {
       if (position.empty()) main_.Lists().FContractList.clear();
       const TSessionRecord& s = main_.Session();
-      TRequestHeader h{};
-      platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
-      SetScrambledPassword(h, SessionPassword(s));
+      TRequestHeader h = SessionHeader(s, SessionOpStation(s));
       SetScrambledToken(h, SessionToken(s));
-      platform::writeFixed(h.op_station, sizeof h.op_station, SessionOpStation(s));
       platform::writeFixed(h.position_str, sizeof h.position_str, position);
       if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryContractMargins(h);
       return;
