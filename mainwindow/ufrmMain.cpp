@@ -163,6 +163,7 @@ void TfrmMain::SaveFormLayout() {
 }
 
 QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
+QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
   const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

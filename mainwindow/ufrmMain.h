@@ -75,6 +75,7 @@ class TfrmMain : public QMainWindow,
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
   QString StatusText() const;
+  QString EntrustHintText() const;
   // The application's title (the task bar's text), set after the log-in.
   void SetApplicationTitle(std::string title) { applicationTitle_ = std::move(title); }
   const std::string& ApplicationTitle() const { return applicationTitle_; }

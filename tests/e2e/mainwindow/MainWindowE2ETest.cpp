@@ -3,7 +3,9 @@
 // and the shutdown with its log-out requests and last log record.
 
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "sim/answers/Orders.h"
 #include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uRequestRecords.h"
 
 namespace fxdesk {
@@ -126,6 +128,40 @@ TEST_F(MainWindowE2E, AMalformedAnswerOfAStepIsLoggedAndShownAndTheStepsGoOn) {
   form_.reset();
   const std::string log = AppLog();
   EXPECT_NE(log.find(std::string(kUnknownErrorText)), std::string::npos) << log;
+}
+
+TEST_F(MainWindowE2E, PushedReportsReachTheReportAndPositionThreadsHandlers) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps());
+  const std::size_t holdQueries = sim_->Requests(634102).size();
+
+  TEntrustRecord r;
+  ClearEntrust(r);
+  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
+  SetEntrustToken(r, SessionToken(form_->Session()));
+  platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(form_->Session()));
+  platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
+  platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
+  platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
+  platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
+  platform::writeFixed(r.entrust_amount, sizeof r.entrust_amount, "1");
+  platform::writeFixed(r.hedge_type, sizeof r.hedge_type, "0");
+  platform::writeFixed(r.futu_exch_type, sizeof r.futu_exch_type, "F3");
+  platform::writeFixed(r.futures_account, sizeof r.futures_account, "TC-F3");
+  r.futu_entrust_prop = 1;
+  form_->Core().Trade()->SendEntrust(r);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromUtf8("委托指令已发出")); }, 5000));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the order fills
+
+  // The report thread shows the report as the order hint; the fill makes the
+  // position thread rebuild the positions.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromUtf8("委托号：[")); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(634102).size() > holdQueries; }, 5000));
 }
 
 TEST_F(MainWindowE2E, ALogInDialogLeftWithoutOkClosesTheWindowAndSendsNothing) {
