@@ -12,7 +12,6 @@ namespace fxdesk {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr const char* kAccount = MainWindowE2E::kAccount;
 
 TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   const std::filesystem::path tradeIni = dir_ / kAccount / "ZiZizuv.ini";
