@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
 # Sets up (packages, build) and runs the client against the bundled simulated
-# back end. Without a display the client runs offscreen and saves screenshots
-# under out/.
+# broker: fxsim (back end and log-in server) with the demo account and market
+# on loopback, a Client.ini pointing at it, fxdesk with the account filled in.
+# Without a display the GUI tour runs instead: it logs in through the real
+# windows offscreen and saves each window as a PNG under out/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
 
 OUT="$ROOT/out"
 mkdir -p "$OUT"
-ARGS=()
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-  ARGS+=(--screenshot "$OUT")
-  echo "No display: running offscreen, screenshots go to $OUT"
+  echo "No display: running the GUI tour offscreen, screenshots go to $OUT"
+  QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
+    "$BUILD_DIR/tests/test_e2e_mainwindow" --gtest_filter='GuiTour.*'
+  ls "$OUT"/*.png
+  exit 0
 fi
-exec "$BUILD_DIR/mainwindow/fxdesk" "${ARGS[@]}" "$@"
+
+# The client's program folder: Client.ini, Log/, res/ and the account folders
+# live beside the executable.
+DESK="$OUT/desk"
+mkdir -p "$DESK"
+cp -f "$BUILD_DIR/mainwindow/fxdesk" "$DESK/fxdesk"
+
+SIMLOG="$OUT/fxsim.out"
+"$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &
+SIM_PID=$!
+trap 'kill "$SIM_PID" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true' EXIT
+LOGIN_PORT=""
+for _ in $(seq 1 100); do
+  LOGIN_PORT="$(sed -n 's/.*login_port=\([0-9]*\).*/\1/p' "$SIMLOG")"
+  [ -n "$LOGIN_PORT" ] && break
+  kill -0 "$SIM_PID" 2>/dev/null || { cat "$SIMLOG"; exit 1; }
+  sleep 0.1
+done
+[ -n "$LOGIN_PORT" ] || { echo "fxsim did not start"; cat "$SIMLOG"; exit 1; }
+
+# Client.ini is GBK like every INI file of the system.
+printf '[LoginServer]\r\nCount=1\r\nServer1=模拟站点;127.0.0.1;%s\r\nindex=1\r\n[Param]\r\nLastId=80001234\r\nSaveId=1\r\n' \
+  "$LOGIN_PORT" | iconv -f UTF-8 -t GBK >"$DESK/Client.ini"
+echo "fxsim: log-in server on 127.0.0.1:$LOGIN_PORT; demo account 80001234, password 123456"
+"$DESK/fxdesk" "$@"

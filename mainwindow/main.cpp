@@ -1,55 +1,26 @@
-// fxdesk: creates the main form and runs the main thread's event loop.
-//
-//   fxdesk [--screenshot DIR]
-//
-// With --screenshot the form is shown, saved as DIR/fxdesk-main.png once it
-// has been painted, and the program ends (used when there is no display).
+// fxdesk: the main form, the log-in dialog over it, the main thread's event
+// loop. Client.ini, Log/ and res/ live in the program's folder.
 
-#include <QApplication>
-#include <QDir>
 #include <QTimer>
-#include <cstdio>
-#include <cstring>
 
+#include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/QtDispatcher.h"
-#include "platform/ui/Screenshot.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  fxdesk::TFxApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fxdesk"));
   platform::ui::applyDefaultUiFont();
   platform::ui::ScopedQtDispatcher mainThread;
 
-  QString screenshotDir;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--screenshot") == 0) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "fxdesk: --screenshot needs a folder\n");
-        return 2;
-      }
-      screenshotDir = QString::fromLocal8Bit(argv[++i]);
-    }
+  int rc = 0;
+  {
+    fxdesk::TfrmMain form;
+    if (!form.InitMainForm()) return 1;
+    form.show();
+    QTimer::singleShot(0, &form, [&form] { form.FormShow(); });
+    rc = app.exec();
   }
-
-  fxdesk::TfrmMain form;
-  form.show();
-
-  if (!screenshotDir.isEmpty()) {
-    // A short turn of the loop first so that the form is polished, laid out
-    // and painted before it is grabbed.
-    QTimer::singleShot(200, &form, [&] {
-      QString error;
-      const QString path = QDir(screenshotDir).filePath(QStringLiteral("fxdesk-main.png"));
-      if (platform::ui::saveScreenshot(form, path, &error)) {
-        std::printf("fxdesk: screenshot %s\n", qPrintable(path));
-        app.exit(0);
-      } else {
-        std::fprintf(stderr, "fxdesk: %s\n", qPrintable(error));
-        app.exit(1);
-      }
-    });
-  }
-  return app.exec();
+  return rc;
 }

@@ -1,15 +1,50 @@
 #include "mainwindow/ufrmMain.h"
 
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
+#include <exception>
+#include <fstream>
+#include <system_error>
 
+#include "dialogs/ModalResults.h"
+#include "dialogs/login/uClientIni.h"
+#include "dialogs/login/ufrmLogin.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/settings/uClientParams.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uTradeCore.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/System.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/ModalDialogs.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/reports/uReportThreads.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
 TfrmMain* frmMain = nullptr;
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+namespace {
+constexpr char kCaptionEdition[] = "V5.0(QRT)";
+}
+
+TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
+    : QMainWindow(parent),
+      programFolder_(programFolder.empty() ? platform::programFolder() : std::move(programFolder)),
+      core_(std::make_unique<TTradeCore>(*this)),
+      steps_(std::make_unique<TLoginSteps>(*this)),
+      billDayDate_(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toInt()) {
   setObjectName(QStringLiteral("frmMain"));
   setFont(platform::ui::defaultUiFont());
   setWindowTitle(QString());
@@ -22,13 +57,241 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
+  pnlReturnMsg_ = new QLabel(statusBar());
+  pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
+  statusBar()->addWidget(pnlReturnMsg_, 3);
+  lblEntrustHint_ = new QLabel(statusBar());
+  lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
+  statusBar()->addWidget(lblEntrustHint_, 2);
+
+  // The log-in result goes to the log-in dialog; here it is only accepted.
+  onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
+  onMessage(WM_NEXT_STEP, [this](platform::WParam w, platform::LParam) -> std::intptr_t {
+    steps_->WMNextStep(w);
+    return 0;
+  });
 
   frmMain = this;
 }
 
 TfrmMain::~TfrmMain() {
+  FormDestroy();
   releaseHandle();
   if (frmMain == this) frmMain = nullptr;
 }
+
+bool TfrmMain::InitMainForm() {
+  if (initDone_) return true;
+  try {
+    userSubsystem_.clear();
+    core_->Start(programFolder_);
+    const std::filesystem::path ini = programFolder_ / kClientIniFile;
+    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
+    LoadLoginServers();
+    operator_.MacAddress = TToolKit::GetMacAddress("");
+    const std::filesystem::path res = programFolder_ / "res";
+    std::error_code ec;
+    std::filesystem::create_directories(res, ec);
+    if (!std::filesystem::is_directory(res)) throw std::runtime_error(res.string());
+    initDone_ = true;
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  }
+  return initDone_;
+}
+
+void TfrmMain::AppException(std::string_view what) {
+  const std::string text = std::string(kUnknownErrorText) + std::string(what);
+  WriteLog(lkApp, text);
+  ShowStatusMessage(kStatusError, text);
+}
+
+void TfrmMain::FormShow() {
+  if (loggedIn_ || !initDone_) return;
+  // Only the log-in dialog is seen until the trade window is ready.
+  setWindowOpacity(0.0);
+  int result = mrCancel;
+  {
+    TfrmLogin login(*this);
+    login.FillServerList();
+    login.SetConfigFile(programFolder_ / kClientIniFile);
+    result = platform::ui::showModal(login);
+  }
+  loggedIn_ = result == mrOk;
+  if (loggedIn_)
+    PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+  else
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  core_->LogOut(initDone_ && loggedIn_, session_);
+  loggedIn_ = false;
+  if (initDone_) core_->Guarded([this] { CloseMainForm(); });
+  core_->Stop();
+  initDone_ = false;
+}
+
+void TfrmMain::CloseMainForm() {
+  const std::filesystem::path& userDir = steps_->UserDir();
+  if (userDir.empty()) return;
+  SaveFormLayout();
+  for (const char* name : {"bill.prn", "F1AC.dat", "F2AC.dat", "F3AC.dat", "F4AC.dat"}) {
+    std::error_code ec;
+    std::filesystem::remove(userDir / name, ec);
+  }
+}
+
+void TfrmMain::SaveFormLayout() {
+  const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
+  if (!ini) return;
+  platform::IniFile file(*ini);
+  // The stored layout first, so that the mini window's place (and what no
+  // window of this run changed) is written back as it was.
+  TTradeSettings settings = DefaultTradeSettings(programFolder_);
+  ReadTradeSettings(file, programFolder_, settings);
+  TFormLayout layout = settings.Layout;
+  layout.MainX = y();
+  layout.MainY = x();
+  layout.Height = height();
+  layout.Width = width();
+  const std::string error = WriteFormLayout(file, layout);
+  if (!error.empty()) WriteLog(lkApp, error);
+}
+
+QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
+QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
+
+void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
+  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (kind == kStatusError)
+    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
+  else if (kind == kStatusInfo)
+    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
+  pnlReturnMsg_->setText(t);
+  pnlReturnMsg_->setToolTip(t);
+}
+
+void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
+  if (platform::trimBlanks(text).empty()) return;
+  WriteLog(lkEntrust, text);
+  if (kind != kHintError && kind != kHintOk) return;
+  lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
+                                                    : QStringLiteral("color: green;"));
+  lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
+
+void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
+  FormState().FWaitingFunctionNo = functionNo;
+  FormState().FAnswerArrived = false;
+  ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
+}
+
+void TfrmMain::SetMainCaption(std::string_view clientName) {
+  const std::string caption = operator_.Caption + kCaptionEdition + "--『" + SessionFundAccount(session_) +
+                              ":" + std::string(clientName) + "』";
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void TfrmMain::FindContract(std::string_view code, std::string& exchange, std::string& storedCode) {
+  fxdesk::FindContract(lists_, code, exchange, storedCode);
+}
+
+int TfrmMain::GetPriceDecimals(std::string_view code) { return fxdesk::GetPriceDecimals(lists_, code); }
+
+bool TfrmMain::PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) {
+  return platform::postMessage(handle(), msg, wParam, lParam);
+}
+
+int TfrmMain::TradeLinkState() const { return core_->TradeLinkState(); }
+
+void TfrmMain::AddToReconnectQueue(std::string_view link) {
+  for (const auto& l : reconnectQueue_)
+    if (l == link) return;
+  reconnectQueue_.emplace_back(link);
+}
+
+void TfrmMain::AddPendingMessage(std::string_view line) { pendingMessages_.emplace_back(line); }
+
+TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().TradeAnswerThread(); }
+::TBaseProessThread* TfrmMain::MarketPriceQueue() { return core_->Threads().MarketPriceThread(); }
+::TBaseProessThread* TfrmMain::CalculateQueue() { return core_->Threads().CalculateThread(); }
+TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
+
+void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view /*caption*/) {
+  ShowStatusMessage(kStatusError, text);
+  WriteLog(lkApp, text);
+  close();
+}
+
+void TfrmMain::RefreshHolds() {
+  if (auto* update = core_->UpdateThread()) update->RefreshHolds();
+}
+
+std::string TfrmMain::ClientCode() const {
+  return platform::fileVersion(platform::programFolder() / "fxdesk");
+}
+
+std::string TfrmMain::LastError() const { return const_cast<TfrmMain*>(this)->FormState().FLastError; }
+
+void TfrmMain::OpenTradeConnection() {
+  if (!core_->ConnectTrade(operator_, proxy_)) return;
+  SendLogin();
+}
+
+void TfrmMain::SendLogin() {
+  TClientParams params;
+  const std::string error = ReadClientParams(programFolder_ / kClientIniFile, params);
+  if (!error.empty()) ShowStatusMessage(kStatusError, error);
+  TCommFiledFlags flags{};
+  ApplyClientParams(params, operator_, flags);
+  std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
+  SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
+  core_->Trade()->VerifyClient(session_);
+}
+
+void TfrmMain::CloseTradeConnection() {
+  loggedIn_ = false;
+  core_->CloseTrade();
+}
+
+void TfrmMain::LoadLoginServers() {
+  fxdesk::LoadLoginServers(platform::IniFile(programFolder_ / kClientIniFile), loginServers_, proxy_);
+}
+
+void TfrmMain::TerminateProgram() { close(); }
+
+platform::WindowHandle TfrmMain::WaitWindow() const {
+  TfrmWaitting2* w = steps_->WaitWindow();
+  return w != nullptr && w->isVisible() ? w->handle() : 0;
+}
+
+void TfrmMain::SetBillDayDate(std::string_view date) {
+  const QDate d = QDate::fromString(QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())),
+                                    QStringLiteral("yyyy-MM-dd"));
+  if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+}
+
+void TfrmMain::AppendBillText(std::string_view text) { steps_->AppendBillText(text); }
+void TfrmMain::QueryBill(std::string_view key) { steps_->QueryBill(key); }
+void TfrmMain::QueryBailInfo(std::string_view positionStr) { steps_->QueryBailInfo(positionStr); }
+
+void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
+         settings.Layout.Height > 0 ? settings.Layout.Height : height());
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (auto place =
+          StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
+    move(place->Left, place->Top);
+  else
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+}
+
+bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
 
 }  // namespace fxdesk

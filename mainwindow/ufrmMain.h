@@ -1,11 +1,23 @@
 #pragma once
-// The main trading window. For now the shell: an empty caption, the default
-// font, a client area laid out with the Align layout and a status bar.
+// The main trading window: the composition root. It owns the session record,
+// the operator block, the shared lists and the trading core (threads, logs,
+// dictionary, answer dispatcher, links), implements the services the trading
+// link and the log-in dialog need, and hands each other concern to a
+// component of its own subfolder.
 
 #include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "dialogs/login/uLoginServices.h"
 #include "platform/ui/MessageForm.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/threads/uSharedLists.h"
 
+class QLabel;
 class QStatusBar;
 
 namespace platform::ui {
@@ -14,20 +26,144 @@ class AlignLayout;
 
 namespace fxdesk {
 
-class TfrmMain : public QMainWindow, public platform::ui::MessageForm {
+class TTradeCore;
+class TLoginSteps;
+struct TTradeSettings;
+
+class TfrmMain : public QMainWindow,
+                 public platform::ui::MessageForm,
+                 public IMainWindowServices,
+                 public ILoginServices {
   Q_OBJECT
 
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // programFolder: where Client.ini, Log/ and res/ live (the executable's
+  // folder unless a test gives another).
+  explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {});
   ~TfrmMain() override;
 
   // The area between menu and status bar where the panels dock.
   QWidget* clientArea() const { return clientArea_; }
   platform::ui::AlignLayout* clientLayout() const { return clientLayout_; }
 
+  // Start-up before the log-in (threads, logs, lists, Client.ini). An error
+  // is written to the application log and shown on the status line; false
+  // then, and the window does no more.
+  bool InitMainForm();
+  bool InitDone() const { return initDone_; }
+  // Shutdown in order; the destructor runs it when nobody did.
+  void FormDestroy();
+  // The user folder's clean-up at shutdown: the layout saved, the bill and
+  // combination-code caches deleted.
+  void CloseMainForm();
+  void SaveFormLayout();
+  // The application's exception handler: logged and shown.
+  void AppException(std::string_view what);
+  // Shows the log-in dialog while not logged in: OK posts WM_NEXT_STEP, any
+  // other end closes the window.
+  void FormShow();
+
+  bool LoggedIn() const { return loggedIn_; }
+  void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+  // Connects the push link once (post-login step 100).
+  bool ConnectPush();
+  TTradeCore& Core() { return *core_; }
+  TLoginSteps& Steps() { return *steps_; }
+  // Window size and place from ZiZizuv.ini.
+  void ApplyTradeSettings(const TTradeSettings& settings);
+  // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
+  std::int32_t BillDayDate() const { return billDayDate_; }
+  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+  QString StatusText() const;
+  QString EntrustHintText() const;
+  // The application's title (the task bar's text), set after the log-in.
+  void SetApplicationTitle(std::string title) { applicationTitle_ = std::move(title); }
+  const std::string& ApplicationTitle() const { return applicationTitle_; }
+
+  // ---- IMainWindowServices
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override;
+  void ShowEntrustHint(int kind, std::string_view text) override;
+  void WriteLog(int kind, std::string_view text) override;
+  void ShowWaitingAnswer(std::int32_t functionNo) override;
+  void SetMainCaption(std::string_view clientName) override;
+  void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override;
+  int GetPriceDecimals(std::string_view code) override;
+  TSessionRecord& Session() override { return session_; }
+  TROperator& Operator() override { return operator_; }
+  TSharedLists& Lists() override { return lists_; }
+  ITradeGridFillers& Grids() override { return grids_; }
+  platform::WindowHandle Handle() const override { return handle(); }
+  bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
+  int ActiveTradePage() const override { return kTradePageOrders; }
+  void QueryFund() override {}
+  void QueryHold(std::string_view /*positionKey*/) override {}
+  int TradeLinkState() const override;
+  void AddToReconnectQueue(std::string_view link) override;
+  void AddPendingMessage(std::string_view line) override;
+  TTradeAnswerThreadProc* TradeAnswerQueue() override;
+  ::TBaseProessThread* MarketPriceQueue() override;
+  ::TBaseProessThread* CalculateQueue() override;
+  TFuturesR4Comm* PushComm() override;
+  void TokenHeartbeatAnswered() override {}
+  std::string UserSubsystem() const override { return userSubsystem_; }
+  void SetUserSubsystem(std::string_view systemNo) override { userSubsystem_ = systemNo; }
+  void ShowNoticeAndClose(std::string_view text, std::string_view caption) override;
+  void RefreshHolds() override;
+  platform::WindowHandle WaitWindow() const override;
+  void SetBillDayDate(std::string_view date) override;
+  void AppendBillText(std::string_view text) override;
+  void QueryBill(std::string_view key) override;
+  void QueryBailInfo(std::string_view positionStr) override;
+
+  // ---- ILoginServices
+  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
+  TProxyInfo& Proxy() override { return proxy_; }
+  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
+  std::string ClientCode() const override;
+  std::string LastError() const override;
+  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
+  void SetProductTitle(std::string_view title) override { productTitle_ = title; }
+  void OpenTradeConnection() override;
+  void CloseTradeConnection() override;
+  void LoadLoginServers() override;
+  void NUpdateClick() override {}
+  void TerminateProgram() override;
+
+  // Messages still queued for other windows (pending system messages).
+  std::vector<std::string> PendingMessages() const { return pendingMessages_; }
+  std::vector<std::string> ReconnectQueue() const { return reconnectQueue_; }
+
  private:
+  void SendLogin();
+
+  // Declared first so that they are freed last, after the core and its
+  // threads that use them.
+  TSessionRecord session_{};
+  TROperator operator_;
+  TSharedLists lists_;
+  ITradeGridFillers grids_;
+  std::vector<TLoginServerRecord> loginServers_;
+  TProxyInfo proxy_;
+  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
+  TLoginSiteInfo siteInfo_;
+  std::vector<std::string> pendingMessages_;
+  std::vector<std::string> reconnectQueue_;
+  std::string productTitle_;
+  std::string applicationTitle_;
+  std::string userSubsystem_;
+
+  std::filesystem::path programFolder_;
+  std::unique_ptr<TTradeCore> core_;
+  std::unique_ptr<TLoginSteps> steps_;
+  std::int32_t billDayDate_ = 0;
+  bool initDone_ = false;
+  bool loggedIn_ = false;
+  bool destroyed_ = false;
+
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
+  QLabel* pnlReturnMsg_ = nullptr;
+  QLabel* lblEntrustHint_ = nullptr;
 };
 
 // The single main window while it exists, else null.

@@ -1,0 +1,26 @@
+#include "mainwindow/startup/uFxApplication.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "mainwindow/ufrmMain.h"
+
+namespace fxdesk {
+
+bool TFxApplication::notify(QObject* receiver, QEvent* event) {
+  std::string what;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "?";
+  }
+  if (frmMain != nullptr)
+    frmMain->AppException(what);
+  else
+    std::fprintf(stderr, "fxdesk: %s\n", what.c_str());
+  return false;
+}
+
+}  // namespace fxdesk

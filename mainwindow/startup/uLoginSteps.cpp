@@ -1,0 +1,398 @@
+#include "mainwindow/startup/uLoginSteps.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QScreen>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "dialogs/info/uKvFuMsgHint.h"
+#include "dialogs/info/ufrmQueryBill.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/toolkit/FixedConstants.h"
+
+namespace fxdesk {
+
+namespace {
+
+constexpr char kMsgHintTitle[] = "期货网上交易提示：";
+
+// The local steps and those that wait for a window the user closes.
+bool WaitsForUser(std::int32_t code) { return code == 101 || code == 102; }
+
+std::int32_t DateNumber(std::string_view text, std::int32_t fallback) {
+  const std::string t = platform::trimBlanks(text);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 9) return fallback;
+  return std::stoi(t);
+}
+
+std::string StepName(std::int32_t code) {
+  const std::string name = TBusinessToolKit::FunctionName(code);
+  return name.empty() ? std::to_string(code) : name;
+}
+
+// A zeroed request header with the session's fund account and scrambled
+// password and the given operator station.
+TRequestHeader SessionHeader(const TSessionRecord& s, std::string_view station) {
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
+  SetScrambledPassword(h, SessionPassword(s));
+  platform::writeFixed(h.op_station, sizeof h.op_station, station);
+  return h;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> LoginStepCodes() {
+  return {634001, 622101, 100, 1535, 634100, 1528, 1016,   1532,  1521,
+          102,    101,    103, 105,  1510,   104,  255503, 150302};
+}
+
+TLoginSteps::TLoginSteps(TfrmMain& main) : main_(main) {
+  for (std::int32_t code : LoginStepCodes()) queue_.push_back(code);
+  stepTimer_.setSingleShot(true);
+}
+
+TLoginSteps::~TLoginSteps() = default;
+
+TfrmWaitting2* TLoginSteps::WaitWindow() const { return wait_.get(); }
+
+void TLoginSteps::WMNextStep(std::intptr_t wParam) {
+  if (wParam != static_cast<std::intptr_t>(kFixedTagValue)) return;
+  // Posted before the running step began: a second note of an earlier step.
+  if (barrierPassed_ != serial_) return;
+  RunNextLoginStep();
+}
+
+void TLoginSteps::RunNextLoginStep() {
+  stepTimer_.stop();
+  if (queue_.empty()) {
+    current_ = 0;
+    return;
+  }
+  const std::int32_t code = queue_.front();
+  queue_.pop_front();
+  current_ = code;
+  started_.push_back(code);
+  // Everything queued up to now belongs to earlier steps; the barrier marks
+  // where the notes of this step begin.
+  const std::uint64_t serial = ++serial_;
+  platform::dispatcher().post([this, serial, alive = QPointer<TLoginSteps>(this)] {
+    if (alive && serial_ == serial) barrierPassed_ = serial;
+  });
+  ReportStepProgress(code);
+  ArmStepWait(code);
+  try {
+    RunStep(code);
+  } catch (const std::exception& e) {
+    // A failed step (a folder that cannot be made, an answer that cannot be
+    // opened) stops the sequence there, logged and shown.
+    stepTimer_.stop();
+    main_.AppException(e.what());
+  }
+}
+
+void TLoginSteps::ArmStepWait(std::int32_t code) {
+  if (WaitsForUser(code) || stepWaitMs_ <= 0) return;
+  const std::uint64_t serial = serial_;
+  stepTimer_.disconnect();
+  connect(&stepTimer_, &QTimer::timeout, this, [this, code, serial] { StepTimedOut(code, serial); });
+  stepTimer_.start(stepWaitMs_);
+}
+
+void TLoginSteps::StepTimedOut(std::int32_t code, std::uint64_t serial) {
+  if (serial != serial_ || current_ != code) return;
+  const std::string text = "『" + StepName(code) + "』应答超时，继续后续步骤";
+  if (wait_ && wait_->isVisible())
+    main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), code);
+  main_.ShowStatusMessage(kStatusError, text);
+  main_.WriteLog(lkApp, text);
+  RunNextLoginStep();
+}
+
+void TLoginSteps::ReportStepProgress(std::int32_t code) {
+  if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 0, code);
+}
+
+void TLoginSteps::PostNextStep() {
+  main_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+}
+
+void TLoginSteps::CloseWaitWindow() {
+  if (wait_ && wait_->isVisible()) wait_->close();
+}
+
+void TLoginSteps::RunStep(std::int32_t code) {
+  TFuturesR4Comm* trade = main_.Core().Trade();
+  TSessionRecord& session = main_.Session();
+  switch (code) {
+    case 634001:
+      RegisterSession();
+      break;
+    case 622101:
+      QueryDictionary();
+      break;
+    case 100:
+      PrepareTradeWindow();
+      break;
+    case 1535:
+      if (trade) trade->QueryIdentityInfo(session);
+      break;
+    case 634100:
+      if (trade) trade->QueryTradeAccounts(session);
+      break;
+    case 1528:
+      if (trade) trade->GetExchangeTime(session);
+      break;
+    case 1016:
+      QuerySystemMessages();
+      break;
+    case 1532:
+      if (trade) trade->GetCfmmcKey(session);
+      break;
+    case 1521:
+      QueryBillStep();
+      break;
+    case 102:
+      ShowBillStep();
+      break;
+    case 101:
+      ShowSysMsgStep();
+      break;
+    case 103:
+      MakeWindowVisible();
+      break;
+    case 105:
+      PostNextStep();
+      break;
+    case 1510:
+      QueryBailInfo("");
+      break;
+    case 104:
+      PostNextStep();
+      break;
+    case 255503:
+      if (trade) trade->QueryUserSubsystem(platform::trimBlanks(SessionFundAccount(session)));
+      PostNextStep();
+      break;
+    case 150302:
+      LoadHolds();
+      break;
+    default:
+      break;
+  }
+}
+
+void TLoginSteps::RegisterSession() {
+  TFuturesR4Comm* trade = main_.Core().Trade();
+  TSessionRecord& session = main_.Session();
+  for (int attempt = 0; attempt < 2 && trade; ++attempt) {
+    trade->OpenTokenSession(&session);
+    if (session.ReturnCode == 0) {
+      PostNextStep();
+      return;
+    }
+  }
+  queue_.clear();
+  stepTimer_.stop();
+  CloseWaitWindow();
+  if (trade && (session.ReturnCode == -1 || session.ReturnCode == 1)) {
+    main_.SetUserSubsystem("");
+    trade->CheckUserSubsystem(platform::trimBlanks(SessionFundAccount(session)));
+    return;
+  }
+  main_.ShowNoticeAndClose(std::string(kRegistrationFailedText) + SessionErrorText(session), "系统信息");
+}
+
+void TLoginSteps::QueryDictionary() {
+  const TROperator& op = main_.Operator();
+  TDictQueryRecord r{};
+  platform::writeFixed(r.fund_account, sizeof r.fund_account, SessionFundAccount(main_.Session()));
+  r.init_date = DateNumber(op.InitDate, kDefaultDictInitDate);
+  platform::writeFixed(r.op_station, sizeof r.op_station, op.StationPrefix + ";" + op.MacAddress);
+  platform::writeFixed(r.branch_no, sizeof r.branch_no, op.BranchNo.substr(0, 7));
+  if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryDictionary(r);
+}
+
+void TLoginSteps::PrepareTradeWindow() {
+  const TROperator& op = main_.Operator();
+  main_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
+  if (!msgHint_) {
+    msgHint_ = new TKvFuMsgHint(&main_);
+    msgHint_->Title = kMsgHintTitle;
+  }
+  // The user folder is named only by an account of ASCII letters and digits.
+  const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
+  const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
+  if (!dir) throw std::runtime_error("资金帐号不能用作目录名：" + account);
+  for (const auto& d : {*dir, *dir / "Log", *dir / "style"}) {
+    std::error_code ec;
+    std::filesystem::create_directories(d, ec);
+    if (!std::filesystem::is_directory(d)) throw std::runtime_error(d.string());
+  }
+  userDir_ = *dir;
+  main_.Core().OpenAccountLogs(account);
+  main_.Session().Window = main_.handle();
+  InitTradeWindow();
+}
+
+void TLoginSteps::InitTradeWindow() {
+  if (!wait_) wait_ = std::make_unique<TfrmWaitting2>();
+  wait_->show();
+  platform::dispatcher().processPending();
+
+  const std::optional<std::filesystem::path> ini =
+      TradeIniPath(platform::trimBlanks(SessionFundAccount(main_.Session())));
+  TTradeSettings settings = DefaultTradeSettings(main_.ProgramFolder());
+  if (ini) {
+    platform::IniFile file(*ini);
+    const std::string error = ReadTradeSettings(file, main_.ProgramFolder(), settings);
+    if (!error.empty()) {
+      main_.ShowStatusMessage(kStatusError, error);
+      main_.WriteLog(lkApp, error);
+    }
+  }
+  ApplyTradeSettings(settings, main_.Operator());
+  main_.ApplyTradeSettings(settings);
+  main_.ConnectPush();
+  PostNextStep();
+}
+
+void TLoginSteps::QuerySystemMessages() {
+  const TSessionRecord& s = main_.Session();
+  const TROperator& op = main_.Operator();
+  TRequestHeader h = SessionHeader(s, SessionOpStation(s));
+  h.month_bill = 0;
+  h.begin_date = 1;
+  h.total_type = DateNumber(op.InitDate, 0);
+  if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySystemMessages(h);
+}
+
+void TLoginSteps::QueryBillStep() {
+  if (billQueried_ || main_.Operator().TabConfirmFlag != "1") {
+    PostNextStep();
+    return;
+  }
+  billQueried_ = true;
+  QueryBill("-1");
+}
+
+void TLoginSteps::QueryBill(std::string_view part) {
+  try {
+    if (part != "e") {
+      const std::int32_t n = part == "-1" ? -1 : DateNumber(part, 0);
+      const TSessionRecord& s = main_.Session();
+      const TROperator& op = main_.Operator();
+      TRequestHeader h = SessionHeader(s, op.StationPrefix + ";" + op.MacAddress);
+      h.month_bill = 0;
+      h.begin_date = main_.BillDayDate();
+      h.total_type = op.MonthBillQueryType;
+      h.vc_frame = n + 1;
+      if (part == "-1") billText_.clear();
+      if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySettlementBill(h);
+      return;
+    }
+    if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 1, 1521);
+    PostNextStep();
+    if (!userDir_.empty()) {
+      std::ofstream out(userDir_ / "bill.prn", std::ios::binary | std::ios::trunc);
+      out << platform::utf8ToGbk(billText_);
+    }
+    billText_.clear();
+  } catch (const std::exception&) {
+    // A bill that cannot be asked for or kept ends here; the steps go on.
+  }
+}
+
+void TLoginSteps::ShowBillStep() {
+  if (!billQueried_) {
+    PostNextStep();
+    return;
+  }
+  CloseWaitWindow();
+  billQueried_ = false;
+  if (!bill_) bill_ = new TfrmQueryBill(main_, &main_);
+  bill_->LoadBillFile(userDir_ / "bill.prn");
+  bill_->show();
+}
+
+void TLoginSteps::ShowSysMsgStep() {
+  const TROperator& op = main_.Operator();
+  if (platform::trimBlanks(op.SysMessage).empty() && platform::trimBlanks(op.IdentityInfo).empty()) {
+    PostNextStep();
+    return;
+  }
+  CloseWaitWindow();
+  if (!sysMsg_) sysMsg_ = new TfrmSysMsg(main_, &main_);
+  if (auto file =
+          MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
+    sysMsg_->SetMessageLogFile(*file);
+  if (msgHint_) msgHint_->StopFlash();
+  sysMsg_->SetPage(0);
+  sysMsg_->show();
+}
+
+void TLoginSteps::MakeWindowVisible() {
+  CloseWaitWindow();
+  main_.setWindowOpacity(1.0);
+  PostNextStep();
+  if (main_.Core().PushLinkUp()) SubscribeSystemMessages();
+}
+
+void TLoginSteps::SubscribeSystemMessages() {
+  TFuturesR4Comm* push = main_.Core().Push();
+  if (!push) return;
+  const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
+  const std::string& branch = main_.Operator().BranchNo;
+  push->SubscribeSystemMessages(account, branch);
+  push->SubscribeSystemMessages("0", branch);
+  push->SubscribeSystemMessages("0", "0");
+}
+
+void TLoginSteps::QueryBailInfo(std::string_view position) {
+  try {
+    if (position != "e") {
+      if (position.empty()) main_.Lists().FContractList.clear();
+      const TSessionRecord& s = main_.Session();
+      TRequestHeader h = SessionHeader(s, SessionOpStation(s));
+      SetScrambledToken(h, SessionToken(s));
+      platform::writeFixed(h.position_str, sizeof h.position_str, position);
+      if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryContractMargins(h);
+      return;
+    }
+    if (!main_.BailQueryByDialog()) PostNextStep();
+    if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 1, 1510);
+  } catch (const std::exception&) {
+    // A page that cannot be asked for ends the paging; the step's wait lets
+    // the sequence go on.
+  }
+}
+
+void TLoginSteps::LoadHolds() {
+  std::string error;
+  if (TFuturesR4Comm* trade = main_.Core().Trade(); trade && !trade->LoadHoldsList(&error)) {
+    main_.ShowStatusMessage(kStatusError, error);
+    main_.WriteLog(lkApp, error);
+  }
+  main_.FillHoldGrids();
+  main_.SubscribeHoldQuotes();
+  PostNextStep();
+}
+
+}  // namespace fxdesk

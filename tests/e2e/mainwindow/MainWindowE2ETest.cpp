@@ -1,0 +1,183 @@
+// The main window against the simulated broker on loopback: the log-in
+// through the real dialog, the post-login steps in their order, the caption,
+// and the shutdown with its log-out requests and last log record.
+
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "sim/answers/Orders.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/records/uRequestRecords.h"
+
+namespace fxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
+  const std::filesystem::path tradeIni = dir_ / kAccount / "ZiZizuv.ini";
+  std::filesystem::create_directories(tradeIni.parent_path());
+  platform::IniFile(tradeIni).writeString("Position", "MiniX", "33");
+  platform::IniFile(tradeIni).writeString("FormSize", "Width", "900");
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(form_->LoggedIn());
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+
+  EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+  // Each step's request reached fxsim, in the steps' order (the bill is not
+  // asked for: the account needs no confirmation).
+  const std::vector<std::int32_t> requests = {200,  654099, 634001, 622101, 1535,   634100,
+                                              1528, 1016,   1532,   1510,   255503, 634102};
+  EXPECT_EQ(TradeRequests(), requests);
+  EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
+  EXPECT_EQ(form_->windowTitle().toStdString(), "V5.0(QRT)--『80001234:模拟客户』");
+  const std::string waitLines = form_->Steps().WaitWindow()->mmoLog->toPlainText().toStdString();
+  EXPECT_NE(waitLines.find("开始获取" + TBusinessToolKit::FunctionName(1535) + "...."), std::string::npos)
+      << waitLines;
+  EXPECT_FALSE(form_->Steps().WaitWindow()->isVisible());
+  EXPECT_TRUE(sim_->WaitForSubscription(ISSUE_SYSTEM_MESSAGE, std::string("1/") + kAccount, 2s));
+  EXPECT_EQ(form_->StatusText().toStdString().find("超时"), std::string::npos);
+  // The dictionary answer filled the dictionary; the stored size was applied.
+  EXPECT_GT(form_->Core().Dictionary().Count(), 0u);
+  EXPECT_EQ(form_->width(), 900);
+  form_->resize(940, form_->height());
+
+  form_.reset();
+  EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
+  EXPECT_EQ(sim_->Requests(620002).size(), 1u);
+  // The layout was saved, the mini window's place kept.
+  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
+  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
+  const std::string log = AppLog();
+  EXPECT_EQ(log.rfind("程序启动"), log.find("程序启动"));
+  const std::string tail = "->程序退出";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+TEST_F(MainWindowE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArriveTwice) {
+  // 1510 never answers; with `twice`, the identity step's completion is
+  // noted once more, as a second WM_NEXT_STEP for the same step.
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "second note" : "one note");
+    std::atomic<platform::WindowHandle> window{0};
+    sim_->SetHandler(FN_QUERY_CONTRACT_MARGINS,
+                     [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+    sim_->SetHandler(FN_QUERY_IDENTITY_INFO, [&, twice](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+      if (twice) platform::postMessage(window.load(), WM_NEXT_STEP, kFixedTagValue, 0);
+      a.Ok({});
+    });
+    if (!twice) {
+      StartAll();
+    } else {
+      form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+      ASSERT_TRUE(form_->InitMainForm());
+      form_->show();
+    }
+    window = form_->handle();
+    form_->Steps().SetStepWait(1000);
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+
+    // The sequence waited at 1510 until its wait ran out (a second note would
+    // otherwise have moved it on first), said so, and loaded the positions.
+    const std::string timedOut = "『" + TBusinessToolKit::FunctionName(1510) + "』应答超时，继续后续步骤";
+    EXPECT_EQ(form_->StatusText().toStdString(), timedOut);
+    EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+    EXPECT_EQ(sim_->Requests(634102).size(), 1u);
+    EXPECT_EQ(sim_->Requests(FN_QUERY_IDENTITY_INFO).size(), 1u);
+    form_.reset();
+    EXPECT_NE(AppLog().find(timedOut), std::string::npos);
+    sim_->ClearRequests();
+    std::filesystem::remove(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log"));
+  }
+}
+
+TEST_F(MainWindowE2E, ALostSessionOfATradingRequestIsOpenedAgain) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps());
+  sim_->SetHandler(FN_QRT_CONFIRM_BILL, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    a.returnCode = 22005;
+    a.errorText = "令牌失效";
+  });
+  TBillConfirmRecord r{};
+  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
+  SetScrambledPassword(r, SessionPassword(form_->Session()));
+  SetScrambledToken(r, SessionToken(form_->Session()));
+  form_->Core().Trade()->ConfirmBill(r);
+  // The database token and the token session once more, told to the user.
+  EXPECT_EQ(sim_->Requests(FN_OPEN_TOKEN_SESSION).size(), 2u);
+  EXPECT_EQ(sim_->Requests(654099).size(), 2u);
+  EXPECT_EQ(form_->PendingMessages(), std::vector<std::string>{std::string(kReloginDoneMessage)});
+}
+
+TEST_F(MainWindowE2E, AMalformedAnswerOfAStepIsLoggedAndShownAndTheStepsGoOn) {
+  sim_->SetHandler(FN_QUERY_IDENTITY_INFO,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Ok("not a record set"); });
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+  EXPECT_EQ(sim_->Requests(634102).size(), 1u);
+  form_.reset();
+  const std::string log = AppLog();
+  EXPECT_NE(log.find(std::string(kUnknownErrorText)), std::string::npos) << log;
+}
+
+TEST_F(MainWindowE2E, PushedReportsReachTheReportAndPositionThreadsHandlers) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps());
+  const std::size_t holdQueries = sim_->Requests(634102).size();
+
+  TEntrustRecord r;
+  ClearEntrust(r);
+  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
+  SetEntrustToken(r, SessionToken(form_->Session()));
+  platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(form_->Session()));
+  platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
+  platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
+  platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
+  platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
+  platform::writeFixed(r.entrust_amount, sizeof r.entrust_amount, "1");
+  platform::writeFixed(r.hedge_type, sizeof r.hedge_type, "0");
+  platform::writeFixed(r.futu_exch_type, sizeof r.futu_exch_type, "F3");
+  platform::writeFixed(r.futures_account, sizeof r.futures_account, "TC-F3");
+  r.futu_entrust_prop = 1;
+  form_->Core().Trade()->SendEntrust(r);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromUtf8("委托指令已发出")); }, 5000));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the order fills
+
+  // The report thread shows the report as the order hint; the fill makes the
+  // position thread rebuild the positions.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromUtf8("委托号：[")); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(634102).size() > holdQueries; }, 5000));
+}
+
+TEST_F(MainWindowE2E, ALogInDialogLeftWithoutOkClosesTheWindowAndSendsNothing) {
+  StartAll();
+  modals_.answer(mrCancel);
+  form_->FormShow();
+  EXPECT_FALSE(form_->LoggedIn());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  form_.reset();
+  EXPECT_TRUE(sim_->Requests().empty());
+  const std::string log = AppLog();
+  const auto start = log.find("->程序启动");
+  const auto end = log.find("->程序退出");
+  EXPECT_NE(start, std::string::npos);
+  EXPECT_NE(end, std::string::npos);
+  EXPECT_LT(start, end);
+}
+
+}  // namespace
+}  // namespace fxdesk
