@@ -22,8 +22,8 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/reports/uQuoteThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 namespace {
 

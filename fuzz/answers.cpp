@@ -13,9 +13,9 @@
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "sim/SimPack.h"
+#include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/answers/uProcessRecvData.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxsim {
 

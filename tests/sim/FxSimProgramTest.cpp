@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 using Child = fxtest::ChildProcess;
 using fxtest::FxSimProgramPath;
 

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class ScenarioFile : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,10 +10,10 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/core/WindowMessages.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxtest {
 

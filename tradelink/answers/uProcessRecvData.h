@@ -26,13 +26,13 @@
 #include <string_view>
 
 #include "platform/core/LocalTime.h"
-#include "tradelink/packets/BizPacket.h"
 #include "tradelink/links/IAnswerDispatcher.h"
-#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
-#include "tradelink/threads/uSharedLists.h"
+#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uSharedLists.h"
 
 namespace platform::cfmmc {
 class CfmmcLibrary;

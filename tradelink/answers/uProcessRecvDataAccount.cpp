@@ -11,12 +11,12 @@
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
-#include "tradelink/toolkit/uSDK.h"
 #include "tradelink/threads/uSharedLists.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 

@@ -3,9 +3,9 @@
 // (1534) and the booked withdrawals (1525, 1051, 1052, 1053).
 
 #include "platform/core/TextUtil.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "platform/core/TextUtil.h"
-#include "tradelink/records/uBusinessToolKit.h"
-#include "tradelink/links/uPluginGate.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/links/uPluginGate.h"
+#include "tradelink/records/uBusinessToolKit.h"
 
 namespace fxdesk {
 

@@ -8,11 +8,11 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/threads/uCommThread.h"
-#include "tradelink/threads/uLogWriter.h"
-#include "tradelink/links/uPluginGate.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/links/uPluginGate.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
 

@@ -11,11 +11,11 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
+#include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uContractMargins.h"
 #include "tradelink/reports/uFollowUpAction.h"
-#include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
 

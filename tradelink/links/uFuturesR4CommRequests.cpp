@@ -6,11 +6,11 @@
 
 #include "platform/core/Dispatcher.h"
 #include "platform/r4sdk/Tags.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/links/IAnswerDispatcher.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/toolkit/GbkXml.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/toolkit/GbkXml.h"
 
 namespace fxdesk {
 

@@ -5,12 +5,12 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/toolkit/FixedConstants.h"
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
-#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 

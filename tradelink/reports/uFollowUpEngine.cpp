@@ -8,12 +8,12 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/records/uReportRecords.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
 
 namespace fxdesk {

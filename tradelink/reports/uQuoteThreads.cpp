@@ -1,7 +1,7 @@
 #include "tradelink/reports/uQuoteThreads.h"
 
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/reports/uProfitCalc.h"
+#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uRCThreadManager.h"
 #include "tradelink/threads/uSharedLists.h"
 

@@ -4,8 +4,8 @@
 // recomputes the profits of the positions in the quoted contract and refills
 // the fund table. Queue threads whose handlers run on the main thread.
 
-#include "tradelink/threads/uCommThread.h"
 #include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace fxdesk {
 

@@ -8,14 +8,14 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/seam/IMainWindowServices.h"
-#include "tradelink/records/uBusinessToolKit.h"
-#include "tradelink/threads/uCommThread.h"
-#include "tradelink/reports/uContractMargins.h"
-#include "tradelink/records/uFunctionNumbers.h"
-#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/reports/uContractMargins.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/reports/uFollowUpEngine.h"
+#include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uRCThreadManager.h"
 #include "tradelink/threads/uSharedLists.h"

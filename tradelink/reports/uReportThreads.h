@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tradelink/threads/uCommThread.h"
 #include "tradelink/records/uReportRecords.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace fxdesk {
 

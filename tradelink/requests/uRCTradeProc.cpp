@@ -9,8 +9,8 @@
 #include "platform/core/TextUtil.h"
 #include "tradelink/packets/BizPacket2Impl.h"
 #include "tradelink/packets/BizPacketImpl.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/requests/uRCTradeProcWriter.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/requests/uRCTradeProc.h"
 #include "tradelink/requests/uRCTradeProcWriter.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

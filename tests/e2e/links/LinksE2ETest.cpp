@@ -24,12 +24,12 @@
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/LinkTestSupport.h"
 #include "tradelink/links/uFuturesR4Comm.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/Samples.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 using namespace fxdesk;
 using namespace std::chrono_literals;

@@ -11,11 +11,11 @@
 
 #include "sim/SimPack.h"
 #include "support/CollectingQueue.h"
+#include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/links/uPluginGate.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/threads/uCommThread.h"
-#include "tradelink/links/uPluginGate.h"
-#include "tradelink/answers/uProcessRecvData.h"
 
 namespace answers_test {
 

@@ -8,11 +8,11 @@
 
 #include "LinkTestSupport.h"
 #include "platform/core/Dispatcher.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPluginGate.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 using namespace fxdesk;
 using linktest::CollectingQueue;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/core/TextCodec.h"
+#include "support/TempDir.h"
 #include "tradelink/records/uBusinessToolKit.h"
 
 namespace fxdesk {

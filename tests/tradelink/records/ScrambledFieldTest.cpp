@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/records/ScrambledField.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uRequestRecords.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
 namespace {

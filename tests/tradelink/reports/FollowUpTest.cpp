@@ -7,8 +7,8 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TickClock.h"
 #include "tests/tradelink/reports/ReportSamples.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/reports/uFollowUpEngine.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 namespace fxdesk {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "platform/core/TextCodec.h"
 #include "tests/tradelink/reports/ReportSamples.h"
-#include "tradelink/toolkit/FixedConstants.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/reports/uContractMargins.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

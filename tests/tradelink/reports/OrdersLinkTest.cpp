@@ -12,14 +12,14 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TickClock.h"
-#include "tests/tradelink/requests/Samples.h"
 #include "tests/tradelink/links/LinkTestSupport.h"
 #include "tests/tradelink/reports/ReportSamples.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
-#include "tradelink/records/uBusinessToolKit.h"
-#include "tradelink/reports/uContractMargins.h"
-#include "tradelink/records/uFunctionNumbers.h"
+#include "tests/tradelink/requests/Samples.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/reports/uContractMargins.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 namespace fxdesk {
 namespace {

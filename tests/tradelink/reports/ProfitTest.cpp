@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/reports/uProfitCalc.h"
 #include "tradelink/reports/uQuoteThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 namespace fxdesk {
 namespace {

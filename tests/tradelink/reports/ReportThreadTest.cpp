@@ -7,9 +7,9 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "tests/tradelink/reports/ReportSamples.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/reports/uFollowUpEngine.h"
 #include "tradelink/reports/uReportThreads.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
 
 namespace fxdesk {
 namespace {

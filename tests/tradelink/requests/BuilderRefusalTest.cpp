@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Samples.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace buildertest {
 namespace {

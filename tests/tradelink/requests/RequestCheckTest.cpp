@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Samples.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/toolkit/FixedConstants.h"
 
 namespace buildertest {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/core/TextCodec.h"
 #include "tradelink/packets/BizPacket.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/requests/uRCTradeProc.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace buildertest {
 

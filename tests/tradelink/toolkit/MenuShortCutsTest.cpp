@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/core/TextCodec.h"
+#include "support/TempDir.h"
 #include "tradelink/toolkit/uSDKMenuShortCuts.h"
 
 namespace fxdesk {
