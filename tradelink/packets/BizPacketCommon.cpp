@@ -1,10 +1,15 @@
 #include "tradelink/packets/BizPacketCommon.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/TextCodec.h"
 
@@ -22,9 +27,16 @@ bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) return false;
+  // Digits only; any number past the limit fails, however it goes on.
+  const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
   std::uint64_t v = 0;
-  const auto r = std::from_chars(p, end, v);
-  if (r.ec != std::errc() || r.ptr != end || v > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+    if (v > limit) return false;
+  }
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
@@ -81,6 +93,36 @@ std::string_view NumberText::Double(double v) noexcept {
   auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
                  : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
   return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
+                  std::size_t count) noexcept {
+  char* start = from;  // of the value being looked at
+  char* p = from;      // of the block to search next
+  std::size_t k = 0;
+  auto take = [&](char* t) {
+    out[k++] = {static_cast<std::uint32_t>(start - base), static_cast<std::uint32_t>(t - start)};
+    if (overwrite) *t = '\0';
+    start = t + 1;
+  };
+#if defined(__SSE2__)
+  // Values are short: sixteen bytes are compared at once and every
+  // terminator among them taken from the mask, without a search per value.
+  const __m128i pattern = _mm_set1_epi8(terminator);
+  while (k < count && end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+    while (mask != 0 && k < count) {
+      take(p + std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; k < count && p < end; ++p) {
+    if (*p == terminator) take(p);
+  }
+  return k == count ? start : nullptr;
 }
 
 // ---- FieldState -------------------------------------------------------------
@@ -299,7 +341,11 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 std::int32_t NameIndex::FindByHash(std::string_view name) const noexcept {
   const std::int32_t column = Lookup(name, Hash(name));
-  if (column >= 0) memo_[MemoSlot(name)] = Memo{name.data(), name.size(), column};
+  if (column >= 0 && name.size() <= 0xFFFFFFFFu) {
+    Memo m{name.data(), static_cast<std::uint32_t>(name.size()), column, 0, 0};
+    Words(name, m.head, m.tail);
+    memo_[MemoSlot(name)] = m;
+  }
   return column;
 }
 
