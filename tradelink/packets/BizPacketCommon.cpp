@@ -19,9 +19,11 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
+// The conversions of every field read, with internal linkage so that the
+// compiler takes them into their callers (functions of the library's
+// interface may be replaced at link time in position-independent code, so
+// they are not inlined).
+[[gnu::always_inline]] inline bool ParseInt32In(std::string_view text, std::int32_t& out) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && IsBlank(*p)) ++p;
@@ -41,7 +43,7 @@ bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
   return true;
 }
 
-bool ParseDouble(std::string_view text, double& out) noexcept {
+[[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
@@ -58,25 +60,33 @@ bool ParseDouble(std::string_view text, double& out) noexcept {
   return true;
 }
 
-std::int32_t DoubleToInt32(double v) noexcept {
+[[gnu::always_inline]] inline std::int32_t DoubleToInt32In(double v) noexcept {
   if (!std::isfinite(v)) return 0;
   const double r = std::round(v);
   if (r < -2147483648.0 || r > 2147483647.0) return 0;
   return static_cast<std::int32_t>(r);
 }
 
-std::int32_t TextToInt32(std::string_view text) noexcept {
+[[gnu::always_inline]] inline std::int32_t TextToInt32In(std::string_view text) noexcept {
   std::int32_t i = 0;
-  if (ParseInt32(text, i)) return i;
+  if (ParseInt32In(text, i)) return i;
   double d = 0;
-  if (ParseDouble(text, d)) return DoubleToInt32(d);
+  if (ParseDoubleIn(text, d)) return DoubleToInt32In(d);
   return 0;
 }
 
-double TextToDouble(std::string_view text) noexcept {
+[[gnu::always_inline]] inline double TextToDoubleIn(std::string_view text) noexcept {
   double d = 0;
-  return ParseDouble(text, d) ? d : 0.0;
+  return ParseDoubleIn(text, d) ? d : 0.0;
 }
+
+}  // namespace
+
+bool ParseInt32(std::string_view text, std::int32_t& out) noexcept { return ParseInt32In(text, out); }
+bool ParseDouble(std::string_view text, double& out) noexcept { return ParseDoubleIn(text, out); }
+std::int32_t DoubleToInt32(double v) noexcept { return DoubleToInt32In(v); }
+std::int32_t TextToInt32(std::string_view text) noexcept { return TextToInt32In(text); }
+double TextToDouble(std::string_view text) noexcept { return TextToDoubleIn(text); }
 
 std::string_view NumberText::Int(std::int64_t v) noexcept {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -212,35 +222,46 @@ TBizValue FieldState::Get() const {
   }
 }
 
-std::int32_t FieldState::AsInteger() const noexcept {
-  if (!loaded_) return value_.AsInteger();
-  switch (type_) {
+namespace {
+
+// A field's value as an integer and as a double, for FieldState and the
+// field's typed reads.
+[[gnu::always_inline]] inline std::int32_t IntegerOf(const FieldState& f) noexcept {
+  if (!f.Loaded()) return f.Owned().AsInteger();
+  const std::string_view raw = f.Raw();
+  switch (f.Type()) {
     case kBizTypeInt: {
       std::int32_t v = 0;
-      return ParseInt32(raw_, v) ? v : 0;
+      return ParseInt32In(raw, v) ? v : 0;
     }
     case kBizTypeFloat:
-      return DoubleToInt32(TextToDouble(raw_));
+      return DoubleToInt32In(TextToDoubleIn(raw));
     case kBizTypeRaw:
       return 0;
     default:
-      return TextToInt32(raw_);
+      return TextToInt32In(raw);
   }
 }
 
-double FieldState::AsFloat() const noexcept {
-  if (!loaded_) return value_.AsFloat();
-  switch (type_) {
+[[gnu::always_inline]] inline double FloatOf(const FieldState& f) noexcept {
+  if (!f.Loaded()) return f.Owned().AsFloat();
+  const std::string_view raw = f.Raw();
+  switch (f.Type()) {
     case kBizTypeInt: {
       std::int32_t v = 0;
-      return ParseInt32(raw_, v) ? v : 0.0;
+      return ParseInt32In(raw, v) ? v : 0.0;
     }
     case kBizTypeRaw:
       return 0.0;
     default:
-      return TextToDouble(raw_);
+      return TextToDoubleIn(raw);
   }
 }
+
+}  // namespace
+
+std::int32_t FieldState::AsInteger() const noexcept { return IntegerOf(*this); }
+double FieldState::AsFloat() const noexcept { return FloatOf(*this); }
 
 std::string_view FieldState::AsText() const {
   if (!loaded_) {
@@ -270,12 +291,12 @@ std::string_view FieldState::AsText() const {
   }
 }
 
-// The typed reads of every field read, with the conversions taken in
-// (flatten): one call from the handler to the value.
+// The typed reads of every field read, with the conversions taken in: one
+// call from the handler to the value.
 TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
-[[gnu::flatten]] std::int32_t StateField::AsInteger() const { return state_.AsInteger(); }
-[[gnu::flatten]] double StateField::AsFloat() const { return state_.AsFloat(); }
-[[gnu::flatten]] std::string_view StateField::AsText() const { return state_.AsText(); }
+std::int32_t StateField::AsInteger() const { return IntegerOf(state_); }
+double StateField::AsFloat() const { return FloatOf(state_); }
+std::string_view StateField::AsText() const { return state_.AsText(); }
 
 // ---- Cursor -----------------------------------------------------------------
 

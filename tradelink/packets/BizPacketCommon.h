@@ -78,6 +78,9 @@ class FieldState {
     cacheValid_ = false;
   }
 
+  // Whether the value is the reader's bytes (Raw) rather than one set in
+  // memory (Owned).
+  bool Loaded() const noexcept { return loaded_; }
   // Only for values set in memory (the writer's fields).
   const TBizValue& Owned() const noexcept { return value_; }
 
@@ -375,7 +378,8 @@ bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t sca
       if (t != 0) return p + (std::countr_zero(t) >> 3);
     }
   }
-  return static_cast<const char*>(std::memchr(p, static_cast<unsigned char>(c), static_cast<std::size_t>(end - p)));
+  return static_cast<const char*>(
+      std::memchr(p, static_cast<unsigned char>(c), static_cast<std::size_t>(end - p)));
 }
 
 // Big-endian 32-bit word at p.

@@ -180,7 +180,8 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
 
   ds.values_.resize(static_cast<std::size_t>(fields * rows));
   char* const b = buf_.get();
-  char* const next = bizpacket::SplitValues(b, b + pos, b + end, kSoh, true, ds.values_.data(), ds.values_.size());
+  char* const next =
+      bizpacket::SplitValues(b, b + pos, b + end, kSoh, true, ds.values_.data(), ds.values_.size());
   if (next == nullptr) return false;
   pos = static_cast<std::size_t>(next - b);
 
