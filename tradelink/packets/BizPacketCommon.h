@@ -173,9 +173,9 @@ class Cursor {
 // wider than before, and a look-up allocates nothing. Handlers ask for the
 // same names row after row, each from its own literal: a small memo from the
 // address and length of the caller's text to the column found answers those
-// without hashing the text (the text is still compared with the column's
-// name, so a caller's buffer that now holds another name is looked up
-// afresh). The order of the look-ups makes no difference.
+// without hashing the text (the text is still compared with the name found,
+// so a caller's buffer that now holds another name is looked up afresh). The
+// order of the look-ups makes no difference.
 class NameIndex {
  public:
   // Empties the index and sizes the table for the number of names expected
