@@ -166,7 +166,7 @@ void TBiz2Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
 // One dataset from pos; false on any fault. Every count is checked against
 // the bytes that remain before anything is sized from it.
 bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end, std::uint32_t announced) {
-  const char* b = buf_.get();
+  char* b = buf_.get();
   const auto* nul = static_cast<const char*>(std::memchr(b + pos, 0, end - pos));
   if (nul == nullptr) return false;
   const std::string_view name(b + pos, static_cast<std::size_t>(nul - (b + pos)));
@@ -226,6 +226,15 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
 
   ds.values_.resize(std::size_t{rowCount} * fieldCount);
   TBiz2DatasetImpl::ValueRef* out = ds.values_.data();
+  const bool allTerminated = std::none_of(ds.types_.begin(), ds.types_.end(),
+                                          [](char t) { return t == kBizTypeRaw || t == kBizTypeChar; });
+  if (allTerminated) {
+    // Every value ends with a NUL: found all at once, no look at the type.
+    char* const next = bizpacket::SplitValues(b, b + pos, b + dsEnd, '\0', false, out, ds.values_.size());
+    if (next == nullptr) return false;
+    pos = static_cast<std::size_t>(next - b);
+    return pos == dsEnd;
+  }
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     for (std::uint32_t j = 0; j < fieldCount; ++j) {
       const std::size_t left = dsEnd - pos;
@@ -245,7 +254,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
           pos += 2;
           break;
         default: {
-          nul = static_cast<const char*>(std::memchr(b + pos, 0, left));
+          nul = bizpacket::FindByte(b + pos, b + dsEnd, '\0');
           if (nul == nullptr) return false;
           const auto n = static_cast<std::size_t>(nul - (b + pos));
           *out++ = {static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(n)};

@@ -1,10 +1,15 @@
 #include "tradelink/packets/BizPacketCommon.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/TextCodec.h"
 
@@ -14,22 +19,31 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-bool ParseInt32(std::string_view text, std::int32_t& out) noexcept {
+// The conversions of every field read, with internal linkage so that the
+// compiler takes them into their callers (functions of the library's
+// interface may be replaced at link time in position-independent code, so
+// they are not inlined).
+[[gnu::always_inline]] inline bool ParseInt32In(std::string_view text, std::int32_t& out) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) return false;
+  // Digits only; any number past the limit fails, however it goes on.
+  const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
   std::uint64_t v = 0;
-  const auto r = std::from_chars(p, end, v);
-  if (r.ec != std::errc() || r.ptr != end || v > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+    if (v > limit) return false;
+  }
   out = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
 
-bool ParseDouble(std::string_view text, double& out) noexcept {
+[[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
@@ -46,25 +60,33 @@ bool ParseDouble(std::string_view text, double& out) noexcept {
   return true;
 }
 
-std::int32_t DoubleToInt32(double v) noexcept {
+[[gnu::always_inline]] inline std::int32_t DoubleToInt32In(double v) noexcept {
   if (!std::isfinite(v)) return 0;
   const double r = std::round(v);
   if (r < -2147483648.0 || r > 2147483647.0) return 0;
   return static_cast<std::int32_t>(r);
 }
 
-std::int32_t TextToInt32(std::string_view text) noexcept {
+[[gnu::always_inline]] inline std::int32_t TextToInt32In(std::string_view text) noexcept {
   std::int32_t i = 0;
-  if (ParseInt32(text, i)) return i;
+  if (ParseInt32In(text, i)) return i;
   double d = 0;
-  if (ParseDouble(text, d)) return DoubleToInt32(d);
+  if (ParseDoubleIn(text, d)) return DoubleToInt32In(d);
   return 0;
 }
 
-double TextToDouble(std::string_view text) noexcept {
+[[gnu::always_inline]] inline double TextToDoubleIn(std::string_view text) noexcept {
   double d = 0;
-  return ParseDouble(text, d) ? d : 0.0;
+  return ParseDoubleIn(text, d) ? d : 0.0;
 }
+
+}  // namespace
+
+bool ParseInt32(std::string_view text, std::int32_t& out) noexcept { return ParseInt32In(text, out); }
+bool ParseDouble(std::string_view text, double& out) noexcept { return ParseDoubleIn(text, out); }
+std::int32_t DoubleToInt32(double v) noexcept { return DoubleToInt32In(v); }
+std::int32_t TextToInt32(std::string_view text) noexcept { return TextToInt32In(text); }
+double TextToDouble(std::string_view text) noexcept { return TextToDoubleIn(text); }
 
 std::string_view NumberText::Int(std::int64_t v) noexcept {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -81,6 +103,36 @@ std::string_view NumberText::Double(double v) noexcept {
   auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
                  : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
   return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
+                  std::size_t count) noexcept {
+  char* start = from;  // of the value being looked at
+  char* p = from;      // of the block to search next
+  std::size_t k = 0;
+  auto take = [&](char* t) {
+    out[k++] = {static_cast<std::uint32_t>(start - base), static_cast<std::uint32_t>(t - start)};
+    if (overwrite) *t = '\0';
+    start = t + 1;
+  };
+#if defined(__SSE2__)
+  // Values are short: sixteen bytes are compared at once and every
+  // terminator among them taken from the mask, without a search per value.
+  const __m128i pattern = _mm_set1_epi8(terminator);
+  while (k < count && end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+    while (mask != 0 && k < count) {
+      take(p + std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; k < count && p < end; ++p) {
+    if (*p == terminator) take(p);
+  }
+  return k == count ? start : nullptr;
 }
 
 // ---- FieldState -------------------------------------------------------------
@@ -170,35 +222,46 @@ TBizValue FieldState::Get() const {
   }
 }
 
-std::int32_t FieldState::AsInteger() const noexcept {
-  if (!loaded_) return value_.AsInteger();
-  switch (type_) {
+namespace {
+
+// A field's value as an integer and as a double, for FieldState and the
+// field's typed reads.
+[[gnu::always_inline]] inline std::int32_t IntegerOf(const FieldState& f) noexcept {
+  if (!f.Loaded()) return f.Owned().AsInteger();
+  const std::string_view raw = f.Raw();
+  switch (f.Type()) {
     case kBizTypeInt: {
       std::int32_t v = 0;
-      return ParseInt32(raw_, v) ? v : 0;
+      return ParseInt32In(raw, v) ? v : 0;
     }
     case kBizTypeFloat:
-      return DoubleToInt32(TextToDouble(raw_));
+      return DoubleToInt32In(TextToDoubleIn(raw));
     case kBizTypeRaw:
       return 0;
     default:
-      return TextToInt32(raw_);
+      return TextToInt32In(raw);
   }
 }
 
-double FieldState::AsFloat() const noexcept {
-  if (!loaded_) return value_.AsFloat();
-  switch (type_) {
+[[gnu::always_inline]] inline double FloatOf(const FieldState& f) noexcept {
+  if (!f.Loaded()) return f.Owned().AsFloat();
+  const std::string_view raw = f.Raw();
+  switch (f.Type()) {
     case kBizTypeInt: {
       std::int32_t v = 0;
-      return ParseInt32(raw_, v) ? v : 0.0;
+      return ParseInt32In(raw, v) ? v : 0.0;
     }
     case kBizTypeRaw:
       return 0.0;
     default:
-      return TextToDouble(raw_);
+      return TextToDoubleIn(raw);
   }
 }
+
+}  // namespace
+
+std::int32_t FieldState::AsInteger() const noexcept { return IntegerOf(*this); }
+double FieldState::AsFloat() const noexcept { return FloatOf(*this); }
 
 std::string_view FieldState::AsText() const {
   if (!loaded_) {
@@ -228,12 +291,12 @@ std::string_view FieldState::AsText() const {
   }
 }
 
-// The typed reads of every field read, with the conversions taken in
-// (flatten): one call from the handler to the value.
+// The typed reads of every field read, with the conversions taken in: one
+// call from the handler to the value.
 TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
-[[gnu::flatten]] std::int32_t StateField::AsInteger() const { return state_.AsInteger(); }
-[[gnu::flatten]] double StateField::AsFloat() const { return state_.AsFloat(); }
-[[gnu::flatten]] std::string_view StateField::AsText() const { return state_.AsText(); }
+std::int32_t StateField::AsInteger() const { return IntegerOf(state_); }
+double StateField::AsFloat() const { return FloatOf(state_); }
+std::string_view StateField::AsText() const { return state_.AsText(); }
 
 // ---- Cursor -----------------------------------------------------------------
 
@@ -299,7 +362,11 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 std::int32_t NameIndex::FindByHash(std::string_view name) const noexcept {
   const std::int32_t column = Lookup(name, Hash(name));
-  if (column >= 0) memo_[MemoSlot(name)] = Memo{name.data(), name.size(), column};
+  if (column >= 0 && name.size() <= 0xFFFFFFFFu) {
+    Memo m{name.data(), static_cast<std::uint32_t>(name.size()), column, 0, 0};
+    Words(name, m.head, m.tail);
+    memo_[MemoSlot(name)] = m;
+  }
   return column;
 }
 

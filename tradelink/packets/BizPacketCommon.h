@@ -3,6 +3,7 @@
 // state of a field, the row cursor, the sorted column-name index, the
 // writer's growable buffer and the text a writer puts on the wire for a value.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,6 +78,9 @@ class FieldState {
     cacheValid_ = false;
   }
 
+  // Whether the value is the reader's bytes (Raw) rather than one set in
+  // memory (Owned).
+  bool Loaded() const noexcept { return loaded_; }
   // Only for values set in memory (the writer's fields).
   const TBizValue& Owned() const noexcept { return value_; }
 
@@ -169,9 +173,9 @@ class Cursor {
 // wider than before, and a look-up allocates nothing. Handlers ask for the
 // same names row after row, each from its own literal: a small memo from the
 // address and length of the caller's text to the column found answers those
-// without hashing the text (the text is still compared with the column's
-// name, so a caller's buffer that now holds another name is looked up
-// afresh). The order of the look-ups makes no difference.
+// without hashing the text (the text is still compared with the name found,
+// so a caller's buffer that now holds another name is looked up afresh). The
+// order of the look-ups makes no difference.
 class NameIndex {
  public:
   // Empties the index and sizes the table for the number of names expected
@@ -198,11 +202,22 @@ class NameIndex {
   // Find past the memo: by the table, remembering what it finds.
   [[gnu::noinline]] std::int32_t FindByHash(std::string_view name) const noexcept;
 
+  // For names of 8 to 16 bytes the memo holds their first and last eight
+  // bytes, so that a hit compares the caller's text without reaching for the
+  // column's name.
   struct Memo {
     const char* text = nullptr;
-    std::size_t size = 0;
+    std::uint32_t size = 0;
     std::int32_t column = -1;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
   };
+  static bool Words(std::string_view name, std::uint64_t& head, std::uint64_t& tail) noexcept {
+    if (name.size() < 8 || name.size() > 16) return false;
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    return true;
+  }
   static constexpr std::size_t kMemoBits = 6;
   static std::size_t MemoSlot(std::string_view name) noexcept {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull) >>
@@ -278,10 +293,14 @@ class NameIndex {
 
 // The look-up of every field read: inlined so that it costs no call.
 [[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  Memo& m = memo_[MemoSlot(name)];
-  if (m.text == name.data() && m.size == name.size() && m.column >= 0 &&
-      SameName(columns_[static_cast<std::size_t>(m.column)].name, name)) [[likely]] {
-    return m.column;
+  const Memo& m = memo_[MemoSlot(name)];
+  if (m.text == name.data() && m.size == name.size() && m.column >= 0) [[likely]] {
+    std::uint64_t head, tail;
+    if (Words(name, head, tail)) [[likely]] {
+      if (((head ^ m.head) | (tail ^ m.tail)) == 0) return m.column;
+    } else if (name == columns_[static_cast<std::size_t>(m.column)].name) {
+      return m.column;
+    }
   }
   return FindByHash(name);
 }
@@ -341,6 +360,28 @@ struct WireScratch {
 bool AppendWire(PackBuffer& out, const TBizValue& v, char type, std::uint8_t scale, WireScratch& scratch,
                 char terminator);
 
+// The first byte c in [p, end), or nullptr. Values are mostly a few bytes
+// long, so a library call per value costs more than the search: the first
+// sixteen bytes are searched a word at a time inline, the rest by memchr.
+[[gnu::always_inline]] inline const char* FindByte(const char* p, const char* end, char c) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    for (int k = 0; k < 2 && end - p >= 8; ++k, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      const std::uint64_t x = w ^ pattern;  // a zero byte where w holds c
+      // Non-zero when x has a zero byte; its lowest set bit marks the first
+      // one (a borrow only runs upwards from a zero byte).
+      const std::uint64_t t = (x - kOnes) & ~x & kHighs;
+      if (t != 0) return p + (std::countr_zero(t) >> 3);
+    }
+  }
+  return static_cast<const char*>(
+      std::memchr(p, static_cast<unsigned char>(c), static_cast<std::size_t>(end - p)));
+}
+
 // Big-endian 32-bit word at p.
 inline std::uint32_t ReadBE32(const char* p) noexcept {
   auto b = reinterpret_cast<const unsigned char*>(p);
@@ -352,6 +393,20 @@ inline std::uint32_t ReadBE32(const char* p) noexcept {
 [[noreturn]] void ThrowUnsupportedType(char type);
 // "Field \"<name>\": <what>" for a value or name a writer refuses.
 [[noreturn]] void ThrowFieldError(std::string_view field, std::string_view what);
+
+// Where a value lies in a reader's copy of a packet.
+struct ValueRef {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+// Finds the next `count` values from `from`, each ending with the byte
+// `terminator`, and records them in out (offsets from base). With overwrite
+// each terminator becomes a NUL. Returns the position after the last
+// terminator, or nullptr when fewer than `count` end before `end`; then out
+// and the bytes are partly written. Offsets must fit 32 bits.
+char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
+                  std::size_t count) noexcept;
 
 // The reading side of a dataset both formats share: the columns, the name
 // index and the row cursor over the values of a reader's copy of the packet.
@@ -382,10 +437,7 @@ class ReadDataset : public TBizDataset {
   void Prior() override;
 
  protected:
-  struct ValueRef {
-    std::uint32_t offset;  // into the reader's copy
-    std::uint32_t length;
-  };
+  using ValueRef = bizpacket::ValueRef;  // into the reader's copy
 
   void Load();
 

@@ -129,7 +129,7 @@ void TBiz1Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
 // The text from pos up to the next SOH, which becomes its terminator.
 bool TBiz1Unpacker::ReadText(std::size_t& pos, std::size_t end, std::string_view& text) {
   char* b = buf_.get();
-  auto* soh = static_cast<char*>(std::memchr(b + pos, kSoh, end - pos));
+  auto* soh = const_cast<char*>(bizpacket::FindByte(b + pos, b + end, kSoh));
   if (soh == nullptr) return false;
   *soh = '\0';
   text = std::string_view(b + pos, static_cast<std::size_t>(soh - (b + pos)));
@@ -179,10 +179,11 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   }
 
   ds.values_.resize(static_cast<std::size_t>(fields * rows));
-  for (auto& v : ds.values_) {
-    if (!ReadText(pos, end, text)) return false;
-    v = {static_cast<std::uint32_t>(text.data() - buf_.get()), static_cast<std::uint32_t>(text.size())};
-  }
+  char* const b = buf_.get();
+  char* const next =
+      bizpacket::SplitValues(b, b + pos, b + end, kSoh, true, ds.values_.data(), ds.values_.size());
+  if (next == nullptr) return false;
+  pos = static_cast<std::size_t>(next - b);
 
   ds.First();
   if (current_ == nullptr) current_ = &ds;

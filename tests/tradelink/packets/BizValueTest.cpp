@@ -354,3 +354,42 @@ TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
 }
 
 }  // namespace
+
+// Values found sixteen bytes at a time: terminators on and across block
+// edges, a count reached inside a block, a terminator missing in the tail.
+TEST(SplitValues, FindsEachValueAcrossBlocks) {
+  struct Case {
+    std::string bytes;
+    std::size_t count;
+    std::vector<std::string> values;  // empty: fewer terminators than count
+  };
+  const std::string long1(15, 'a');
+  const std::string long2(33, 'b');
+  const std::vector<Case> cases = {
+      {long1 + ',' + long2 + ",c,", 3, {long1, long2, "c"}},
+      {",,x,", 3, {"", "", "x"}},
+      {long2 + ",rest,of,next,dataset,", 1, {long2}},
+      {long1 + ",", 1, {long1}},
+      {long2 + ",tail", 2, {}},
+      {"", 1, {}},
+  };
+  for (const auto& c : cases) {
+    std::string buf = c.bytes;
+    std::vector<bizpacket::ValueRef> refs(c.count);
+    char* next = bizpacket::SplitValues(buf.data(), buf.data(), buf.data() + buf.size(), ',', true,
+                                        refs.data(), c.count);
+    if (c.values.empty()) {
+      EXPECT_EQ(next, nullptr) << c.bytes;
+      continue;
+    }
+    ASSERT_NE(next, nullptr) << c.bytes;
+    std::size_t after = 0;
+    for (std::size_t k = 0; k < c.count; ++k) {
+      EXPECT_EQ(std::string(buf.data() + refs[k].offset, refs[k].length), c.values[k]) << c.bytes;
+      EXPECT_EQ(buf[refs[k].offset + refs[k].length], '\0') << c.bytes;  // terminator overwritten
+      after = refs[k].offset + refs[k].length + 1;
+    }
+    EXPECT_EQ(next, buf.data() + after) << c.bytes;
+    EXPECT_EQ(buf.substr(after), c.bytes.substr(after)) << c.bytes;  // the rest untouched
+  }
+}
