@@ -1,13 +1,27 @@
 #include "dialogs/login/uLoginServerReply.h"
 
 #include <cstring>
+#include <exception>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 namespace {
+
+// The scrambled form of a link secret; a text the scrambler cannot carry
+// (over 255 GBK bytes) is kept empty, so the link refuses to connect rather
+// than use a different secret.
+std::string ScrambledSecret(const std::string& plain) {
+  if (plain.empty()) return {};
+  try {
+    return EncryptText(plain);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 
 // The "#"-separated fields of a reply, trimmed; a field past the last reads
 // as empty.
@@ -87,9 +101,10 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   mainRecord.ServerPort = PortOf(Item(links, 2));
   op.TradePort = mainRecord.ServerPort;
   op.SafeLevel = Item(links, 4);
-  op.CommPassword = Item(links, 5);
+  // The link secrets are held scrambled; the link configuration unscrambles them.
+  op.CommPassword = ScrambledSecret(Item(links, 5));
   op.CertFile = Item(links, 6);
-  op.CertPassword = Item(links, 7);
+  op.CertPassword = ScrambledSecret(Item(links, 7));
   site.FPushSiteName = Item(links, 10);
   site.FPushServer.clear();
   site.FPushServer = Item(links, 11);
