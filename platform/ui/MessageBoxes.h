@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScopedInstall.h"
+
 class QWidget;
 
 namespace platform::ui {
@@ -97,12 +99,6 @@ class ScriptedPresenter : public MessageBoxPresenter {
 };
 
 // Installs a presenter for a scope and restores the default afterwards.
-class ScopedMessageBoxPresenter {
- public:
-  explicit ScopedMessageBoxPresenter(MessageBoxPresenter& presenter) { setMessageBoxPresenter(&presenter); }
-  ~ScopedMessageBoxPresenter() { setMessageBoxPresenter(nullptr); }
-  ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
-  ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
-};
+using ScopedMessageBoxPresenter = ScopedInstall<MessageBoxPresenter, setMessageBoxPresenter>;
 
 }  // namespace platform::ui

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScopedInstall.h"
+
 class QDialog;
 
 namespace platform::ui {
@@ -71,12 +73,7 @@ class ScriptedModalRunner : public ModalRunner {
   std::vector<Shown> shown_;
 };
 
-class ScopedModalRunner {
- public:
-  explicit ScopedModalRunner(ModalRunner& runner) { setModalRunner(&runner); }
-  ~ScopedModalRunner() { setModalRunner(nullptr); }
-  ScopedModalRunner(const ScopedModalRunner&) = delete;
-  ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
-};
+// Installs a runner for a scope and restores the default afterwards.
+using ScopedModalRunner = ScopedInstall<ModalRunner, setModalRunner>;
 
 }  // namespace platform::ui

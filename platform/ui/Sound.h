@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScopedInstall.h"
+
 namespace platform::ui {
 
 struct Tone {
@@ -110,12 +112,6 @@ class RecordingSound : public SoundService {
 };
 
 // Installs a service for a scope and restores the machine's own afterwards.
-class ScopedSoundService {
- public:
-  explicit ScopedSoundService(SoundService& service) { setSoundService(&service); }
-  ~ScopedSoundService() { setSoundService(nullptr); }
-  ScopedSoundService(const ScopedSoundService&) = delete;
-  ScopedSoundService& operator=(const ScopedSoundService&) = delete;
-};
+using ScopedSoundService = ScopedInstall<SoundService, setSoundService>;
 
 }  // namespace platform::ui
