@@ -134,10 +134,7 @@ class StartupBench {
       const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
       fxsim::AddSimPosition(*sim_, kAccount, c.code, i % 2 == 0 ? "1" : "2", "0", 1 + i % 5, c.preSettlement);
     }
-    fxsim::LoginServerOptions o;
-    o.tradePort = sim_->TradePort();
-    o.pushPort = sim_->PushPort();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(o);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
     if (loginServer_->Start() != 0) return loginServer_->LastError();
     platform::IniFile ini(dir_ / "Client.ini");
     fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});

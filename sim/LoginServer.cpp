@@ -13,6 +13,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
+#include "sim/FxSim.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -341,6 +342,15 @@ void LoginServer::Serve(int fd) {
       break;
   }
   ::shutdown(fd, SHUT_RDWR);
+}
+
+LoginServerOptions LoginServerOptionsFor(const FxSim& sim) {
+  LoginServerOptions o;
+  o.tradePort = sim.TradePort();
+  o.pushPort = sim.PushPort();
+  o.safeLevel = sim.Options().safeLevel;
+  o.commPwd = sim.Options().commPwd;
+  return o;
 }
 
 }  // namespace fxsim

@@ -58,6 +58,11 @@ struct LoginServerOptions {
   std::map<int, std::string> fields;
 };
 
+class FxSim;
+// Options of a log-in server that sends its clients to this simulator: its
+// trade and push ports and its link security.
+LoginServerOptions LoginServerOptionsFor(const FxSim& sim);
+
 // Reads [LoginServer] of a scenario file over the given options; false and a
 // reason when a value is not understood.
 bool LoadLoginServerSettings(const std::filesystem::path& scenarioFile, LoginServerOptions& options,

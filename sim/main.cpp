@@ -136,12 +136,8 @@ int main(int argc, char** argv) {
   fxsim::RegisterSimFundAnswer(sim);
   std::unique_ptr<fxsim::LoginServer> loginServer;
   if (loginPort >= 0) {
-    fxsim::LoginServerOptions login;
+    fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(sim);
     login.port = static_cast<std::uint16_t>(loginPort);
-    login.tradePort = sim.TradePort();
-    login.pushPort = sim.PushPort();
-    login.safeLevel = sim.Options().safeLevel;
-    login.commPwd = sim.Options().commPwd;
     std::string error;
     if (!scenarioFile.empty() && !fxsim::LoadLoginServerSettings(scenarioFile, login, &error)) {
       std::fprintf(stderr, "fxsim: %s\n", error.c_str());

@@ -48,10 +48,7 @@ class LoginDialog : public testing::TempDirTest {
     platform::ui::setMessageBoxPresenter(&boxes_);
     sim_ = std::make_unique<fxsim::FxSim>();
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    fxsim::LoginServerOptions o;
-    o.tradePort = sim_->TradePort();
-    o.pushPort = sim_->PushPort();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(o);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
     ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
     host_ = std::make_unique<fxtest::TLoginTestHost>(Ini());
   }

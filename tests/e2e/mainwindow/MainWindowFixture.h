@@ -78,10 +78,7 @@ class MainWindowE2E : public testing::TempDirTest {
   // window started as the program starts it.
   void StartAll() {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    fxsim::LoginServerOptions o;
-    o.tradePort = sim_->TradePort();
-    o.pushPort = sim_->PushPort();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(o);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
     ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
     platform::IniFile ini(dir_ / "Client.ini");
     WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
