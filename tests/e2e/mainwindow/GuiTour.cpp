@@ -1,32 +1,9 @@
-// The GUI tour: a trader's session through the real windows, offscreen, each
-// window saved as a PNG. ./run.sh runs it without a display with
-// FXDESK_TOUR_OUT set to its out/ folder; under ctest the pictures go to a
-// scratch folder. Later windows add their pictures here.
+// The tour's first stop: the log-in, the post-login steps and the main window.
 
-#include <QDir>
-#include <cstdlib>
-
-#include "e2e/mainwindow/MainWindowFixture.h"
-#include "platform/ui/Screenshot.h"
+#include "e2e/mainwindow/TourFixture.h"
 
 namespace fxdesk {
 namespace {
-
-class GuiTour : public MainWindowE2E {
- protected:
-  QString OutDir() const {
-    const char* out = std::getenv("FXDESK_TOUR_OUT");
-    return out != nullptr && *out != '\0' ? QString::fromLocal8Bit(out)
-                                          : QString::fromStdString((dir_ / "tour").string());
-  }
-  void Save(QWidget& w, const char* name) {
-    QString error;
-    const QString path = QDir(OutDir()).filePath(QString::fromLatin1(name));
-    EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
-    saved_.push_back(path);
-  }
-  std::vector<QString> saved_;
-};
 
 TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
   beforeLoginClick = [this](QWidget& login) { Save(login, "01-login.png"); };

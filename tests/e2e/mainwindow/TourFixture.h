@@ -1,0 +1,40 @@
+#pragma once
+// The GUI tour's fixture: a trader's session through the real windows,
+// offscreen, each window saved as a PNG. ./run.sh runs the tour without a
+// display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
+// pictures go to a scratch folder. Each group of windows has its own tour
+// file beside this one (TEST_F(GuiTour, ...)), its pictures named after it.
+
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "platform/ui/Screenshot.h"
+
+namespace fxdesk {
+class GuiTour : public MainWindowE2E {
+ protected:
+  QString OutDir() const {
+    const char* out = std::getenv("FXDESK_TOUR_OUT");
+    return out != nullptr && *out != '\0' ? QString::fromLocal8Bit(out)
+                                          : QString::fromStdString((dir_ / "tour").string());
+  }
+  void Save(QWidget& w, const char* name) {
+    QString error;
+    const QString path = QDir(OutDir()).filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
+    saved_.push_back(path);
+  }
+  // Logged in with every post-login step run: the main window as a trader
+  // first sees it.
+  void LogInToMainWindow() {
+    StartAll();
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  }
+  std::vector<QString> saved_;
+};
+
+}  // namespace fxdesk
