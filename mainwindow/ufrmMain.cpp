@@ -54,6 +54,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   clientArea_->setObjectName(QStringLiteral("clientArea"));
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
   setCentralWidget(clientArea_);
+  BuildPanels();
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
@@ -72,6 +73,49 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   });
 
   frmMain = this;
+}
+
+namespace {
+QWidget* NewPanel(QWidget* parent, const char* name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  new platform::ui::AlignLayout(panel);
+  return panel;
+}
+}  // namespace
+
+void TfrmMain::BuildPanels() {
+  using platform::ui::Align;
+  panels_.pnlPrice = NewPanel(clientArea_, "pnlPrice");
+  clientLayout_->addWidget(panels_.pnlPrice, Align::Top, 300);
+  panels_.pnlEntrustHorizontal = NewPanel(clientArea_, "pnlEntrustHorizontal");
+  clientLayout_->addWidget(panels_.pnlEntrustHorizontal, Align::Top, 0);
+  panels_.pnlFrontFund = NewPanel(clientArea_, "pnlFrontFund");
+  clientLayout_->addWidget(panels_.pnlFrontFund, Align::Bottom, 24);
+  panels_.pnlCenter = NewPanel(clientArea_, "pnlCenter");
+  clientLayout_->addWidget(panels_.pnlCenter, Align::Client);
+  auto* center = PanelLayout(panels_.pnlCenter);
+  panels_.pnlEntrust = NewPanel(panels_.pnlCenter, "pnlEntrust");
+  center->addWidget(panels_.pnlEntrust, Align::Left, 181);
+  panels_.pnlLevelPrice = NewPanel(panels_.pnlCenter, "pnlLevelPrice");
+  center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
+  panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
+  center->addWidget(panels_.pnlTrade, Align::Client);
+}
+
+platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
+  return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;
+}
+
+void TfrmMain::SetPanelExtent(QWidget* panel, int extent) {
+  if (panel == nullptr || panel->parentWidget() == nullptr) return;
+  if (auto* owner = PanelLayout(panel->parentWidget())) owner->setExtent(panel, extent);
+}
+
+int TfrmMain::PanelExtent(QWidget* panel) const {
+  if (panel == nullptr || panel->parentWidget() == nullptr) return 0;
+  auto* owner = PanelLayout(panel->parentWidget());
+  return owner != nullptr ? owner->extentOf(panel) : 0;
 }
 
 TfrmMain::~TfrmMain() {

@@ -46,6 +46,33 @@ class TfrmMain : public QMainWindow,
   QWidget* clientArea() const { return clientArea_; }
   platform::ui::AlignLayout* clientLayout() const { return clientLayout_; }
 
+  // The docked panels each component fills with its own controls:
+  //   pnlPrice             top: the price pages (and the depth panel in the
+  //                        horizontal entry layout)
+  //   pnlEntrustHorizontal top, height 0 or 85: the horizontal entry strip
+  //   pnlFrontFund         bottom: the fund bar
+  //   pnlCenter            the rest: pnlEntrust (left, 181 or 205, the
+  //                        vertical entry panel), pnlLevelPrice (left, 175
+  //                        or 0, the depth frame) and pnlTrade (client, the
+  //                        trade pages pgcTrade)
+  // Each panel has an AlignLayout of its own; extents change through
+  // SetPanelExtent so the owning layout lays out again.
+  struct TMainPanels {
+    QWidget* pnlPrice = nullptr;
+    QWidget* pnlEntrustHorizontal = nullptr;
+    QWidget* pnlFrontFund = nullptr;
+    QWidget* pnlCenter = nullptr;
+    QWidget* pnlEntrust = nullptr;
+    QWidget* pnlLevelPrice = nullptr;
+    QWidget* pnlTrade = nullptr;
+  };
+  const TMainPanels& Panels() const { return panels_; }
+  // The panel's own layout (every panel above has one).
+  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
+  // Width of a left/right panel or height of a top/bottom one.
+  void SetPanelExtent(QWidget* panel, int extent);
+  int PanelExtent(QWidget* panel) const;
+
   // Start-up before the log-in (threads, logs, lists, Client.ini). An error
   // is written to the application log and shown on the status line; false
   // then, and the window does no more.
@@ -135,6 +162,7 @@ class TfrmMain : public QMainWindow,
 
  private:
   void SendLogin();
+  void BuildPanels();
 
   // Declared first so that they are freed last, after the core and its
   // threads that use them.
@@ -162,6 +190,7 @@ class TfrmMain : public QMainWindow,
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
+  TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* lblEntrustHint_ = nullptr;
 };

@@ -105,3 +105,25 @@ TEST(Screenshot, ReportsAPathThatCannotBeWritten) {
   EXPECT_FALSE(platform::ui::saveScreenshot(w, dir.filePath("file/sub/x.png"), &error));
   EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(TfrmMain, PanelsDockWhereTheComponentsExpectThem) {
+  TfrmMain form;
+  form.resize(1000, 700);
+  form.show();
+  QCoreApplication::processEvents();
+  const TfrmMain::TMainPanels& p = form.Panels();
+  const int width = form.clientArea()->width();
+  EXPECT_EQ(p.pnlPrice->geometry(), QRect(0, 0, width, 300));
+  EXPECT_EQ(p.pnlEntrustHorizontal->height(), 0);
+  EXPECT_EQ(p.pnlFrontFund->geometry().bottom(), form.clientArea()->height() - 1);
+  EXPECT_EQ(p.pnlEntrust->geometry(), QRect(0, 0, 181, p.pnlCenter->height()));
+  EXPECT_EQ(p.pnlLevelPrice->geometry().left(), 181);
+  EXPECT_EQ(p.pnlTrade->geometry().left(), 181 + 175);
+
+  // Hiding the depth panel gives its width to the trade pages.
+  form.SetPanelExtent(p.pnlLevelPrice, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.PanelExtent(p.pnlLevelPrice), 0);
+  EXPECT_EQ(p.pnlTrade->geometry().left(), 181);
+  EXPECT_EQ(p.pnlTrade->width(), width - 181);
+}
