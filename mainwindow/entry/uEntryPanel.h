@@ -1,0 +1,270 @@
+#pragma once
+// The order-entry panel of the main window: its controls (inside pnlEntrust,
+// or inside the horizontal strip pnlEntrustHorizontal), the road of one order
+// from the order button to the request (validation, confirmation, log line,
+// send, optional cancel of the contract's working orders first), the two
+// contract checks that keep the information boxes current, the entry keys,
+// the smart price box and the up-downs, the entry layout, and the
+// quote-linked entry (double clicks in the price grids and the depth frame,
+// the follow-price mode).
+//
+// The panel reaches the rest of the window only through IMainWindowServices
+// and the hooks below; other components reach the panel through its public
+// operations and its public controls. Main thread only.
+//
+// Public API used by the one-click / multiplier / pre-order component:
+//   SubmitEntrust(mode)            mode kSubmitNormal (0) or kSubmitOneClick (4)
+//   ValidateEntrust(record)        the checks in order; builds the record
+//   ConfirmAndSendEntrust(record)  confirmation, order log line, 634012
+//   the controls cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice,
+//   edtEntrustAmount, chkHedge, btnEntrust (public members)
+//   SetOneClickControls(...)       hands the panel the one-click controls it
+//                                  lays out and reads (multiplier, one-click
+//                                  box, pre-order button)
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/orders/uEntryRules.h"
+#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/seam/IAnswerViews.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+class TBizUnpacker;
+
+namespace fxdesk {
+
+class IMainWindowServices;
+class TFuturesR4Comm;
+class TPriceEdit;
+class TUpDown;
+class TInfoBox;
+struct TTradeSettings;
+struct TQuoteRecord;
+
+// Modes of SubmitEntrust.
+inline constexpr int kSubmitNormal = 0;   // order button, Enter in the price box, mini window
+inline constexpr int kSubmitOneClick = 4;  // one-click orders
+
+// What the panel needs from other components of the window. Every hook may be
+// left empty: the panel then does without (no trade link: nothing is sent).
+struct TEntryHooks {
+  // The trade link the checks and orders go out on.
+  std::function<TFuturesR4Comm*()> TradeLink;
+  // The trade page control: the index of the page it shows and a switch to a
+  // page by index (the pre-order page "预埋挂单" is kTradePagePreEntrust).
+  std::function<int()> TradePageIndex;
+  std::function<void(int)> ShowTradePage;
+  // The price pages show a contract typed into the code box (exchange digit
+  // 1..4 of its exchange type).
+  std::function<void(int exchangeDigit, const std::string& code)> GotoPriceCode;
+  // A reverse open is running (its order goes without confirmation).
+  std::function<bool()> ReverseOpenRunning;
+  // The order-entry plug-in handles picked quotes: returns true when a
+  // plug-in took the quote-picked text (then the panel is left alone).
+  std::function<bool(const std::string& quotePicked)> SendQuoteToPlugin;
+  // The first order of the session starts the periodic refresh.
+  std::function<void()> StartRefreshTimer;
+  // The depth frame's check box chkShowLevelPrice is checked.
+  std::function<bool()> LevelPriceShown;
+};
+
+// The controls of one-click mode built by the one-click component; the panel
+// lays them out with its own controls and reads the multiplier and the
+// one-click box. Any pointer may be null.
+struct TOneClickControls {
+  QCheckBox* chkQuickEntrust = nullptr;
+  QLabel* lblRealQuickEntrust = nullptr;
+  QPushButton* btnPreEntrust = nullptr;
+  QLabel* lblRatio = nullptr;
+  QLineEdit* edtRadio = nullptr;  // the multiplier; enabled and visible in one-click mode
+  QWidget* udRadio = nullptr;
+};
+
+// The trade page of the pre-orders ("预埋挂单").
+inline constexpr int kTradePagePreEntrust = 6;
+
+class TEntryPanel : public QObject, public IEntryPanel {
+  Q_OBJECT
+
+ public:
+  // pnlEntrust: the vertical panel (left of the trade pages);
+  // pnlEntrustHorizontal: the strip above the trade pages. The panel builds
+  // its controls into them.
+  TEntryPanel(IMainWindowServices& main, QWidget* pnlEntrust, QWidget* pnlEntrustHorizontal,
+              TEntryHooks hooks = {});
+  ~TEntryPanel() override;
+
+  // After log-in: the account's settings and folder (holds ZiZizuv.ini); runs
+  // SetEntryPanelLayout, ApplyEntryOrder and restores the saved choices.
+  void ApplySettings(const TTradeSettings& settings, const std::filesystem::path& accountDir);
+  const TEntryOptions& Options() const { return options_; }
+  TEntryOptions& MutableOptions() { return options_; }
+  void SetHooks(TEntryHooks hooks) { hooks_ = std::move(hooks); }
+  void SetOneClickControls(const TOneClickControls& controls);
+
+  // ---- the order road
+  void btnEntrustClick();
+  // mode kSubmitNormal or kSubmitOneClick; false when validation failed or
+  // the cancel-first path left the order to follow the cancel confirmations.
+  bool SubmitEntrust(int mode);
+  // The checks in order; the first failure shows its red status text,
+  // focuses its control and returns false. On success the record holds the
+  // contract, side, open/close, price, amount, hedge, exchange, trading code
+  // and token.
+  bool ValidateEntrust(TEntrustRecord& record);
+  // Fills the head, asks "下单确认" when switched on, writes the order log
+  // line and sends 634012. False when the user declined or nothing was sent.
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record);
+  bool CancelBeforeEntrust(const TEntrustRecord& record, int scope);
+  void FocusFirstEntryField();
+
+  // ---- contract checks and information boxes
+  void CheckContract(std::string_view code, std::string_view exchange);
+  void CheckEntrustPrice(std::string_view exchange, std::string_view code, std::string_view hedge,
+                         std::string_view price, std::string_view direction, std::string_view bs);
+  // nullptr clears the boxes.
+  void ShowContractInfo(TBizUnpacker* answer);
+  void RefreshEntryInfo();
+
+  // ---- quote-linked entry: the values of the row double-clicked.
+  // A price-grid row (five contract grids): column is the column's name.
+  void PriceGridDblClick(const TPriceRowValues& row, std::string_view column);
+  // The combination grid.
+  void ArbitGridDblClick(const TArbitRowValues& row, std::string_view column);
+  // The depth frame: row 0..12 and the frame's values.
+  void LevelPriceDblClick(const TDepthFrameValues& frame, int row);
+  // Each pushed quote: the price box follows the opposite best price in
+  // follow-price mode (also the mini window's, while it shows).
+  void FollowEntrustPrice(const TQuoteRecord& quote);
+  // FPriceLinkList: the lines of DefaultAmount.csv.
+  void SetPriceLinks(std::vector<TPriceLink> links) { priceLinks_ = std::move(links); }
+
+  // ---- layout
+  void ApplyEntryOrder();
+  void SetEntryPanelLayout(bool horizontal);
+  void SetQuickEntryGeometry(bool on);
+  bool Horizontal() const { return horizontal_; }
+
+  // ---- the mini order window's road through the main window
+  IMiniEntrust* MiniEntrust();
+  void ShowMiniEntrust();  // modal
+
+  // ---- IEntryPanel (the answer handlers write through it)
+  std::string CodeText() const override;
+  void SetCodeText(std::string_view text) override;
+  void SetCodeHint(std::string_view exchType) override;
+  void SetCodeTag(int tag) override;
+  std::string PriceText() const override;
+  void SetPriceText(std::string_view text) override;
+  void SelectAllPrice() override;
+  int PriceMode() const override;
+  std::vector<std::string> OpenCloseItems() const override;
+  std::string OpenCloseText() const override;
+  void SetOpenCloseIndex(int index) override;
+  void AddOpenCloseItem(std::string_view text) override;
+  void RemoveOpenCloseItem(std::string_view text) override;
+  int BuySellIndex() const override;
+  void SetPriceStepTag(int tag) override;
+  void SetEnableAmount(std::string_view text) override;
+  void SetEnableMoney(std::string_view text) override;
+
+  // ---- controls (owned by their panels)
+  QWidget* pnlEntrustInput = nullptr;  // the input panel
+  QWidget* pnlEntrustInfo = nullptr;   // the information panel
+  QLabel* lblEntrustCode = nullptr;
+  QComboBox* cbbEntrustCode = nullptr;
+  QLabel* lblEntrustBS = nullptr;
+  QComboBox* cbbEntrustBS = nullptr;
+  QLabel* lblEntrustKP = nullptr;
+  QComboBox* cbbEntrustKP = nullptr;
+  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
+  TPriceEdit* edtEntrustPrice = nullptr;
+  TUpDown* udEntrustPrice = nullptr;
+  QLabel* lblEntrustAmount = nullptr;
+  QLineEdit* edtEntrustAmount = nullptr;
+  TUpDown* udEntrustAmount = nullptr;
+  QCheckBox* chkHedge = nullptr;
+  QLabel* lblHedge = nullptr;
+  QPushButton* btnEntrust = nullptr;
+  QCheckBox* chkCancelBeforEntrust = nullptr;
+  QLabel* lblCanceBeforEntrust = nullptr;
+  QWidget* imgEntrustBG = nullptr;
+  TInfoBox* lbledtEnableMoney = nullptr;
+  TInfoBox* lbledtBuyHoldInfo = nullptr;
+  TInfoBox* lbledtSellHoldInfo = nullptr;
+  TInfoBox* lbledtEnableAmount = nullptr;
+  TInfoBox* lbledtDownLimit = nullptr;
+  TInfoBox* lbledtUpLimit = nullptr;
+
+  // ---- event handlers
+  void cbbEntrustCodeChange();
+  void cbbEntrustCodeExit();
+  void cbbEntrustCodeKeyUp();
+  void cbbEntrustCodeEnter();
+  void cbbEntrustBSChange();
+  void cbbEntrustKPChange();
+  void lblEntrustKPDblClick();
+  void lblHedgeClick();
+  void chkCancelBeforEntrustClick();
+  void lblCanceBeforEntrustDblClick();
+  void lblEntrustPriceDblClick();
+  void udEntrustPriceClick(bool up);
+  void udEntrustAmountClick(bool up);
+  void edtEntrustPrice1Exit();
+  void edtEntrustPriceEnter();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class TMiniHost;
+  void BuildControls();
+  void SetSideHint();
+  void SetOpenCloseHint();
+  std::string PriceCheckDirection() const;
+  std::string HedgeFlag() const;
+  void ShowStatus(std::uint8_t kind, std::string_view text);
+  void RunPriceCheck();
+  bool HandleEntryKey(QWidget* control, QKeyEvent* event);
+  void SaveParam(const char* key, const std::string& value);
+  std::string ReadEntryOrder();
+  void ShowCancelScopeCaption();
+  void ApplyPickedEntry(const TPickedEntry& entry);
+  void RestoreEntryArea();
+  bool OneClickActive() const;
+
+  IMainWindowServices& main_;
+  QWidget* pnlEntrust_;
+  QWidget* pnlEntrustHorizontal_;
+  TEntryHooks hooks_;
+  TOneClickControls oneClick_;
+  TEntryOptions options_;
+  std::filesystem::path accountDir_;
+  std::vector<TPriceLink> priceLinks_;
+  TSmartPriceState smart_;
+  int entryFirstField_ = 1;
+  int codeTag_ = 0;
+  std::string codeHint_;
+  std::string sideHint_ = "1";
+  std::string openCloseHint_ = "1";
+  int cancelScope_ = 0;
+  int priceMode_ = 0;
+  bool horizontal_ = false;
+  bool refreshStarted_ = false;
+  bool clearingCode_ = false;
+  std::unique_ptr<TMiniHost> miniHost_;
+};
+
+}  // namespace fxdesk
