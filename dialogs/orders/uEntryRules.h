@@ -200,3 +200,32 @@ std::optional<std::string> FollowPriceText(int sideIndex, const TFollowQuote& qu
 std::string GeneralText(double value);
 
 }  // namespace fxdesk
+
+namespace fxdesk {
+
+// A single digit typed into a code box expands to the [QuickCode] entry of
+// that digit (selected whole) with UseQuickCode, else to the [QuickMode]
+// entry (caret at the end) with UseQuickMode; nullopt: the text stays.
+struct TCodeExpansion {
+  std::string text;
+  bool selectAll = false;
+};
+std::optional<TCodeExpansion> ExpandCodeDigit(std::string_view text, const TEntryOptions& options);
+
+}  // namespace fxdesk
+
+class TBizUnpacker;
+
+namespace fxdesk {
+
+// The information texts of a contract-check answer in order: up limit, down
+// limit (in the contract's price format), enable money ("%10.2f"), buy and
+// sell holdings ("%d"), all trimmed; filled counts the texts read before the
+// first field that is missing.
+struct TContractInfoTexts {
+  std::string upLimit, downLimit, enableMoney, buyAmount, saleAmount;
+  int filled = 0;
+};
+TContractInfoTexts ReadContractInfoTexts(TBizUnpacker& answer, const char* priceFormat);
+
+}  // namespace fxdesk

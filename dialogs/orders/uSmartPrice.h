@@ -64,7 +64,8 @@ std::optional<TPriceBox> SmartPriceArm(std::string_view text, bool smart, TSmart
 // The text after a change: "" when it holds anything but digits and '.';
 // in smart mode a whole number above the up limit that fits the limits once
 // divided by 10 gets its decimal point ("%.1f"); otherwise nullopt (keep).
-std::optional<std::string> SmartPriceChange(std::string_view text, double upLimit, double downLimit, bool smart);
+std::optional<std::string> SmartPriceChange(std::string_view text, double upLimit, double downLimit,
+                                            bool smart);
 
 // Leaving the box. side: the side box's text (holds "1" buying, "2"
 // selling). invalid: a non-empty text that is not a number (the caller shows

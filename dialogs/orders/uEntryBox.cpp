@@ -1,0 +1,416 @@
+#include "dialogs/orders/uEntryBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/orders/uEntryWidgets.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/FocusMover.h"
+#include "platform/ui/MessageBoxes.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace fxdesk {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* l = new QLabel(QString::fromUtf8(caption), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  l->adjustSize();
+  return l;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name, bool editable) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setEditable(editable);
+  c->resize(c->width(), 22);
+  return c;
+}
+
+void SetFontColor(QWidget* w, const char* color) {
+  w->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+}
+
+}  // namespace
+
+TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini)
+    : QObject(input), pnlEntrustInput(input), options_(options), mini_(mini) {
+  imgEntrustBG = new QWidget(input);
+  imgEntrustBG->setObjectName(QStringLiteral("imgEntrustBG"));
+  imgEntrustBG->setAttribute(Qt::WA_StyledBackground, true);
+  imgEntrustBG->setStyleSheet(QStringLiteral("background-color: #fbe3e3;"));
+  imgEntrustBG->lower();
+  input->setAttribute(Qt::WA_StyledBackground, true);
+  input->setObjectName(QStringLiteral("pnlEntrustInput"));
+  input->setStyleSheet(QStringLiteral("#pnlEntrustInput { background-color: #e2f3e2; }"));
+
+  lblEntrustCode = NewLabel(input, "lblEntrustCode", "合约");
+  cbbEntrustCode = NewCombo(input, "cbbEntrustCode", true);
+  lblEntrustBS = NewLabel(input, "lblEntrustBS", "买卖");
+  cbbEntrustBS = NewCombo(input, "cbbEntrustBS", false);
+  cbbEntrustBS->addItems({QString::fromUtf8(kSideBuyItem), QString::fromUtf8(kSideSellItem)});
+  lblEntrustKP = NewLabel(input, "lblEntrustKP", "开平");
+  cbbEntrustKP = NewCombo(input, "cbbEntrustKP", false);
+  cbbEntrustKP->addItems(
+      {QString::fromUtf8(kOpenItem), QString::fromUtf8(kCloseItem), QString::fromUtf8(kAutoItem)});
+  lblEntrustPrice = NewLabel(input, "lblEntrustPrice", kFixedPriceCaption);
+  edtEntrustPrice = new TPriceEdit(input);
+  edtEntrustPrice->setObjectName(QStringLiteral("edtEntrustPrice"));
+  QFont bold = edtEntrustPrice->font();
+  bold.setBold(true);
+  edtEntrustPrice->setFont(bold);
+  edtEntrustPrice->resize(92, 22);
+  udEntrustPrice = new TUpDown(outer);
+  udEntrustPrice->setObjectName(QStringLiteral("udEntrustPrice"));
+  lblEntrustAmount = NewLabel(input, "lblEntrustAmount", "数量");
+  edtEntrustAmount = new QLineEdit(input);
+  edtEntrustAmount->setObjectName(QStringLiteral("edtEntrustAmount"));
+  edtEntrustAmount->resize(92, 22);
+  udEntrustAmount = new TUpDown(outer);
+  udEntrustAmount->setObjectName(QStringLiteral("udEntrustAmount"));
+  udEntrustAmount->Tag = 1;
+  chkHedge = new QCheckBox(outer);
+  chkHedge->setObjectName(QStringLiteral("chkHedge"));
+  chkHedge->setFocusPolicy(Qt::NoFocus);
+  chkHedge->resize(15, 15);
+  lblHedge = new QLabel(QStringLiteral("套保"), input);
+  lblHedge->setObjectName(QStringLiteral("lblHedge"));
+  lblHedge->adjustSize();
+  btnEntrust = new QPushButton(QStringLiteral("下单"), input);
+  btnEntrust->setObjectName(QStringLiteral("btnEntrust"));
+  btnEntrust->resize(75, 30);
+  SetFontColor(cbbEntrustBS, "maroon");
+
+  connect(cbbEntrustCode, &QComboBox::editTextChanged, this, [this] {
+    if (!changing_) cbbEntrustCodeChange();
+  });
+  connect(cbbEntrustBS, &QComboBox::currentIndexChanged, this, [this] { cbbEntrustBSChange(); });
+  connect(cbbEntrustKP, &QComboBox::currentIndexChanged, this, [this] { cbbEntrustKPChange(); });
+  connect(udEntrustPrice, &TUpDown::Clicked, this, [this](bool up) { udEntrustPriceClick(up); });
+  connect(udEntrustAmount, &TUpDown::Clicked, this, [this](bool up) { udEntrustAmountClick(up); });
+  connect(edtEntrustPrice, &QLineEdit::textChanged, this, [this] {
+    if (!changing_) edtEntrustPrice1Change();
+  });
+  edtEntrustPrice->onKeyChar = [this](char key) { return edtEntrustPrice1KeyPress(key); };
+  edtEntrustPrice->onEnter = [this] { edtEntrustPriceEnter(); };
+  edtEntrustPrice->onExit = [this] { edtEntrustPrice1Exit(); };
+  edtEntrustPrice->onMouseUp = [this] { edtEntrustPriceEnter(); };
+  edtEntrustPrice->onMouseDown = [this] {
+    if (options_.EnableSmartPrice) edtEntrustPrice->SetRedFrom(-1);
+  };
+  for (QObject* o :
+       std::initializer_list<QObject*>{cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice,
+                                       edtEntrustAmount, lblEntrustKP, lblEntrustPrice, lblHedge})
+    o->installEventFilter(this);
+}
+
+TEntryControls TEntryBox::Controls() const {
+  TEntryControls c;
+  c.labels = {lblEntrustCode, lblEntrustBS, lblEntrustKP, lblEntrustPrice, lblEntrustAmount};
+  c.inputs = {cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice, edtEntrustAmount};
+  c.udEntrustPrice = udEntrustPrice;
+  c.udEntrustAmount = udEntrustAmount;
+  c.chkHedge = chkHedge;
+  c.lblHedge = lblHedge;
+  c.btnEntrust = btnEntrust;
+  return c;
+}
+
+std::string TEntryBox::Code() const {
+  return platform::trimBlanks(cbbEntrustCode->currentText().toStdString());
+}
+std::string TEntryBox::SideText() const { return cbbEntrustBS->currentText().toStdString(); }
+std::string TEntryBox::OpenCloseText() const { return cbbEntrustKP->currentText().toStdString(); }
+std::string TEntryBox::HedgeFlag() const { return chkHedge->isChecked() ? "1" : "0"; }
+std::string TEntryBox::PriceCheckDirection() const { return fxdesk::PriceCheckDirection(openCloseHint); }
+std::string TEntryBox::PriceText() const { return edtEntrustPrice->Text(); }
+std::string TEntryBox::AmountText() const { return edtEntrustAmount->text().toStdString(); }
+void TEntryBox::SetAmountText(std::string_view text) { edtEntrustAmount->setText(Q(text)); }
+
+void TEntryBox::SetPriceText(std::string_view text) {
+  edtEntrustPrice->setText(Q(text));
+  edtEntrustPrice->SetRedFrom(-1);
+}
+
+void TEntryBox::SetCodeText(std::string_view text) {
+  changing_ = true;
+  cbbEntrustCode->setEditText(Q(text));
+  if (auto* e = cbbEntrustCode->lineEdit()) e->end(false);
+  changing_ = false;
+}
+
+void TEntryBox::SetSideIndex(int index) {
+  if (cbbEntrustBS->currentIndex() == index)
+    cbbEntrustBSChange();
+  else
+    cbbEntrustBS->setCurrentIndex(index);
+}
+
+void TEntryBox::SelectAllPrice() { edtEntrustPrice->selectAll(); }
+
+QWidget* TEntryBox::FieldControl(int fieldNumber) const {
+  switch (fieldNumber) {
+    case 2:
+      return cbbEntrustBS;
+    case 3:
+      return cbbEntrustKP;
+    case 4:
+      return edtEntrustPrice;
+    case 5:
+      return edtEntrustAmount;
+    default:
+      return cbbEntrustCode;
+  }
+}
+
+void TEntryBox::FocusField(int fieldNumber) {
+  QWidget* w = FieldControl(fieldNumber);
+  if (w->isEnabled()) w->setFocus();
+  if (fieldNumber == 1) {
+    // The code box takes the focus and the form moves it on, so the field
+    // after it is ready for typing (the code is usually kept).
+    platform::QtFocusMover mover(w);
+    mover.focusNext();
+  }
+}
+
+void TEntryBox::cbbEntrustCodeChange() {
+  edtEntrustPrice->clear();
+  edtEntrustAmount->clear();
+  if (status) status(1, "");
+  const std::string text = cbbEntrustCode->currentText().toStdString();
+  if (auto expansion = ExpandCodeDigit(text, options_)) {
+    SetCodeText(expansion->text);
+    if (expansion->selectAll) cbbEntrustCode->lineEdit()->selectAll();
+  }
+  codeTag = 1;
+  if (clearInfo) clearInfo();
+}
+
+void TEntryBox::cbbEntrustBSChange() {
+  sideHint = SideHintOf(SideText());
+  if (sideHint == "1") {
+    SetFontColor(cbbEntrustBS, "maroon");
+    imgEntrustBG->show();
+  } else if (sideHint == "2") {
+    SetFontColor(cbbEntrustBS, "green");
+    imgEntrustBG->hide();
+  }
+  if (!Code().empty() && priceCheck) priceCheck();
+}
+
+void TEntryBox::cbbEntrustKPChange() {
+  if (const std::string hint = OpenCloseHintOf(OpenCloseText()); !hint.empty()) openCloseHint = hint;
+  if (!Code().empty() && priceCheck) priceCheck();
+}
+
+void TEntryBox::SetAutoOpenClose(bool automatic) {
+  if (automatic) {
+    cbbEntrustKP->setCurrentIndex(cbbEntrustKP->findText(QString::fromUtf8(kAutoItem)));
+    cbbEntrustKP->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+    cbbEntrustKP->setEnabled(false);
+  } else {
+    cbbEntrustKP->setCurrentIndex(0);
+    cbbEntrustKP->setEnabled(true);
+    cbbEntrustKP->setStyleSheet(QString());
+  }
+}
+
+void TEntryBox::lblEntrustKPDblClick() {
+  SetAutoOpenClose(cbbEntrustKP->isEnabled());
+  cbbEntrustKPChange();
+}
+
+void TEntryBox::lblHedgeClick() {
+  if (chkHedge->isEnabled()) chkHedge->toggle();
+}
+
+void TEntryBox::SetPriceMode(int mode) {
+  priceMode = mode == 1 ? 1 : 0;
+  lblEntrustPrice->setText(QString::fromUtf8(priceMode == 1 ? kFollowPriceCaption : kFixedPriceCaption));
+}
+
+void TEntryBox::lblEntrustPriceDblClick() {
+  SetPriceMode(priceMode == 0 ? 1 : 0);
+  if (priceMode == 1) SelectAllPrice();
+  if (priceModeChanged) priceModeChanged(priceMode);
+}
+
+void TEntryBox::ApplyPriceBox(const TPriceBox& box, int redFrom) {
+  changing_ = true;
+  edtEntrustPrice->setText(Q(box.text));
+  changing_ = false;
+  edtEntrustPrice->Select(box.selStart, box.selLength);
+  edtEntrustPrice->SetRedFrom(redFrom);
+}
+
+void TEntryBox::edtEntrustPriceEnter() {
+  if (auto box = SmartPriceArm(PriceText(), options_.EnableSmartPrice, smart_)) ApplyPriceBox(*box, -1);
+}
+
+bool TEntryBox::edtEntrustPrice1KeyPress(char key) {
+  TPriceBox box{PriceText(), edtEntrustPrice->SelStart(), edtEntrustPrice->SelLength()};
+  const auto r = SmartPriceKey(box, key, options_.EnableSmartPrice, mini_, smart_);
+  switch (r.action) {
+    case TPriceKeyAction::Drop:
+      return true;
+    case TPriceKeyAction::Handled:
+      ApplyPriceBox(r.box, r.redFrom);
+      edtEntrustPrice1Change();
+      return true;
+    case TPriceKeyAction::Pass:
+      break;
+  }
+  // Ordinary editing ends a right-to-left entry.
+  smart_.position = 0;
+  edtEntrustPrice->SetRedFrom(-1);
+  return false;
+}
+
+void TEntryBox::edtEntrustPrice1Change() {
+  const double up = upLimit ? upLimit() : 0;
+  const double down = downLimit ? downLimit() : 0;
+  if (auto text = SmartPriceChange(PriceText(), up, down, options_.EnableSmartPrice)) {
+    changing_ = true;
+    edtEntrustPrice->setText(Q(*text));
+    edtEntrustPrice->end(false);
+    changing_ = false;
+    edtEntrustPrice->SetRedFrom(-1);
+  }
+}
+
+bool TEntryBox::edtEntrustPrice1Exit() {
+  const auto r = SmartPriceExit(PriceText(), udEntrustPrice->Tag, SideText(), upLimit ? upLimit() : 0,
+                                downLimit ? downLimit() : 0, options_.EnableSmartPrice);
+  if (r.invalid) {
+    if (status) status(0, "委托价格输入非法！");
+    return false;
+  }
+  if (status) status(1, "");
+  if (r.text != PriceText()) {
+    changing_ = true;
+    edtEntrustPrice->setText(Q(r.text));
+    changing_ = false;
+  }
+  edtEntrustPrice->SetRedFrom(-1);
+  return true;
+}
+
+void TEntryBox::udEntrustPriceClick(bool up) {
+  const auto r = StepPrice(PriceText(), udEntrustPrice->Tag, up);
+  if (r.invalid) {
+    platform::ui::messageBox(edtEntrustPrice->window(), "委托价格输入非法！", mini_ ? "操作提示" : "错误信息",
+                             mini_ ? platform::ui::MsgIcon::Warning : platform::ui::MsgIcon::Error);
+  } else {
+    changing_ = true;
+    edtEntrustPrice->setText(Q(r.text));
+    changing_ = false;
+  }
+  edtEntrustPriceEnter();
+}
+
+void TEntryBox::udEntrustAmountClick(bool up) {
+  const auto r = StepAmount(AmountText(), up);
+  if (r.invalid) {
+    platform::ui::messageBox(edtEntrustAmount->window(), mini_ ? "委托手数输入非法！" : "委托数量输入非法！",
+                             mini_ ? "操作提示" : "错误信息",
+                             mini_ ? platform::ui::MsgIcon::Warning : platform::ui::MsgIcon::Error);
+  } else {
+    SetAmountText(r.text);
+  }
+  edtEntrustAmount->setFocus();
+}
+
+bool TEntryBox::KeyDown(QWidget* control, QKeyEvent* event) {
+  const bool isPrice = control == edtEntrustPrice;
+  const bool isAmount = control == edtEntrustAmount;
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (isPrice && enter && options_.EnablePriceEnter) {
+    edtEntrustPrice1Exit();
+    if (submitFromPrice) submitFromPrice();
+    return true;
+  }
+  auto step = [&](bool up) {
+    if (isPrice) udEntrustPriceClick(up);
+    if (isAmount) udEntrustAmountClick(up);
+  };
+  std::uint16_t code = platform::focusKeyCode(*event);
+  const auto shift = platform::focusShiftState(*event);
+  platform::QtFocusMover mover(control);
+  if (options_.UpDownTab) {
+    TToolKit::NextControlOnUpDown(mover, code, shift);
+    if (code == 0) return true;
+  } else if ((isPrice || isAmount) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+    step(key == Qt::Key_Up);
+    return true;
+  }
+  if (!options_.LeftRightTab) {
+    if ((isPrice || isAmount) && (key == Qt::Key_Right || key == Qt::Key_Left)) {
+      step(key == Qt::Key_Right);
+      return true;
+    }
+  } else if (!(enter && options_.UpDownTab)) {
+    TToolKit::NextControlOnLeftRight(mover, code, shift);
+    if (code == 0) return true;
+  }
+  if (!options_.UpDownTab && !options_.LeftRightTab && enter) {
+    TToolKit::NextControlOnUpDown(mover, code, shift);
+    if (code == 0) return true;
+  }
+  return false;
+}
+
+bool TEntryBox::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+      if (watched == lblEntrustKP) lblEntrustKPDblClick();
+      if (watched == lblEntrustPrice) lblEntrustPriceDblClick();
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (watched == lblHedge) lblHedgeClick();
+      return false;
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (w == cbbEntrustCode && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        KeyDown(w, k);
+        return true;  // the Enter character never reaches the code box
+      }
+      if (w == cbbEntrustBS && k->text().size() == 1 && k->text().at(0).isDigit()) {
+        const char d = static_cast<char>(k->text().at(0).unicode());
+        if (d != '0') cbbEntrustBS->setCurrentIndex(d == '1' || d == '4' || d == '7' ? 0 : 1);
+        return true;
+      }
+      if (w == edtEntrustAmount && k->text().size() == 1 && k->key() != Qt::Key_Backspace &&
+          k->text().at(0).isPrint() && !k->text().at(0).isDigit())
+        return true;
+      if (w && KeyDown(w, k)) return true;
+      return false;
+    }
+    case QEvent::KeyRelease:
+      if (watched == cbbEntrustCode && codeKeyUp) codeKeyUp();
+      return false;
+    case QEvent::FocusOut:
+      if (watched == cbbEntrustCode && codeExit &&
+          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        codeExit();
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,179 @@
+#include "dialogs/orders/uRCSetEntrustOrder.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include "dialogs/orders/uEntryWidgets.h"
+#include "platform/core/IniFile.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace fxdesk {
+
+namespace {
+
+constexpr const char* kFieldNames[5] = {"合约", "买卖", "开平", "价格", "数量"};
+constexpr char kIniName[] = "ZiZizuv.ini";
+constexpr char kSection[] = "EntrustOrder";
+
+int Bottom(const QWidget* w) { return w->y() + w->height(); }
+int Right(const QWidget* w) { return w->x() + w->width(); }
+
+void Place(QWidget* w, int left, int top) {
+  if (w) w->move(left, top);
+}
+
+void SizeLabel(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) label->adjustSize();
+}
+
+}  // namespace
+
+std::array<int, 5> ParseEntryOrder(std::string_view order) {
+  std::array<int, 5> result{};
+  bool seen[6] = {};
+  for (int i = 0; i < 5; ++i) {
+    const std::string entry = TToolKit::GetField(order, i, '|');
+    int number = 0;
+    for (int f = 0; f < 5; ++f)
+      if (entry == kFieldNames[f]) number = f + 1;
+    if (number == 0 || seen[number]) return {1, 2, 3, 4, 5};
+    seen[number] = true;
+    result[static_cast<std::size_t>(i)] = number;
+  }
+  return result;
+}
+
+std::string TSetEntrustOrder::ReadEntryOrder(const std::filesystem::path& accountDir) {
+  platform::IniFile ini(accountDir / kIniName);
+  std::string order = ini.readString(kSection, "Order", "");
+  if (order.empty()) {
+    order = kDefaultEntryOrder;
+    if (!accountDir.empty()) ini.writeString(kSection, "Order", order);
+  }
+  return order;
+}
+
+int TSetEntrustOrder::ArrangeEntryControls(const std::filesystem::path& accountDir,
+                                           const TEntryControls& controls, bool mini) {
+  int style = 1;
+  if (!mini) style = platform::IniFile(accountDir / kIniName).readInteger(kSection, "Style", 1);
+  const auto order = ParseEntryOrder(ReadEntryOrder(accountDir));
+  PlaceEntryControls(controls, order, style == 0, mini);
+  return order[0];
+}
+
+void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::array<int, 5>& order,
+                                          bool horizontal, bool mini) {
+  for (QWidget* l : c.labels) SizeLabel(l);
+  SizeLabel(c.lblHedge);
+  SizeLabel(c.lblCanceBeforEntrust);
+  SizeLabel(c.lblRealQuickEntrust);
+  auto label = [&](int field) { return c.labels[static_cast<std::size_t>(field - 1)]; };
+  auto input = [&](int field) { return c.inputs[static_cast<std::size_t>(field - 1)]; };
+  auto upDown = [&](int field) {
+    return field == 4 ? c.udEntrustPrice : field == 5 ? c.udEntrustAmount : nullptr;
+  };
+
+  if (horizontal) {
+    int x = 5;
+    if (c.chkHedge) {
+      Place(c.chkHedge, 5, 7);
+      Place(c.lblHedge, c.chkHedge->x() + 15, 8);
+      x = c.lblHedge ? Right(c.lblHedge) + 30 : Right(c.chkHedge) + 30;
+    }
+    if (c.chkQuickEntrust) {
+      Place(c.chkQuickEntrust, 5, c.chkHedge ? Bottom(c.chkHedge) + 5 : 5);
+      if (c.lblRealQuickEntrust) {
+        c.lblRealQuickEntrust->show();
+        Place(c.lblRealQuickEntrust, c.chkQuickEntrust->x() + 15, c.chkQuickEntrust->y());
+      }
+    }
+    static constexpr int widths[5] = {80, 75, 75, 80, 45};
+    for (int pos = 0; pos < 5; ++pos) {
+      const int f = order[static_cast<std::size_t>(pos)];
+      QWidget* l = label(f);
+      QWidget* in = input(f);
+      const int labelHeight = l ? l->height() : 15;
+      Place(l, x, 5);
+      if (!in) continue;
+      in->setGeometry(x, 5 + labelHeight + 2, widths[f - 1], in->height());
+      int advance = in->width() + 10;
+      if (QWidget* ud = upDown(f)) {
+        ud->setGeometry(Right(in) + 1, in->y() - 1, ud->width(), in->height() + 2);
+        advance = in->width() + ud->width() + (f == 4 ? 9 : 4);
+      }
+      x += advance;
+    }
+    if (c.btnEntrust) {
+      c.btnEntrust->setGeometry(x, 18, c.btnEntrust->width(), 28);
+      if (c.btnPreEntrust) Place(c.btnPreEntrust, Right(c.btnEntrust) + 5, 18);
+      Place(c.chkCancelBeforEntrust, c.btnEntrust->x(), 2);
+      if (c.chkCancelBeforEntrust) Place(c.lblCanceBeforEntrust, c.chkCancelBeforEntrust->x() + 15, 3);
+    }
+  } else {
+    Place(c.chkQuickEntrust, 86, 5);
+    if (c.lblRealQuickEntrust) {
+      c.lblRealQuickEntrust->hide();
+      Place(c.lblRealQuickEntrust, 0, 0);
+    }
+    // The hedge box and the up-downs of the main window lie on the outer
+    // panel, 21 pixels above the input panel's origin.
+    const int outer = mini ? 4 : 21;
+    static constexpr int widths[5] = {110, 75, 110, 92, 92};
+    int y = 8;
+    for (int pos = 0; pos < 5; ++pos) {
+      const int f = order[static_cast<std::size_t>(pos)];
+      QWidget* l = label(f);
+      QWidget* in = input(f);
+      Place(l, 7, y);
+      if (in) in->setGeometry(7 + 46, y - 4, widths[f - 1], in->height());
+      if (f == 2 && in && c.chkHedge) {
+        Place(c.chkHedge, Right(in) + 3, in->y() + (mini ? 10 : 25));
+        if (c.lblHedge && l)
+          Place(c.lblHedge, l->x() + l->width() + in->width() + c.chkHedge->width() + 15, l->y() + 1);
+      }
+      if (QWidget* ud = upDown(f); ud && in)
+        ud->setGeometry(Right(in) + 2, in->y() + outer, ud->width(), in->height());
+      const QWidget* heightOf = f == 4 ? label(5) : l;
+      y += (heightOf ? heightOf->height() : 15) + 10;
+    }
+    if (c.btnEntrust) c.btnEntrust->setGeometry(86, y + 5, c.btnEntrust->width(), 30);
+    Place(c.btnPreEntrust, 10, 170);
+    Place(c.chkCancelBeforEntrust, 10, y - 1);
+    Place(c.lblCanceBeforEntrust, 25, y);
+  }
+  // Tab order: the fields in their order, then the order button.
+  QWidget* previous = nullptr;
+  for (int pos = 0; pos < 5; ++pos) {
+    QWidget* in = input(order[static_cast<std::size_t>(pos)]);
+    if (!in) continue;
+    if (previous) QWidget::setTabOrder(previous, in);
+    previous = in;
+  }
+  if (previous && c.btnEntrust) QWidget::setTabOrder(previous, c.btnEntrust);
+}
+
+void TSetEntrustOrder::ArrangeInfoBoxes(const TInfoBoxes& b, bool horizontal) {
+  TInfoBox* boxes[6] = {b.lbledtEnableMoney,  b.lbledtBuyHoldInfo, b.lbledtSellHoldInfo,
+                        b.lbledtEnableAmount, b.lbledtDownLimit,   b.lbledtUpLimit};
+  if (horizontal) {
+    static constexpr int gaps[6] = {0, 30, 30, 40, 40, 40};
+    static constexpr int widths[6] = {115, 70, 70, 50, 75, 75};
+    int x = 45;
+    for (int i = 0; i < 6; ++i) {
+      if (!boxes[i]) continue;
+      x += gaps[i];
+      boxes[i]->PlaceAt(x, 5, widths[i]);
+      x += widths[i];
+    }
+  } else {
+    int top = 2;
+    for (TInfoBox* box : boxes) {
+      if (!box) continue;
+      box->PlaceAt(48, top, 121);
+      top = box->y() + box->height() - 1;
+    }
+  }
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,107 @@
+#pragma once
+// TfrmMiniEntrust, "迷你委托": the small always-on-top order ticket shown
+// modally in place of the main window. It enters single orders with the
+// shared entry controls and smart price box, shows the contract's limits,
+// money, holdings and maximum amount, checks its inputs, fills an order
+// record and sends it through the main window's send routine. Answers reach
+// it through IMiniEntrust while it shows.
+
+#include <QDialog>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/orders/uEntryRules.h"
+#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/seam/IAnswerViews.h"
+
+class QCheckBox;
+class QLabel;
+
+namespace fxdesk {
+
+class TEntryBox;
+class TInfoBox;
+
+// What the mini window needs of the main window.
+class IMiniEntrustHost {
+ public:
+  virtual ~IMiniEntrustHost() = default;
+  virtual const TEntryOptions& EntryOptions() const = 0;
+  virtual std::string BillFlag() const = 0;  // tabconfirm_flag
+  virtual std::string Token() const = 0;     // scrambled session token
+  virtual std::string GetContractExchType(std::string_view code) = 0;
+  virtual std::string GetFuturesAccount(std::string_view exch, std::string_view hedge) = 0;
+  virtual void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) = 0;
+  virtual int GetPriceDecimals(std::string_view code) = 0;
+  // Completes the head, confirms when asked to, logs and sends; false when
+  // declined or not sent.
+  virtual bool ConfirmAndSendEntrust(const TEntrustRecord& record) = 0;
+  virtual void CheckContract(std::string_view code, std::string_view exchange) = 0;
+  virtual void CheckEntrustPrice(std::string_view exchange, std::string_view code, std::string_view hedge,
+                                 std::string_view price, std::string_view direction, std::string_view bs) = 0;
+  virtual std::string SubscribedCodes() const = 0;
+  virtual void SubscribeVisibleQuotes(std::string_view codes) = 0;
+  // The main window's code box items, the account folder, its top-most state.
+  virtual std::vector<std::string> CodeItems() const = 0;
+  virtual std::filesystem::path AccountDir() const = 0;
+  virtual void SetMainTopMost(bool topMost) = 0;
+};
+
+class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
+  Q_OBJECT
+
+ public:
+  TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent = nullptr);
+  ~TfrmMiniEntrust() override;
+
+  TEntryBox& Entry() { return *entry_; }
+  QLabel* lblHint = nullptr;
+  TInfoBox* lbledtEnableMoney = nullptr;
+  TInfoBox* lbledtHoldInfo = nullptr;
+  TInfoBox* lbledtEnableAmount = nullptr;
+  TInfoBox* lbledtDownLimit = nullptr;
+  TInfoBox* lbledtUpLimit = nullptr;
+  QCheckBox* chkTopShow = nullptr;
+  int FFirstControl = 1;
+
+  // ---- IMiniEntrust
+  bool IsShowing() const override { return isVisible(); }
+  void ApplyContractCheck(bool ok, TBizUnpacker& unpacker) override;
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override;
+  void SetEnableAmount(std::string_view text) override;
+  void ShowEntrustResult(int kind, std::string_view text) override;
+
+  // nullptr empties the information panel.
+  void ShowContractInfo(TBizUnpacker* answer);
+  // The checks; true with the record filled when the order may go.
+  bool BuildMiniEntrust(TEntrustRecord& record);
+  void btnEntrustClick();
+  void FocusFirstControl();
+  void ArrangeControls();
+  // The follow-price routine writes into the price box.
+  TEntryBox* FollowTarget() { return entry_.get(); }
+
+  void FormShow();
+  void FormClose();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void RunPriceCheck();
+  void CodeExit();
+  void CodeKeyUp();
+  double LimitOf(const TInfoBox* box) const;
+
+  IMiniEntrustHost& host_;
+  QWidget* pnlEntrustInput_ = nullptr;
+  std::unique_ptr<TEntryBox> entry_;
+  bool closed_ = false;
+};
+
+}  // namespace fxdesk
