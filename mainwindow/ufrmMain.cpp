@@ -13,6 +13,7 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -25,7 +26,9 @@
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/ModalDialogs.h"
+#include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/FixedConstants.h"
@@ -101,6 +104,25 @@ void TfrmMain::BuildPanels() {
   center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
   panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
   center->addWidget(panels_.pnlTrade, Align::Client);
+  TEntryHooks entryHooks;
+  entryHooks.SendCheck = [this](std::int32_t functionNo, const TEntrustRecord& record) {
+    if (TFuturesR4Comm* trade = core_->Trade()) {
+      if (functionNo == FN_CHECK_CONTRACT) trade->CheckContract(record);
+      if (functionNo == FN_CHECK_ENTRUST_PRICE) trade->CheckEntrustPrice(record);
+    }
+  };
+  entryHooks.WithdrawThenEntrust = [this](const TEntrustRecord& record) {
+    TFuturesR4Comm* trade = core_->Trade();
+    return trade != nullptr && trade->WithdrawThenEntrust(record, 1);
+  };
+  entryHooks.FetchContractInfo = [this](std::string_view code, std::string_view exch,
+                                        TContractPriceText& out) {
+    TFuturesR4Comm* trade = core_->Trade();
+    return trade != nullptr && trade->FetchContractInfo(code, exch, out);
+  };
+  entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
+                                              std::move(entryHooks));
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -334,8 +356,45 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move(place->Left, place->Top);
   else
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
+    entryPanel_->ApplySettings(settings, ini->parent_path());
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
+
+void TfrmMain::FillEntrustHeader(TEntrustRecord& record) {
+  fxdesk::FillEntrustHeader(record, session_, operator_);
+}
+
+std::string TfrmMain::GetContractExchType(std::string_view code) {
+  return fxdesk::GetContractExchType(lists_, code);
+}
+
+std::string TfrmMain::GetFuturesAccount(std::string_view exchType, std::string_view hedge) {
+  return fxdesk::GetFuturesAccount(lists_, exchType, hedge);
+}
+
+bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
+  TFuturesR4Comm* trade = core_->Trade();
+  if (trade == nullptr) return false;
+  trade->SendEntrust(record);
+  return true;
+}
+
+void TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {
+  if (entryPanel_) entryPanel_->ConfirmAndSendEntrust(record);
+}
+
+void TfrmMain::ShowContractInfo(TBizUnpacker& unpacker) {
+  if (entryPanel_) entryPanel_->ShowContractInfo(&unpacker);
+}
+
+void TfrmMain::CheckContract(std::string_view code, std::string_view exchange) {
+  if (entryPanel_) entryPanel_->CheckContract(code, exchange);
+}
+
+void TfrmMain::FollowEntrustPrice(const TQuoteRecord& quote) {
+  if (entryPanel_) entryPanel_->FollowEntrustPrice(quote);
+}
 
 }  // namespace fxdesk

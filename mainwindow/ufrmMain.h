@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/login/uLoginServices.h"
+#include "mainwindow/entry/uEntryPanel.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -141,6 +142,18 @@ class TfrmMain : public QMainWindow,
   void AppendBillText(std::string_view text) override;
   void QueryBill(std::string_view key) override;
   void QueryBailInfo(std::string_view positionStr) override;
+  // The order entry (mainwindow/entry/).
+  void FillEntrustHeader(TEntrustRecord& record) override;
+  std::string GetContractExchType(std::string_view code) override;
+  std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override;
+  bool SendEntrust(const TEntrustRecord& record) override;
+  void ConfirmAndSendEntrust(const TEntrustRecord& record) override;
+  IEntryPanel* EntryPanel() override { return entryPanel_.get(); }
+  IMiniEntrust* MiniEntrust() override { return entryPanel_ ? entryPanel_->MiniEntrust() : nullptr; }
+  void ShowContractInfo(TBizUnpacker& unpacker) override;
+  void CheckContract(std::string_view code, std::string_view exchange) override;
+  void FollowEntrustPrice(const TQuoteRecord& quote) override;
+  TEntryPanel* Entry() { return entryPanel_.get(); }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -193,6 +206,7 @@ class TfrmMain : public QMainWindow,
   TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* lblEntrustHint_ = nullptr;
+  std::unique_ptr<TEntryPanel> entryPanel_;
 };
 
 // The single main window while it exists, else null.

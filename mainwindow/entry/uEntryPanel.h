@@ -23,6 +23,7 @@
 //                                  box, pre-order button)
 
 #include <QObject>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "dialogs/orders/uEntryRules.h"
+#include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/seam/IAnswerViews.h"
 
@@ -46,7 +48,8 @@ class TBizUnpacker;
 namespace fxdesk {
 
 class IMainWindowServices;
-class TFuturesR4Comm;
+class TEntryBox;
+class TfrmMiniEntrust;
 class TPriceEdit;
 class TUpDown;
 class TInfoBox;
@@ -54,25 +57,34 @@ struct TTradeSettings;
 struct TQuoteRecord;
 
 // Modes of SubmitEntrust.
-inline constexpr int kSubmitNormal = 0;   // order button, Enter in the price box, mini window
+inline constexpr int kSubmitNormal = 0;    // order button, Enter in the price box, mini window
 inline constexpr int kSubmitOneClick = 4;  // one-click orders
 
 // What the panel needs from other components of the window. Every hook may be
 // left empty: the panel then does without (no trade link: nothing is sent).
 struct TEntryHooks {
-  // The trade link the checks and orders go out on.
-  std::function<TFuturesR4Comm*()> TradeLink;
+  // The trade link's requests: 634010 (FN_CHECK_CONTRACT) and 634011
+  // (FN_CHECK_ENTRUST_PRICE) sent asynchronously.
+  std::function<void(std::int32_t functionNo, const TEntrustRecord& record)> SendCheck;
+  // TFuturesR4Comm::WithdrawThenEntrust(record, 1): cancels the contract's
+  // working orders, then sends (true) or leaves the order to follow (false).
+  std::function<bool(const TEntrustRecord& record)> WithdrawThenEntrust;
+  // TFuturesR4Comm::FetchContractInfo (634010, synchronous).
+  std::function<bool(std::string_view code, std::string_view exchange, TContractPriceText& out)>
+      FetchContractInfo;
   // The trade page control: the index of the page it shows and a switch to a
   // page by index (the pre-order page "预埋挂单" is kTradePagePreEntrust).
   std::function<int()> TradePageIndex;
   std::function<void(int)> ShowTradePage;
+  // Width of a left panel or height of a top one (TfrmMain::SetPanelExtent).
+  std::function<void(QWidget* panel, int extent)> SetPanelExtent;
   // The price pages show a contract typed into the code box (exchange digit
   // 1..4 of its exchange type).
   std::function<void(int exchangeDigit, const std::string& code)> GotoPriceCode;
   // A reverse open is running (its order goes without confirmation).
   std::function<bool()> ReverseOpenRunning;
   // The order-entry plug-in handles picked quotes: returns true when a
-  // plug-in took the quote-picked text (then the panel is left alone).
+  // plug-in took the quote-picked text (the panel is then left alone).
   std::function<bool(const std::string& quotePicked)> SendQuoteToPlugin;
   // The first order of the session starts the periodic refresh.
   std::function<void()> StartRefreshTimer;
@@ -209,21 +221,13 @@ class TEntryPanel : public QObject, public IEntryPanel {
   TInfoBox* lbledtUpLimit = nullptr;
 
   // ---- event handlers
-  void cbbEntrustCodeChange();
   void cbbEntrustCodeExit();
   void cbbEntrustCodeKeyUp();
-  void cbbEntrustCodeEnter();
-  void cbbEntrustBSChange();
-  void cbbEntrustKPChange();
-  void lblEntrustKPDblClick();
-  void lblHedgeClick();
   void chkCancelBeforEntrustClick();
   void lblCanceBeforEntrustDblClick();
-  void lblEntrustPriceDblClick();
-  void udEntrustPriceClick(bool up);
-  void udEntrustAmountClick(bool up);
-  void edtEntrustPrice1Exit();
-  void edtEntrustPriceEnter();
+
+  // The shared entry controls and their handling.
+  TEntryBox& Box() { return *box_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -231,19 +235,15 @@ class TEntryPanel : public QObject, public IEntryPanel {
  private:
   class TMiniHost;
   void BuildControls();
-  void SetSideHint();
-  void SetOpenCloseHint();
-  std::string PriceCheckDirection() const;
-  std::string HedgeFlag() const;
-  void ShowStatus(std::uint8_t kind, std::string_view text);
+  void WireBox();
   void RunPriceCheck();
-  bool HandleEntryKey(QWidget* control, QKeyEvent* event);
+  void ShowStatus(std::uint8_t kind, std::string_view text);
   void SaveParam(const char* key, const std::string& value);
-  std::string ReadEntryOrder();
   void ShowCancelScopeCaption();
   void ApplyPickedEntry(const TPickedEntry& entry);
   void RestoreEntryArea();
-  bool OneClickActive() const;
+  bool MultiplierActive() const;
+  void FollowInto(TEntryBox& box, const TQuoteRecord& quote);
 
   IMainWindowServices& main_;
   QWidget* pnlEntrust_;
@@ -253,18 +253,13 @@ class TEntryPanel : public QObject, public IEntryPanel {
   TEntryOptions options_;
   std::filesystem::path accountDir_;
   std::vector<TPriceLink> priceLinks_;
-  TSmartPriceState smart_;
+  std::unique_ptr<TEntryBox> box_;
   int entryFirstField_ = 1;
-  int codeTag_ = 0;
-  std::string codeHint_;
-  std::string sideHint_ = "1";
-  std::string openCloseHint_ = "1";
   int cancelScope_ = 0;
-  int priceMode_ = 0;
   bool horizontal_ = false;
   bool refreshStarted_ = false;
-  bool clearingCode_ = false;
   std::unique_ptr<TMiniHost> miniHost_;
+  TfrmMiniEntrust* mini_ = nullptr;
 };
 
 }  // namespace fxdesk

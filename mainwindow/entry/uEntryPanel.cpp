@@ -1,0 +1,666 @@
+#include "mainwindow/entry/uEntryPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QWidget>
+
+#include "dialogs/orders/uEntryBox.h"
+#include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/uRCSetEntrustOrder.h"
+#include "dialogs/orders/ufrmMiniEntrust.h"
+#include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/settings/uSettingsCsv.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/records/uQuoteRecords.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/seam/IMainWindowServices.h"
+
+namespace fxdesk {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string ReplaceBars(std::string text) {
+  for (std::size_t p = text.find('|'); p != std::string::npos; p = text.find('|', p + 1)) text[p] = '\n';
+  return text;
+}
+
+}  // namespace
+
+// The mini order window's view of the main window.
+class TEntryPanel::TMiniHost final : public IMiniEntrustHost {
+ public:
+  explicit TMiniHost(TEntryPanel& panel) : p_(panel) {}
+  const TEntryOptions& EntryOptions() const override { return p_.options_; }
+  std::string BillFlag() const override { return p_.main_.Operator().TabConfirmFlag; }
+  std::string Token() const override { return SessionToken(p_.main_.Session()); }
+  std::string GetContractExchType(std::string_view code) override {
+    return p_.main_.GetContractExchType(code);
+  }
+  std::string GetFuturesAccount(std::string_view exch, std::string_view hedge) override {
+    return p_.main_.GetFuturesAccount(exch, hedge);
+  }
+  void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override {
+    p_.main_.FindContract(code, exchange, storedCode);
+  }
+  int GetPriceDecimals(std::string_view code) override { return p_.main_.GetPriceDecimals(code); }
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record) override {
+    return p_.ConfirmAndSendEntrust(record);
+  }
+  void CheckContract(std::string_view code, std::string_view exchange) override {
+    p_.CheckContract(code, exchange);
+  }
+  void CheckEntrustPrice(std::string_view exchange, std::string_view code, std::string_view hedge,
+                         std::string_view price, std::string_view direction, std::string_view bs) override {
+    p_.CheckEntrustPrice(exchange, code, hedge, price, direction, bs);
+  }
+  std::string SubscribedCodes() const override { return p_.main_.SubscribedCodes(); }
+  void SubscribeVisibleQuotes(std::string_view codes) override { p_.main_.SubscribeVisibleQuotes(codes); }
+  std::vector<std::string> CodeItems() const override {
+    std::vector<std::string> items;
+    for (int i = 0; i < p_.cbbEntrustCode->count(); ++i)
+      items.push_back(p_.cbbEntrustCode->itemText(i).toStdString());
+    return items;
+  }
+  std::filesystem::path AccountDir() const override { return p_.accountDir_; }
+  void SetMainTopMost(bool topMost) override {
+    QWidget* w = p_.pnlEntrust_->window();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+  }
+
+ private:
+  TEntryPanel& p_;
+};
+
+TEntryPanel::TEntryPanel(IMainWindowServices& main, QWidget* pnlEntrust, QWidget* pnlEntrustHorizontal,
+                         TEntryHooks hooks)
+    : QObject(pnlEntrust),
+      main_(main),
+      pnlEntrust_(pnlEntrust),
+      pnlEntrustHorizontal_(pnlEntrustHorizontal),
+      hooks_(std::move(hooks)),
+      miniHost_(std::make_unique<TMiniHost>(*this)) {
+  BuildControls();
+  WireBox();
+  SetEntryPanelLayout(false);
+}
+
+TEntryPanel::~TEntryPanel() = default;
+
+void TEntryPanel::BuildControls() {
+  pnlEntrustInput = new QWidget(pnlEntrust_);
+  pnlEntrustInput->setGeometry(0, 21, 181, 180);
+  box_ = std::make_unique<TEntryBox>(pnlEntrustInput, pnlEntrust_, options_, false);
+  TEntryBox& b = *box_;
+  lblEntrustCode = b.lblEntrustCode;
+  cbbEntrustCode = b.cbbEntrustCode;
+  lblEntrustBS = b.lblEntrustBS;
+  cbbEntrustBS = b.cbbEntrustBS;
+  lblEntrustKP = b.lblEntrustKP;
+  cbbEntrustKP = b.cbbEntrustKP;
+  lblEntrustPrice = b.lblEntrustPrice;
+  edtEntrustPrice = b.edtEntrustPrice;
+  udEntrustPrice = b.udEntrustPrice;
+  lblEntrustAmount = b.lblEntrustAmount;
+  edtEntrustAmount = b.edtEntrustAmount;
+  udEntrustAmount = b.udEntrustAmount;
+  chkHedge = b.chkHedge;
+  lblHedge = b.lblHedge;
+  btnEntrust = b.btnEntrust;
+  imgEntrustBG = b.imgEntrustBG;
+
+  chkCancelBeforEntrust = new QCheckBox(pnlEntrustInput);
+  chkCancelBeforEntrust->setObjectName(QStringLiteral("chkCancelBeforEntrust"));
+  chkCancelBeforEntrust->setFocusPolicy(Qt::NoFocus);
+  chkCancelBeforEntrust->resize(15, 15);
+  lblCanceBeforEntrust = new QLabel(QString::fromUtf8(CancelScopeCaption(0)), pnlEntrustInput);
+  lblCanceBeforEntrust->setObjectName(QStringLiteral("lblCanceBeforEntrust"));
+  lblCanceBeforEntrust->installEventFilter(this);
+
+  pnlEntrustInfo = new QWidget(pnlEntrust_);
+  pnlEntrustInfo->setObjectName(QStringLiteral("pnlEntrustInfo"));
+  lbledtEnableMoney = new TInfoBox(QStringLiteral("可用金"), pnlEntrustInfo);
+  lbledtBuyHoldInfo = new TInfoBox(QStringLiteral("买持"), pnlEntrustInfo);
+  lbledtSellHoldInfo = new TInfoBox(QStringLiteral("卖持"), pnlEntrustInfo);
+  lbledtEnableAmount = new TInfoBox(QStringLiteral("最大量"), pnlEntrustInfo);
+  lbledtDownLimit = new TInfoBox(QStringLiteral("跌停价"), pnlEntrustInfo);
+  lbledtUpLimit = new TInfoBox(QStringLiteral("涨停价"), pnlEntrustInfo);
+  lbledtEnableMoney->setObjectName(QStringLiteral("lbledtEnableMoney"));
+  lbledtBuyHoldInfo->setObjectName(QStringLiteral("lbledtBuyHoldInfo"));
+  lbledtSellHoldInfo->setObjectName(QStringLiteral("lbledtSellHoldInfo"));
+  lbledtEnableAmount->setObjectName(QStringLiteral("lbledtEnableAmount"));
+  lbledtDownLimit->setObjectName(QStringLiteral("lbledtDownLimit"));
+  lbledtUpLimit->setObjectName(QStringLiteral("lbledtUpLimit"));
+  lbledtDownLimit->setStyleSheet(QStringLiteral("color: green;"));
+  lbledtUpLimit->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+void TEntryPanel::WireBox() {
+  TEntryBox& b = *box_;
+  b.status = [this](std::uint8_t kind, std::string_view text) { ShowStatus(kind, text); };
+  b.upLimit = [this] { return answers::NumberOrZero(lbledtUpLimit->Text()); };
+  b.downLimit = [this] { return answers::NumberOrZero(lbledtDownLimit->Text()); };
+  b.clearInfo = [this] { ShowContractInfo(nullptr); };
+  b.codeExit = [this] { cbbEntrustCodeExit(); };
+  b.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
+  b.priceCheck = [this] { RunPriceCheck(); };
+  b.submitFromPrice = [this] {
+    btnEntrust->setEnabled(false);
+    bool sent = false;
+    try {
+      sent = SubmitEntrust(kSubmitNormal);
+    } catch (...) {
+      btnEntrust->setEnabled(true);
+      throw;
+    }
+    btnEntrust->setEnabled(true);
+    if (sent && !options_.DonotClearLastEntrustData) FocusFirstEntryField();
+  };
+  b.priceModeChanged = [this](int mode) {
+    const std::string code = box_->Code();
+    if (mode == 1 && !code.empty()) {
+      const std::string subscribed = main_.SubscribedCodes();
+      if (("," + subscribed + ",").find("," + code + ",") == std::string::npos)
+        main_.SubscribeVisibleQuotes(subscribed + "," + code);
+    }
+    SaveParam("FlashEntrustPrice", std::to_string(mode));
+  };
+  connect(btnEntrust, &QPushButton::clicked, this, [this] { btnEntrustClick(); });
+  connect(chkCancelBeforEntrust, &QCheckBox::clicked, this, [this] { chkCancelBeforEntrustClick(); });
+}
+
+void TEntryPanel::ShowStatus(std::uint8_t kind, std::string_view text) {
+  main_.ShowStatusMessage(kind, text);
+}
+
+void TEntryPanel::SaveParam(const char* key, const std::string& value) {
+  if (accountDir_.empty()) return;
+  platform::IniFile(accountDir_ / kTradeIniFile).writeString("Param", key, value);
+}
+
+void TEntryPanel::ApplySettings(const TTradeSettings& s, const std::filesystem::path& accountDir) {
+  accountDir_ = accountDir;
+  options_.UpDownTab = s.UpDownTab;
+  options_.LeftRightTab = s.LeftRightTab;
+  options_.EnablePriceEnter = s.EnablePriceEnter;
+  options_.EnableSmartPrice = s.EnableSmartPrice;
+  options_.UseQuickCode = s.UseQuickCode;
+  options_.UseQuickMode = s.UseQuickMode;
+  options_.QuickCodes = s.QuickCodes;
+  options_.QuickModes = s.QuickModes;
+  options_.TabCancelCode = s.TabCancelCode;
+  options_.DonotClearLastEntrustData = s.DonotClearLastEntrustData;
+  options_.DlClickWithDrawShowMessageBox = s.DlClickWithDrawShowMessageBox;
+  options_.ConfirmEntrust = s.ConfirmEntrust;
+  options_.UsePriceLink = s.UsePriceLink;
+  options_.FlashEntrustPrice = s.FlashEntrustPrice;
+  platform::IniFile ini(accountDir_ / kTradeIniFile);
+  options_.CancelBeforEntrust = ini.readString("Param", "CancelBeforEntrust", "0") == "1";
+  options_.CancelBeforEntrustType = ini.readInteger("Param", "CancelBeforEntrustType", 0);
+  if (options_.CancelBeforEntrustType < 0 || options_.CancelBeforEntrustType > 2)
+    options_.CancelBeforEntrustType = 0;
+
+  chkCancelBeforEntrust->setChecked(options_.CancelBeforEntrust);
+  cancelScope_ = options_.CancelBeforEntrustType;
+  ShowCancelScopeCaption();
+  box_->SetPriceMode(options_.FlashEntrustPrice);
+  std::vector<std::string> lines;
+  ReadDefaultAmountLines(accountDir_ / "DefaultAmount.csv", lines);
+  priceLinks_ = ParsePriceLinks(lines);
+
+  SetEntryPanelLayout(s.EntrustStyle == 0);
+  ApplyEntryOrder();
+  FocusFirstEntryField();
+}
+
+void TEntryPanel::SetOneClickControls(const TOneClickControls& controls) {
+  oneClick_ = controls;
+  SetEntryPanelLayout(horizontal_);
+  ApplyEntryOrder();
+}
+
+// ---- the order road
+
+void TEntryPanel::btnEntrustClick() {
+  btnEntrust->setEnabled(false);
+  bool sent = false;
+  try {
+    sent = SubmitEntrust(kSubmitNormal);
+  } catch (...) {
+    btnEntrust->setEnabled(true);
+    throw;
+  }
+  btnEntrust->setEnabled(true);
+  if (sent) FocusFirstEntryField();
+}
+
+bool TEntryPanel::MultiplierActive() const {
+  return oneClick_.edtRadio != nullptr && oneClick_.edtRadio->isEnabled() && !oneClick_.edtRadio->isHidden();
+}
+
+bool TEntryPanel::ValidateEntrust(TEntrustRecord& record) {
+  TEntryBox& b = *box_;
+  TEntryInput in;
+  in.billFlag = main_.Operator().TabConfirmFlag;
+  in.openCloseIndex = cbbEntrustKP->currentIndex();
+  in.code = b.Code();
+  in.sideText = b.SideText();
+  in.openCloseText = b.OpenCloseText();
+  in.price = b.PriceText();
+  in.amount = b.AmountText();
+  in.codeHint = b.codeHint;
+  in.hedge = chkHedge->isChecked();
+  in.multiplierActive = MultiplierActive();
+  if (in.multiplierActive) in.multiplierText = oneClick_.edtRadio->text().toStdString();
+  in.token = SessionToken(main_.Session());
+  if (const std::string side = SideHintOf(in.sideText); !side.empty()) b.sideHint = side;
+  if (const std::string oc = OpenCloseHintOf(in.openCloseText); !oc.empty()) b.openCloseHint = oc;
+  TEntryLookups lookups{
+      [this](std::string_view c) { return main_.GetContractExchType(c); },
+      [this](std::string_view x, std::string_view h) { return main_.GetFuturesAccount(x, h); }};
+  const TEntryCheck check = ValidateEntry(in, lookups, record, b.codeHint);
+  if (!check.ok) {
+    ShowStatus(kStatusError, check.message);
+    if (check.focus != TEntryField::None) b.FieldControl(static_cast<int>(check.focus))->setFocus();
+    return false;
+  }
+  ShowStatus(kStatusInfo, "");
+  return true;
+}
+
+bool TEntryPanel::SubmitEntrust(int mode) {
+  TEntrustRecord record{};
+  if (!ValidateEntrust(record)) return false;
+  ApplySourceAndKind(record, mode);
+  bool result = false;
+  const bool normalMode = mode == kSubmitNormal || mode == kSubmitOneClick;
+  if (!normalMode || !chkCancelBeforEntrust->isChecked()) {
+    // A declined confirmation is not an order sent.
+    result = ConfirmAndSendEntrust(record);
+  } else if (options_.DlClickWithDrawShowMessageBox) {
+    const std::string contract = platform::readFixed(record.contract_code);
+    const auto answer = platform::ui::messageBox(
+        pnlEntrust_->window(), CancelBeforeQuestion(contract, cancelScope_), "撤单确认",
+        platform::ui::MsgIcon::Question, platform::ui::MsgButtons::YesNo);
+    result = answer == platform::ui::MsgResult::Yes ? CancelBeforeEntrust(record, cancelScope_)
+                                                    : ConfirmAndSendEntrust(record);
+  } else {
+    result = CancelBeforeEntrust(record, cancelScope_);
+  }
+  if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() == kTradePagePreEntrust)
+    hooks_.ShowTradePage(kTradePageOrders);
+  return result;
+}
+
+bool TEntryPanel::ConfirmAndSendEntrust(const TEntrustRecord& in) {
+  TEntrustRecord r = in;
+  ShowStatus(kStatusInfo, "");
+  const TSessionRecord& session = main_.Session();
+  platform::writeFixed(r.fund_account, SessionFundAccount(session));
+  SetEntrustPassword(r, SessionPassword(session));
+  platform::writeFixed(r.op_station, OperatorStation(main_.Operator()));
+  r.futu_entrust_prop = EntrustPropOf(platform::readFixed(r.futu_entrust_price));
+  const std::string text = EntrustOrderText(r);
+
+  const bool reverseOpen = hooks_.ReverseOpenRunning && hooks_.ReverseOpenRunning();
+  const bool oneClick = oneClick_.chkQuickEntrust != nullptr && oneClick_.chkQuickEntrust->isChecked();
+  if (options_.ConfirmEntrust && !reverseOpen && !oneClick) {
+    const auto answer =
+        platform::ui::messageBox(pnlEntrust_->window(), ReplaceBars(text), "下单确认",
+                                 platform::ui::MsgIcon::Question, platform::ui::MsgButtons::YesNo);
+    if (answer != platform::ui::MsgResult::Yes) return false;
+  }
+  main_.WriteLog(1, QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")).toStdString() + " ->" +
+                        "委托单：" + text + "|" + TBusinessToolKit::EntrustSourceText(r.entrust_source));
+  if (!main_.SendEntrust(r)) return false;
+  main_.ShowWaitingAnswer(FN_SEND_ENTRUST);
+  if (!options_.DonotClearLastEntrustData) {
+    box_->SetPriceText("");
+    box_->SetAmountText("");
+  }
+  if (!refreshStarted_) {
+    refreshStarted_ = true;
+    if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
+  }
+  return true;
+}
+
+bool TEntryPanel::CancelBeforeEntrust(const TEntrustRecord& in, int scope) {
+  TEntrustRecord r = in;
+  const TSessionRecord& session = main_.Session();
+  platform::writeFixed(r.fund_account, SessionFundAccount(session));
+  SetEntrustPassword(r, SessionPassword(session));
+  platform::writeFixed(r.op_station, OperatorStation(main_.Operator()));
+  r.withdraw_direction = scope;
+  r.withdraw_bs = kWithdrawBsBoth;
+  r.futu_entrust_prop = EntrustPropOf(platform::readFixed(r.futu_entrust_price));
+  return hooks_.WithdrawThenEntrust ? hooks_.WithdrawThenEntrust(r) : false;
+}
+
+void TEntryPanel::FocusFirstEntryField() { box_->FocusField(entryFirstField_); }
+
+// ---- contract checks
+
+void TEntryPanel::CheckContract(std::string_view code, std::string_view exchange) {
+  TEntrustRecord r{};
+  main_.FillEntrustHeader(r);
+  std::string exch(exchange);
+  if (exch.empty()) {
+    std::string stored;
+    main_.FindContract(code, exch, stored);
+  }
+  const std::string hedge = mini_ && mini_->IsShowing() ? mini_->Entry().HedgeFlag() : box_->HedgeFlag();
+  platform::writeFixed(r.futu_exch_type, exch);
+  platform::writeFixed(r.hedge_type, hedge);
+  platform::writeFixed(r.futures_account, main_.GetFuturesAccount(exch, hedge));
+  platform::writeFixed(r.contract_code, platform::trimBlanks(code));
+  if (hooks_.SendCheck) hooks_.SendCheck(FN_CHECK_CONTRACT, r);
+}
+
+void TEntryPanel::CheckEntrustPrice(std::string_view exchange, std::string_view code, std::string_view hedge,
+                                    std::string_view price, std::string_view direction, std::string_view bs) {
+  TEntrustRecord r{};
+  main_.FillEntrustHeader(r);
+  platform::writeFixed(r.futu_exch_type, exchange);
+  platform::writeFixed(r.contract_code, platform::trimBlanks(code));
+  platform::writeFixed(r.hedge_type, hedge);
+  platform::writeFixed(r.futu_entrust_price, price);
+  platform::writeFixed(r.futures_direction, direction);
+  platform::writeFixed(r.entrust_bs, bs);
+  platform::writeFixed(r.futures_account, main_.GetFuturesAccount(exchange, hedge));
+  if (hooks_.SendCheck) hooks_.SendCheck(FN_CHECK_ENTRUST_PRICE, r);
+  main_.ShowWaitingAnswer(FN_CHECK_ENTRUST_PRICE);
+}
+
+void TEntryPanel::RunPriceCheck() {
+  TEntryBox& b = *box_;
+  CheckEntrustPrice(b.codeHint, b.Code(), b.HedgeFlag(), "0", b.PriceCheckDirection(), b.sideHint);
+}
+
+void TEntryPanel::ShowContractInfo(TBizUnpacker* answer) {
+  if (!answer) {
+    for (TInfoBox* box : {lbledtUpLimit, lbledtDownLimit, lbledtEnableMoney, lbledtBuyHoldInfo,
+                          lbledtSellHoldInfo, lbledtEnableAmount})
+      box->clear();
+    return;
+  }
+  const std::string code = platform::trimBlanks(answer->FieldByName("contract_code")->AsText());
+  const auto t = ReadContractInfoTexts(*answer, PriceFormatOf(main_.GetPriceDecimals(code)));
+  const std::string* texts[5] = {&t.upLimit, &t.downLimit, &t.enableMoney, &t.buyAmount, &t.saleAmount};
+  TInfoBox* boxes[5] = {lbledtUpLimit, lbledtDownLimit, lbledtEnableMoney, lbledtBuyHoldInfo,
+                        lbledtSellHoldInfo};
+  for (int i = 0; i < t.filled; ++i) boxes[i]->SetText(*texts[i]);
+}
+
+void TEntryPanel::RefreshEntryInfo() {
+  std::string exch, stored;
+  main_.FindContract(box_->Code(), exch, stored);
+  if (exch.empty() || !hooks_.FetchContractInfo) return;
+  TContractPriceText t{};
+  if (!hooks_.FetchContractInfo(stored, exch, t)) return;
+  lbledtEnableMoney->SetText(platform::trimBlanks(platform::readFixed(t.enable_balance)));
+  lbledtBuyHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.buy_amount)));
+  lbledtSellHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.sale_amount)));
+  lbledtUpLimit->SetText(platform::trimBlanks(platform::readFixed(t.uplimited_price)));
+  lbledtDownLimit->SetText(platform::trimBlanks(platform::readFixed(t.downlimited_price)));
+}
+
+// ---- handlers
+
+void TEntryPanel::cbbEntrustCodeExit() {
+  TEntryBox& b = *box_;
+  if (b.codeTag != 1 || b.Code().empty()) return;
+  std::string exch, stored;
+  main_.FindContract(b.Code(), exch, stored);
+  b.SetCodeText(stored);
+  b.codeHint = exch;
+  CheckEntrustPrice(exch, b.Code(), b.HedgeFlag(), "0", b.PriceCheckDirection(), b.sideHint);
+  CheckContract(b.Code(), exch);
+}
+
+void TEntryPanel::cbbEntrustCodeKeyUp() {
+  TEntryBox& b = *box_;
+  const std::string code = b.Code();
+  if (code.size() <= 4) return;
+  std::string exch, stored;
+  main_.FindContract(code, exch, stored);
+  if (exch.empty()) return;
+  b.codeHint = exch;
+  CheckContract(code, exch);
+  CheckEntrustPrice(exch, stored, b.HedgeFlag(), "0", b.PriceCheckDirection(), b.sideHint);
+  if (hooks_.GotoPriceCode && exch.size() == 2 && exch[1] >= '1' && exch[1] <= '4')
+    hooks_.GotoPriceCode(exch[1] - '0', stored);
+}
+
+void TEntryPanel::chkCancelBeforEntrustClick() {
+  SaveParam("CancelBeforEntrust", chkCancelBeforEntrust->isChecked() ? "1" : "0");
+}
+
+void TEntryPanel::ShowCancelScopeCaption() {
+  lblCanceBeforEntrust->setText(QString::fromUtf8(CancelScopeCaption(cancelScope_)));
+  lblCanceBeforEntrust->adjustSize();
+}
+
+void TEntryPanel::lblCanceBeforEntrustDblClick() {
+  cancelScope_ = (cancelScope_ + 1) % 3;
+  ShowCancelScopeCaption();
+  SaveParam("CancelBeforEntrustType", std::to_string(cancelScope_));
+}
+
+bool TEntryPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lblCanceBeforEntrust && event->type() == QEvent::MouseButtonDblClick)
+    lblCanceBeforEntrustDblClick();
+  return false;
+}
+
+// ---- quote-linked entry
+
+void TEntryPanel::RestoreEntryArea() {
+  if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() > 5)
+    hooks_.ShowTradePage(kTradePageOrders);
+  SetEntryPanelLayout(horizontal_);
+}
+
+void TEntryPanel::ApplyPickedEntry(const TPickedEntry& e) {
+  if (!e.act) return;
+  TEntryBox& b = *box_;
+  if (!e.code.empty()) {
+    b.SetCodeText(e.code);
+    std::string exch, stored;
+    main_.FindContract(e.code, exch, stored);
+    b.codeHint = exch;
+    CheckContract(e.code, exch);
+  }
+  if (e.setPrice) b.SetPriceText("");
+  if (e.side >= 0) b.SetSideIndex(e.side);
+  if (e.openWhenEnabled && cbbEntrustKP->isEnabled()) cbbEntrustKP->setCurrentIndex(0);
+  if (e.setPrice) b.SetPriceText(e.price);
+  if (e.setAmount) b.SetAmountText(e.amount);
+  if (e.focusPrice) {
+    edtEntrustPrice->setFocus();
+    b.SelectAllPrice();
+  }
+}
+
+void TEntryPanel::PriceGridDblClick(const TPriceRowValues& row, std::string_view column) {
+  if (!options_.UsePriceLink) return;
+  if (hooks_.SendQuoteToPlugin && hooks_.SendQuoteToPlugin(PriceRowQuotePicked(row, column))) return;
+  RestoreEntryArea();
+  ApplyPickedEntry(PickFromPriceRow(row, column, priceLinks_, options_.EnableSmartPrice));
+}
+
+void TEntryPanel::ArbitGridDblClick(const TArbitRowValues& row, std::string_view column) {
+  if (!options_.UsePriceLink) return;
+  if (hooks_.SendQuoteToPlugin) hooks_.SendQuoteToPlugin(ArbitRowQuotePicked(row, column));
+}
+
+void TEntryPanel::LevelPriceDblClick(const TDepthFrameValues& frame, int row) {
+  if (!options_.UsePriceLink || platform::trimBlanks(frame.Code).empty()) return;
+  if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() > 4)
+    hooks_.ShowTradePage(kTradePageOrders);
+  if (hooks_.SendQuoteToPlugin && hooks_.SendQuoteToPlugin(DepthRowQuotePicked(frame, row))) return;
+  if (frame.Code.find('&') != std::string::npos) {
+    platform::ui::messageBox(pnlEntrust_->window(), "请先打开通用委托界面！", "操作提示",
+                             platform::ui::MsgIcon::Warning);
+    return;
+  }
+  ApplyPickedEntry(PickFromDepthRow(frame, row, priceLinks_, box_->Code()));
+}
+
+void TEntryPanel::FollowInto(TEntryBox& b, const TQuoteRecord& q) {
+  const std::string code = platform::trimBlanks(platform::readFixed(q.ContractCode));
+  if (b.priceMode == 0 || b.Code() != code) return;
+  const QString text = b.edtEntrustPrice->text();
+  if (b.edtEntrustPrice->selectedText() != text) return;
+  TFollowQuote quote{q.SellPrice1, q.BuyPrice1, q.CurrentPrice, q.UpLimitPrice, q.DownLimitPrice};
+  const auto price = FollowPriceText(b.cbbEntrustBS->currentIndex(), quote,
+                                     FindPriceLink(priceLinks_, b.Code()), main_.GetPriceDecimals(code));
+  if (!price) return;
+  b.SetPriceText(*price);
+  b.SelectAllPrice();
+}
+
+void TEntryPanel::FollowEntrustPrice(const TQuoteRecord& quote) {
+  FollowInto(*box_, quote);
+  if (mini_ && mini_->IsShowing()) FollowInto(mini_->Entry(), quote);
+}
+
+// ---- layout
+
+void TEntryPanel::ApplyEntryOrder() {
+  TEntryControls c = box_->Controls();
+  c.chkCancelBeforEntrust = chkCancelBeforEntrust;
+  c.lblCanceBeforEntrust = lblCanceBeforEntrust;
+  c.btnPreEntrust = oneClick_.btnPreEntrust;
+  c.chkQuickEntrust = oneClick_.chkQuickEntrust;
+  c.lblRealQuickEntrust = oneClick_.lblRealQuickEntrust;
+  const auto order = ParseEntryOrder(TSetEntrustOrder::ReadEntryOrder(accountDir_));
+  TSetEntrustOrder::PlaceEntryControls(c, order, horizontal_, false);
+  entryFirstField_ = order[0];
+  TSetEntrustOrder::ArrangeInfoBoxes({lbledtEnableMoney, lbledtBuyHoldInfo, lbledtSellHoldInfo,
+                                      lbledtEnableAmount, lbledtDownLimit, lbledtUpLimit},
+                                     horizontal_);
+}
+
+void TEntryPanel::SetEntryPanelLayout(bool horizontal) {
+  horizontal_ = horizontal;
+  QWidget* outer = horizontal ? pnlEntrustHorizontal_ : pnlEntrust_;
+  QWidget* moving[] = {box_->udEntrustPrice,    box_->udEntrustAmount,     box_->chkHedge,
+                       oneClick_.btnPreEntrust, oneClick_.chkQuickEntrust, oneClick_.lblRatio,
+                       oneClick_.edtRadio,      oneClick_.udRadio};
+  pnlEntrustInput->setParent(outer);
+  pnlEntrustInfo->setParent(outer);
+  if (horizontal) {
+    pnlEntrustInput->setGeometry(0, 0, 1600, 50);
+    pnlEntrustInfo->setGeometry(0, 50, 1600, 35);
+    if (hooks_.SetPanelExtent) {
+      hooks_.SetPanelExtent(pnlEntrustHorizontal_, 85);
+      hooks_.SetPanelExtent(pnlEntrust_, 0);
+    }
+  } else {
+    pnlEntrustInput->setGeometry(0, 21, 181, 180);
+    pnlEntrustInfo->setGeometry(0, 200, 171, 130);
+    if (hooks_.SetPanelExtent) {
+      hooks_.SetPanelExtent(pnlEntrustHorizontal_, 0);
+      hooks_.SetPanelExtent(pnlEntrust_, 181);
+    }
+  }
+  box_->imgEntrustBG->setGeometry(pnlEntrustInput->rect());
+  pnlEntrustInput->show();
+  pnlEntrustInfo->show();
+  for (QWidget* w : moving) {
+    if (!w) continue;
+    const bool hidden = w->isHidden();
+    w->setParent(outer);
+    w->setVisible(!hidden);
+    w->raise();
+  }
+}
+
+void TEntryPanel::SetQuickEntryGeometry(bool on) {
+  pnlEntrustInput->resize(pnlEntrustInput->width(), on ? 217 : 196);
+  pnlEntrustInfo->move(pnlEntrustInfo->x(), on ? 223 : 202);
+  for (QWidget* w : {static_cast<QWidget*>(oneClick_.lblRatio), static_cast<QWidget*>(oneClick_.edtRadio),
+                     oneClick_.udRadio}) {
+    if (!w) continue;
+    w->setVisible(on);
+    w->setEnabled(on);
+  }
+  if (on && oneClick_.lblRatio) oneClick_.lblRatio->resize(32, oneClick_.lblRatio->height());
+  if (on && oneClick_.edtRadio) {
+    oneClick_.edtRadio->resize(94, oneClick_.edtRadio->height());
+    oneClick_.edtRadio->setText(QStringLiteral("1"));
+  }
+  if (on && oneClick_.udRadio) oneClick_.udRadio->resize(16, oneClick_.udRadio->height());
+  chkCancelBeforEntrust->move(chkCancelBeforEntrust->x(), on ? 156 : 133);
+  lblCanceBeforEntrust->move(lblCanceBeforEntrust->x(), on ? 157 : 134);
+  if (oneClick_.btnPreEntrust) oneClick_.btnPreEntrust->move(oneClick_.btnPreEntrust->x(), on ? 195 : 172);
+  btnEntrust->move(btnEntrust->x(), on ? 163 : 140);
+  box_->imgEntrustBG->setGeometry(pnlEntrustInput->rect());
+}
+
+// ---- the mini order window
+
+IMiniEntrust* TEntryPanel::MiniEntrust() { return mini_; }
+
+void TEntryPanel::ShowMiniEntrust() {
+  QWidget* mainWindow = pnlEntrust_->window();
+  TfrmMiniEntrust mini(*miniHost_, mainWindow);
+  platform::IniFile ini(accountDir_ / kTradeIniFile);
+  const int top = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniX", 0);
+  const int left = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniY", 0);
+  if (top != 0 || left != 0) mini.move(left, top);
+  mini_ = &mini;
+  mainWindow->hide();
+  platform::ui::showModal(mini);
+  mini_ = nullptr;
+  mainWindow->show();
+}
+
+// ---- IEntryPanel
+
+std::string TEntryPanel::CodeText() const { return cbbEntrustCode->currentText().toStdString(); }
+void TEntryPanel::SetCodeText(std::string_view text) { box_->SetCodeText(text); }
+void TEntryPanel::SetCodeHint(std::string_view exchType) { box_->codeHint = exchType; }
+void TEntryPanel::SetCodeTag(int tag) { box_->codeTag = tag; }
+std::string TEntryPanel::PriceText() const { return box_->PriceText(); }
+void TEntryPanel::SetPriceText(std::string_view text) { box_->SetPriceText(text); }
+void TEntryPanel::SelectAllPrice() { box_->SelectAllPrice(); }
+int TEntryPanel::PriceMode() const { return box_->priceMode; }
+
+std::vector<std::string> TEntryPanel::OpenCloseItems() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < cbbEntrustKP->count(); ++i) items.push_back(cbbEntrustKP->itemText(i).toStdString());
+  return items;
+}
+
+std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
+void TEntryPanel::SetOpenCloseIndex(int index) { cbbEntrustKP->setCurrentIndex(index); }
+void TEntryPanel::AddOpenCloseItem(std::string_view text) { cbbEntrustKP->addItem(Q(text)); }
+
+void TEntryPanel::RemoveOpenCloseItem(std::string_view text) {
+  const int i = cbbEntrustKP->findText(Q(text));
+  if (i >= 0) cbbEntrustKP->removeItem(i);
+}
+
+int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
+void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
+void TEntryPanel::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
+void TEntryPanel::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
+
+}  // namespace fxdesk
