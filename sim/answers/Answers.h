@@ -28,6 +28,11 @@ void RegisterBankAnswers(FxSim& sim, Scenario& scenario);
 // The data dictionary (622101) and the contract margins in pages of 200
 // (1510); see sim/answers/Reference.cpp.
 void RegisterReferenceAnswers(FxSim& sim, Scenario& scenario);
+// The order entry's checks from the market and the book (634010 with limits,
+// money and holdings; 634011 with the hands that may be entered); they
+// replace the plain ones of RegisterAccountInfoAnswers. See
+// sim/answers/EntryChecks.cpp.
+void RegisterEntryCheckAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

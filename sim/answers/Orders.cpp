@@ -552,6 +552,26 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   });
 }
 
+SimEntryFigures SimEntryFiguresOf(FxSim& sim, std::string_view account, std::string_view contract,
+                                  std::string_view hedge) {
+  SimEntryFigures f;
+  f.enableBalance = kInitialBalance;
+  auto world = WorldOf(sim);
+  if (!world) return f;
+  const std::string a(account), c(contract), h(hedge);
+  const double margin = Margin(sim.GetScenario(), *world, a, sim.Quotes());
+  const double floating = Floating(sim.GetScenario(), *world, a, sim.Quotes());
+  const SimFund& fund = world->funds[a];
+  f.enableBalance = kInitialBalance + fund.realized + floating - fund.fare - margin;
+  if (auto held = world->positions.find(a); held != world->positions.end()) {
+    if (auto p = held->second.find({c, "1", h}); p != held->second.end()) f.longHands = p->second.amount;
+    if (auto p = held->second.find({c, "2", h}); p != held->second.end()) f.shortHands = p->second.amount;
+  }
+  f.closableLong = std::max(0, Closable(*world, a, c, "1", h));
+  f.closableShort = std::max(0, Closable(*world, a, c, "2", h));
+  return f;
+}
+
 void RegisterSimFundAnswer(FxSim& sim) {
   auto world = WorldOf(sim);
   if (!world) return;

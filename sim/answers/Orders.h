@@ -29,6 +29,19 @@ void RegisterSimFundAnswer(FxSim& sim);
 // `price` (tests and demo accounts).
 void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,
                     std::string_view hedge, int hands, double price);
+// What an account may still trade in a contract, from the same book: the
+// money available (rights less margin at the current quotes), the hands held
+// long and short, and the hands of each that working closing orders have not
+// claimed yet. Call with the sim's state lock held.
+struct SimEntryFigures {
+  double enableBalance = 0;
+  int longHands = 0;
+  int shortHands = 0;
+  int closableLong = 0;
+  int closableShort = 0;
+};
+SimEntryFigures SimEntryFiguresOf(FxSim& sim, std::string_view account, std::string_view contract,
+                                  std::string_view hedge);
 // Hands per fill (0: the whole rest at once).
 void SetSimFillChunk(FxSim& sim, int hands);
 
