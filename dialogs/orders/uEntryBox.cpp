@@ -348,6 +348,7 @@ bool TEntryBox::KeyDown(QWidget* control, QKeyEvent* event) {
     if (isAmount) udEntrustAmountClick(up);
   };
   std::uint16_t code = platform::focusKeyCode(*event);
+  if (code == 0) return false;  // not a key that moves or steps
   const auto shift = platform::focusShiftState(*event);
   platform::QtFocusMover mover(control);
   if (options_.UpDownTab) {
