@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "dialogs/orders/uEntryWidgets.h"
 #include "platform/core/TextUtil.h"
@@ -217,6 +218,8 @@ void TEntryBox::cbbEntrustKPChange() {
 }
 
 void TEntryBox::SetAutoOpenClose(bool automatic) {
+  // The caller runs the open/close change itself.
+  const QSignalBlocker quiet(cbbEntrustKP);
   if (automatic) {
     cbbEntrustKP->setCurrentIndex(cbbEntrustKP->findText(QString::fromUtf8(kAutoItem)));
     cbbEntrustKP->setStyleSheet(QStringLiteral("background-color: palette(button);"));

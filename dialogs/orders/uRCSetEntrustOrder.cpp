@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 
 #include "dialogs/orders/uEntryWidgets.h"
 #include "platform/core/IniFile.h"
@@ -130,7 +131,9 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       if (f == 2 && in && c.chkHedge) {
         Place(c.chkHedge, Right(in) + 3, in->y() + (mini ? 10 : 25));
         if (c.lblHedge && l)
-          Place(c.lblHedge, l->x() + l->width() + in->width() + c.chkHedge->width() + 15, l->y() + 1);
+          Place(c.lblHedge,
+                std::max(l->x() + l->width() + in->width() + c.chkHedge->width() + 15, Right(c.chkHedge) + 3),
+                l->y() + 1);
       }
       if (QWidget* ud = upDown(f); ud && in)
         ud->setGeometry(Right(in) + 2, in->y() + outer, ud->width(), in->height());

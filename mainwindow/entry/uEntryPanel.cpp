@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QWidget>
 
@@ -650,7 +651,11 @@ std::vector<std::string> TEntryPanel::OpenCloseItems() const {
 }
 
 std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
-void TEntryPanel::SetOpenCloseIndex(int index) { cbbEntrustKP->setCurrentIndex(index); }
+void TEntryPanel::SetOpenCloseIndex(int index) {
+  const QSignalBlocker quiet(cbbEntrustKP);  // an answer's choice, not the user's
+  cbbEntrustKP->setCurrentIndex(index);
+  box_->openCloseHint = OpenCloseHintOf(box_->OpenCloseText());
+}
 void TEntryPanel::AddOpenCloseItem(std::string_view text) { cbbEntrustKP->addItem(Q(text)); }
 
 void TEntryPanel::RemoveOpenCloseItem(std::string_view text) {
