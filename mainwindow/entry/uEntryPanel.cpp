@@ -81,7 +81,11 @@ class TEntryPanel::TMiniHost final : public IMiniEntrustHost {
   std::filesystem::path AccountDir() const override { return p_.accountDir_; }
   void SetMainTopMost(bool topMost) override {
     QWidget* w = p_.pnlEntrust_->window();
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) return;
+    // A window whose flags change is hidden by the toolkit: show it again.
+    const bool visible = w->isVisible();
     w->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (visible) w->show();
   }
 
  private:
@@ -161,16 +165,7 @@ void TEntryPanel::WireBox() {
   b.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
   b.priceCheck = [this] { RunPriceCheck(); };
   b.submitFromPrice = [this] {
-    btnEntrust->setEnabled(false);
-    bool sent = false;
-    try {
-      sent = SubmitEntrust(kSubmitNormal);
-    } catch (...) {
-      btnEntrust->setEnabled(true);
-      throw;
-    }
-    btnEntrust->setEnabled(true);
-    if (sent && !options_.DonotClearLastEntrustData) FocusFirstEntryField();
+    if (SubmitWithButtonOff() && !options_.DonotClearLastEntrustData) FocusFirstEntryField();
   };
   b.priceModeChanged = [this](int mode) {
     const std::string code = box_->Code();
@@ -237,7 +232,7 @@ void TEntryPanel::SetOneClickControls(const TOneClickControls& controls) {
 
 // ---- the order road
 
-void TEntryPanel::btnEntrustClick() {
+bool TEntryPanel::SubmitWithButtonOff() {
   btnEntrust->setEnabled(false);
   bool sent = false;
   try {
@@ -247,7 +242,11 @@ void TEntryPanel::btnEntrustClick() {
     throw;
   }
   btnEntrust->setEnabled(true);
-  if (sent) FocusFirstEntryField();
+  return sent;
+}
+
+void TEntryPanel::btnEntrustClick() {
+  if (SubmitWithButtonOff()) FocusFirstEntryField();
 }
 
 bool TEntryPanel::MultiplierActive() const {

@@ -88,8 +88,6 @@ struct TEntryHooks {
   std::function<bool(const std::string& quotePicked)> SendQuoteToPlugin;
   // The first order of the session starts the periodic refresh.
   std::function<void()> StartRefreshTimer;
-  // The depth frame's check box chkShowLevelPrice is checked.
-  std::function<bool()> LevelPriceShown;
 };
 
 // The controls of one-click mode built by the one-click component; the panel
@@ -236,6 +234,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   class TMiniHost;
   void BuildControls();
   void WireBox();
+  // SubmitEntrust (mode 0) with the order button disabled meanwhile.
+  bool SubmitWithButtonOff();
   void RunPriceCheck();
   void ShowStatus(std::uint8_t kind, std::string_view text);
   void SaveParam(const char* key, const std::string& value);

@@ -21,8 +21,10 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
 #include "support/SimClient.h"
 #include "tradelink/answers/uProcessRecvData.h"
+#include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -351,7 +353,10 @@ TEST_F(AnswersEndToEnd, ContractCheckFillsTheEntryPanelOrReportsTheFailure) {
   EXPECT_EQ(main_.entryPanel.codeText, "cu2601");
   EXPECT_EQ(main_.entryPanel.codeHint, "F3");
   EXPECT_EQ(main_.entryPanel.priceStepTag, 10000);
-  EXPECT_EQ(main_.entryPanel.priceText, "87000");
+  // An empty price box takes fxsim's last price of the contract.
+  const auto quote = sim_->Quotes().Quote("cu2601");
+  ASSERT_TRUE(quote);
+  EXPECT_EQ(main_.entryPanel.priceText, answers::FloatText(quote->CurrentPrice));
 
   platform::writeFixed(r.contract_code, "zz9999");
   trade_.CheckContract(r);
@@ -446,7 +451,8 @@ TEST_F(AnswersEndToEnd, PriceCheckGivesTheEnableAmountOrRefusesThePrice) {
   platform::writeFixed(r.futu_entrust_price, "87000");
   trade_.CheckEntrustPrice(r);
   ASSERT_TRUE(WaitStatus("『检查委托价格』返回成功"));
-  EXPECT_EQ(main_.entryPanel.enableAmount, "100");
+  // The money available buys 1000000 / (87000 * 5 * 0.09) = 25.5 hands.
+  EXPECT_EQ(main_.entryPanel.enableAmount, "25");
   platform::writeFixed(r.futu_entrust_price, "200000");
   trade_.CheckEntrustPrice(r);
   ASSERT_TRUE(WaitStatus("『检查委托价格』失败：委托价格超出涨跌停板"));

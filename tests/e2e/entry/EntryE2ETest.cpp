@@ -117,9 +117,14 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
       [&] { return form_->EntrustHintText().contains(QStringLiteral("委托指令已发出！委托号：")); }, 5000))
       << form_->EntrustHintText().toStdString();
   EXPECT_TRUE(FillsTo("SR601", "1", 2));
-  // The boxes are cleared for the next order; the order line is in the log.
+  // The boxes are cleared for the next order.
   EXPECT_TRUE(p.edtEntrustPrice->text().isEmpty());
   EXPECT_TRUE(p.edtEntrustAmount->text().isEmpty());
+  // Selling to close: the most that may be entered is the two hands held.
+  p.cbbEntrustBS->setCurrentIndex(1);
+  p.cbbEntrustKP->setCurrentIndex(1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtEnableAmount->text() == QStringLiteral("2"); }, 5000))
+      << p.lbledtEnableAmount->text().toStdString();
 }
 
 TEST_F(EntryE2E, DeclinedConfirmationSendsNothingAndKeepsTheBoxes) {
