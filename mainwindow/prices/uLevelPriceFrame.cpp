@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTableView>
 #include <cmath>
 
 #include "mainwindow/prices/uRCPriceGrid.h"
@@ -92,7 +93,11 @@ TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::strin
   AdvGrid_LevelPrice->setDataRowHeight(20);
   AdvGrid_LevelPrice->setGridColor(Qt::black);
   AdvGrid_LevelPrice->setGridLineColor(Qt::black);
-  AdvGrid_LevelPrice->setSelectionColor(QColor(0, 0, 128));
+  // The frame shows no selection bar and no scroll bars: all of it is depth.
+  AdvGrid_LevelPrice->setSelectionColor(Qt::black);
+  AdvGrid_LevelPrice->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  AdvGrid_LevelPrice->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  AdvGrid_LevelPrice->view()->setFrameShape(QFrame::NoFrame);
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(13);
   font.setBold(true);
