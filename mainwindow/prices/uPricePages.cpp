@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -154,6 +155,7 @@ void TPricePages::BuildGrid(int page) {
     grid->setCellColorHook([this, grid, page](int row, int col, QColor& color) {
       FPriceGrid.GetPriceCellColor(page, *grid, row, col, color);
     });
+  grid->installEventFilter(this);
   connect(grid, &StringGrid::topRowChanged, this,
           [this, grid](int) { AdvGridPrice_SelectTopLeftChanged(grid); });
   connect(grid, &StringGrid::cellClicked, this,
@@ -167,6 +169,16 @@ void TPricePages::BuildGrid(int page) {
   });
   connect(grid, &StringGrid::columnMoved, this,
           [this, grid](int from, int to) { AdvGridPrice_SelectAfterColumnMoved(*grid, from, to); });
+}
+
+bool TPricePages::eventFilter(QObject* watched, QEvent* event) {
+  // A grid that grows or shrinks shows other rows: they are subscribed.
+  if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->oldSize().isValid()) {
+    for (int page = 0; page < kPricePageCount; ++page)
+      if (watched == Grids[static_cast<std::size_t>(page)] && page == ActivePricePage())
+        AdvGridPrice_SelectTopLeftChanged(Grids[static_cast<std::size_t>(page)]);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ quote routing
