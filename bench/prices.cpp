@@ -39,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MainWindowLogIn.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -95,17 +96,6 @@ fxsim::Scenario BenchScenario() {
     s.contracts.push_back(std::move(c));
   }
   return s;
-}
-
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(1);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
 }
 
 double ThreadCpuSeconds() {
@@ -208,38 +198,17 @@ class PricesBench {
     form_->resize(1280, 1000);
     form_->SetPanelExtent(form_->Panels().pnlPrice, 600);
     form_->show();
-    modals_.answerWith([&](QDialog& d) {
-      auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      for (const char* c = kPassword; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
-      login.PasswordEdit()->ShowMask();
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      login.btnLogin->click();
-      WaitUntil([&] { return login.result() != 0; }, 10000);
-      const int result = login.result();
-      login.hide();
-      return result;
-    });
+    fxbench::ScriptLogIn(modals_, kAccount, kPassword);
     form_->FormShow();
     if (!form_->LoggedIn()) return "log-in failed";
-    fxdesk::TLoginSteps& steps = form_->Steps();
-    if (!WaitUntil(
-            [&] {
-              if (steps.SysMsgWindow() && steps.SysMsgWindow()->isVisible())
-                steps.SysMsgWindow()->btnOKClick();
-              if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
-              return steps.Remaining() == 0 && steps.CurrentStep() == 0;
-            },
-            30000))
-      return "steps stuck";
+    if (!fxbench::RunSteps(*form_)) return "steps stuck";
     fxdesk::TPricePages& pages = form_->PricePages();
     std::string all;
     for (int i = 0; i < kContracts; ++i) all += CodeOf(i) + ",";
     pages.SubscribeVisibleQuotes(all, true);
     pages.AdvGridPrice_SelectTopLeftChanged(nullptr);
     visible_ = pages.Grid(0).visibleRowCount();
-    if (!WaitUntil(
+    if (!fxbench::WaitUntil(
             [&] {
               return sim_->WaitForSubscription(fxdesk::ISSUE_QUOTE, CodeOf(kContracts - 1),
                                                std::chrono::milliseconds(0));
@@ -252,7 +221,7 @@ class PricesBench {
       if (!q) return "no quote for " + CodeOf(i);
       records_.push_back(*q);
     }
-    WaitUntil([] { return false; }, 300);  // the snapshot's rows land first
+    fxbench::WaitUntil([] { return false; }, 300);  // the snapshot's rows land first
     latencies_.Take();
     return {};
   }
@@ -287,14 +256,14 @@ class PricesBench {
     fxdesk::TPricePages& pages = form_->PricePages();
     platform::ui::StringGrid& grid = pages.Grid(0);
     const int col = grid.columnByName("CurrentPrice");
-    WaitUntil([&] { return done.load(); }, static_cast<int>(kRunSeconds * 1000) + 10000);
+    fxbench::WaitUntil([&] { return done.load(); }, static_cast<int>(kRunSeconds * 1000) + 10000);
     // Every visible contract ends showing its last pushed price.
     const auto allShown = [&] {
       for (int i = 0; i < visible_; ++i)
         if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) return false;
       return true;
     };
-    WaitUntil(allShown, 3000);
+    fxbench::WaitUntil(allShown, 3000);
     const Clock::time_point t1 = Clock::now();
     const double cpu1 = ThreadCpuSeconds();
     pusher.join();

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowLogIn.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -78,20 +79,6 @@ fxsim::Scenario BenchScenario() {
     s.contracts.push_back(std::move(c));
   }
   return s;
-}
-
-// Runs the event loop until pred() holds or the timeout passes. A short
-// timer wakes the loop so that a change made by a worker is seen within a
-// millisecond.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(1);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
 }
 
 double PeakRssMb() {
@@ -152,22 +139,9 @@ class StartupBench {
     }
     form_->show();
     Clock::time_point loggedIn{};
-    modals_.answerWith([&](QDialog& d) {
-      auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      for (const char* c = kPassword; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
-      login.PasswordEdit()->ShowMask();
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      QObject::connect(&login, &QDialog::finished, [&](int) {
-        loggedIn = Clock::now();
-        sim_->ClearRequests();  // what follows belongs to the steps
-      });
-      login.btnLogin->click();
-      WaitUntil([&] { return login.result() != 0; }, 10000);
-      const int result = login.result();
-      login.hide();
-      return result;
+    fxbench::ScriptLogIn(modals_, kAccount, kPassword, [&] {
+      loggedIn = Clock::now();
+      sim_->ClearRequests();  // what follows belongs to the steps
     });
     form_->FormShow();
     if (!form_->LoggedIn() || loggedIn == Clock::time_point{}) {
@@ -175,13 +149,7 @@ class StartupBench {
       return -1;
     }
     fxdesk::TLoginSteps& steps = form_->Steps();
-    const bool done = WaitUntil(
-        [&] {
-          if (steps.SysMsgWindow() && steps.SysMsgWindow()->isVisible()) steps.SysMsgWindow()->btnOKClick();
-          if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
-          return steps.Remaining() == 0 && steps.CurrentStep() == 0;
-        },
-        30000);
+    const bool done = fxbench::RunSteps(*form_);
     const Clock::time_point end = Clock::now();
     if (!done) {
       error = "steps stuck at " + std::to_string(steps.CurrentStep());
