@@ -383,6 +383,8 @@ void TfrmMain::QueryArbitCodes(std::int32_t kind) {
     prices_->QueryCombinationCodes(kind);
 }
 
+void TfrmMain::RetargetDepthFrame() { prices_->RetargetDepthFrame(); }
+
 void TfrmMain::LoadPricePages() {
   pricePagesLoaded_ = true;
   prices_->ReloadStyles();

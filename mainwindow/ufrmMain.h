@@ -172,6 +172,7 @@ class TfrmMain : public QMainWindow,
   void SubscribeVisibleQuotes(std::string_view codes) override;
   void SubscribeHoldQuotes() override;
   void QueryArbitCodes(std::int32_t kind) override;
+  void RetargetDepthFrame() override;
   // The price pages filled after the log-in: self-select lists, exchange
   // pages from the contract list, style files.
   void LoadPricePages();

@@ -317,6 +317,19 @@ void TPricePages::SubscribeHoldQuotes() {
   if (IQuoteSubscriptionLink* link = Link(); link && !codes.empty()) link->SubscribeQuotes(codes);
 }
 
+void TPricePages::Resubscribe() {
+  Subscriptions.Forget();
+  AdvGridPrice_SelectTopLeftChanged(nullptr);
+}
+
+void TPricePages::RetargetDepthFrame() {
+  const int page = ActivePricePage();
+  if (page < 0) return;
+  FLevelPrice->setProperty("tag", -1);
+  AdvGridPrice_SelectClickCell(page, Grid(page).row(), 1);
+  FLevelPrice->setProperty("tag", 0);
+}
+
 void TPricePages::SetActivePage(int page) {
   if (page >= 0 && page < kPricePageCount) pgcPrice->setCurrentIndex(page);
 }

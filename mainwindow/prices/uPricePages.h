@@ -100,6 +100,12 @@ class TPricePages : public QObject {
   void LoadExchangePages();
   void SubscribeVisibleQuotes(std::string_view codes, bool forPlugin = false);
   void SubscribeHoldQuotes();
+  // After a reconnection: nothing is subscribed any more; the visible rows,
+  // the plug-in codes and the positions are subscribed again.
+  void Resubscribe();
+  // The depth frame follows the active grid's current row again; the focus
+  // stays where it is (the contract check of the entry panel).
+  void RetargetDepthFrame();
   void LocateContractInPriceGrids(std::string_view code);
   void ShowSelfSelectDialog(int kind);
   // TfrmMain.QueryArbitCodes(-1): an open self-select dialog reloads its

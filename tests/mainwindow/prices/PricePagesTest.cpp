@@ -117,6 +117,10 @@ TEST_F(PricePagesTest, PageChangeSubscribesTheVisibleCodesAndPositions) {
                                       "snap ag2406,sc2405", "sub ag2406"}));
   pages_->AdvGridPrice_SelectTopLeftChanged(nullptr);
   EXPECT_EQ(link_.Take(), (std::vector<std::string>{"sub ag2406"})) << "unchanged rows: only positions again";
+  pages_->Resubscribe();
+  EXPECT_EQ(link_.Take(), (std::vector<std::string>{"cancel " + std::to_string(ISSUE_QUOTE),
+                                                    "sub ag2406,sc2405", "snap ag2406,sc2405", "sub ag2406"}))
+      << "after a reconnection everything is subscribed again";
 }
 
 TEST_F(PricePagesTest, RowClickFillsTheDepthFrameAndHeaderClickWidens) {
