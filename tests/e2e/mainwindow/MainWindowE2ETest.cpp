@@ -43,9 +43,12 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(form_->width(), 900);
   form_->resize(940, form_->height());
 
+  // The price pages cancel subscriptions of their own while they follow
+  // their rows; the shutdown sends one cancellation more.
+  const std::size_t cancelsBefore = sim_->Requests(620002).size();
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
-  EXPECT_EQ(sim_->Requests(620002).size(), 1u);
+  EXPECT_EQ(sim_->Requests(620002).size(), cancelsBefore + 1);
   // The layout was saved, the mini window's place kept.
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
