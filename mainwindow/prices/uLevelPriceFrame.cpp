@@ -95,6 +95,7 @@ TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::strin
   AdvGrid_LevelPrice->setGridLineColor(Qt::black);
   // The frame shows no selection bar and no scroll bars: all of it is depth.
   AdvGrid_LevelPrice->setSelectionColor(Qt::black);
+  AdvGrid_LevelPrice->setSelectionTextColor(QColor());
   AdvGrid_LevelPrice->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   AdvGrid_LevelPrice->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   AdvGrid_LevelPrice->view()->setFrameShape(QFrame::NoFrame);
