@@ -4,21 +4,33 @@
 // and the post-login steps run to their end, closing the windows that wait
 // for the user as a user would.
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/uClientIni.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/QtDispatcher.h"
+#include "sim/FxSim.h"
+#include "sim/LoginServer.h"
 
 namespace fxbench {
 
@@ -67,5 +79,56 @@ inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
       },
       timeoutMs);
 }
+
+// A benchmark's program folder of its own with the Qt dispatcher, scripted
+// message boxes and modal dialogs installed, and an in-process fxsim with its
+// log-in server that Client.ini points at. A program's own members (the main
+// window above all) go before this base is torn down.
+class MainWindowHarness {
+ public:
+  explicit MainWindowHarness(const std::string& name)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("fx_bench_" + name + "_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::setDispatcher(&dispatcher_);
+    platform::ui::setMessageBoxPresenter(&boxes_);
+    platform::ui::setModalRunner(&modals_);
+    platform::setProgramFolder(dir_);
+  }
+  ~MainWindowHarness() {
+    if (loginServer_) loginServer_->Stop();
+    if (sim_) sim_->Stop();
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+    platform::setDispatcher(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  MainWindowHarness(const MainWindowHarness&) = delete;
+  MainWindowHarness& operator=(const MainWindowHarness&) = delete;
+
+  // fxsim on the scenario; prepare runs before the log-in server starts. An
+  // error text, empty on success.
+  std::string StartSim(fxsim::Scenario scenario, const std::function<void(fxsim::FxSim&)>& prepare = {}) {
+    if (std::string problems = scenario.Validate(); !problems.empty()) return problems;
+    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario));
+    if (sim_->Start() != 0) return sim_->LastError();
+    if (prepare) prepare(*sim_);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
+    if (loginServer_->Start() != 0) return loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    return {};
+  }
+
+ protected:
+  std::filesystem::path dir_;
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+};
 
 }  // namespace fxbench

@@ -155,39 +155,16 @@ class ProbedMain : public fxdesk::TfrmMain {
   std::atomic<long> handled{0};  // main thread only; atomic for the report
 };
 
-class PricesBench {
+class PricesBench : public fxbench::MainWindowHarness {
  public:
-  PricesBench()
-      : dir_(std::filesystem::temp_directory_path() / ("fx_bench_prices_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / kAccount);
-    platform::setDispatcher(&dispatcher_);
-    platform::ui::setMessageBoxPresenter(&boxes_);
-    platform::ui::setModalRunner(&modals_);
-    platform::setProgramFolder(dir_);
-  }
-  ~PricesBench() {
-    form_.reset();
-    if (loginServer_) loginServer_->Stop();
-    if (sim_) sim_->Stop();
-    platform::ui::setModalRunner(nullptr);
-    platform::ui::setMessageBoxPresenter(nullptr);
-    platform::setDispatcher(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  PricesBench() : MainWindowHarness("prices") {}
+  ~PricesBench() { form_.reset(); }
 
-  // fxsim, the log-in, the self-select page with the 200 contracts, all rows
-  // shown and subscribed.
+  // fxsim, the log-in, the self-select page with the 200 contracts, all of
+  // them subscribed.
   std::string Start() {
-    fxsim::Scenario scenario = BenchScenario();
-    if (std::string problems = scenario.Validate(); !problems.empty()) return problems;
-    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario));
-    if (sim_->Start() != 0) return sim_->LastError();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
-    if (loginServer_->Start() != 0) return loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
+    std::filesystem::create_directories(dir_ / kAccount);
     std::vector<std::string> lines;
     for (int i = 0; i < kContracts; ++i) lines.push_back(CodeOf(i) + "|合约" + std::to_string(i) + "|F2");
     if (!platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", lines))
@@ -283,12 +260,6 @@ class PricesBench {
   }
 
  private:
-  std::filesystem::path dir_;
-  platform::ui::QtDispatcher dispatcher_;
-  platform::ui::ScriptedPresenter boxes_;
-  platform::ui::ScriptedModalRunner modals_;
-  std::unique_ptr<fxsim::FxSim> sim_;
-  std::unique_ptr<fxsim::LoginServer> loginServer_;
   std::unique_ptr<ProbedMain> form_;
   Latencies latencies_;
   std::vector<fxdesk::TQuoteRecord> records_;
