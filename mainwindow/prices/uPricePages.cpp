@@ -123,7 +123,13 @@ TPricePages::TPricePages(TContext context)
   };
 }
 
-TPricePages::~TPricePages() = default;
+TPricePages::~TPricePages() {
+  // The grids outlive this object (their parents free them): their hooks
+  // must not reach it any more.
+  for (StringGrid* grid : Grids)
+    if (grid) grid->setCellColorHook({});
+  FLevelPrice->OnRowDoubleClick = nullptr;
+}
 
 void TPricePages::BuildGrid(int page) {
   const TPricePageInfo& info = kPricePages[static_cast<std::size_t>(page)];
