@@ -43,12 +43,14 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(form_->width(), 900);
   form_->resize(940, form_->height());
 
-  // The price pages cancel subscriptions of their own while they follow
-  // their rows; the shutdown sends one cancellation more.
-  const std::size_t cancelsBefore = sim_->Requests(620002).size();
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
-  EXPECT_EQ(sim_->Requests(620002).size(), cancelsBefore + 1);
+  // The shutdown cancels every quote subscription once (cancel type 1); the
+  // price pages cancel by issue type (2) while they follow their rows.
+  const auto cancels = sim_->Requests(620002);
+  EXPECT_EQ(std::count_if(cancels.begin(), cancels.end(),
+                          [](const fxsim::SimRequest& r) { return r.ValueOr("cancel_type") == "1"; }),
+            1);
   // The layout was saved, the mini window's place kept.
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
