@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowLogIn.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -80,20 +81,6 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-// Runs the event loop until pred() holds or the timeout passes. A short
-// timer wakes the loop so that a change made by a worker is seen within a
-// millisecond.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(1);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
 double PeakRssMb() {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -102,43 +89,19 @@ double PeakRssMb() {
   return 0;
 }
 
-class StartupBench {
+class StartupBench : public fxbench::MainWindowHarness {
  public:
-  StartupBench()
-      : dir_(std::filesystem::temp_directory_path() / ("fx_bench_startup_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    platform::setDispatcher(&dispatcher_);
-    platform::ui::setMessageBoxPresenter(&boxes_);
-    platform::ui::setModalRunner(&modals_);
-    platform::setProgramFolder(dir_);
-  }
-  ~StartupBench() {
-    form_.reset();
-    if (loginServer_) loginServer_->Stop();
-    if (sim_) sim_->Stop();
-    platform::ui::setModalRunner(nullptr);
-    platform::ui::setMessageBoxPresenter(nullptr);
-    platform::setDispatcher(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  StartupBench() : MainWindowHarness("startup") {}
+  ~StartupBench() { form_.reset(); }
 
   std::string Start() {
-    fxsim::Scenario scenario = BenchScenario();
-    if (std::string problems = scenario.Validate(); !problems.empty()) return problems;
-    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario));
-    if (sim_->Start() != 0) return sim_->LastError();
-    const auto& contracts = sim_->GetScenario().contracts;
-    for (int i = 0; i < kPositions; ++i) {
-      const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
-      fxsim::AddSimPosition(*sim_, kAccount, c.code, i % 2 == 0 ? "1" : "2", "0", 1 + i % 5, c.preSettlement);
-    }
-    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
-    if (loginServer_->Start() != 0) return loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
-    return {};
+    return StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
+      const auto& contracts = sim.GetScenario().contracts;
+      for (int i = 0; i < kPositions; ++i) {
+        const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
+        fxsim::AddSimPosition(sim, kAccount, c.code, i % 2 == 0 ? "1" : "2", "0", 1 + i % 5, c.preSettlement);
+      }
+    });
   }
 
   // One start: a new main window, the log-in through its dialog, the steps
@@ -152,22 +115,9 @@ class StartupBench {
     }
     form_->show();
     Clock::time_point loggedIn{};
-    modals_.answerWith([&](QDialog& d) {
-      auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      for (const char* c = kPassword; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
-      login.PasswordEdit()->ShowMask();
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      QObject::connect(&login, &QDialog::finished, [&](int) {
-        loggedIn = Clock::now();
-        sim_->ClearRequests();  // what follows belongs to the steps
-      });
-      login.btnLogin->click();
-      WaitUntil([&] { return login.result() != 0; }, 10000);
-      const int result = login.result();
-      login.hide();
-      return result;
+    fxbench::ScriptLogIn(modals_, kAccount, kPassword, [&] {
+      loggedIn = Clock::now();
+      sim_->ClearRequests();  // what follows belongs to the steps
     });
     form_->FormShow();
     if (!form_->LoggedIn() || loggedIn == Clock::time_point{}) {
@@ -175,13 +125,7 @@ class StartupBench {
       return -1;
     }
     fxdesk::TLoginSteps& steps = form_->Steps();
-    const bool done = WaitUntil(
-        [&] {
-          if (steps.SysMsgWindow() && steps.SysMsgWindow()->isVisible()) steps.SysMsgWindow()->btnOKClick();
-          if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
-          return steps.Remaining() == 0 && steps.CurrentStep() == 0;
-        },
-        30000);
+    const bool done = fxbench::RunSteps(*form_);
     const Clock::time_point end = Clock::now();
     if (!done) {
       error = "steps stuck at " + std::to_string(steps.CurrentStep());
@@ -255,12 +199,6 @@ class StartupBench {
     void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char*, std::size_t) override {}
   };
 
-  std::filesystem::path dir_;
-  platform::ui::QtDispatcher dispatcher_;
-  platform::ui::ScriptedPresenter boxes_;
-  platform::ui::ScriptedModalRunner modals_;
-  std::unique_ptr<fxsim::FxSim> sim_;
-  std::unique_ptr<fxsim::LoginServer> loginServer_;
   std::unique_ptr<fxdesk::TfrmMain> form_;
   std::vector<fxsim::SimRequest> lastRun_;
   double peakMb_ = 0;

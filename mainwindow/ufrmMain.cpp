@@ -14,6 +14,8 @@
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -123,6 +125,20 @@ void TfrmMain::BuildPanels() {
   entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
                                               std::move(entryHooks));
+
+  TPricePages::TContext prices;
+  prices.pnlPrice = panels_.pnlPrice;
+  prices.pnlLevelPrice = panels_.pnlLevelPrice;
+  prices.services = this;
+  prices.setPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  prices.panelExtent = [this](QWidget* panel) { return PanelExtent(panel); };
+  prices.userDir = [this] { return steps_->UserDir(); };
+  prices.pushLinkUp = [this] { return core_->PushLinkUp(); };
+  prices_ = std::make_unique<TPricePages>(std::move(prices));
+  prices_->OnStyleError = [this](const std::string& error) {
+    WriteLog(lkApp, error);
+    ShowStatusMessage(kStatusError, error);
+  };
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -204,6 +220,7 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::CloseMainForm() {
   const std::filesystem::path& userDir = steps_->UserDir();
   if (userDir.empty()) return;
+  if (pricePagesLoaded_) prices_->SaveStyles();
   SaveFormLayout();
   for (const char* name : {"bill.prn", "F1AC.dat", "F2AC.dat", "F3AC.dat", "F4AC.dat"}) {
     std::error_code ec;
@@ -395,6 +412,44 @@ void TfrmMain::CheckContract(std::string_view code, std::string_view exchange) {
 
 void TfrmMain::FollowEntrustPrice(const TQuoteRecord& quote) {
   if (entryPanel_) entryPanel_->FollowEntrustPrice(quote);
+}
+
+// ------------------------------------------------------------ price pages
+
+int TfrmMain::ActivePricePage() const { return prices_->ActivePricePage(); }
+bool TfrmMain::ArbitPageActive() const { return prices_->ActivePricePage() == 5; }
+void TfrmMain::UpdatePriceRow(int page, const TQuoteRecord& quote) { prices_->UpdatePriceRow(page, quote); }
+void TfrmMain::UpdateArbitLegs(const TQuoteRecord& quote) { prices_->UpdateArbitLegs(quote); }
+void TfrmMain::UpdateArbitQuote(const TArbitQuoteRecord& quote) { prices_->UpdateArbitQuote(quote); }
+bool TfrmMain::DepthFrameVisible() const { return prices_->DepthFrameVisible(); }
+void TfrmMain::ShowLevelQuote(const TQuoteRecord& quote) { prices_->ShowLevelQuote(quote); }
+void TfrmMain::ShowArbitLevelQuote(const TArbitQuoteRecord& quote) { prices_->ShowArbitLevelQuote(quote); }
+std::string TfrmMain::DepthFrameContract() const { return prices_->DepthFrameContract(); }
+std::string TfrmMain::SubscribedCodes() const { return prices_->Subscriptions.SubscribedCodes(); }
+void TfrmMain::SubscribeVisibleQuotes(std::string_view codes) { prices_->SubscribeVisibleQuotes(codes); }
+
+void TfrmMain::SubscribeHoldQuotes() {
+  // The positions arrive after the contract list: the first time, the price
+  // pages are filled and subscribe what they show.
+  if (!pricePagesLoaded_ && loggedIn_) LoadPricePages();
+  prices_->SubscribeHoldQuotes();
+}
+
+void TfrmMain::QueryArbitCodes(std::int32_t kind) {
+  if (kind == -1)
+    prices_->RefreshSelfSelectDialog();
+  else if (prices_->QueryCombinationCodes)
+    prices_->QueryCombinationCodes(kind);
+}
+
+void TfrmMain::RetargetDepthFrame() { prices_->RetargetDepthFrame(); }
+
+void TfrmMain::LoadPricePages() {
+  pricePagesLoaded_ = true;
+  prices_->ReloadStyles();
+  prices_->LoadExchangePages();
+  prices_->LoadSelfSelectCodes(1);
+  prices_->LoadSelfSelectCodes(0);
 }
 
 }  // namespace fxdesk

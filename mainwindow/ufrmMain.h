@@ -28,6 +28,7 @@ class AlignLayout;
 namespace fxdesk {
 
 class TTradeCore;
+class TPricePages;
 class TLoginSteps;
 struct TTradeSettings;
 
@@ -169,6 +170,26 @@ class TfrmMain : public QMainWindow,
   void NUpdateClick() override {}
   void TerminateProgram() override;
 
+  // ---- Price pages (mainwindow/prices)
+  TPricePages& PricePages() { return *prices_; }
+  int ActivePricePage() const override;
+  bool ArbitPageActive() const override;
+  void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
+  void UpdateArbitLegs(const TQuoteRecord& quote) override;
+  void UpdateArbitQuote(const TArbitQuoteRecord& quote) override;
+  bool DepthFrameVisible() const override;
+  void ShowLevelQuote(const TQuoteRecord& quote) override;
+  void ShowArbitLevelQuote(const TArbitQuoteRecord& quote) override;
+  std::string DepthFrameContract() const override;
+  std::string SubscribedCodes() const override;
+  void SubscribeVisibleQuotes(std::string_view codes) override;
+  void SubscribeHoldQuotes() override;
+  void QueryArbitCodes(std::int32_t kind) override;
+  void RetargetDepthFrame() override;
+  // The price pages filled after the log-in: self-select lists, exchange
+  // pages from the contract list, style files.
+  void LoadPricePages();
+
   // Messages still queued for other windows (pending system messages).
   std::vector<std::string> PendingMessages() const { return pendingMessages_; }
   std::vector<std::string> ReconnectQueue() const { return reconnectQueue_; }
@@ -204,6 +225,8 @@ class TfrmMain : public QMainWindow,
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
   TMainPanels panels_;
+  std::unique_ptr<TPricePages> prices_;
+  bool pricePagesLoaded_ = false;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* lblEntrustHint_ = nullptr;
   std::unique_ptr<TEntryPanel> entryPanel_;

@@ -87,6 +87,7 @@ class GridPainter : public QAbstractItemDelegate {
       paintCheck(painter, r, text == QLatin1String(StringGrid::kChecked.data(), 1));
       return;
     }
+    if (grid_.paintHook_ && grid_.paintHook_(*painter, r, row + grid_.fixedRows_, col)) return;
     if (text.isEmpty()) return;
     QColor color = grid_.cellFontColor(col, row + grid_.fixedRows_);
     if (selected && grid_.selectionTextColor_.isValid()) color = grid_.selectionTextColor_;
@@ -534,6 +535,11 @@ void StringGrid::setDataRowHeight(int height) {
 
 void StringGrid::setCellColorHook(CellColorHook hook) {
   colorHook_ = std::move(hook);
+  refreshView();
+}
+
+void StringGrid::setCellPaintHook(CellPaintHook hook) {
+  paintHook_ = std::move(hook);
   refreshView();
 }
 

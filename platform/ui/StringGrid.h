@@ -31,6 +31,8 @@
 #include "platform/ui/GridTypes.h"
 
 class QTableView;
+class QPainter;
+class QRect;
 
 namespace platform::ui {
 
@@ -142,6 +144,12 @@ class StringGrid : public QWidget {
   // column's font colour as the hook leaves it.
   QColor cellFontColor(int col, int row) const;
 
+  // Called while a data cell is painted, after its background and before its
+  // text, with the cell's rectangle; returns true when it drew the text
+  // itself (the grid then draws none). It must not write cells.
+  using CellPaintHook = std::function<bool(QPainter& painter, const QRect& rect, int row, int col)>;
+  void setCellPaintHook(CellPaintHook hook);
+
   // --- cells ------------------------------------------------------------------
   // Out-of-range cells read as empty and ignore writes. Row 0 of a grid with
   // a header row is the header: writing it sets the caption.
@@ -241,6 +249,7 @@ class StringGrid : public QWidget {
   int headerRowHeight_ = 24;
   int dataRowHeight_ = 24;
   CellColorHook colorHook_;
+  CellPaintHook paintHook_;
 };
 
 }  // namespace platform::ui

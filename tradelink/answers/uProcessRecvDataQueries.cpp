@@ -137,15 +137,19 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
 namespace {
 
 // Each row's futu_hq_raw as one zero-padded record of the given size; rows
-// without the field are skipped, a row that fails is left out.
+// without the field or with an empty one are skipped, a row that fails is
+// left out.
 template <typename Deliver>
 void ForEachMarketRecord(TBizUnpacker& u, std::size_t size, Deliver deliver) {
   std::vector<char> record(size);
   for (; !u.IsEOF(); u.Next()) {
     try {
       if (!u.FieldExists("futu_hq_raw")) continue;
-      std::memset(record.data(), 0, size);
+      // A row with an empty record is skipped as the push path skips it: it
+      // would show as an all-zero quote.
       const std::string_view raw = u.FieldByName("futu_hq_raw")->GetRaw();
+      if (raw.empty()) continue;
+      std::memset(record.data(), 0, size);
       std::memcpy(record.data(), raw.data(), std::min(raw.size(), size));
       deliver(record.data(), size);
     } catch (const std::exception&) {

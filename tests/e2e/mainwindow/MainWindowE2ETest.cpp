@@ -45,7 +45,12 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
 
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
-  EXPECT_EQ(sim_->Requests(620002).size(), 1u);
+  // The shutdown cancels every quote subscription once (cancel type 1); the
+  // price pages cancel by issue type (2) while they follow their rows.
+  const auto cancels = sim_->Requests(620002);
+  EXPECT_EQ(std::count_if(cancels.begin(), cancels.end(),
+                          [](const fxsim::SimRequest& r) { return r.ValueOr("cancel_type") == "1"; }),
+            1);
   // The layout was saved, the mini window's place kept.
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);

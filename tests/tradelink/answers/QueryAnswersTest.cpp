@@ -178,6 +178,15 @@ TEST_F(AnswerTest, QuoteSnapshotRecordsToMarketThreadAndPlugin) {
   ASSERT_EQ(pluginCalls.size(), 2u);
   EXPECT_EQ(pluginCalls[1].data, records[1].bytes);
 
+  // A row whose record is empty is skipped as the push path skips it.
+  SimTable withEmpty({{"futu_hq_raw", 'R', 512, 0}});
+  withEmpty.AddRow({TBizValue::FromBytes("")}).AddRow({TBizValue::FromBytes(a)});
+  Dispatch(620200, 0, withEmpty);
+  const auto kept = market.Take();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].bytes, a);
+  pluginCalls.clear();
+
   Dispatch(620200, -1, t);
   EXPECT_TRUE(market.Take().empty()) << "a failed snapshot is ignored";
   EXPECT_TRUE(main.statusLines.empty());

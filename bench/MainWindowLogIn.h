@@ -1,0 +1,134 @@
+#pragma once
+// Shared by the benchmarks that drive the real main window offscreen: a wait
+// that keeps the event loop running, the log-in typed into the real dialog
+// and the post-login steps run to their end, closing the windows that wait
+// for the user as a user would.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/info/ufrmQueryBill.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/uClientIni.h"
+#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmLogin.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/QtDispatcher.h"
+#include "sim/FxSim.h"
+#include "sim/LoginServer.h"
+
+namespace fxbench {
+
+// Runs the event loop until pred() holds or the timeout passes. A short
+// timer wakes the loop so that a change made by a worker is seen within a
+// millisecond.
+inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  QTimer tick;
+  tick.start(1);
+  while (!pred()) {
+    if (deadline.hasExpired()) return pred();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// The log-in dialog answered by typing the account and password into it;
+// onFinished runs when the dialog ends.
+inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* account, const char* password,
+                        std::function<void()> onFinished = {}) {
+  modals.answerWith([=](QDialog& d) {
+    auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
+    login.show();
+    login.edtFundAccount->setText(account);
+    for (const char* c = password; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
+    login.PasswordEdit()->ShowMask();
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    if (onFinished) QObject::connect(&login, &QDialog::finished, [onFinished](int) { onFinished(); });
+    login.btnLogin->click();
+    WaitUntil([&] { return login.result() != 0; }, 10000);
+    const int result = login.result();
+    login.hide();
+    return result;
+  });
+}
+
+// The post-login steps to their end; false when they stuck.
+inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
+  fxdesk::TLoginSteps& steps = form.Steps();
+  return WaitUntil(
+      [&] {
+        if (steps.SysMsgWindow() && steps.SysMsgWindow()->isVisible()) steps.SysMsgWindow()->btnOKClick();
+        if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
+        return steps.Remaining() == 0 && steps.CurrentStep() == 0;
+      },
+      timeoutMs);
+}
+
+// A benchmark's program folder of its own with the Qt dispatcher, scripted
+// message boxes and modal dialogs installed, and an in-process fxsim with its
+// log-in server that Client.ini points at. A program's own members (the main
+// window above all) go before this base is torn down.
+class MainWindowHarness {
+ public:
+  explicit MainWindowHarness(const std::string& name)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("fx_bench_" + name + "_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::setDispatcher(&dispatcher_);
+    platform::ui::setMessageBoxPresenter(&boxes_);
+    platform::ui::setModalRunner(&modals_);
+    platform::setProgramFolder(dir_);
+  }
+  ~MainWindowHarness() {
+    if (loginServer_) loginServer_->Stop();
+    if (sim_) sim_->Stop();
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+    platform::setDispatcher(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  MainWindowHarness(const MainWindowHarness&) = delete;
+  MainWindowHarness& operator=(const MainWindowHarness&) = delete;
+
+  // fxsim on the scenario; prepare runs before the log-in server starts. An
+  // error text, empty on success.
+  std::string StartSim(fxsim::Scenario scenario, const std::function<void(fxsim::FxSim&)>& prepare = {}) {
+    if (std::string problems = scenario.Validate(); !problems.empty()) return problems;
+    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario));
+    if (sim_->Start() != 0) return sim_->LastError();
+    if (prepare) prepare(*sim_);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
+    if (loginServer_->Start() != 0) return loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    return {};
+  }
+
+ protected:
+  std::filesystem::path dir_;
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+};
+
+}  // namespace fxbench

@@ -1,0 +1,140 @@
+#pragma once
+// The quote area of the main window: the page control pgcPrice with the six
+// price pages inside pnlPrice, the depth-of-market frame inside
+// pnlLevelPrice, the check box that shows it, the pages' pop-up menu, the
+// self-select lists and the quote subscriptions that follow what is visible.
+
+#include <QObject>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/prices/uQuoteSubscriptions.h"
+#include "mainwindow/prices/uRCPriceGrid.h"
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QTabWidget;
+class QWidget;
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+class IMainWindowServices;
+class TFrameLevelPrice;
+class TfrmSelfPriceSelect;
+
+class TPricePages : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TContext {
+    QWidget* pnlPrice = nullptr;
+    QWidget* pnlLevelPrice = nullptr;
+    IMainWindowServices* services = nullptr;
+    std::function<void(QWidget*, int)> setPanelExtent;
+    std::function<int(QWidget*)> panelExtent;
+    // The user folder (program folder + fund account); empty before log-in.
+    std::function<std::filesystem::path()> userDir;
+    std::function<bool()> pushLinkUp;
+    // The link the subscriptions go to; null: the main window's push link.
+    IQuoteSubscriptionLink* link = nullptr;
+  };
+
+  explicit TPricePages(TContext context);
+  ~TPricePages() override;
+
+  // ---- hooks for the other components (wired by the main window)
+  // The order entry's code box (cbbEntrustCode).
+  std::function<std::string()> EntryCode;
+  // A double click on a contract row (page 0 to 4) or a combination row
+  // (page 5): the grid and row the entry panel fills from.
+  std::function<void(int page, const platform::ui::StringGrid& grid, int row)> OnPriceRowDoubleClick;
+  // A double click on a depth-frame row.
+  std::function<void(TFrameLevelPrice& frame, int row)> OnLevelRowDoubleClick;
+  // The one-click mode is switched off before the self-select dialog shows.
+  std::function<void()> UncheckQuickEntrust;
+  // The combination-code query for exchange "F"n (1533).
+  std::function<void(int n)> QueryCombinationCodes;
+  // A colour text of a style file could not be read (message with the file).
+  std::function<void(const std::string& error)> OnStyleError;
+
+  // ---- controls
+  QTabWidget* pgcPrice = nullptr;
+  std::array<platform::ui::StringGrid*, kPricePageCount> Grids{};
+  QCheckBox* chkShowLevelPrice = nullptr;
+  QMenu* pmPriceConfig = nullptr;
+  QAction* NPriceConfig = nullptr;
+  QAction* NAddToSelect = nullptr;
+  QAction* NDeleteSelect = nullptr;
+  QAction* NStyleConfig = nullptr;
+  TFrameLevelPrice* FLevelPrice = nullptr;
+  TRCPriceGrid FPriceGrid;
+  TQuoteSubscriptions Subscriptions;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  platform::ui::StringGrid& Grid(int page) const { return *Grids[static_cast<std::size_t>(page)]; }
+
+  // ---- quote routing (main thread)
+  int ActivePricePage() const;
+  bool DepthFrameVisible() const;
+  void UpdatePriceRow(int page, const TQuoteRecord& q);
+  void UpdateArbitLegs(const TQuoteRecord& q);
+  void UpdateArbitQuote(const TArbitQuoteRecord& q);
+  void ShowLevelQuote(const TQuoteRecord& q);
+  void ShowArbitLevelQuote(const TArbitQuoteRecord& q);
+  std::string DepthFrameContract() const;
+
+  // ---- pages and subscriptions
+  void LoadSelfSelectCodes(int kind);
+  // Pages 1 to 4 from the contract list (as its file BailInfo.csv lists it).
+  void LoadExchangePages();
+  void SubscribeVisibleQuotes(std::string_view codes, bool forPlugin = false);
+  void SubscribeHoldQuotes();
+  // After a reconnection: nothing is subscribed any more; the visible rows,
+  // the plug-in codes and the positions are subscribed again.
+  void Resubscribe();
+  // The depth frame follows the active grid's current row again; the focus
+  // stays where it is (the contract check of the entry panel).
+  void RetargetDepthFrame();
+  void LocateContractInPriceGrids(std::string_view code);
+  void ShowSelfSelectDialog(int kind);
+  // TfrmMain.QueryArbitCodes(-1): an open self-select dialog reloads its
+  // combination codes.
+  void RefreshSelfSelectDialog();
+  void ReloadStyles();
+  void SaveStyles();
+  std::filesystem::path StyleFile(int page) const;
+  void SetActivePage(int page);
+
+  // ---- event handlers
+  void AdvGridPrice_SelectTopLeftChanged(platform::ui::StringGrid* sender);
+  void AdvGridPrice_SelectClickCell(int page, int row, int col);
+  void AdvGridPrice_SelectAfterColumnMoved(platform::ui::StringGrid& grid, int from, int to);
+  void chkShowLevelPriceClick();
+  void NAddToSelectClick();
+  void NDeleteSelectClick();
+  void NPriceConfigClick();
+  void NStyleConfigClick();
+
+ private:
+  void BuildGrid(int page);
+  std::vector<TVisibleRow> VisibleRows(int page) const;
+  IQuoteSubscriptionLink* Link();
+  std::filesystem::path UserFile(const char* name) const;
+
+  TContext ctx_;
+  TfrmSelfPriceSelect* selfSelect_ = nullptr;  // while it shows
+  std::unique_ptr<IQuoteSubscriptionLink> pushLink_;
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,127 @@
+#pragma once
+// The painter of the six price grids: which code sits in which row of each
+// grid, the texts of a pushed quote written into its row, the font colours of
+// the price cells, the exchange pages filled from the contract list, the
+// combination page merged with its Dalian legs, and the style files.
+
+#include <QColor>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/prices/uPriceColumns.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/records/uQuoteRecords.h"
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+class TFrameLevelPrice;
+
+// A code list whose look-ups ignore letter case; entry i belongs to grid row
+// i + 1.
+class TCodeList {
+ public:
+  void Clear();
+  void Add(std::string code);
+  int IndexOf(std::string_view code) const;
+  int Count() const { return static_cast<int>(codes_.size()); }
+  const std::string& operator[](int i) const { return codes_[static_cast<std::size_t>(i)]; }
+  const std::vector<std::string>& Codes() const { return codes_; }
+
+ private:
+  std::vector<std::string> codes_;
+  std::unordered_map<std::string, int> index_;  // upper-case code -> first index
+};
+
+struct TPriceColors {
+  QColor up{Qt::red};
+  QColor down{Qt::green};
+  QColor equal{Qt::white};
+};
+
+class TRCPriceGrid {
+ public:
+  // codeDecimals: the decimals of a contract's prices, -1 when the contract
+  // is not in the contract list (TfrmMain.GetPriceDecimals).
+  explicit TRCPriceGrid(std::function<int(std::string_view)> codeDecimals = {});
+
+  std::array<TCodeList, kPricePageCount> Codes;
+  // Up, down and equal colour per contract grid (page 0 to 4) and kind.
+  std::array<std::array<TPriceColors, 6>, 5> Colors;
+  // The combination grid: BuyPrice and SellPrice up / down.
+  TPriceColors ArbitBuyColors, ArbitSellColors;
+
+  // Text makers.
+  static std::string FormatPrice(int decimals, double value);
+  static std::string FormatAmount(std::int64_t value);
+  static std::string FormatChangeRatio(double preSquarePrice, double change);
+  // The number in a cell text; def when the text is not a number.
+  static double CellNumber(std::string_view text, double def = 0.0);
+
+  int CodeDecimals(std::string_view code) const;
+  // Decimals of a combination: the larger of its legs' (-1 when neither leg
+  // is known).
+  int ArbitDecimals(std::string_view firstLeg, std::string_view secondLeg) const;
+
+  // Contract grids (page 0 to 4).
+  void UpdatePriceRow(int page, platform::ui::StringGrid& grid, const TQuoteRecord& q) const;
+  void GetPriceCellColor(int page, const platform::ui::StringGrid& grid, int row, int col,
+                         QColor& color) const;
+  // Exchange page n (1 to 4) from the lines of the contract list file
+  // ("F<n>,code,name,..."); other n do nothing.
+  void LoadExchangeCodes(platform::ui::StringGrid& grid, int n, const std::vector<std::string>& lines);
+  void LoadExchangeCodes(platform::ui::StringGrid& grid, int n, const std::filesystem::path& file);
+  int GotoCode(int page, platform::ui::StringGrid& grid, std::string_view code) const;
+  int FindVisibleRow(int page, const platform::ui::StringGrid& grid, std::string_view code) const;
+
+  // The combination grid.
+  std::pair<TLegQuoteRecord, TLegQuoteRecord> BuildLegQuotes(const platform::ui::StringGrid& dlGrid,
+                                                             std::string_view arbitCode) const;
+  int FindArbitRow(std::string_view code, int limit) const;
+  void UpdateArbitQuote(platform::ui::StringGrid& arbitGrid, const platform::ui::StringGrid& dlGrid,
+                        const TArbitQuoteRecord& q) const;
+  void UpdateArbitLegs(platform::ui::StringGrid& arbitGrid, platform::ui::StringGrid& dlGrid,
+                       TFrameLevelPrice* frame, const TQuoteRecord& q) const;
+  void GetArbitCellColor(const platform::ui::StringGrid& grid, int row, int col, QColor& color) const;
+
+  // Style files. Load: false with error (naming the file) when a colour
+  // text cannot be read; the grid stays usable and keeps what was applied.
+  // A missing file does nothing and succeeds.
+  bool LoadPriceGridStyle(int page, platform::ui::StringGrid& grid, const std::filesystem::path& file,
+                          std::string* error = nullptr);
+  static void SavePriceGridStyle(const platform::ui::StringGrid& grid, const std::filesystem::path& file);
+  // Widens a column to its widest trimmed text plus 10 pixels; never narrows
+  // and leaves hidden columns alone.
+  static void ExtendColWidth(platform::ui::StringGrid& grid, int col);
+
+ private:
+  void WriteQuoteCells(platform::ui::StringGrid& grid, int row, const TQuoteRecord& q, int decimals,
+                       bool legStore) const;
+  void WriteArbitSides(platform::ui::StringGrid& grid, int row,
+                       const std::pair<TLegQuoteRecord, TLegQuoteRecord>* legs, double bid,
+                       std::int32_t bidAmount, double ask, std::int32_t askAmount, int decimals) const;
+  std::function<int(std::string_view)> codeDecimals_;
+};
+
+// A fixed-width text field of a quote record, trimmed.
+template <std::size_t N>
+std::string TrimmedField(const char (&field)[N]) {
+  return platform::trimBlanks(platform::readFixed(field, N));
+}
+
+// Leg codes of a combination code: the first is field 1 of the blank-split
+// part before the first "&" (empty when that part has no blank), the second
+// field 1 of the "&"-split code.
+std::pair<std::string, std::string> ArbitLegCodes(std::string_view arbitCode);
+
+}  // namespace fxdesk

@@ -1,0 +1,88 @@
+// The price pages against fxsim: after the log-in the self-select page shows
+// moving prices, scrolling an exchange page changes what the push session
+// subscribed, and a row click fills the depth frame.
+
+#include <QTableView>
+
+#include "PricesScenario.h"
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "platform/core/FileIo.h"
+#include "platform/ui/StringGrid.h"
+#include "tradelink/links/uPushNumbers.h"
+
+namespace fxdesk {
+namespace {
+
+class PricesE2E : public MainWindowE2E {
+ protected:
+  void SetUp() override {
+    MainWindowE2E::SetUp();
+    fxsim::FxSimOptions options;
+    options.quoteIntervalMs = 40;
+    sim_ = std::make_unique<fxsim::FxSim>(fxtest::ScenarioWithDalianContracts(40), options);
+    std::filesystem::create_directories(dir_ / kAccount);
+    ASSERT_TRUE(
+        platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini",
+                                {"m2601|豆粕2601|F2", "cu2601|沪铜2601|F3", "IF2601|沪深300指数2601|F4"}));
+  }
+  std::vector<std::string> Subscribed() const {
+    std::vector<std::string> all;
+    for (const auto& s : sim_->Sessions(fxsim::Link::Push))
+      for (auto& c : sim_->Subscriptions(s.id, ISSUE_QUOTE)) all.push_back(c);
+    return all;
+  }
+  bool IsSubscribed(const std::string& code) const {
+    const auto all = Subscribed();
+    return std::find(all.begin(), all.end(), code) != all.end();
+  }
+};
+
+TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  TPricePages& pages = form_->PricePages();
+  ASSERT_EQ(pages.ActivePricePage(), ppSelect);
+  platform::ui::StringGrid& self = pages.Grid(ppSelect);
+  const int last = self.columnByName("CurrentPrice");
+  ASSERT_EQ(self.cell(0, 1), "m2601");
+
+  // Moving prices on the first page.
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return self.cell(last, 1) != "-" && !self.cell(last, 1).empty(); }, 8000));
+  const std::string first = self.cell(last, 1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return self.cell(last, 1) != first; }, 8000)) << "the price moves";
+  EXPECT_NE(self.cell(self.columnByName("BuyPrice1"), 3), "-") << "IF2601 quoted too";
+
+  // An exchange page: its visible rows are subscribed; scrolling changes them.
+  pages.SetActivePage(ppDL);
+  platform::ui::StringGrid& dl = pages.Grid(ppDL);
+  ASSERT_GT(dl.rowCount(), 30);
+  // Row 3: the first row no position of the demo account holds.
+  const std::string top = dl.cell(0, 3);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return IsSubscribed(top); }, 5000));
+  const int visible = dl.visibleRowCount();
+  ASSERT_GT(visible, 0);
+  dl.setTopRow(dl.rowCount() - visible);
+  ASSERT_GT(dl.topRow(), 3);
+  const std::string lastRow = dl.cell(0, dl.topRow() + dl.visibleRowCount() - 1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return IsSubscribed(lastRow) && !IsSubscribed(top); }, 5000))
+      << "scrolled: " << lastRow << " in, " << top << " out; subscribed: " << ::testing::PrintToString(Subscribed());
+
+  // A row click fills the depth frame, and pushed quotes follow.
+  const int row = dl.topRow();
+  QTableView* view = dl.view();
+  const QRect rect = view->visualRect(view->model()->index(dl.displayPosition(row) - 1, 1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(pages.DepthFrameContract(), dl.cell(0, row));
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return pages.FLevelPrice->CellText(1, 0) != "-" && pages.FLevelPrice->CellText(1, 9) != "-"; },
+      5000))
+      << "all five levels from the pushed quotes";
+}
+
+}  // namespace
+}  // namespace fxdesk
