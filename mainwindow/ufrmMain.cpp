@@ -14,6 +14,7 @@
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uClientParams.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -101,6 +102,7 @@ void TfrmMain::BuildPanels() {
   center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
   panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
   center->addWidget(panels_.pnlTrade, Align::Client);
+  shell_ = std::make_unique<TMainShell>(*this);
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -172,6 +174,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (shell_) shell_->Stop();
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
   if (initDone_) core_->Guarded([this] { CloseMainForm(); });
@@ -226,6 +229,7 @@ void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
                                                     : QStringLiteral("color: green;"));
   lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (shell_) shell_->Timers().HintShown();
 }
 
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
@@ -233,6 +237,7 @@ void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind,
 void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
   FormState().FWaitingFunctionNo = functionNo;
   FormState().FAnswerArrived = false;
+  if (shell_) shell_->Timers().WaitStarted();
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 
@@ -334,8 +339,15 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move(place->Left, place->Top);
   else
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  if (shell_) shell_->ApplySettings(settings);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
+
+void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
+void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
+void TfrmMain::HandOverToVip() { shell_->Timers().HandOverToVip(); }
+void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }
+void TfrmMain::NUpdateClick() { shell_->NUpdateClick(); }
 
 }  // namespace fxdesk
