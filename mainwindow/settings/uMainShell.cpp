@@ -27,6 +27,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
@@ -157,6 +158,7 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   actions["NHelp"] = [this] { NHelpClick(); };
   actions["mniNAbout"] = [this] { mniNAboutClick(); };
   actions["mniNExit"] = [this] { mniNExitClick(); };
+  actions["mniMiniEntrust"] = [this] { mniMiniEntrustClick(); };
   for (const char* item : {"NShowPrice", "NShowInfoHint", "NShowStatus"})
     if (QAction* a = menu_->Item(item)) a->setChecked(true);
 
@@ -338,6 +340,34 @@ void TMainShell::mniNAboutClick() {
 
 void TMainShell::mniNExitClick() {
   if (Showing()) main_.close();
+}
+
+// ---- mini order window
+
+void TMainShell::mniMiniEntrustClick() {
+  if (!Showing()) return;
+  UncheckQuickEntry();
+  if (hooks_.UnloadPlugins) hooks_.UnloadPlugins();
+  if (!hooks_.RunMiniWindow) return;
+  menu_->ClearShortCuts();
+  main_.hide();
+  const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
+  TTradeSettings settings = DefaultTradeSettings(main_.ProgramFolder());
+  if (const auto ini = TradeIniPath(account)) {
+    platform::IniFile file(*ini);
+    ReadTradeSettings(file, main_.ProgramFolder(), settings);
+  }
+  const QRect screen = main_.screen() ? main_.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  std::optional<QPoint> place;
+  if (auto stored =
+          StoredWindowPlace(settings.Layout.MiniX, settings.Layout.MiniY, screen.width(), screen.height()))
+    place = QPoint(stored->Left, stored->Top);
+  const QPoint closedAt = hooks_.RunMiniWindow(place);
+  SaveTradeIniInt(account, "Position", "MiniX", closedAt.y());
+  SaveTradeIniInt(account, "Position", "MiniY", closedAt.x());
+  if (!UserDir().empty()) menu_->LoadShortCuts(UserDir());
+  main_.show();
+  if (hooks_.RefreshTradePages) hooks_.RefreshTradePages();
 }
 
 // ---- panels

@@ -11,10 +11,12 @@
 // window fills for the items that open other components' windows.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,9 @@ class TMainShell : public QObject {
   void NHelpClick();
   void mniNAboutClick();
   void mniNExitClick();
+  // The mini order window in place of the main window, at its stored place
+  // (centred when none fits the screen), the menu keys off meanwhile.
+  void mniMiniEntrustClick();
   // ---- status bar
   void imgNetDblClick();
   void imgInfoNetDblClick();
@@ -129,6 +134,11 @@ class TMainShell : public QObject {
     std::function<void()> CheckFollowUps;                // CheckFollowUpTimeouts
     std::function<bool(std::string_view)> OpenDocument;  // the system shell
     std::function<bool(const std::filesystem::path&, std::string_view)> StartProgram;
+    std::function<void()> UnloadPlugins;  // every plug-in ("ClearAllMoudle")
+    // Shows TfrmMiniEntrust modally with the user folder, at the place given
+    // (centred when none); returns where its top-left was when it closed.
+    std::function<QPoint(std::optional<QPoint> place)> RunMiniWindow;
+    std::function<void()> RefreshTradePages;
   };
   THooks& Hooks() { return hooks_; }
 

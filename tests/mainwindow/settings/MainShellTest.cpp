@@ -13,6 +13,7 @@
 #include "dialogs/lock/ufrmLock.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -81,7 +82,7 @@ TEST_F(MainShellTest, MenuHasItsItemsAndTheForeignOnesWaitForTheirActions) {
     EXPECT_EQ(menu.Item(i.name)->text().toStdString(), i.caption);
   }
   EXPECT_EQ(menu.UnconnectedItems(),
-            (std::vector<std::string>{"NNormalEntrust", "mniMiniEntrust", "mniNBasketPlug", "mniNCommEntrust",
+            (std::vector<std::string>{"NNormalEntrust", "mniNBasketPlug", "mniNCommEntrust",
                                       "NShowCodeBailInfo", "mniNEntrustLog", "NShowSysMsg",
                                       "mniNQueryHisData", "NSelfPriceSelect", "mniNSelfArbiPriceSelect",
                                       "NEntrustConfig", "NPriceLink", "mniNPreService"}));
@@ -244,6 +245,36 @@ TEST_F(MainShellTest, UpdaterHelpSiteSwitchAndPagesGoThroughTheirHooks) {
   for (const char* g : {"AdvGridPrice_Select", "AdvGridQueryHoldF", "AdvGridPrice_Arbit", "Other"})
     Shell().ShowGridStyleDialog(g);
   EXPECT_EQ(grids, (std::vector<int>{0, 14, 12}));
+}
+
+TEST_F(MainShellTest, MiniWindowOpensAtItsStoredPlaceOrCentred) {
+  WriteHotKeys("<enum menuname=\"锁屏\" hotkeys=\"Ctrl+L\"/>");
+  Shell().MainMenu().LoadShortCuts(userDir);
+  std::vector<std::optional<QPoint>> places;
+  Shell().Hooks().RunMiniWindow = [&](std::optional<QPoint> place) {
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(KeyOf("NLockScreen"), "");
+    places.push_back(place);
+    return QPoint(40, 30);
+  };
+  struct Folder {
+    fs::path before = platform::programFolder();
+    explicit Folder(const fs::path& dir) { platform::setProgramFolder(dir); }
+    ~Folder() { platform::setProgramFolder(before); }
+  } folder(dir_);
+  testing::writeBytes(userDir / "ZiZizuv.ini", "[Position]\r\nMiniX=0\r\nMiniY=99999\r\n");
+  Shell().MainMenu().Click("mniMiniEntrust");  // beyond the screen: centred
+  Shell().MainMenu().Click("mniMiniEntrust");  // where it closed last time
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_FALSE(places[0].has_value());
+  EXPECT_EQ(places[1], QPoint(40, 30));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(KeyOf("NLockScreen"), "Ctrl+L");
+}
+
+TEST_F(MainShellTest, ReconnectQueueHoldsEachLinkOnce) {
+  for (const char* link : {"1", "2", "1", "1", "2"}) form->AddToReconnectQueue(link);
+  EXPECT_EQ(form->ReconnectQueue(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(MainShellTest, LinkImagesTellTheStateOfEachSite) {
