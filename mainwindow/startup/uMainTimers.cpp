@@ -74,11 +74,13 @@ void TMainTimers::Start() {
   idleStart_ = now;
   fundStart_ = now;
   heart_.Reset();
+  stopped_ = false;
   tmrSys_.start();
   tmrQRTHeart_.start();
 }
 
 void TMainTimers::Stop() {
+  stopped_ = true;
   tmrSys_.stop();
   tmrReconn_.stop();
   tmrQRTHeart_.stop();
@@ -112,13 +114,15 @@ void TMainTimers::tmrSysTimer() {
   const bool wasActive = tmrSys_.isActive();
   tmrSys_.stop();
   // Ticks never overlap: a lock screen or box shown below holds the timer.
+  // A shutdown meanwhile (the lock screen's cancel) keeps it off.
   struct Restart {
     QTimer& timer;
     bool active;
+    const bool& stopped;
     ~Restart() {
-      if (active) timer.start();
+      if (active && !stopped) timer.start();
     }
-  } restart{tmrSys_, wasActive};
+  } restart{tmrSys_, wasActive, stopped_};
   if (hooks_.UpdateClocks) hooks_.UpdateClocks();
   CheckRequestTimeout();
   if (hooks_.CheckFollowUps) hooks_.CheckFollowUps();

@@ -180,6 +180,7 @@ class TMainTimers : public QObject {
   bool hintPending_ = false;
   std::uint32_t fundStart_ = 0;
   bool fundCounting_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace fxdesk

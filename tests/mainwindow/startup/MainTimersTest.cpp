@@ -127,6 +127,21 @@ TEST_F(MainTimersTest, SixtyMessagesGiveFiftyOneToastsThenNine) {
   EXPECT_EQ(main.logs.front(), (testing::FakeMainWindowServices::Line{lkMessage, "消息0"}));
 }
 
+TEST_F(MainTimersTest, ALockEndedByAShutdownLeavesTheSystemTimerOff) {
+  main.Operator().UseAutoLock = 1;
+  main.Operator().AutoLockSeconds = 60;
+  timers.Hooks().LockScreen = [this] { timers.Stop(); };  // the lock's cancel ends the program
+  timers.Start();
+  TickAfter(60000);
+  EXPECT_FALSE(timers.SysTimer().isActive());
+  timers.Hooks().LockScreen = [this] { ++locks; };
+  timers.Start();
+  TickAfter(60000);
+  EXPECT_EQ(locks, 1);
+  EXPECT_TRUE(timers.SysTimer().isActive());  // unlocked: the ticks go on
+  timers.Stop();
+}
+
 TEST_F(MainTimersTest, TheHintIsClearedTenSecondsAfterItWasWritten) {
   TickAfter(20000);
   EXPECT_EQ(hintClears, 0);
