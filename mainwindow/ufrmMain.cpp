@@ -17,6 +17,7 @@
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -139,6 +140,7 @@ void TfrmMain::BuildPanels() {
     WriteLog(lkApp, error);
     ShowStatusMessage(kStatusError, error);
   };
+  shell_ = std::make_unique<TMainShell>(*this);
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -210,6 +212,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (shell_) shell_->Stop();
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
   if (initDone_) core_->Guarded([this] { CloseMainForm(); });
@@ -265,6 +268,7 @@ void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
                                                     : QStringLiteral("color: green;"));
   lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (shell_) shell_->Timers().HintShown();
 }
 
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
@@ -272,6 +276,7 @@ void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind,
 void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
   FormState().FWaitingFunctionNo = functionNo;
   FormState().FAnswerArrived = false;
+  if (shell_) shell_->Timers().WaitStarted();
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 
@@ -375,6 +380,7 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
+  if (shell_) shell_->ApplySettings(settings);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
@@ -451,5 +457,10 @@ void TfrmMain::LoadPricePages() {
   prices_->LoadSelfSelectCodes(1);
   prices_->LoadSelfSelectCodes(0);
 }
+void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
+void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
+void TfrmMain::HandOverToVip() { shell_->Timers().HandOverToVip(); }
+void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }
+void TfrmMain::NUpdateClick() { shell_->NUpdateClick(); }
 
 }  // namespace fxdesk

@@ -30,6 +30,7 @@ namespace fxdesk {
 class TTradeCore;
 class TPricePages;
 class TLoginSteps;
+class TMainShell;
 struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
@@ -133,7 +134,7 @@ class TfrmMain : public QMainWindow,
   ::TBaseProessThread* MarketPriceQueue() override;
   ::TBaseProessThread* CalculateQueue() override;
   TFuturesR4Comm* PushComm() override;
-  void TokenHeartbeatAnswered() override {}
+  void TokenHeartbeatAnswered() override;
   std::string UserSubsystem() const override { return userSubsystem_; }
   void SetUserSubsystem(std::string_view systemNo) override { userSubsystem_ = systemNo; }
   void ShowNoticeAndClose(std::string_view text, std::string_view caption) override;
@@ -167,7 +168,7 @@ class TfrmMain : public QMainWindow,
   void OpenTradeConnection() override;
   void CloseTradeConnection() override;
   void LoadLoginServers() override;
-  void NUpdateClick() override {}
+  void NUpdateClick() override;
   void TerminateProgram() override;
 
   // ---- Price pages (mainwindow/prices)
@@ -193,6 +194,14 @@ class TfrmMain : public QMainWindow,
   // Messages still queued for other windows (pending system messages).
   std::vector<std::string> PendingMessages() const { return pendingMessages_; }
   std::vector<std::string> ReconnectQueue() const { return reconnectQueue_; }
+  // The lists themselves, for the timers that empty them (main thread).
+  std::vector<std::string>& PendingMessageList() { return pendingMessages_; }
+  std::vector<std::string>& ReconnectQueueList() { return reconnectQueue_; }
+  // Menus, timers, lock screen, clocks and hand-over.
+  TMainShell& Shell() { return *shell_; }
+  void SetLinkIconState(TLinkSide side, int state) override;
+  void EnableReconnectTimer() override;
+  void HandOverToVip() override;
 
  private:
   void SendLogin();
@@ -230,6 +239,7 @@ class TfrmMain : public QMainWindow,
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* lblEntrustHint_ = nullptr;
   std::unique_ptr<TEntryPanel> entryPanel_;
+  std::unique_ptr<TMainShell> shell_;
 };
 
 // The single main window while it exists, else null.

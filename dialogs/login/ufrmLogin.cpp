@@ -489,8 +489,8 @@ bool TfrmLogin::CheckMinimumVersion(const std::string& letters) {
       WriteUpdateSettings(ini, refusal.DownloadType, refusal.Url, SessionServerAddress(FSession));
       if (platform::ui::messageBox(this,
                                    "客户端版本低于最低限制版本[" + refusal.MinVersion + "],是否现在升级!",
-                                   "系统提示", MsgIcon::Question, MsgButtons::YesNo) != MsgResult::No)
-        FServices.NUpdateClick();
+                                   "系统提示", MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
+        FServices.NUpdateClick();  // the updater starts only on an explicit yes
       EndProgram();
       break;
     }

@@ -11,6 +11,7 @@
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
@@ -185,6 +186,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBailInfo("");
       break;
     case 104:
+      main_.Shell().CheckClientVersion();
       PostNextStep();
       break;
     case 255503:
@@ -271,6 +273,7 @@ void TLoginSteps::InitTradeWindow() {
   ApplyTradeSettings(settings, main_.Operator());
   main_.ApplyTradeSettings(settings);
   main_.ConnectPush();
+  main_.Shell().Start();
   PostNextStep();
 }
 

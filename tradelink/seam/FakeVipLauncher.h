@@ -15,14 +15,15 @@ class FakeVipLauncher : public IVipLauncher {
   struct Start {
     std::filesystem::path program;
     std::filesystem::path workDir;
-    std::string argument;
+    std::vector<std::string> arguments;
+    std::string input;  // what went to the standard input
   };
   std::vector<Start> starts;
   bool result = true;
 
   bool Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
-              const std::string& argument) override {
-    starts.push_back({program, workDir, argument});
+              const std::vector<std::string>& arguments, const std::string& input) override {
+    starts.push_back({program, workDir, arguments, input});
     return result;
   }
 };

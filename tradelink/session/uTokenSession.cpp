@@ -1,6 +1,9 @@
 #include "tradelink/session/uTokenSession.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -103,26 +106,58 @@ std::optional<std::string> HandOverArguments(const TSessionRecord& session,
 }
 
 bool TProcessVipLauncher::Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                                 const std::string& argument) {
+                                 const std::vector<std::string>& arguments, const std::string& input) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  bool ok = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str()) == 0;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  bool ok = posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str()) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO) == 0;
   pid_t pid = 0;
   if (ok) {
     std::string path = program.string();
-    std::string arg = argument;
-    char* argv[] = {path.data(), arg.data(), nullptr};
-    ok = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) == 0;
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ok = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
   }
   posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  if (ok) {
+    // The text is far below the pipe's capacity: the write never waits for
+    // the child. A child that ended already makes the write fail quietly.
+    // SIGPIPE is held back meanwhile so that it cannot end this program.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const std::string line = input + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    const timespec none{};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  ::close(fds[1]);
   return ok;
 }
 
 bool StartVipEdition(IVipLauncher& launcher, const TSessionRecord& session,
                      const std::filesystem::path& programFolder, const platform::LocalTime& today) {
-  auto argument = HandOverArguments(session, today);
-  if (!argument) return false;
-  return launcher.Launch(programFolder / std::string(kVipProgramName), programFolder, *argument);
+  auto text = HandOverArguments(session, today);
+  if (!text) return false;
+  return launcher.Launch(programFolder / std::string(kVipProgramName), programFolder,
+                         {std::string(kHandOverStdinArgument)}, *text);
 }
 
 // ---- answers

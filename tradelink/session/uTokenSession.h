@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/LocalTime.h"
 #include "tradelink/packets/BizPacket.h"
@@ -76,32 +77,40 @@ class THeartbeatCounter {
 // Program name of the VIP edition, started from the program folder.
 inline constexpr std::string_view kVipProgramName = "fxdeskvip";
 
-// The single argument the VIP edition takes: fund account, "|", the trade
+// The hand-over text the VIP edition takes: fund account, "|", the trade
 // password in clear text, "|", today as "yyyy/mm/dd". nullopt when the
-// session's password does not unscramble.
+// session's password does not unscramble. It travels on the child's standard
+// input, never on its command line, where every user of the machine could
+// read the password.
 std::optional<std::string> HandOverArguments(const TSessionRecord& session, const platform::LocalTime& today);
+
+// The only command-line argument of the VIP edition at a hand-over: it tells
+// the program to read the hand-over text (one line) from its standard input.
+inline constexpr std::string_view kHandOverStdinArgument = "--handover-stdin";
 
 // Starts a program; the real one spawns a process, tests use
 // tradelink/seam/FakeVipLauncher.h.
 class IVipLauncher {
  public:
   virtual ~IVipLauncher() = default;
-  // Starts `program` with `argument` as its only parameter in the working
-  // folder `workDir`; false when it could not be started.
+  // Starts `program` with `arguments` in the working folder `workDir` and
+  // writes `input` followed by a line end to its standard input, which is then
+  // closed. The arguments carry no secret. False when it could not be started.
   virtual bool Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                      const std::string& argument) = 0;
+                      const std::vector<std::string>& arguments, const std::string& input) = 0;
 };
 
-// Spawns the program as a separate process (not waited for).
+// Spawns the program as a separate process (not waited for), its standard
+// input a pipe that holds the input text.
 class TProcessVipLauncher : public IVipLauncher {
  public:
   bool Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
-              const std::string& argument) override;
+              const std::vector<std::string>& arguments, const std::string& input) override;
 };
 
-// Builds the hand-over argument and starts the VIP edition from the program
-// folder. False (nothing started) when the password does not unscramble or
-// the launch fails.
+// Builds the hand-over text and starts the VIP edition from the program
+// folder with it on its standard input. False (nothing started) when the
+// password does not unscramble or the launch fails.
 bool StartVipEdition(IVipLauncher& launcher, const TSessionRecord& session,
                      const std::filesystem::path& programFolder, const platform::LocalTime& today);
 

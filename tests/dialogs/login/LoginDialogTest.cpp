@@ -250,6 +250,9 @@ TEST_F(LoginDialog, VersionRefusalsEndTheProgramAndOfferTheUpdate) {
        0},
       {fxsim::LoginReplyMode::RefuseMode1, MsgResult::Yes,
        "客户端版本低于最低限制版本[9.0.0.0],是否现在升级!", 1},
+      // A box closed without an answer is no consent.
+      {fxsim::LoginReplyMode::RefuseMode1, MsgResult::None,
+       "客户端版本低于最低限制版本[9.0.0.0],是否现在升级!", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

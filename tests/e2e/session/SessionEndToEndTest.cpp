@@ -412,7 +412,7 @@ TEST_F(SessionEndToEnd, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   const platform::LocalTime today = platform::localNow();
   char date[16];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
-  EXPECT_EQ(start.argument, std::string(kVipAccount) + "|" + kPassword + "|" + date);
+  EXPECT_EQ(start.input, std::string(kVipAccount) + "|" + kPassword + "|" + date);
   EXPECT_TRUE(main_.closingNotices.empty());
 }
 

@@ -123,7 +123,9 @@ TEST(HandOver, StartsTheVipEditionFromTheProgramFolderWithAccountPasswordAndDate
   ASSERT_EQ(launcher.starts.size(), 1u);
   EXPECT_EQ(launcher.starts[0].program, std::filesystem::path("/opt/fx/fxdeskvip"));
   EXPECT_EQ(launcher.starts[0].workDir, std::filesystem::path("/opt/fx"));
-  EXPECT_EQ(launcher.starts[0].argument, "20002|pw123|2026/03/07");
+  EXPECT_EQ(launcher.starts[0].input, "20002|pw123|2026/03/07");
+  // The password never reaches the command line.
+  EXPECT_EQ(launcher.starts[0].arguments, std::vector<std::string>{std::string(kHandOverStdinArgument)});
 
   // A password that does not unscramble starts nothing.
   SetSessionPassword(s, "12");
@@ -135,8 +137,8 @@ TEST(HandOver, ProcessLauncherStartsAProgramAndReportsAMissingOne) {
   const auto dir = std::filesystem::temp_directory_path() / ("fxvip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   TProcessVipLauncher launcher;
-  EXPECT_TRUE(launcher.Launch("/bin/true", dir, "x"));
-  EXPECT_FALSE(launcher.Launch(dir / "missing-program", dir, "x"));
+  EXPECT_TRUE(launcher.Launch("/bin/true", dir, {"x"}, "secret"));
+  EXPECT_FALSE(launcher.Launch(dir / "missing-program", dir, {"x"}, "secret"));
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,171 @@
+#pragma once
+// The main window's shell: the main menu mmMain with the handlers it owns
+// (lock screen, password change, identity text, personal links, short-cut
+// editor, panel toggles, help, online update, about, exit), the link images
+// and site switch and the exchange clock bar in the status bar, the timers
+// (tmrSys, tmrReconn, tmrQRTHeart, tmrQuatation), the hand-over to the VIP
+// edition and the call into the helper libraries.
+//
+// Work that belongs to other components is reached through the hooks below
+// and through the menu's action table (TMainMenu::Actions), which the main
+// window fills for the items that open other components' windows.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/startup/uExchangeClocks.h"
+#include "mainwindow/startup/uMainTimers.h"
+#include "tradelink/seam/IMainWindowServices.h"
+
+class QLabel;
+
+namespace fxdesk {
+
+class TfrmMain;
+class TfrmLock;
+class TfrmSetIdentityInfo;
+class TKvFuMsgHint;
+struct TTradeSettings;
+
+// Texts of the helper-library call.
+inline constexpr char kHelperErrorCaption[] = "错误信息";
+inline constexpr char kHelperLoadFailed[] = "动态链接库调用失败！";
+inline constexpr char kHelperEntryMissing[] = "GetProcAddress错误！";
+inline constexpr char kHelperCallFailed[] = "窗体打开失败！";
+// The entry every helper library exports: the main window's handle, the
+// argument (GBK) and the fixed tag value.
+using THelperEntry = void (*)(std::uint32_t window, const char* argument, std::int32_t tag);
+// The file of a helper library in the program folder: "pickerlib" gives
+// "libpickerlib.so", "Printer.dll" gives "libPrinter.so".
+std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFolder, std::string_view name);
+
+// The trade page a key text names: "F3" 0 (委托挂单), "F4" 1, "F6" 2, "F7" 3,
+// "F8" 4, "F9" 5, "F10" 6 (bank transfer); -1 for any other text.
+int TradePageOfKey(std::string_view key);
+
+inline constexpr char kUpdaterProgram[] = "patchwing";
+inline constexpr char kHelpFile[] = "help.chm";
+
+class TMainShell : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TMainShell(TfrmMain& main);
+  ~TMainShell() override;
+
+  TMainMenu& MainMenu() { return *menu_; }
+  TMainTimers& Timers() { return *timers_; }
+  TExchangeClocks& Clocks() { return *clocks_; }
+
+  // Post-login step 100: the user's short-cuts, the items the user's rights
+  // allow, the timers on.
+  void Start();
+  void Stop();
+  // The settings of ZiZizuv.ini that the shell uses (alarms, the price menu).
+  void ApplySettings(const TTradeSettings& settings);
+  // Post-login step 104.
+  void CheckClientVersion();
+
+  // ---- menu handlers
+  void NLockScreenClick();
+  void NChangePassClick();
+  void mniNSetIdentityInfoClick();
+  void mniNPersonLinkClick();
+  void mniNMenuHotKeyClick();
+  void NShowPriceClick();
+  void NShowInfoHintClick();
+  void NShowStatusClick();
+  void NQuickCodeClick();
+  void NQuickModelClick();
+  void NUpdateClick();
+  void NHelpClick();
+  void mniNAboutClick();
+  void mniNExitClick();
+  // The mini order window in place of the main window, at its stored place
+  // (centred when none fits the screen), the menu keys off meanwhile.
+  void mniMiniEntrustClick();
+  // ---- status bar
+  void imgNetDblClick();
+  void imgInfoNetDblClick();
+  void pnlChangeSiteDblClick();
+  void SetLinkIconState(TLinkSide side, int state);
+  int LinkIconState(TLinkSide side) const;
+  // The clock bar's text now.
+  void UpdateClockBar();
+
+  // Loads the helper library from the program folder, calls its entry and
+  // releases it; the failures are shown as error boxes. 0 on success.
+  int CallHelperLibrary(const std::filesystem::path& library, const std::string& argument);
+  // Shows the trade page of a key text ("F3".."F10") and refreshes it.
+  void SwitchTradePage(std::string_view key);
+  // The look dialog of a grid, by the grid's name.
+  void ShowGridStyleDialog(std::string_view gridName);
+
+  QLabel* ClockBar() const { return pnl20_; }
+  QLabel* TradeLinkImage() const { return imgNet_; }
+  QLabel* PushLinkImage() const { return imgInfoNet_; }
+  QLabel* SiteSwitch() const { return pnlChangeSite_; }
+  TfrmLock* LockWindow() const { return lock_; }
+
+  // Hooks to other components, set by the main window after the merge.
+  struct THooks {
+    std::function<void()> UncheckQuickEntry;      // the one-click check box off
+    std::function<bool()> MiniWindowOpen;         // TfrmMiniEntrust shows
+    std::function<void()> ReloadPluginSettings;   // PLUGIN_CMD_RELOAD_SETTINGS to the plug-in
+    std::function<void()> ResizePlugin;           // PLUGIN_CMD_RESIZE to the plug-in
+    std::function<void()> ReloadTradeSettings;    // re-read ZiZizuv.ini
+    std::function<std::string()> WithdrawAllKey;  // short-cut text of 全部撤单
+    std::function<QWidget*()> InfoStrip;          // pnlEntrustBackInfo
+    std::function<void(int page)> ShowTradePage;  // show and refresh a trade page
+    std::function<void(int gridIndex)> GridStyleDialog;
+    std::function<void(int kind, const std::string& oldPassword, const std::string& newPassword)>
+        ChangePassword;
+    std::function<void(const std::string& text)> SendIdentityInfo;
+    std::function<std::string()> IdentityText;           // the current identity text
+    std::function<void()> ResubscribeQuotes;             // visible price rows and holds
+    std::function<void()> CheckFollowUps;                // CheckFollowUpTimeouts
+    std::function<bool(std::string_view)> OpenDocument;  // the system shell
+    std::function<bool(const std::filesystem::path&, std::string_view)> StartProgram;
+    std::function<void()> UnloadPlugins;  // every plug-in ("ClearAllMoudle")
+    // Shows TfrmMiniEntrust modally with the user folder, at the place given
+    // (centred when none); returns where its top-left was when it closed.
+    std::function<QPoint(std::optional<QPoint> place)> RunMiniWindow;
+    std::function<void()> RefreshTradePages;
+  };
+  THooks& Hooks() { return hooks_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Showing() const;
+  void UncheckQuickEntry();
+  void ToggleStrip(std::string_view item, QWidget* strip);
+  void CallPicker(const char* suffix);
+  std::filesystem::path UserDir() const;
+
+  TfrmMain& main_;
+  THooks hooks_;
+  std::unique_ptr<TMainMenu> menu_;
+  std::unique_ptr<TMainTimers> timers_;
+  std::unique_ptr<TExchangeClocks> clocks_;
+  std::unique_ptr<IReconnectLinks> links_;
+  std::unique_ptr<IVipLauncher> launcher_;
+  std::unique_ptr<TKvFuMsgHint> toasts_;
+  QLabel* pnl20_ = nullptr;
+  QLabel* imgNet_ = nullptr;
+  QLabel* imgInfoNet_ = nullptr;
+  QLabel* pnlChangeSite_ = nullptr;
+  TfrmLock* lock_ = nullptr;
+  QPointer<TfrmSetIdentityInfo> identity_;
+};
+
+}  // namespace fxdesk

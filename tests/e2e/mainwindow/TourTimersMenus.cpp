@@ -1,0 +1,62 @@
+// The tour of the main window's shell: its menus, the lock screen, the
+// password and identity dialogs, the short-cut editor, the about box and the
+// clocks in the status bar.
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "dialogs/info/ufrmAbout.h"
+#include "dialogs/info/ufrmSetMenuHotKey.h"
+#include "dialogs/info/ufrmSetQuotation.h"
+#include "dialogs/lock/ufrmChangePass.h"
+#include "dialogs/lock/ufrmLock.h"
+#include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "e2e/mainwindow/TourFixture.h"
+#include "mainwindow/settings/uMainShell.h"
+
+namespace fxdesk {
+
+TEST_F(GuiTour, TimersMenus) {
+  LogInToMainWindow();
+  form_->FormState().FExchTimeDiff = {1200, -800, 0, 2500};
+  form_->Shell().UpdateClockBar();
+  form_->resize(1100, 720);
+  Save(*form_->statusBar(), "22-01-clocks-bar.png");
+
+  int n = 2;
+  for (const char* name : {"N1", "N3", "N4", "N6"}) {
+    QMenu* menu = form_->Shell().MainMenu().Menu(name);
+    menu->popup(form_->mapToGlobal(QPoint(10, 10)));
+    fxtest::waitUntil([&] { return menu->isVisible(); }, 2000);
+    char file[64];
+    std::snprintf(file, sizeof file, "22-%02d-menu-%s.png", n++, name);
+    Save(*menu, file);
+    menu->hide();
+  }
+
+  TfrmLock lock;
+  lock.show();
+  Save(lock, "22-06-lock-screen.png");
+  TfrmChangePass pass;
+  pass.show();
+  QTest::keyClicks(pass.edtNew, "aB3$x9");
+  Save(pass, "22-07-change-password.png");
+  TfrmSetIdentityInfo identity;
+  identity.edtOldIdentityInfo->setText(QStringLiteral("我的暗号"));
+  identity.show();
+  Save(identity, "22-08-identity-text.png");
+  TfrmSetMenuHotKey hotKeys(form_->menuBar(), dir_, "");
+  hotKeys.show();
+  Save(hotKeys, "22-09-shortcut-editor.png");
+  TfrmAbout about(dir_ / "fxdesk");
+  about.show();
+  Save(about, "22-10-about.png");
+  TfrmSetQuotation reminder;
+  reminder.edtTime->setText("09:00");
+  reminder.show();
+  Save(reminder, "22-11-reminder-time.png");
+  Save(*form_, "22-12-main-window.png");
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,147 @@
+// The main window's timers against fxsim: dropped links come back, quotes
+// flow again after the push link's return, an unanswered heart-beat leads to
+// the subsystem query, and the hand-over starts a stand-in VIP edition with
+// the password on its standard input only.
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/links/uPushNumbers.h"
+#include "tradelink/records/uQuoteRecords.h"
+
+namespace fxdesk {
+namespace {
+
+class TimersE2E : public MainWindowE2E {
+ protected:
+  void LogIn() {
+    StartAll();
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    TMainTimers& timers = form_->Shell().Timers();
+    timers.ReconnTimer().setInterval(50);
+    // The heart-beat is driven by hand below.
+    timers.HeartTimer().stop();
+  }
+  // The newest session of the link other than `old`; 0 when none.
+  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) {
+    std::uint64_t found = 0;
+    for (const auto& s : sim_->Sessions(link))
+      if (s.id != old) found = std::max(found, s.id);
+    return found;
+  }
+};
+
+TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
+  LogIn();
+  const std::uint64_t first = SessionBesides(fxsim::Link::Trade);
+  ASSERT_NE(first, 0u);
+  sim_->CloseSession(first);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Trade) == 1; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->ReconnectQueue().empty() && form_->Shell().LinkIconState(TLinkSide::Trade) == 0; },
+      10000));
+  EXPECT_EQ(form_->StatusText().toStdString(), kTradeReconnectedText);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return AppLog().find(std::string(kTradeReconnectedText)) != std::string::npos; }, 5000));
+  const std::uint64_t second = SessionBesides(fxsim::Link::Trade, first);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  sim_->ClearRequests();
+  form_->Shell().Timers().HeartbeatAnswered();  // the count below 2: a beat goes out
+  form_->Shell().Timers().tmrQRTHeartTimer();
+  const auto beat = sim_->WaitForRequest(634004, 5s);
+  ASSERT_TRUE(beat.has_value());
+  EXPECT_EQ(beat->session.id, second);
+}
+
+TEST_F(TimersE2E, ADroppedPushLinkComesBackSubscribesAgainAndQuotesFlow) {
+  LogIn();
+  form_->Shell().Hooks().ResubscribeQuotes = [this] { form_->PushComm()->SubscribeQuotes({"ag2412"}); };
+  form_->PushComm()->SubscribeQuotes({"ag2412"});
+  ASSERT_TRUE(sim_->WaitForSubscription(ISSUE_QUOTE, "ag2412", 5s));
+  const std::uint64_t first = SessionBesides(fxsim::Link::Push);
+  ASSERT_NE(first, 0u);
+  sim_->CloseSession(first);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Push) == 1; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->ReconnectQueue().empty() && form_->Shell().LinkIconState(TLinkSide::Push) == 0; },
+      10000));
+  EXPECT_EQ(form_->StatusText().toStdString(), kPushReconnectedText);
+  std::uint64_t second = 0;
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return (second = SessionBesides(fxsim::Link::Push, first)) != 0; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto keys = sim_->Subscriptions(second, ISSUE_QUOTE);
+        return std::find(keys.begin(), keys.end(), "ag2412") != keys.end();
+      },
+      5000));
+  TQuoteRecord quote{};
+  std::memcpy(quote.ContractCode, "ag2412", 6);
+  quote.CurrentPrice = 5123.0;
+  EXPECT_EQ(sim_->PushQuote(quote), 1);
+}
+
+TEST_F(TimersE2E, UnansweredHeartbeatsLeadToTheSubsystemQuery) {
+  LogIn();
+  sim_->SetHandler(634004, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  form_->SetUserSubsystem("1");
+  TMainTimers& timers = form_->Shell().Timers();
+  sim_->ClearRequests();
+  timers.tmrQRTHeartTimer();  // the first tick after the log-in asks at once
+  ASSERT_TRUE(sim_->WaitForRequest(250503, 5s).has_value());
+  timers.tmrQRTHeartTimer();
+  timers.tmrQRTHeartTimer();
+  ASSERT_TRUE(sim_->WaitForRequest(634004, 5s, 2).has_value());
+  timers.tmrQRTHeartTimer();
+  const auto status = sim_->WaitForRequest(250503, 5s, 2);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->ValueOr("system_no"), "1");
+  EXPECT_EQ(sim_->Requests(634004).size(), 2u);
+  EXPECT_TRUE(form_->isVisible());  // status "1": nothing happens
+}
+
+TEST_F(TimersE2E, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().subsystems = {1, 2};
+  }
+  // A stand-in for the VIP edition that records what it was given.
+  const auto vip = dir_ / "fxdeskvip";
+  {
+    std::ofstream script(vip);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\ncat > input.txt\n";
+  }
+  ::chmod(vip.c_str(), 0755);
+  LogIn();
+  bool ended = false;
+  form_->Shell().Timers().Hooks().EndApplication = [&] { ended = true; };
+  form_->SetUserSubsystem("2");
+  form_->Shell().Timers().tmrQRTHeartTimer();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return ended; }, 5000));
+  EXPECT_FALSE(form_->isVisible());
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const std::string input = testing::readBytes(dir_ / "input.txt");
+        return !input.empty() && input.back() == '\n';
+      },
+      5000));
+  const std::string args = testing::readBytes(dir_ / "args.txt");
+  const std::string input = testing::readBytes(dir_ / "input.txt");
+  EXPECT_EQ(args, std::string(kHandOverStdinArgument) + "\n");
+  EXPECT_EQ(args.find(kPassword), std::string::npos);
+  const platform::LocalTime today = platform::localNow();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
+  EXPECT_EQ(input, std::string(kAccount) + "|" + kPassword + "|" + date + "\n");
+}
+
+}  // namespace
+}  // namespace fxdesk

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uExchangeClocks.h"
+#include "mainwindow/startup/uMainTimers.h"
+#include "platform/core/TickClock.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Sound.h"
+#include "tests/support/QtTestApp.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/seam/FakeVipLauncher.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::MsgResult;
+
+// Links that come up after a set number of polls, recording every call.
+class FakeLinks : public IReconnectLinks {
+ public:
+  int tradeConnectResult = 0, pushConnectResult = 0;
+  int tradeUpAfterPolls = 0, pushUpAfterPolls = 0;
+  std::vector<std::string> calls;
+  int polls = 0;
+  int ConnectTrade() override {
+    calls.push_back("connect:trade");
+    polls = 0;
+    return tradeConnectResult;
+  }
+  bool IsTradeConnected() override { return tradeUpAfterPolls >= 0 && polls >= tradeUpAfterPolls; }
+  int ConnectPush() override {
+    calls.push_back("connect:push");
+    polls = 0;
+    return pushConnectResult;
+  }
+  bool IsPushConnected() override { return pushUpAfterPolls >= 0 && polls >= pushUpAfterPolls; }
+  void Pause(int) override { ++polls; }
+  void SendTokenHeartbeat() override { calls.push_back("634004"); }
+  void QuerySubsystemStatus(std::string_view systemNo) override {
+    calls.push_back("250503:" + std::string(systemNo));
+  }
+};
+
+class MainTimersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setTickClock(&clock);
+    timers.SetLinks(&links);
+    timers.Hooks().LockScreen = [this] { ++locks; };
+    timers.Hooks().ShowToast = [this](const std::string& line) { toasts.push_back(line); };
+    timers.Hooks().ClearHint = [this] { ++hintClears; };
+    timers.Hooks().ResubscribeQuotes = [this] { ++resubscribes; };
+  }
+  void TearDown() override { platform::setTickClock(nullptr); }
+  // One tmrSys tick after ms more milliseconds.
+  void TickAfter(std::uint32_t ms) {
+    clock.advance(ms);
+    timers.tmrSysTimer();
+  }
+
+  platform::ManualTickClock clock{0xFFFFF000u};  // wraps during the tests
+  testing::FakeMainWindowServices main;
+  std::vector<std::string> messages;
+  std::vector<std::string> queue;
+  TMainTimers timers{main, messages, queue};
+  FakeLinks links;
+  int locks = 0, hintClears = 0, resubscribes = 0;
+  std::vector<std::string> toasts;
+};
+
+TEST_F(MainTimersTest, ALateAnswerIsReportedOnceAfterEightSecondsOnTheTickClock) {
+  main.FormState().FAnswerArrived = false;
+  main.FormState().FWaitingFunctionNo = 1532;
+  timers.WaitStarted();
+  TickAfter(7999);
+  EXPECT_TRUE(main.statusLines.empty());
+  TickAfter(1);  // the tick counter wraps in between: still 8 s
+  ASSERT_EQ(main.statusLines.size(), 1u);
+  EXPECT_EQ(main.statusLines[0].kind, kStatusError);
+  EXPECT_EQ(main.statusLines[0].text, "『" + TBusinessToolKit::FunctionName(1532) + "』请求等待应答超时！");
+  EXPECT_TRUE(main.FormState().FAnswerArrived);
+  TickAfter(60000);
+  EXPECT_EQ(main.statusLines.size(), 1u);
+  // An answer in time reports nothing.
+  main.FormState().FAnswerArrived = false;
+  timers.WaitStarted();
+  TickAfter(3000);
+  main.FormState().FAnswerArrived = true;
+  TickAfter(10000);
+  EXPECT_EQ(main.statusLines.size(), 1u);
+}
+
+TEST_F(MainTimersTest, AutoLockAfterTheIdleTimeAndInputRestartsTheCount) {
+  main.Operator().UseAutoLock = 0;
+  main.Operator().AutoLockSeconds = 300;
+  TickAfter(400000);
+  EXPECT_EQ(locks, 0);  // off: nothing
+  main.Operator().UseAutoLock = 1;
+  TickAfter(299000);
+  timers.UserInput();  // a click
+  TickAfter(299000);
+  EXPECT_EQ(locks, 0);
+  TickAfter(1000);
+  EXPECT_EQ(locks, 1);
+  TickAfter(299800);
+  EXPECT_EQ(locks, 1);
+  TickAfter(200);
+  EXPECT_EQ(locks, 2);
+}
+
+TEST_F(MainTimersTest, SixtyMessagesGiveFiftyOneToastsThenNine) {
+  for (int i = 0; i < 60; ++i)
+    messages.push_back((i % 2 ? "1" : "2") + std::string("消息") + std::to_string(i));
+  TickAfter(200);
+  EXPECT_EQ(toasts.size(), 51u);
+  EXPECT_EQ(messages.size(), 9u);
+  TickAfter(200);
+  ASSERT_EQ(toasts.size(), 60u);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(toasts.front(), "2消息0");  // the toast gets the whole line
+  ASSERT_EQ(main.logs.size(), 60u);
+  EXPECT_EQ(main.logs.front(), (testing::FakeMainWindowServices::Line{lkMessage, "消息0"}));
+}
+
+TEST_F(MainTimersTest, ALockEndedByAShutdownLeavesTheSystemTimerOff) {
+  main.Operator().UseAutoLock = 1;
+  main.Operator().AutoLockSeconds = 60;
+  timers.Hooks().LockScreen = [this] { timers.Stop(); };  // the lock's cancel ends the program
+  timers.Start();
+  TickAfter(60000);
+  EXPECT_FALSE(timers.SysTimer().isActive());
+  timers.Hooks().LockScreen = [this] { ++locks; };
+  timers.Start();
+  TickAfter(60000);
+  EXPECT_EQ(locks, 1);
+  EXPECT_TRUE(timers.SysTimer().isActive());  // unlocked: the ticks go on
+  timers.Stop();
+}
+
+TEST_F(MainTimersTest, TheHintIsClearedTenSecondsAfterItWasWritten) {
+  TickAfter(20000);
+  EXPECT_EQ(hintClears, 0);
+  timers.HintShown();
+  TickAfter(9800);
+  EXPECT_EQ(hintClears, 0);
+  TickAfter(200);
+  EXPECT_EQ(hintClears, 1);
+  TickAfter(20000);
+  EXPECT_EQ(hintClears, 1);
+}
+
+TEST_F(MainTimersTest, FundBarRefreshesEveryFiftyFirstTickWhileVisible) {
+  bool visible = false;
+  timers.Hooks().FundBarVisible = [&] { return visible; };
+  for (int i = 0; i < 100; ++i) TickAfter(200);
+  EXPECT_EQ(main.fundQueries, 0);
+  visible = true;
+  for (int i = 0; i < 51; ++i) TickAfter(200);
+  EXPECT_EQ(main.fundQueries, 1);
+  for (int i = 0; i < 51; ++i) TickAfter(200);
+  EXPECT_EQ(main.fundQueries, 2);
+}
+
+TEST_F(MainTimersTest, HeartbeatFallsBackToTheStatusQueryAfterTwoUnansweredBeats) {
+  main.SetUserSubsystem("1");
+  timers.Start();
+  timers.Stop();
+  timers.tmrQRTHeartTimer();  // starts at 2: the status first
+  timers.tmrQRTHeartTimer();
+  timers.HeartbeatAnswered();
+  timers.tmrQRTHeartTimer();
+  timers.HeartbeatAnswered();
+  timers.tmrQRTHeartTimer();
+  timers.tmrQRTHeartTimer();  // two in a row unanswered
+  timers.tmrQRTHeartTimer();
+  EXPECT_EQ(links.calls,
+            (std::vector<std::string>{"250503:1", "634004", "634004", "634004", "634004", "250503:1"}));
+}
+
+TEST_F(MainTimersTest, ReconnectQueueRetriesTheFirstLinkUntilItIsBackThenTheNext) {
+  queue = {"1", "2"};
+  links.tradeConnectResult = -1;
+  timers.tmrReconnTimer();
+  EXPECT_EQ(queue, (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(timers.ReconnTimer().isActive());  // retried in 5 s
+  links.tradeConnectResult = 0;
+  links.tradeUpAfterPolls = 150;  // slower than 21 polls of 1 ms
+  timers.tmrReconnTimer();
+  EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(main.statusLines.back().text, kTradeReconnectedText);
+  EXPECT_EQ(resubscribes, 0);
+  timers.tmrReconnTimer();
+  EXPECT_TRUE(queue.empty());
+  EXPECT_EQ(main.statusLines.back().text, kPushReconnectedText);
+  EXPECT_EQ(resubscribes, 1);
+  EXPECT_FALSE(timers.ReconnTimer().isActive());
+  EXPECT_EQ(links.calls, (std::vector<std::string>{"connect:trade", "connect:trade", "connect:push"}));
+  EXPECT_EQ(main.linkIcons, (std::vector<std::string>{"trade:0", "push:0"}));
+  // A link that never becomes usable stays queued.
+  queue = {"2"};
+  links.pushUpAfterPolls = -1;
+  timers.tmrReconnTimer();
+  EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
+}
+
+TEST(ClientVersion, AllFourNumbersAreCompared) {
+  const struct {
+    const char* client;
+    const char* notice;
+    const char* mode;
+    TVersionAction action;
+  } cases[] = {
+      {"6.1.3.29", "0;6.2.3.28", "0", TVersionAction::Notice},
+      {"6.1.3.29", "1;5.0.4.1", "1", TVersionAction::None},
+      {"5.0.4.1", "1;6.1.3.29", "1", TVersionAction::AskUpdate},
+      {"6.1.3.29", "2;6.1.3.30", "2", TVersionAction::ForcedUpdate},
+      {"6.1.3.29", "2;6.1.3.29", "2", TVersionAction::None},
+      {"6.1.3", "0;6.1.3.1", "0", TVersionAction::Notice},   // a missing number counts as 0
+      {"6.1.3.29", "0;", "0", TVersionAction::None},         // nothing announced
+      {"6.1.3.29", "7;7.0.0.0", "7", TVersionAction::None},  // unknown mode
+      {"6.1.3.29", "x;7.0.0.0", "x", TVersionAction::Notice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.client) + " / " + c.notice);
+    EXPECT_EQ(ClientVersionAction(c.notice, c.mode, c.client), c.action);
+  }
+}
+
+TEST_F(MainTimersTest, UpdatesStartOnlyOnYes) {
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter scoped{boxes};
+  int updates = 0, closes = 0;
+  timers.Hooks().StartUpdate = [&] { ++updates; };
+  timers.Hooks().CloseMainWindow = [&] { ++closes; };
+  for (MsgResult answer : {MsgResult::No, MsgResult::None, MsgResult::Yes}) {
+    boxes.answer(answer);
+    timers.CheckClientVersion("1;9.0.0.0", "1", "6.1.3.29");
+  }
+  EXPECT_EQ(updates, 1);
+  boxes.answer({MsgResult::No, MsgResult::Yes});
+  timers.CheckClientVersion("2;9.0.0.0", "2", "6.1.3.29");
+  timers.CheckClientVersion("2;9.0.0.0", "2", "6.1.3.29");
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(closes, 2);  // too old: the program ends either way
+}
+
+TEST_F(MainTimersTest, HandOverPutsThePasswordOnStandardInputAndAlwaysEnds) {
+  testing::FakeVipLauncher launcher;
+  timers.SetLauncher(&launcher);
+  timers.SetProgramFolder("/opt/fx");
+  SetSessionFundAccount(main.Session(), "80005678");
+  SetSessionPassword(main.Session(), EncryptText("654321"));
+  int ends = 0, closes = 0, asked = 0;
+  bool yes = false;
+  timers.Hooks().EndApplication = [&] { ++ends; };
+  timers.Hooks().CloseMainWindow = [&] { ++closes; };
+  timers.Hooks().AskVipHandOver = [&](const std::string& text) {
+    ++asked;
+    EXPECT_EQ(text, "转到VIP版吗？");
+    return yes;
+  };
+  timers.SetVipOffer(true, "转到VIP版吗？");
+  timers.HeartTimer().start();
+  timers.HandOverToVip();
+  EXPECT_FALSE(timers.HeartTimer().isActive());
+  EXPECT_TRUE(launcher.starts.empty());  // "no": nothing started
+  EXPECT_EQ(ends, 1);
+  yes = true;
+  timers.HandOverToVip();
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].program, std::filesystem::path("/opt/fx/fxdeskvip"));
+  for (const auto& a : launcher.starts[0].arguments) EXPECT_EQ(a.find("654321"), std::string::npos);
+  EXPECT_EQ(launcher.starts[0].input.substr(0, 16), "80005678|654321|");
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(asked, 2);
+}
+
+// ---- clocks and alarms
+
+constexpr std::int64_t At(int h, int m, int s, int ms = 0) { return ((h * 60LL + m) * 60 + s) * 1000 + ms; }
+
+TEST(ExchangeClocks, TextShowsTheLocalTimeUntilOffsetsArrive) {
+  EXPECT_EQ(ExchangeClockText({0, 0, 0, 0}, At(9, 5, 7)), std::string(15, ' ') + "09:05:07");
+  EXPECT_EQ(ExchangeClockText({1000, -2000, 0, 60000}, At(23, 59, 59, 500)),
+            "          郑州: 00:00:00  大连: 23:59:57  上海: 23:59:59  中金: 00:00:59");
+}
+
+TEST(MarketAlarms, EachTimeSoundsWhenItsMinuteIsFirstSeenOncePerDay) {
+  TMarketAlarms alarms;
+  alarms.SetTimes({"09:00", "", "09:00", "10:30"}, {"15:00"});
+  EXPECT_EQ(alarms.PendingOpen(), (std::vector<std::string>{"09:00", "10:30"}));
+  const std::array<std::int32_t, 4> offsets{0, 2000, 0, -61000};
+  // 08:59:59 locally: Dalian (+2 s) is at 09:00:01 already. A late tick (second 1) still sounds.
+  EXPECT_EQ(alarms.Check(1, At(8, 59, 59), offsets), TAlarmKind::Open);
+  EXPECT_EQ(alarms.Check(1, At(9, 0, 0), offsets), TAlarmKind::None);  // the same minute elsewhere
+  EXPECT_EQ(alarms.Check(1, At(10, 30, 40), offsets), TAlarmKind::Open);
+  EXPECT_EQ(alarms.Check(1, At(15, 0, 30), offsets), TAlarmKind::Close);
+  EXPECT_EQ(alarms.Check(1, At(15, 0, 31), offsets), TAlarmKind::None);
+  // The next day every time is back.
+  EXPECT_EQ(alarms.Check(2, At(9, 0, 0), offsets), TAlarmKind::Open);
+  EXPECT_EQ(alarms.PendingClose(), (std::vector<std::string>{"15:00"}));
+}
+
+TEST(MarketAlarms, AnOpenAndACloseInTheSameMinuteSoundOnConsecutiveRounds) {
+  TMarketAlarms alarms;
+  alarms.SetTimes({"11:30"}, {"11:30"});
+  const std::array<std::int32_t, 4> none{};
+  EXPECT_EQ(alarms.Check(1, At(11, 30, 0), none), TAlarmKind::Open);
+  EXPECT_EQ(alarms.Check(1, At(11, 30, 0, 500), none), TAlarmKind::Close);
+}
+
+TEST(ExchangeClocks, AlarmsBeepOrPlayTheirFileAndTheTimerFollowsTheSwitch) {
+  platform::ui::RecordingSound sound;
+  platform::ui::ScopedSoundService scoped{sound};
+  TExchangeClocks clocks;
+  std::int64_t now = At(9, 0, 0);
+  clocks.Now = [&] { return TExchangeClocks::TNow{100, now}; };
+  TTradeSettings settings;
+  settings.UseQuoSound = true;
+  settings.OpenTimes = {2, {"09:00", "09:01"}};
+  settings.CSIndex = 1;
+  settings.CloseSound = "/no/such/file.wav";
+  settings.CloseTimes = {1, {"09:02"}};
+  clocks.ApplySettings(settings);
+  EXPECT_TRUE(clocks.AlarmTimer().isActive());
+  clocks.tmrQuatationTimer();
+  ASSERT_EQ(sound.requests().size(), 1u);
+  EXPECT_EQ(sound.requests()[0].tones, AlarmBeepTones(1));
+  EXPECT_EQ(AlarmBeepTones(1), (std::vector<platform::ui::Tone>{{1000, 600, 0}}));
+  EXPECT_EQ(AlarmBeepTones(2).size(), 3u);
+  now = At(9, 2, 0);
+  clocks.tmrQuatationTimer();  // a missing close file: no sound, no beep
+  EXPECT_EQ(sound.requests().size(), 1u);
+  settings.UseQuoSound = false;
+  clocks.ApplySettings(settings);
+  EXPECT_FALSE(clocks.AlarmTimer().isActive());
+}
+
+}  // namespace
+}  // namespace fxdesk
