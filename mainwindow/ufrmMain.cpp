@@ -25,6 +25,7 @@
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/ModalDialogs.h"
+#include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
@@ -101,6 +102,22 @@ void TfrmMain::BuildPanels() {
   center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
   panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
   center->addWidget(panels_.pnlTrade, Align::Client);
+  pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
+  pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
+}
+
+TPluginHostHooks TfrmMain::PluginHostHooks() {
+  TPluginHostHooks hooks;
+  hooks.sendRawRequest = [this](const void* data, std::int32_t length, std::int32_t code, std::int32_t flag) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->SendRawRequest(data, length, code, flag);
+  };
+  hooks.isShowing = [this] { return isVisible(); };
+  hooks.setEntrustPanelWidth = [this](int width) { SetPanelExtent(panels_.pnlEntrust, width); };
+  hooks.pushLinkUsable = [this] { return core_->PushLinkUp() && core_->Push() != nullptr; };
+  hooks.subscribeQuotes = [this](const std::string& codes) {
+    if (TFuturesR4Comm* push = core_->Push()) push->SubscribeQuotes({codes.substr(0, codes.find(','))});
+  };
+  return hooks;
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -172,6 +189,8 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  // The plug-in goes before the links it sends through.
+  if (pluginHost_) pluginHost_->UnloadPluginModules(kClearAllModules);
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
   if (initDone_) core_->Guarded([this] { CloseMainForm(); });

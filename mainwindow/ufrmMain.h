@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/login/uLoginServices.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -141,6 +142,13 @@ class TfrmMain : public QMainWindow,
   void AppendBillText(std::string_view text) override;
   void QueryBill(std::string_view key) override;
   void QueryBailInfo(std::string_view positionStr) override;
+  TPluginDispatchGate* PluginGate() override { return pluginHost_ ? &pluginHost_->Gate() : nullptr; }
+  bool GroupPluginActive() const override { return pluginHost_ && pluginHost_->Gate().GroupPluginActive(); }
+  void RecheckPluginContract() override {
+    if (pluginHost_) pluginHost_->RecheckContract();
+  }
+  // The plug-in host (通用委托, 代理委托).
+  TPluginHost& PluginHost() { return *pluginHost_; }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -163,6 +171,7 @@ class TfrmMain : public QMainWindow,
  private:
   void SendLogin();
   void BuildPanels();
+  TPluginHostHooks PluginHostHooks();
 
   // Declared first so that they are freed last, after the core and its
   // threads that use them.
@@ -193,6 +202,7 @@ class TfrmMain : public QMainWindow,
   TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* lblEntrustHint_ = nullptr;
+  std::unique_ptr<TPluginHost> pluginHost_;
 };
 
 // The single main window while it exists, else null.
