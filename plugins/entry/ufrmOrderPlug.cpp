@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
@@ -1045,6 +1046,9 @@ void TfrmOrderPlug::SendCommonEntrustAnswer(TBizUnpacker& reader, std::int32_t r
     cbbEntrustCode->setFocus();
     return;
   }
+  // An accepted order without its number is an answer that could not be read.
+  if (reader.GetRowCount() < 1 || !reader.FieldExists("entrust_no"))
+    throw std::runtime_error("entrust_no missing");
   SendOrderLogLine(
       "通用委托下单成功！委托号：" + std::to_string(reader.FieldByName("entrust_no")->AsInteger()),
       PLUGIN_LOG_SUCCESS);
