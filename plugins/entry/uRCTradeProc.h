@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "plugins/entry/uCommEntrustRecord.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 namespace orderplug {
 
-inline constexpr std::int32_t FN_CHECK_CONTRACT = 634010;
-inline constexpr std::int32_t FN_SEND_COMMON_ENTRUST = 634013;
+inline constexpr std::int32_t FN_CHECK_CONTRACT = fxdesk::FN_CHECK_CONTRACT;
+inline constexpr std::int32_t FN_SEND_COMMON_ENTRUST = fxdesk::FN_SEND_COMMON_ENTRUST;
 inline constexpr std::int32_t FN_CHECK_COMBINATION_CONTRACT = 634017;
 
 // The session values every request carries (UTF-8; token unscrambled).

@@ -250,6 +250,25 @@ void TfrmOrderPlug::BuildControls() {
     addAction(item);
   }
   for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+  // Controls are found by their names (the host's tests, style sheets).
+  const std::pair<QObject*, const char*> names[] = {{chkShowLevelPrice, "chkShowLevelPrice"},
+                                                    {pnlEntrustInput, "pnlEntrustInput"},
+                                                    {cbbOrderType, "cbbOrderType"},
+                                                    {rgOrderType, "rgOrderType"},
+                                                    {cbbEntrustCode, "cbbEntrustCode"},
+                                                    {cbbEntrustCode2, "cbbEntrustCode2"},
+                                                    {cbbEntrustBS, "cbbEntrustBS"},
+                                                    {chkHedge, "chkHedge"},
+                                                    {cbbEntrustKP, "cbbEntrustKP"},
+                                                    {edtEntrustPrice, "edtEntrustPrice"},
+                                                    {edtSpringPrice, "edtSpringPrice"},
+                                                    {edtEntrustAmount, "edtEntrustAmount"},
+                                                    {cbbEntrustCondition, "cbbEntrustCondition"},
+                                                    {dtpValidDate, "dtpValidDate"},
+                                                    {btnEntrust, "btnEntrust"},
+                                                    {mmoHint, "mmoHint"}};
+  for (const auto& [object, name] : names) object->setObjectName(name);
 }
 
 // ---- set-up, settings -----------------------------------------------------
@@ -459,6 +478,12 @@ void TfrmOrderPlug::RefillConditions(std::optional<std::string_view> exchange) {
     for (const std::string& item : list->items) cbbEntrustCondition->addItem(Q(item));
     cbbEntrustCondition->setCurrentIndex(list->selected);
     cbbEntrustCondition->blockSignals(false);
+    // The dropped list is as wide as its longest item.
+    int width = cbbEntrustCondition->width();
+    for (int i = 0; i < cbbEntrustCondition->count(); ++i)
+      width = std::max(
+          width, cbbEntrustCondition->fontMetrics().horizontalAdvance(cbbEntrustCondition->itemText(i)) + 25);
+    cbbEntrustCondition->view()->setMinimumWidth(width);
   }
   ShowValidDateForGTD();
 }
