@@ -117,6 +117,14 @@ TPluginHostHooks TfrmMain::PluginHostHooks() {
   hooks.subscribeQuotes = [this](const std::string& codes) {
     if (TFuturesR4Comm* push = core_->Push()) push->SubscribeQuotes({codes.substr(0, codes.find(','))});
   };
+  hooks.fillHostContext = [this](TPluginHost& host) {
+    TClientParams params;
+    ReadClientParams(programFolder_ / kClientIniFile, params);
+    const TCommFiledFlags flags = CommFiledFlags(params);
+    host.FillHostContext(operator_.BranchNo, operator_.MonthBillQueryType, FormState().FCheckField,
+                         flags.data(), platform::parseInt32(operator_.LastDate).value_or(0),
+                         platform::parseInt32(operator_.InitDate).value_or(0));
+  };
   return hooks;
 }
 

@@ -156,6 +156,7 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
     ErrorBox("插件格式读取失败！");
     return false;
   }
+  if (hooks_.fillHostContext) hooks_.fillHostContext(*this);
   context_.DepthPanelFlag = hooks_.levelPriceChecked && hooks_.levelPriceChecked() ? 1 : 0;
   slot_ = slot;
   loaded_ = true;
@@ -279,6 +280,10 @@ bool TPluginHost::QuotePicked(std::string_view code, std::string_view side, std:
     text += field;
     text += ';';
   }
+  return QuotePickedText(text);
+}
+
+bool TPluginHost::QuotePickedText(std::string_view text) {
   const std::string gbk = platform::utf8ToGbk(text);
   // NUL-terminated; the length counts the text alone.
   return SendCommand(PLUGIN_CMD_QUOTE_PICKED, gbk.c_str(), static_cast<std::int32_t>(gbk.size()));

@@ -24,6 +24,7 @@ class QWidget;
 namespace fxdesk {
 
 class IMainWindowServices;
+class TPluginHost;
 
 // "ClearAllMoudle": UnloadPluginModules' argument that unloads every plug-in.
 inline constexpr std::string_view kClearAllModules = "ClearAllMoudle";
@@ -52,6 +53,9 @@ struct TPluginHostHooks {
   std::function<void(const std::string&)> subscribeQuotes;  // TFuturesR4Comm.SubscribeQuotes
   std::function<void()> withdrawAll;                        // mniNWithDrawAllClick
   std::function<void(const std::string&)> switchTradePage;  // SwitchTradePage("F3".."F10")
+  // FillHostContext with the log-in's values; run before every load so the
+  // plug-in sees the current ones.
+  std::function<void(TPluginHost&)> fillHostContext;
 };
 
 class TPluginHost : public QObject {
@@ -90,12 +94,19 @@ class TPluginHost : public QObject {
   // The six fields (UTF-8), each closed by ";" on the way.
   bool QuotePicked(std::string_view code, std::string_view side, std::string_view price,
                    std::string_view fallbackPrice, std::string_view upperLimit, std::string_view lowerLimit);
+  // The same with the text already joined ("code;side;price;fallback;upper;lower;").
+  bool QuotePickedText(std::string_view text);
   // A pushed quote record (PLUGIN_QUOTE_RECORD_BYTES) for the plug-in. Any thread.
   bool SendQuote(const void* record, std::int32_t length);
   void Resize() { SendCommand(PLUGIN_CMD_RESIZE); }          // FormResize, pnlCenterResize
   void RefreshPlugin() { SendCommand(PLUGIN_CMD_REFRESH); }  // trade-page refresh / clear input
   void ReloadSettings() { SendCommand(PLUGIN_CMD_RELOAD_SETTINGS); }
   void RecheckContract() { SendCommand(PLUGIN_CMD_RECHECK_CONTRACT); }
+  void WithdrawDone() { SendCommand(PLUGIN_CMD_WITHDRAW_DONE); }
+  // The trade pop-up's page items ("F3" or "F4") while the group plug-in is loaded.
+  void PageHotKey(const std::string& key) {
+    SendCommand(PLUGIN_CMD_HOTKEY, key.c_str(), static_cast<std::int32_t>(key.size()));
+  }
 
   // Offsets 0 to 125 of the host context (post-login step 100).
   void FillHostContext(std::string_view branchNo, std::int32_t billTotalType, std::string_view checkField,

@@ -652,27 +652,20 @@ void TfrmOrderPlug::udEntrustAmountClick(bool up) {
   edtEntrustAmount->setFocus();
 }
 
-void TfrmOrderPlug::edtEntrustPriceExit() {
-  const std::string text = platform::trimBlanks(Text(edtEntrustPrice));
-  if (!text.empty() && !ReadFloat(text)) {
-    ShowHostText(0, "委托价格输入非法！");
+void TfrmOrderPlug::PriceEditExit(QLineEdit* edit, const char* invalidText) {
+  const std::string text = platform::trimBlanks(Text(edit));
+  const std::optional<double> value = ReadFloat(text);
+  if (!text.empty() && !value) {
+    ShowHostText(0, invalidText);
     return;
   }
   ShowHostText(1, "");
-  if (!priceFormat_.empty() && !text.empty())
-    edtEntrustPrice->setText(Q(FormatPrice(priceFormat_, *ReadFloat(text))));
+  if (!priceFormat_.empty() && value) edit->setText(Q(FormatPrice(priceFormat_, *value)));
 }
 
-void TfrmOrderPlug::edtSpringPriceExit() {
-  const std::string text = platform::trimBlanks(Text(edtSpringPrice));
-  if (!text.empty() && !ReadFloat(text)) {
-    ShowHostText(0, "触发价格输入非法！");
-    return;
-  }
-  ShowHostText(1, "");
-  if (!priceFormat_.empty() && !text.empty())
-    edtSpringPrice->setText(Q(FormatPrice(priceFormat_, *ReadFloat(text))));
-}
+void TfrmOrderPlug::edtEntrustPriceExit() { PriceEditExit(edtEntrustPrice, "委托价格输入非法！"); }
+
+void TfrmOrderPlug::edtSpringPriceExit() { PriceEditExit(edtSpringPrice, "触发价格输入非法！"); }
 
 void TfrmOrderPlug::chkShowLevelPriceClick() {
   send_(nullptr, 0, PLUGIN_CMD_SHOW_LEVEL_PRICE, chkShowLevelPrice->isChecked() ? 1 : 0);
@@ -687,7 +680,19 @@ bool TfrmOrderPlug::eventFilter(QObject* watched, QEvent* event) {
     lblHedgeClick();
     return true;
   }
+  if (event->type() == QEvent::FocusIn) {
+    // cbbEntrustCodeEnter, cbbEntrustConditionEnter
+    const std::string type = Text(cbbOrderType);
+    if (watched == cbbEntrustCode && (type == "3 止盈" || type == "6 互换"))
+      ShowHint("目前仅大连市场支持该定单类型！");
+    if (auto* box = qobject_cast<QComboBox*>(watched); box == cbbOrderType || box == cbbEntrustCondition) {
+      std::string items;
+      for (int i = 0; i < box->count(); ++i) items += (i ? "\r\n" : "") + box->itemText(i).toStdString();
+      ShowHint(items);
+    }
+  }
   if (event->type() == QEvent::FocusOut) {
+    if (watched == cbbOrderType || watched == cbbEntrustCondition) ShowHint("");  // cbbEntrustConditionExit
     if (watched == cbbEntrustCode)
       cbbEntrustCodeExit();
     else if (watched == cbbEntrustCode2)

@@ -176,6 +176,7 @@ class TfrmOrderPlug : public QWidget {
   void LayoutRows(const std::vector<std::pair<QLabel*, QWidget*>>& rows, QWidget* buttonBelow);
   void PlaceButtonBelow(QWidget* control);
   void FocusFor(TFocus focus);
+  void PriceEditExit(QLineEdit* edit, const char* invalidText);
   void StepPrice(QLineEdit* edit, bool up, const char* invalidText, double floor, bool floorAllTypes);
   void HandleQueued(const TTradeAnswerThreadProc::TItem& item);
   void SendText(std::int32_t code, const std::string& utf8, std::int32_t flag);

@@ -284,6 +284,9 @@ TEST_F(OrderPlugForm, SettingsDigitsAndUpDowns) {
   f.udEntrustPriceClick(true);
   EXPECT_EQ(presenter_.last().text, "委托价格输入非法！");
   EXPECT_EQ(f.edtEntrustPrice->text(), "1.2.3");
+  f.edtEntrustPriceExit();  // leaving it: an error on the host's line, the text kept
+  EXPECT_EQ(TextsOf(PLUGIN_CMD_ERROR_TEXT).back(), "委托价格输入非法！");
+  EXPECT_EQ(f.edtEntrustPrice->text(), "1.2.3");
   f.udEntrustAmountClick(true);
   EXPECT_EQ(f.edtEntrustAmount->text(), "1");
   f.udEntrustAmountClick(true);
