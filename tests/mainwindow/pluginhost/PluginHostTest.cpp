@@ -15,6 +15,7 @@
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
 namespace {
@@ -188,6 +189,44 @@ TEST_F(PluginHostTest, CallbackRoutesCommandsAndForwardsTheRest) {
   EXPECT_EQ(main_.entrustHints[0].kind, kHintOk);
   EXPECT_EQ(main_.entrustHints[0].text, "下单成功");
   EXPECT_EQ(main_.entrustHints[1].kind, kHintError);
+}
+
+TEST_F(PluginHostTest, HostContextCarriesTheLogInAndTheListsAtLoad) {
+  Install(STUBPLUG_PATH, "stub.so");
+  bool depth = true;
+  hooks_.levelPriceChecked = [&depth] { return depth; };
+  hooks_.fillHostContext = [](TPluginHost& host) {
+    const std::uint8_t flags[4] = {1, 0, 1, 0};
+    host.FillHostContext("0101", 2, "CHK", flags, 20261211, 20261214);
+  };
+  ASSERT_TRUE(Host().LoadPluginModule("stub.so", "StubModule", &panel_));
+  const TPluginHostContext& ctx = Host().HostContext();
+  EXPECT_STREQ(ctx.BranchNo, "0101");
+  EXPECT_EQ(ctx.BillTotalType, 2);
+  EXPECT_STREQ(ctx.CheckField, "CHK");
+  EXPECT_EQ(ctx.CommonFieldFlag[2], 1);
+  EXPECT_EQ(ctx.LastDate, 20261211);
+  EXPECT_EQ(ctx.TradingDate, 20261214);
+  EXPECT_EQ(ctx.DepthPanelFlag, 1);
+  // The lists and the unscrambler as the plug-in reaches them.
+  auto code = std::make_unique<TTradingCodeRecord>();
+  platform::writeFixed(code->futu_exch_type, "F2");
+  main_.lists.FTradingCodeList.push_back(std::move(code));
+  auto info = std::make_unique<TContractInfo>();
+  platform::writeFixed(info->contract_code, "a2505");
+  main_.lists.FContractList.emplace("A2505", std::move(info));
+  ASSERT_NE(ctx.TradingCodes, nullptr);
+  EXPECT_EQ(ctx.TradingCodes->Count(ctx.TradingCodes->Owner), 1);
+  EXPECT_NE(ctx.TradingCodes->Item(ctx.TradingCodes->Owner, 0), nullptr);
+  EXPECT_EQ(ctx.TradingCodes->Item(ctx.TradingCodes->Owner, 1), nullptr);
+  EXPECT_NE(ctx.Contracts->Find(ctx.Contracts->Owner, "A2505"), nullptr);
+  EXPECT_EQ(ctx.Contracts->Find(ctx.Contracts->Owner, "a2505"), nullptr);
+  char plain[32];
+  const std::string scrambled = EncryptText("tok123");
+  EXPECT_EQ(ctx.UnscrambleText(scrambled.c_str(), plain, sizeof plain), 6);
+  EXPECT_STREQ(plain, "tok123");
+  EXPECT_EQ(ctx.UnscrambleText(scrambled.c_str(), plain, 4), -1);  // does not fit: refused, not cut
+  EXPECT_STREQ(plain, "");
 }
 
 TEST_F(PluginHostTest, MenuHandlerEmbedsOrderplugAndUnloadingRestoresThePanel) {
