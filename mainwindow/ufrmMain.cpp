@@ -141,6 +141,30 @@ void TfrmMain::BuildPanels() {
     ShowStatusMessage(kStatusError, error);
   };
   shell_ = std::make_unique<TMainShell>(*this);
+  pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
+  pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
+}
+
+TPluginHostHooks TfrmMain::PluginHostHooks() {
+  TPluginHostHooks hooks;
+  hooks.sendRawRequest = [this](const void* data, std::int32_t length, std::int32_t code, std::int32_t flag) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->SendRawRequest(data, length, code, flag);
+  };
+  hooks.isShowing = [this] { return isVisible(); };
+  hooks.setEntrustPanelWidth = [this](int width) { SetPanelExtent(panels_.pnlEntrust, width); };
+  hooks.pushLinkUsable = [this] { return core_->PushLinkUp() && core_->Push() != nullptr; };
+  hooks.subscribeQuotes = [this](const std::string& codes) {
+    if (TFuturesR4Comm* push = core_->Push()) push->SubscribeQuotes({codes.substr(0, codes.find(','))});
+  };
+  hooks.fillHostContext = [this](TPluginHost& host) {
+    TClientParams params;
+    ReadClientParams(programFolder_ / kClientIniFile, params);
+    const TCommFiledFlags flags = CommFiledFlags(params);
+    host.FillHostContext(operator_.BranchNo, operator_.MonthBillQueryType, FormState().FCheckField,
+                         flags.data(), platform::parseInt32(operator_.LastDate).value_or(0),
+                         platform::parseInt32(operator_.InitDate).value_or(0));
+  };
+  return hooks;
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -213,6 +237,8 @@ void TfrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (shell_) shell_->Stop();
+  // The plug-in goes before the links it sends through.
+  if (pluginHost_) pluginHost_->UnloadPluginModules(kClearAllModules);
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
   if (initDone_) core_->Guarded([this] { CloseMainForm(); });

@@ -13,6 +13,7 @@
 
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -156,6 +157,13 @@ class TfrmMain : public QMainWindow,
   void CheckContract(std::string_view code, std::string_view exchange) override;
   void FollowEntrustPrice(const TQuoteRecord& quote) override;
   TEntryPanel* Entry() { return entryPanel_.get(); }
+  TPluginDispatchGate* PluginGate() override { return pluginHost_ ? &pluginHost_->Gate() : nullptr; }
+  bool GroupPluginActive() const override { return pluginHost_ && pluginHost_->Gate().GroupPluginActive(); }
+  void RecheckPluginContract() override {
+    if (pluginHost_) pluginHost_->RecheckContract();
+  }
+  // The plug-in host (通用委托, 代理委托).
+  TPluginHost& PluginHost() { return *pluginHost_; }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -206,6 +214,7 @@ class TfrmMain : public QMainWindow,
  private:
   void SendLogin();
   void BuildPanels();
+  TPluginHostHooks PluginHostHooks();
 
   // Declared first so that they are freed last, after the core and its
   // threads that use them.
@@ -240,6 +249,7 @@ class TfrmMain : public QMainWindow,
   QLabel* lblEntrustHint_ = nullptr;
   std::unique_ptr<TEntryPanel> entryPanel_;
   std::unique_ptr<TMainShell> shell_;
+  std::unique_ptr<TPluginHost> pluginHost_;
 };
 
 // The single main window while it exists, else null.

@@ -385,7 +385,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   auto world = registry.Fresh(sim);
   using fxdesk::FN_QUERY_ENTRUSTS;
 
-  sim.SetHandler(fxdesk::FN_SEND_ENTRUST, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  const Handler sendEntrust = [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = sim.GetScenario().FindContract(r.ValueOr("contract_code"));
     if (!c) return Refuse(a, "合约代码不存在");
@@ -416,7 +416,11 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futu_exch_type"}});
     t.AddRow({o.no, o.contract, o.bs, o.direction, o.price, o.amount, o.hedge, o.exchange});
     a.Ok(t.Pack(TBizFormat::Biz2));
-  });
+  };
+  sim.SetHandler(fxdesk::FN_SEND_ENTRUST, sendEntrust);
+  // The order-entry plug-in's order places the same order in the book; its
+  // order types and conditions make no difference to the simulated match.
+  sim.SetHandler(fxdesk::FN_SEND_COMMON_ENTRUST, sendEntrust);
 
   sim.SetHandler(fxdesk::FN_WITHDRAW_ENTRUST, [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());

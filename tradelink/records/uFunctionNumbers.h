@@ -41,6 +41,7 @@ inline constexpr std::int32_t FN_RENEW_TOKEN = 634005;
 inline constexpr std::int32_t FN_CHECK_CONTRACT = 634010;
 inline constexpr std::int32_t FN_CHECK_ENTRUST_PRICE = 634011;
 inline constexpr std::int32_t FN_SEND_ENTRUST = 634012;
+inline constexpr std::int32_t FN_SEND_COMMON_ENTRUST = 634013;  // the order-entry plug-in's order
 inline constexpr std::int32_t FN_WITHDRAW_ENTRUST = 634014;
 inline constexpr std::int32_t FN_WITHDRAW_BY_CONTRACT = 634020;
 inline constexpr std::int32_t FN_QUERY_TRADE_ACCOUNTS = 634100;

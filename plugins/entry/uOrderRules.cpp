@@ -1,0 +1,251 @@
+#include "plugins/entry/uOrderRules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/TextUtil.h"
+
+namespace orderplug {
+
+namespace {
+
+std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
+
+TOrderCheck Refuse(std::string message, TFocus focus) { return {false, std::move(message), focus}; }
+
+std::string LimitMessage(const char* what, double limit) { return what + GeneralText(limit) + "！"; }
+
+// Price and trigger against the limits; threshold: the smallest limit that
+// counts as set.
+std::optional<TOrderCheck> CheckLimits(double value, double down, double up, double downThreshold,
+                                       double upThreshold, bool trigger) {
+  if (down > downThreshold && value < down)
+    return Refuse(LimitMessage(trigger ? "触发价格不能小于跌停价" : "委托价格不能小于跌停价", down),
+                  trigger ? TFocus::Trigger : TFocus::Price);
+  if (up > upThreshold && value > up)
+    return Refuse(LimitMessage(trigger ? "触发价格不能大于涨停价" : "委托价格不能大于涨停价", up),
+                  trigger ? TFocus::Trigger : TFocus::Price);
+  return std::nullopt;
+}
+
+std::optional<TOrderCheck> CheckBuySell(bool buy, double price, double trigger) {
+  if (buy && price < trigger) return Refuse("委托价格必须大于或等于触发价格！", TFocus::Price);
+  if (!buy && price > trigger) return Refuse("委托价格必须小于或等于触发价格！", TFocus::Price);
+  return std::nullopt;
+}
+
+// The contract check's limits apply only to the code it checked.
+bool LimitsMatch(const TOrderInput& in) {
+  return !in.contract.contract_code.empty() &&
+         platform::trimView(in.contract.contract_code) == platform::trimView(in.code);
+}
+
+}  // namespace
+
+std::optional<double> ReadFloat(std::string_view text) {
+  text = platform::trimView(text);
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> ReadInteger(std::string_view text) {
+  text = platform::trimView(text);
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string GeneralText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  return buf;
+}
+
+std::string PriceFormatFor(std::int64_t stepTag) {
+  if (stepTag >= 1000) return "%.0f";
+  if (stepTag >= 100) return "%.1f";
+  if (stepTag >= 10) return "%.2f";
+  if (stepTag >= 1) return "%.3f";
+  return {};
+}
+
+std::string FormatPrice(const std::string& format, double value) {
+  int decimals = 2;
+  if (format.size() == 4 && format[0] == '%' && format[1] == '.' && format[3] == 'f')
+    decimals = format[2] - '0';
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return buf;
+}
+
+int ConditionNumber(std::string_view conditionText) {
+  const std::string_view head = conditionText.substr(0, conditionText.find(' '));
+  const auto n = ReadInteger(head);
+  return n && *n >= INT32_MIN && *n <= INT32_MAX ? static_cast<int>(*n) : 0;
+}
+
+std::optional<TConditionList> TimeConditions(std::optional<std::string_view> exchange, int orderType) {
+  if (!exchange) return TConditionList{{"0 无"}, 0};
+  if (*exchange == "F1")
+    return TConditionList{{"2 IOC即时部分成交", "3 GFD当日有效", "4 GTC撤单前有效", "5 GTD指定日期前有效"},
+                          1};
+  if (*exchange == "F2") return TConditionList{{"0 无", "1 FOK即时全部成交", "2 FAK即时部分成交"}, 0};
+  if (*exchange == "F3" || *exchange == "F4")
+    return TConditionList{{"1 IOC即时部分成交", "3 GFD当日有效", "4 GTC撤单前有效", "5 GTD指定日期前有效"},
+                          *exchange == "F4" && orderType == otMarket ? 0 : 1};
+  return std::nullopt;
+}
+
+TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
+  r = TCommEntrustRecord{};
+  const std::string code = platform::trimBlanks(in.code);
+  if (code.empty()) return Refuse("请输入合约代码！", TFocus::Code);
+  r.contract_code = Cut(in.code, 7);
+  r.futu_exch_type = in.exchange;
+  const bool spread = in.orderType == otArbitrage || in.orderType == otSwap;
+  if (spread) {
+    if (platform::trimView(in.code2).empty()) return Refuse("请输入合约代码2！", TFocus::Code2);
+    r.second_code = Cut(in.code2, 7);
+  }
+  if (platform::trimView(in.price).empty()) return Refuse("请输入委托价格！", TFocus::Price);
+  const std::optional<double> priceRead = ReadFloat(in.price);
+  if (!priceRead) return Refuse("请检查委托价格输入是否符合要求！", TFocus::Price);
+  const double price = *priceRead;
+  double trigger = 0;
+  if (in.orderType == otStopProfit || in.orderType == otStopLoss) {
+    if (platform::trimView(in.trigger).empty()) return Refuse("请输入触发价格！", TFocus::Trigger);
+    const std::optional<double> t = ReadFloat(in.trigger);
+    if (!t) return Refuse("触发价格输入非法！", TFocus::Trigger);
+    if (*t <= 0) return Refuse("触发价格必须大于0！", TFocus::Trigger);
+    trigger = *t;
+    r.spring_price = Cut(in.trigger, 16);
+  }
+  if (platform::trimView(in.quantity).empty()) return Refuse("请输入委托数量！", TFocus::Quantity);
+
+  // Without an exchange or a trading code of it the back end cannot place
+  // the order: refuse here instead of sending it half-filled.
+  if (in.exchange.empty()) return Refuse("无法确定合约所属市场，请输入完整的合约代码！", TFocus::Code);
+  if (in.tradingCode.empty()) return Refuse("该市场没有可用的交易编码，不能下单！", TFocus::Code);
+  r.futures_account = Cut(in.tradingCode, 32);
+
+  const std::string& ex = in.exchange;
+  const int n = ConditionNumber(in.conditionText);
+  const bool match = LimitsMatch(in);
+  const TContractCheckInfo& c = in.contract;
+  switch (in.orderType) {
+    case otLimit:
+      if (price <= 0) return Refuse("委托价格必须大于0！", TFocus::Price);
+      if (match)
+        if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
+      r.futu_entrust_prop = "0";
+      if (ex == "F2")
+        r.volume_condition = n;
+      else
+        r.time_condition = n;
+      break;
+    case otMarket:
+      r.futu_entrust_prop = "1";
+      if (ex == "F3") return Refuse("该市场暂不支持市价委托！", TFocus::Code);
+      if (ex == "F2")
+        r.volume_condition = n;
+      else
+        r.time_condition = n;
+      break;
+    case otStopProfit:
+      if (ex != "F2") return Refuse("目前仅大连市场支持止盈指令！", TFocus::Code);
+      r.volume_condition = 0;
+      r.time_condition = n;
+      if (price == 0) {
+        r.futu_entrust_prop = "3";
+        break;
+      }
+      if (match) {
+        if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
+        if (auto refused = CheckLimits(trigger, c.down_limit, c.up_limit, 0, 0, true)) return *refused;
+      }
+      if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
+      r.futu_entrust_prop = "5";
+      break;
+    case otStopLoss:
+      r.volume_condition = 0;
+      r.time_condition = n;
+      if (ex == "F2") {
+        r.time_condition = 0;
+        if (price < 0) return Refuse("委托价格不能小于0！", TFocus::Price);
+        if (price == 0) {
+          r.futu_entrust_prop = "2";
+          break;
+        }
+        if (match) {
+          if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
+            return *refused;
+          if (auto refused = CheckLimits(trigger, c.down_limit, c.up_limit, 0.001, 0.0001, true))
+            return *refused;
+        }
+        if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
+        r.futu_entrust_prop = "4";
+      } else if (ex == "F1") {
+        r.futu_entrust_prop = "6";
+        if (match && price != 0) {
+          if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
+            return *refused;
+          if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
+        }
+      } else {
+        return Refuse("该市场暂不支持该类委托！", TFocus::Code);
+      }
+      break;
+    case otArbitrage: {
+      if (ex != "F1" && ex != "F2") return Refuse("该市场暂不支持该类委托！", TFocus::Code);
+      const std::string arb = platform::trimBlanks(in.combination.arbitrage_code);
+      if (arb.empty()) return Refuse("检查组合合约失败！" + in.combination.error_text, TFocus::Code);
+      r.arbitrage_code = Cut(arb, 32);
+      if (auto refused = CheckLimits(price, in.combination.down_limit, in.combination.up_limit, 0, 0, false))
+        return *refused;
+      r.time_condition = 3;
+      r.volume_condition = 0;
+      if (ex == "F1") {
+        r.futu_entrust_prop = "7";
+        r.weave_type = in.code.substr(0, 2) == in.code2.substr(0, 2) ? "7" : "8";
+      } else {
+        r.weave_type = "1";
+        r.futu_entrust_prop = "0";
+      }
+      break;
+    }
+    case otSwap: {
+      if (ex != "F2") return Refuse("互换订单目前仅支持大连交易所合约！", TFocus::Code);
+      const std::string arb = platform::trimBlanks(in.combination.arbitrage_code);
+      if (arb.empty()) return Refuse("检查组合合约失败！" + in.combination.error_text, TFocus::Code);
+      r.arbitrage_code = Cut(arb, 32);
+      r.time_condition = 3;
+      r.volume_condition = 0;
+      r.futu_entrust_prop = "0";
+      r.weave_type = "6";
+      break;
+    }
+    default:
+      return Refuse("请选择定单类型！", TFocus::None);
+  }
+  r.entrust_amount = Cut(in.quantity, 10);
+  r.entrust_bs = in.sideHint;
+  r.futures_direction = in.kpHint;
+  r.futu_entrust_price = Cut(in.price, 16);
+  r.hedge_type = in.hedge ? "1" : "0";
+  if (in.validDateShown) {
+    r.valid_date = in.validDate;
+    if (in.tradingDate > 0 && r.valid_date < in.tradingDate)
+      return Refuse("有效日期不能小于当前系统初始化日期！", TFocus::ValidDate);
+  }
+  return {true, {}, TFocus::None};
+}
+
+}  // namespace orderplug
