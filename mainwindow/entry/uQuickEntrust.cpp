@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "mainwindow/entry/uQuickEntrustRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"

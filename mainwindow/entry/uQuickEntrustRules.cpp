@@ -16,7 +16,6 @@ std::optional<double> number(std::string_view text) {
   return v;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double capUp(double price, double upLimit) { return upLimit > 0 && price > upLimit ? upLimit : price; }
 double floorDown(double price, double downLimit) { return downLimit > 0 && price < downLimit ? downLimit : price; }
@@ -118,22 +117,6 @@ std::optional<std::string> StepMultiplier(std::string_view text, bool up, double
   // stays 1.5, 20 stays 20, and binary noise never shows.
   const std::string cut = plainDecimal(next + 0.000001, 6).substr(0, 4);
   return plainDecimal(number(cut).value_or(next), 6);
-}
-
-TMultiplierKey MultiplierKeyPress(std::string_view text, char key, bool hasSelection) {
-  if (key == '\b' || key == '\r') return TMultiplierKey::Pass;
-  if (!isDigit(key) && key != '.') return TMultiplierKey::Refuse;
-  if (hasSelection) return TMultiplierKey::Pass;
-  if (key == '.' && text.find('.') != std::string_view::npos) return TMultiplierKey::Refuse;
-  if (text.size() == 1) {
-    if (isDigit(text[0]) && isDigit(key)) return TMultiplierKey::InsertPoint;
-    return TMultiplierKey::Pass;
-  }
-  if (text.size() == 2) {
-    if (isDigit(text[1])) return TMultiplierKey::Refuse;
-    return TMultiplierKey::Pass;
-  }
-  return text.size() > 2 ? TMultiplierKey::Refuse : TMultiplierKey::Pass;
 }
 
 std::string QuickConfirmText(std::string_view code, bool buy, bool hedge, std::string_view openCloseItem,

@@ -72,12 +72,8 @@ bool IsDigitHotKey(platform::TShortCut shortCut);
 // is refused (up from 20 or more, down to 0 or below).
 std::optional<std::string> StepMultiplier(std::string_view text, bool up, double point);
 
-// edtRadioKeyPress (also the two fields of the multiplier dialog): what a
-// key typed into the box does. key: a character, '\b' for Backspace, '\r' for
-// Enter. Pass: the edit takes the key as typed; InsertPoint: the box becomes
-// its digit, "." and the typed digit (1 then 5 gives 1.5); Refuse: swallowed.
-enum class TMultiplierKey { Pass, InsertPoint, Refuse };
-TMultiplierKey MultiplierKeyPress(std::string_view text, char key, bool hasSelection);
+// The key grammar of the multiplier box is MultiplierKeyPress
+// (dialogs/quickentry/uEntrustConfigRules.h), shared with the multiplier dialog.
 
 // Confirmation text of a one-click order.
 std::string QuickConfirmText(std::string_view code, bool buy, bool hedge, std::string_view openCloseItem,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "mainwindow/entry/uQuickEntrustRules.h"
 
 namespace fxdesk {
