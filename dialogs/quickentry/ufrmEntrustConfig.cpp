@@ -374,10 +374,15 @@ bool TfrmEntrustConfig::IsValidClockTime(std::string_view text) const { return f
 void TfrmEntrustConfig::CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift, bool ctrl,
                                              bool alt) {
   edit.clear();
+  edit.setProperty("keyDown", true);
   edit.Stored = CaptureActionKey(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll, vk, shift, ctrl, alt);
 }
 
 void TfrmEntrustConfig::CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClose) {
+  // Only the first release after a press shows the key: releasing the
+  // modifiers afterwards must not show the code the text was turned into.
+  if (!edit.property("keyDown").toBool()) return;
+  edit.setProperty("keyDown", false);
   edit.setText(q(edit.Stored));
   const std::string code = OneKeyCode(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll,
                                       platform::trimView(edit.Stored));
