@@ -26,8 +26,9 @@ QAction* hiddenItem(QMenu& menu, QWidget& window, platform::TShortCut key) {
   auto* item = menu.addAction(QString());
   item->setShortcut(platform::ui::toKeySequence(key));
   item->setData(static_cast<int>(key));
-  item->setVisible(false);
+  // Watched while still visible, so that its enabled state is known.
   platform::ui::keepShortCutWhileHidden(*item, window);
+  item->setVisible(false);
   return item;
 }
 
