@@ -605,7 +605,7 @@ void TfrmEntrustConfig::BuildQuotationPage() {
                        QPushButton*& del) {
     auto* group = new QGroupBox(caption, tsQuotation1);
     auto* box = new QGridLayout(group);
-    g = makeGrid(group, {{"Time", 0, "时间", 40}, {"Remark", 0, "备注", 110}});
+    g = makeGrid(group, {{"Time", 0, "时间", 40}, {"Remark", 0, "备注", 190}});
     box->addWidget(g, 0, 0, 1, 3);
     add = new QPushButton("增加", group);
     mody = new QPushButton("修改", group);
