@@ -94,7 +94,8 @@ std::string NumpadKeyText(int digit) { return "Numpad " + std::to_string(digit);
 
 std::optional<TSingleKey> CaptureSingleKey(int vk) {
   if (vk == 13 || vk == 38 || vk == 40) return std::nullopt;
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return TSingleKey{std::string(1, static_cast<char>(vk)), vk};
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+    return TSingleKey{std::string(1, static_cast<char>(vk)), vk};
   if (vk >= 96 && vk <= 105) return TSingleKey{NumpadKeyText(vk - 96), vk};
   return TSingleKey{};
 }
@@ -184,7 +185,9 @@ bool IsRadioNumber(std::string_view text) {
 }
 
 bool IsRadioKeyText(std::string_view text) {
-  auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto alnum = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
   if (text.size() == 1) return alnum(text[0]);
   return text.size() == 8 && text.substr(0, 7) == "Numpad " && text[7] >= '0' && text[7] <= '9';
 }

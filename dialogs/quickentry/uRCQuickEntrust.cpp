@@ -14,8 +14,8 @@ namespace fxdesk {
 
 namespace {
 
-constexpr const char* kTickTable[] = {"WT;1", "WS;1", "CF;5", "SR;1", "TA;2", "RO;2", "ER;1",  "a;1",
-                                      "b;1",  "c;1",  "m;1",  "y;2",  "p;2",  "l;5",  "v;5",   "al;5",
+constexpr const char* kTickTable[] = {"WT;1",    "WS;1",  "CF;5", "SR;1", "TA;2", "RO;2", "ER;1", "a;1",
+                                      "b;1",     "c;1",   "m;1",  "y;2",  "p;2",  "l;5",  "v;5",  "al;5",
                                       "au;0.01", "cu;10", "zn;5", "rb;1", "wr;1", "fu;1", "ru;5", "IF;0.2"};
 
 std::string upper(std::string_view text) {
@@ -46,15 +46,24 @@ void SetRuleHotKeyText(TQuickEntrustRule& rule, std::string_view text) {
 std::string QuickRuleActionText(int action, std::string_view n) {
   const std::string nn(n);
   switch (action) {
-    case 1: return "以低于买价 " + nn + " 个变动价位生成买单";
-    case 2: return "以高于卖价 " + nn + " 个变动价位生成买单";
-    case 3: return "以低于买价 " + nn + " 个变动价位生成卖单";
-    case 4: return "以高于卖价 " + nn + " 个变动价位生成卖单";
-    case 5: return "以高于买价 " + nn + " 个变动价位生成买单";
-    case 6: return "以低于卖价 " + nn + " 个变动价位生成卖单";
-    case 7: return "以用户输入价格生成买单";
-    case 8: return "以用户输入价格生成卖单";
-    default: return "数据读取错误";
+    case 1:
+      return "以低于买价 " + nn + " 个变动价位生成买单";
+    case 2:
+      return "以高于卖价 " + nn + " 个变动价位生成买单";
+    case 3:
+      return "以低于买价 " + nn + " 个变动价位生成卖单";
+    case 4:
+      return "以高于卖价 " + nn + " 个变动价位生成卖单";
+    case 5:
+      return "以高于买价 " + nn + " 个变动价位生成买单";
+    case 6:
+      return "以低于卖价 " + nn + " 个变动价位生成卖单";
+    case 7:
+      return "以用户输入价格生成买单";
+    case 8:
+      return "以用户输入价格生成卖单";
+    default:
+      return "数据读取错误";
   }
 }
 
@@ -95,7 +104,8 @@ std::string WriteOptionElements(const std::filesystem::path& file, std::string_v
   pugi::xml_node top;
   if (loaded) {
     top = doc.document_element();
-    if (root != top.name()) return file.filename().string() + ": 根元素不是 " + std::string(root) + "，未保存";
+    if (root != top.name())
+      return file.filename().string() + ": 根元素不是 " + std::string(root) + "，未保存";
     while (top.first_child()) top.remove_child(top.first_child());
   } else if (loaded.status == XmlFileStatus::Missing) {
     doc.reset();
@@ -119,9 +129,12 @@ std::string ReadCodeAmountFile(const std::filesystem::path& file,
   rows.clear();
   std::vector<std::string> lines;
   switch (platform::readGbkLines(file, lines)) {
-    case platform::FileReadStatus::Missing: return {};
-    case platform::FileReadStatus::Failed: return file.filename().string() + ": 读取失败";
-    case platform::FileReadStatus::Ok: break;
+    case platform::FileReadStatus::Missing:
+      return {};
+    case platform::FileReadStatus::Failed:
+      return file.filename().string() + ": 读取失败";
+    case platform::FileReadStatus::Ok:
+      break;
   }
   for (const std::string& line : lines) {
     const auto comma = line.find(',');
@@ -200,7 +213,8 @@ int TRCQuickMoudleOne::GetDefaultAmount(std::string_view code) const {
 }
 
 double TRCQuickMoudleOne::GetTickSize(std::string_view code, const TContractList& contracts) const {
-  if (auto it = contracts.find(upper(code)); it != contracts.end() && it->second && it->second->futu_price_step > 0)
+  if (auto it = contracts.find(upper(code));
+      it != contracts.end() && it->second && it->second->futu_price_step > 0)
     return it->second->futu_price_step;
   if (auto it = FTickSizes.find(TBusinessToolKit::ProductPrefix(code)); it != FTickSizes.end()) {
     double tick = 0;

@@ -23,7 +23,7 @@ namespace fxdesk {
 
 #pragma pack(push, 1)
 struct TQuickEntrustRule {
-  char hotkey[10];      // the key as shown: A..Z, 0..9, "Numpad 0".."Numpad 9"; NUL-padded
+  char hotkey[10];       // the key as shown: A..Z, 0..9, "Numpad 0".."Numpad 9"; NUL-padded
   std::int16_t keycode;  // virtual-key code, a menu short-cut without modifiers
   std::int32_t action;   // 1..8 (QuickRuleActionText)
   std::int32_t priceunit;

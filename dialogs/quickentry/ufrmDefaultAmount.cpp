@@ -66,10 +66,10 @@ TfrmDefaultAmount::TfrmDefaultAmount(QWidget* parent) : QDialog(parent) {
     g->addWidget(del, 2, 3);
     layout->addWidget(group);
   };
-  build("设置合约(请注意区分合约代码大小写)", "合约代码", AdvGrid_DefaultAmount, edtCodeName, edtCodeAmount, btnCodeAdd,
-        btnCodeModi, btnCodeDel);
-  build("设置品种(请注意区分品种代码大小写)", "品种代码", AdvGrid_TypeDefaultAmount, edtTypeName, edtTypeAmount,
-        btnTypeAdd, btnTypeModi, btnTypeDel);
+  build("设置合约(请注意区分合约代码大小写)", "合约代码", AdvGrid_DefaultAmount, edtCodeName, edtCodeAmount,
+        btnCodeAdd, btnCodeModi, btnCodeDel);
+  build("设置品种(请注意区分品种代码大小写)", "品种代码", AdvGrid_TypeDefaultAmount, edtTypeName,
+        edtTypeAmount, btnTypeAdd, btnTypeModi, btnTypeDel);
   auto* note = new QLabel("注：如果未针对具体合约或品种设置默认手数, 委托时将以数量     1进行申报。", this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -117,8 +117,8 @@ void TfrmDefaultAmount::LoadTables() {
 }
 
 std::string TfrmDefaultAmount::SaveTables() {
-  std::string error =
-      WriteCodeAmountFile(std::filesystem::path(FConfigDir) / kQuickCodeDAmountFile, gridRows(*AdvGrid_DefaultAmount));
+  std::string error = WriteCodeAmountFile(std::filesystem::path(FConfigDir) / kQuickCodeDAmountFile,
+                                          gridRows(*AdvGrid_DefaultAmount));
   if (error.empty())
     error = WriteCodeAmountFile(std::filesystem::path(FConfigDir) / kQuickTypeDAmountFile,
                                 gridRows(*AdvGrid_TypeDefaultAmount));
@@ -164,7 +164,8 @@ void TfrmDefaultAmount::Add(const Side& side) {
   if (!CheckEntry(side, 0)) return;
   // Codes are stored trimmed: a trailing blank would make a key that never
   // matches a contract.
-  AppendRow(*side.grid, platform::trimBlanks(s(side.name->text())), platform::trimBlanks(s(side.amount->text())));
+  AppendRow(*side.grid, platform::trimBlanks(s(side.name->text())),
+            platform::trimBlanks(s(side.amount->text())));
   side.name->clear();
   side.amount->clear();
   side.name->setFocus();
@@ -180,8 +181,8 @@ void TfrmDefaultAmount::Modify(const Side& side) {
 void TfrmDefaultAmount::Delete(const Side& side) {
   const int row = side.grid->row();
   if (row < 1 || side.grid->cell(0, row).empty()) return;
-  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question, MsgButtons::YesNo) !=
-      platform::ui::MsgResult::Yes)
+  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question,
+                               MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
     return;
   if (side.grid->rowCount() == 2) {
     side.grid->setCell(0, 1, "");

@@ -48,7 +48,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& text) { return text.toStdString(); }
 const char* b(bool v) { return v ? "1" : "0"; }
 
-QCheckBox* check(const char* caption, QWidget* parent) { return new QCheckBox(QString::fromUtf8(caption), parent); }
+QCheckBox* check(const char* caption, QWidget* parent) {
+  return new QCheckBox(QString::fromUtf8(caption), parent);
+}
 
 const char* const kSoundRows[4] = {"委托成功", "委托失败", "成交回报", "撤单成功"};
 const char* const kSoundKeys[4] = {"EntrustOKSound", "EntrustFalseSound", "RealBackSound", "WithDrawSound"};
@@ -85,7 +87,8 @@ TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent) : QDialog(parent) {
   BuildQuotationPage();
   ChooseFile = [this](const QString& caption) {
     const auto cwd = std::filesystem::current_path();
-    const QString file = QFileDialog::getOpenFileName(this, caption, QString(), "声音文件 (*.wav *.WAV);;*.*");
+    const QString file =
+        QFileDialog::getOpenFileName(this, caption, QString(), "声音文件 (*.wav *.WAV);;*.*");
     std::error_code ec;
     std::filesystem::current_path(cwd, ec);
     return s(file);
@@ -117,11 +120,13 @@ void TfrmEntrustConfig::BuildGeneralPage() {
   chkEnablePriceEnter = check("委托界面价格输入框回车键直接下单", ts1);
   chkShowFund = check("主界面显示资金概要", ts1);
   chkDropOpenNeedConfirm = check("反向开仓指令发送前需要确认", ts1);
-  QCheckBox* boxes[] = {chkQiuckCode,       chkQiuckCodeType,    chkNotClearlastOrderData, chkDoubleClickWithdrw,
-                        chkConfirmEntrust,  chkUpDownTab,        chkLeftRightTab,          chkTabShowInBottom,
-                        chkEnableSmartPrice, chkShowFund,        chkDropOpenNeedConfirm};
+  QCheckBox* boxes[] = {chkQiuckCode,          chkQiuckCodeType,      chkNotClearlastOrderData,
+                        chkDoubleClickWithdrw, chkConfirmEntrust,     chkUpDownTab,
+                        chkLeftRightTab,       chkTabShowInBottom,    chkEnableSmartPrice,
+                        chkShowFund,           chkDropOpenNeedConfirm};
   int row = 0;
-  for (std::size_t i = 0; i < std::size(boxes); ++i) grid->addWidget(boxes[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
+  for (std::size_t i = 0; i < std::size(boxes); ++i)
+    grid->addWidget(boxes[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
   row = static_cast<int>((std::size(boxes) + 1) / 2);
   grid->addWidget(chkEnablePriceEnter, row++, 0, 1, 2);
 
@@ -150,13 +155,15 @@ void TfrmEntrustConfig::BuildGeneralPage() {
   edtWithDrwAllHotKey->onKeyDown = [this](const TKeyCaptureEdit::Key& k) {
     CaptureActionKeyDown(*edtWithDrwAllHotKey, false, k.vk, k.shift, k.ctrl, k.alt);
   };
-  edtWithDrwAllHotKey->onKeyUp = [this](const TKeyCaptureEdit::Key&) { CaptureActionKeyUp(*edtWithDrwAllHotKey, false); };
+  edtWithDrwAllHotKey->onKeyUp = [this](const TKeyCaptureEdit::Key&) {
+    CaptureActionKeyUp(*edtWithDrwAllHotKey, false);
+  };
   grid->addWidget(lbl11, row, 0);
   grid->addWidget(edtWithDrwAllHotKey, row++, 1);
   lbl12 = new QLabel("全部撤单选项：", ts1);
   cbbWithdrawType = new QComboBox(ts1);
-  cbbWithdrawType->addItems({"撤销委托界面所有委托", "撤销委托界面最后一次发出的可撤委托", "撤销委托界面选择的委托",
-                             "撤销所有可撤委托"});
+  cbbWithdrawType->addItems({"撤销委托界面所有委托", "撤销委托界面最后一次发出的可撤委托",
+                             "撤销委托界面选择的委托", "撤销所有可撤委托"});
   grid->addWidget(lbl12, row, 0);
   grid->addWidget(cbbWithdrawType, row++, 1);
   lblUDRefer = new QLabel("行情盘口涨跌参照：", ts1);
@@ -186,7 +193,8 @@ void TfrmEntrustConfig::BuildGeneralPage() {
       {chkAutoLock, "在设定时间内如果没有鼠标键盘操作将自动锁屏"},
       {chkTabShowInBottom, "选择此项可将操作区页签显示在底部"},
       {chkDropOpenNeedConfirm, "启用此项后发送反向开仓指令前将弹出确认框"},
-      {chkEnableSmartPrice, "输入价格时,自动补小数点.\n    输入结束后,自动调整小数部分使价格成为最小价差的整数倍."},
+      {chkEnableSmartPrice,
+       "输入价格时,自动补小数点.\n    输入结束后,自动调整小数部分使价格成为最小价差的整数倍."},
       {chkEnablePriceEnter, "委托界面价格输入框回车键直接下单"},
       {chkShowFund, "选中该项,将在行情栏下方显示资金概要信息."},
   };
@@ -326,7 +334,8 @@ bool TfrmEntrustConfig::IsMenuShortCut(int code) const {
   for (QAction* top : FMainMenu->actions())
     if (QMenu* menu = top->menu())
       for (QAction* item : menu->actions())
-        if (!item->shortcut().isEmpty() && platform::ui::fromKeySequence(item->shortcut()) == code) return true;
+        if (!item->shortcut().isEmpty() && platform::ui::fromKeySequence(item->shortcut()) == code)
+          return true;
   return false;
 }
 
@@ -348,10 +357,10 @@ bool TfrmEntrustConfig::IsMultiplierKey(std::string_view text) const {
 }
 
 bool TfrmEntrustConfig::CheckWithdrawAllHotKey(const std::string& text) {
-  const std::string error =
-      CheckActionKey(TActionKey::WithdrawAll, text, s(edtQuickDropShutCut->text()),
-                     [this](int code) { return IsMenuShortCut(code); },
-                     [this](std::string_view t) { return IsMenuShortCutText(t); });
+  const std::string error = CheckActionKey(
+      TActionKey::WithdrawAll, text, s(edtQuickDropShutCut->text()),
+      [this](int code) { return IsMenuShortCut(code); },
+      [this](std::string_view t) { return IsMenuShortCutText(t); });
   if (error.empty()) return true;
   platform::ui::messageBox(this, error, "操作提示", MsgIcon::Warning, MsgButtons::Ok);
   edtWithDrwAllHotKey->setFocus();
@@ -359,23 +368,26 @@ bool TfrmEntrustConfig::CheckWithdrawAllHotKey(const std::string& text) {
 }
 
 bool TfrmEntrustConfig::CheckQuickCloseHotKey(const std::string& text) {
-  const std::string error =
-      CheckActionKey(TActionKey::QuickClose, text, s(edtWithDrwAllHotKey->text()),
-                     [this](int code) { return IsMenuShortCut(code); },
-                     [this](std::string_view t) { return IsMenuShortCutText(t); });
+  const std::string error = CheckActionKey(
+      TActionKey::QuickClose, text, s(edtWithDrwAllHotKey->text()),
+      [this](int code) { return IsMenuShortCut(code); },
+      [this](std::string_view t) { return IsMenuShortCutText(t); });
   if (error.empty()) return true;
   platform::ui::messageBox(this, error, "操作提示", MsgIcon::Warning, MsgButtons::Ok);
   edtQuickDropShutCut->setFocus();
   return false;
 }
 
-bool TfrmEntrustConfig::IsValidClockTime(std::string_view text) const { return fxdesk::IsValidClockTime(text); }
+bool TfrmEntrustConfig::IsValidClockTime(std::string_view text) const {
+  return fxdesk::IsValidClockTime(text);
+}
 
-void TfrmEntrustConfig::CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift, bool ctrl,
-                                             bool alt) {
+void TfrmEntrustConfig::CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift,
+                                             bool ctrl, bool alt) {
   edit.clear();
   edit.setProperty("keyDown", true);
-  edit.Stored = CaptureActionKey(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll, vk, shift, ctrl, alt);
+  edit.Stored =
+      CaptureActionKey(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll, vk, shift, ctrl, alt);
 }
 
 void TfrmEntrustConfig::CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClose) {
@@ -408,7 +420,9 @@ void TfrmEntrustConfig::FormShow() {
 
 void TfrmEntrustConfig::LoadSettings() {
   platform::IniFile ini(FIniPath);
-  auto flag = [&](QCheckBox* box, const char* key, bool def) { box->setChecked(ini.readInteger("Param", key, def) != 0); };
+  auto flag = [&](QCheckBox* box, const char* key, bool def) {
+    box->setChecked(ini.readInteger("Param", key, def) != 0);
+  };
   flag(chkQiuckCode, "UseQuickCode", false);
   flag(chkQiuckCodeType, "UseQuickMode", false);
   if (chkQiuckCode->isChecked() && chkQiuckCodeType->isChecked()) {
@@ -446,7 +460,8 @@ void TfrmEntrustConfig::LoadSettings() {
   QLineEdit* files[4] = {edtEntrustOkSound, edtEntrustFalseSound, edtRealBackSound, edtWithDrawSound};
   QLineEdit* times[4] = {edtSoundTime1, edtSoundTime2, edtSoundTime3, edtSoundTime4};
   for (int i = 0; i < 4; ++i) {
-    files[i]->setText(q(ini.readString("Param", kSoundKeys[i], (soundDir / (std::string(kSoundRows[i]) + ".WAV")).string())));
+    files[i]->setText(q(
+        ini.readString("Param", kSoundKeys[i], (soundDir / (std::string(kSoundRows[i]) + ".WAV")).string())));
     times[i]->setText(q(ini.readString("Param", "EntrustOKTime" + std::to_string(i + 1), "0")));
   }
   LoadQuickEntrustSettings(ini);
@@ -510,7 +525,8 @@ void TfrmEntrustConfig::btnOkClick() {
   }
   // The companion files are checked before anything is written, so that a
   // file of another kind leaves every setting as it was.
-  for (auto [name, root] : {std::pair{kQuickEntrustOptionFile, kQuickRuleRoot}, std::pair{kQuickDropOptionFile, kQuickDropRoot}}) {
+  for (auto [name, root] : {std::pair{kQuickEntrustOptionFile, kQuickRuleRoot},
+                            std::pair{kQuickDropOptionFile, kQuickDropRoot}}) {
     const TOptionElements read = ReadOptionElements(std::filesystem::path(ConfigFolder()) / name, root);
     if (!read.error.empty()) saveError_ = read.error;
   }
@@ -521,7 +537,8 @@ void TfrmEntrustConfig::btnOkClick() {
   if (saveError_.empty()) saveError_ = SaveQuickRules();
   if (saveError_.empty()) saveError_ = SaveQuickCloseRules();
   if (!saveError_.empty()) {
-    platform::ui::messageBox(this, "委托参数保存失败：" + saveError_, "错误提示", MsgIcon::Error, MsgButtons::Ok);
+    platform::ui::messageBox(this, "委托参数保存失败：" + saveError_, "错误提示", MsgIcon::Error,
+                             MsgButtons::Ok);
     return;
   }
   accept();

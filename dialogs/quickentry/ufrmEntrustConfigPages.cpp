@@ -42,7 +42,9 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& text) { return text.toStdString(); }
-std::string trimmed(const StringGrid& grid, int col, int row) { return platform::trimBlanks(grid.cell(col, row)); }
+std::string trimmed(const StringGrid& grid, int col, int row) {
+  return platform::trimBlanks(grid.cell(col, row));
+}
 
 constexpr char kSpeaker[] = "PC喇叭发声";
 constexpr char kChooseFile[] = "选择声音文件";
@@ -66,7 +68,9 @@ int lastFreeRow(StringGrid& grid, int keyColumn) {
   return grid.rowCount() - 1;
 }
 
-bool isWholeNumber(std::string_view text) { return platform::parseInt32(platform::trimView(text)).has_value(); }
+bool isWholeNumber(std::string_view text) {
+  return platform::parseInt32(platform::trimView(text)).has_value();
+}
 
 }  // namespace
 
@@ -134,7 +138,8 @@ void TfrmEntrustConfig::BuildQuickEntrustPage() {
   pgcQuickSet->addWidget(mode2);
   auto* m2 = new QVBoxLayout(mode2);
   auto* grpQuickEntrust = new QGroupBox("快捷键", mode2);
-  grpQuickEntrust->setProperty("hintText", QString("通过设置快捷键实现一键下单;\n    开平方向默认开仓，如有持仓则为平仓"));
+  grpQuickEntrust->setProperty(
+      "hintText", QString("通过设置快捷键实现一键下单;\n    开平方向默认开仓，如有持仓则为平仓"));
   grpQuickEntrust->installEventFilter(this);
   auto* keys = new QGridLayout(grpQuickEntrust);
   const char* captions[4] = {"卖价买进", "买价买进", "买价卖出", "卖价卖出"};
@@ -157,7 +162,8 @@ void TfrmEntrustConfig::BuildQuickEntrustPage() {
   m2->addWidget(grpQuickEntrust);
   auto* grpDefaultAmount = new QGroupBox("默认买卖量及超买超卖价设置", mode2);
   grpDefaultAmount->setProperty(
-      "hintText", QString("如果没有自定义默认买卖量及超买超卖价，使用一键\n    下单时将默认委托数量为1进行下单"));
+      "hintText",
+      QString("如果没有自定义默认买卖量及超买超卖价，使用一键\n    下单时将默认委托数量为1进行下单"));
   grpDefaultAmount->installEventFilter(this);
   auto* amounts = new QGridLayout(grpDefaultAmount);
   AdvGrid_DefaultAmount = makeGrid(grpDefaultAmount, {{"Code", 0, "合约代码", 65},
@@ -220,7 +226,8 @@ void TfrmEntrustConfig::LoadQuickEntrustSettings(const platform::IniFile& ini) {
   const char* keys[4] = {"SB", "BB", "BS", "SS"};
   const auto edits = QuickKeyEdits();
   for (auto* edit : edits) edit->clear();
-  for (int i = 0; i < 4; ++i) edits[static_cast<std::size_t>(i)]->setText(q(ini.readString("HotKey", keys[i])));
+  for (int i = 0; i < 4; ++i)
+    edits[static_cast<std::size_t>(i)]->setText(q(ini.readString("HotKey", keys[i])));
 
   std::vector<std::string> lines;
   if (platform::readGbkLines(std::filesystem::path(ConfigFolder()) / "QuickEntrustSet.csv", lines) ==
@@ -230,7 +237,8 @@ void TfrmEntrustConfig::LoadQuickEntrustSettings(const platform::IniFile& ini) {
     int row = 1;
     for (const std::string& line : lines) {
       if (platform::trimView(line).empty()) continue;
-      if (row >= AdvGrid_DefaultAmount->rowCount()) AdvGrid_DefaultAmount->insertRows(AdvGrid_DefaultAmount->rowCount());
+      if (row >= AdvGrid_DefaultAmount->rowCount())
+        AdvGrid_DefaultAmount->insertRows(AdvGrid_DefaultAmount->rowCount());
       for (int col = 0; col < 5; ++col) AdvGrid_DefaultAmount->setCell(col, row, CsvField(line, col));
       ++row;
     }
@@ -339,16 +347,19 @@ bool TfrmEntrustConfig::QuickRuleKeyExists(std::string_view text, int mode) cons
 
 bool TfrmEntrustConfig::DefaultCodeExists(std::string_view code) const {
   for (int row = 1; row < AdvGrid_DefaultAmount->rowCount(); ++row)
-    if (!code.empty() && platform::equalsNoCase(trimmed(*AdvGrid_DefaultAmount, 0, row), platform::trimView(code)))
+    if (!code.empty() &&
+        platform::equalsNoCase(trimmed(*AdvGrid_DefaultAmount, 0, row), platform::trimView(code)))
       return true;
   return false;
 }
 
-void TfrmEntrustConfig::PutDefaultAmountRow(const std::string& code, const std::string& buy, const std::string& sell,
-                                            const std::string& overBuy, const std::string& overSell, int mode) {
+void TfrmEntrustConfig::PutDefaultAmountRow(const std::string& code, const std::string& buy,
+                                            const std::string& sell, const std::string& overBuy,
+                                            const std::string& overSell, int mode) {
   StringGrid& grid = *AdvGrid_DefaultAmount;
-  const std::string cells[5] = {platform::trimBlanks(code), platform::trimBlanks(buy), platform::trimBlanks(sell),
-                                platform::trimBlanks(overBuy), platform::trimBlanks(overSell)};
+  const std::string cells[5] = {platform::trimBlanks(code), platform::trimBlanks(buy),
+                                platform::trimBlanks(sell), platform::trimBlanks(overBuy),
+                                platform::trimBlanks(overSell)};
   int row = -1;
   if (mode == 0) {
     row = lastFreeRow(grid, 0);
@@ -363,8 +374,8 @@ void TfrmEntrustConfig::PutDefaultAmountRow(const std::string& code, const std::
 bool TfrmEntrustConfig::DeleteRowAsked(StringGrid& grid, int keyColumn) {
   const int row = grid.row();
   if (row < 1 || grid.cell(keyColumn, row).empty()) return false;
-  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question, MsgButtons::YesNo) !=
-      MsgResult::Yes)
+  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question,
+                               MsgButtons::YesNo) != MsgResult::Yes)
     return false;
   if (grid.rowCount() == 2) {
     for (int col = 0; col < grid.colCount(); ++col) grid.setCell(col, 1, "");
@@ -388,8 +399,8 @@ void TfrmEntrustConfig::btnQuickModiClick() {
   TfrmQuickEntrustOption dialog(*this, this);
   dialog.FConfigDir = ConfigFolder();
   dialog.FMode = 1;
-  dialog.FillFromRow(platform::parseInt32(trimmed(grid, cAction, row)).value_or(0), grid.cell(cPriceUnit, row),
-                     grid.cell(cAmount, row), grid.cell(cHotKey, row),
+  dialog.FillFromRow(platform::parseInt32(trimmed(grid, cAction, row)).value_or(0),
+                     grid.cell(cPriceUnit, row), grid.cell(cAmount, row), grid.cell(cHotKey, row),
                      platform::parseInt32(trimmed(grid, cHotKeyWord, row)).value_or(-1),
                      trimmed(grid, cConfirm, row) != "无需确认");
   platform::ui::showModal(dialog);
@@ -417,7 +428,8 @@ void TfrmEntrustConfig::btnModiClick() {
   TfrmQuickEntrustSet dialog(*this, this);
   dialog.FConfigDir = ConfigFolder();
   dialog.FModify = 1;
-  dialog.FillFromRow(grid.cell(0, row), grid.cell(1, row), grid.cell(2, row), grid.cell(3, row), grid.cell(4, row));
+  dialog.FillFromRow(grid.cell(0, row), grid.cell(1, row), grid.cell(2, row), grid.cell(3, row),
+                     grid.cell(4, row));
   platform::ui::showModal(dialog);
 }
 
@@ -446,7 +458,8 @@ void TfrmEntrustConfig::btnRadioClick() {
   const std::string point = dialog.PointText();
   v.push_back({"Radio", "RadioPoint", point});
   if (!ini.writeStrings(v)) {
-    platform::ui::messageBox(this, "数量倍率设置保存失败：" + std::filesystem::path(FIniPath).filename().string(),
+    platform::ui::messageBox(this,
+                             "数量倍率设置保存失败：" + std::filesystem::path(FIniPath).filename().string(),
                              "错误提示", MsgIcon::Error, MsgButtons::Ok);
     return;
   }
@@ -464,7 +477,9 @@ void TfrmEntrustConfig::BuildQuickDropPage() {
   edtQuickDropShutCut->onKeyDown = [this](const TKeyCaptureEdit::Key& k) {
     CaptureActionKeyDown(*edtQuickDropShutCut, true, k.vk, k.shift, k.ctrl, k.alt);
   };
-  edtQuickDropShutCut->onKeyUp = [this](const TKeyCaptureEdit::Key&) { CaptureActionKeyUp(*edtQuickDropShutCut, true); };
+  edtQuickDropShutCut->onKeyUp = [this](const TKeyCaptureEdit::Key&) {
+    CaptureActionKeyUp(*edtQuickDropShutCut, true);
+  };
   grid->addWidget(edtQuickDropShutCut, 0, 1);
   grid->addWidget(new QLabel("一键平仓默认设置：", tsQuickDropConfig), 1, 0);
   cbbQuickDropDefualConfig = new QComboBox(tsQuickDropConfig);
@@ -473,7 +488,8 @@ void TfrmEntrustConfig::BuildQuickDropPage() {
   lblQuickDropDefualStep = new QLabel("N=", tsQuickDropConfig);
   edtQuickDropDefualStep = new QLineEdit(tsQuickDropConfig);
   edtQuickDropDefualStep->setFixedWidth(50);
-  edtQuickDropDefualStep->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtQuickDropDefualStep));
+  edtQuickDropDefualStep->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtQuickDropDefualStep));
   grid->addWidget(lblQuickDropDefualStep, 1, 3);
   grid->addWidget(edtQuickDropDefualStep, 1, 4);
   chkQuickDropNeedConfirm = new QCheckBox("一键平仓需手工确认", tsQuickDropConfig);
@@ -481,9 +497,9 @@ void TfrmEntrustConfig::BuildQuickDropPage() {
   chkQuickDropEnableDrw->setToolTip("启用此项后,在发送平仓委托之前会根据委托界面的选择判断是否发送撤单委托.");
   grid->addWidget(chkQuickDropNeedConfirm, 2, 0, 1, 2);
   grid->addWidget(chkQuickDropEnableDrw, 2, 2, 1, 3);
-  AdvGridQuickDropConfig = makeGrid(tsQuickDropConfig, {{"ContracCode", 0, "合约代码", 100},
-                                                        {"QuickDropStyle", 0, "平仓方式", 295},
-                                                        {"Step", 0, "", 0}});
+  AdvGridQuickDropConfig = makeGrid(
+      tsQuickDropConfig,
+      {{"ContracCode", 0, "合约代码", 100}, {"QuickDropStyle", 0, "平仓方式", 295}, {"Step", 0, "", 0}});
   grid->addWidget(AdvGridQuickDropConfig, 3, 0, 4, 4);
   btnQuickDropAdd = new QPushButton("增加", tsQuickDropConfig);
   btnQuickDropMod = new QPushButton("修改", tsQuickDropConfig);
@@ -491,7 +507,8 @@ void TfrmEntrustConfig::BuildQuickDropPage() {
   grid->addWidget(btnQuickDropAdd, 3, 4);
   grid->addWidget(btnQuickDropMod, 4, 4);
   grid->addWidget(btnQuickDropDel, 5, 4);
-  connect(cbbQuickDropDefualConfig, &QComboBox::activated, this, [this] { cbbQuickDropDefualConfigChange(); });
+  connect(cbbQuickDropDefualConfig, &QComboBox::activated, this,
+          [this] { cbbQuickDropDefualConfigChange(); });
   connect(btnQuickDropAdd, &QPushButton::clicked, this, [this] { btnQuickDropAddClick(); });
   connect(btnQuickDropMod, &QPushButton::clicked, this, [this] { btnQuickDropModClick(); });
   connect(btnQuickDropDel, &QPushButton::clicked, this, [this] { btnQuickDropDelClick(); });
@@ -517,7 +534,8 @@ void TfrmEntrustConfig::SaveQuickDropStrings(std::vector<platform::IniFile::Valu
   v.push_back({"Param", "QuickDropAll", edtQuickDropShutCut->Stored});
   v.push_back({"Param", "QuickDropDefaultType", std::to_string(cbbQuickDropDefualConfig->currentIndex())});
   v.push_back({"Param", "QuickDropDefaultStep",
-               std::to_string(platform::parseInt32(platform::trimView(s(edtQuickDropDefualStep->text()))).value_or(0))});
+               std::to_string(
+                   platform::parseInt32(platform::trimView(s(edtQuickDropDefualStep->text()))).value_or(0))});
   v.push_back({"Param", "QuickDropNeedConfirm", chkQuickDropNeedConfirm->isChecked() ? "1" : "0"});
   v.push_back({"Param", "QuickDropEnableDrw", chkQuickDropEnableDrw->isChecked() ? "1" : "0"});
 }
@@ -554,7 +572,8 @@ std::string TfrmEntrustConfig::SaveQuickCloseRules() const {
     else
       elements.push_back({{"contracCode", code}, {"style", "0"}, {"step", "0"}});
   }
-  return WriteOptionElements(std::filesystem::path(ConfigFolder()) / kQuickDropOptionFile, kQuickDropRoot, elements);
+  return WriteOptionElements(std::filesystem::path(ConfigFolder()) / kQuickDropOptionFile, kQuickDropRoot,
+                             elements);
 }
 
 void TfrmEntrustConfig::btnQuickDropAddClick() {
@@ -664,10 +683,10 @@ void TfrmEntrustConfig::LoadReminders(StringGrid& grid, const char* countKey, co
 
 void TfrmEntrustConfig::LoadQuotationSettings(const platform::IniFile& ini) {
   chkUseQuoSound->setChecked(ini.readInteger("Quotation", "UseQuoSound", 0) != 0);
-  LoadSoundList(*cbbOpen, ini.readInteger("Quotation", "OSAdd", 0) != 0, ini.readString("Quotation", "OpenSound"),
-                ini.readInteger("Quotation", "OSIndex", 0));
-  LoadSoundList(*cbbClose, ini.readInteger("Quotation", "CSAdd", 0) != 0, ini.readString("Quotation", "CloseSound"),
-                ini.readInteger("Quotation", "CSIndex", 0));
+  LoadSoundList(*cbbOpen, ini.readInteger("Quotation", "OSAdd", 0) != 0,
+                ini.readString("Quotation", "OpenSound"), ini.readInteger("Quotation", "OSIndex", 0));
+  LoadSoundList(*cbbClose, ini.readInteger("Quotation", "CSAdd", 0) != 0,
+                ini.readString("Quotation", "CloseSound"), ini.readInteger("Quotation", "CSIndex", 0));
   LoadReminders(*advclmngrdKP, "OTCNT", "OT", "OP",
                 {{"09:00", "商品交易所开盘"},
                  {"09:15", "中金所开盘"},
@@ -690,7 +709,8 @@ void TfrmEntrustConfig::SaveQuotationStrings(std::vector<platform::IniFile::Valu
   };
   list(*cbbOpen, "OSIndex", "OSAdd", "OpenSound");
   list(*cbbClose, "CSIndex", "CSAdd", "CloseSound");
-  auto times = [&v](const StringGrid& grid, const char* countKey, const char* timeKey, const char* remarkKey) {
+  auto times = [&v](const StringGrid& grid, const char* countKey, const char* timeKey,
+                    const char* remarkKey) {
     std::vector<int> rows;
     for (int row = 1; row < grid.rowCount(); ++row)
       if (!grid.cell(0, row).empty()) rows.push_back(row);

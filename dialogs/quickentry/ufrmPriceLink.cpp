@@ -34,7 +34,8 @@ std::string s(const QString& text) { return text.toStdString(); }
 TfrmPriceLink::TfrmPriceLink(QWidget* parent) : QDialog(parent) {
   setWindowTitle("行情关联下单");
   auto* grid = new QGridLayout(this);
-  chkUsePriceLinkEntrust = new QCheckBox("启用行情关联（点击行情列表中买价、买量、卖价、卖量传递到委托界面）", this);
+  chkUsePriceLinkEntrust =
+      new QCheckBox("启用行情关联（点击行情列表中买价、买量、卖价、卖量传递到委托界面）", this);
   grid->addWidget(chkUsePriceLinkEntrust, 0, 0, 1, 5);
   AdvGrid_DefaultAmount = new platform::ui::StringGrid(this);
   AdvGrid_DefaultAmount->setColumns({{"Code", 0, "合约代码", 70},
@@ -93,13 +94,15 @@ void TfrmPriceLink::ReloadGrid() {
   AdvGrid_DefaultAmount->clearCells();
   for (std::size_t i = 0; i < FLines.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    if (row >= AdvGrid_DefaultAmount->rowCount()) AdvGrid_DefaultAmount->insertRows(AdvGrid_DefaultAmount->rowCount());
+    if (row >= AdvGrid_DefaultAmount->rowCount())
+      AdvGrid_DefaultAmount->insertRows(AdvGrid_DefaultAmount->rowCount());
     for (int col = 0; col < 6; ++col) AdvGrid_DefaultAmount->setCell(col, row, CsvField(FLines[i], col));
   }
 }
 
 bool TfrmPriceLink::SaveUseFlag() {
-  return platform::IniFile(FIniPath).writeBool("PriceLink", "UsePriceLink", chkUsePriceLinkEntrust->isChecked());
+  return platform::IniFile(FIniPath).writeBool("PriceLink", "UsePriceLink",
+                                               chkUsePriceLinkEntrust->isChecked());
 }
 
 bool TfrmPriceLink::SaveLines() {
@@ -143,8 +146,8 @@ void TfrmPriceLink::btnModifyClick() {
 }
 
 void TfrmPriceLink::btnDeleteClick() {
-  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question, MsgButtons::YesNo) !=
-      platform::ui::MsgResult::Yes)
+  if (platform::ui::messageBox(this, "确实要删除本条记录吗？", "操作提示", MsgIcon::Question,
+                               MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
     return;
   const int row = AdvGrid_DefaultAmount->row();
   if (row > 0 && row <= static_cast<int>(FLines.size())) FLines.erase(FLines.begin() + (row - 1));
@@ -191,7 +194,8 @@ TfrmSetPriceLinkConfig::TfrmSetPriceLinkConfig(QWidget* parent) : QDialog(parent
   edtBuyAmount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtBuyAmount));
   edtPricePoint->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtPricePoint));
   auto* note = new QLabel(
-      "注：实际设置价差 = 超买超卖价差点数 * 最小价差                     如果自动计算有误或者最小价差获取失败不能自动计算的        情况下请手工修正实际设置价差。",
+      "注：实际设置价差 = 超买超卖价差点数 * 最小价差                     "
+      "如果自动计算有误或者最小价差获取失败不能自动计算的        情况下请手工修正实际设置价差。",
       this);
   note->setWordWrap(true);
   grid->addWidget(note, 5, 0, 1, 4);
@@ -247,8 +251,8 @@ void TfrmSetPriceLinkConfig::StepPoints(bool up) {
 
 std::string TfrmSetPriceLinkConfig::Line() const {
   std::string line;
-  for (const QString& field : {edtCodeName->text(), edtBuyAmount->text(), edtSellAmount->text(), edtPrice->text(),
-                               edtPricePoint->text(), lblPriceStep->text()})
+  for (const QString& field : {edtCodeName->text(), edtBuyAmount->text(), edtSellAmount->text(),
+                               edtPrice->text(), edtPricePoint->text(), lblPriceStep->text()})
     line += s(field) + ",";
   return line;
 }
@@ -271,11 +275,14 @@ bool TfrmSetPriceLinkConfig::CheckInput() {
   const std::string offset = platform::trimBlanks(s(edtPrice->text()));
   if (!offset.empty() && !platform::trimView(s(lblPriceStep->text())).empty() && offset != "0") {
     switch (CheckOffsetAgainstTick(offset, s(lblPriceStep->text()))) {
-      case TOffsetCheck::Ok: break;
-      case TOffsetCheck::Invalid: return refuse("价格输入非法！", "错误信息", MsgIcon::Error, edtPrice);
+      case TOffsetCheck::Ok:
+        break;
+      case TOffsetCheck::Invalid:
+        return refuse("价格输入非法！", "错误信息", MsgIcon::Error, edtPrice);
       case TOffsetCheck::BelowTick:
-        return refuse("超买超卖价不能小于该合约最小价差！\r\n合约" + code + "最小价差：" + s(lblPriceStep->text()),
-                      "错误信息", MsgIcon::Error, edtPrice);
+        return refuse(
+            "超买超卖价不能小于该合约最小价差！\r\n合约" + code + "最小价差：" + s(lblPriceStep->text()),
+            "错误信息", MsgIcon::Error, edtPrice);
       case TOffsetCheck::NotMultiple:
         return refuse("超买超卖价应为为该合约最小价差的整倍数！", "错误信息", MsgIcon::Error, edtPrice);
     }

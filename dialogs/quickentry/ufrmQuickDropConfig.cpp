@@ -24,7 +24,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-TFrmQuickDropCfg::TFrmQuickDropCfg(TfrmEntrustConfig& config, QWidget* parent) : QDialog(parent), config_(config) {
+TFrmQuickDropCfg::TFrmQuickDropCfg(TfrmEntrustConfig& config, QWidget* parent)
+    : QDialog(parent), config_(config) {
   setWindowTitle("一键平仓设置");
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel("合约代码：", this), 0, 0);
@@ -36,7 +37,8 @@ TFrmQuickDropCfg::TFrmQuickDropCfg(TfrmEntrustConfig& config, QWidget* parent) :
   grid->addWidget(cbbQuickDropConfigtype, 1, 1, 1, 3);
   lblQuickDropStep = new QLabel("N=：", this);
   edtQuickConfigStep = new QLineEdit(this);
-  edtQuickConfigStep->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtQuickConfigStep));
+  edtQuickConfigStep->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtQuickConfigStep));
   lblStep = new QLabel(this);
   grid->addWidget(lblQuickDropStep, 2, 0);
   grid->addWidget(edtQuickConfigStep, 2, 1);
@@ -125,7 +127,8 @@ void TFrmQuickDropCfg::edtQuickDropCodeExit() {
 }
 
 void TFrmQuickDropCfg::edtQuickConfigStepExit() {
-  edtQuickConfigStep->setText(QString::number(platform::parseInt32(platform::trimView(s(edtQuickConfigStep->text()))).value_or(0)));
+  edtQuickConfigStep->setText(
+      QString::number(platform::parseInt32(platform::trimView(s(edtQuickConfigStep->text()))).value_or(0)));
 }
 
 bool TFrmQuickDropCfg::eventFilter(QObject* watched, QEvent* event) {
@@ -153,7 +156,8 @@ bool TFrmQuickDropCfg::CheckInput() {
   // The code is checked against the contract list here too, so that a code
   // typed and confirmed without leaving the field is not taken unchecked.
   edtQuickDropCodeExit();
-  if (platform::trimView(s(edtQuickDropCode->text())).empty()) return refuse("请输入合约代码！", edtQuickDropCode);
+  if (platform::trimView(s(edtQuickDropCode->text())).empty())
+    return refuse("请输入合约代码！", edtQuickDropCode);
   if (codeMark_ == -1) return refuse("请输入正确的合约代码！", edtQuickDropCode);
   if (cbbQuickDropConfigtype->currentIndex() == 1) {
     const auto n = platform::parseInt32(platform::trimView(s(edtQuickConfigStep->text())));
@@ -193,8 +197,8 @@ void TFrmQuickDropCfg::btnApplyClick() {
     accept();
     return;
   }
-  if (row > 0 && platform::ui::messageBox(this, "该合约代码的一键平仓配置已存在，是否要修改？", "操作提示", MsgIcon::None,
-                                          MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
+  if (row > 0 && platform::ui::messageBox(this, "该合约代码的一键平仓配置已存在，是否要修改？", "操作提示",
+                                          MsgIcon::None, MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
     return;
   PutRuleRow(row);
   lookingUp_ = true;

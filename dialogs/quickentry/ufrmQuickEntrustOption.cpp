@@ -49,7 +49,8 @@ TfrmQuickEntrustOption::TfrmQuickEntrustOption(TfrmEntrustConfig& config, QWidge
   edtHotKey = new TKeyCaptureEdit(this);
   chkConfirm = new QCheckBox("一键下单需手工确认", this);
   auto* note = new QLabel(
-      "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。      如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委      托不能正常发出。",
+      "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。      "
+      "如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委      托不能正常发出。",
       this);
   note->setWordWrap(true);
   btnOK = new QPushButton("确定", this);
@@ -134,7 +135,8 @@ void TfrmQuickEntrustOption::cbbQuickAmountChange() {
 }
 
 void TfrmQuickEntrustOption::Refuse(const char* text, QWidget* focus) {
-  platform::ui::messageBox(this, text, "操作提示", platform::ui::MsgIcon::Warning, platform::ui::MsgButtons::Ok);
+  platform::ui::messageBox(this, text, "操作提示", platform::ui::MsgIcon::Warning,
+                           platform::ui::MsgButtons::Ok);
   focus->setFocus();
 }
 

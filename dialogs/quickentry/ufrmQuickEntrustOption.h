@@ -27,8 +27,8 @@ class TfrmQuickEntrustOption : public QDialog {
   int FMode = 0;
 
   // Mode 1: the controls from the selected grid row.
-  void FillFromRow(int action, const std::string& priceUnit, const std::string& amount, const std::string& hotKey,
-                   int keyCode, bool confirm);
+  void FillFromRow(int action, const std::string& priceUnit, const std::string& amount,
+                   const std::string& hotKey, int keyCode, bool confirm);
   bool CollectRule(TQuickEntrustRule& rule);
 
   QComboBox* cbbBSPriceType = nullptr;

@@ -71,7 +71,8 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   digits(edtBuyPricePoint, "[0-9]*");
   digits(edtSellPricePoint, "[0-9]*");
   auto* note = new QLabel(
-      "注：超买(卖)价 = 超买(卖)点数 * 最小价差                                 如果自动计算有误或者最小价差获取失败不能自动计算的          情况下请手工修正实际设置价差。",
+      "注：超买(卖)价 = 超买(卖)点数 * 最小价差                                 "
+      "如果自动计算有误或者最小价差获取失败不能自动计算的          情况下请手工修正实际设置价差。",
       this);
   note->setWordWrap(true);
   grid->addWidget(note, 4, 0, 1, 5);
@@ -108,15 +109,17 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   connect(udBuyPricePointUp, &QToolButton::clicked, this, [this] { StepPoints(*edtBuyPricePoint, true); });
   connect(udBuyPricePointDown, &QToolButton::clicked, this, [this] { StepPoints(*edtBuyPricePoint, false); });
   connect(udSellPricePointUp, &QToolButton::clicked, this, [this] { StepPoints(*edtSellPricePoint, true); });
-  connect(udSellPricePointDown, &QToolButton::clicked, this, [this] { StepPoints(*edtSellPricePoint, false); });
+  connect(udSellPricePointDown, &QToolButton::clicked, this,
+          [this] { StepPoints(*edtSellPricePoint, false); });
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(387, 201);
 }
 
-void TfrmQuickEntrustSet::FillFromRow(const std::string& code, const std::string& buy, const std::string& sell,
-                                      const std::string& overBuy, const std::string& overSell) {
+void TfrmQuickEntrustSet::FillFromRow(const std::string& code, const std::string& buy,
+                                      const std::string& sell, const std::string& overBuy,
+                                      const std::string& overSell) {
   edtCodeName->setText(q(code));
   edtBuyAmount->setText(q(buy));
   edtSellAmount->setText(q(sell));
@@ -137,7 +140,8 @@ void TfrmQuickEntrustSet::showEvent(QShowEvent* event) {
   }
   const double step = numberOr(s(lblPriceStep->text()), 0);
   if (step > 0) {
-    for (auto [price, points] : {std::pair{edtBuyPrice, edtBuyPricePoint}, std::pair{edtSellPrice, edtSellPricePoint}}) {
+    for (auto [price, points] :
+         {std::pair{edtBuyPrice, edtBuyPricePoint}, std::pair{edtSellPrice, edtSellPricePoint}}) {
       const double offset = numberOr(s(price->text()), 0);
       if (offset > 0) {
         const QString keep = price->text();
@@ -176,8 +180,8 @@ void TfrmQuickEntrustSet::StepPoints(QLineEdit& points, bool up) {
   points.setText(!up && next < 1 ? QString("0") : QString::number(next));
 }
 
-bool TfrmQuickEntrustSet::CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid, const char* below,
-                                      const char* multiple) {
+bool TfrmQuickEntrustSet::CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid,
+                                      const char* below, const char* multiple) {
   if (edit.text().isEmpty()) return true;
   auto refuse = [&](const std::string& text, const char* caption, MsgIcon icon) {
     platform::ui::messageBox(this, text, caption, icon, MsgButtons::Ok);
@@ -186,13 +190,16 @@ bool TfrmQuickEntrustSet::CheckOffset(QLineEdit& edit, const char* wrong, const 
   };
   if (numberOr(s(edit.text()), 0.0001) == 0.0001) return refuse(wrong, "操作提示", MsgIcon::Warning);
   switch (CheckOffsetAgainstTick(s(edit.text()), s(lblPriceStep->text()))) {
-    case TOffsetCheck::Ok: return true;
-    case TOffsetCheck::Invalid: return refuse(invalid, "错误信息", MsgIcon::Error);
+    case TOffsetCheck::Ok:
+      return true;
+    case TOffsetCheck::Invalid:
+      return refuse(invalid, "错误信息", MsgIcon::Error);
     case TOffsetCheck::BelowTick:
-      return refuse(std::string(below) + "\r\n合约" + platform::trimBlanks(s(edtCodeName->text())) + "最小价差：" +
-                        s(lblPriceStep->text()),
+      return refuse(std::string(below) + "\r\n合约" + platform::trimBlanks(s(edtCodeName->text())) +
+                        "最小价差：" + s(lblPriceStep->text()),
                     "错误信息", MsgIcon::Error);
-    case TOffsetCheck::NotMultiple: return refuse(multiple, "错误信息", MsgIcon::Error);
+    case TOffsetCheck::NotMultiple:
+      return refuse(multiple, "错误信息", MsgIcon::Error);
   }
   return true;
 }

@@ -61,7 +61,8 @@ class TfrmQuickEntrustSet : public QDialog {
 
  private:
   void StepPoints(QLineEdit& points, bool up);
-  bool CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid, const char* below, const char* multiple);
+  bool CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid, const char* below,
+                   const char* multiple);
   TfrmEntrustConfig& config_;
   bool shown_ = false;
 };

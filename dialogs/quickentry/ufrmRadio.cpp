@@ -9,7 +9,6 @@
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
-#include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
@@ -71,7 +70,8 @@ TfrmRadio::TfrmRadio(TfrmEntrustConfig& config, QWidget* parent) : QDialog(paren
   });
 }
 
-void TfrmRadio::SetRows(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& point) {
+void TfrmRadio::SetRows(const std::vector<std::pair<std::string, std::string>>& rows,
+                        const std::string& point) {
   advHot->setRowCount(2);
   advHot->clearCells();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -93,7 +93,8 @@ std::vector<std::pair<std::string, std::string>> TfrmRadio::Rows() const {
 std::string TfrmRadio::PointText() const { return s(edtRadioPoint->text()); }
 
 bool TfrmRadio::IsQuickEntryKey(const std::string& key) const {
-  for (TKeyCaptureEdit* edit : {config_.edtQuickBBuy, config_.edtQuickBSell, config_.edtQuickSBuy, config_.edtQuickSSell})
+  for (TKeyCaptureEdit* edit :
+       {config_.edtQuickBBuy, config_.edtQuickBSell, config_.edtQuickSBuy, config_.edtQuickSSell})
     if (s(edit->text()) == key) return true;
   return config_.QuickRuleKeyExists(platform::trimBlanks(s(edtHotKey->text())), 0);
 }
@@ -180,13 +181,15 @@ bool TfrmRadio::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     if (text.size() != 1) return false;
-    const char c = key->key() == Qt::Key_Backspace                                    ? '\b'
+    const char c = key->key() == Qt::Key_Backspace                                 ? '\b'
                    : (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? '\r'
-                   : text.at(0).unicode() < 128                                       ? static_cast<char>(text.at(0).unicode())
-                                                                                      : '\0';
+                   : text.at(0).unicode() < 128 ? static_cast<char>(text.at(0).unicode())
+                                                : '\0';
     switch (MultiplierKeyPress(s(edit->text()), c, edit->hasSelectedText())) {
-      case TMultiplierKey::Pass: return false;
-      case TMultiplierKey::Refuse: return true;
+      case TMultiplierKey::Pass:
+        return false;
+      case TMultiplierKey::Refuse:
+        return true;
       case TMultiplierKey::InsertPoint:
         edit->setText(edit->text() + "." + QChar(c));
         return true;

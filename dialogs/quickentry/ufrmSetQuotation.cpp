@@ -10,7 +10,8 @@
 
 namespace fxdesk {
 
-TfrmSetQuotation::TfrmSetQuotation(TfrmEntrustConfig& config, QWidget* parent) : QDialog(parent), config_(config) {
+TfrmSetQuotation::TfrmSetQuotation(TfrmEntrustConfig& config, QWidget* parent)
+    : QDialog(parent), config_(config) {
   setWindowTitle("设置");
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel("时间：", this), 0, 0);

@@ -38,7 +38,8 @@ void TPreEntrust::btnPreEntrustClick() {
   const std::optional<TEntrustRecord> record = target_.ValidateEntrust();
   if (!record) return;
   std::string error;
-  if (TBusinessToolKit::AddPreEntrust(file_, *record, QTime::currentTime().toString("HH:mm:ss").toStdString(), &error)
+  if (TBusinessToolKit::AddPreEntrust(file_, *record, QTime::currentTime().toString("HH:mm:ss").toStdString(),
+                                      &error)
           .empty()) {
     target_.ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
     return;
@@ -55,14 +56,15 @@ void TPreEntrust::chkSelectAllClick() {
 }
 
 void TPreEntrust::btnDeletePreEntrustClick() {
-  if (platform::ui::messageBox(btnDeletePreEntrust->window(), "即将删除所选的预埋记录，确实要继续吗？", "删除确认",
-                               platform::ui::MsgIcon::Question,
+  if (platform::ui::messageBox(btnDeletePreEntrust->window(), "即将删除所选的预埋记录，确实要继续吗？",
+                               "删除确认", platform::ui::MsgIcon::Question,
                                platform::ui::MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
     return;
   if (!GridEmpty()) {
     const int col = grid_.columnByName("Selected");
     for (int row = grid_.rowCount() - 1; row >= 1; --row)
-      if (grid_.isChecked(col, row)) TBusinessToolKit::UpdatePreEntrust(file_, Cell("PreEntrustNo", row), kPreEntrustDone);
+      if (grid_.isChecked(col, row))
+        TBusinessToolKit::UpdatePreEntrust(file_, Cell("PreEntrustNo", row), kPreEntrustDone);
   }
   target_.RefillPreEntrustGrid();
   chkSelectAll->setChecked(false);
@@ -91,12 +93,14 @@ void TPreEntrust::btnSendPreEntrustClick() {
         target_.ShowStatus("预埋单" + id + "：找不到合约" + code + "的交易所，未发送", true);
         continue;
       }
-      platform::writeFixedGbk(record.futu_exch_type, sizeof record.futu_exch_type, platform::utf8ToGbk(exchange));
+      platform::writeFixedGbk(record.futu_exch_type, sizeof record.futu_exch_type,
+                              platform::utf8ToGbk(exchange));
       if (!target_.FillAccountAndToken(record)) {
         target_.ShowStatus("预埋单" + id + "：找不到交易编码，未发送", true);
         continue;
       }
-      if (fieldText(record.futures_direction, sizeof record.futures_direction) == "7") record.entrust_kind = 4;
+      if (fieldText(record.futures_direction, sizeof record.futures_direction) == "7")
+        record.entrust_kind = 4;
       if (target_.ConfirmAndSendEntrust(record, "预埋委托"))
         TBusinessToolKit::UpdatePreEntrust(file_, id, kPreEntrustDone);
     }

@@ -32,14 +32,12 @@ QAction* hiddenItem(QMenu& menu, QWidget& window, platform::TShortCut key) {
   return item;
 }
 
-double cellNumber(const std::string& text) {
-  return QuotePriceOrLast(text, "0");
-}
+double cellNumber(const std::string& text) { return QuotePriceOrLast(text, "0"); }
 
 }  // namespace
 
-TQuickEntrust::TQuickEntrust(IQuickEntryTarget& target, QWidget& window, QMenu& pmMain, TRCQuickMoudleOne& module,
-                             const TContractList& contracts)
+TQuickEntrust::TQuickEntrust(IQuickEntryTarget& target, QWidget& window, QMenu& pmMain,
+                             TRCQuickMoudleOne& module, const TContractList& contracts)
     : target_(target), window_(window), pmMain_(pmMain), module_(module), contracts_(contracts) {
   pnlQuickEntrust = new QWidget(&window);
   pnlQuickEntrust->setObjectName("pnlQuickEntrust");
@@ -165,7 +163,8 @@ void TQuickEntrust::FreeRadioHotKeys() {
 
 void TQuickEntrust::RadioHotKeyClick(QAction* item) {
   const int tag = item->property("Tag").toInt();
-  if (tag >= 0 && tag < static_cast<int>(settings_.Radio.size())) edtRadio->setText(q(settings_.Radio[tag].second));
+  if (tag >= 0 && tag < static_cast<int>(settings_.Radio.size()))
+    edtRadio->setText(q(settings_.Radio[tag].second));
 }
 
 bool TQuickEntrust::TypedIntoQuantity(platform::TShortCut shortCut) {
@@ -263,8 +262,8 @@ void TQuickEntrust::QuickModuleEntrust(const TQuickEntrustRule& rule) {
     return;
   }
   const int defaultAmount = rule.amounttype == 1 ? module_.GetDefaultAmount(row.Code) : 0;
-  const THandsResult hands =
-      QuickRuleHands(settings_.UseRealAmount, target_.QuantityText(), rule.amounttype, rule.amount, defaultAmount);
+  const THandsResult hands = QuickRuleHands(settings_.UseRealAmount, target_.QuantityText(), rule.amounttype,
+                                            rule.amount, defaultAmount);
   if (!hands.error.empty()) {
     target_.ShowStatus(hands.error, true);
     return;
@@ -285,7 +284,8 @@ void TQuickEntrust::QuickModuleEntrust(const TQuickEntrustRule& rule) {
   fill.upLimit = row.UpLimitPrice;
   fill.downLimit = row.DownLimitPrice;
   fill.buy = result.order->buy;
-  fill.price = rule.action >= 7 ? platform::trimBlanks(target_.PriceText()) : FormatQuickPrice(result.order->price);
+  fill.price =
+      rule.action >= 7 ? platform::trimBlanks(target_.PriceText()) : FormatQuickPrice(result.order->price);
   fill.hands = std::to_string(hands.hands);
   target_.FillEntry(fill);
   ConfirmOrSubmit(rule.confirm == 1, fill.code, fill.buy, fill.price, *fill.hands);
@@ -294,8 +294,8 @@ void TQuickEntrust::QuickModuleEntrust(const TQuickEntrustRule& rule) {
 void TQuickEntrust::ConfirmOrSubmit(bool confirm, const std::string& code, bool buy, const std::string& price,
                                     const std::string& hands) {
   if (confirm) {
-    const std::string text = QuickConfirmText(code, buy, target_.HedgeIsHedging(), target_.OpenCloseItemText(),
-                                              price, hands, s(edtRadio->text()));
+    const std::string text = QuickConfirmText(code, buy, target_.HedgeIsHedging(),
+                                              target_.OpenCloseItemText(), price, hands, s(edtRadio->text()));
     if (platform::ui::messageBox(&window_, text, "下单确认", platform::ui::MsgIcon::Question,
                                  platform::ui::MsgButtons::YesNo) != platform::ui::MsgResult::Yes) {
       target_.FocusOrderButton();
@@ -310,7 +310,8 @@ void TQuickEntrust::udRadioClick(bool up) {
 }
 
 bool TQuickEntrust::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == lblQuickEntrust || watched == lblRealQuickEntrust) && event->type() == QEvent::MouseButtonRelease) {
+  if ((watched == lblQuickEntrust || watched == lblRealQuickEntrust) &&
+      event->type() == QEvent::MouseButtonRelease) {
     chkQuickEntrust->setChecked(!chkQuickEntrust->isChecked());
     chkQuickEntrustClick();
     return true;
@@ -328,8 +329,10 @@ bool TQuickEntrust::eventFilter(QObject* watched, QEvent* event) {
                        ? '\r'
                        : static_cast<char>(text.at(0).unicode() < 128 ? text.at(0).unicode() : 0);
     switch (MultiplierKeyPress(s(edtRadio->text()), c, edtRadio->hasSelectedText())) {
-      case TMultiplierKey::Pass: return false;
-      case TMultiplierKey::Refuse: return true;
+      case TMultiplierKey::Pass:
+        return false;
+      case TMultiplierKey::Refuse:
+        return true;
       case TMultiplierKey::InsertPoint:
         edtRadio->setText(edtRadio->text() + "." + QChar(c));
         return true;

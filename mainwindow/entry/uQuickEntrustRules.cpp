@@ -16,9 +16,10 @@ std::optional<double> number(std::string_view text) {
   return v;
 }
 
-
 double capUp(double price, double upLimit) { return upLimit > 0 && price > upLimit ? upLimit : price; }
-double floorDown(double price, double downLimit) { return downLimit > 0 && price < downLimit ? downLimit : price; }
+double floorDown(double price, double downLimit) {
+  return downLimit > 0 && price < downLimit ? downLimit : price;
+}
 
 // Up to six decimals, trailing zeros and a trailing point dropped.
 std::string plainDecimal(double value, int decimals) {
@@ -42,11 +43,16 @@ double QuotePriceOrLast(std::string_view cell, std::string_view lastPrice) {
 
 TQuickResult QuickKindOrder(int kind, const TQuickQuote& quote, double overBuy, double overSell) {
   switch (kind) {
-    case 0: return {TQuickOrder{true, capUp(quote.ask + overBuy, quote.upLimit)}, {}};
-    case 1: return {TQuickOrder{true, capUp(quote.bid + overBuy, quote.upLimit)}, {}};
-    case 2: return {TQuickOrder{false, floorDown(quote.bid - overSell, quote.downLimit)}, {}};
-    case 3: return {TQuickOrder{false, floorDown(quote.ask - overSell, quote.downLimit)}, {}};
-    default: return {std::nullopt, "当前合约委托价格设置有误，一键下单操作终止！"};
+    case 0:
+      return {TQuickOrder{true, capUp(quote.ask + overBuy, quote.upLimit)}, {}};
+    case 1:
+      return {TQuickOrder{true, capUp(quote.bid + overBuy, quote.upLimit)}, {}};
+    case 2:
+      return {TQuickOrder{false, floorDown(quote.bid - overSell, quote.downLimit)}, {}};
+    case 3:
+      return {TQuickOrder{false, floorDown(quote.ask - overSell, quote.downLimit)}, {}};
+    default:
+      return {std::nullopt, "当前合约委托价格设置有误，一键下单操作终止！"};
   }
 }
 
@@ -55,15 +61,28 @@ TQuickResult QuickActionOrder(int action, int priceUnits, double tick, const TQu
   const double offset = tick * priceUnits;
   TQuickOrder order;
   switch (action) {
-    case 1: order = {true, quote.bid - offset}; break;
-    case 2: order = {true, quote.ask + offset}; break;
-    case 3: order = {false, quote.bid - offset}; break;
-    case 4: order = {false, quote.ask + offset}; break;
-    case 5: order = {true, quote.bid + offset}; break;
-    case 6: order = {false, quote.ask - offset}; break;
+    case 1:
+      order = {true, quote.bid - offset};
+      break;
+    case 2:
+      order = {true, quote.ask + offset};
+      break;
+    case 3:
+      order = {false, quote.bid - offset};
+      break;
+    case 4:
+      order = {false, quote.ask + offset};
+      break;
+    case 5:
+      order = {true, quote.bid + offset};
+      break;
+    case 6:
+      order = {false, quote.ask - offset};
+      break;
     case 7:
     case 8: {
-      if (platform::trimView(typedPrice).empty()) return {std::nullopt, "获取用户输入价格为空，一键下单操作终止！"};
+      if (platform::trimView(typedPrice).empty())
+        return {std::nullopt, "获取用户输入价格为空，一键下单操作终止！"};
       const auto typed = number(typedPrice);
       if (!typed) return {std::nullopt, "获取用户输入价格非法，一键下单操作终止！"};
       if (*typed != 0 && ((quote.upLimit > 0 && *typed > quote.upLimit) || *typed < quote.downLimit))
@@ -72,14 +91,15 @@ TQuickResult QuickActionOrder(int action, int priceUnits, double tick, const TQu
         return {std::nullopt, "获取用户输入价格有误[该市场不支持市价],一键下单操作终止!"};
       return {TQuickOrder{action == 7, *typed}, {}};
     }
-    default: return {std::nullopt, "当前合约委托价格设置有误，一键下单操作终止！"};
+    default:
+      return {std::nullopt, "当前合约委托价格设置有误，一键下单操作终止！"};
   }
   order.price = floorDown(capUp(order.price, quote.upLimit), quote.downLimit);
   return {order, {}};
 }
 
-THandsResult QuickRuleHands(bool useRealAmount, std::string_view quantityText, int amountType, int fixedAmount,
-                            int defaultAmount) {
+THandsResult QuickRuleHands(bool useRealAmount, std::string_view quantityText, int amountType,
+                            int fixedAmount, int defaultAmount) {
   int hands = 0;
   if (useRealAmount && !platform::trimView(quantityText).empty()) {
     const auto typed = platform::parseInt32(platform::trimView(quantityText));
@@ -123,9 +143,9 @@ std::string QuickConfirmText(std::string_view code, bool buy, bool hedge, std::s
                              std::string_view price, std::string_view hands, std::string_view multiplier) {
   // The open/close item reads "7 自动": its text starts at the third character.
   std::string openClose(openCloseItem.size() > 2 ? openCloseItem.substr(2) : openCloseItem);
-  return "合约：" + std::string(code) + "\n" + (buy ? "买入" : "卖出") + (hedge ? "(套保)" : "(投机)") + "\n" +
-         openClose + "\n" + "价格：" + std::string(price) + "\n" + "数量：" + std::string(hands) + "\n" +
-         "倍率: " + std::string(multiplier);
+  return "合约：" + std::string(code) + "\n" + (buy ? "买入" : "卖出") + (hedge ? "(套保)" : "(投机)") +
+         "\n" + openClose + "\n" + "价格：" + std::string(price) + "\n" + "数量：" + std::string(hands) +
+         "\n" + "倍率: " + std::string(multiplier);
 }
 
 }  // namespace fxdesk

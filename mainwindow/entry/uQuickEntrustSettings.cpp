@@ -9,7 +9,8 @@
 
 namespace fxdesk {
 
-std::string ReadQuickEntrustSettings(const std::filesystem::path& accountDir, TQuickEntrustSettings& settings) {
+std::string ReadQuickEntrustSettings(const std::filesystem::path& accountDir,
+                                     TQuickEntrustSettings& settings) {
   platform::IniFile ini(accountDir / "ZiZizuv.ini");
   TTradeSettings trade;
   std::string error = ReadTradeSettings(ini, platform::programFolder(), trade);
@@ -27,7 +28,8 @@ std::string ReadQuickEntrustSettings(const std::filesystem::path& accountDir, TQ
   return error.empty() ? csvError : error;
 }
 
-std::string ReloadQuickEntry(const std::filesystem::path& accountDir, TRCQuickMoudleOne& module, TQuickEntrust& quick) {
+std::string ReloadQuickEntry(const std::filesystem::path& accountDir, TRCQuickMoudleOne& module,
+                             TQuickEntrust& quick) {
   std::string error = module.LoadQuickRules(accountDir / kQuickEntrustOptionFile);
   module.LoadDefaultAmounts(accountDir);
   TQuickEntrustSettings settings;

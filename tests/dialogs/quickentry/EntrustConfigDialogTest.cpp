@@ -5,9 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -44,7 +44,9 @@ class EntrustConfig : public testing::TempDirTest {
     form->FormShow();
     return form;
   }
-  std::string Ini(const char* section, const char* key) { return platform::IniFile(ini_).readString(section, key, "<none>"); }
+  std::string Ini(const char* section, const char* key) {
+    return platform::IniFile(ini_).readString(section, key, "<none>");
+  }
   std::string Utf8(const char* name) { return platform::gbkToUtf8(readBytes(dir_ / name)); }
 
   std::string ini_;
@@ -77,17 +79,20 @@ TEST_F(EntrustConfig, FreshAccountShowsDefaultsAndTheFirstOkWritesEveryFile) {
   EXPECT_EQ(Ini("Param", "QuickEntrustType"), "2");
   EXPECT_EQ(Ini("Param", "QuickDropNeedConfirm"), "1");
   const std::string drop = Utf8(kQuickDropOptionFile);
-  EXPECT_NE(drop.find("<QuickDropCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\""), std::string::npos);
+  EXPECT_NE(drop.find("<QuickDropCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\""),
+            std::string::npos);
   EXPECT_EQ(drop.find("<enum"), std::string::npos);
   EXPECT_NE(Utf8(kQuickEntrustOptionFile).find("QuickEntrusrCfg"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "QuickEntrustSet.csv"));
 }
 
 TEST_F(EntrustConfig, StoredValuesAndTheirCorrections) {
-  WriteGbk("ZiZizuv.ini",
-           "[Param]\r\nUseQuickCode=1\r\nUseQuickMode=1\r\nAutoLockTime=\r\nQuickEntrustType=1\r\nWithDrawAll=111\r\n"
-           "QuickDropAll=Ctrl+Q\r\nQuickDropDefaultType=1\r\n[EntrustOrder]\r\nOrder=数量|价格|\r\nStyle=5\r\n"
-           "[Quotation]\r\nCTCNT=0\r\nOTCNT=2\r\nOT0=09:00\r\nOP0=开\r\nOT1=\r\nOP1=空\r\n");
+  WriteGbk(
+      "ZiZizuv.ini",
+      "[Param]\r\nUseQuickCode=1\r\nUseQuickMode=1\r\nAutoLockTime=\r\nQuickEntrustType=1\r\nWithDrawAll="
+      "111\r\n"
+      "QuickDropAll=Ctrl+Q\r\nQuickDropDefaultType=1\r\n[EntrustOrder]\r\nOrder=数量|价格|\r\nStyle=5\r\n"
+      "[Quotation]\r\nCTCNT=0\r\nOTCNT=2\r\nOT0=09:00\r\nOP0=开\r\nOT1=\r\nOP1=空\r\n");
   auto form = Open();
   EXPECT_TRUE(form->chkQiuckCode->isChecked());
   EXPECT_FALSE(form->chkQiuckCodeType->isChecked());
@@ -116,8 +121,10 @@ TEST_F(EntrustConfig, StoredValuesAndTheirCorrections) {
 TEST_F(EntrustConfig, RuleGridReadsAndWritesTheRulesFile) {
   WriteGbk(kQuickEntrustOptionFile,
            "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<QuickEntrusrCfg version=\"1.0\" note=\"x\">"
-           "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" needconfirm=\"2\"/>"
-           "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" needconfirm=\"0\"/>"
+           "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+           "needconfirm=\"2\"/>"
+           "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" "
+           "amount=\"0\" needconfirm=\"0\"/>"
            "</QuickEntrusrCfg>");
   auto form = Open();
   platform::ui::StringGrid& grid = *form->AdvGridQuickEntrustOption;
@@ -134,13 +141,17 @@ TEST_F(EntrustConfig, RuleGridReadsAndWritesTheRulesFile) {
   ASSERT_EQ(form->result(), QDialog::Accepted) << form->SaveError();
   const std::string file = Utf8(kQuickEntrustOptionFile);
   EXPECT_NE(file.find("note=\"x\""), std::string::npos);
-  EXPECT_NE(file.find("<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
-                      "needconfirm=\"1\" />"),
-            std::string::npos)
+  EXPECT_NE(
+      file.find(
+          "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+          "needconfirm=\"1\" />"),
+      std::string::npos)
       << file;
-  EXPECT_NE(file.find("hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
-                      "needconfirm=\"0\""),
-            std::string::npos);
+  EXPECT_NE(
+      file.find(
+          "hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
+          "needconfirm=\"0\""),
+      std::string::npos);
 
   // Deleting both rules leaves one empty row and a file without rules.
   boxes_.setDefaultAnswer(MsgResult::Yes);
@@ -245,7 +256,8 @@ TEST_F(EntrustConfig, ModeTwoTableRowsAndItsFile) {
 
 TEST_F(EntrustConfig, QuickCloseRulesRoundTrip) {
   WriteGbk(kQuickDropOptionFile,
-           "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF1109\" style=\"1\" step=\"3\"/>"
+           "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF1109\" style=\"1\" "
+           "step=\"3\"/>"
            "<enum contracCode=\"cu1109\" style=\"0\" step=\"0\"/></QuickDropCfg>");
   auto form = Open();
   platform::ui::StringGrid& grid = *form->AdvGridQuickDropConfig;

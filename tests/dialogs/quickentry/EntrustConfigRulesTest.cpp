@@ -102,11 +102,11 @@ TEST(OffsetAgainstTick, MultiplesOfTheStep) {
     const char* step;
     TOffsetCheck result;
   } cases[] = {
-      {"0.6", "0.200", TOffsetCheck::Ok},          {"0.5", "0.200", TOffsetCheck::NotMultiple},
-      {"0.1", "0.200", TOffsetCheck::BelowTick},   {"", "0.200", TOffsetCheck::Ok},
-      {"0", "0.200", TOffsetCheck::Ok},            {"0.5", "", TOffsetCheck::Ok},
-      {"abc", "0.200", TOffsetCheck::Invalid},     {"30", "10.000", TOffsetCheck::Ok},
-      {"0.03", "0.010", TOffsetCheck::Ok},         {"0.7", "0.200", TOffsetCheck::NotMultiple},
+      {"0.6", "0.200", TOffsetCheck::Ok},        {"0.5", "0.200", TOffsetCheck::NotMultiple},
+      {"0.1", "0.200", TOffsetCheck::BelowTick}, {"", "0.200", TOffsetCheck::Ok},
+      {"0", "0.200", TOffsetCheck::Ok},          {"0.5", "", TOffsetCheck::Ok},
+      {"abc", "0.200", TOffsetCheck::Invalid},   {"30", "10.000", TOffsetCheck::Ok},
+      {"0.03", "0.010", TOffsetCheck::Ok},       {"0.7", "0.200", TOffsetCheck::NotMultiple},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckOffsetAgainstTick(c.offset, c.step), c.result) << c.offset;
   EXPECT_EQ(PointsToPriceText("3", "0.200"), "0.6");

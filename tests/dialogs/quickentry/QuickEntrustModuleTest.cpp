@@ -25,9 +25,12 @@ class QuickModule : public testing::TempDirTest {
 constexpr char kRules[] =
     "<?xml version=\"1.0\" encoding=\"gbk\"?>\n"
     "<QuickEntrusrCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\">\n"
-    "  <enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" needconfirm=\"1\"/>\n"
-    "  <enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" needconfirm=\"2\"/>\n"
-    "  <enum hotkeys=\"K\" keyword=\"75\" action=\"1\" priceunit=\"-2\" amounttype=\"1\" amount=\"0\" needconfirm=\"0\"/>\n"
+    "  <enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+    "needconfirm=\"1\"/>\n"
+    "  <enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
+    "needconfirm=\"2\"/>\n"
+    "  <enum hotkeys=\"K\" keyword=\"75\" action=\"1\" priceunit=\"-2\" amounttype=\"1\" amount=\"0\" "
+    "needconfirm=\"0\"/>\n"
     "</QuickEntrusrCfg>\n";
 
 TEST_F(QuickModule, RulesAreReadLastFirstAndTheLaterKeyWins) {
@@ -48,9 +51,10 @@ TEST_F(QuickModule, RulesAreReadLastFirstAndTheLaterKeyWins) {
 }
 
 TEST_F(QuickModule, ForeignRootMalformedAndBadValues) {
-  WriteGbk(kQuickEntrustOptionFile, "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrustCfg><enum hotkeys=\"K\" "
-                                    "keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
-                                    "needconfirm=\"1\"/></QuickEntrustCfg>");
+  WriteGbk(kQuickEntrustOptionFile,
+           "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrustCfg><enum hotkeys=\"K\" "
+           "keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+           "needconfirm=\"1\"/></QuickEntrustCfg>");
   EXPECT_NE(module_.LoadQuickRules(dir_ / kQuickEntrustOptionFile), "");
   EXPECT_TRUE(module_.FQuickRules.empty());
 
@@ -62,9 +66,12 @@ TEST_F(QuickModule, ForeignRootMalformedAndBadValues) {
   // last element, which stays.
   WriteGbk(kQuickEntrustOptionFile,
            "<QuickEntrusrCfg>"
-           "<enum hotkeys=\"A\" keyword=\"65\" action=\"1\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" needconfirm=\"0\"/>"
-           "<enum hotkeys=\"B\" keyword=\"66\" action=\"x\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" needconfirm=\"0\"/>"
-           "<enum hotkeys=\"C\" keyword=\"67\" action=\"1\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" needconfirm=\"0\"/>"
+           "<enum hotkeys=\"A\" keyword=\"65\" action=\"1\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" "
+           "needconfirm=\"0\"/>"
+           "<enum hotkeys=\"B\" keyword=\"66\" action=\"x\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" "
+           "needconfirm=\"0\"/>"
+           "<enum hotkeys=\"C\" keyword=\"67\" action=\"1\" priceunit=\"1\" amounttype=\"1\" amount=\"0\" "
+           "needconfirm=\"0\"/>"
            "</QuickEntrusrCfg>");
   module_.LoadQuickRules(dir_ / kQuickEntrustOptionFile);
   ASSERT_EQ(module_.FQuickRules.size(), 1u);
@@ -115,13 +122,15 @@ TEST_F(QuickModule, OptionFileRoundTripKeepsAnExistingRootAndRefusesAForeignOne)
   EXPECT_EQ(WriteOptionElements(file, kQuickDropRoot, rules), "");
   const std::string first = platform::gbkToUtf8(readBytes(file));
   EXPECT_NE(first.find("encoding=\"gbk\""), std::string::npos);
-  EXPECT_NE(first.find("<QuickDropCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\">"), std::string::npos);
+  EXPECT_NE(first.find("<QuickDropCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\">"),
+            std::string::npos);
   EXPECT_NE(first.find("<enum contracCode=\"IF1109\" style=\"1\" step=\"3\""), std::string::npos);
   const TOptionElements back = ReadOptionElements(file, kQuickDropRoot);
   EXPECT_EQ(back.elements, rules);
 
   // Rewriting keeps the root's attributes as they are.
-  WriteGbk(kQuickDropOptionFile, "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg mine=\"x\"><enum/></QuickDropCfg>");
+  WriteGbk(kQuickDropOptionFile,
+           "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg mine=\"x\"><enum/></QuickDropCfg>");
   EXPECT_EQ(WriteOptionElements(file, kQuickDropRoot, {}), "");
   const std::string kept = platform::gbkToUtf8(readBytes(file));
   EXPECT_NE(kept.find("mine=\"x\""), std::string::npos);

@@ -28,8 +28,10 @@ TEST_F(GuiTour, QuickEntry) {
   const std::filesystem::path account = form_->Steps().UserDir();
   ASSERT_FALSE(account.empty());
   std::ofstream(account / kQuickEntrustOptionFile, std::ios::binary) << platform::utf8ToGbk(
-      "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrusrCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\">"
-      "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" needconfirm=\"1\"/>"
+      "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrusrCfg version=\"1.0\" "
+      "note=\"请不要尝试手工修改以下内容\">"
+      "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+      "needconfirm=\"1\"/>"
       "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
       "needconfirm=\"0\"/></QuickEntrusrCfg>");
   std::ofstream(account / "QuickEntrustSet.csv", std::ios::binary) << "IF1109,2,2,0.4,0.2,\r\n";
@@ -42,8 +44,9 @@ TEST_F(GuiTour, QuickEntry) {
   TfrmEntrustConfig config(form_.get());
   config.SetConfigDir((account / "ZiZizuv.ini").string());
   config.show();
-  const char* pages[] = {"23-01-config-general.png", "23-02-config-order.png",      "23-03-config-sound.png",
-                         "23-04-config-quick-mode1.png", "23-06-config-quick-close.png", "23-07-config-reminders.png"};
+  const char* pages[] = {"23-01-config-general.png",     "23-02-config-order.png",
+                         "23-03-config-sound.png",       "23-04-config-quick-mode1.png",
+                         "23-06-config-quick-close.png", "23-07-config-reminders.png"};
   config.cbbQuickType->setCurrentIndex(0);
   config.cbbQuickTypeChange();
   for (int i = 0; i < 6; ++i) {

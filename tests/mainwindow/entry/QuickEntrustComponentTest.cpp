@@ -35,7 +35,8 @@ namespace {
 using platform::ui::MsgResult;
 
 struct FakeEntry : IQuickEntryTarget {
-  std::optional<TQuickPriceRow> row = TQuickPriceRow{"IF1109", "F4", "3455.8", "3456.0", "3455.9", "3460.0", "3400.0"};
+  std::optional<TQuickPriceRow> row =
+      TQuickPriceRow{"IF1109", "F4", "3455.8", "3456.0", "3455.9", "3460.0", "3400.0"};
   bool bill = false;
   std::string status;
   std::string price, quantity;
@@ -110,7 +111,7 @@ TEST_F(QuickEntrust, PopupCommandsFillAndSubmitOnlyInOneClickMode) {
   EXPECT_TRUE(entry_.look);
   EXPECT_TRUE(quick_->pnlRadio->isVisibleTo(&window_));
   EXPECT_EQ(quick_->edtRadio->text(), "1");
-  quick_->mniNQuickSBuy->trigger();  // ask + 10, held at the up limit
+  quick_->mniNQuickSBuy->trigger();   // ask + 10, held at the up limit
   quick_->mniNQuickBSell->trigger();  // bid - 0.4, sell hands 0 read as 1
   ASSERT_EQ(entry_.fills.size(), 2u);
   EXPECT_TRUE(entry_.fills[0].buy);
@@ -164,10 +165,11 @@ TEST_F(QuickEntrust, ModeTwoHotKeySendsAtTheOffsetPrice) {
 }
 
 TEST_F(QuickEntrust, ModeOneRuleKeySendsTicksAwayAndTheDigitGuardTypes) {
-  WriteGbk(kQuickEntrustOptionFile,
-           "<QuickEntrusrCfg><enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"1\" "
-           "amount=\"0\" needconfirm=\"0\"/><enum hotkeys=\"5\" keyword=\"53\" action=\"8\" priceunit=\"0\" "
-           "amounttype=\"2\" amount=\"2\" needconfirm=\"0\"/></QuickEntrusrCfg>");
+  WriteGbk(
+      kQuickEntrustOptionFile,
+      "<QuickEntrusrCfg><enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"1\" "
+      "amount=\"0\" needconfirm=\"0\"/><enum hotkeys=\"5\" keyword=\"53\" action=\"8\" priceunit=\"0\" "
+      "amounttype=\"2\" amount=\"2\" needconfirm=\"0\"/></QuickEntrusrCfg>");
   WriteGbk(kQuickCodeDAmountFile, "IF1109,4\r\n");
   module_.LoadQuickRules(dir_ / kQuickEntrustOptionFile);
   module_.LoadDefaultAmounts(dir_);
@@ -279,7 +281,8 @@ class PreEntrust : public testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    grid_.setColumns({{"ContractCode", 0, "合约", 60}, {"PreEntrustNo", 0, "", 0}, {"Selected", 0, "", 30, {}, true}});
+    grid_.setColumns(
+        {{"ContractCode", 0, "合约", 60}, {"PreEntrustNo", 0, "", 0}, {"Selected", 0, "", 30, {}, true}});
     target_.refill = [this] {
       grid_.setRowCount(2);
       grid_.clearCells();

@@ -18,14 +18,14 @@ TEST(QuickKindOrder, FourPopupCommandsWithOffsetsAndLimits) {
     bool buy;
     double price;
   } cases[] = {
-      {0, kQuote, 0.4, 0.2, true, 3456.4},                  // ask + over-buy
-      {1, kQuote, 0.4, 0.2, true, 3456.2},                  // bid + over-buy
-      {2, kQuote, 0.4, 0.2, false, 3455.6},                 // bid - over-sell
-      {3, kQuote, 0.4, 0.2, false, 3455.8},                 // ask - over-sell
-      {0, kQuote, 10, 0, true, 3460.0},                     // capped at the up limit
-      {2, kQuote, 0, 100, false, 3400.0},                   // floored at the down limit
-      {1, {3455.8, 3456.0, 0, 0}, 10, 0, true, 3465.8},     // no limits known: nothing binds
-      {0, kQuote, 0, 0, true, 3456.0},                      // no settings row: plain ask
+      {0, kQuote, 0.4, 0.2, true, 3456.4},               // ask + over-buy
+      {1, kQuote, 0.4, 0.2, true, 3456.2},               // bid + over-buy
+      {2, kQuote, 0.4, 0.2, false, 3455.6},              // bid - over-sell
+      {3, kQuote, 0.4, 0.2, false, 3455.8},              // ask - over-sell
+      {0, kQuote, 10, 0, true, 3460.0},                  // capped at the up limit
+      {2, kQuote, 0, 100, false, 3400.0},                // floored at the down limit
+      {1, {3455.8, 3456.0, 0, 0}, 10, 0, true, 3465.8},  // no limits known: nothing binds
+      {0, kQuote, 0, 0, true, 3456.0},                   // no settings row: plain ask
   };
   for (const Case& c : cases) {
     const TQuickResult r = QuickKindOrder(c.kind, c.quote, c.overBuy, c.overSell);
@@ -64,7 +64,8 @@ TEST(QuickActionOrder, EightActionsByTicksWithClampsAndRefusals) {
        "获取用户输入价格有误[输入价格不在涨跌停范围内],一键下单操作终止!"},
       {8, 0, 1, kQuote, "3399", "F1", false, true, 0,
        "获取用户输入价格有误[输入价格不在涨跌停范围内],一键下单操作终止!"},
-      {7, 0, 1, kQuote, "0", "F3", false, true, 0, "获取用户输入价格有误[该市场不支持市价],一键下单操作终止!"},
+      {7, 0, 1, kQuote, "0", "F3", false, true, 0,
+       "获取用户输入价格有误[该市场不支持市价],一键下单操作终止!"},
       {9, 1, 1, kQuote, "", "F1", false, true, 0, "当前合约委托价格设置有误，一键下单操作终止！"},
       {0, 1, 1, kQuote, "", "F1", false, true, 0, "当前合约委托价格设置有误，一键下单操作终止！"},
   };
@@ -124,8 +125,8 @@ TEST(Multiplier, ValueRangeAndSteps) {
     double point;
     const char* next;  // nullptr: refused
   } cases[] = {
-      {"", true, 1, "1"},       {"1", true, 1, "2"},      {"1", true, 0.5, "1.5"}, {"19.5", true, 1, "20"},
-      {"20", true, 1, nullptr}, {"1", false, 1, nullptr}, {"2", false, 1, "1"},    {"1.5", false, 0.5, "1"},
+      {"", true, 1, "1"},         {"1", true, 1, "2"},      {"1", true, 0.5, "1.5"}, {"19.5", true, 1, "20"},
+      {"20", true, 1, nullptr},   {"1", false, 1, nullptr}, {"2", false, 1, "1"},    {"1.5", false, 0.5, "1"},
       {"0.3", false, 0.1, "0.2"}, {"9.9", true, 0.1, "10"},
   };
   for (const Case& c : cases) {
@@ -145,11 +146,11 @@ TEST(Multiplier, KeyPressGrammar) {
     bool selection;
     K result;
   } cases[] = {
-      {"", '5', false, K::Pass},        {"1", '5', false, K::InsertPoint}, {".", '.', false, K::Refuse},
-      {".", '5', false, K::Pass},       {"5.", '5', false, K::Pass},       {"5.", '.', false, K::Refuse},
-      {"1.5", '2', false, K::Refuse},   {".5", '1', false, K::Refuse},     {".5", '.', false, K::Refuse},
-      {"1", 'a', false, K::Refuse},     {"1", '-', false, K::Refuse},      {"1.5", '\b', false, K::Pass},
-      {"1", '\r', false, K::Pass},      {"1.5", '7', true, K::Pass},       {"1.5", 'x', true, K::Refuse},
+      {"", '5', false, K::Pass},      {"1", '5', false, K::InsertPoint}, {".", '.', false, K::Refuse},
+      {".", '5', false, K::Pass},     {"5.", '5', false, K::Pass},       {"5.", '.', false, K::Refuse},
+      {"1.5", '2', false, K::Refuse}, {".5", '1', false, K::Refuse},     {".5", '.', false, K::Refuse},
+      {"1", 'a', false, K::Refuse},   {"1", '-', false, K::Refuse},      {"1.5", '\b', false, K::Pass},
+      {"1", '\r', false, K::Pass},    {"1.5", '7', true, K::Pass},       {"1.5", 'x', true, K::Refuse},
       {"1", '.', false, K::Pass},
   };
   for (const Case& c : cases)
