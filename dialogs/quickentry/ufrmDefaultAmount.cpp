@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -16,12 +17,14 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 using platform::ui::StringGrid;
 
 namespace {
-std::string s(const QString& text) { return text.toStdString(); }
 
 void loadGrid(StringGrid& grid, const std::filesystem::path& file) {
   std::vector<std::pair<std::string, std::string>> rows;

@@ -28,6 +28,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ShortCutText.h"
 #include "platform/core/TextUtil.h"
@@ -39,13 +40,14 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
 const char* b(bool v) { return v ? "1" : "0"; }
 
 QCheckBox* check(const char* caption, QWidget* parent) {

@@ -17,6 +17,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/ufrmDefaultAmount.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "dialogs/quickentry/ufrmQuickDropConfig.h"
@@ -33,6 +34,9 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 using platform::ui::MsgResult;
@@ -40,8 +44,6 @@ using platform::ui::StringGrid;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
 std::string trimmed(const StringGrid& grid, int col, int row) {
   return platform::trimBlanks(grid.cell(col, row));
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
@@ -21,13 +22,11 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
-}  // namespace
 
 // --- TfrmPriceLink ------------------------------------------------------------------
 

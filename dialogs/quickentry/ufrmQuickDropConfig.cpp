@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -16,13 +17,11 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
-}  // namespace
 
 TFrmQuickDropCfg::TFrmQuickDropCfg(TfrmEntrustConfig& config, QWidget* parent)
     : QDialog(parent), config_(config) {

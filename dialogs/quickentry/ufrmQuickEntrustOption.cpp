@@ -10,15 +10,17 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
 
 void setGrey(QLineEdit* edit, bool grey) {
   edit->setEnabled(!grey);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -16,12 +17,13 @@
 
 namespace fxdesk {
 
+using quickentry::q;
+using quickentry::s;
+
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
 double numberOr(std::string_view text, double def) {
   double v = 0;
   return bizpacket::ParseDouble(platform::trimView(text), v) ? v : def;

@@ -8,6 +8,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -15,10 +16,8 @@
 
 namespace fxdesk {
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
-}  // namespace
+using quickentry::q;
+using quickentry::s;
 
 TfrmRadio::TfrmRadio(TfrmEntrustConfig& config, QWidget* parent) : QDialog(parent), config_(config) {
   setWindowTitle("数量倍率快捷键");

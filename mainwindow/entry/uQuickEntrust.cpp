@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
+#include "dialogs/quickentry/uQtText.h"
 #include "mainwindow/entry/uQuickEntrustRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -17,10 +18,10 @@
 
 namespace fxdesk {
 
-namespace {
+using quickentry::q;
+using quickentry::s;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& text) { return text.toStdString(); }
+namespace {
 
 QAction* hiddenItem(QMenu& menu, QWidget& window, platform::TShortCut key) {
   auto* item = menu.addAction(QString());
@@ -33,6 +34,25 @@ QAction* hiddenItem(QMenu& menu, QWidget& window, platform::TShortCut key) {
 }
 
 double cellNumber(const std::string& text) { return QuotePriceOrLast(text, "0"); }
+
+// Bid and ask fall back to the last price where the row shows "-".
+TQuickQuote QuoteOf(const TQuickPriceRow& row) {
+  return {QuotePriceOrLast(row.BuyPrice1, row.CurrentPrice),
+          QuotePriceOrLast(row.SellPrice1, row.CurrentPrice), cellNumber(row.UpLimitPrice),
+          cellNumber(row.DownLimitPrice)};
+}
+
+// The panel filled from the row with the order's side and price.
+TQuickEntryFill FillOf(const TQuickPriceRow& row, const TQuickOrder& order) {
+  TQuickEntryFill fill;
+  fill.code = row.Code;
+  fill.exchange = platform::trimBlanks(row.ExchType);
+  fill.upLimit = row.UpLimitPrice;
+  fill.downLimit = row.DownLimitPrice;
+  fill.buy = order.buy;
+  fill.price = FormatQuickPrice(order.price);
+  return fill;
+}
 
 }  // namespace
 
@@ -218,9 +238,7 @@ void TQuickEntrust::QuickEntrustFromPrice(int kind) {
       return;
     }
   }
-  TQuickQuote quote{QuotePriceOrLast(row.BuyPrice1, row.CurrentPrice),
-                    QuotePriceOrLast(row.SellPrice1, row.CurrentPrice), cellNumber(row.UpLimitPrice),
-                    cellNumber(row.DownLimitPrice)};
+  const TQuickQuote quote = QuoteOf(row);
   int buyHands = 1, sellHands = 1;
   double overBuy = 0, overSell = 0;
   for (const TQuickEntrustSet& set : settings_.Sets) {
@@ -236,13 +254,7 @@ void TQuickEntrust::QuickEntrustFromPrice(int kind) {
     target_.ShowStatus(result.error, true);
     return;
   }
-  TQuickEntryFill fill;
-  fill.code = row.Code;
-  fill.exchange = platform::trimBlanks(row.ExchType);
-  fill.upLimit = row.UpLimitPrice;
-  fill.downLimit = row.DownLimitPrice;
-  fill.buy = result.order->buy;
-  fill.price = FormatQuickPrice(result.order->price);
+  TQuickEntryFill fill = FillOf(row, *result.order);
   const std::string hands = useTyped ? typed : std::to_string(fill.buy ? buyHands : sellHands);
   if (!useTyped) fill.hands = hands;
   target_.FillEntry(fill);
@@ -253,9 +265,7 @@ void TQuickEntrust::QuickModuleEntrust(const TQuickEntrustRule& rule) {
   TQuickPriceRow row;
   if (!ReadRow(row)) return;
   target_.ShowStatus("", false);
-  TQuickQuote quote{QuotePriceOrLast(row.BuyPrice1, row.CurrentPrice),
-                    QuotePriceOrLast(row.SellPrice1, row.CurrentPrice), cellNumber(row.UpLimitPrice),
-                    cellNumber(row.DownLimitPrice)};
+  const TQuickQuote quote = QuoteOf(row);
   const double tick = module_.GetTickSize(row.Code, contracts_);
   if (tick == 0) {
     target_.ShowStatus("获取当前合约最小价差失败，一键下单操作终止！", true);
@@ -278,14 +288,8 @@ void TQuickEntrust::QuickModuleEntrust(const TQuickEntrustRule& rule) {
     target_.ShowStatus(result.error, true);
     return;
   }
-  TQuickEntryFill fill;
-  fill.code = row.Code;
-  fill.exchange = platform::trimBlanks(row.ExchType);
-  fill.upLimit = row.UpLimitPrice;
-  fill.downLimit = row.DownLimitPrice;
-  fill.buy = result.order->buy;
-  fill.price =
-      rule.action >= 7 ? platform::trimBlanks(target_.PriceText()) : FormatQuickPrice(result.order->price);
+  TQuickEntryFill fill = FillOf(row, *result.order);
+  if (rule.action >= 7) fill.price = platform::trimBlanks(target_.PriceText());
   fill.hands = std::to_string(hands.hands);
   target_.FillEntry(fill);
   ConfirmOrSubmit(rule.confirm == 1, fill.code, fill.buy, fill.price, *fill.hands);
