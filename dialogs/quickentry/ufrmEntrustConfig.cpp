@@ -407,13 +407,12 @@ void TfrmEntrustConfig::CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClos
 
 void TfrmEntrustConfig::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!property("shown").toBool()) {
-    setProperty("shown", true);
-    FormShow();
-  }
+  if (!property("shown").toBool()) FormShow();
 }
 
 void TfrmEntrustConfig::FormShow() {
+  // Filled once: the grids append what they read.
+  setProperty("shown", true);
   LoadSettings();
   LoadQuickRuleGrid();
   LoadQuickCloseRules();

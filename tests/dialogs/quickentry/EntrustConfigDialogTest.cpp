@@ -128,6 +128,8 @@ TEST_F(EntrustConfig, RuleGridReadsAndWritesTheRulesFile) {
            "</QuickEntrusrCfg>");
   auto form = Open();
   platform::ui::StringGrid& grid = *form->AdvGridQuickEntrustOption;
+  form->show();
+  EXPECT_EQ(grid.rowCount(), 3);  // showing after FormShow does not read the file again
   EXPECT_EQ(grid.cell(1, 1), "以高于卖价 3 个变动价位生成买单");
   EXPECT_EQ(grid.cell(2, 1), "3");
   EXPECT_EQ(grid.cell(3, 1), "需要确认");
