@@ -11,6 +11,7 @@
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
 #include "dialogs/quickentry/uRCQuickEntrust.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
@@ -99,6 +100,8 @@ TfrmDefaultAmount::TfrmDefaultAmount(QWidget* parent) : QDialog(parent) {
   connect(btnTypeDel, &QPushButton::clicked, this, [this] { Delete(typeSide()); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  TUpDownFocus::Install(this, {edtCodeName, edtCodeAmount, btnCodeAdd, btnCodeModi, btnCodeDel, edtTypeName,
+                               edtTypeAmount, btnTypeAdd, btnTypeModi, btnTypeDel});
 }
 
 TfrmDefaultAmount::Side TfrmDefaultAmount::codeSide() const {

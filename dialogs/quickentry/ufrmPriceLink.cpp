@@ -12,6 +12,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
@@ -210,6 +211,7 @@ TfrmSetPriceLinkConfig::TfrmSetPriceLinkConfig(QWidget* parent) : QDialog(parent
   connect(udPricePointDown, &QToolButton::clicked, this, [this] { StepPoints(false); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  TUpDownFocus::Install(this, {edtCodeName, edtBuyAmount, edtSellAmount, edtPricePoint, edtPrice});
 }
 
 void TfrmSetPriceLinkConfig::showEvent(QShowEvent* event) {

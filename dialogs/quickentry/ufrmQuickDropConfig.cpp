@@ -10,6 +10,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -62,6 +63,7 @@ TFrmQuickDropCfg::TFrmQuickDropCfg(TfrmEntrustConfig& config, QWidget* parent)
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
+  TUpDownFocus::Install(this, {edtQuickDropCode, cbbQuickDropConfigtype, edtQuickConfigStep});
 }
 
 void TFrmQuickDropCfg::ShowSteps(bool on) {

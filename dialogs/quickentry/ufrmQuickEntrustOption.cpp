@@ -11,6 +11,7 @@
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/uQtText.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -100,6 +101,8 @@ TfrmQuickEntrustOption::TfrmQuickEntrustOption(TfrmEntrustConfig& config, QWidge
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  TUpDownFocus::Install(this, {cbbBSPriceType, edtPriceStep, cbbQuickAmount, edtQuickAmount, edtHotKey,
+                               chkConfirm, btnOK, btnCancel, btnApply});
 }
 
 void TfrmQuickEntrustOption::showEvent(QShowEvent* event) {

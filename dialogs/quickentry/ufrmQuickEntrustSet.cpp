@@ -10,6 +10,7 @@
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -116,6 +117,8 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  TUpDownFocus::Install(this, {edtCodeName, edtBuyAmount, edtSellAmount, edtBuyPricePoint, edtBuyPrice,
+                               edtSellPricePoint, edtSellPrice});
   resize(387, 201);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -161,6 +162,14 @@ TEST_F(SubDialogs, DefaultQuantitiesPerContractAndVariety) {
   TfrmDefaultAmount dialog;
   dialog.FConfigDir = (dir_ / "").string();
   dialog.LoadTables();
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.edtCodeName->setFocus();
+  QTest::keyClick(dialog.edtCodeName, Qt::Key_Return);  // Enter moves on, as Down does
+  EXPECT_TRUE(dialog.edtCodeAmount->hasFocus());
+  QTest::keyClick(dialog.edtCodeAmount, Qt::Key_Up);
+  EXPECT_TRUE(dialog.edtCodeName->hasFocus());
   dialog.edtCodeName->setText("if1109");
   dialog.edtCodeAmount->setText("5");
   dialog.btnCodeAdd->click();
