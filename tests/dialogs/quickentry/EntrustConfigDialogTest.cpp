@@ -1,0 +1,326 @@
+// The order-entry settings dialog driven offscreen: load defaults, OK writes,
+// the rule grid and option files, hot-key capture and refusals.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
+#include "dialogs/quickentry/ufrmSetQuotation.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/StringGrid.h"
+#include "support/TempDir.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::MsgResult;
+using testing::readBytes;
+
+class EntrustConfig : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ini_ = (dir_ / "ZiZizuv.ini").string();
+  }
+  void WriteGbk(const char* name, const std::string& utf8) {
+    std::ofstream(dir_ / name, std::ios::binary) << platform::utf8ToGbk(utf8);
+  }
+  std::unique_ptr<TfrmEntrustConfig> Open() {
+    auto form = std::make_unique<TfrmEntrustConfig>();
+    form->SetConfigDir(ini_);
+    form->FormShow();
+    return form;
+  }
+  std::string Ini(const char* section, const char* key) {
+    return platform::IniFile(ini_).readString(section, key, "<none>");
+  }
+  std::string Utf8(const char* name) { return platform::gbkToUtf8(readBytes(dir_ / name)); }
+
+  std::string ini_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScopedMessageBoxPresenter installBoxes_{boxes_};
+  platform::ui::ScriptedModalRunner modals_;
+  platform::ui::ScopedModalRunner installModals_{modals_};
+};
+
+TEST_F(EntrustConfig, FreshAccountShowsDefaultsAndTheFirstOkWritesEveryFile) {
+  auto form = Open();
+  EXPECT_TRUE(form->chkDoubleClickWithdrw->isChecked());
+  EXPECT_TRUE(form->chkShowFund->isChecked());
+  EXPECT_FALSE(form->chkQiuckCode->isChecked());
+  EXPECT_EQ(form->edtAutoLock->text(), "5");
+  EXPECT_EQ(form->lstEntrustOrder->count(), 5);
+  EXPECT_TRUE(form->rbVertical->isChecked());
+  EXPECT_EQ(form->cbbQuickType->currentIndex(), 1);  // 模式二
+  EXPECT_EQ(form->advclmngrdKP->cell(0, 5), "13:15");
+  EXPECT_EQ(form->advclmngrdSP->cell(1, 4), "中金所收盘前五分钟");
+  EXPECT_TRUE(form->lblQuickDropDefualStep->isHidden());
+
+  form->btnOkClick();
+  EXPECT_EQ(form->result(), QDialog::Accepted) << form->SaveError();
+  EXPECT_EQ(Ini("Quotation", "OTCNT"), "5");
+  EXPECT_EQ(Ini("Quotation", "CTCNT"), "4");
+  EXPECT_EQ(Ini("Quotation", "OpenSound"), "PC喇叭发声");
+  EXPECT_EQ(Ini("EntrustOrder", "Order"), "合约|买卖|开平|价格|数量|");
+  EXPECT_EQ(Ini("Param", "AutoLockTime"), "5");
+  EXPECT_EQ(Ini("Param", "QuickEntrustType"), "2");
+  EXPECT_EQ(Ini("Param", "QuickDropNeedConfirm"), "1");
+  const std::string drop = Utf8(kQuickDropOptionFile);
+  EXPECT_NE(drop.find("<QuickDropCfg version=\"1.0\" note=\"请不要尝试手工修改以下内容\""),
+            std::string::npos);
+  EXPECT_EQ(drop.find("<enum"), std::string::npos);
+  EXPECT_NE(Utf8(kQuickEntrustOptionFile).find("QuickEntrusrCfg"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "QuickEntrustSet.csv"));
+}
+
+TEST_F(EntrustConfig, StoredValuesAndTheirCorrections) {
+  WriteGbk(
+      "ZiZizuv.ini",
+      "[Param]\r\nUseQuickCode=1\r\nUseQuickMode=1\r\nAutoLockTime=\r\nQuickEntrustType=1\r\nWithDrawAll="
+      "111\r\n"
+      "QuickDropAll=Ctrl+Q\r\nQuickDropDefaultType=1\r\n[EntrustOrder]\r\nOrder=数量|价格|\r\nStyle=5\r\n"
+      "[Quotation]\r\nCTCNT=0\r\nOTCNT=2\r\nOT0=09:00\r\nOP0=开\r\nOT1=\r\nOP1=空\r\n");
+  auto form = Open();
+  EXPECT_TRUE(form->chkQiuckCode->isChecked());
+  EXPECT_FALSE(form->chkQiuckCodeType->isChecked());
+  EXPECT_EQ(Ini("Param", "UseQuickMode"), "0");  // written back at once, whatever follows
+  EXPECT_EQ(form->lstEntrustOrder->item(0)->text(), "数量");
+  EXPECT_EQ(form->lstEntrustOrder->item(4)->text(), "");
+  EXPECT_TRUE(form->rbVertical->isChecked());
+  EXPECT_EQ(form->pgcQuickSet->currentIndex(), 0);  // 模式一
+  EXPECT_EQ(form->edtWithDrwAllHotKey->text(), "/");
+  EXPECT_EQ(form->edtWithDrwAllHotKey->Stored, "111");
+  EXPECT_EQ(form->edtQuickDropShutCut->text(), "Ctrl+Q");
+  EXPECT_FALSE(form->lblQuickDropDefualStep->isHidden());
+  EXPECT_EQ(form->advclmngrdKP->cell(0, 1), "09:00");
+  EXPECT_EQ(form->advclmngrdKP->cell(0, 2), "");  // the empty time is skipped
+  EXPECT_EQ(form->advclmngrdSP->cell(0, 1), "");  // a count of 0 is no default list
+
+  form->btnOkClick();
+  EXPECT_EQ(form->result(), QDialog::Accepted) << form->SaveError();
+  EXPECT_EQ(Ini("Param", "AutoLockTime"), "1");
+  EXPECT_EQ(Ini("Param", "WithDrawAll"), "111");
+  EXPECT_EQ(Ini("Quotation", "OTCNT"), "1");
+  EXPECT_EQ(Ini("Quotation", "CTCNT"), "0");
+  EXPECT_EQ(Ini("Quotation", "OP1"), "空");  // keys beyond the count stay
+}
+
+TEST_F(EntrustConfig, RuleGridReadsAndWritesTheRulesFile) {
+  WriteGbk(kQuickEntrustOptionFile,
+           "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<QuickEntrusrCfg version=\"1.0\" note=\"x\">"
+           "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+           "needconfirm=\"2\"/>"
+           "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" "
+           "amount=\"0\" needconfirm=\"0\"/>"
+           "</QuickEntrusrCfg>");
+  auto form = Open();
+  platform::ui::StringGrid& grid = *form->AdvGridQuickEntrustOption;
+  form->show();
+  EXPECT_EQ(grid.rowCount(), 3);  // showing after FormShow does not read the file again
+  EXPECT_EQ(grid.cell(1, 1), "以高于卖价 3 个变动价位生成买单");
+  EXPECT_EQ(grid.cell(2, 1), "3");
+  EXPECT_EQ(grid.cell(3, 1), "需要确认");
+  EXPECT_EQ(grid.cell(2, 2), "默认手数");
+  EXPECT_EQ(grid.cell(3, 2), "无需确认");
+  EXPECT_TRUE(form->QuickRuleKeyExists("K", 0));
+  grid.setRow(1);
+  EXPECT_FALSE(form->QuickRuleKeyExists("K", 1));
+
+  form->btnOkClick();
+  ASSERT_EQ(form->result(), QDialog::Accepted) << form->SaveError();
+  const std::string file = Utf8(kQuickEntrustOptionFile);
+  EXPECT_NE(file.find("note=\"x\""), std::string::npos);
+  EXPECT_NE(
+      file.find(
+          "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
+          "needconfirm=\"1\" />"),
+      std::string::npos)
+      << file;
+  EXPECT_NE(
+      file.find(
+          "hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
+          "needconfirm=\"0\""),
+      std::string::npos);
+
+  // Deleting both rules leaves one empty row and a file without rules.
+  boxes_.setDefaultAnswer(MsgResult::Yes);
+  grid.setRow(1);
+  form->btnQuickDelClick();
+  grid.setRow(1);
+  form->btnQuickDelClick();
+  EXPECT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(grid.cell(0, 1), "");
+  form->setResult(0);
+  form->btnOkClick();
+  EXPECT_EQ(Utf8(kQuickEntrustOptionFile).find("<enum"), std::string::npos);
+}
+
+TEST_F(EntrustConfig, AForeignRulesFileIsReportedAndNothingIsSaved) {
+  WriteGbk(kQuickEntrustOptionFile, "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrustCfg/>");
+  auto form = Open();
+  form->chkConfirmEntrust->setChecked(true);
+  form->btnOkClick();
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_NE(boxes_.last().text.find("QuickEntrustOption.xml"), std::string::npos);
+  EXPECT_EQ(Ini("Param", "ConfirmEntrust"), "<none>");
+  EXPECT_TRUE(form->chkConfirmEntrust->isChecked());  // the edit stays
+}
+
+TEST_F(EntrustConfig, ActionKeysAreCapturedByKeyAndCheckedAtOk) {
+  auto form = Open();
+  form->show();
+  QTest::keyClick(form->edtWithDrwAllHotKey, Qt::Key_Slash, Qt::KeypadModifier | Qt::ControlModifier);
+  EXPECT_EQ(form->edtWithDrwAllHotKey->text(), "/");
+  EXPECT_EQ(form->edtWithDrwAllHotKey->Stored, "111");
+  QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(form->edtQuickDropShutCut->text(), "Ctrl+K");
+  EXPECT_EQ(form->edtQuickDropShutCut->Stored, "Ctrl+K");
+  QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_F5);
+  EXPECT_EQ(form->edtQuickDropShutCut->text(), "");
+
+  // A single letter for both keys: only the first checked key's message.
+  QTest::keyClick(form->edtWithDrwAllHotKey, Qt::Key_K);
+  QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_J);
+  form->pgc1->setCurrentIndex(4);
+  form->btnOkClick();
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "除小键盘/*-+四个键外，请使用组合键作为一键平仓快捷键！");
+  form->pgc1->setCurrentIndex(0);
+  form->btnOkClick();
+  EXPECT_EQ(boxes_.last().text, "除小键盘/*-+四个键及符号键外，请使用组合键作为全部撤单快捷键！");
+  EXPECT_NE(form->result(), QDialog::Accepted);
+
+  QTest::keyClick(form->edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_K, Qt::ControlModifier);
+  form->btnOkClick();
+  EXPECT_EQ(boxes_.last().text, "全部撤单快捷键与一键平仓快捷键冲突，请重新设置");
+  QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+  form->btnOkClick();
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Ini("Param", "WithDrawAll"), "Ctrl+K");
+  EXPECT_EQ(Ini("Param", "QuickDropAll"), "Shift+Ctrl+Q");
+}
+
+TEST_F(EntrustConfig, ModeTwoKeysClashOnShowAndOnKeyPress) {
+  WriteGbk("ZiZizuv.ini", "[HotKey]\r\nSB=K\r\nBB=K\r\n");
+  auto form = Open();
+  EXPECT_EQ(form->edtQuickSBuy->text(), "K");
+  EXPECT_EQ(form->edtQuickBBuy->text(), "");
+  ASSERT_GE(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "快捷键设置与卖价买进冲突！");
+  boxes_.clear();
+  form->FRadioKeys = {"m"};
+  form->show();
+  QTest::keyClick(form->edtQuickBSell, Qt::Key_M);
+  EXPECT_EQ(boxes_.last().text, "快捷键设置与数量倍率快捷键冲突！");
+  EXPECT_EQ(form->edtQuickBSell->text(), "");
+  QTest::keyClick(form->edtQuickBSell, Qt::Key_5, Qt::KeypadModifier);
+  EXPECT_EQ(form->edtQuickBSell->text(), "Numpad 5");
+  EXPECT_EQ(form->edtQuickBSell->Tag, 101);
+  form->btnOkClick();
+  EXPECT_EQ(Ini("HotKey", "BS"), "Numpad 5");
+}
+
+TEST_F(EntrustConfig, ModeTwoTableRowsAndItsFile) {
+  WriteGbk("QuickEntrustSet.csv", "IF1109,2,3,0.4,0.2,\r\n");
+  auto form = Open();
+  EXPECT_EQ(form->AdvGrid_DefaultAmount->cell(3, 1), "0.4");
+  EXPECT_TRUE(form->DefaultCodeExists("if1109"));
+  form->PutDefaultAmountRow("if1109", "9", "9", "", "", 1);  // modify compares case
+  EXPECT_EQ(form->AdvGrid_DefaultAmount->cell(1, 1), "2");
+  form->PutDefaultAmountRow("cu1109 ", "1", "1", "10", "", 0);
+  EXPECT_EQ(form->AdvGrid_DefaultAmount->cell(0, 2), "cu1109");
+  form->btnOkClick();
+  EXPECT_EQ(readBytes(dir_ / "QuickEntrustSet.csv"), "IF1109,2,3,0.4,0.2,\r\ncu1109,1,1,10,,\r\n");
+
+  boxes_.setDefaultAnswer(MsgResult::Yes);
+  form->AdvGrid_DefaultAmount->setRow(1);
+  form->btnDelClick();
+  form->AdvGrid_DefaultAmount->setRow(1);
+  form->btnDelClick();
+  form->btnOkClick();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "QuickEntrustSet.csv"));
+}
+
+TEST_F(EntrustConfig, QuickCloseRulesRoundTrip) {
+  WriteGbk(kQuickDropOptionFile,
+           "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF1109\" style=\"1\" "
+           "step=\"3\"/>"
+           "<enum contracCode=\"cu1109\" style=\"0\" step=\"0\"/></QuickDropCfg>");
+  auto form = Open();
+  platform::ui::StringGrid& grid = *form->AdvGridQuickDropConfig;
+  EXPECT_EQ(grid.cell(1, 1), "以对手价浮动3个单位生成平仓单");
+  EXPECT_EQ(grid.cell(2, 1), "3");
+  EXPECT_EQ(grid.cell(1, 2), "以市价生成平仓单，上海市价取涨跌停");
+  form->btnOkClick();
+  const std::string file = Utf8(kQuickDropOptionFile);
+  EXPECT_NE(file.find("<enum contracCode=\"IF1109\" style=\"1\" step=\"3\" />"), std::string::npos) << file;
+  EXPECT_NE(file.find("<enum contracCode=\"cu1109\" style=\"0\" step=\"0\" />"), std::string::npos);
+}
+
+TEST_F(EntrustConfig, RemindersAreEditedThroughTheTimeDialog) {
+  auto form = Open();
+  modals_.answerWith([](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmSetQuotation&>(d);
+    dialog.edtTime->setText("9:30");
+    dialog.btnOKClick();  // refused: four characters
+    dialog.edtTime->setText("21:00");
+    dialog.edtPS->setText("夜盘");
+    dialog.btnOKClick();
+    return dialog.result();
+  });
+  form->ReminderAdd(*form->advclmngrdKP);
+  EXPECT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(form->advclmngrdKP->cell(0, 6), "21:00");
+  boxes_.setDefaultAnswer(MsgResult::Yes);
+  for (int i = 0; i < 4; ++i) {
+    form->advclmngrdSP->setRow(1);
+    form->ReminderDelete(*form->advclmngrdSP);
+  }
+  form->btnOkClick();
+  EXPECT_EQ(Ini("Quotation", "OTCNT"), "6");
+  EXPECT_EQ(Ini("Quotation", "OP5"), "夜盘");
+  EXPECT_EQ(Ini("Quotation", "CTCNT"), "0");
+}
+
+TEST_F(EntrustConfig, SoundListKeepsTheFirstFileWhenTheNextChoiceIsCancelled) {
+  auto form = Open();
+  std::vector<std::string> choices = {"/tmp/open.wav", ""};
+  form->ChooseFile = [&choices](const QString&) {
+    std::string next = choices.front();
+    choices.erase(choices.begin());
+    return next;
+  };
+  form->SoundListChosen(*form->cbbOpen, 1);
+  EXPECT_EQ(form->cbbOpen->count(), 3);
+  EXPECT_EQ(form->cbbOpen->currentText(), "/tmp/open.wav");
+  form->cbbOpen->setCurrentIndex(2);
+  form->SoundListChosen(*form->cbbOpen, 2);
+  EXPECT_EQ(form->cbbOpen->currentIndex(), 1);
+  EXPECT_EQ(form->cbbOpen->itemText(1), "/tmp/open.wav");
+  int beep = 0;
+  form->OnAlarmBeep = [&beep](int b) { beep = b; };
+  form->PlayReminderSound(*form->cbbClose, 2);
+  EXPECT_EQ(beep, 2);
+  form->btnOkClick();
+  EXPECT_EQ(Ini("Quotation", "OSAdd"), "1");
+  EXPECT_EQ(Ini("Quotation", "OpenSound"), "/tmp/open.wav");
+  EXPECT_EQ(Ini("Quotation", "OSIndex"), "1");
+}
+
+}  // namespace
+}  // namespace fxdesk
