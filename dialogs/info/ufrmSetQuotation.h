@@ -4,15 +4,13 @@
 // settings reads edtTime and edtPS after mrOk.
 
 #include <QDialog>
-#include <string_view>
+
+#include "dialogs/info/uClockTime.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace fxdesk {
-
-// Exactly "HH:MM": two parts around ":", hour 0 to 23, minute 0 to 59.
-bool IsValidClockTime(std::string_view text);
 
 class TfrmSetQuotation : public QDialog {
   Q_OBJECT

@@ -114,13 +114,6 @@ std::string CheckQuickKeyClash(const std::vector<std::string>& texts, int self, 
   return {};
 }
 
-bool IsValidClockTime(std::string_view text) {
-  if (text.size() != 5 || text.find(':') != 2 || text.find(':', 3) != std::string_view::npos) return false;
-  const auto h = platform::parseInt32(text.substr(0, 2));
-  const auto m = platform::parseInt32(text.substr(3, 2));
-  return h && m && *h >= 0 && *h <= 23 && *m >= 0 && *m <= 59;
-}
-
 std::string GeneralNumber(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", value);

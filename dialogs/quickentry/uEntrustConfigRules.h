@@ -56,9 +56,6 @@ std::string CheckQuickKeyClash(const std::vector<std::string>& texts, int self, 
                                const std::function<bool(std::string_view)>& isMultiplierKey,
                                const std::function<bool(std::string_view)>& isMenuShortCutText);
 
-// "HH:MM" with hours 0..23 and minutes 0..59, exactly five characters.
-bool IsValidClockTime(std::string_view text);
-
 // A number as general decimal text with up to 15 significant digits ("3",
 // "0.6", "2.5").
 std::string GeneralNumber(double value);

@@ -380,10 +380,6 @@ bool TfrmEntrustConfig::CheckQuickCloseHotKey(const std::string& text) {
   return false;
 }
 
-bool TfrmEntrustConfig::IsValidClockTime(std::string_view text) const {
-  return fxdesk::IsValidClockTime(text);
-}
-
 void TfrmEntrustConfig::CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift,
                                              bool ctrl, bool alt) {
   edit.clear();

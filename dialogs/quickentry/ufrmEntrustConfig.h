@@ -71,7 +71,6 @@ class TfrmEntrustConfig : public QDialog {
   bool QuickRuleKeyExists(std::string_view text, int mode) const;
   bool CheckWithdrawAllHotKey(const std::string& text);
   bool CheckQuickCloseHotKey(const std::string& text);
-  bool IsValidClockTime(std::string_view text) const;
 
   // --- page "一键下单" -----------------------------------------------------------
   void PutQuickRuleRow(const TQuickEntrustRule& rule, int mode);

@@ -24,7 +24,8 @@
 #include "dialogs/quickentry/ufrmQuickEntrustOption.h"
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/quickentry/ufrmRadio.h"
-#include "dialogs/quickentry/ufrmSetQuotation.h"
+#include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -754,21 +755,22 @@ void TfrmEntrustConfig::PlayReminderSound(QComboBox& list, int beep) {
 }
 
 void TfrmEntrustConfig::ReminderAdd(StringGrid& grid) {
-  TfrmSetQuotation dialog(*this, this);
-  if (platform::ui::showModal(dialog) != QDialog::Accepted) return;
+  TfrmSetQuotation dialog(this);
+  if (platform::ui::showModal(dialog) != mrOk) return;
   const int row = lastFreeRow(grid, 0);
-  grid.setCell(0, row, dialog.Time());
-  grid.setCell(1, row, dialog.Remark());
+  grid.setCell(0, row, dialog.edtTime->text().trimmed().toStdString());
+  grid.setCell(1, row, dialog.edtPS->text().toStdString());
 }
 
 void TfrmEntrustConfig::ReminderModify(StringGrid& grid) {
   const int row = grid.row();
   if (row < 1 || grid.cell(0, row).empty()) return;
-  TfrmSetQuotation dialog(*this, this);
-  dialog.Fill(grid.cell(0, row), grid.cell(1, row));
-  if (platform::ui::showModal(dialog) != QDialog::Accepted) return;
-  grid.setCell(0, row, dialog.Time());
-  grid.setCell(1, row, dialog.Remark());
+  TfrmSetQuotation dialog(this);
+  dialog.edtTime->setText(QString::fromStdString(grid.cell(0, row)));
+  dialog.edtPS->setText(QString::fromStdString(grid.cell(1, row)));
+  if (platform::ui::showModal(dialog) != mrOk) return;
+  grid.setCell(0, row, dialog.edtTime->text().trimmed().toStdString());
+  grid.setCell(1, row, dialog.edtPS->text().toStdString());
 }
 
 void TfrmEntrustConfig::ReminderDelete(StringGrid& grid) { DeleteRowAsked(grid, 0); }

@@ -15,7 +15,7 @@
 
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
-#include "dialogs/quickentry/ufrmSetQuotation.h"
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
@@ -277,10 +277,10 @@ TEST_F(EntrustConfig, RemindersAreEditedThroughTheTimeDialog) {
   modals_.answerWith([](QDialog& d) {
     auto& dialog = dynamic_cast<TfrmSetQuotation&>(d);
     dialog.edtTime->setText("9:30");
-    dialog.btnOKClick();  // refused: four characters
+    dialog.btn1Click();  // refused: four characters
     dialog.edtTime->setText("21:00");
     dialog.edtPS->setText("夜盘");
-    dialog.btnOKClick();
+    dialog.btn1Click();
     return dialog.result();
   });
   form->ReminderAdd(*form->advclmngrdKP);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/info/uClockTime.h"
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 
 namespace fxdesk {

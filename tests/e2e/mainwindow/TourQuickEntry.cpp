@@ -16,7 +16,7 @@
 #include "dialogs/quickentry/ufrmQuickEntrustOption.h"
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/quickentry/ufrmRadio.h"
-#include "dialogs/quickentry/ufrmSetQuotation.h"
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
@@ -96,8 +96,9 @@ TEST_F(GuiTour, QuickEntry) {
   row.edtBuyPricePoint->setText("3");
   Save(row, "23-12-mode2-row.png");
 
-  TfrmSetQuotation time(config, &config);
-  time.Fill("09:00", "商品交易所开盘");
+  TfrmSetQuotation time(&config);
+  time.edtTime->setText("09:00");
+  time.edtPS->setText("商品交易所开盘");
   time.show();
   Save(time, "23-13-reminder-time.png");
 
