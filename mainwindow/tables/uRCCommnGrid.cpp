@@ -53,6 +53,26 @@ double number(TBizUnpacker& u, std::string_view name) { return u.FieldByName(nam
 int integer(TBizUnpacker& u, std::string_view name) { return u.FieldByName(name)->AsInteger(); }
 int intOrZero(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 
+// Rows of the answer. A packet always carries a row, so an empty dataset
+// arrives as one row with nothing in it (empty texts, zero numbers): that
+// counts as no rows.
+int answerRows(TBizUnpacker& u) {
+  const int rows = u.GetRowCount();
+  if (rows != 1) return rows;
+  u.First();
+  for (int col = 0; col < u.GetColCount(); ++col) {
+    const TBizField* f = u.FieldByName(col);
+    if (f->IsEmptyOrNull()) continue;
+    const auto kind = f->GetKind();
+    if (kind == TBizValue::Kind::Int || kind == TBizValue::Kind::Double) {
+      if (f->AsFloat() != 0) return rows;
+    } else if (!platform::trimView(f->AsText()).empty()) {
+      return rows;
+    }
+  }
+  return 0;
+}
+
 int dataRows(const StringGrid& grid) { return grid.rowCount() - grid.fixedRows(); }
 
 // Reduces the grid to one empty data row.
@@ -76,7 +96,7 @@ void fillPaged(StringGrid& grid, TBizUnpacker& u, bool trimHint, Rule&& valueOf)
   StringGrid::UpdateBatch batch(grid);
   const int selected = grid.row();
   try {
-    const int rows = u.GetRowCount();
+    const int rows = answerRows(u);
     int start = 1;
     if (GridTag(grid) != 0) {
       start = grid.rowCount();
@@ -310,11 +330,11 @@ void TRCCommnGrid::FillCurrentsGrid(StringGrid& grid, TBizUnpacker& u) {
     if (GridTag(grid) != 0) {
       SetGridTag(grid, 0);
       row = grid.rowCount();
-      if (u.GetRowCount() > 0) grid.insertRows(grid.rowCount(), 1);
+      if (answerRows(u) > 0) grid.insertRows(grid.rowCount(), 1);
     } else {
       resetRows(grid);
     }
-    const int rows = u.GetRowCount();
+    const int rows = answerRows(u);
     u.First();
     for (int n = 0; n < rows && !u.IsEOF(); ++n, ++row) {
       writeRow(grid, row, [&](int tag) -> Value {
@@ -349,7 +369,7 @@ void TRCCommnGrid::FillCurrentsGrid(StringGrid& grid, TBizUnpacker& u) {
 
 void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
   constexpr int kBankPageRows = 500;
-  const int rows = u.GetRowCount();
+  const int rows = answerRows(u);
   {
     StringGrid::UpdateBatch batch(grid);
     const int selected = grid.row();
@@ -511,7 +531,7 @@ void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
   try {
     resetRows(grid);
     const bool hasHedge = u.FieldExists("hedge_type");
-    const int rows = u.GetRowCount();
+    const int rows = answerRows(u);
     u.First();
     std::string reference;
     for (int n = 0; n < rows && !u.IsEOF(); ++n, u.Next()) {
@@ -955,7 +975,7 @@ void TRCCommnGrid::WriteFundValues(StringGrid& grid, const std::array<double, 13
 }
 
 void TRCCommnGrid::FillFundAnswer(StringGrid& grid, TBizUnpacker& u) {
-  if (u.GetRowCount() <= 0) return;
+  if (answerRows(u) <= 0) return;
   StringGrid::UpdateBatch batch(grid);
   try {
     u.First();
