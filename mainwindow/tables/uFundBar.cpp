@@ -12,6 +12,7 @@
 
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
 #include "platform/ui/ColorText.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -95,6 +96,10 @@ class MenuFilter : public QObject {
 
 TFundBar::TFundBar(QWidget* pnlFrontFund) : QObject(pnlFrontFund), panel_(pnlFrontFund) {
   setObjectName(QStringLiteral("FundBar"));
+  // The bar is one row of labelled fields: 40 pixels in its docking layout.
+  if (QWidget* owner = panel_->parentWidget())
+    if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(owner->layout()))
+      layout->setExtent(panel_, kFundBarHeight);
   for (std::size_t i = 0; i < kFundBarFields.size(); ++i) {
     auto* label = new QLabel(panel_);
     label->setText(QString::fromUtf8(kFundBarFields[i].label));

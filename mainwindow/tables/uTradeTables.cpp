@@ -230,6 +230,7 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
                     {"Label2", 2, "", 100},
                     {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
   fund->setRowCount(7);
+  fund->view()->setSelectionMode(QAbstractItemView::NoSelection);
   fund->setColumnColor(0, QColor(240, 240, 240));
   fund->setColumnColor(2, QColor(240, 240, 240));
   layoutOf(pages_[tpQueryFund])->addWidget(fund, Align::Client);
