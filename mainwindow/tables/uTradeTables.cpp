@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -12,6 +15,7 @@
 #include <cstring>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/tables/uFundBar.h"
@@ -20,6 +24,7 @@
 #include "mainwindow/tables/uTradeTablesHost.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -27,6 +32,7 @@
 #include "platform/ui/StringGrid.h"
 #include "tradelink/records/uReportRecords.h"
 #include "tradelink/records/uRequestRecords.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
@@ -104,6 +110,7 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
     fundBarTag_ = 0;
     QueryFund(false);
   };
+  fundBar_->OnCustomise = [this](TFundBar& bar) { return CustomiseFundBar(bar); };
   commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
     fundBar_->SetFundBarField(field, text);
   };
@@ -715,6 +722,38 @@ void TTradeTables::mniAppearanceClick(StringGrid& grid) {
                       grid.columnFontColor(0), grid.gridColor());
   dialog.FFolder = commnGrid_.FFolder;
   if (platform::ui::showModal(dialog) == mrOk) commnGrid_.LoadTableGridStyle(grid, commnGrid_.Flags[0]);
+}
+
+bool TTradeTables::CustomiseFundBar(TFundBar& bar) {
+  TfrmFrontFundConf dialog(pgcTrade_->window());
+  auto allowed = [&](int n) { return (n != 12 || bar.FeeFlag) && (n != 15 || bar.ExchRiskFlag); };
+  for (int n = 0; n < 16; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    dialog.FieldLabels[i] = kFundBarFields[i].label;
+    dialog.FieldKinds[i] = kFundBarFields[i].kind;
+    const std::string entry = TToolKit::GetField(bar.FrontFundColor, n, '|');
+    dialog.FFieldColors[i] = entry.empty() ? DefaultFundBarColor(n) : entry;
+    if (!allowed(n)) continue;
+    if (bar.FundBarEdit(n)->isHidden()) dialog.lstAll()->addItem(QString::fromUtf8(kFundBarFields[i].label));
+    dialog.cbbColorChoose()->addItem(QString::fromUtf8(kFundBarFields[i].label));
+  }
+  for (int i = 0; i < 16; ++i) {
+    const auto n = platform::parseInt32(platform::trimView(TToolKit::GetField(bar.FrontFundConf, i, '|')));
+    if (!n) break;
+    if (*n >= 0 && *n < 16 && allowed(*n) && !bar.FundBarEdit(*n)->isHidden())
+      dialog.lstShow()->addItem(QString::fromUtf8(kFundBarFields[static_cast<std::size_t>(*n)].label));
+  }
+  dialog.cbbColorChoose()->setCurrentIndex(0);
+  if (platform::ui::showModal(dialog) != mrOk) return false;
+  std::string conf;
+  for (int n : dialog.ShownFields()) conf += std::to_string(n) + "|";
+  std::string colors;
+  for (const std::string& c : dialog.FFieldColors) colors += c + "|";
+  bar.FrontFundConf = conf;
+  bar.FrontFundColor = colors;
+  SaveParam("FrontFundConf", conf);
+  SaveParam("FrontFundColor", colors);
+  return true;
 }
 
 }  // namespace fxdesk

@@ -154,6 +154,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void SaveParam(std::string_view key, std::string_view value);
   std::string ReadParam(std::string_view key) const;
   void ShowTradeMenu(StringGrid* grid, int row);
+  // 自定义资金栏: the settings dialog; true when the user chose OK.
+  bool CustomiseFundBar(TFundBar& bar);
 
   ITradeTablesHost& host_;
   TRCCommnGrid commnGrid_;

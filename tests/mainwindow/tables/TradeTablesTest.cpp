@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
@@ -30,6 +32,7 @@
 #include "support/TempDir.h"
 #include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uRequestRecords.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace tables_test {
 namespace {
@@ -336,6 +339,46 @@ TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
   ASSERT_TRUE(again.SaveStyle());
   EXPECT_EQ(ini.readInteger("EntrustNo", "Width"), 64);
   EXPECT_EQ(ini.readInteger("EntrustNo", "Hide"), 0);
+}
+
+TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
+  fxdesk::TFundBar& bar = tables->FundBar();
+  bar.LayoutFundBar();
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::ScopedModalRunner installModals{modals};
+  std::vector<std::string> offered, shown, choices;
+  modals.answerWith([&](QDialog& d) {
+    auto& conf = dynamic_cast<fxdesk::TfrmFrontFundConf&>(d);
+    for (int i = 0; i < conf.lstAll()->count(); ++i)
+      offered.push_back(conf.lstAll()->item(i)->text().toStdString());
+    for (int i = 0; i < conf.lstShow()->count(); ++i)
+      shown.push_back(conf.lstShow()->item(i)->text().toStdString());
+    for (int i = 0; i < conf.cbbColorChoose()->count(); ++i)
+      choices.push_back(conf.cbbColorChoose()->itemText(i).toStdString());
+    // 平仓盈亏(盯): profit blue, loss green; then 期初权益 goes on the bar
+    // first.
+    conf.cbbColorChoose()->setCurrentIndex(5);
+    conf.cbbColorChooseChange();
+    EXPECT_EQ(conf.ColorLabel(0)->text(), "盈利:");
+    EXPECT_TRUE(conf.ColorBox(2)->isHidden());
+    conf.ColorBox(0)->setCurrentText("clBlue");
+    conf.lstAll()->setCurrentRow(0);
+    conf.btnShowClick();
+    conf.lstShow()->setCurrentRow(conf.lstShow()->count() - 1);
+    for (int i = 0; i < 7; ++i) conf.btnUpClick();
+    return fxdesk::mrOk;
+  });
+  bar.mniFrontFundConfClick();
+  EXPECT_EQ(offered, (std::vector<std::string>{"期初权益", "可取资金", "质押金额", "平仓盈亏(浮)",
+                                               "持仓盈亏(浮)", "总盈亏(盯)", "挂单冻结"}));
+  EXPECT_EQ(shown.size(), 7u);
+  EXPECT_EQ(choices.size(), 14u);  // no 手续费 and 交易所风险率 without their flags
+  EXPECT_EQ(bar.FrontFundConf, "0|1|2|5|7|10|13|14|");
+  EXPECT_EQ(TToolKit::GetField(bar.FrontFundColor, 5, '|'), "clBlue#clGreen");
+  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "FrontFundConf"),
+            "0|1|2|5|7|10|13|14|");
+  EXPECT_FALSE(bar.FundBarEdit(0)->isHidden());
+  EXPECT_EQ(bar.FundBarEdit(0)->x(), 5);
 }
 
 }  // namespace
