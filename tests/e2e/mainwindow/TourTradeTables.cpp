@@ -4,7 +4,12 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
+#include "dialogs/info/ufrmLogView.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
+#include "tradelink/threads/uLogWriter.h"
+#include <QComboBox>
+#include <QListWidget>
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
@@ -77,6 +82,25 @@ TEST_F(GuiTour, TradeTables) {
   dialog.show();
   Save(dialog, "21-10-grid-appearance.png");
   dialog.hide();
+
+  // 自定义资金栏, answered with Cancel after its picture.
+  modals_.answerWith([this](QDialog& d) {
+    d.show();
+    Save(d, "21-11-fund-bar-settings.png");
+    d.hide();
+    return mrCancel;
+  });
+  tables.FundBar().mniFrontFundConfClick();
+
+  // The order log of this session.
+  TfrmLogView log(form_.get());
+  const auto file = EntrustLogFileName(kAccount, platform::localNow());
+  ASSERT_TRUE(file.has_value());
+  fxtest::waitUntil([&] { return std::filesystem::exists(*file); }, 5000);
+  log.OpenLogFile(*file);
+  log.show();
+  Save(log, "21-12-order-log.png");
+  log.hide();
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 
