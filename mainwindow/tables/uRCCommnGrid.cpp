@@ -737,10 +737,11 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
     const std::string confirm = order ? fixedText(order->confirm_no) : fixedText(fill->confirm_no);
     const std::string statusText = EntrustStatusText(std::string(1, code));
 
+    const QString qno = QString::fromStdString(no);
     int found = -1;
     if (noCol >= 0)
       for (int row = 1; row < grid.rowCount(); ++row)
-        if (grid.cell(noCol, row) == no) {
+        if (grid.cellText(noCol, row) == qno) {
           found = row;
           break;
         }
@@ -831,9 +832,10 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
 void TRCCommnGrid::AddBusinessByPush(StringGrid& grid, const TBusinessReportRecord& r) {
   const std::string businessNo = fixedText(r.futu_business_no);
   const int realNoCol = grid.columnByName("RealNo");
+  const QString qBusinessNo = QString::fromStdString(businessNo);
   if (realNoCol >= 0)
     for (int row = 1; row < grid.rowCount(); ++row)
-      if (grid.cell(realNoCol, row) == businessNo) return;
+      if (grid.cellText(realNoCol, row) == qBusinessNo) return;
   StringGrid::UpdateBatch batch(grid);
   try {
     if (realNoCol < 0 || !grid.cell(realNoCol, 1).empty()) grid.insertRows(1, 1);
