@@ -24,8 +24,6 @@ namespace {
 constexpr char kHintProperty[] = "Hint";
 constexpr char kTagProperty[] = "Tag";
 
-using Value = std::optional<std::string>;
-
 // Writes one row: every column gets the value its tag selects; a column
 // without a value is cleared, so no earlier row's text stays behind.
 template <typename Rule>
@@ -207,89 +205,93 @@ void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::in
   }
 }
 
-void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return text(u, "entrust_no");
-      case 1:
-        return EntrustStatusText(text(u, "entrust_status"),
-                                 GetDictPrompt("entrust_status", text(u, "entrust_status")));
-      case 2:
-        return text(u, "contract_code");
-      case 3:
-        return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-      case 4:
-        return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-      case 5:
-        return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-      case 6:
-        return FormatInt(integer(u, "entrust_amount"));
-      case 7:
-        return FormatInt(integer(u, "business_amount"));
-      case 8:
-        return TBusinessToolKit::HedgeText(trimmed(u, "hedge_type"));
-      case 9:
-        return EntrustPropName(text(u, "futu_entrust_prop"));
-      case 10:
-        return WeaveTypeName(text(u, "weave_type"));
-      case 11:
-        return trimmed(u, "arbitrage_code");
-      default:
-        return std::nullopt;
+Value TRCCommnGrid::EntrustValue(TBizUnpacker& u, int tag) const {
+  switch (tag) {
+    case 0:
+      return text(u, "entrust_no");
+    case 1:
+      return EntrustStatusText(text(u, "entrust_status"),
+                               GetDictPrompt("entrust_status", text(u, "entrust_status")));
+    case 2:
+      return text(u, "contract_code");
+    case 3:
+      return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
+    case 4:
+      return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
+    case 5:
+      return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
+    case 6:
+      return FormatInt(integer(u, "entrust_amount"));
+    case 7:
+      return FormatInt(integer(u, "business_amount"));
+    case 8:
+      return TBusinessToolKit::HedgeText(trimmed(u, "hedge_type"));
+    case 9:
+      return EntrustPropName(text(u, "futu_entrust_prop"));
+    case 10:
+      return WeaveTypeName(text(u, "weave_type"));
+    case 11:
+      return trimmed(u, "arbitrage_code");
+    default:
+      return std::nullopt;
+  }
+}
+
+Value TRCCommnGrid::QueryEntrustValue(TBizUnpacker& u, int tag) const {
+  switch (tag) {
+    case 0:
+      return text(u, "entrust_time");
+    case 1:
+      return text(u, "entrust_no");
+    case 2:
+      return text(u, "contract_code");
+    case 3:
+      return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
+    case 4:
+      return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
+    case 5:
+      return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
+    case 6:
+      return FormatInt(integer(u, "entrust_amount"));
+    case 7:
+      return FormatInt(integer(u, "business_amount"));
+    case 8: {
+      const auto avg = AveragePrice(number(u, "business_balance"), number(u, "business_amount"),
+                                    number(u, "amount_per_hand"));
+      return avg ? Price(text(u, "contract_code"), *avg) : std::string();
     }
-  });
+    case 9:
+      return EntrustStatusText(text(u, "entrust_status"),
+                               GetDictPrompt("entrust_status", text(u, "entrust_status")));
+    case 10:
+      return FormatNumber("%.2f", number(u, "hold_balance"));
+    case 11:
+      return HedgeZeroOneText(intOrZero(text(u, "hedge_type")));
+    case 12:
+      return trimmed(u, "confirm_no");
+    case 13:
+      return GetDictPrompt("forceclose_reason", text(u, "forceclose_reason"));
+    case 14:
+      return trimmed(u, "error_message");
+    case 15:
+      return EntrustPropName(text(u, "futu_entrust_prop"));
+    case 16:
+      return WeaveTypeName(text(u, "weave_type"));
+    case 17:
+      return trimmed(u, "arbitrage_code");
+    case 18:
+      return trimmed(u, "futures_account");
+    default:
+      return std::nullopt;
+  }
+}
+
+void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
+  fillPaged(grid, u, true, [&](int tag) { return EntrustValue(u, tag); });
 }
 
 void TRCCommnGrid::FillQueryEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, false, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return text(u, "entrust_time");
-      case 1:
-        return text(u, "entrust_no");
-      case 2:
-        return text(u, "contract_code");
-      case 3:
-        return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-      case 4:
-        return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-      case 5:
-        return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-      case 6:
-        return FormatInt(integer(u, "entrust_amount"));
-      case 7:
-        return FormatInt(integer(u, "business_amount"));
-      case 8: {
-        const auto avg = AveragePrice(number(u, "business_balance"), number(u, "business_amount"),
-                                      number(u, "amount_per_hand"));
-        return avg ? Price(text(u, "contract_code"), *avg) : std::string();
-      }
-      case 9:
-        return EntrustStatusText(text(u, "entrust_status"),
-                                 GetDictPrompt("entrust_status", text(u, "entrust_status")));
-      case 10:
-        return FormatNumber("%.2f", number(u, "hold_balance"));
-      case 11:
-        return HedgeZeroOneText(intOrZero(text(u, "hedge_type")));
-      case 12:
-        return trimmed(u, "confirm_no");
-      case 13:
-        return GetDictPrompt("forceclose_reason", text(u, "forceclose_reason"));
-      case 14:
-        return trimmed(u, "error_message");
-      case 15:
-        return EntrustPropName(text(u, "futu_entrust_prop"));
-      case 16:
-        return WeaveTypeName(text(u, "weave_type"));
-      case 17:
-        return trimmed(u, "arbitrage_code");
-      case 18:
-        return trimmed(u, "futures_account");
-      default:
-        return std::nullopt;
-    }
-  });
+  fillPaged(grid, u, false, [&](int tag) { return QueryEntrustValue(u, tag); });
 }
 
 void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
@@ -619,91 +621,35 @@ void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
 
 // ------------------------------------------------- rows from answers and reports
 
+// A new order has filled nothing yet; the order query leaves the fields the
+// order answer does not carry empty.
 void TRCCommnGrid::InsertEntrustRow(StringGrid& grid, TBizUnpacker& u) {
-  StringGrid::UpdateBatch batch(grid);
-  try {
-    const int noCol = grid.columnByName("EntrustNo");
-    if (noCol >= 0 && !grid.cell(noCol, 1).empty()) grid.insertRows(1, 1);
-    writeRow(grid, 1, [&](int tag) -> Value {
-      switch (tag) {
-        case 0:
-          return text(u, "entrust_no");
-        case 1:
-          return EntrustStatusText(text(u, "entrust_status"),
-                                   GetDictPrompt("entrust_status", text(u, "entrust_status")));
-        case 2:
-          return text(u, "contract_code");
-        case 3:
-          return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-        case 4:
-          return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-        case 5:
-          return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-        case 6:
-          return FormatInt(integer(u, "entrust_amount"));
-        case 7:
-          return std::string("0");
-        case 8:
-          return TBusinessToolKit::HedgeText(trimmed(u, "hedge_type"));
-        case 9:
-          return EntrustPropName(text(u, "futu_entrust_prop"));
-        case 10:
-          return WeaveTypeName(text(u, "weave_type"));
-        case 11:
-          return trimmed(u, "arbitrage_code");
-        default:
-          return std::nullopt;
-      }
-    });
-    grid.setRow(1);
-  } catch (const std::exception&) {
-  }
+  InsertTopRow(grid, [&](int tag) { return tag == 7 ? Value("0") : EntrustValue(u, tag); });
 }
 
 void TRCCommnGrid::InsertQueryEntrustRow(StringGrid& grid, TBizUnpacker& u) {
+  InsertTopRow(grid, [&](int tag) -> Value {
+    switch (tag) {
+      case 7:
+        return std::string("0");
+      case 8:
+        return std::string("0.00");
+      case 12:
+      case 14:
+      case 18:
+        return std::nullopt;
+      default:
+        return QueryEntrustValue(u, tag);
+    }
+  });
+}
+
+void TRCCommnGrid::InsertTopRow(StringGrid& grid, const std::function<Value(int)>& valueOf) {
   StringGrid::UpdateBatch batch(grid);
   try {
     const int noCol = grid.columnByName("EntrustNo");
     if (noCol >= 0 && !grid.cell(noCol, 1).empty()) grid.insertRows(1, 1);
-    writeRow(grid, 1, [&](int tag) -> Value {
-      switch (tag) {
-        case 0:
-          return text(u, "entrust_time");
-        case 1:
-          return text(u, "entrust_no");
-        case 2:
-          return text(u, "contract_code");
-        case 3:
-          return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-        case 4:
-          return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-        case 5:
-          return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-        case 6:
-          return FormatInt(integer(u, "entrust_amount"));
-        case 7:
-          return std::string("0");
-        case 8:
-          return std::string("0.00");
-        case 9:
-          return EntrustStatusText(text(u, "entrust_status"),
-                                   GetDictPrompt("entrust_status", text(u, "entrust_status")));
-        case 10:
-          return FormatNumber("%.2f", number(u, "hold_balance"));
-        case 11:
-          return HedgeZeroOneText(intOrZero(text(u, "hedge_type")));
-        case 13:
-          return GetDictPrompt("forceclose_reason", text(u, "forceclose_reason"));
-        case 15:
-          return EntrustPropName(text(u, "futu_entrust_prop"));
-        case 16:
-          return WeaveTypeName(text(u, "weave_type"));
-        case 17:
-          return trimmed(u, "arbitrage_code");
-        default:
-          return std::nullopt;
-      }
-    });
+    writeRow(grid, 1, valueOf);
     grid.setRow(1);
   } catch (const std::exception&) {
   }

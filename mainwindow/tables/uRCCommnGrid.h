@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,9 @@ using FundBarSetter = std::function<void(int field, const std::string& text)>;
 // Report kinds of UpdateEntrustByPush.
 inline constexpr int kEntrustReportKind = 2;
 inline constexpr int kBusinessReportKind = 3;
+
+// A column's value by its tag; nothing when the tag has no rule.
+using Value = std::optional<std::string>;
 
 using THoldList = std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>>;
 
@@ -109,6 +113,10 @@ class TRCCommnGrid {
   void FillFundGrid(StringGrid& grid, const std::vector<std::string>& values);
 
  private:
+  // The rules of the pending-orders and the order-query tables by column tag.
+  Value EntrustValue(TBizUnpacker& u, int tag) const;
+  Value QueryEntrustValue(TBizUnpacker& u, int tag) const;
+  void InsertTopRow(StringGrid& grid, const std::function<Value(int)>& valueOf);
   std::string Price(std::string_view code, double value) const;
   void WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h);
   // The 13 fund values in the recomputed list's order.

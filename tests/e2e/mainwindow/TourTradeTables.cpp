@@ -2,20 +2,20 @@
 // the fund bar and the grid appearance dialog.
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QTabWidget>
 
 #include "dialogs/info/ufrmLogView.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
-#include "tradelink/threads/uLogWriter.h"
-#include <QComboBox>
-#include <QListWidget>
 #include "e2e/mainwindow/TourFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
 namespace {
@@ -29,20 +29,7 @@ TEST_F(GuiTour, TradeTables) {
   tables.chkShowBusiness()->click();
   tables.chkShowHold()->click();
 
-  TEntrustRecord r;
-  ClearEntrust(r);
-  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
-  SetEntrustToken(r, SessionToken(form_->Session()));
-  platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(form_->Session()));
-  platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
-  platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
-  platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
-  platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
-  platform::writeFixed(r.entrust_amount, sizeof r.entrust_amount, "2");
-  platform::writeFixed(r.hedge_type, sizeof r.hedge_type, "0");
-  platform::writeFixed(r.futu_exch_type, sizeof r.futu_exch_type, "F3");
-  platform::writeFixed(r.futures_account, sizeof r.futures_account, "TC-F3");
-  r.futu_entrust_prop = 1;
+  TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, 2);
   form_->Core().Trade()->SendEntrust(r);
   platform::ui::StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !orders.cell(0, 1).empty(); }, 5000));

@@ -8,11 +8,11 @@
 #include <QTableView>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
@@ -78,20 +78,7 @@ class TablesE2E : public MainWindowE2E {
     QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
   void SendOrder(int hands) {
-    TEntrustRecord r;
-    ClearEntrust(r);
-    platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
-    SetEntrustToken(r, SessionToken(form_->Session()));
-    platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(form_->Session()));
-    platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
-    platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
-    platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
-    platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
-    platform::writeFixed(r.entrust_amount, sizeof r.entrust_amount, std::to_string(hands));
-    platform::writeFixed(r.hedge_type, sizeof r.hedge_type, "0");
-    platform::writeFixed(r.futu_exch_type, sizeof r.futu_exch_type, "F3");
-    platform::writeFixed(r.futures_account, sizeof r.futures_account, "TC-F3");
-    r.futu_entrust_prop = 1;
+    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
     form_->Core().Trade()->SendEntrust(r);
   }
 };
