@@ -21,6 +21,8 @@
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uMainTablesHost.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -143,6 +145,8 @@ void TfrmMain::BuildPanels() {
   shell_ = std::make_unique<TMainShell>(*this);
   pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
   pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
+  tablesHost_ = std::make_unique<TMainTablesHost>(*this);
+  tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, panels_.pnlFrontFund, *tablesHost_);
 }
 
 TPluginHostHooks TfrmMain::PluginHostHooks() {
@@ -250,6 +254,7 @@ void TfrmMain::CloseMainForm() {
   const std::filesystem::path& userDir = steps_->UserDir();
   if (userDir.empty()) return;
   if (pricePagesLoaded_) prices_->SaveStyles();
+  tables_->SaveStyles();
   SaveFormLayout();
   for (const char* name : {"bill.prn", "F1AC.dat", "F2AC.dat", "F3AC.dat", "F4AC.dat"}) {
     std::error_code ec;
@@ -396,6 +401,7 @@ void TfrmMain::QueryBill(std::string_view key) { steps_->QueryBill(key); }
 void TfrmMain::QueryBailInfo(std::string_view positionStr) { steps_->QueryBailInfo(positionStr); }
 
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  ApplyTableSettings(settings);
   resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
          settings.Layout.Height > 0 ? settings.Layout.Height : height());
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -488,5 +494,42 @@ void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer();
 void TfrmMain::HandOverToVip() { shell_->Timers().HandOverToVip(); }
 void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }
 void TfrmMain::NUpdateClick() { shell_->NUpdateClick(); }
+
+// ---- Trade tables (mainwindow/tables)
+
+ITradeGridFillers& TfrmMain::Grids() { return tables_ ? static_cast<ITradeGridFillers&>(*tables_) : grids_; }
+int TfrmMain::ActiveTradePage() const { return tables_->ActiveTradePage(); }
+void TfrmMain::QueryFund() { tables_->QueryFund(); }
+bool TfrmMain::OnlyCancellableShown() const { return tables_->OnlyCancellableShown(); }
+bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked(); }
+bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
+void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
+void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                                   const void* record, std::string_view businessTotal, std::string_view status) {
+  tables_->UpdateEntrustByPush(page, entrustNo, onlyCancellable, kind, record, businessTotal, status);
+}
+void TfrmMain::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
+  tables_->AddBusinessByPush(page, record);
+}
+void TfrmMain::FillHoldGrids() { tables_->FillHoldGrids(); }
+void TfrmMain::UpdateHoldRows(const std::vector<std::string>& rows) { tables_->UpdateHoldRows(rows); }
+void TfrmMain::FillFundGrid(const std::vector<std::string>& values) { tables_->FillFundGrid(values); }
+void TfrmMain::SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) {
+  tables_->SetEntrustStatusCell(page, entrustNo, statusText);
+}
+bool TfrmMain::FrontFundVisible() const { return tables_->FrontFundVisible(); }
+void TfrmMain::ShowFrontFund(TBizUnpacker& unpacker) { tables_->ShowFrontFund(unpacker); }
+void TfrmMain::btnRefreshClick() { tables_->btnRefreshClick(); }
+void TfrmMain::QueryEntrusts() { tables_->QueryEntrusts(""); }
+void TfrmMain::RestoreTradeViewOptions() { tables_->RestoreTradeViewOptions(); }
+void TfrmMain::CountFundBarRefresh() { tables_->CountFundBarRefresh(); }
+
+void TfrmMain::ApplyTableSettings(const TTradeSettings& settings) {
+  tables_->ApplyTradeSettings(settings);
+  if (steps_->UserDir().empty()) return;
+  TClientParams params;
+  ReadClientParams(programFolder_ / kClientIniFile, params);
+  tables_->InitTradeWindow(CommFiledFlags(params));
+}
 
 }  // namespace fxdesk

@@ -32,6 +32,8 @@ class TTradeCore;
 class TPricePages;
 class TLoginSteps;
 class TMainShell;
+class TTradeTables;
+class TMainTablesHost;
 struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
@@ -122,11 +124,11 @@ class TfrmMain : public QMainWindow,
   TSessionRecord& Session() override { return session_; }
   TROperator& Operator() override { return operator_; }
   TSharedLists& Lists() override { return lists_; }
-  ITradeGridFillers& Grids() override { return grids_; }
+  ITradeGridFillers& Grids() override;
   platform::WindowHandle Handle() const override { return handle(); }
   bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
-  int ActiveTradePage() const override { return kTradePageOrders; }
-  void QueryFund() override {}
+  int ActiveTradePage() const override;
+  void QueryFund() override;
   void QueryHold(std::string_view /*positionKey*/) override {}
   int TradeLinkState() const override;
   void AddToReconnectQueue(std::string_view link) override;
@@ -198,6 +200,28 @@ class TfrmMain : public QMainWindow,
   // The price pages filled after the log-in: self-select lists, exchange
   // pages from the contract list, style files.
   void LoadPricePages();
+  // ---- Trade tables, fund bar and trade sounds (mainwindow/tables)
+  TTradeTables& Tables() { return *tables_; }
+  bool OnlyCancellableShown() const override;
+  bool ShowBusinessChecked() const override;
+  bool BusinessDetailsChecked() const override;
+  void PlayTradeSound(char entrustStatus) override;
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind, const void* record,
+                           std::string_view businessTotal, std::string_view status) override;
+  void AddBusinessByPush(int page, const TBusinessReportRecord& record) override;
+  void FillHoldGrids() override;
+  void UpdateHoldRows(const std::vector<std::string>& rows) override;
+  void FillFundGrid(const std::vector<std::string>& values) override;
+  void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override;
+  bool FrontFundVisible() const override;
+  void ShowFrontFund(TBizUnpacker& unpacker) override;
+  void btnRefreshClick() override;
+  void QueryEntrusts() override;
+  // Post-login steps 103 and 105.
+  void RestoreTradeViewOptions();
+  void CountFundBarRefresh();
+  // The sounds, fund bar and trade window set-up from ZiZizuv.ini (step 100).
+  void ApplyTableSettings(const TTradeSettings& settings);
 
   // Messages still queued for other windows (pending system messages).
   std::vector<std::string> PendingMessages() const { return pendingMessages_; }
@@ -250,6 +274,8 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TEntryPanel> entryPanel_;
   std::unique_ptr<TMainShell> shell_;
   std::unique_ptr<TPluginHost> pluginHost_;
+  std::unique_ptr<TMainTablesHost> tablesHost_;
+  std::unique_ptr<TTradeTables> tables_;
 };
 
 // The single main window while it exists, else null.

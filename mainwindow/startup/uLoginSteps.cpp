@@ -177,9 +177,11 @@ void TLoginSteps::RunStep(std::int32_t code) {
       ShowSysMsgStep();
       break;
     case 103:
+      main_.RestoreTradeViewOptions();
       MakeWindowVisible();
       break;
     case 105:
+      main_.CountFundBarRefresh();
       PostNextStep();
       break;
     case 1510:

@@ -69,6 +69,15 @@ struct PendingPush {
   std::string body;
 };
 
+// One fill as the fill queries list it.
+struct SimFillRow {
+  std::string account, businessNo, contract, bs, direction;
+  std::int32_t entrustNo = 0;
+  double price = 0;
+  std::int32_t hands = 0;
+  std::int32_t time = 0;
+};
+
 struct OrderWorld {
   std::int32_t nextNo = 1001;
   std::int32_t nextFill = 1;
@@ -77,6 +86,7 @@ struct OrderWorld {
   // account -> (contract, long "1" / short "2", hedge) -> position
   std::map<std::string, std::map<std::tuple<std::string, std::string, std::string>, SimPosition>> positions;
   std::map<std::string, SimFund> funds;
+  std::vector<SimFillRow> fills;  // in fill order
 };
 
 SimWorlds<OrderWorld> registry;
@@ -326,6 +336,8 @@ int MatchSimOrders(FxSim& sim) {
         o.filled += hands;
         o.status = o.filled == o.amount ? '8' : '7';
         Book(*w, *c, o, opposite, hands);
+        w->fills.push_back({o.account, std::string("B").append(std::to_string(w->nextFill)), o.contract, o.bs,
+                            o.direction, o.no, opposite, hands, 93001});
         pushes.push_back(
             {o.session, fxdesk::FN_BUSINESS_REPORT, FillReport(o, w->nextFill++, opposite, hands)});
       }
@@ -603,6 +615,68 @@ void RegisterSimFundAnswer(FxSim& sim) {
               floating, margin, 0.0, margin, margin, floating, floating});
     a.Ok(t.Pack(TBizFormat::Biz2));
   });
+  RegisterSimFillQueries(sim);
+}
+
+void RegisterSimFillQueries(FxSim& sim) {
+  auto world = WorldOf(sim);
+  if (!world) return;
+  // Single fills (mode 0) or sums by order (1), by price (2) and by contract
+  // (3, and every 1506 query), paged by position_str.
+  auto answer = [&sim, world](const SimRequest& r, SimAnswer& a, int mode) {
+    std::lock_guard lock(sim.StateMutex());
+    const std::string account = r.ValueOr("fund_account");
+    std::vector<SimFillRow> rows;
+    for (const SimFillRow& f : world->fills) {
+      if (f.account != account) continue;
+      auto same = [&](const SimFillRow& g) {
+        switch (mode) {
+          case 1:
+            return g.entrustNo == f.entrustNo;
+          case 2:
+            return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction &&
+                   g.price == f.price;
+          case 3:
+            return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction;
+          default:
+            return false;
+        }
+      };
+      auto it = std::find_if(rows.begin(), rows.end(), same);
+      if (it == rows.end()) {
+        rows.push_back(f);
+        if (mode == 3) rows.back().entrustNo = 0;
+        continue;
+      }
+      it->price = (it->price * it->hands + f.price * f.hands) / (it->hands + f.hands);
+      it->hands += f.hands;
+    }
+    SimTable t({{"futu_business_no"},
+                {"entrust_no", 'I'},
+                {"contract_code"},
+                {"entrust_bs"},
+                {"futures_direction"},
+                {"futu_business_price", 'F', 0, 3},
+                {"business_amount", 'F', 0, 0},
+                {"business_time", 'I'},
+                {"frozen_fare", 'F', 0, 2},
+                {"position_str"}});
+    const std::string key = mode == 3 ? std::string() : r.ValueOr("position_str");
+    const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
+    std::size_t index = key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::atoi(key.c_str()));
+    for (const SimFillRow& f : page)
+      t.AddRow({mode == 0 ? f.businessNo : std::string(), f.entrustNo, f.contract, f.bs, f.direction, f.price,
+                static_cast<double>(f.hands), mode == 0 ? f.time : 0, 0.0, std::to_string(++index)});
+    a.Ok(t.Pack(TBizFormat::Biz2));
+  };
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [answer](const SimRequest& r, SimAnswer& a) {
+    answer(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
+  });
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_MODE, [answer](const SimRequest& r, SimAnswer& a) {
+    answer(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
+  });
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_CODE,
+                 [answer](const SimRequest& r, SimAnswer& a) { answer(r, a, 3); });
 }
 
 }  // namespace fxsim

@@ -25,6 +25,9 @@ int ConfirmSimCancels(FxSim& sim, int max = 0);
 // margin follow the fills and the current quotes. Not part of the catalogue
 // answers, which leave 634101 unanswered.
 void RegisterSimFundAnswer(FxSim& sim);
+// The fill queries (634104, 634109 and 1506) from the same book; the fund
+// answer's registration adds them.
+void RegisterSimFillQueries(FxSim& sim);
 // Puts a position into an account's book as if it had been opened today at
 // `price` (tests and demo accounts).
 void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,

@@ -99,7 +99,8 @@ void TProcessRecvData::StoreFundSnapshot(TFundValues& fund, TBizUnpacker& u) {
   fund.fetch_balance = f("fetch_balance");
   fund.real_drop = f("real_drop");
   fund.real_drop_float = f("real_drop_float");
-  // hold_profit and hold_profit_float are recomputed from the quotes.
+  fund.hold_profit = f("hold_profit");
+  fund.hold_profit_float = f("hold_profit_float");
   fund.bail_balance = f("bail_balance");
   fund.real_hold_balanceA = f("real_hold_balanceA");
   fund.pre_rights_balance = f("pre_rights_balance");

@@ -32,6 +32,10 @@ struct TFundValues {
   double frozen_fare = 0;
   double bail_balance = 0;
   double exch_bail_balance = 0;
+  // The position profits of the last fund answer (the quotes recompute them
+  // between answers).
+  double hold_profit = 0;
+  double hold_profit_float = 0;
 };
 
 struct TSharedLists {

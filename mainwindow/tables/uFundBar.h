@@ -1,0 +1,84 @@
+#pragma once
+// The fund bar (pnlFrontFund): up to 16 labelled read-only fields with the
+// account figures of the last fund answer or of the recomputed figures, in
+// the order and colours the user chose, scrolled sideways one slot at a time.
+
+#include <QObject>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class TBizUnpacker;
+
+namespace fxdesk {
+
+struct TFundBarField {
+  const char* edit;   // control name
+  const char* label;  // caption, trimmed
+  int kind;           // 0 single colour, 1 sign, 2 risk
+  int blanks;         // blanks before the caption
+};
+extern const std::array<TFundBarField, 16> kFundBarFields;
+
+inline constexpr int kFundBarFieldWidth = 170;
+inline constexpr int kFundBarSlot = kFundBarFieldWidth + 3 + 1 + 3;  // 177
+inline constexpr int kFundBarHeight = 40;
+
+// The default colour entry of a field.
+std::string DefaultFundBarColor(int field);
+// The colour a field's text takes by its colour entry (see SetFundBarField).
+std::string FundBarColorName(int field, std::string_view entry, std::string_view text);
+// The field numbers of a FrontFundConf text that the flags allow, in order.
+std::vector<int> FundBarLayoutFields(std::string_view conf, bool feeFlag, bool exchRiskFlag);
+
+class TFundBar : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TFundBar(QWidget* pnlFrontFund);
+
+  QWidget* Panel() const { return panel_; }
+  QLineEdit* FundBarEdit(int field) const;
+  QLabel* FundBarLabel(int field) const;
+
+  // Settings of the bar (FOperator.FrontFundConf and FrontFundColor) and the
+  // fee and exchange-risk flags.
+  std::string FrontFundConf;
+  std::string FrontFundColor;
+  bool FeeFlag = false;
+  bool ExchRiskFlag = false;
+
+  void LayoutFundBar();
+  void SetFundBarField(int field, const std::string& text);
+  void ShowFrontFund(TBizUnpacker& u);
+  // Colours every field's present text again by the colour entries.
+  void Recolor();
+  std::vector<QWidget*> Separators() const { return separators_; }
+
+  // Menu handlers; refresh and customising call out.
+  std::function<void()> OnRefresh;
+  std::function<bool(TFundBar&)> OnCustomise;  // true when the settings changed
+  void mniFrontFundRefreshClick();
+  void mniFrontFundConfClick();
+  void mniMoveLeftClick();
+  void mniMoveRightClick();
+  QMenu* PopupMenu() const { return pmFrontFund_; }
+
+ private:
+  std::vector<int> ListedFields() const;
+
+  QWidget* panel_;
+  std::array<QLineEdit*, 16> edits_{};
+  std::array<QLabel*, 16> labels_{};
+  std::vector<QWidget*> separators_;
+  QMenu* pmFrontFund_ = nullptr;
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,66 @@
+#include "mainwindow/tables/uMainTablesHost.h"
+
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/TextCodec.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/records/uSessionRecord.h"
+
+namespace fxdesk {
+
+TRequestHeader TMainTablesHost::NewRequestHeader() {
+  const TSessionRecord& s = main_.Session();
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, sizeof h.fund_account, SessionFundAccount(s));
+  SetScrambledPassword(h, SessionPassword(s));
+  platform::writeFixed(h.op_station, sizeof h.op_station, SessionOpStation(s));
+  SetScrambledToken(h, SessionToken(s));
+  return h;
+}
+
+void TMainTablesHost::SendQuery(std::int32_t functionNo, const TRequestHeader& h) {
+  TFuturesR4Comm* trade = main_.Core().Trade();
+  if (trade == nullptr) return;
+  switch (functionNo) {
+    case 634103:
+      trade->QueryEntrusts(h);
+      break;
+    case 634109:
+      trade->QueryBusiness(h);
+      break;
+    case 1506:
+      trade->QueryBusinessByCode(h);
+      break;
+    case 634101:
+      trade->QueryFund(h);
+      break;
+    case 404:
+      trade->QueryCurrents(h);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMainTablesHost::SendBankTransferQuery(std::string_view /*position*/) {
+  // The transfer-request query pages by the position its link keeps.
+  if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryTransferRequests(main_.Session());
+}
+
+void TMainTablesHost::ShowWaitingAnswer(std::int32_t functionNo) { main_.ShowWaitingAnswer(functionNo); }
+void TMainTablesHost::RefreshHolds() { main_.RefreshHolds(); }
+const THoldList& TMainTablesHost::HoldList() { return main_.Lists().FHoldList; }
+int TMainTablesHost::PriceDecimals(std::string_view code) { return main_.GetPriceDecimals(code); }
+const TMemDB* TMainTablesHost::Dictionary() { return &main_.Core().Dictionary(); }
+std::filesystem::path TMainTablesHost::UserDir() { return main_.Steps().UserDir(); }
+bool TMainTablesHost::FundBarShown() { return main_.Operator().ShowFundOnTop != 0; }
+bool TMainTablesHost::BankTransferAllowed() { return main_.Operator().BankTransferAllowed != 0; }
+bool TMainTablesHost::LockHoldShowing() {
+  IEntryDialog* lock = main_.LockHoldWindow();
+  return lock != nullptr && lock->IsShowing();
+}
+bool TMainTablesHost::GroupPluginActive() { return main_.GroupPluginActive(); }
+
+}  // namespace fxdesk

@@ -1,0 +1,126 @@
+#pragma once
+// TRCCommnGrid: fills and styles every trade grid. Each grid carries its
+// paging state itself: Hint, the position_str of the last answer row written,
+// and Tag, non-zero when the next answer is a following page to append.
+// Columns are found by their tag, so users may move and hide them freely.
+// Main thread only.
+
+#include <QColor>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TBizUnpacker;
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+class TMemDB;
+struct THoldsinfo;
+struct TEntrustReportRecord;
+struct TBusinessReportRecord;
+
+using platform::ui::StringGrid;
+
+// The paging state kept on the grid.
+std::string GridHint(const StringGrid& grid);
+void SetGridHint(StringGrid& grid, std::string_view hint);
+int GridTag(const StringGrid& grid);
+void SetGridTag(StringGrid& grid, int tag);
+
+// The fund-bar fields by number (lbledtPreRightsBalance 0 … lbledtExchRisk 15).
+using FundBarSetter = std::function<void(int field, const std::string& text)>;
+
+// Report kinds of UpdateEntrustByPush.
+inline constexpr int kEntrustReportKind = 2;
+inline constexpr int kBusinessReportKind = 3;
+
+// A column's value by its tag; nothing when the tag has no rule.
+using Value = std::optional<std::string>;
+
+using THoldList = std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>>;
+
+class TRCCommnGrid {
+ public:
+  explicit TRCCommnGrid(const TMemDB* dictionary) : FDictionary(dictionary) {}
+
+  std::filesystem::path FFolder;  // the user folder
+  const TMemDB* FDictionary = nullptr;
+  // Decimals of a contract's price step (-1 unknown).
+  std::function<int(std::string_view code)> PriceDecimals;
+  // The fund bar's field setter (FillFundGrid updates the bar).
+  FundBarSetter SetFundBarField;
+  // Asks the next page of the bank transfers.
+  std::function<void()> QueryBankTransfers;
+  // FCommFiledFlags: [1] the fee row, [2] the exchange-risk row.
+  std::array<std::uint8_t, 4> Flags{};
+
+  // ---- styles and export
+  static std::string GetStyleName(std::string_view name);
+  std::filesystem::path StylePath(const StringGrid& grid) const;
+  void UpgradeEntrustStyle(StringGrid& grid);
+  void LoadTableGridStyle(StringGrid& grid, std::uint8_t feeFlag);
+  void SaveTableGridStyle(StringGrid& grid);
+  // The export's file name of a grid; empty when the grid has none.
+  static std::string ExportFileName(std::string_view gridName);
+  // -1 no export name, 0 cancelled or failed (error says why when failed), 1 written.
+  using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
+  int ExportGridToCsv(StringGrid& grid, const SaveDialog& askFile, std::string& error);
+
+  std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
+  // Order numbers of the cancellable rows, and the greatest of them ("-1"
+  // when none).
+  static std::vector<std::string> ListWithdrawableEntrusts(const StringGrid& grid, std::string& maxEntrustNo);
+
+  // ---- fillers
+  // Picks the filler by fill number; a failure inside ends it quietly.
+  void FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo);
+  void FillEntrustGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillQueryEntrustGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillBusinessGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillCurrentsGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillHisEntrustGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillHisBusinessGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillAppointmentGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u);
+  void FillPreEntrustGrid(StringGrid& grid);
+
+  void InsertEntrustRow(StringGrid& grid, TBizUnpacker& u);
+  void InsertQueryEntrustRow(StringGrid& grid, TBizUnpacker& u);
+  // record: a TEntrustReportRecord (kind 2) or TBusinessReportRecord (kind 3).
+  void UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo, std::string_view status,
+                           std::string_view businessTotal, const void* record, int page, int kind,
+                           bool onlyCancellable);
+  void AddBusinessByPush(StringGrid& grid, const TBusinessReportRecord& r);
+
+  void FillHoldGrid(StringGrid& grid, const THoldList& list);
+  void UpdateHoldRows(StringGrid& grid, const THoldList& list, const std::vector<std::string>& changed);
+  void InitFundGridLabels(StringGrid& grid);
+  void FillFundAnswer(StringGrid& grid, TBizUnpacker& u);
+  // The thirteen recomputed values as decimal texts; nothing changes when one
+  // of them is not a number.
+  void FillFundGrid(StringGrid& grid, const std::vector<std::string>& values);
+
+ private:
+  // The rules of the pending-orders and the order-query tables by column tag.
+  Value EntrustValue(TBizUnpacker& u, int tag) const;
+  Value QueryEntrustValue(TBizUnpacker& u, int tag) const;
+  void InsertTopRow(StringGrid& grid, const std::function<Value(int)>& valueOf);
+  std::string Price(std::string_view code, double value) const;
+  void WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h);
+  // The 13 fund values in the recomputed list's order.
+  void WriteFundValues(StringGrid& grid, const std::array<double, 13>& v);
+};
+
+}  // namespace fxdesk

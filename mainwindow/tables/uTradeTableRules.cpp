@@ -1,0 +1,110 @@
+#include "mainwindow/tables/uTradeTableRules.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/TextUtil.h"
+#include "tradelink/records/uBusinessToolKit.h"
+
+namespace fxdesk {
+
+bool IsCancellableStatus(char status) {
+  return status != '\0' && kCancellableStatuses.find(status) != std::string_view::npos;
+}
+
+std::string EntrustStatusText(std::string_view statusCode, std::string_view dictPrompt) {
+  std::string text = TBusinessToolKit::OrderStatusText(platform::trimView(statusCode));
+  return text.empty() ? std::string(dictPrompt) : text;
+}
+
+bool IsCancellableStatusText(std::string_view text) {
+  const std::string_view t = platform::trimView(text);
+  if (t.empty()) return false;
+  for (char c : kCancellableStatuses)
+    if (TBusinessToolKit::OrderStatusText(std::string_view(&c, 1)) == t) return true;
+  return false;
+}
+
+namespace {
+int codeOf(std::string_view code) { return platform::parseInt32(platform::trimView(code)).value_or(0); }
+}  // namespace
+
+std::string EntrustPropName(std::string_view code) {
+  static constexpr std::array<const char*, 8> names{"限价单",       "市价单",       "止损定单", "止盈定单",
+                                                    "限价止损定单", "限价止盈定单", "止损",     "组合定单"};
+  const int n = codeOf(code);
+  return n >= 0 && n < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(n)] : "限价单";
+}
+
+std::string WeaveTypeName(std::string_view code) {
+  static constexpr std::array<const char*, 10> names{
+      "基本订单",     "套利定单", "组合定单", "批量定单",   "期权执行申请定单",
+      "双边报价定单", "互换订单", "跨期套利", "跨品种套利", "期权垂直买权套利"};
+  const int n = codeOf(code);
+  return n >= 0 && n < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(n)] : "基本订单";
+}
+
+std::string HedgeZeroOneText(int hedge) {
+  if (hedge == 0) return "投机";
+  if (hedge == 1) return "套保";
+  return {};
+}
+
+std::string BusinessTimeText(std::string_view time) {
+  std::string t(platform::trimView(time));
+  if (t.size() < 6) t.insert(0, 6 - t.size(), '0');
+  if (t == "000000") return {};
+  return t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 2);
+}
+
+std::optional<double> AveragePrice(double businessBalance, double businessAmount, double amountPerHand,
+                                   double minAmount) {
+  if (businessAmount < minAmount) return 0.0;
+  if (amountPerHand == 0) return std::nullopt;
+  const double v = businessBalance / businessAmount / amountPerHand * 10000.0;
+  if (!std::isfinite(v)) return std::nullopt;
+  return std::nearbyint(v) / 10000.0;  // the default rounding mode is to nearest, ties to even
+}
+
+std::string FormatNumber(const char* pattern, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, value);
+  return buf;
+}
+
+std::string FormatInt(long long value) { return std::to_string(value); }
+
+std::string TrimmedNumber(const char* pattern, double value) {
+  return platform::trimBlanks(FormatNumber(pattern, value));
+}
+
+std::string RiskRateText(double margin, double equity) {
+  if (std::fabs(equity) < 0.001) return "0.00%";
+  if (equity < -0.001) return "999999%";
+  const double rate = margin / equity * 100.0;
+  if (!std::isfinite(rate)) return "0.00%";
+  return FormatNumber("%.2f", rate) + "%";
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  const std::string t(platform::trimView(text));
+  if (t.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == nullptr || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QColor BuySellColor(std::string_view text) {
+  if (text.find("买") != std::string_view::npos) return kColorMaroon;
+  if (text.find("卖") != std::string_view::npos) return kColorGreen;
+  return Qt::black;
+}
+
+QColor ProfitColor(std::string_view text) {
+  return ParseNumber(text).value_or(0.0) + 0.0001 > 0 ? kColorRed : kColorGreen;
+}
+
+}  // namespace fxdesk

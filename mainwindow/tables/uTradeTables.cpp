@@ -1,0 +1,759 @@
+#include "mainwindow/tables/uTradeTables.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWidget>
+#include <chrono>
+#include <cstring>
+
+#include "dialogs/ModalResults.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
+#include "dialogs/views/ufrmGridStyleConfig.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTableColumns.h"
+#include "mainwindow/tables/uTradeTableRules.h"
+#include "mainwindow/tables/uTradeTablesHost.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/Sound.h"
+#include "platform/ui/StringGrid.h"
+#include "tradelink/records/uReportRecords.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace fxdesk {
+
+using platform::ui::Align;
+using platform::ui::AlignLayout;
+
+std::uint32_t ITradeTablesHost::TickCount() {
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+namespace {
+
+constexpr char kParam[] = "Param";
+
+struct TPageDef {
+  const char* name;
+  const char* caption;
+};
+constexpr TPageDef kPages[] = {
+    {"tsEntrust", "F3委托挂单"},      {"tsQueryEntrust", "F4委托查询"}, {"tsQueryBusiness", "F6成交查询"},
+    {"tsQueryFund", "F7资金查询"},    {"tsQueryHold", "F8持仓查询"},    {"tsPreEntrust", "预埋挂单"},
+    {"tsQueryCurrent", "F9流水查询"}, {"tsBankReq", "F10银期转账"},     {"tsQueryBill", "结算单查询"}};
+
+const char* gridName(TTradeGrid g) {
+  switch (g) {
+    case TTradeGrid::AdvGridEntrust:
+      return "AdvGridEntrust";
+    case TTradeGrid::AdvGridQueryEntrust:
+      return "AdvGridQueryEntrust";
+    case TTradeGrid::AdvGridQueryBusin:
+      return "AdvGridQueryBusin";
+    case TTradeGrid::AdvGridQueryBusinF:
+      return "AdvGridQueryBusinF";
+    case TTradeGrid::AdvGridQueryFund:
+      return "AdvGridQueryFund";
+    case TTradeGrid::AdvGridQueryHold:
+      return "AdvGridQueryHold";
+    case TTradeGrid::AdvGridQueryCurrent:
+      return "AdvGridQueryCurrent";
+    case TTradeGrid::AdvGridBankReq:
+      return "AdvGridBankReq";
+    case TTradeGrid::AdvGrid_LockHold:
+      return "AdvGrid_LockHold";
+    case TTradeGrid::AdvGridQueryHisEntrust:
+      return "AdvGridQueryHisEntrust";
+    case TTradeGrid::AdvGridQueryHisBusin:
+      return "AdvGridQueryHisBusin";
+    case TTradeGrid::AdvGridPreService:
+      return "AdvGridPreService";
+  }
+  return "";
+}
+
+AlignLayout* layoutOf(QWidget* w) { return w ? dynamic_cast<AlignLayout*>(w->layout()) : nullptr; }
+
+// A row of controls along the top of a page.
+QWidget* strip(QWidget* page, int height) {
+  auto* s = new QWidget(page);
+  new AlignLayout(s);
+  layoutOf(page)->addWidget(s, Align::Top, height);
+  return s;
+}
+
+}  // namespace
+
+TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
+    : QObject(pnlTrade), host_(host), commnGrid_(nullptr) {
+  setObjectName(QStringLiteral("TradeTables"));
+  commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
+  commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
+  fundBar_ = std::make_unique<TFundBar>(pnlFrontFund);
+  fundBar_->OnRefresh = [this] {
+    fundBarTag_ = 0;
+    QueryFund(false);
+  };
+  fundBar_->OnCustomise = [this](TFundBar& bar) { return CustomiseFundBar(bar); };
+  commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
+    fundBar_->SetFundBarField(field, text);
+  };
+  BuildPages(pnlTrade);
+  tmrRefresh_.setInterval(1000);
+  connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
+  ExportDialog = [this](const std::string& suggested) {
+    const QString file = QFileDialog::getSaveFileName(pgcTrade_, QString(), QString::fromStdString(suggested),
+                                                      QStringLiteral("*.csv"));
+    return std::filesystem::path(file.toStdString());
+  };
+}
+
+TTradeTables::~TTradeTables() { tmrRefresh_.stop(); }
+
+StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows) {
+  auto* grid = new StringGrid(page, fixedRows);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setColumns(TradeGridColumns(name));
+  grid->setSortOnHeaderClick(true);
+  grids_.emplace(name, grid);
+  ConnectGrid(grid);
+  return grid;
+}
+
+void TTradeTables::ConnectGrid(StringGrid* grid) {
+  const std::string name = grid->objectName().toStdString();
+  if (name == "AdvGridQueryHold" || name == "AdvGridQueryHoldF") {
+    grid->setCellColorHook([grid](int row, int col, QColor& color) {
+      const std::string text = grid->cell(col, row);
+      switch (grid->columnTag(col)) {
+        case 1:
+          if (!text.empty()) color = BuySellColor(text);
+          break;
+        case 8:
+        case 9:
+          color = ProfitColor(text);
+          break;
+        case 10:
+          if (text == "套保") color = kColorMaroon;
+          break;
+        default:
+          break;
+      }
+    });
+  } else if (name == "AdvGridQueryFund") {
+    grid->setCellColorHook([](int row, int col, QColor& color) {
+      if (col == 1 && (row == 1 || row == 2)) color = kColorMaroon;
+    });
+  } else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq") {
+    grid->setCellColorHook([grid](int row, int col, QColor& color) {
+      const int tag = grid->columnTag(col);
+      if (tag != 3 && tag != 4) return;
+      const std::string text = grid->cell(col, row);
+      if (!text.empty()) color = BuySellColor(text);
+    });
+  }
+  connect(grid, &StringGrid::cellClicked, this, [this, grid](int row, int) {
+    if (row == 0 || row != grid->rowCount() - 1) return;
+    const int code = grid->columnByName("ContractCode");
+    if (code >= 0 && !grid->cell(code, row).empty()) RequestNextPage(*grid);
+  });
+  connect(grid, &StringGrid::cellRightClicked, this,
+          [this, grid](int row, int) { ShowTradeMenu(grid, row); });
+}
+
+void TTradeTables::BuildPages(QWidget* pnlTrade) {
+  pgcTrade_ = new QTabWidget(pnlTrade);
+  pgcTrade_->setObjectName(QStringLiteral("pgcTrade"));
+  layoutOf(pnlTrade)->addWidget(pgcTrade_, Align::Client);
+  for (const auto& def : kPages) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(def.name));
+    new AlignLayout(page);
+    pgcTrade_->addTab(page, QString::fromUtf8(def.caption));
+    pages_.push_back(page);
+  }
+
+  // F3 委托挂单: the orders, with fills on the right and positions below
+  // when chosen.
+  QWidget* ts = pages_[tpEntrust];
+  QWidget* top = strip(ts, 24);
+  chkShowBusiness_ = new QCheckBox(QStringLiteral("显示成交信息"), top);
+  chkShowBusiness_->setObjectName(QStringLiteral("chkShowBusiness"));
+  layoutOf(top)->addWidget(chkShowBusiness_, Align::Left, 110);
+  chkShowHold_ = new QCheckBox(QStringLiteral("显示持仓信息"), top);
+  chkShowHold_->setObjectName(QStringLiteral("chkShowHold"));
+  layoutOf(top)->addWidget(chkShowHold_, Align::Left, 110);
+  StringGrid* holdF = NewGrid(ts, "AdvGridQueryHoldF");
+  layoutOf(ts)->addWidget(holdF, Align::Bottom, 120);
+  holdF->hide();
+  StringGrid* busiF = NewGrid(ts, "AdvGridQueryBusinF");
+  layoutOf(ts)->addWidget(busiF, Align::Right, 330);
+  busiF->hide();
+  layoutOf(ts)->addWidget(NewGrid(ts, "AdvGridEntrust"), Align::Client);
+  connect(chkShowBusiness_, &QCheckBox::clicked, this, &TTradeTables::chkShowBusinessClick);
+  connect(chkShowHold_, &QCheckBox::clicked, this, &TTradeTables::chkShowHoldClick);
+
+  layoutOf(pages_[tpQueryEntrust])
+      ->addWidget(NewGrid(pages_[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
+
+  QWidget* tb = pages_[tpQueryBusiness];
+  QWidget* modes = strip(tb, 24);
+  const std::pair<const char*, const char*> radios[] = {{"rbBusiDetails", "分笔成交明细"},
+                                                        {"rbBusiEntrust", "按委托汇总"},
+                                                        {"rbBusiPrice", "按成交价位汇总"},
+                                                        {"rbBusiCode", "按合约汇总"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto* rb = new QRadioButton(QString::fromUtf8(radios[i].second), modes);
+    rb->setObjectName(QString::fromLatin1(radios[i].first));
+    layoutOf(modes)->addWidget(rb, Align::Left, 120);
+    radios_[i] = rb;
+    const int mode = static_cast<int>(i);  // 0 details, 1 by order, 2 by price, 3 by contract
+    connect(rb, &QRadioButton::clicked, this, [this, mode](bool checked) {
+      if (checked) QueryBusiness("", mode);
+    });
+  }
+  radios_[0]->setChecked(true);
+  layoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
+
+  StringGrid* fund = NewGrid(pages_[tpQueryFund], "AdvGridQueryFund", 0);
+  fund->setColumns({{"Label1", 0, "", 85},
+                    {"Value1", 1, "", 140, platform::ui::CellAlign::Right},
+                    {"Label2", 2, "", 100},
+                    {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
+  fund->setRowCount(7);
+  fund->view()->setSelectionMode(QAbstractItemView::NoSelection);
+  fund->setColumnColor(0, QColor(240, 240, 240));
+  fund->setColumnColor(2, QColor(240, 240, 240));
+  layoutOf(pages_[tpQueryFund])->addWidget(fund, Align::Client);
+
+  QWidget* th = pages_[tpQueryHold];
+  QWidget* holdTop = strip(th, 24);
+  chkQryHoldByAction_ = new QCheckBox(QStringLiteral("区分投机套保"), holdTop);
+  chkQryHoldByAction_->setObjectName(QStringLiteral("chkQryHoldByAction"));
+  chkQryHoldByAction_->setChecked(true);
+  chkQryHoldByAction_->setEnabled(false);
+  layoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
+  connect(chkQryHoldByAction_, &QCheckBox::clicked, this, &TTradeTables::chkQryHoldByActionClick);
+  layoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
+
+  layoutOf(pages_[tpPreEntrust])
+      ->addWidget(NewGrid(pages_[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
+  layoutOf(pages_[tpQueryCurrent])
+      ->addWidget(NewGrid(pages_[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
+  pgcTrade_->setTabVisible(tpBankReq, false);
+
+  // The trade grids' pop-up menu.
+  pmTrade_ = new QMenu(pgcTrade_);
+  pmTrade_->setObjectName(QStringLiteral("pmTrade"));
+  mniHideCancel_ = pmTrade_->addAction(QStringLiteral("显示可撤"));
+  mniHideCancel_->setObjectName(QStringLiteral("mniHideCancel"));
+  mniHideCancel_->setCheckable(true);
+  connect(mniHideCancel_, &QAction::triggered, this, [this] { mniHideCancelClick(); });
+  mniNExportData_ = pmTrade_->addAction(QStringLiteral("数据导出"));
+  mniNExportData_->setObjectName(QStringLiteral("mniNExportData"));
+  connect(mniNExportData_, &QAction::triggered, this, [this] {
+    if (menuGrid_) mniNExportDataClick(*menuGrid_);
+  });
+  QAction* refresh = pmTrade_->addAction(QStringLiteral("刷新"));
+  refresh->setObjectName(QStringLiteral("mniNRefresh"));
+  connect(refresh, &QAction::triggered, this, [this] { mnuFlashClick(false); });
+  QAction* look = pmTrade_->addAction(QStringLiteral("外观自定义"));
+  look->setObjectName(QStringLiteral("mniNAppearance"));
+  connect(look, &QAction::triggered, this, [this] {
+    if (menuGrid_) mniAppearanceClick(*menuGrid_);
+  });
+
+  // The page keys: hidden items whose short cuts act in the whole window.
+  const std::pair<const char*, Qt::Key> keys[] = {
+      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
+      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
+      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
+  for (int tag = 0; tag < 9; ++tag) {
+    if (keys[tag].second == Qt::Key_unknown) continue;
+    auto* a = new QAction(pnlTrade);
+    a->setObjectName(QString::fromLatin1(keys[tag].first));
+    a->setShortcut(QKeySequence(keys[tag].second));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, tag] { mnuEntrustClick(tag); });
+    pnlTrade->addAction(a);
+  }
+  auto* f5 = new QAction(pnlTrade);
+  f5->setObjectName(QStringLiteral("mnuFlash"));
+  f5->setShortcut(QKeySequence(Qt::Key_F5));
+  f5->setShortcutContext(Qt::WindowShortcut);
+  connect(f5, &QAction::triggered, this, [this] { mnuFlashClick(true); });
+  pnlTrade->addAction(f5);
+
+  connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { RefreshActiveTab(); });
+}
+
+QWidget* TTradeTables::Page(std::string_view name) const {
+  for (QWidget* p : pages_)
+    if (p->objectName().toStdString() == name) return p;
+  return nullptr;
+}
+
+StringGrid* TTradeTables::Grid(std::string_view name) const {
+  const auto it = grids_.find(name);
+  return it == grids_.end() ? nullptr : it->second;
+}
+
+StringGrid* TTradeTables::Grid(TTradeGrid grid) const {
+  const auto it = registered_.find(grid);
+  if (it != registered_.end()) return it->second;
+  return Grid(gridName(grid));
+}
+
+void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
+  if (grid == nullptr) {
+    registered_.erase(id);
+    return;
+  }
+  if (grid->objectName().isEmpty()) grid->setObjectName(QString::fromLatin1(gridName(id)));
+  registered_[id] = grid;
+}
+
+// ------------------------------------------------------------ fillers
+
+void TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t functionNo) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.FillGridByFunction(*grid, u, functionNo);
+}
+
+void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertEntrustRow(*grid, u);
+}
+
+void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertQueryEntrustRow(*grid, u);
+}
+
+int TTradeTables::ActiveTradePage() const { return pgcTrade_->currentIndex(); }
+void TTradeTables::SetActivePage(int page) { pgcTrade_->setCurrentIndex(page); }
+bool TTradeTables::OnlyCancellableShown() const { return mniHideCancel_->isChecked(); }
+bool TTradeTables::ShowBusinessChecked() const { return chkShowBusiness_->isChecked(); }
+bool TTradeTables::BusinessDetailsChecked() const { return radios_[0]->isChecked(); }
+bool TTradeTables::FrontFundVisible() const { return !fundBar_->Panel()->isHidden(); }
+bool TTradeTables::BankTabVisible() const { return pgcTrade_->isTabVisible(tpBankReq); }
+
+void TTradeTables::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                                       const void* record, std::string_view businessTotal,
+                                       std::string_view status) {
+  StringGrid* grid = page == tpEntrust        ? Grid("AdvGridEntrust")
+                     : page == tpQueryEntrust ? Grid("AdvGridQueryEntrust")
+                                              : nullptr;
+  if (grid)
+    commnGrid_.UpdateEntrustByPush(*grid, entrustNo, status, businessTotal, record, page, kind,
+                                   onlyCancellable);
+}
+
+void TTradeTables::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
+  StringGrid* grid = page == tpEntrust         ? Grid("AdvGridQueryBusinF")
+                     : page == tpQueryBusiness ? Grid("AdvGridQueryBusin")
+                                               : nullptr;
+  if (grid) commnGrid_.AddBusinessByPush(*grid, record);
+}
+
+void TTradeTables::FillHoldGrids() {
+  commnGrid_.FillHoldGrid(*Grid("AdvGridQueryHoldF"), host_.HoldList());
+  commnGrid_.FillHoldGrid(*Grid("AdvGridQueryHold"), host_.HoldList());
+}
+
+void TTradeTables::UpdateHoldRows(const std::vector<std::string>& rows) {
+  commnGrid_.UpdateHoldRows(*Grid("AdvGridQueryHoldF"), host_.HoldList(), rows);
+  commnGrid_.UpdateHoldRows(*Grid("AdvGridQueryHold"), host_.HoldList(), rows);
+}
+
+void TTradeTables::FillFundGrid(const std::vector<std::string>& values) {
+  commnGrid_.FillFundGrid(*Grid("AdvGridQueryFund"), values);
+}
+
+void TTradeTables::SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) {
+  StringGrid* grid = page == tpEntrust        ? Grid("AdvGridEntrust")
+                     : page == tpQueryEntrust ? Grid("AdvGridQueryEntrust")
+                                              : nullptr;
+  if (grid == nullptr) return;
+  const int no = grid->columnByName("EntrustNo");
+  const int status = grid->columnByName("Status");
+  if (no < 0 || status < 0) return;
+  for (int row = 1; row < grid->rowCount(); ++row)
+    if (grid->cell(no, row) == entrustNo) {
+      grid->setCell(status, row, statusText);
+      return;
+    }
+}
+
+void TTradeTables::ShowFrontFund(TBizUnpacker& u) { fundBar_->ShowFrontFund(u); }
+
+void TTradeTables::PlayTradeSound(char status) {
+  sounds_.PlayTradeSound(status, platform::ui::soundService());
+}
+
+// ------------------------------------------------------------ queries
+
+void TTradeTables::QueryEntrusts(std::string_view position) {
+  TRequestHeader h = host_.NewRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  const bool onlyCancellable = ActiveTradePage() == tpEntrust && mniHideCancel_->isChecked();
+  platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
+                       onlyCancellable ? kCancellableFilter : kAllStatusFilter);
+  host_.SendQuery(634103, h);
+  host_.ShowWaitingAnswer(634103);
+}
+
+void TTradeTables::QueryBusiness(std::string_view position, int mode) {
+  TRequestHeader h = host_.NewRequestHeader();
+  if (mode == 3) {
+    platform::writeFixed(h.position_str, sizeof h.position_str, "999999");
+    h.query_mode = 3;
+    host_.SendQuery(1506, h);
+    return;
+  }
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  h.query_mode = mode < 3 ? mode : 0;
+  host_.SendQuery(634109, h);
+  host_.ShowWaitingAnswer(634104);
+}
+
+void TTradeTables::QueryFund(bool waitingText) {
+  host_.SendQuery(634101, host_.NewRequestHeader());
+  if (waitingText && ActiveTradePage() == tpQueryFund) host_.ShowWaitingAnswer(634101);
+}
+
+void TTradeTables::QueryCurrents(std::string_view position) {
+  TRequestHeader h = host_.NewRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  host_.SendQuery(404, h);
+  host_.ShowWaitingAnswer(404);
+}
+
+void TTradeTables::QueryBankTransfers() {
+  StringGrid* grid = Grid(TTradeGrid::AdvGridBankReq);
+  host_.SendBankTransferQuery(grid ? GridHint(*grid) : std::string());
+  host_.ShowWaitingAnswer(1012);
+}
+
+int TTradeTables::BusinessMode() const {
+  if (radios_[1]->isChecked()) return 1;
+  if (radios_[2]->isChecked()) return 2;
+  if (radios_[3]->isChecked()) return 3;
+  return 0;
+}
+
+// ------------------------------------------------------------ commands
+
+void TTradeTables::PageQueries(int page) {
+  switch (page) {
+    case tpEntrust:
+      QueryEntrusts("");
+      if (chkShowBusiness_->isChecked()) QueryBusiness("", 0);
+      if (chkShowHold_->isChecked()) host_.RefreshHolds();
+      break;
+    case tpQueryEntrust:
+      QueryEntrusts("");
+      break;
+    case tpQueryBusiness:
+      QueryBusiness("", BusinessMode());
+      break;
+    case tpQueryFund:
+      QueryFund();
+      break;
+    case tpQueryHold:
+      if (!host_.LockHoldShowing()) host_.RefreshHolds();
+      break;
+    case tpQueryCurrent:
+      QueryCurrents("0");
+      break;
+    case tpBankReq:
+      QueryFund();
+      QueryBankTransfers();
+      break;
+    default:
+      break;
+  }
+}
+
+void TTradeTables::RefreshActiveTab() {
+  const int page = ActiveTradePage();
+  host_.LayoutEntryArea(page);
+  PageQueries(page);
+  refreshTag_ = 0;
+  lastQueryTick_ = host_.TickCount();
+  anyQuery_ = true;
+}
+
+void TTradeTables::mnuFlashClick(bool withSender) {
+  if (withSender && anyQuery_ && host_.TickCount() - lastQueryTick_ < 100) {
+    platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作信息",
+                             platform::ui::MsgIcon::Warning);
+    return;
+  }
+  if (host_.GroupPluginActive()) {
+    host_.SendPluginRefresh();
+    return;
+  }
+  if (host_.FundBarShown()) QueryFund();
+  RefreshActiveTab();
+  host_.RefreshEntryInfo();
+}
+
+void TTradeTables::mnuEntrustClick(int tag) {
+  if ((tag == 0 || tag == 1) && host_.GroupPluginActive()) {
+    host_.SendPluginHotKey(tag == 0 ? "F3" : "F4");
+    return;
+  }
+  static constexpr int pages[] = {tpEntrust,   tpQueryEntrust, tpQueryBusiness, tpQueryFund,
+                                  tpQueryHold, tpQueryCurrent, tpBankReq,       tpQueryBill};
+  if (tag == 8) {
+    host_.ClearEntryInput();
+    return;
+  }
+  if (tag < 0 || tag > 7) return;
+  if (tag == 6 && !host_.BankTransferAllowed()) {
+    mnuFlashClick(true);
+    return;
+  }
+  const QSignalBlocker block(pgcTrade_);
+  SetActivePage(pages[tag]);
+  mnuFlashClick(true);
+}
+
+void TTradeTables::SwitchTradePage(std::string_view key) {
+  static constexpr std::pair<std::string_view, int> keys[] = {{"F3", 0}, {"F4", 1}, {"F6", 2}, {"F7", 3},
+                                                              {"F8", 4}, {"F9", 5}, {"F10", 6}};
+  for (const auto& [k, tag] : keys)
+    if (k == key) {
+      const QSignalBlocker block(pgcTrade_);
+      SetActivePage(tag == 5 ? tpQueryCurrent : tag == 6 ? tpBankReq : tag);
+      mnuFlashClick(false);
+      return;
+    }
+  if (key == "F5") mnuFlashClick(false);
+}
+
+bool TTradeTables::CheckQueryFrequency() {
+  const std::uint32_t now = host_.TickCount();
+  if (anyQuery_ && now - lastQueryTick_ < 250) {
+    platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
+                             platform::ui::MsgIcon::Warning);
+    return false;
+  }
+  lastQueryTick_ = now;
+  anyQuery_ = true;
+  return true;
+}
+
+void TTradeTables::RequestNextPage(StringGrid& grid) {
+  const std::string hint = GridHint(grid);
+  if (hint.empty() || !CheckQueryFrequency()) return;
+  const std::string name = grid.objectName().toStdString();
+  const int page = ActiveTradePage();
+  bool asked = true;
+  if (page == tpEntrust && name == "AdvGridEntrust")
+    QueryEntrusts(hint);
+  else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())
+    QueryBusiness(hint, 0);
+  else if (page == tpQueryEntrust && name == "AdvGridQueryEntrust")
+    QueryEntrusts(hint);
+  else if (page == tpQueryBusiness && name == "AdvGridQueryBusin")
+    QueryBusiness(hint, BusinessMode());
+  else if (page == tpQueryCurrent && name == "AdvGridQueryCurrent")
+    QueryCurrents(hint);
+  else
+    asked = false;
+  if (!asked) return;
+  SetGridHint(grid, "");
+  SetGridTag(grid, 10);
+}
+
+void TTradeTables::StartRefreshTimer() {
+  if (refreshStarted_) return;
+  refreshStarted_ = true;
+  tmrRefresh_.start();
+}
+
+void TTradeTables::tmrRefreshTimer() {
+  tmrRefresh_.stop();
+  refreshTag_ = (refreshTag_ + 1) % 450;
+  const int page = ActiveTradePage();
+  bool done = false;
+  if (refreshTag_ % 30 == 0) {
+    if (page == tpEntrust || page == tpQueryEntrust || page == tpQueryBusiness) {
+      PageQueries(page);
+      done = true;
+    }
+  }
+  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) QueryBankTransfers();
+  if (refreshStarted_) tmrRefresh_.start();
+}
+
+void TTradeTables::CountFundBarRefresh() {
+  if (fundBarTag_ < 50) {
+    ++fundBarTag_;
+    return;
+  }
+  fundBarTag_ = 0;
+  QueryFund(false);
+}
+
+// ------------------------------------------------------------ view options
+
+std::string TTradeTables::ReadParam(std::string_view key) const {
+  const auto dir = host_.UserDir();
+  if (dir.empty()) return {};
+  return platform::IniFile(dir / kTradeIniFile).readString(kParam, key);
+}
+
+void TTradeTables::SaveParam(std::string_view key, std::string_view value) {
+  const auto dir = host_.UserDir();
+  if (!dir.empty()) platform::IniFile(dir / kTradeIniFile).writeString(kParam, key, value);
+}
+
+void TTradeTables::ApplyTradeSettings(const TTradeSettings& settings) {
+  sounds_.Apply(settings);
+  fundBar_->FrontFundConf = settings.FrontFundConf;
+  fundBar_->FrontFundColor = settings.FrontFundColor;
+}
+
+void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
+  commnGrid_.Flags = flags;
+  commnGrid_.FFolder = host_.UserDir();
+  commnGrid_.FDictionary = host_.Dictionary();
+  fundBar_->FeeFlag = flags[1] != 0;
+  fundBar_->ExchRiskFlag = flags[2] != 0;
+  commnGrid_.InitFundGridLabels(*Grid("AdvGridQueryFund"));
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
+                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
+    commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
+  if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.LoadTableGridStyle(*bank, flags[0]);
+  commnGrid_.FillPreEntrustGrid(*Grid("AdvGridPreEntrust"));
+  pgcTrade_->setTabVisible(tpBankReq, host_.BankTransferAllowed());
+}
+
+void TTradeTables::SaveStyles() {
+  if (commnGrid_.FFolder.empty()) return;
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
+                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
+    commnGrid_.SaveTableGridStyle(*Grid(name));
+  if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.SaveTableGridStyle(*bank);
+}
+
+void TTradeTables::RestoreTradeViewOptions() {
+  fundBar_->LayoutFundBar();
+  fundBar_->Panel()->setHidden(!host_.FundBarShown());
+  const bool business = ReadParam("BussinessShow") == "1";
+  chkShowBusiness_->setChecked(business);
+  Grid("AdvGridQueryBusinF")->setVisible(business);
+  if (business) QueryBusiness("", 0);
+  const bool hold = ReadParam("HoldShow") == "1";
+  chkShowHold_->setChecked(hold);
+  Grid("AdvGridQueryHoldF")->setVisible(hold);
+  const bool cancellable = ReadParam("MniShowCanCancel") == "1";
+  mniHideCancel_->setChecked(cancellable);
+  if (cancellable) QueryEntrusts("");
+}
+
+void TTradeTables::chkShowBusinessClick() {
+  const bool on = chkShowBusiness_->isChecked();
+  SaveParam("BussinessShow", on ? "1" : "0");
+  Grid("AdvGridQueryBusinF")->setVisible(on);
+  if (on) QueryBusiness("", 0);
+}
+
+void TTradeTables::chkShowHoldClick() {
+  const bool on = chkShowHold_->isChecked();
+  SaveParam("HoldShow", on ? "1" : "0");
+  Grid("AdvGridQueryHoldF")->setVisible(on);
+}
+
+void TTradeTables::mniHideCancelClick() {
+  QueryEntrusts("");
+  SaveParam("MniShowCanCancel", mniHideCancel_->isChecked() ? "1" : "0");
+}
+
+void TTradeTables::chkQryHoldByActionClick() {
+  const bool on = chkQryHoldByAction_->isChecked();
+  StringGrid* grid = Grid("AdvGridQueryHold");
+  if (const int col = grid->columnByName("HedgeType"); col >= 0) grid->setColWidth(col, on ? 55 : 0);
+  SaveParam("查持仓区分投机套保", on ? "1" : "0");
+  mnuFlashClick(false);
+}
+
+void TTradeTables::ShowTradeMenu(StringGrid* grid, int /*row*/) {
+  menuGrid_ = grid;
+  const std::string name = grid->objectName().toStdString();
+  mniHideCancel_->setVisible(name == "AdvGridEntrust");
+  mniNExportData_->setVisible(!TRCCommnGrid::ExportFileName(name).empty());
+  pmTrade_->popup(QCursor::pos());
+}
+
+void TTradeTables::mniNExportDataClick(StringGrid& grid) {
+  std::string error;
+  const int result = commnGrid_.ExportGridToCsv(grid, ExportDialog, error);
+  if (result == -1)
+    platform::ui::messageBox(pgcTrade_, "数据导出失败！", "系统提示", platform::ui::MsgIcon::Error);
+  else if (result == 1)
+    platform::ui::messageBox(pgcTrade_, "数据导出成功！", "系统提示", platform::ui::MsgIcon::Information);
+  else if (!error.empty())
+    platform::ui::messageBox(pgcTrade_, "数据导出失败！" + error, "系统提示", platform::ui::MsgIcon::Error);
+}
+
+void TTradeTables::mniAppearanceClick(StringGrid& grid) {
+  if (commnGrid_.FFolder.empty()) return;
+  commnGrid_.SaveTableGridStyle(grid);
+  TfrmGridStyleConfig dialog(pgcTrade_->window());
+  dialog.BindGrid(grid);
+  dialog.SetDemoStyle(grid.columnHeaderFont(0), grid.columnHeaderFontColor(0), grid.columnFont(0),
+                      grid.columnFontColor(0), grid.gridColor());
+  dialog.FFolder = commnGrid_.FFolder;
+  if (platform::ui::showModal(dialog) == mrOk) commnGrid_.LoadTableGridStyle(grid, commnGrid_.Flags[0]);
+}
+
+bool TTradeTables::CustomiseFundBar(TFundBar& bar) {
+  TfrmFrontFundConf dialog(pgcTrade_->window());
+  auto allowed = [&](int n) { return (n != 12 || bar.FeeFlag) && (n != 15 || bar.ExchRiskFlag); };
+  for (int n = 0; n < 16; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    dialog.FieldLabels[i] = kFundBarFields[i].label;
+    dialog.FieldKinds[i] = kFundBarFields[i].kind;
+    const std::string entry = TToolKit::GetField(bar.FrontFundColor, n, '|');
+    dialog.FFieldColors[i] = entry.empty() ? DefaultFundBarColor(n) : entry;
+    if (!allowed(n)) continue;
+    if (bar.FundBarEdit(n)->isHidden()) dialog.lstAll()->addItem(QString::fromUtf8(kFundBarFields[i].label));
+    dialog.cbbColorChoose()->addItem(QString::fromUtf8(kFundBarFields[i].label));
+  }
+  for (int i = 0; i < 16; ++i) {
+    const auto n = platform::parseInt32(platform::trimView(TToolKit::GetField(bar.FrontFundConf, i, '|')));
+    if (!n) break;
+    if (*n >= 0 && *n < 16 && allowed(*n) && !bar.FundBarEdit(*n)->isHidden())
+      dialog.lstShow()->addItem(QString::fromUtf8(kFundBarFields[static_cast<std::size_t>(*n)].label));
+  }
+  dialog.cbbColorChoose()->setCurrentIndex(0);
+  if (platform::ui::showModal(dialog) != mrOk) return false;
+  std::string conf;
+  for (int n : dialog.ShownFields()) conf += std::to_string(n) + "|";
+  std::string colors;
+  for (const std::string& c : dialog.FFieldColors) colors += c + "|";
+  bar.FrontFundConf = conf;
+  bar.FrontFundColor = colors;
+  SaveParam("FrontFundConf", conf);
+  SaveParam("FrontFundColor", colors);
+  return true;
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,184 @@
+#pragma once
+// The trade pages of the main window (pgcTrade in pnlTrade) and the fund bar
+// (pnlFrontFund): the nine pages with their grids, the page keys F3 to F10
+// and Esc, the refresh command and timer, the page queries, the display
+// options of the orders, fills and positions pages, the grids' colours and
+// pop-up menu, and the fillers the answer handlers call (ITradeGridFillers).
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uTradeSound.h"
+#include "tradelink/seam/IMainWindowServices.h"
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+namespace fxdesk {
+
+class ITradeTablesHost;
+struct TTradeSettings;
+class TFundBar;
+
+// Page indexes of pgcTrade.
+enum TTradePage : int {
+  tpEntrust = 0,
+  tpQueryEntrust = 1,
+  tpQueryBusiness = 2,
+  tpQueryFund = 3,
+  tpQueryHold = 4,
+  tpPreEntrust = 5,
+  tpQueryCurrent = 6,
+  tpBankReq = 7,
+  tpQueryBill = 8,
+};
+
+// Query texts and the status filters of the orders query.
+inline constexpr std::string_view kQueryTooFastText = "您的查询频率太快了，请减慢按键速度！";
+inline constexpr std::string_view kCancellableFilter = "0127D";
+inline constexpr std::string_view kAllStatusFilter = "0123456789CDGWYZ";
+
+class TTradeTables : public QObject, public ITradeGridFillers {
+  Q_OBJECT
+
+ public:
+  TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host);
+  ~TTradeTables() override;
+
+  // ---- pages and grids
+  QTabWidget* pgcTrade() const { return pgcTrade_; }
+  // A page by its object name (tsEntrust … tsQueryBill); null when unknown.
+  // Every page has an AlignLayout for the content placed on it.
+  QWidget* Page(std::string_view name) const;
+  // A grid by its object name; null when there is none.
+  StringGrid* Grid(std::string_view name) const;
+  StringGrid* Grid(TTradeGrid grid) const;
+  // Grids of other windows and pages (bank, history, bookings, lock
+  // position) are registered by their owners so the answers reach them.
+  void RegisterGrid(TTradeGrid id, StringGrid* grid);
+  TRCCommnGrid& CommnGrid() { return commnGrid_; }
+  TFundBar& FundBar() { return *fundBar_; }
+  TTradeSounds& Sounds() { return sounds_; }
+
+  // ---- ITradeGridFillers
+  void FillGridByFunction(TTradeGrid grid, TBizUnpacker& unpacker, std::int32_t functionNo) override;
+  void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+  void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+
+  // ---- what the main window's services delegate here
+  int ActiveTradePage() const;
+  void SetActivePage(int page);
+  bool OnlyCancellableShown() const;
+  bool ShowBusinessChecked() const;
+  bool BusinessDetailsChecked() const;
+  bool FrontFundVisible() const;
+  bool BankTabVisible() const;
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                           const void* record, std::string_view businessTotal, std::string_view status);
+  void AddBusinessByPush(int page, const TBusinessReportRecord& record);
+  void FillHoldGrids();
+  void UpdateHoldRows(const std::vector<std::string>& rows);
+  void FillFundGrid(const std::vector<std::string>& values);
+  void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText);
+  void ShowFrontFund(TBizUnpacker& unpacker);
+  void PlayTradeSound(char status);
+
+  // ---- queries of the pages
+  void QueryEntrusts(std::string_view position);
+  // mode 0 single fills, 1 by order, 2 by price, 3 by contract.
+  void QueryBusiness(std::string_view position, int mode);
+  void QueryFund(bool waitingText = true);
+  void QueryCurrents(std::string_view position);
+  void QueryBankTransfers();
+  int BusinessMode() const;
+
+  // ---- commands
+  void RefreshActiveTab();
+  // The refresh command; withSender applies the 100 ms check.
+  void mnuFlashClick(bool withSender);
+  void btnRefreshClick() { mnuFlashClick(false); }
+  // The page keys by item tag (0 F3 … 8 Esc).
+  void mnuEntrustClick(int tag);
+  void SwitchTradePage(std::string_view key);
+  bool CheckQueryFrequency();
+  // The next page of a grid's table (Down on its last row).
+  void RequestNextPage(StringGrid& grid);
+  void tmrRefreshTimer();
+  void StartRefreshTimer();
+  QTimer& tmrRefresh() { return tmrRefresh_; }
+  void CountFundBarRefresh();
+  int FundBarRefreshCount() const { return fundBarTag_; }
+
+  // ---- view options and set-up after log-in
+  // Sounds and fund-bar settings of ZiZizuv.ini.
+  void ApplyTradeSettings(const TTradeSettings& settings);
+  // Set-up of the trade window: folder, flags, labels, styles, pre-orders.
+  void InitTradeWindow(const std::array<std::uint8_t, 4>& flags);
+  void RestoreTradeViewOptions();
+  void SaveStyles();
+  void chkShowBusinessClick();
+  void chkShowHoldClick();
+  void mniHideCancelClick();
+  void chkQryHoldByActionClick();
+  void mniNExportDataClick(StringGrid& grid);
+  // Shows the grid appearance dialog on a grid; reloads its style on OK.
+  void mniAppearanceClick(StringGrid& grid);
+
+  QCheckBox* chkShowBusiness() const { return chkShowBusiness_; }
+  QCheckBox* chkShowHold() const { return chkShowHold_; }
+  QCheckBox* chkQryHoldByAction() const { return chkQryHoldByAction_; }
+  QAction* mniHideCancel() const { return mniHideCancel_; }
+  std::array<QRadioButton*, 4> BusinessRadios() const { return radios_; }
+  QMenu* TradeMenu() const { return pmTrade_; }
+  // The save dialog of the export (tests replace it).
+  TRCCommnGrid::SaveDialog ExportDialog;
+
+ private:
+  void BuildPages(QWidget* pnlTrade);
+  StringGrid* NewGrid(QWidget* page, const char* name, int fixedRows = 1);
+  void ConnectGrid(StringGrid* grid);
+  void PageQueries(int page);
+  void SaveParam(std::string_view key, std::string_view value);
+  std::string ReadParam(std::string_view key) const;
+  void ShowTradeMenu(StringGrid* grid, int row);
+  // 自定义资金栏: the settings dialog; true when the user chose OK.
+  bool CustomiseFundBar(TFundBar& bar);
+
+  ITradeTablesHost& host_;
+  TRCCommnGrid commnGrid_;
+  TTradeSounds sounds_;
+  std::unique_ptr<TFundBar> fundBar_;
+  QTabWidget* pgcTrade_ = nullptr;
+  std::vector<QWidget*> pages_;
+  std::map<std::string, StringGrid*, std::less<>> grids_;
+  std::map<TTradeGrid, StringGrid*> registered_;
+  QCheckBox* chkShowBusiness_ = nullptr;
+  QCheckBox* chkShowHold_ = nullptr;
+  QCheckBox* chkQryHoldByAction_ = nullptr;
+  std::array<QRadioButton*, 4> radios_{};
+  QMenu* pmTrade_ = nullptr;
+  QAction* mniHideCancel_ = nullptr;
+  QAction* mniNExportData_ = nullptr;
+  StringGrid* menuGrid_ = nullptr;
+  QTimer tmrRefresh_;
+  int refreshTag_ = 0;
+  bool refreshStarted_ = false;
+  std::uint32_t lastQueryTick_ = 0;
+  bool anyQuery_ = false;
+  int fundBarTag_ = 0;
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,95 @@
+// The tour's trade pages: each page of pgcTrade after an order that filled,
+// the fund bar and the grid appearance dialog.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include "dialogs/info/ufrmLogView.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
+#include "dialogs/views/ufrmGridStyleConfig.h"
+#include "e2e/mainwindow/TourFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+#include "tradelink/threads/uLogWriter.h"
+
+namespace fxdesk {
+namespace {
+
+TEST_F(GuiTour, TradeTables) {
+  fxsim::RegisterSimFundAnswer(*sim_);
+  LogInToMainWindow();
+  form_->resize(1024, 720);
+  TTradeTables& tables = form_->Tables();
+  fxsim::SetSimFillChunk(*sim_, 1);
+  tables.chkShowBusiness()->click();
+  tables.chkShowHold()->click();
+
+  TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, 2);
+  form_->Core().Trade()->SendEntrust(r);
+  platform::ui::StringGrid& orders = *tables.Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !orders.cell(0, 1).empty(); }, 5000));
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return tables.Grid("AdvGridQueryBusinF")->rowCount() == 3; }, 5000));
+  fxtest::waitUntil([&] { return !tables.Grid("AdvGridQueryHoldF")->cell(0, 1).empty(); }, 5000);
+
+  struct Stop {
+    int page;
+    const char* picture;
+    const char* grid;  // waits until its first cell shows, when given
+  } stops[] = {{tpEntrust, "21-01-orders-page.png", nullptr},
+               {tpQueryEntrust, "21-02-order-query.png", "AdvGridQueryEntrust"},
+               {tpQueryBusiness, "21-03-fills.png", "AdvGridQueryBusin"},
+               {tpQueryFund, "21-04-fund.png", nullptr},
+               {tpQueryHold, "21-05-positions.png", "AdvGridQueryHold"},
+               {tpPreEntrust, "21-06-pre-orders.png", nullptr},
+               {tpQueryCurrent, "21-07-account-flows.png", nullptr},
+               {tpQueryBill, "21-08-bill-page.png", nullptr}};
+  for (const Stop& s : stops) {
+    tables.SetActivePage(s.page);
+    if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(0, 1).empty(); }, 5000);
+    if (s.page == tpQueryFund)
+      fxtest::waitUntil([&] { return !tables.Grid("AdvGridQueryFund")->cell(1, 2).empty(); }, 5000);
+    QTest::qWait(50);
+    Save(*form_, s.picture);
+  }
+  fxtest::waitUntil([&] { return !tables.FundBar().FundBarEdit(1)->text().trimmed().isEmpty(); }, 5000);
+  Save(*tables.FundBar().Panel(), "21-09-fund-bar.png");
+
+  TfrmGridStyleConfig dialog(form_.get());
+  platform::ui::StringGrid& query = *tables.Grid("AdvGridQueryEntrust");
+  dialog.BindGrid(query);
+  dialog.SetDemoStyle(query.columnHeaderFont(0), query.columnHeaderFontColor(0), query.columnFont(0),
+                      query.columnFontColor(0), QColor(Qt::white));
+  dialog.FFolder = form_->Steps().UserDir();
+  dialog.show();
+  Save(dialog, "21-10-grid-appearance.png");
+  dialog.hide();
+
+  // 自定义资金栏, answered with Cancel after its picture.
+  modals_.answerWith([this](QDialog& d) {
+    d.show();
+    Save(d, "21-11-fund-bar-settings.png");
+    d.hide();
+    return mrCancel;
+  });
+  tables.FundBar().mniFrontFundConfClick();
+
+  // The order log of this session.
+  TfrmLogView log(form_.get());
+  const auto file = EntrustLogFileName(kAccount, platform::localNow());
+  ASSERT_TRUE(file.has_value());
+  fxtest::waitUntil([&] { return std::filesystem::exists(*file); }, 5000);
+  log.OpenLogFile(*file);
+  log.show();
+  Save(log, "21-12-order-log.png");
+  log.hide();
+  for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+}
+
+}  // namespace
+}  // namespace fxdesk

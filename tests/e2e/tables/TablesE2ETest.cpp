@@ -1,0 +1,159 @@
+// The trade pages against fxsim: after log-in the pages fill, an order that
+// fills in parts moves its row, the fill rows, the position and the fund
+// bar; the page keys switch pages; the fills export reads back cell by cell.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+#include "tradelink/records/uSessionRecord.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+// CSV as a spreadsheet reads it: quoted fields may hold commas, quotes and
+// line breaks; each line here ends with a separator, so its last field is
+// empty and dropped.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      rows.push_back({});
+    } else {
+      field += c;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+class TablesE2E : public MainWindowE2E {
+ protected:
+  void LogIn() {
+    fxsim::RegisterSimFundAnswer(*sim_);
+    StartAll();
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  TTradeTables& Tables() { return form_->Tables(); }
+  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+  void Key(Qt::Key key) {
+    // The page keys refuse a second query within 100 ms.
+    QTest::qWait(120);
+    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
+  }
+  void SendOrder(int hands) {
+    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
+    form_->Core().Trade()->SendEntrust(r);
+  }
+};
+
+TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
+  LogIn();
+  fxsim::SetSimFillChunk(*sim_, 1);
+  Tables().chkShowBusiness()->click();  // fills beside the orders
+  SendOrder(3);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !CellOf(orders, "EntrustNo", 1).empty(); }, 5000));
+  const std::string no = CellOf(orders, "EntrustNo", 1);
+  EXPECT_EQ(CellOf(orders, "ContractCode", 1), "cu2601");
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+
+  // The order row follows the reports; the fills arrive beside it.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "Status", 1) == "已成"; }, 5000))
+      << CellOf(orders, "Status", 1);
+  EXPECT_EQ(CellOf(orders, "RealAmount", 1), "3");
+  StringGrid& fillsBeside = Grid("AdvGridQueryBusinF");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return fillsBeside.rowCount() == 4; }, 5000)) << fillsBeside.rowCount();
+  for (int row = 1; row < fillsBeside.rowCount(); ++row) EXPECT_EQ(CellOf(fillsBeside, "EntrustNo", row), no);
+
+  // The position thread rebuilt the positions from the fills.
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(holds, "ContractCode", 1) == "cu2601" && CellOf(holds, "TotalHold", 1) == "3"; },
+      5000))
+      << CellOf(holds, "TotalHold", 1);
+
+  // F7: the fund page and the fund bar.
+  Key(Qt::Key_F7);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryFund);
+  StringGrid& fund = Grid("AdvGridQueryFund");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 2).empty(); }, 5000));
+  EXPECT_EQ(fund.cell(0, 2), "当前权益");
+  QLineEdit* rights = Tables().FundBar().FundBarEdit(1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !rights->text().trimmed().isEmpty(); }, 5000));
+  EXPECT_FALSE(rights->isHidden());
+
+  // F4 and F6: the order query and the single fills fill their pages.
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryEntrust);
+  StringGrid& query = Grid("AdvGridQueryEntrust");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(query, "EntrustNo", 1) == no; }, 5000));
+  EXPECT_EQ(CellOf(query, "Status", 1), "已成");
+  Key(Qt::Key_F6);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryBusiness);
+  StringGrid& fills = Grid("AdvGridQueryBusin");
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return fills.rowCount() == 4 && !CellOf(fills, "RealNo", 3).empty(); }, 5000));
+  EXPECT_EQ(CellOf(fills, "RealAmount", 1), "1");
+  EXPECT_FALSE(sim_->Requests(634109).empty());
+  Key(Qt::Key_F9);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryCurrent);
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpEntrust);
+
+  // Export of the fills: every shown cell comes back.
+  const auto file = dir_ / "fills.csv";
+  Tables().ExportDialog = [&](const std::string& name) {
+    EXPECT_EQ(name, "成交查询.csv");
+    return file;
+  };
+  Tables().mniNExportDataClick(fills);
+  EXPECT_EQ(boxes_.last().text, "数据导出成功！");
+  const auto rows = ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
+  ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());
+  for (int r = 0; r < fills.rowCount(); ++r) {
+    std::vector<std::string> shown;
+    for (int c = 0; c < fills.colCount(); ++c)
+      if (fills.isColumnShown(c) && !fills.columnCaption(c).empty()) shown.push_back(fills.cell(c, r));
+    EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
+  }
+}
+
+}  // namespace
+}  // namespace fxdesk

@@ -1,0 +1,385 @@
+// The trade pages with a recording host: page keys, the refresh command and
+// its guard, the page queries, the refresh timer, view options, the fund bar
+// and the grid appearance dialog.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "dialogs/ModalResults.h"
+#include "dialogs/views/ufrmFrontFundConf.h"
+#include "dialogs/views/ufrmGridStyleConfig.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/tables/uTradeTablesHost.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/StringGrid.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "tradelink/records/uContractRecords.h"
+#include "tradelink/records/uRequestRecords.h"
+#include "tradelink/toolkit/uSDK.h"
+
+namespace tables_test {
+namespace {
+
+using fxdesk::TTradeTables;
+using platform::ui::StringGrid;
+
+struct SentQuery {
+  std::int32_t functionNo;
+  std::string position;
+  std::string statusFilter;
+  std::int32_t mode;
+  bool operator==(const SentQuery&) const = default;
+};
+
+class RecordingHost : public fxdesk::ITradeTablesHost {
+ public:
+  std::vector<SentQuery> sent;
+  std::vector<std::int32_t> waiting;
+  int holdRefreshes = 0;
+  std::uint32_t now = 100000;
+  bool bank = false;
+  bool fundBar = false;
+  std::filesystem::path dir;
+  fxdesk::THoldList holds;
+
+  fxdesk::TRequestHeader NewRequestHeader() override { return fxdesk::TRequestHeader{}; }
+  void SendQuery(std::int32_t fn, const fxdesk::TRequestHeader& h) override {
+    sent.push_back(
+        {fn, platform::readFixed(h.position_str), platform::readFixed(h.en_entrust_status), h.query_mode});
+  }
+  void SendBankTransferQuery(std::string_view position) override {
+    sent.push_back({1012, std::string(position), "", 0});
+  }
+  void ShowWaitingAnswer(std::int32_t fn) override { waiting.push_back(fn); }
+  void RefreshHolds() override { ++holdRefreshes; }
+  const fxdesk::THoldList& HoldList() override { return holds; }
+  int PriceDecimals(std::string_view) override { return 2; }
+  const fxdesk::TMemDB* Dictionary() override { return nullptr; }
+  std::filesystem::path UserDir() override { return dir; }
+  bool FundBarShown() override { return fundBar; }
+  bool BankTransferAllowed() override { return bank; }
+  std::uint32_t TickCount() override { return now; }
+  std::vector<std::int32_t> Functions() const {
+    std::vector<std::int32_t> out;
+    for (const auto& q : sent) out.push_back(q.functionNo);
+    return out;
+  }
+};
+
+QWidget* Panel(QWidget* parent) {
+  auto* p = new QWidget(parent);
+  new platform::ui::AlignLayout(p);
+  return p;
+}
+
+class TradeTablesTest : public fxdesk::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    host.dir = dir_;
+    window.resize(900, 400);
+    trade = Panel(&window);
+    fund = Panel(&window);
+    trade->setGeometry(0, 0, 900, 350);
+    fund->setGeometry(0, 350, 900, 40);
+    tables = std::make_unique<TTradeTables>(trade, fund, host);
+  }
+  void TearDown() override {
+    tables.reset();
+    TempDirTest::TearDown();
+  }
+
+  RecordingHost host;
+  QWidget window;
+  QWidget* trade = nullptr;
+  QWidget* fund = nullptr;
+  std::unique_ptr<TTradeTables> tables;
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter installBoxes{boxes};
+};
+
+TEST_F(TradeTablesTest, NinePagesWithLayoutsReachableByName) {
+  const char* names[] = {"tsEntrust",    "tsQueryEntrust", "tsQueryBusiness", "tsQueryFund", "tsQueryHold",
+                         "tsPreEntrust", "tsQueryCurrent", "tsBankReq",       "tsQueryBill"};
+  ASSERT_EQ(tables->pgcTrade()->count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    QWidget* page = tables->Page(names[i]);
+    ASSERT_NE(page, nullptr) << names[i];
+    EXPECT_EQ(tables->pgcTrade()->indexOf(page), i);
+    EXPECT_NE(dynamic_cast<platform::ui::AlignLayout*>(page->layout()), nullptr);
+  }
+  EXPECT_EQ(tables->pgcTrade()->tabText(0), "F3委托挂单");
+  EXPECT_FALSE(tables->pgcTrade()->isTabVisible(fxdesk::tpBankReq));
+}
+
+TEST_F(TradeTablesTest, RefreshGuardAndPageQueries) {
+  tables->chkShowBusiness()->setChecked(true);
+  tables->chkShowHold()->setChecked(true);
+  host.fundBar = true;
+  tables->mnuFlashClick(true);
+  EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{634101, 634103, 634109}));
+  EXPECT_EQ(host.holdRefreshes, 1);
+  EXPECT_EQ(host.sent[1].statusFilter, "0123456789CDGWYZ");
+
+  // F5 again within 100 ms: refused with the box; the button is not checked.
+  host.sent.clear();
+  host.now += 50;
+  tables->mnuFlashClick(true);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "您的查询频率太快了，请减慢按键速度！");
+  EXPECT_EQ(boxes.last().caption, "操作信息");
+  EXPECT_TRUE(host.sent.empty());
+  tables->btnRefreshClick();
+  tables->btnRefreshClick();
+  EXPECT_EQ(host.sent.size(), 6u);
+
+  // 显示可撤 filters the pending-orders page only.
+  host.sent.clear();
+  tables->mniHideCancel()->setChecked(true);
+  tables->QueryEntrusts("");
+  EXPECT_EQ(host.sent.back().statusFilter, "0127D");
+  tables->SetActivePage(fxdesk::tpQueryEntrust);
+  tables->QueryEntrusts("");
+  EXPECT_EQ(host.sent.back().statusFilter, "0123456789CDGWYZ");
+  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "MniShowCanCancel"), "");
+
+  // Fill modes: by contract sends 1506 at "999999" without waiting text.
+  host.sent.clear();
+  host.waiting.clear();
+  tables->BusinessRadios()[3]->click();
+  tables->BusinessRadios()[1]->click();
+  EXPECT_EQ(host.sent, (std::vector<SentQuery>{{1506, "999999", "", 3}, {634109, "", "", 1}}));
+  EXPECT_EQ(host.waiting, (std::vector<std::int32_t>{634104}));
+}
+
+TEST_F(TradeTablesTest, PageKeysSwitchPagesAndF10NeedsTheRight) {
+  tables->mnuEntrustClick(4);  // F8
+  EXPECT_EQ(tables->ActiveTradePage(), fxdesk::tpQueryHold);
+  EXPECT_EQ(host.holdRefreshes, 1);
+  host.now += 200;
+  tables->mnuEntrustClick(5);  // F9
+  EXPECT_EQ(tables->ActiveTradePage(), fxdesk::tpQueryCurrent);
+  EXPECT_EQ(host.sent.back(), (SentQuery{404, "0", "", 0}));
+  host.now += 200;
+  host.sent.clear();
+  tables->mnuEntrustClick(6);  // F10 without the right: refresh only
+  EXPECT_EQ(tables->ActiveTradePage(), fxdesk::tpQueryCurrent);
+  EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{404}));
+  // The real key reaches the window's short cut.
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  host.now += 200;
+  QTest::keyClick(tables->Grid("AdvGridEntrust")->view(), Qt::Key_F4);
+  EXPECT_EQ(tables->ActiveTradePage(), fxdesk::tpQueryEntrust);
+}
+
+TEST_F(TradeTablesTest, TimerAsksThePageAgainEveryThirtySecondsAfterTheLastRefresh) {
+  tables->SetActivePage(fxdesk::tpQueryEntrust);
+  host.sent.clear();
+  for (int i = 0; i < 20; ++i) tables->tmrRefreshTimer();
+  EXPECT_TRUE(host.sent.empty());
+  tables->RefreshActiveTab();  // a manual refresh at second 20
+  host.sent.clear();
+  for (int i = 0; i < 29; ++i) tables->tmrRefreshTimer();
+  EXPECT_TRUE(host.sent.empty());
+  tables->tmrRefreshTimer();
+  EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{634103}));
+}
+
+TEST_F(TradeTablesTest, NextPageAfterTheFrequencyCheck) {
+  tables->SetActivePage(fxdesk::tpQueryEntrust);
+  StringGrid* grid = tables->Grid("AdvGridQueryEntrust");
+  fxdesk::SetGridHint(*grid, "P20");
+  host.sent.clear();
+  host.now += 300;
+  tables->RequestNextPage(*grid);
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent.back().position, "P20");
+  EXPECT_EQ(fxdesk::GridTag(*grid), 10);
+  EXPECT_EQ(fxdesk::GridHint(*grid), "");
+  fxdesk::SetGridHint(*grid, "P35");
+  host.now += 100;
+  tables->RequestNextPage(*grid);  // too soon
+  EXPECT_EQ(boxes.last().caption, "操作提示");
+  EXPECT_EQ(fxdesk::GridHint(*grid), "P35");
+}
+
+TEST_F(TradeTablesTest, ViewOptionsPersistAndComeBack) {
+  tables->chkShowBusiness()->click();
+  tables->chkShowHold()->click();
+  tables->mniHideCancel()->trigger();
+  platform::IniFile ini(dir_ / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readString("Param", "BussinessShow"), "1");
+  EXPECT_EQ(ini.readString("Param", "HoldShow"), "1");
+  EXPECT_EQ(ini.readString("Param", "MniShowCanCancel"), "1");
+
+  RecordingHost host2;
+  host2.dir = dir_;
+  QWidget w2;
+  TTradeTables again(Panel(&w2), Panel(&w2), host2);
+  again.RestoreTradeViewOptions();
+  EXPECT_TRUE(again.chkShowBusiness()->isChecked());
+  EXPECT_FALSE(again.Grid("AdvGridQueryBusinF")->isHidden());
+  EXPECT_TRUE(again.chkShowHold()->isChecked());
+  EXPECT_TRUE(again.mniHideCancel()->isChecked());
+  EXPECT_EQ(host2.Functions(), (std::vector<std::int32_t>{634109, 634103}));
+}
+
+TEST_F(TradeTablesTest, ExportMessages) {
+  StringGrid* grid = tables->Grid("AdvGridQueryBusin");
+  tables->ExportDialog = [&](const std::string&) { return dir_ / "f.csv"; };
+  tables->mniNExportDataClick(*grid);
+  EXPECT_EQ(boxes.last().text, "数据导出成功！");
+  EXPECT_EQ(boxes.last().caption, "系统提示");
+  tables->mniNExportDataClick(*tables->Grid("AdvGridEntrust"));
+  EXPECT_EQ(boxes.last().text, "数据导出失败！");
+  EXPECT_EQ(boxes.last().icon, platform::ui::MsgIcon::Error);
+}
+
+// ---------------------------------------------------------------- fund bar
+
+TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
+  fxdesk::TFundBar& bar = tables->FundBar();
+  bar.LayoutFundBar();
+  bar.LayoutFundBar();  // a second layout replaces the separators
+  std::vector<int> lefts;
+  for (int n : {1, 2, 5, 7, 10, 13, 14}) lefts.push_back(bar.FundBarEdit(n)->x());
+  EXPECT_EQ(lefts, (std::vector<int>{5, 182, 359, 536, 713, 890, 1067}));
+  ASSERT_EQ(bar.Separators().size(), 7u);
+  int shown = 0;
+  for (QWidget* s : bar.Separators()) shown += s->isHidden() ? 0 : 1;
+  EXPECT_EQ(shown, 6);
+  EXPECT_EQ(bar.Separators()[0]->x(), 178);
+  EXPECT_EQ(fund->findChildren<QWidget*>(QStringLiteral("FundBarSeparator")).size(), 7);
+  EXPECT_TRUE(bar.FundBarEdit(0)->isHidden());
+
+  // Colours by kind.
+  EXPECT_EQ(fxdesk::FundBarColorName(14, "", "0.00%"), "clGreen");
+  EXPECT_EQ(fxdesk::FundBarColorName(14, "", "60.00%"), "clYellow");
+  EXPECT_EQ(fxdesk::FundBarColorName(14, "", "999999%"), "clRed");
+  EXPECT_EQ(fxdesk::FundBarColorName(5, "", "-1,234.50"), "clGreen");
+  EXPECT_EQ(fxdesk::FundBarColorName(5, "", "1,234.50"), "clRed");
+  bar.SetFundBarField(5, "-1,234.50");
+  EXPECT_TRUE(bar.FundBarEdit(5)->text().endsWith(QStringLiteral("-1,234.50")));
+  EXPECT_EQ(bar.FundBarEdit(5)->property("ColorText").toString(), "clGreen");
+
+  // The fee field takes a slot only with its flag; an empty setting shows nothing.
+  EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", false, false), (std::vector<int>{1}));
+  EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", true, true), (std::vector<int>{12, 1, 15}));
+
+  // fund is 900 wide: the last field (at 1067) is outside, so move left.
+  const QString caption = bar.PopupMenu()->actions().at(3)->text();
+  EXPECT_EQ(caption, "向左滚动");
+  bar.mniMoveRightClick();
+  EXPECT_EQ(bar.FundBarEdit(1)->x(), 5 - 177);
+  bar.mniMoveRightClick();
+  EXPECT_EQ(bar.FundBarEdit(14)->x(), 1067 - 2 * 177);
+  bar.mniMoveRightClick();  // its right edge is inside now
+  EXPECT_EQ(bar.FundBarEdit(14)->x(), 1067 - 2 * 177);
+  bar.mniMoveLeftClick();
+  bar.mniMoveLeftClick();
+  bar.mniMoveLeftClick();
+  EXPECT_EQ(bar.FundBarEdit(1)->x(), 5);
+
+  bar.FrontFundConf = "";
+  bar.LayoutFundBar();
+  EXPECT_TRUE(bar.Separators().empty());
+}
+
+TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
+  tables->InitTradeWindow({1, 0, 0, 0});
+  StringGrid* grid = tables->Grid("AdvGridQueryEntrust");
+  fxdesk::TfrmGridStyleConfig dialog;
+  dialog.BindGrid(*grid);
+  dialog.FFolder = dir_;
+  QFont big = grid->columnFont(0);
+  big.setPointSize(12);
+  big.setBold(true);
+  big.setItalic(true);
+  dialog.SetDemoStyle(big, Qt::black, big, Qt::blue, Qt::yellow);
+  std::string error;
+  ASSERT_TRUE(dialog.FormShow(error));
+  ASSERT_EQ(dialog.chklstFiledSelect()->count(), 18);
+  dialog.chklstFiledSelect()->item(1)->setCheckState(Qt::Unchecked);  // 委托号
+  ASSERT_TRUE(dialog.SaveStyle());
+  platform::IniFile ini(dir_ / "style" / "QueryEntrust.ini");
+  EXPECT_EQ(ini.readInteger("Common", "HeaderFontStyle"), 3);
+  EXPECT_EQ(ini.readInteger("Common", "RowHight"), 22);
+  EXPECT_EQ(ini.readInteger("EntrustNo", "Width", -1), 0);
+  EXPECT_EQ(ini.readInteger("EntrustNo", "Hide"), 1);
+  tables->CommnGrid().LoadTableGridStyle(*grid, 1);
+  EXPECT_FALSE(grid->isColumnShown(grid->columnByName("EntrustNo")));
+  EXPECT_EQ(grid->dataRowHeight(), 22);
+
+  // Reopened, the hidden column is unticked; ticking it again gives 64.
+  fxdesk::TfrmGridStyleConfig again;
+  again.BindGrid(*grid);
+  again.FFolder = dir_;
+  ASSERT_TRUE(again.FormShow(error));
+  EXPECT_EQ(again.chklstFiledSelect()->item(1)->checkState(), Qt::Unchecked);
+  again.chklstFiledSelect()->item(1)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(again.SaveStyle());
+  EXPECT_EQ(ini.readInteger("EntrustNo", "Width"), 64);
+  EXPECT_EQ(ini.readInteger("EntrustNo", "Hide"), 0);
+}
+
+TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
+  fxdesk::TFundBar& bar = tables->FundBar();
+  bar.LayoutFundBar();
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::ScopedModalRunner installModals{modals};
+  std::vector<std::string> offered, shown, choices;
+  modals.answerWith([&](QDialog& d) {
+    auto& conf = dynamic_cast<fxdesk::TfrmFrontFundConf&>(d);
+    for (int i = 0; i < conf.lstAll()->count(); ++i)
+      offered.push_back(conf.lstAll()->item(i)->text().toStdString());
+    for (int i = 0; i < conf.lstShow()->count(); ++i)
+      shown.push_back(conf.lstShow()->item(i)->text().toStdString());
+    for (int i = 0; i < conf.cbbColorChoose()->count(); ++i)
+      choices.push_back(conf.cbbColorChoose()->itemText(i).toStdString());
+    // 平仓盈亏(盯): profit blue, loss green; then 期初权益 goes on the bar
+    // first.
+    conf.cbbColorChoose()->setCurrentIndex(5);
+    conf.cbbColorChooseChange();
+    EXPECT_EQ(conf.ColorLabel(0)->text(), "盈利:");
+    EXPECT_TRUE(conf.ColorBox(2)->isHidden());
+    conf.ColorBox(0)->setCurrentText("clBlue");
+    conf.lstAll()->setCurrentRow(0);
+    conf.btnShowClick();
+    conf.lstShow()->setCurrentRow(conf.lstShow()->count() - 1);
+    for (int i = 0; i < 7; ++i) conf.btnUpClick();
+    return fxdesk::mrOk;
+  });
+  bar.mniFrontFundConfClick();
+  EXPECT_EQ(offered, (std::vector<std::string>{"期初权益", "可取资金", "质押金额", "平仓盈亏(浮)",
+                                               "持仓盈亏(浮)", "总盈亏(盯)", "挂单冻结"}));
+  EXPECT_EQ(shown.size(), 7u);
+  EXPECT_EQ(choices.size(), 14u);  // no 手续费 and 交易所风险率 without their flags
+  EXPECT_EQ(bar.FrontFundConf, "0|1|2|5|7|10|13|14|");
+  EXPECT_EQ(TToolKit::GetField(bar.FrontFundColor, 5, '|'), "clBlue#clGreen");
+  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "FrontFundConf"),
+            "0|1|2|5|7|10|13|14|");
+  EXPECT_FALSE(bar.FundBarEdit(0)->isHidden());
+  EXPECT_EQ(bar.FundBarEdit(0)->x(), 5);
+}
+
+}  // namespace
+}  // namespace tables_test
