@@ -1,0 +1,173 @@
+#include "mainwindow/account/uAccountPages.h"
+
+#include <system_error>
+
+#include "mainwindow/account/uAccountRequests.h"
+#include "mainwindow/account/uAccountRules.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/MessageBoxes.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uSharedLists.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+
+namespace fxdesk {
+
+using platform::ui::MsgIcon;
+
+inline constexpr const char* kBailFileName = "BailInfo.csv";
+
+TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAccountLink> link)
+    : services_(services), link_(std::move(link)) {
+  billPage_ = new TBillPage(services_, *link_);
+  bankPanel_ = new TBankPanel(services_, *link_);
+}
+
+TAccountPages::~TAccountPages() {
+  // Pages placed into the trade pages belong to them; the others are ours.
+  if (billPage_ && !billPage_->parent()) delete billPage_.data();
+  if (bankPanel_ && !bankPanel_->parent()) delete bankPanel_.data();
+}
+
+void TAccountPages::SetUserDir(const std::filesystem::path& dir) {
+  userDir_ = dir;
+  billPage_->SetUserDir(dir);
+}
+
+void TAccountPages::QueryBailInfo(std::string_view position) {
+  try {
+    if (position != "e") {
+      if (position.empty()) services_.Lists().FContractList.clear();
+      TRequestHeader h = AccountRequestHeader(services_);
+      SetScrambledToken(h, SessionToken(services_.Session()));
+      platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+      link_->QueryContractMargins(h);
+      return;
+    }
+    if (!entrustsQueried_) {
+      entrustsQueried_ = true;
+      if (queryEntrustsOnce) queryEntrustsOnce();
+    }
+    const bool byDialog = bailQueryByDialog && bailQueryByDialog();
+    if (!byDialog) services_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+    if (const auto wait = services_.WaitWindow()) services_.PostToWindow(wait, WM_STEP_PROGRESS, 1, 1510);
+    if (userDir_.empty()) return;
+    const auto file = userDir_ / kBailFileName;
+    if (!platform::writeGbkLines(file, BailInfoLines(services_.Lists().FContractList))) {
+      // No stale table is left for the windows to show.
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+      services_.ShowStatusMessage(kStatusError, "合约保证金信息无法写入：" + file.string());
+      return;
+    }
+    if (byDialog) {
+      if (onBailWindowRefresh) onBailWindowRefresh(file);
+    } else if (onBailFileWritten) {
+      onBailFileWritten(file);
+    }
+  } catch (const std::exception& e) {
+    services_.ShowStatusMessage(kStatusError, std::string("合约保证金查询失败：") + e.what());
+  }
+}
+
+void TAccountPages::SendChangePassword(int kind, std::string oldPassword, std::string newPassword) {
+  if (kind != 0 && kind != 1) {
+    WipeText(oldPassword);
+    WipeText(newPassword);
+    return;
+  }
+  TChangePasswordRecord r{};
+  platform::writeFixed(r.fund_account, SessionFundAccount(services_.Session()));
+  std::string scrambledOld = EncryptText(oldPassword);
+  SetScrambledPassword(r, scrambledOld);
+  platform::writeFixed(r.op_station, AccountStation(services_));
+  platform::writeFixed(r.new_password, platform::cutToGbkBytes(newPassword, sizeof r.new_password - 1));
+  // The new trade password waits for the answer scrambled, as the session
+  // keeps it; a fund password is not kept.
+  newPassword_ = kind == 0 ? EncryptText(platform::readFixed(r.new_password)) : std::string();
+  if (kind == 0) {
+    link_->ChangeTradePassword(r, &services_.Session());
+  } else {
+    link_->ChangeFundPassword(r);
+  }
+  WipeField(r.new_password);
+  WipeText(oldPassword);
+  WipeText(newPassword);
+  WipeText(scrambledOld);
+}
+
+void TAccountPages::ShowChangePassResult(int result, std::string_view reason) {
+  if (result == 0) {
+    WipeText(newPassword_);
+    platform::ui::messageBox(nullptr, "密码修改失败！" + std::string(reason), "错误信息", MsgIcon::Error);
+    return;
+  }
+  if (!newPassword_.empty()) SetSessionPassword(services_.Session(), newPassword_);
+  platform::ui::messageBox(nullptr, "密码修改成功！请牢记新密码！", "操作提示", MsgIcon::Information);
+}
+
+void TAccountPages::SendIdentityInfo(std::string_view text) {
+  TIdentityInfoRecord r{};
+  const TSessionRecord& s = services_.Session();
+  platform::writeFixed(r.fund_account, SessionFundAccount(s));
+  SetScrambledPassword(r, SessionPassword(s));
+  platform::writeFixed(r.op_station, AccountStation(services_));
+  platform::writeFixed(r.remark, platform::cutToGbkBytes(text, sizeof r.remark - 1));
+  link_->SetIdentityInfo(r);
+}
+
+void TAccountPages::QueryPreServiceFlows(TPreServiceRecord record) {
+  FillPreServiceHead(services_, record);
+  link_->QueryAppointments(record);
+}
+
+void TAccountPages::BookPreService(TPreServiceRecord record) {
+  FillPreServiceHead(services_, record);
+  link_->RegisterAppointment(record);
+}
+
+void TAccountPages::CancelPreService(TPreServiceRecord record) {
+  FillPreServiceHead(services_, record);
+  link_->CancelAppointment(record);
+}
+
+void TAccountPages::ExecutePreService(TPreServiceRecord record) {
+  FillPreServiceHead(services_, record);
+  link_->AppointWithdrawal(record);
+  WipeField(record.fund_password);
+}
+
+std::vector<std::string> TAccountPages::LoadFuturesBankAccounts() {
+  if (futuresBankAccounts_.empty()) link_->QueryFuturesBankAccounts(services_.Session());
+  return futuresBankAccounts_;
+}
+
+void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
+  if (platform::trimView(bankLine.substr(0, bankLine.find('|'))).empty()) return;
+  futuresBankAccounts_.emplace_back(bankLine);
+}
+
+void TAccountPages::QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
+  TRequestHeader h = AccountRequestHeader(services_);
+  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  platform::writeFixed(h.en_entrust_status, kAllEntrustStatus);
+  h.begin_date = firstDay;
+  h.end_date = lastDay;
+  link_->QueryHistoryEntrusts(h);
+}
+
+void TAccountPages::QueryHisBusin(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
+  TRequestHeader h = AccountRequestHeader(services_);
+  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  h.begin_date = firstDay;
+  h.end_date = lastDay;
+  link_->QueryHistoryBusiness(h);
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,78 @@
+#pragma once
+// The account pages of the main window: the settlement-bill page, the bank
+// panel, the contract margins, passwords and the identity text, booked
+// withdrawals and the history queries. TfrmMain owns one and delegates its
+// services here; the pages go into the trade pages (pgcTrade) where the
+// trade tables place them.
+
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/account/uAccountLink.h"
+
+namespace fxdesk {
+
+class IMainWindowServices;
+class TBillPage;
+class TBankPanel;
+
+class TAccountPages {
+ public:
+  TAccountPages(IMainWindowServices& services, std::unique_ptr<IAccountLink> link);
+  ~TAccountPages();
+
+  TBillPage& BillPage() const { return *billPage_; }
+  TBankPanel& BankPanel() const { return *bankPanel_; }
+  IAccountLink& Link() const { return *link_; }
+  void SetUserDir(const std::filesystem::path& dir);
+  const std::filesystem::path& UserDir() const { return userDir_; }
+
+  // ---- Contract margins (1510) and "BailInfo.csv".
+  void QueryBailInfo(std::string_view position);
+  // Called with the file after the last page, when the margin window does
+  // not show (the exchange price pages reload from it).
+  std::function<void(const std::filesystem::path& bailFile)> onBailFileWritten;
+  // Called after the last page when the margin window shows.
+  std::function<void(const std::filesystem::path& bailFile)> onBailWindowRefresh;
+  std::function<bool()> bailQueryByDialog;
+  // The first complete margin query asks for the orders (the orders page's
+  // first query after log-in).
+  std::function<void()> queryEntrustsOnce;
+
+  // ---- Passwords and identity (201, 1056, 1057).
+  void SendChangePassword(int kind, std::string oldPassword, std::string newPassword);
+  void ShowChangePassResult(int result, std::string_view reason);
+  void SendIdentityInfo(std::string_view text);
+  bool NewPasswordPending() const { return !newPassword_.empty(); }
+
+  // ---- Bookings (1525, 1051, 1053, 1052, 1527).
+  void QueryPreServiceFlows(TPreServiceRecord record);
+  void BookPreService(TPreServiceRecord record);
+  void CancelPreService(TPreServiceRecord record);
+  void ExecutePreService(TPreServiceRecord record);
+  // Cached futures-side bank lines, or the query when none are cached.
+  std::vector<std::string> LoadFuturesBankAccounts();
+  void AddFuturesBankAccount(std::string_view bankLine);
+
+  // ---- History (1505, 1507).
+  void QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position);
+  void QueryHisBusin(std::int32_t firstDay, std::int32_t lastDay, std::string_view position);
+
+ private:
+  IMainWindowServices& services_;
+  std::unique_ptr<IAccountLink> link_;
+  std::filesystem::path userDir_;
+  QPointer<TBillPage> billPage_;
+  QPointer<TBankPanel> bankPanel_;
+  std::string newPassword_;  // scrambled while its change waits for the answer
+  std::vector<std::string> futuresBankAccounts_;
+  bool entrustsQueried_ = false;
+};
+
+}  // namespace fxdesk
