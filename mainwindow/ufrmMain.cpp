@@ -13,6 +13,9 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -101,6 +104,8 @@ void TfrmMain::BuildPanels() {
   center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
   panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
   center->addWidget(panels_.pnlTrade, Align::Client);
+  account_ = std::make_unique<TAccountPages>(*this, NewAccountTradeLink([this] { return core_->Trade(); }));
+  account_->SetUserDirSource([this] { return steps_->UserDir(); });
 }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
@@ -319,11 +324,23 @@ void TfrmMain::SetBillDayDate(std::string_view date) {
   const QDate d = QDate::fromString(QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())),
                                     QStringLiteral("yyyy-MM-dd"));
   if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+  if (account_) account_->BillPage().SetBillDayDate(date);
 }
 
-void TfrmMain::AppendBillText(std::string_view text) { steps_->AppendBillText(text); }
-void TfrmMain::QueryBill(std::string_view key) { steps_->QueryBill(key); }
-void TfrmMain::QueryBailInfo(std::string_view positionStr) { steps_->QueryBailInfo(positionStr); }
+void TfrmMain::AppendBillText(std::string_view text) { account_->BillPage().AppendBillText(text); }
+void TfrmMain::QueryBill(std::string_view key) { account_->BillPage().QueryBill(key); }
+void TfrmMain::QueryBailInfo(std::string_view positionStr) { account_->QueryBailInfo(positionStr); }
+void TfrmMain::BillQueryFailed(std::string_view reason) { account_->BillPage().BillQueryFailed(reason); }
+void TfrmMain::ConfirmBill() { account_->BillPage().ConfirmBill(); }
+void TfrmMain::AddTransferAccount(std::string_view bankLine) {
+  account_->BankPanel().AddTransferAccount(bankLine);
+}
+void TfrmMain::AddFuturesBankAccount(std::string_view bankLine) { account_->AddFuturesBankAccount(bankLine); }
+void TfrmMain::SetCanDrawMoney(std::string_view text) { account_->BankPanel().SetCanDrawMoney(text); }
+void TfrmMain::ShowChangePassResult(int result, std::string_view text) {
+  account_->ShowChangePassResult(result, text);
+}
+void TfrmMain::ShowFundPassCheck(int result) { account_->BankPanel().ShowFundPassCheck(result != 0); }
 
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
   resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),

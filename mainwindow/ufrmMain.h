@@ -28,6 +28,7 @@ namespace fxdesk {
 
 class TTradeCore;
 class TLoginSteps;
+class TAccountPages;
 struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
@@ -141,6 +142,16 @@ class TfrmMain : public QMainWindow,
   void AppendBillText(std::string_view text) override;
   void QueryBill(std::string_view key) override;
   void QueryBailInfo(std::string_view positionStr) override;
+  void BillQueryFailed(std::string_view reason) override;
+  void ConfirmBill() override;
+  void AddTransferAccount(std::string_view bankLine) override;
+  void AddFuturesBankAccount(std::string_view bankLine) override;
+  void SetCanDrawMoney(std::string_view text) override;
+  void ShowChangePassResult(int result, std::string_view text) override;
+  void ShowFundPassCheck(int result) override;
+  // The account pages (bill page, bank panel, margins, passwords, bookings,
+  // history); their pages go into the trade pages.
+  TAccountPages& Account() { return *account_; }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -183,6 +194,7 @@ class TfrmMain : public QMainWindow,
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
+  std::unique_ptr<TAccountPages> account_;
   std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
   bool loggedIn_ = false;

@@ -35,9 +35,9 @@ TAccountPages::~TAccountPages() {
   if (bankPanel_ && !bankPanel_->parent()) delete bankPanel_.data();
 }
 
-void TAccountPages::SetUserDir(const std::filesystem::path& dir) {
-  userDir_ = dir;
-  billPage_->SetUserDir(dir);
+void TAccountPages::SetUserDirSource(std::function<std::filesystem::path()> source) {
+  userDir_ = source;
+  billPage_->userDir = std::move(source);
 }
 
 void TAccountPages::QueryBailInfo(std::string_view position) {
@@ -57,8 +57,9 @@ void TAccountPages::QueryBailInfo(std::string_view position) {
     const bool byDialog = bailQueryByDialog && bailQueryByDialog();
     if (!byDialog) services_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
     if (const auto wait = services_.WaitWindow()) services_.PostToWindow(wait, WM_STEP_PROGRESS, 1, 1510);
-    if (userDir_.empty()) return;
-    const auto file = userDir_ / kBailFileName;
+    const auto dir = UserDir();
+    if (dir.empty()) return;
+    const auto file = dir / kBailFileName;
     if (!platform::writeGbkLines(file, BailInfoLines(services_.Lists().FContractList))) {
       // No stale table is left for the windows to show.
       std::error_code ec;

@@ -30,8 +30,13 @@ class TAccountPages {
   TBillPage& BillPage() const { return *billPage_; }
   TBankPanel& BankPanel() const { return *bankPanel_; }
   IAccountLink& Link() const { return *link_; }
-  void SetUserDir(const std::filesystem::path& dir);
-  const std::filesystem::path& UserDir() const { return userDir_; }
+  // Where the user folder is, asked each time (it exists once the post-login
+  // steps made it).
+  void SetUserDirSource(std::function<std::filesystem::path()> source);
+  void SetUserDir(const std::filesystem::path& dir) {
+    SetUserDirSource([dir] { return dir; });
+  }
+  std::filesystem::path UserDir() const { return userDir_(); }
 
   // ---- Contract margins (1510) and "BailInfo.csv".
   void QueryBailInfo(std::string_view position);
@@ -67,7 +72,7 @@ class TAccountPages {
  private:
   IMainWindowServices& services_;
   std::unique_ptr<IAccountLink> link_;
-  std::filesystem::path userDir_;
+  std::function<std::filesystem::path()> userDir_ = [] { return std::filesystem::path(); };
   QPointer<TBillPage> billPage_;
   QPointer<TBankPanel> bankPanel_;
   std::string newPassword_;  // scrambled while its change waits for the answer

@@ -132,8 +132,9 @@ void TBillPage::QueryBill(std::string_view part) {
     if (!collector_.Running()) return;
     const std::vector<std::string> lines = collector_.Finish();
     mmoBillReport->clear();
-    const auto file = userDir_ / kBillFileName;
-    if (userDir_.empty() || !platform::writeGbkLines(file, lines)) {
+    const auto dir = UserDir();
+    const auto file = dir / kBillFileName;
+    if (dir.empty() || !platform::writeGbkLines(file, lines)) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
       SetMemoNote("帐单文件无法写入，请重新查询。");
@@ -153,7 +154,7 @@ void TBillPage::AppendBillText(std::string_view text) {
 void TBillPage::BillQueryFailed(std::string_view reason) {
   collector_.Drop();
   std::error_code ec;
-  if (!userDir_.empty()) std::filesystem::remove(userDir_ / kBillFileName, ec);
+  if (const auto dir = UserDir(); !dir.empty()) std::filesystem::remove(dir / kBillFileName, ec);
   SetMemoNote("帐单查询失败：" + std::string(reason));
 }
 
@@ -165,7 +166,7 @@ void TBillPage::SetMemoNote(const std::string& text) {
 void TBillPage::ShowBillFile() {
   std::vector<std::string> lines;
   mmoBillReport->setPlaceholderText({});
-  if (platform::readGbkLines(userDir_ / kBillFileName, lines) != platform::FileReadStatus::Ok) {
+  if (platform::readGbkLines(UserDir() / kBillFileName, lines) != platform::FileReadStatus::Ok) {
     SetMemoNote("帐单文件无法读取，请重新查询。");
     return;
   }
@@ -204,7 +205,8 @@ void TBillPage::btnConfirmBillClick() {
 void TBillPage::ConfirmBill() { link_.ConfirmBill(BillConfirmRecord(services_)); }
 
 void TBillPage::btnPrintClick() {
-  const auto result = printFile(userDir_ / kBillFileName, userDir_ / kBillPdfFileName);
+  const auto dir = UserDir();
+  const auto result = printFile(dir / kBillFileName, dir / kBillPdfFileName);
   if (!result.ok) {
     services_.ShowStatusMessage(kStatusError, "帐单打印失败：" + result.error);
     return;
@@ -217,8 +219,9 @@ void TBillPage::btnPrintClick() {
 void TBillPage::OpenCfmmcBillSite(int automatic) {
   const TROperator& op = services_.Operator();
   if (automatic == 0) {
-    if (!op.CfmmcAutoLogin || userDir_.empty()) return;
-    if (!TakeDailyCfmmcMarker(userDir_ / kCfmmcMarkerName, now())) return;
+    const auto dir = UserDir();
+    if (!op.CfmmcAutoLogin || dir.empty()) return;
+    if (!TakeDailyCfmmcMarker(dir / kCfmmcMarkerName, now())) return;
   }
   std::string address = cfmmcSite;
   if (!op.CfmmcCompanyId.empty() && !op.CfmmcKeyId.empty() && !op.CfmmcPassword.empty()) {

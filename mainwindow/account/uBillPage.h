@@ -37,8 +37,10 @@ class TBillPage : public QWidget {
   TBillPage(IMainWindowServices& services, IAccountLink& link, QWidget* parent = nullptr);
 
   // The user folder (bill.prn, bill.pdf, the centre's marker).
-  void SetUserDir(std::filesystem::path dir) { userDir_ = std::move(dir); }
-  const std::filesystem::path& UserDir() const { return userDir_; }
+  // The folder is known once the post-login steps made it: the page asks
+  // for it each time.
+  std::function<std::filesystem::path()> userDir = [] { return std::filesystem::path(); };
+  std::filesystem::path UserDir() const { return userDir(); }
   // dtpBillDayDate from "yyyy-mm-dd" or "YYYYMMDD"; picked date as yyyymmdd.
   void SetBillDayDate(std::string_view date);
   std::int32_t BillDayDate() const;
@@ -86,7 +88,6 @@ class TBillPage : public QWidget {
 
   IMainWindowServices& services_;
   IAccountLink& link_;
-  std::filesystem::path userDir_;
   TBillCollector collector_;
   TQueryThrottle throttle_{5000};
 };

@@ -182,7 +182,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       PostNextStep();
       break;
     case 1510:
-      QueryBailInfo("");
+      main_.QueryBailInfo("");
       break;
     case 104:
       PostNextStep();
@@ -290,7 +290,7 @@ void TLoginSteps::QueryBillStep() {
     return;
   }
   billQueried_ = true;
-  QueryBill("-1");
+  main_.QueryBill("-1");
 }
 
 void TLoginSteps::QueryBill(std::string_view part) {
