@@ -16,6 +16,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -341,6 +342,11 @@ void TfrmMain::ShowChangePassResult(int result, std::string_view text) {
   account_->ShowChangePassResult(result, text);
 }
 void TfrmMain::ShowFundPassCheck(int result) { account_->BankPanel().ShowFundPassCheck(result != 0); }
+IPreServiceWindow* TfrmMain::PreServiceWindow() { return account_->PreServiceWindow(); }
+bool TfrmMain::HistoryWindowShowing() const {
+  return account_->HistoryForm() != nullptr && account_->HistoryForm()->isVisible();
+}
+bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
   resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),

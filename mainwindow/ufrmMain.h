@@ -149,6 +149,9 @@ class TfrmMain : public QMainWindow,
   void SetCanDrawMoney(std::string_view text) override;
   void ShowChangePassResult(int result, std::string_view text) override;
   void ShowFundPassCheck(int result) override;
+  IPreServiceWindow* PreServiceWindow() override;
+  bool HistoryWindowShowing() const override;
+  bool BailQueryByDialog() const override;
   // The account pages (bill page, bank panel, margins, passwords, bookings,
   // history); their pages go into the trade pages.
   TAccountPages& Account() { return *account_; }

@@ -2,6 +2,11 @@
 
 #include <system_error>
 
+#include "dialogs/info/uDoneForCA.h"
+#include "dialogs/info/ufrmCA.h"
+#include "dialogs/info/ufrmQueryBail.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uAccountRequests.h"
 #include "mainwindow/account/uAccountRules.h"
 #include "mainwindow/account/uBankPanel.h"
@@ -10,6 +15,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
@@ -27,6 +33,12 @@ TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAcc
     : services_(services), link_(std::move(link)) {
   billPage_ = new TBillPage(services_, *link_);
   bankPanel_ = new TBankPanel(services_, *link_);
+  bankPanel_->checkCertificate = [this] { return CheckCertificate(); };
+  bankPanel_->queryFund = [this] { services_.QueryFund(); };
+  bailQueryByDialog = [this] { return bailByDialog_; };
+  onBailWindowRefresh = [this](const std::filesystem::path&) {
+    if (bail_ && bail_->isVisible()) bail_->LoadBailFile();
+  };
 }
 
 TAccountPages::~TAccountPages() {
@@ -39,6 +51,74 @@ void TAccountPages::SetUserDirSource(std::function<std::filesystem::path()> sour
   userDir_ = source;
   billPage_->userDir = std::move(source);
 }
+
+bool TAccountPages::AskCertificatePin(QWidget* owner) {
+  TfrmCA form(owner, certlinkFolder);
+  const TROperator& op = services_.Operator();
+  form.FundAccount = op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount;
+  form.ClientName = op.ClientName;
+  form.AccountFolder = UserDir();
+  if (platform::ui::showModal(form) != QDialog::Accepted) return false;
+  services_.Operator().CertPin = form.ScrambledPin();
+  return true;
+}
+
+bool TAccountPages::CheckCertificate() {
+  const TROperator& op = services_.Operator();
+  TRCDoneForCA check(certlinkFolder);
+  check.FundAccount = op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount;
+  check.ClientName = op.ClientName;
+  check.ScrambledPin = op.CertPin;
+  check.AccountFolder = UserDir();
+  return check.CheckCertificate();
+}
+
+void TAccountPages::NShowCodeBailInfoClick(QWidget* owner) {
+  if (!bail_) {
+    bail_ = std::make_unique<TfrmQueryBail>(owner);
+    bail_->queryBailInfo = [this] { QueryBailInfo(""); };
+    bail_->onClosed = [this] { bailByDialog_ = false; };
+  }
+  bailByDialog_ = true;
+  bail_->SetBailFile(UserDir() / kBailFileName);
+  bail_->show();
+}
+
+void TAccountPages::mniNPreServiceClick(QWidget* owner) {
+  if (!services_.Operator().PreServiceMenu) return;
+  TfrmPreService form(owner);
+  preService_ = &form;
+  form.SetTradingDate(services_.Operator().InitDate);
+  form.queryPreServiceFlows = [this](const TPreServiceRecord& r) { QueryPreServiceFlows(r); };
+  form.bookPreService = [this](const TPreServiceRecord& r) { BookPreService(r); };
+  form.cancelPreService = [this](const TPreServiceRecord& r) { CancelPreService(r); };
+  form.executePreService = [this](const TPreServiceRecord& r) { ExecutePreService(r); };
+  form.loadBanks = [this, &form](int kind) {
+    if (kind == 1) {
+      const auto lines = LoadFuturesBankAccounts();
+      if (!lines.empty()) form.LoadBankList(1, lines);
+    } else {
+      form.LoadBankList(0, bankPanel_->TransferAccounts());
+    }
+  };
+  platform::ui::showModal(form);
+  preService_ = nullptr;
+}
+
+void TAccountPages::mniNQueryHisDataClick(QWidget* owner) {
+  if (!services_.Operator().HisQueryMenu) return;
+  TfrmQueryHisdata form(owner);
+  history_ = &form;
+  form.SetTradingDate(platform::parseInt32(services_.Operator().InitDate).value_or(0));
+  form.queryHisEntrust = [this](std::int32_t a, std::int32_t b, std::string_view p) {
+    QueryHisEntrust(a, b, p);
+  };
+  form.queryHisBusin = [this](std::int32_t a, std::int32_t b, std::string_view p) { QueryHisBusin(a, b, p); };
+  platform::ui::showModal(form);
+  history_ = nullptr;
+}
+
+IPreServiceWindow* TAccountPages::PreServiceWindow() const { return preService_.data(); }
 
 void TAccountPages::QueryBailInfo(std::string_view position) {
   try {

@@ -14,11 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/info/ufrmQueryBail.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uAccountLink.h"
+
+class QWidget;
 
 namespace fxdesk {
 
 class IMainWindowServices;
+class IPreServiceWindow;
 class TBillPage;
 class TBankPanel;
 
@@ -37,6 +43,25 @@ class TAccountPages {
     SetUserDirSource([dir] { return dir; });
   }
   std::filesystem::path UserDir() const { return userDir_(); }
+
+  // ---- Certificate (accounts whose rights hold "M").
+  // Where certlink.so lies (the program folder when empty).
+  std::filesystem::path certlinkFolder;
+  // The PIN dialog after log-in: OK keeps the PIN scrambled in the operator
+  // block; false when the user cancelled (the program then ends).
+  bool AskCertificatePin(QWidget* owner);
+  // The check before each transfer, with the PIN of the dialog.
+  bool CheckCertificate();
+
+  // ---- Windows of the menu (their items are the menus' business).
+  void NShowCodeBailInfoClick(QWidget* owner);  // "合约保证金信息"
+  void mniNPreServiceClick(QWidget* owner);     // "预约服务", modal
+  void mniNQueryHisDataClick(QWidget* owner);   // "历史查询", modal
+  IPreServiceWindow* PreServiceWindow() const;
+  TfrmPreService* PreServiceForm() const { return preService_; }
+  TfrmQueryHisdata* HistoryForm() const { return history_; }
+  TfrmQueryBail* BailForm() const { return bail_.get(); }
+  bool BailQueryByDialog() const { return bailByDialog_; }
 
   // ---- Contract margins (1510) and "BailInfo.csv".
   void QueryBailInfo(std::string_view position);
@@ -77,6 +102,10 @@ class TAccountPages {
   QPointer<TBankPanel> bankPanel_;
   std::string newPassword_;  // scrambled while its change waits for the answer
   std::vector<std::string> futuresBankAccounts_;
+  QPointer<TfrmPreService> preService_;
+  QPointer<TfrmQueryHisdata> history_;
+  std::unique_ptr<TfrmQueryBail> bail_;
+  bool bailByDialog_ = false;
   bool entrustsQueried_ = false;
 };
 
