@@ -33,6 +33,7 @@ QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform
   for (QDateEdit* e : {start, end}) {
     e->setDisplayFormat("yyyy-MM-dd");
     e->setCalendarPopup(true);
+    e->setMinimumWidth(110);
   }
   button = new QPushButton(QString::fromUtf8("查询"), w);
   bar->addWidget(new QLabel(QString::fromUtf8("起始日期"), w));

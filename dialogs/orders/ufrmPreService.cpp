@@ -33,6 +33,7 @@ QDateEdit* dateEdit(QWidget* parent) {
   auto* e = new QDateEdit(parent);
   e->setDisplayFormat("yyyy-MM-dd");
   e->setCalendarPopup(true);
+  e->setMinimumWidth(110);
   return e;
 }
 

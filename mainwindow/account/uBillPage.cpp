@@ -51,6 +51,7 @@ TBillPage::TBillPage(IMainWindowServices& services, IAccountLink& link, QWidget*
   dtpBillDayDate->setObjectName("dtpBillDayDate");
   dtpBillDayDate->setDisplayFormat("yyyy-MM-dd");
   dtpBillDayDate->setCalendarPopup(true);
+  dtpBillDayDate->setMinimumWidth(110);
   btnQueriBillReport = button("查询", this);
   btnConfirmBill = button("帐单确认", this);
   btnPrint = button("打印", this);
