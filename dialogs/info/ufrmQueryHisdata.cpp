@@ -130,19 +130,11 @@ bool TfrmQueryHisdata::Query(bool entrust, std::string_view position) {
   return true;
 }
 
-void TfrmQueryHisdata::btnQryHisEntrustClick() {
-  const std::uint32_t now = ticks();
-  if (queried_ && now - lastQuery_ < 1000) {
-    platform::ui::messageBox(this, "请不要在短时间内频繁执行查历史操作，请稍候重试！", "操作提示",
-                             MsgIcon::Warning);
-    return;
-  }
-  queried_ = true;
-  lastQuery_ = now;
-  Query(true, "99999999");
-}
+void TfrmQueryHisdata::btnQryHisEntrustClick() { PressQuery(true); }
 
-void TfrmQueryHisdata::btnQryHisBussinClick() {
+void TfrmQueryHisdata::btnQryHisBussinClick() { PressQuery(false); }
+
+void TfrmQueryHisdata::PressQuery(bool entrust) {
   const std::uint32_t now = ticks();
   if (queried_ && now - lastQuery_ < 1000) {
     platform::ui::messageBox(this, "请不要在短时间内频繁执行查历史操作，请稍候重试！", "操作提示",
@@ -151,7 +143,7 @@ void TfrmQueryHisdata::btnQryHisBussinClick() {
   }
   queried_ = true;
   lastQuery_ = now;
-  Query(false, "99999999");
+  Query(entrust, "99999999");
 }
 
 void TfrmQueryHisdata::PageDown() {

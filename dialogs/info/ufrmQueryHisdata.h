@@ -57,6 +57,7 @@ class TfrmQueryHisdata : public QDialog {
 
  private:
   bool Query(bool entrust, std::string_view position);
+  void PressQuery(bool entrust);
 
   std::int32_t tradingDate_ = 0;
   std::uint32_t lastQuery_ = 0;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "dialogs/orders/uCheckResultBox.h"
 #include "dialogs/orders/uPreServiceRules.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -226,24 +227,8 @@ bool TfrmPreService::BuildBooking(TPreServiceRecord& record) {
   in.amount = edtBaspeakFundBalance->text().toStdString();
   in.remark = edtEdtBaspeakFundRemark->text().toStdString();
   in.bookingDate = dayOf(dtpDtpBaspeakFundPreDate);
-  const TCheckResult result = fxdesk::BuildBooking(in, record);
-  if (!result.ok) {
-    platform::ui::messageBox(this, result.message, "操作提示", MsgIcon::Warning);
-    switch (static_cast<TBookingFocus>(result.focus)) {
-      case TBookingFocus::Type:
-        cbbFundPretype->setFocus();
-        break;
-      case TBookingFocus::Bank:
-        cbbFundPreBankList->setFocus();
-        break;
-      case TBookingFocus::Amount:
-        edtBaspeakFundBalance->setFocus();
-        break;
-      case TBookingFocus::None:
-        break;
-    }
-  }
-  return result.ok;
+  return ShowCheckResult(this, fxdesk::BuildBooking(in, record),
+                         {nullptr, cbbFundPretype, cbbFundPreBankList, edtBaspeakFundBalance});
 }
 
 void TfrmPreService::btnBtnBaspeakFundOkClick() {
@@ -387,13 +372,10 @@ void TfrmInputPreService::showEvent(QShowEvent* event) {
 }
 
 bool TfrmInputPreService::CheckInput() {
-  const TCheckResult r = CheckDrawInput(edtFundPassword->text().toStdString(),
-                                        edtDrawMoney->text().toStdString(), FBookedAmount);
-  if (!r.ok) {
-    platform::ui::messageBox(this, r.message, "操作提示", MsgIcon::Warning);
-    (static_cast<TDrawFocus>(r.focus) == TDrawFocus::Password ? edtFundPassword : edtDrawMoney)->setFocus();
-  }
-  return r.ok;
+  return ShowCheckResult(this,
+                         CheckDrawInput(edtFundPassword->text().toStdString(),
+                                        edtDrawMoney->text().toStdString(), FBookedAmount),
+                         {nullptr, edtFundPassword, edtDrawMoney});
 }
 
 std::string TfrmInputPreService::GetFundPassword() const { return edtFundPassword->text().toStdString(); }

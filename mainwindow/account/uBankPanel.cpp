@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "dialogs/orders/uCheckResultBox.h"
 #include "mainwindow/account/uAccountLink.h"
 #include "mainwindow/account/uAccountRequests.h"
 #include "mainwindow/account/uAccountRules.h"
@@ -176,23 +177,8 @@ bool TBankPanel::CheckBankRequest(TBankReqParam& param) {
   const TCheckResult result = fxdesk::CheckBankRequest(in, param);
   WipeText(in.fundPassword);
   WipeText(in.bankPassword);
-  if (!result.ok) {
-    platform::ui::messageBox(this, result.message, "操作提示", MsgIcon::Warning);
-    switch (static_cast<TBankFocus>(result.focus)) {
-      case TBankFocus::Amount:
-        edtZzBalance->setFocus();
-        break;
-      case TBankFocus::Confirm:
-        edtZzConfirmBalance->setFocus();
-        break;
-      case TBankFocus::BusiFlag:
-        cbbBankBusiFlag->setFocus();
-        break;
-      case TBankFocus::None:
-        break;
-    }
+  if (!ShowCheckResult(this, result, {nullptr, edtZzBalance, edtZzConfirmBalance, cbbBankBusiFlag}))
     return false;
-  }
   edtZzBalance->clear();
   edtZzConfirmBalance->clear();
   edtZzBalancCN->clear();
