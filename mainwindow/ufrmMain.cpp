@@ -16,6 +16,10 @@
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
@@ -147,6 +151,8 @@ void TfrmMain::BuildPanels() {
   pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
   tablesHost_ = std::make_unique<TMainTablesHost>(*this);
   tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, panels_.pnlFrontFund, *tablesHost_);
+  account_ = std::make_unique<TAccountPages>(*this, NewAccountTradeLink([this] { return core_->Trade(); }));
+  account_->SetUserDirSource([this] { return steps_->UserDir(); });
 }
 
 TPluginHostHooks TfrmMain::PluginHostHooks() {
@@ -394,11 +400,28 @@ void TfrmMain::SetBillDayDate(std::string_view date) {
   const QDate d = QDate::fromString(QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())),
                                     QStringLiteral("yyyy-MM-dd"));
   if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+  if (account_) account_->BillPage().SetBillDayDate(date);
 }
 
-void TfrmMain::AppendBillText(std::string_view text) { steps_->AppendBillText(text); }
-void TfrmMain::QueryBill(std::string_view key) { steps_->QueryBill(key); }
-void TfrmMain::QueryBailInfo(std::string_view positionStr) { steps_->QueryBailInfo(positionStr); }
+void TfrmMain::AppendBillText(std::string_view text) { account_->BillPage().AppendBillText(text); }
+void TfrmMain::QueryBill(std::string_view key) { account_->BillPage().QueryBill(key); }
+void TfrmMain::QueryBailInfo(std::string_view positionStr) { account_->QueryBailInfo(positionStr); }
+void TfrmMain::BillQueryFailed(std::string_view reason) { account_->BillPage().BillQueryFailed(reason); }
+void TfrmMain::ConfirmBill() { account_->BillPage().ConfirmBill(); }
+void TfrmMain::AddTransferAccount(std::string_view bankLine) {
+  account_->BankPanel().AddTransferAccount(bankLine);
+}
+void TfrmMain::AddFuturesBankAccount(std::string_view bankLine) { account_->AddFuturesBankAccount(bankLine); }
+void TfrmMain::SetCanDrawMoney(std::string_view text) { account_->BankPanel().SetCanDrawMoney(text); }
+void TfrmMain::ShowChangePassResult(int result, std::string_view text) {
+  account_->ShowChangePassResult(result, text);
+}
+void TfrmMain::ShowFundPassCheck(int result) { account_->BankPanel().ShowFundPassCheck(result != 0); }
+IPreServiceWindow* TfrmMain::PreServiceWindow() { return account_->PreServiceWindow(); }
+bool TfrmMain::HistoryWindowShowing() const {
+  return account_->HistoryForm() != nullptr && account_->HistoryForm()->isVisible();
+}
+bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
   ApplyTableSettings(settings);

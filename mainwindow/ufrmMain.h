@@ -34,6 +34,7 @@ class TLoginSteps;
 class TMainShell;
 class TTradeTables;
 class TMainTablesHost;
+class TAccountPages;
 struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
@@ -166,6 +167,19 @@ class TfrmMain : public QMainWindow,
   }
   // The plug-in host (通用委托, 代理委托).
   TPluginHost& PluginHost() { return *pluginHost_; }
+  void BillQueryFailed(std::string_view reason) override;
+  void ConfirmBill() override;
+  void AddTransferAccount(std::string_view bankLine) override;
+  void AddFuturesBankAccount(std::string_view bankLine) override;
+  void SetCanDrawMoney(std::string_view text) override;
+  void ShowChangePassResult(int result, std::string_view text) override;
+  void ShowFundPassCheck(int result) override;
+  IPreServiceWindow* PreServiceWindow() override;
+  bool HistoryWindowShowing() const override;
+  bool BailQueryByDialog() const override;
+  // The account pages (bill page, bank panel, margins, passwords, bookings,
+  // history); their pages go into the trade pages.
+  TAccountPages& Account() { return *account_; }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -259,6 +273,7 @@ class TfrmMain : public QMainWindow,
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
+  std::unique_ptr<TAccountPages> account_;
   std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
   bool loggedIn_ = false;

@@ -9,6 +9,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(cmake ninja-build g++ clang ccache pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libssl-dev libasound2-dev zlib1g-dev libpugixml-dev fonts-wqy-zenhei
           microsocks dante-server tinyproxy)
+PACKAGES+=(libqt6printsupport6)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

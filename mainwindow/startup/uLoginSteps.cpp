@@ -185,7 +185,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       PostNextStep();
       break;
     case 1510:
-      QueryBailInfo("");
+      main_.QueryBailInfo("");
       break;
     case 104:
       main_.Shell().CheckClientVersion();
@@ -295,7 +295,7 @@ void TLoginSteps::QueryBillStep() {
     return;
   }
   billQueried_ = true;
-  QueryBill("-1");
+  main_.QueryBill("-1");
 }
 
 void TLoginSteps::QueryBill(std::string_view part) {

@@ -10,8 +10,10 @@
 // codes are made up per exchange from the account ("TC" + exchange + the
 // account's last six digits), with one extra row of F1 without the main flag.
 // The settlement bill is a text of kBillLines lines answered in frames of
-// kBillFrameLines lines: every frame but the last carries l_customer_id and
-// the key of the next frame in vc_frame; the last frame comes as plain rows.
+// kBillFrameLines lines: the request's vc_frame numbers the part (from 0);
+// every part but the last carries l_customer_id and its own number in
+// vc_frame (the client asks for that number plus one next); the last part
+// comes as plain rows.
 
 #include <chrono>
 #include <cstdio>
@@ -208,21 +210,23 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
     const std::string key = r.ValueOr("vc_frame");
-    int first = 0;
+    int part = 0;
     if (!key.empty()) {
       try {
-        first = std::stoi(key);
+        part = std::stoi(key);
       } catch (const std::exception&) {
         return FailAnswer(a, B1, kRefused, "帐单帧号无效");
       }
     }
-    if (first < 0 || first >= kBillLines) return FailAnswer(a, B1, kRefused, "帐单帧号无效");
+    if (part < 0 || part >= (kBillLines + kBillFrameLines - 1) / kBillFrameLines)
+      return FailAnswer(a, B1, kRefused, "帐单帧号无效");
+    const int first = part * kBillFrameLines;
     const int last = first + kBillFrameLines;
     if (last < kBillLines) {
       std::string frame;
       for (int i = first; i < last; ++i) frame += BillLine(account.fundAccount, i) + "\r\n";
       SimTable t({{"l_customer_id", 'I'}, {"check_tab_data", 'S', 4096}, {"vc_frame", 'S'}});
-      t.AddRow({1, frame, std::to_string(last)});
+      t.AddRow({1, frame, std::to_string(part)});
       return a.Ok(t.Pack(B1));
     }
     SimTable t({{"check_tab_data", 'S', 4096}});

@@ -255,6 +255,7 @@ void TProcessRecvData::QRTConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorN
 void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     Failure("『查询帐单』失败：", u);
+    services_.BillQueryFailed(AnswerErrorText(u));
     services_.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
     StepProgress(-1, FN_QUERY_SETTLEMENT_BILL);
     return;
@@ -264,7 +265,9 @@ void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorN
     services_.QueryBill(u.FieldByName("vc_frame")->AsText());
     return;
   }
-  for (; !u.IsEOF(); u.Next())
+  // The one blank row of an empty last part adds no line.
+  const bool blankOnly = u.GetRowCount() == 1 && Trimmed(u, "check_tab_data").empty();
+  for (; !blankOnly && !u.IsEOF(); u.Next())
     services_.AppendBillText(std::string(u.FieldByName("check_tab_data")->AsText()) + "\r\n");
   services_.QueryBill("e");
   Status(kStatusInfo, "『查帐单』返回成功！");

@@ -29,6 +29,8 @@ void TProcessRecvData::TransferAccountsAnswer(TBizUnpacker& u, std::int32_t erro
   auto* window = services_.PreServiceWindow();
   bool toWindow = false;
   for (; !u.IsEOF(); u.Next()) {
+    // The one blank row of an empty answer is no account.
+    if (Trimmed(u, "bank_no").empty()) continue;
     Status(kStatusInfo, "『查询转帐账户』返回成功！");
     services_.AddTransferAccount(BankLine(u));
     if (window && window->IsShowing()) {
@@ -47,6 +49,7 @@ void TProcessRecvData::FuturesBankAccountsAnswer(TBizUnpacker& u, std::int32_t e
   auto* window = services_.PreServiceWindow();
   if (!window || !window->IsShowing()) return;
   for (; !u.IsEOF(); u.Next()) {
+    if (Trimmed(u, "bank_no").empty()) continue;
     services_.AddFuturesBankAccount(BankLine(u));
     window->AddBank(1, Trimmed(u, "bank_no"), Trimmed(u, "bank_account"), Trimmed(u, "bank_name"));
   }

@@ -193,6 +193,8 @@ void TProcessRecvData::CombinationCodesAnswer(TBizUnpacker& u, std::int32_t erro
   std::map<std::string, std::vector<std::string>> byExchange;
   std::vector<std::string> refused;
   for (; !u.IsEOF(); u.Next()) {
+    // The one blank row of an empty answer holds no code.
+    if (Trimmed(u, "arbicontract_id").empty()) continue;
     std::string exch = Trimmed(u, "futu_exch_type");
     if (!IsKnownExchangeType(exch)) {
       refused.push_back(std::move(exch));

@@ -290,6 +290,12 @@ class IMainWindowServices {
   // with the account, the scrambled password, the station text and the token.
   virtual void ConfirmBill() {}
 
+  // ---- Account pages. The defaults do nothing.
+
+  // The settlement-bill answer failed: the parts collected so far are
+  // dropped and the bill page says so.
+  virtual void BillQueryFailed(std::string_view /*reason*/) {}
+
  private:
   TMainFormState formState_;
 };

@@ -223,7 +223,7 @@ TEST_F(AnswersEndToEnd, SettlementBillArrivesInFramesAndEnds) {
   main_.queryBill = [&](std::string_view key) {
     if (key == "e") return;
     TRequestHeader next = h;
-    next.vc_frame = std::stoi(std::string(key));
+    next.vc_frame = std::stoi(std::string(key)) + 1;
     mainThread_.post([this, next] { trade_.QuerySettlementBill(next); });
   };
   trade_.QuerySettlementBill(h);

@@ -1,0 +1,67 @@
+#pragma once
+// TfrmQueryHisdata ("历史查询"): orders and fills of past trading days. It
+// checks the date range (at most 7 days, before the trading date) and the
+// press rate, then asks the main window for the history query; the answers
+// fill its two grids, 50 rows a request, and Page Down on the last row asks
+// for the next 50.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+class TfrmQueryHisdata : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmQueryHisdata(QWidget* owner = nullptr);
+
+  // The back end's init_date (0: none); the pickers open on the day before.
+  void SetTradingDate(std::int32_t yyyymmdd);
+
+  // The main window's history queries (first day, last day, position).
+  std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisEntrust;
+  std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisBusin;
+  std::function<std::uint32_t()> ticks;
+
+  void btnQryHisEntrustClick();
+  void btnQryHisBussinClick();
+  // Page Down on the grid of the active page.
+  void PageDown();
+
+  QTabWidget* pgcHisData = nullptr;
+  QDateEdit* dtpQryEntrustStart = nullptr;
+  QDateEdit* dtpQryEntrustEnd = nullptr;
+  QPushButton* btnQryHisEntrust = nullptr;
+  platform::ui::StringGrid* AdvGridQueryHisEntrust = nullptr;
+  QDateEdit* dtpQryBusinStart = nullptr;
+  QDateEdit* dtpQryBusinEnd = nullptr;
+  QPushButton* btnQryHisBussin = nullptr;
+  platform::ui::StringGrid* AdvGridQueryHisBusin = nullptr;
+  QLabel* lbl5 = nullptr;
+  QPushButton* btnCancel = nullptr;
+  // The position text of the next page of each grid (the answer sets it).
+  std::string entrustHint, businHint;
+
+ private:
+  bool Query(bool entrust, std::string_view position);
+  void PressQuery(bool entrust);
+
+  std::int32_t tradingDate_ = 0;
+  std::uint32_t lastQuery_ = 0;
+  bool queried_ = false;
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,120 @@
+#pragma once
+// Rules of the account pages that need no widget: the bill's collection by
+// parts, the bill query's throttle, the bill's file names, the margin
+// centre's address and daily marker, the contract margin file, the bank
+// request's checks and the booking and history ranges.
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/orders/uPreServiceRules.h"
+#include "tradelink/records/uContractRecords.h"
+
+namespace fxdesk {
+
+// ---- Settlement bill
+
+// A bill arrives in numbered parts; each answer asks for the next. A peer that
+// never sends the last part cannot keep the query going: after kMaxBillParts
+// parts, or kMaxBillBytes of text, the query stops and what was collected is
+// dropped.
+inline constexpr int kMaxBillParts = 1000;
+inline constexpr std::size_t kMaxBillBytes = 16u << 20;
+
+class TBillCollector {
+ public:
+  // "-1" starts a new bill (what an earlier failed query left is dropped);
+  // any other text is the number of the part just received (0 when not a
+  // number). The result is the part to ask for (vc_frame), or none when the
+  // bound is reached (the collection is then dropped).
+  std::optional<std::int32_t> NextPart(std::string_view partText);
+  // false (and the collection dropped) past the size bound.
+  bool Append(std::string_view text);
+  // The finished bill as lines; the collection is emptied.
+  std::vector<std::string> Finish();
+  void Drop();
+  bool Running() const { return running_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+  int parts_ = 0;
+  bool running_ = false;
+};
+
+// The save dialog's proposed name: the picked date as "YYYYMMDD" and
+// "日帐单.txt" for a daily bill, "YYYYMM" and "月帐单.txt" for a monthly one.
+std::string BillSaveName(bool monthly, int year, int month, int day);
+
+// The bill query button accepts one query in 5 seconds.
+class TQueryThrottle {
+ public:
+  explicit TQueryThrottle(std::uint32_t intervalMs = 5000) : intervalMs_(intervalMs) {}
+  // True (and the time kept) when the interval has passed since the last
+  // accepted query.
+  bool Accept(std::uint32_t nowTicks);
+
+ private:
+  std::uint32_t intervalMs_;
+  std::optional<std::uint32_t> last_;
+};
+
+// ---- Margin-monitoring centre
+
+inline constexpr std::string_view kDefaultCfmmcSite = "https://investorservice.cfmmc.com";
+
+// Every byte outside the unreserved set as %XX (UTF-8 bytes).
+std::string UrlEscape(std::string_view text);
+// The site's log-in address; each value escaped.
+std::string CfmmcLoginAddress(std::string_view base, std::string_view companyId, std::string_view fundAccount,
+                              std::string_view keyId, std::string_view password);
+// The automatic opening happens once a day: true when the marker file is
+// missing or older than today (it is then created or rewritten, dated now);
+// false when it is dated today.
+bool TakeDailyCfmmcMarker(const std::filesystem::path& marker, std::time_t now);
+
+// ---- Contract margins
+
+// One "BailInfo.csv" line (UTF-8) of a contract.
+std::string BailInfoLine(const TContractInfo& contract);
+// All lines, ordered by exchange code and contract code (trimmed, ordinal;
+// equal keys keep the list's order).
+std::vector<std::string> BailInfoLines(
+    const std::multimap<std::string, std::unique_ptr<TContractInfo>>& contracts);
+
+}  // namespace fxdesk
+
+namespace fxdesk {
+
+struct TBankReqParam;
+struct TPreServiceRecord;
+
+// ---- Bank request
+
+// What the bank panel shows when "确定" is pressed.
+struct TBankRequestInput {
+  std::vector<std::string> bankEntries;  // cbbBankID items
+  int bankIndex = -1;
+  bool amountEnabled = true;
+  std::string amount;  // edtZzBalance
+  bool confirmEnabled = true;
+  std::string confirm;     // edtZzConfirmBalance
+  int busiFlagIndex = -1;  // cbbBankBusiFlag: 0 "01 银转期", 1 "02 期转银", 2 "04 查银行余额"
+  std::string fundPassword;
+  std::string bankPassword;
+};
+
+enum class TBankFocus : std::uint8_t { None, Amount, Confirm, BusiFlag };
+
+// The ten checks of a bank request; on success the record holds the bank,
+// direction, amount, function number and passwords.
+TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankReqParam& param);
+
+}  // namespace fxdesk

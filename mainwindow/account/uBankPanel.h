@@ -1,0 +1,77 @@
+#pragma once
+// The bank-futures transfer panel (pnlBank of the page F10银期转账, tsBankReq):
+// bank, transfer type, the fund and bank passwords, the amounts and their
+// words, and the fund-password check panel that covers it when shown. The
+// transfer list grid below it is the trade tables' (AdvGridBankReq): the page
+// leaves pnlBankGrid for it.
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fxdesk {
+
+class IMainWindowServices;
+class IAccountLink;
+struct TBankReqParam;
+
+class TBankPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  TBankPanel(IMainWindowServices& services, IAccountLink& link, QWidget* parent = nullptr);
+
+  // Operations the bank answers call.
+  void AddTransferAccount(std::string_view bankLine);
+  void SetCanDrawMoney(std::string_view text);
+  void ShowFundPassCheck(bool show);
+  const std::vector<std::string>& TransferAccounts() const { return transferAccounts_; }
+
+  bool CheckBankRequest(TBankReqParam& param);
+  void SendFundPasswordCheck(std::string fundPassword);
+
+  // Handlers.
+  void btnBankReqClick();
+  void cbbBankBusiFlagChange();
+  void edtZzBalanceExit();
+  void btnCheckFundPassClick();
+
+  // Before each transfer when the account needs its certificate: true when
+  // the check passed. Unset: no check (an account without the right).
+  std::function<bool()> checkCertificate;
+  // The fund query that refreshes the transferable amount; the periodic
+  // trade refresh started by the first transfer.
+  std::function<void()> queryFund;
+  std::function<void()> startRefresh;
+
+  QWidget* pnlBank = nullptr;
+  QComboBox* cbbBankID = nullptr;
+  QComboBox* cbbBankBusiFlag = nullptr;
+  QLineEdit* FFundPassEdit = nullptr;
+  QLineEdit* FBankPassEdit = nullptr;
+  QLineEdit* edtCanDrawMoney = nullptr;
+  QLineEdit* edtZzBalance = nullptr;
+  QLineEdit* edtZzConfirmBalance = nullptr;
+  QLineEdit* edtZzBalancCN = nullptr;
+  QPushButton* btnBankReq = nullptr;
+  QWidget* pnlBankReqCheckFundPass = nullptr;
+  QLineEdit* FCheckFundPassEdit = nullptr;
+  QPushButton* btnCheckFundPass = nullptr;
+  QWidget* pnlBankGrid = nullptr;  // AdvGridBankReq goes here
+  QPlainTextEdit* mmoZzRemark = nullptr;
+
+ private:
+  IMainWindowServices& services_;
+  IAccountLink& link_;
+  std::vector<std::string> transferAccounts_;
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,70 @@
+// The account pages and their windows after log-in: the bill page with a
+// bill, the bank page, the certificate PIN dialog, the margin, history and
+// booking windows.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "certlink/uICertlink.h"
+#include "dialogs/info/ufrmCA.h"
+#include "e2e/mainwindow/TourFixture.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "tests/support/UsbKeyFiles.h"
+
+namespace fxdesk {
+
+TEST_F(GuiTour, AccountPages) {
+  for (const char* f : {kCertlinkFileName, kSafeEngineFileName})
+    std::filesystem::copy_file(std::filesystem::path(FXTEST_MODULE_DIR) / f, dir_ / f);
+  fxtest::UsbKeyFiles keys(dir_);
+  keys.WriteEngineIni(dir_, keys.MakeKey("key", "模拟客户", 400L * 24 * 3600, "1234"));
+  LogInToMainWindow();
+  TAccountPages& account = form_->Account();
+
+  TBillPage& bill = account.BillPage();
+  bill.resize(900, 420);
+  bill.btnQueriBillReportClick();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000));
+  Save(bill, "25-01-bill-page.png");
+
+  TBankPanel& bank = account.BankPanel();
+  bank.resize(900, 320);
+  if (bank.cbbBankID->count() == 0) bank.AddTransferAccount("0102|6222000011112222|工商银行|");
+  bank.SetCanDrawMoney("1000000.00");
+  bank.edtZzBalance->setText("100");
+  bank.edtZzBalanceExit();
+  Save(bank, "25-02-bank-page.png");
+
+  TfrmCA ca(nullptr, dir_);
+  ca.edtPass->setText("1234");
+  ca.lblCAHint->setText(QString::fromUtf8("正在验证黑名单..."));
+  Save(ca, "25-03-pin-dialog.png");
+
+  account.NShowCodeBailInfoClick(form_.get());
+  ASSERT_NE(account.BailForm(), nullptr);
+  Save(*account.BailForm(), "25-04-margin-window.png");
+  account.BailForm()->close();
+
+  form_->Operator().HisQueryMenu = 1;
+  modals_.answerWith([this](QDialog& d) {
+    d.show();
+    Save(d, "25-05-history-window.png");
+    return QDialog::Rejected;
+  });
+  account.mniNQueryHisDataClick(form_.get());
+
+  form_->Operator().PreServiceMenu = 1;
+  modals_.answerWith([this](QDialog& d) {
+    d.show();
+    Save(d, "25-06-booking-window.png");
+    return QDialog::Rejected;
+  });
+  account.mniNPreServiceClick(form_.get());
+  EXPECT_EQ(saved_.size(), 6u);
+}
+
+}  // namespace fxdesk

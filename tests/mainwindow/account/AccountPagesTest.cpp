@@ -1,0 +1,289 @@
+// The account pages in a plain window against recording fakes: the bill by
+// parts, Save As, printing to PDF, confirmation, the centre's site, margins,
+// the bank panel with the certificate check, passwords.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstring>
+
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "tests/mainwindow/account/FakeAccountLink.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TempDir.h"
+#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uSharedLists.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::MsgIcon;
+
+class AccountPagesTest : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    SetSessionFundAccount(services_.Session(), "80001234");
+    SetSessionPassword(services_.Session(), EncryptText("123456"));
+    SetSessionToken(services_.Session(), EncryptText("TOKEN"));
+    services_.Operator().StationPrefix = "127.0.0.1";
+    services_.Operator().MacAddress = "00-11-22-33-44-55";
+    auto link = std::make_unique<FakeAccountLink>();
+    link_ = link.get();
+    pages_ = std::make_unique<TAccountPages>(services_, std::move(link));
+    pages_->SetUserDir(dir_);
+    Bill().ticks = [this] { return ticks_; };
+  }
+  TBillPage& Bill() { return pages_->BillPage(); }
+  TBankPanel& Bank() { return pages_->BankPanel(); }
+
+  testing::FakeMainWindowServices services_;
+  FakeAccountLink* link_ = nullptr;
+  std::unique_ptr<TAccountPages> pages_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScopedMessageBoxPresenter scoped_{boxes_};
+  std::uint32_t ticks_ = 100000;
+};
+
+TEST_F(AccountPagesTest, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
+  Bill().SetBillDayDate("2026-12-11");
+  Bill().btnQueriBillReportClick();
+  Bill().AppendBillText("客户结算单\r\n");
+  Bill().QueryBill("0");
+  Bill().AppendBillText("权益 1000.00\r\n");
+  Bill().QueryBill("1");
+  Bill().AppendBillText("可用 900.00\r\n");
+  Bill().QueryBill("e");
+
+  ASSERT_EQ(link_->bills.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(link_->bills[i].vc_frame, i);
+    EXPECT_EQ(link_->bills[i].begin_date, 20261211);
+    EXPECT_EQ(link_->bills[i].month_bill, 0);
+    EXPECT_STREQ(link_->bills[i].fund_account, "80001234");
+    EXPECT_STREQ(link_->bills[i].op_station, "127.0.0.1;00-11-22-33-44-55");
+  }
+  EXPECT_EQ(testing::readBytes(dir_ / "bill.prn"),
+            platform::utf8ToGbk("客户结算单\r\n权益 1000.00\r\n可用 900.00\r\n"));
+  EXPECT_EQ(Bill().mmoBillReport->toPlainText().toStdString(), "客户结算单\n权益 1000.00\n可用 900.00");
+  EXPECT_EQ(services_.posted.back().msg, WM_NEXT_STEP);
+  EXPECT_EQ(services_.postedTo.back(),
+            (testing::FakeMainWindowServices::PostedTo{services_.waitWindow, WM_STEP_PROGRESS, 1, 1521}));
+
+  std::filesystem::path suggested;
+  Bill().dlgSaveBill = [&](QWidget*, const std::filesystem::path& s) {
+    suggested = s;
+    return dir_ / "saved.txt";
+  };
+  Bill().btnSaveAsClick();
+  EXPECT_EQ(suggested, "20261211日帐单.txt");
+  EXPECT_EQ(testing::readBytes(dir_ / "saved.txt"), testing::readBytes(dir_ / "bill.prn"));
+
+  Bill().printFile = [](const std::filesystem::path& file, const std::filesystem::path& pdf) {
+    return platform::printer::PrintTextFile(file, pdf, true);
+  };
+  Bill().btnPrintClick();
+  EXPECT_EQ(testing::readBytes(dir_ / "bill.pdf").substr(0, 5), "%PDF-");
+  EXPECT_NE(services_.StatusText().find("bill.pdf"), std::string::npos);
+
+  Bill().btnConfirmBillClick();
+  ASSERT_EQ(link_->confirms.size(), 1u);
+  EXPECT_STREQ(link_->confirms[0].fund_account, "80001234");
+  EXPECT_EQ(DecryptText(std::string(link_->confirms[0].token)), "TOKEN");
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(AccountPagesTest, FailedBillLeavesNoStaleBill) {
+  testing::writeBytes(dir_ / "bill.prn", "old bill");
+  Bill().QueryBill("-1");
+  Bill().AppendBillText("part\r\n");
+  Bill().QueryBill("0");
+  Bill().BillQueryFailed("后台忙");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "bill.prn"));
+  EXPECT_TRUE(Bill().mmoBillReport->toPlainText().isEmpty());
+  EXPECT_EQ(Bill().mmoBillReport->placeholderText().toStdString(), "帐单查询失败：后台忙");
+  // The next query starts clean.
+  Bill().QueryBill("-1");
+  Bill().AppendBillText("new\r\n");
+  Bill().QueryBill("e");
+  EXPECT_EQ(testing::readBytes(dir_ / "bill.prn"), "new\r\n");
+}
+
+TEST_F(AccountPagesTest, QueryButtonIsThrottledAndEmptyBillRefusesSaveAndConfirm) {
+  Bill().btnQueriBillReportClick();
+  ticks_ += 3000;
+  Bill().btnQueriBillReportClick();
+  EXPECT_EQ(link_->bills.size(), 1u);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "您的查询频率太快了，请减慢按键速度！");
+  ticks_ += 2000;
+  Bill().btnQueriBillReportClick();
+  EXPECT_EQ(link_->bills.size(), 2u);
+
+  boxes_.clear();
+  Bill().btnSaveAsClick();
+  Bill().btnConfirmBillClick();
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.shown()[0].text, "当前无帐单内容！");
+  EXPECT_EQ(boxes_.shown()[1].text, "当前无帐单可确认！");
+  EXPECT_TRUE(link_->confirms.empty());
+
+  Bill().cbbBillType->setCurrentIndex(1);
+  EXPECT_EQ(Bill().dtpBillDayDate->displayFormat(), "yyyy-MM");
+}
+
+TEST_F(AccountPagesTest, MarginCentreSiteOncePerDayWithEscapedLogIn) {
+  std::vector<std::string> opened;
+  Bill().openAddress = [&](const std::string& a) {
+    opened.push_back(a);
+    return true;
+  };
+  std::time_t now = 1800000000;
+  Bill().now = [&] { return now; };
+  Bill().cfmmcSite = "https://centre";
+  Bill().OpenCfmmcBillSite(0);  // auto log-in off
+  EXPECT_TRUE(opened.empty());
+
+  services_.Operator().CfmmcAutoLogin = 1;
+  Bill().OpenCfmmcBillSite(0);  // no key yet: asks for it, opens the base
+  EXPECT_EQ(link_->cfmmcKeys, 1);
+  EXPECT_EQ(services_.waitingAnswers.back(), 1532);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://centre"});
+
+  services_.Operator().CfmmcCompanyId = "0001";
+  services_.Operator().CfmmcKeyId = "7";
+  services_.Operator().CfmmcPassword = EncryptText("p&w=1");
+  Bill().OpenCfmmcBillSite(0);  // the same day
+  EXPECT_EQ(opened.size(), 1u);
+  Bill().OpenCfmmcBillSite(1);  // the button always opens
+  EXPECT_EQ(opened.back(),
+            "https://centre/loginByKey.do?companyID=0001&userid=80001234&keyid=7&passwd=p%26w%3D1");
+  now += 24 * 3600;
+  Bill().OpenCfmmcBillSite(0);
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(link_->cfmmcKeys, 1);
+}
+
+TEST_F(AccountPagesTest, MarginPagesEndInTheFile) {
+  std::filesystem::path written;
+  pages_->onBailFileWritten = [&](const std::filesystem::path& f) { written = f; };
+  pages_->QueryBailInfo("");
+  ASSERT_EQ(link_->margins.size(), 1u);
+  EXPECT_STREQ(link_->margins[0].position_str, "");
+  TContractInfo c{};
+  platform::writeFixed(c.futu_exch_type, "F1");
+  platform::writeFixed(c.contract_code, "SR701");
+  platform::writeFixed(c.contract_name, "白糖");
+  c.amount_per_hand = 10;
+  c.futu_price_step = 1;
+  c.hold_unit = 1;
+  c.limited_amount = 1000;
+  c.open_bail_ratio = 0.06;
+  services_.Lists().FContractList.emplace("SR701", std::make_unique<TContractInfo>(c));
+  pages_->QueryBailInfo("e");
+  EXPECT_EQ(written, dir_ / "BailInfo.csv");
+  EXPECT_EQ(testing::readBytes(written), platform::utf8ToGbk("F1,SR701,白糖,10,1.000,1,1000,6.000000%\r\n"));
+  EXPECT_EQ(services_.posted.back().msg, WM_NEXT_STEP);
+}
+
+TEST_F(AccountPagesTest, TransferChecksTheCertificateFirst) {
+  Bank().AddTransferAccount("||");  // the blank row of an empty answer
+  Bank().AddTransferAccount("0102|6222000011112222|工商银行|");
+  ASSERT_EQ(Bank().cbbBankID->count(), 1);
+  EXPECT_EQ(Bank().cbbBankID->itemText(0).toStdString(), "0102 工商银行");
+  EXPECT_EQ(Bank().cbbBankBusiFlag->currentIndex(), 0);
+
+  services_.Operator().CertRequired = 1;
+  int checks = 0;
+  bool certificateGood = false;
+  Bank().checkCertificate = [&] {
+    ++checks;
+    return certificateGood;
+  };
+  Bank().edtZzBalance->setText("100");
+  Bank().edtZzConfirmBalance->setText("100");
+  Bank().FFundPassEdit->setText("1234");
+  Bank().btnBankReqClick();
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(link_->transfers.empty());
+  EXPECT_EQ(boxes_.last().text, "数字证书验证错误！银期转帐操作不能继续进行！");
+  EXPECT_EQ(Bank().edtZzBalance->text().toStdString(), "100");
+
+  certificateGood = true;
+  Bank().btnBankReqClick();
+  ASSERT_EQ(link_->transfers.size(), 1u);
+  const TBankReqParam& p = link_->transfers[0];
+  EXPECT_EQ(p.bank_no, "0102");
+  EXPECT_EQ(p.transfer_direction, "1");
+  EXPECT_EQ(p.occur_balance, "100");
+  EXPECT_EQ(p.function_id, 1011);
+  EXPECT_STREQ(p.fund_account, "80001234");
+  EXPECT_TRUE(Bank().edtZzBalance->text().isEmpty());
+  EXPECT_TRUE(Bank().FFundPassEdit->text().isEmpty());
+  EXPECT_EQ(services_.waitingAnswers.back(), 1011);
+
+  Bank().cbbBankBusiFlag->setCurrentIndex(2);
+  Bank().cbbBankBusiFlagChange();
+  EXPECT_FALSE(Bank().edtZzBalance->isEnabled());
+  Bank().btnBankReqClick();
+  ASSERT_EQ(link_->balances.size(), 1u);
+  EXPECT_EQ(link_->balances[0].transfer_direction, "4");
+}
+
+TEST_F(AccountPagesTest, TradePasswordChangeReachesTheSessionOnlyOnSuccess) {
+  pages_->SendChangePassword(0, "123456", "654321");
+  ASSERT_EQ(link_->tradePasswords.size(), 1u);
+  EXPECT_EQ(DecryptText(std::string(link_->tradePasswords[0].password)), "123456");
+  EXPECT_STREQ(link_->tradePasswords[0].new_password, "654321");
+  pages_->ShowChangePassResult(0, "旧密码错误");
+  EXPECT_EQ(DecryptText(SessionPassword(services_.Session())), "123456");
+  EXPECT_EQ(boxes_.last().text, "密码修改失败！旧密码错误");
+
+  pages_->SendChangePassword(0, "123456", "654321");
+  pages_->ShowChangePassResult(1, "");
+  EXPECT_EQ(DecryptText(SessionPassword(services_.Session())), "654321");
+  EXPECT_EQ(boxes_.last().text, "密码修改成功！请牢记新密码！");
+
+  pages_->SendChangePassword(1, "111111", "222222");
+  pages_->ShowChangePassResult(1, "");
+  EXPECT_EQ(link_->fundPasswords.size(), 1u);
+  EXPECT_EQ(DecryptText(SessionPassword(services_.Session())), "654321");
+}
+
+TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
+  services_.Operator().BranchNo = "12345678";
+  TPreServiceRecord r{};
+  platform::writeFixed(r.draw_type, "3");
+  pages_->BookPreService(r);
+  ASSERT_EQ(link_->bookings.size(), 1u);
+  EXPECT_STREQ(link_->bookings[0].fund_account, "80001234");
+  EXPECT_EQ(std::string(link_->bookings[0].branch_no, 7), "1234567");
+  EXPECT_STREQ(link_->bookings[0].draw_type, "3");
+
+  pages_->QueryHisEntrust(20261201, 20261208, "99999999");
+  ASSERT_EQ(link_->hisEntrusts.size(), 1u);
+  EXPECT_STREQ(link_->hisEntrusts[0].en_entrust_status, "0123456789CDGWYZ");
+  EXPECT_STREQ(link_->hisEntrusts[0].position_str, "99999999");
+  EXPECT_EQ(link_->hisEntrusts[0].begin_date, 20261201);
+  EXPECT_EQ(link_->hisEntrusts[0].end_date, 20261208);
+  pages_->QueryHisBusin(20261201, 20261208, "99999999");
+  EXPECT_STREQ(link_->hisBusiness[0].en_entrust_status, "");
+
+  EXPECT_TRUE(pages_->LoadFuturesBankAccounts().empty());
+  pages_->AddFuturesBankAccount("3|6222|银行|");
+  EXPECT_EQ(pages_->LoadFuturesBankAccounts(), std::vector<std::string>{"3|6222|银行|"});
+  EXPECT_EQ(link_->futuresBankQueries, 1);
+}
+
+}  // namespace
+}  // namespace fxdesk
