@@ -510,9 +510,11 @@ void TfrmCombinEntrust::btnSkipCheckClick() {
 
 void TfrmCombinEntrust::ChecksFinished() {
   if (checksDone_) return;
-  checksDone_ = true;
+  // The page change below runs before the window counts as working, so the
+  // orders are queried once, at the end.
   pgczx->setTabVisible(pgczx->indexOf(tsEntrust), true);
   pgczx->setCurrentWidget(tsEntrust);
+  checksDone_ = true;
   pgczx->setTabVisible(pgczx->indexOf(tsCheckID), false);
   for (QWidget* p : {tsQuery, tsPreEntrust, tsConfig}) pgczx->setTabVisible(pgczx->indexOf(p), true);
   pnlEntrust->show();

@@ -49,13 +49,15 @@ class FakeHost {
 
   static void Send(void* context, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
     auto* self = static_cast<FakeHost*>(context);
-    Sent s{code, flag, data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(len)) : ""};
+    Sent s{code, flag,
+           data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(len)) : ""};
     self->sent.push_back(s);
     if (code > 0 && flag == PLUGIN_SEND_SYNC) {
       auto it = self->responders.find(code);
       if (it == self->responders.end()) return;
       if (auto reply = it->second(s)) {
-        self->deliver(reply->body.data(), static_cast<std::int32_t>(reply->body.size()), code, reply->errorNo);
+        self->deliver(reply->body.data(), static_cast<std::int32_t>(reply->body.size()), code,
+                      reply->errorNo);
       }
     }
   }
@@ -92,16 +94,17 @@ inline std::string FieldOf(const Sent& s, std::string_view name) {
 // password), clients 80005678 (password 654321) and 80009999, one group with
 // a member, and a row of an unknown type.
 inline std::string GroupsAnswer() {
-  return Answer(TBizFormat::Biz1,
-                {"credited_type", "combine_no", "combine_name", "fund_account", "client_name", "combine_password",
-                 "group_no", "group_name", "futu_base_type", "futu_base_ratio", "order_no"},
-                {{"1", " 9 ", " 甲组合 "},
-                 {"2", "", "", "80001234", "代理人", "999999000"},
-                 {"2", "", "", "80005678", "客户甲", EncryptText("654321")},
-                 {"5", "", "", "80007777", "未知"},
-                 {"2", "", "", "80009999", "客户乙", EncryptText("111111")},
-                 {"3", "", "", "", "", "", "5", "一组", "1"},
-                 {"4", "", "", "80005678", "", "", "5", "", "", "2", "1"}});
+  return Answer(
+      TBizFormat::Biz1,
+      {"credited_type", "combine_no", "combine_name", "fund_account", "client_name", "combine_password",
+       "group_no", "group_name", "futu_base_type", "futu_base_ratio", "order_no"},
+      {{"1", " 9 ", " 甲组合 "},
+       {"2", "", "", "80001234", "代理人", "999999000"},
+       {"2", "", "", "80005678", "客户甲", EncryptText("654321")},
+       {"5", "", "", "80007777", "未知"},
+       {"2", "", "", "80009999", "客户乙", EncryptText("111111")},
+       {"3", "", "", "", "", "", "5", "一组", "1"},
+       {"4", "", "", "80005678", "", "", "5", "", "", "2", "1"}});
 }
 
 }  // namespace grouptest

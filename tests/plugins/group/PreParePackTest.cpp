@@ -84,7 +84,8 @@ TEST_F(PreParePackTest, ClassicRequestsCarryTheHeadAndTheCheckFieldLast) {
          const std::string pw = platform::readFixed(client.Password);
          TPreParePack::PackCheckAgencyPassword(p, src, " 80005678 ", pw, pw);
        },
-       "1:" + h + "function_id:I=1058|fund_account:I=80005678|password:S(15)=654321|combine_password:S(256)=" +
+       "1:" + h +
+           "function_id:I=1058|fund_account:I=80005678|password:S(15)=654321|combine_password:S(256)=" +
            platform::readFixed(client.Password) + "|combine_no:I=9|check_field:S(256)=CHK|"},
       {[&](TBizPacker& p) { TPreParePack::PackGetDbToken(p, src, client, "654321"); },
        "1:fund_account:I=80005678|password:S(256)=654321|op_station:S(256)=127.0.0.1;00-11-22-33-44-55|"
@@ -111,7 +112,8 @@ TEST_F(PreParePackTest, SettlementBillAsksForADayOrTheWholeMonth) {
   for (const auto& c : cases) {
     EXPECT_EQ(Pack(TBizFormat::Biz1,
                    [&](TBizPacker& p) {
-                     TPreParePack::PackQuerySettlementBill(p, src, "80005678", "654321", c.type, c.date, 0, "2");
+                     TPreParePack::PackQuerySettlementBill(p, src, "80005678", "654321", c.type, c.date, 0,
+                                                           "2");
                    }),
               head + c.dates + tail);
   }
@@ -137,7 +139,8 @@ TEST_F(PreParePackTest, TokenRequestsUseTheClientsOwnTokens) {
        "2:fund_account:I=80005678|token:S(255)=CLTOKEN|futu_exch_type:S(2)=|contract_code:S(20)=CU2405|"
        "futures_account:S(12)=|hedge_type:S(1)=0|"},
       {[&](TBizPacker& p) {
-         TPreParePack::PackCheckEntrustPrice(p, src, "F1", "cu2405", "1", "0", "68000.5", "0", "80005678", tk);
+         TPreParePack::PackCheckEntrustPrice(p, src, "F1", "cu2405", "1", "0", "68000.5", "0", "80005678",
+                                             tk);
        },
        "2:fund_account:I=80005678|token:S(255)=CLTOKEN|op_entrust_way:S(1)=L|futu_exch_type:S(2)=F1|"
        "contract_code:S(20)=cu2405|futures_account:S(12)=|hedge_type:S(1)=0|entrust_bs:S(1)=1|"
@@ -185,15 +188,17 @@ TEST_F(PreParePackTest, AgencyOrderItemsSendTheirOwnFieldsAndTheMarketFlagOfThei
       "op_entrust_way:S(1)=L|password:S(15)=|combine_no:I=9|group_no:I=5|futu_exch_type:S(2)=F1|"
       "futures_account:S(12)=|contract_code:S(32)=cu2405|entrust_bs:S(1)=1|futures_direction:S(1)=0|"
       "hedge_type:S(1)=0|";
-  for (auto [price, golden] : {std::pair{"2850", "futu_entrust_price:F=2850.000"},
-                               std::pair{"0", "futu_entrust_price:F=0.000"},
-                               std::pair{"abc", "futu_entrust_price:F=0.000"}}) {
+  for (auto [price, golden] :
+       {std::pair{"2850", "futu_entrust_price:F=2850.000"}, std::pair{"0", "futu_entrust_price:F=0.000"},
+        std::pair{"abc", "futu_entrust_price:F=0.000"}}) {
     std::memset(item.Price, 0, sizeof item.Price);
     std::memcpy(item.Price, price, std::strlen(price));
     const std::string prop = std::strcmp(price, "2850") == 0 ? "0" : "1";
-    EXPECT_EQ(Pack(TBizFormat::Biz2, [&](TBizPacker& p) { TPreParePack::PackSendAgencyEntrust(p, src, item, 77); }),
-              head + golden + "|futu_base_type:S(1)=1|fund_account_main:I=80001234|entrust_amount:I=3|batch_no:I=77|" +
-                  "futu_entrust_prop:I=" + prop + "|")
+    EXPECT_EQ(
+        Pack(TBizFormat::Biz2, [&](TBizPacker& p) { TPreParePack::PackSendAgencyEntrust(p, src, item, 77); }),
+        head + golden +
+            "|futu_base_type:S(1)=1|fund_account_main:I=80001234|entrust_amount:I=3|batch_no:I=77|" +
+            "futu_entrust_prop:I=" + prop + "|")
         << price;
   }
 }

@@ -17,7 +17,9 @@ class RecordingWindow : public ICombinWindow {
  public:
   RecordingWindow() : session(grouptest::HostSession()) {}
   void WriteLogLine(std::string_view text) override { log.emplace_back(text); }
-  void ShowHostText(int kind, std::string_view text) override { host.push_back(std::to_string(kind) + ":" + std::string(text)); }
+  void ShowHostText(int kind, std::string_view text) override {
+    host.push_back(std::to_string(kind) + ":" + std::string(text));
+  }
   void SendOrderLogLine(std::string_view text, int level) override {
     orderLog.push_back(std::to_string(level) + ":" + std::string(text));
   }
@@ -65,9 +67,9 @@ void Dispatch(RecordingWindow& w, std::int32_t fn, std::int32_t err, const std::
 }  // namespace
 
 TEST(GroupDispatcher, HandlesExactlyItsTwentySixNumbers) {
-  const std::set<std::int32_t> numbers = {1008,   1017,   1018,   1019,   1020,   1022,   1023,   1024,  1027,
-                                          1058,   1521,   634001, 634003, 634010, 634011, 634014, 634015, 634101,
-                                          634102, 634103, 634104, 634107, 634108, 644491, 644492, 654099};
+  const std::set<std::int32_t> numbers = {
+      1008,   1017,   1018,   1019,   1020,   1022,   1023,   1024,   1027,   1058,   1521,   634001, 634003,
+      634010, 634011, 634014, 634015, 634101, 634102, 634103, 634104, 634107, 634108, 644491, 644492, 654099};
   for (std::int32_t n : numbers) EXPECT_NE(TProcessRecvData::HandlerOf(n), nullptr) << n;
   for (std::int32_t n : {634002, 634004, 0, -2005, 1021, 200, 999999}) {
     EXPECT_EQ(TProcessRecvData::HandlerOf(n), nullptr) << n;
@@ -98,7 +100,6 @@ TEST(GroupDispatcher, GroupsAnswerBuildsRecordsAndGivesTheAgentTheHostsPassword)
   Dispatch(failed, 1017, -1, Answer(TBizFormat::Biz1, {"error_info"}, {{"无代理权限"}}));
   EXPECT_EQ(failed.log, std::vector<std::string>{"获取代理小组信息失败:无代理权限"});
   EXPECT_FALSE(failed.buttons);
-
 }
 
 TEST(GroupDispatcher, ClientTokensStayInTheClientRecordAndTooLongOnesAreRefused) {
@@ -112,13 +113,17 @@ TEST(GroupDispatcher, ClientTokensStayInTheClientRecordAndTooLongOnesAreRefused)
   EXPECT_EQ(platform::readFixed(w.records[0].DbToken), "DB5678");
   EXPECT_EQ(fxdesk::SessionDbToken(w.session), "HOSTDB");
 
-  Dispatch(w, 634001, 0, Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"}, {{"80005678", "T19CHARSTOKEN123456", "11"}}));
+  Dispatch(w, 634001, 0,
+           Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
+                  {{"80005678", "T19CHARSTOKEN123456", "11"}}));
   EXPECT_EQ(w.records[0].LoggedIn, 1);
   EXPECT_EQ(w.records[0].ClientIndex, 11);
   EXPECT_EQ(DecryptText(platform::readFixed(w.records[0].Token)), "T19CHARSTOKEN123456");
 
   w.records[0].LoggedIn = 0;
-  Dispatch(w, 634001, 0, Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"}, {{"80005678", "T20CHARSTOKEN1234567", "12"}}));
+  Dispatch(w, 634001, 0,
+           Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
+                  {{"80005678", "T20CHARSTOKEN1234567", "12"}}));
   EXPECT_EQ(w.records[0].LoggedIn, 0);
   EXPECT_EQ(w.records[0].SessionFailed, 1);
   EXPECT_EQ(w.records[0].ClientIndex, 11);

@@ -15,9 +15,10 @@ TEST(GroupToolKit, OrderStatusTextKnowsYAndZUnlikeTheHost) {
     const char* code;
     const char* text;
   };
-  const Case cases[] = {{"0", "未报"}, {"8x", "已成"}, {"B", "未报"},          {"G", "单腿成交"}, {"W", "待确认"},
-                        {"Y", "待报待撤"}, {"Z", "待报待撤待确认"}, {"X", ""}, {"", ""},         {"A", ""},
-                        {"a", ""}};
+  const Case cases[] = {
+      {"0", "未报"},     {"8x", "已成"},          {"B", "未报"}, {"G", "单腿成交"}, {"W", "待确认"},
+      {"Y", "待报待撤"}, {"Z", "待报待撤待确认"}, {"X", ""},     {"", ""},          {"A", ""},
+      {"a", ""}};
   for (const auto& c : cases) EXPECT_EQ(GroupKit::OrderStatusText(c.code), c.text) << c.code;
   EXPECT_EQ(fxdesk::TBusinessToolKit::OrderStatusText("Y"), "");
   EXPECT_EQ(fxdesk::TBusinessToolKit::OrderStatusText("Z"), "");
