@@ -52,7 +52,7 @@ std::int32_t num(std::string_view text) { return platform::parseInt32(platform::
 // The number a text reads as; a text that is no number refuses the request.
 std::int32_t strictNum(std::string_view text, std::string_view what) {
   auto v = platform::parseInt32(platform::trimView(text));
-  if (!v) throw TPackRefused(std::string(what) + " is no number: " + std::string(text));
+  if (!v) throw TPackRefused(std::string(what) + "不是数字：" + std::string(text));
   return *v;
 }
 
@@ -69,7 +69,7 @@ std::string clientAccount(const TAgencyClientRecord& c) {
   return platform::trimBlanks(platform::readFixed(c.FundAccount));
 }
 std::string clientToken(const TAgencyClientRecord& c) {
-  return Unscramble(platform::readFixed(c.Token), "token");
+  return Unscramble(platform::readFixed(c.Token), "令牌");
 }
 
 // Head of the classic requests up to the password.
@@ -79,7 +79,7 @@ std::string account(const TPackSource& s) { return HostAccount(s); }
 
 std::string Unscramble(std::string_view scrambled, std::string_view what) {
   auto clear = TryDecryptText(platform::trimView(scrambled));
-  if (!clear) throw TPackRefused(std::string("the ") + std::string(what) + " cannot be unscrambled");
+  if (!clear) throw TPackRefused(std::string(what) + "无法还原");
   return *clear;
 }
 
@@ -90,10 +90,10 @@ std::string HostStation(const TPackSource& src) {
   return platform::trimBlanks(fxdesk::SessionOpStation(*src.Session));
 }
 std::string HostPassword(const TPackSource& src) {
-  return Unscramble(fxdesk::SessionPassword(*src.Session), "password");
+  return Unscramble(fxdesk::SessionPassword(*src.Session), "密码");
 }
 std::string HostToken(const TPackSource& src) {
-  return Unscramble(fxdesk::SessionToken(*src.Session), "token");
+  return Unscramble(fxdesk::SessionToken(*src.Session), "令牌");
 }
 
 #define HEAD(fn, pwWidth)                                                                       \
@@ -152,7 +152,7 @@ void TPreParePack::PackDeleteAgencyClient(P& p, S s, T groupNo, T acct) {
 void TPreParePack::PackCheckAgencyPassword(P& p, S s, T acct, T scrambledPassword, T combinePassword) {
   emit(p, {Str("op_entrust_way", 1, "L"), Str("op_station", 64, HostStation(s)),
            Int("function_id", FN_CHECK_AGENCY_PASSWORD), Int("fund_account", num(acct)),
-           Str("password", 15, Unscramble(scrambledPassword, "password")),
+           Str("password", 15, Unscramble(scrambledPassword, "密码")),
            Str("combine_password", 256, platform::trimView(combinePassword)),
            Int("combine_no", num(s.CombineNo)), Str("check_field", 256, s.CheckField)});
 }
@@ -199,28 +199,28 @@ void TPreParePack::PackTokenHeartbeat(P& p, S, C client) {
 }
 
 void TPreParePack::PackQRTConfirmBill(P& p, S, T acct, T password, T scrambledToken) {
-  emit(p, {Int("fund_account", num(acct)), Str("token", 64, Unscramble(scrambledToken, "token")),
+  emit(p, {Int("fund_account", num(acct)), Str("token", 64, Unscramble(scrambledToken, "令牌")),
            Str("bill_flag", 1, "1"), Str("password", 256, password)});
 }
 
 void TPreParePack::PackCheckContract(P& p, S, T code, T acct, T scrambledToken) {
   std::string upper(code);
   for (char& c : upper) c = platform::asciiUpper(c);
-  emit(p, {Int("fund_account", num(acct)), Str("token", 255, Unscramble(scrambledToken, "token")),
+  emit(p, {Int("fund_account", num(acct)), Str("token", 255, Unscramble(scrambledToken, "令牌")),
            StrNone("futu_exch_type", 2), Str("contract_code", 20, upper), StrNone("futures_account", 12),
            Str("hedge_type", 1, "0")});
 }
 
 void TPreParePack::PackCheckEntrustPrice(P& p, S, T exchType, T code, T bs, T kp, T price, T hedge, T acct,
                                          T scrambledToken) {
-  emit(p, {Int("fund_account", num(acct)), Str("token", 255, Unscramble(scrambledToken, "token")),
+  emit(p, {Int("fund_account", num(acct)), Str("token", 255, Unscramble(scrambledToken, "令牌")),
            Str("op_entrust_way", 1, "L"), Str("futu_exch_type", 2, exchType), Str("contract_code", 20, code),
            StrNone("futures_account", 12), Str("hedge_type", 1, hedge), Str("entrust_bs", 1, bs),
            Str("futures_direction", 1, kp), Flt("futu_entrust_price", realOf(price).value_or(0.0))});
 }
 
 void TPreParePack::PackWithdrawEntrust(P& p, S s, T entrustNo, T acct, T scrambledToken) {
-  emit(p, {Int("fund_account", num(acct)), Str("token", 64, Unscramble(scrambledToken, "token")),
+  emit(p, {Int("fund_account", num(acct)), Str("token", 64, Unscramble(scrambledToken, "令牌")),
            Str("op_entrust_way", 1, "L"), Str("op_station", 64, HostStation(s)),
            Int("entrust_no", num(entrustNo))});
 }
@@ -230,7 +230,7 @@ void TPreParePack::PackSendAgencyEntrust(P& p, S s, const TCombineOrderItem& ite
   const auto value = realOf(price);
   const std::int32_t prop = value && *value != 0.0 ? 0 : 1;
   emit(p, {Int("fund_account", item.FundAccount),
-           Str("token", 64, Unscramble(platform::readFixed(item.Token, sizeof item.Token), "token")),
+           Str("token", 64, Unscramble(platform::readFixed(item.Token, sizeof item.Token), "令牌")),
            Str("op_station", 64, HostStation(s)), Str("op_entrust_way", 1, "L"), StrNone("password", 15),
            Int("combine_no", item.CombineNo), Int("group_no", item.GroupNo),
            Str("futu_exch_type", 2, platform::readFixed(item.ExchType, sizeof item.ExchType)),
