@@ -180,7 +180,12 @@ void TProcessRecvData::DbTokenAnswer(ICombinWindow& w, TBizUnpacker& r, std::int
 
 void TProcessRecvData::OpenTokenSessionAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (e != 0) return;
-  const std::string account = std::to_string(r.FieldByName("fund_account")->AsInteger());
+  // An answer without fund_account belongs to the client being logged in.
+  const std::int32_t number = r.FieldByName("fund_account")->AsInteger();
+  TAgencyClientRecord* loggingIn = w.LoggingInClient();
+  const std::string account = number != 0 || !loggingIn
+                                  ? std::to_string(number)
+                                  : platform::trimBlanks(platform::readFixed(loggingIn->FundAccount));
   TAgencyClientRecord* client = w.FindCheckedClient(account);
   if (!client) return;
   const std::string token = field(r, "token");

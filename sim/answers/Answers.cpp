@@ -13,6 +13,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterBankAnswers(sim, scenario);
   RegisterReferenceAnswers(sim, scenario);
   RegisterOrderAnswers(sim, scenario);
+  RegisterAgencyAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

@@ -28,6 +28,9 @@ void RegisterBankAnswers(FxSim& sim, Scenario& scenario);
 // The data dictionary (622101) and the contract margins in pages of 200
 // (1510); see sim/answers/Reference.cpp.
 void RegisterReferenceAnswers(FxSim& sim, Scenario& scenario);
+// The agent's combination (1017) and the clients' password check (1058)
+// from the scenario's [Agency] sections; see sim/answers/Agency.cpp.
+void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 
