@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <stdexcept>
 
@@ -76,6 +77,7 @@ void TfrmCombinEntrust::BuildForm() {
   pgczx = new QTabWidget(this);
   pgczx->setObjectName("pgczx");
   layout->addWidget(pgczx, Align::Client);
+  BuildEntryPanel();
 
   // 身份验证
   tsCheckID = page(pgczx, "tsCheckID", "身份验证");
@@ -183,6 +185,88 @@ void TfrmCombinEntrust::BuildForm() {
   connect(HeartBeatTimer, &QTimer::timeout, this, [this] { HeartBeatTimerTimer(); });
 }
 
+void TfrmCombinEntrust::BuildEntryPanel() {
+  auto label = [](QWidget* parent, const char* name, const char* text) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(name);
+    l->resize(40, 12);
+    return l;
+  };
+  auto combo = [](QWidget* parent, const char* name, std::initializer_list<const char*> items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    for (const char* item : items) c->addItem(QString::fromUtf8(item));
+    c->resize(110, 20);
+    return c;
+  };
+  auto upDown = [](QWidget* parent, const char* name) {
+    auto* u = new QSpinBox(parent);
+    u->setObjectName(name);
+    u->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    u->resize(16, 20);
+    return u;
+  };
+  cbbGroupList = combo(pnlEntrust, "cbbGroupList", {});
+  cbbGroupList->setGeometry(7, 8, 164, 20);
+  pnlInput = new QWidget(pnlEntrust);
+  pnlInput->setObjectName("pnlInput");
+  pnlInput->setGeometry(0, 67, 178, 240);
+  lblEntrustCode = label(pnlInput, "lblEntrustCode", "合约");
+  cbbEntrustCode = combo(pnlInput, "cbbEntrustCode", {});
+  cbbEntrustCode->setEditable(true);
+  lblEntrustBS = label(pnlInput, "lblEntrustBS", "买卖");
+  cbbEntrustBS = combo(pnlInput, "cbbEntrustBS", {"1 买入", "2 卖出"});
+  lblEntrustKP = label(pnlInput, "lblEntrustKP", "开平");
+  cbbEntrustKP = combo(pnlInput, "cbbEntrustKP", {"1 开仓", "2 平仓"});
+  lblEntrustPrice = label(pnlInput, "lblEntrustPrice", "价格");
+  edtEntrustPrice = new QLineEdit(pnlInput);
+  edtEntrustPrice->setObjectName("edtEntrustPrice");
+  edtEntrustPrice->resize(92, 20);
+  lblEntrustAmount = label(pnlInput, "lblEntrustAmount", "数量");
+  edtEntrustAmount = new QLineEdit(pnlInput);
+  edtEntrustAmount->setObjectName("edtEntrustAmount");
+  edtEntrustAmount->resize(92, 20);
+  udEntrustPrice = upDown(pnlEntrust, "udEntrustPrice");
+  udEntrustAmount = upDown(pnlEntrust, "udEntrustAmount");
+  chkHedge = new QCheckBox(pnlEntrust);
+  chkHedge->setObjectName("chkHedge");
+  chkHedge->resize(16, 16);
+  lblHedge = label(pnlInput, "lblHedge", "套保");
+  lblHedge->resize(26, 12);
+  btnEntrust = new QPushButton(QString::fromUtf8("下单"), pnlInput);
+  btnEntrust->setObjectName("btnEntrust");
+  btnEntrust->resize(75, 25);
+  btnPreEntrust = new QPushButton(QString::fromUtf8("预埋"), pnlInput);
+  btnPreEntrust->setObjectName("btnPreEntrust");
+  btnPreEntrust->resize(60, 25);
+}
+
+TEntryControls TfrmCombinEntrust::EntryControls() const {
+  return {lblEntrustCode, cbbEntrustCode,   lblEntrustBS,     cbbEntrustBS,
+          lblEntrustKP,   cbbEntrustKP,     lblEntrustPrice,  edtEntrustPrice,
+          udEntrustPrice, lblEntrustAmount, edtEntrustAmount, udEntrustAmount,
+          chkHedge,       btnEntrust,       lblHedge,         btnPreEntrust};
+}
+
+void TfrmCombinEntrust::ApplyEntryLayout() {
+  firstFocus_ = TSetEntrustOrder::ArrangeEntryControls(userFolder_, EntryControls(), 0);
+}
+
+void TfrmCombinEntrust::FocusFirstEntryControl() {
+  QWidget* targets[] = {cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice, edtEntrustAmount};
+  if (firstFocus_ >= 1 && firstFocus_ <= 5) targets[firstFocus_ - 1]->setFocus();
+}
+
+void TfrmCombinEntrust::InitFundGridLabels() {
+  const std::uint8_t* flags = hostContext_->CommonFieldFlag;
+  const char* left[] = {"资金风险率", "期初权益", "当前权益", "可用资金", "可取资金", "质押金额"};
+  const char* right[] = {"平仓盈亏(盯/浮)", "持仓盈亏(盯/浮)", "总盈亏", "持仓保证金", "挂单冻结"};
+  for (int row = 0; row < 6; ++row) AdvGridQueryFund->setCell(0, row, left[row]);
+  if (flags[2] != 0) AdvGridQueryFund->setCell(0, 6, "交易所风险率");
+  for (int row = 0; row < 5; ++row) AdvGridQueryFund->setCell(2, row, right[row]);
+  if (flags[1] != 0) AdvGridQueryFund->setCell(2, 5, "手续费");
+}
+
 void TfrmCombinEntrust::InitPlugin() {
   TRCThreadManager::Handlers handlers;
   handlers.answer = [this](std::int32_t fn, std::int32_t err, TBizUnpacker& r, const std::string& at) {
@@ -202,6 +286,7 @@ void TfrmCombinEntrust::InitPlugin() {
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder)) throw std::runtime_error(folder.string());
   }
+  InitFundGridLabels();
   ReloadSettings();
 }
 
@@ -520,6 +605,7 @@ void TfrmCombinEntrust::ChecksFinished() {
   pnlEntrust->show();
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();
+  FocusFirstEntryControl();
 }
 
 // ---------------------------------------------------- sessions of clients
@@ -570,7 +656,7 @@ void TfrmCombinEntrust::RefreshActivePage() {
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
 }
 
-void TfrmCombinEntrust::ReloadSettings() {}
+void TfrmCombinEntrust::ReloadSettings() { ApplyEntryLayout(); }
 
 void TfrmCombinEntrust::SwitchPageByHotKey(std::string_view key) {
   if (pgczx->isTabVisible(pgczx->indexOf(tsCheckID))) return;

@@ -26,6 +26,7 @@
 #include "plugins/group/uPreParePack.h"
 #include "plugins/group/uProcessRecvData.h"
 #include "plugins/group/uQueueThreads.h"
+#include "plugins/group/uRCSetEntrustOrder.h"
 #include "tradelink/records/uSessionRecord.h"
 
 class QLabel;
@@ -69,6 +70,11 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void ResizeToParent();
   void RefreshActivePage() override;
   void ReloadSettings();
+  // The entry layout of ZiZizuv.ini and the first field's number.
+  void ApplyEntryLayout();
+  void FocusFirstEntryControl();
+  int FirstFocusNumber() const { return firstFocus_; }
+  TEntryControls EntryControls() const;
   void SwitchPageByHotKey(std::string_view key);
   // Decodes and dispatches an answer now (main thread).
   void DealAnswer(const void* buf, std::int32_t len, std::int32_t code, std::int32_t errorNo);
@@ -130,12 +136,15 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   QWidget* EntryPanel() const { return pnlEntrust; }
   TRCThreadManager* Threads() const { return threads_.get(); }
   bool ChecksDone() const { return checksDone_; }
+  platform::ui::StringGrid* FundGrid() const { return AdvGridQueryFund; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void BuildForm();
+  void BuildEntryPanel();
+  void InitFundGridLabels();
   void Send(std::int32_t code, const void* data, std::int32_t len, std::int32_t flag);
   // Packs with the builder and sends; a refused request is reported and not
   // sent. True when sent.
@@ -164,6 +173,7 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   bool shownOnce_ = false;
   bool shutDown_ = false;
   std::atomic<bool> ordersPageActive_{false};
+  int firstFocus_ = 1;
 
   std::unique_ptr<TRCThreadManager> threads_;
   std::unique_ptr<TRCThreadRefresh> refresh_;
@@ -194,6 +204,24 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   platform::ui::StringGrid* AdvGridPreEntrust = nullptr;
   platform::ui::StringGrid* AdvGridGroup = nullptr;
   platform::ui::StringGrid* AdvGridGroupClient = nullptr;
+  QComboBox* cbbGroupList = nullptr;
+  QWidget* pnlInput = nullptr;
+  QLabel* lblEntrustCode = nullptr;
+  QComboBox* cbbEntrustCode = nullptr;
+  QLabel* lblEntrustBS = nullptr;
+  QComboBox* cbbEntrustBS = nullptr;
+  QLabel* lblEntrustKP = nullptr;
+  QComboBox* cbbEntrustKP = nullptr;
+  QLabel* lblEntrustPrice = nullptr;
+  QLineEdit* edtEntrustPrice = nullptr;
+  QWidget* udEntrustPrice = nullptr;
+  QLabel* lblEntrustAmount = nullptr;
+  QLineEdit* edtEntrustAmount = nullptr;
+  QWidget* udEntrustAmount = nullptr;
+  QCheckBox* chkHedge = nullptr;
+  QLabel* lblHedge = nullptr;
+  QPushButton* btnEntrust = nullptr;
+  QPushButton* btnPreEntrust = nullptr;
   QTimer* tmrSys = nullptr;
   QTimer* tmrCheck = nullptr;
   QTimer* HeartBeatTimer = nullptr;
