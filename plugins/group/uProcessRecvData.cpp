@@ -36,7 +36,11 @@ bool query(ICombinWindow& w, TBizUnpacker& r, std::int32_t e, const char* grid, 
     w.ShowHostText(0, std::string("『") + name + "』失败：" + errorInfo(r));
     return false;
   }
-  w.FillGrid(grid, r);
+  if (!w.FillGrid(grid, r)) {
+    // The rows filled so far stay; the user learns that some are missing.
+    w.ShowHostText(0, std::string("『") + name + "』返回的数据未能全部显示！");
+    return true;
+  }
   w.ShowHostText(1, std::string("『") + name + "』返回成功！");
   return true;
 }

@@ -51,8 +51,8 @@ class ICombinWindow {
   virtual bool SavingClientOrder() const { return false; }
   virtual void PostClientOrderNext(std::int32_t errorNo) {}
 
-  // Grids: fill the named grid from the answer (false when the window has
-  // no such grid).
+  // Grids: fill the named grid from the answer; false when the window has
+  // no such grid or the fill stopped midway.
   virtual bool FillGrid(std::string_view grid, TBizUnpacker& reader) = 0;
   virtual void ShowBatchDetails() {}
   virtual void SetDetailCount(std::string_view text) {}

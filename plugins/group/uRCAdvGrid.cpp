@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
+#include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "plugins/group/uSDK.h"
 
@@ -92,9 +94,10 @@ std::string TRCCommnGrid::LastPosition(const StringGrid& grid) const {
   return grid.property("lastPosition").toString().toStdString();
 }
 
-void TRCCommnGrid::Fill(StringGrid& grid, TBizUnpacker& r, bool append, std::string_view pagingField,
+bool TRCCommnGrid::Fill(StringGrid& grid, TBizUnpacker& r, bool append, std::string_view pagingField,
                         const Cell& cell) {
   const int selected = grid.row();
+  bool ok = true;
   {
     StringGrid::UpdateBatch batch(grid);
     try {
@@ -122,14 +125,16 @@ void TRCCommnGrid::Fill(StringGrid& grid, TBizUnpacker& r, bool append, std::str
         }
       }
     } catch (...) {
-      // The rows written so far stay.
+      // The rows written so far stay; the caller says the fill is incomplete.
+      ok = false;
     }
   }
   if (selected > 0 && selected < grid.rowCount()) grid.setRow(selected);
+  return ok;
 }
 
-void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
-  Fill(grid, r, append, "position_str", [this](int tag, TBizUnpacker& x) -> std::string {
+bool TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
+  return Fill(grid, r, append, "position_str", [this](int tag, TBizUnpacker& x) -> std::string {
     switch (tag) {
       case 0:
         return trimmed(x, "entrust_time");
@@ -179,8 +184,8 @@ void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool appen
   });
 }
 
-void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
-  Fill(grid, r, append, "futu_position_str", [this](int tag, TBizUnpacker& x) -> std::string {
+bool TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
+  return Fill(grid, r, append, "futu_position_str", [this](int tag, TBizUnpacker& x) -> std::string {
     switch (tag) {
       case 0:
         return text(x, "futu_business_no");
@@ -206,8 +211,8 @@ void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& r, bool appe
   });
 }
 
-void TRCCommnGrid::FillHoldGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
-  Fill(grid, r, append, "futu_position_str", [this](int tag, TBizUnpacker& x) -> std::string {
+bool TRCCommnGrid::FillHoldGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
+  return Fill(grid, r, append, "futu_position_str", [this](int tag, TBizUnpacker& x) -> std::string {
     switch (tag) {
       case 0:
         return trimmed(x, "contract_code");
@@ -240,8 +245,8 @@ void TRCCommnGrid::FillHoldGrid(StringGrid& grid, TBizUnpacker& r, bool append) 
   });
 }
 
-void TRCCommnGrid::FillAgencyEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
-  Fill(grid, r, append, "position_str", [this](int tag, TBizUnpacker& x) -> std::string {
+bool TRCCommnGrid::FillAgencyEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
+  return Fill(grid, r, append, "position_str", [this](int tag, TBizUnpacker& x) -> std::string {
     switch (tag) {
       case 0:
         return trimmed(x, "batch_no");
@@ -270,8 +275,8 @@ void TRCCommnGrid::FillAgencyEntrustGrid(StringGrid& grid, TBizUnpacker& r, bool
   });
 }
 
-void TRCCommnGrid::FillAgencyEntrustDetailGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
-  Fill(grid, r, append, "position_str", [](int tag, TBizUnpacker& x) -> std::string {
+bool TRCCommnGrid::FillAgencyEntrustDetailGrid(StringGrid& grid, TBizUnpacker& r, bool append) {
+  return Fill(grid, r, append, "position_str", [](int tag, TBizUnpacker& x) -> std::string {
     switch (tag) {
       case 0:
         return text(x, "entrust_no");
@@ -298,6 +303,42 @@ void TRCCommnGrid::AppendRowText(StringGrid& grid, std::string_view rowText) {
   for (int col = 0; col < 4 && col < grid.colCount(); ++col) {
     grid.setCell(col, row, TToolKit::GetField(rowText, col, ';'));
   }
+}
+
+int TRCCommnGrid::ExportGridToCsv(const StringGrid& grid, const AskFile& ask) {
+  const std::string name = grid.objectName().toStdString();
+  std::string file;
+  if (name == "AdvGridQryEntrust")
+    file = "委托查询.csv";
+  else if (name == "AdvGridQueryBusin")
+    file = "成交查询.csv";
+  else if (name == "AdvGridQueryHold")
+    file = "持仓查询.csv";
+  else
+    return -1;
+  const auto path = ask ? ask(file) : std::nullopt;
+  if (!path) return 0;
+  std::string out;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int col = 0; col < grid.colCount(); ++col) {
+      if (grid.colWidth(col) == 0 || grid.isColumnHidden(col) || grid.columnCaption(col).empty()) continue;
+      std::string cell = row == 0 ? grid.columnCaption(col) : grid.cell(col, row);
+      std::string quoted = "\"";
+      for (char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      out += quoted + "\",";
+    }
+    out += "\r\n";
+  }
+  std::ofstream stream(*path, std::ios::binary | std::ios::trunc);
+  const std::string gbk = platform::utf8ToGbk(out);
+  stream.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
+  stream.close();
+  return stream ? 1 : 0;
+}
+
+QDate TRCCommnGrid::BillDate(std::int32_t lastDate, const QDate& today) {
+  const QDate date = QDate::fromString(QString::number(lastDate), "yyyyMMdd");
+  return date.isValid() ? date : today.addDays(-1);
 }
 
 std::string TRCCommnGrid::BaseTypeText(std::int32_t groupNo, std::int32_t orderMode) {

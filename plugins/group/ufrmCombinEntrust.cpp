@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,10 @@ void TfrmCombinEntrust::BuildForm() {
   pgcQuery = new QTabWidget(tsQuery);
   pgcQuery->setObjectName("pgcQuery");
   queryLayout->addWidget(pgcQuery, Align::Client);
+  dtpBillDayDate = new QDateEdit(tsQuery);
+  dtpBillDayDate->setObjectName("dtpBillDayDate");
+  dtpBillDayDate->setDisplayFormat("yyyy-MM-dd");
+  dtpBillDayDate->hide();
   AdvGridQueryFund = new StringGrid(pgcQuery, 0);
   AdvGridQueryFund->setObjectName("AdvGridQueryFund");
   AdvGridQueryFund->setColCount(4);
@@ -286,6 +291,7 @@ void TfrmCombinEntrust::InitPlugin() {
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder)) throw std::runtime_error(folder.string());
   }
+  dtpBillDayDate->setDate(TRCCommnGrid::BillDate(hostContext_->LastDate, QDate::currentDate()));
   InitFundGridLabels();
   ReloadSettings();
 }
@@ -450,19 +456,13 @@ bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
     }
     return {};
   });
-  if (grid == "AdvGridQryEntrust")
-    filler.FillEntrustGrid(*AdvGridQryEntrust, reader);
-  else if (grid == "AdvGridQueryBusin")
-    filler.FillBusinessGrid(*AdvGridQueryBusin, reader);
-  else if (grid == "AdvGridQueryHold")
-    filler.FillHoldGrid(*AdvGridQueryHold, reader);
-  else if (grid == "AdvGridEntrust")
-    filler.FillAgencyEntrustGrid(*AdvGridEntrust, reader);
-  else if (grid == "AdvGridEntrustDetail")
-    filler.FillAgencyEntrustDetailGrid(*AdvGridEntrustDetail, reader);
-  else
-    return false;
-  return true;
+  if (grid == "AdvGridQryEntrust") return filler.FillEntrustGrid(*AdvGridQryEntrust, reader);
+  if (grid == "AdvGridQueryBusin") return filler.FillBusinessGrid(*AdvGridQueryBusin, reader);
+  if (grid == "AdvGridQueryHold") return filler.FillHoldGrid(*AdvGridQueryHold, reader);
+  if (grid == "AdvGridEntrust") return filler.FillAgencyEntrustGrid(*AdvGridEntrust, reader);
+  if (grid == "AdvGridEntrustDetail")
+    return filler.FillAgencyEntrustDetailGrid(*AdvGridEntrustDetail, reader);
+  return false;
 }
 
 // ----------------------------------------------------------- the checks

@@ -37,6 +37,7 @@ class QTabWidget;
 class QGroupBox;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 
 namespace platform::ui {
 class StringGrid;
@@ -137,6 +138,7 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   TRCThreadManager* Threads() const { return threads_.get(); }
   bool ChecksDone() const { return checksDone_; }
   platform::ui::StringGrid* FundGrid() const { return AdvGridQueryFund; }
+  QDateEdit* BillDatePicker() const { return dtpBillDayDate; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -205,6 +207,7 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   platform::ui::StringGrid* AdvGridGroup = nullptr;
   platform::ui::StringGrid* AdvGridGroupClient = nullptr;
   QComboBox* cbbGroupList = nullptr;
+  QDateEdit* dtpBillDayDate = nullptr;
   QWidget* pnlInput = nullptr;
   QLabel* lblEntrustCode = nullptr;
   QComboBox* cbbEntrustCode = nullptr;
