@@ -169,6 +169,26 @@ TEST_F(GroupWindow, SkippedClientIsNotPassedAndAFailedDbTokenOpensNoSession) {
   EXPECT_TRUE(host.Requests(FN_TOKEN_HEARTBEAT).empty());
 }
 
+TEST_F(GroupWindow, QuotesAreQueuedOnlyWhileTheOrdersPageShowsAndHotKeysWaitForTheChecks) {
+  host.responders[FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) {
+    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
+  };
+  Open();
+  char quote[312] = {};
+  EXPECT_FALSE(window->QueuePrice(quote, sizeof quote));  // identity page
+  window->SwitchPageByHotKey("F4");
+  EXPECT_EQ(window->Pages()->currentIndex(), 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }));
+  EXPECT_TRUE(window->QueuePrice(quote, sizeof quote));  // orders page
+  window->SwitchPageByHotKey("F4");
+  EXPECT_EQ(window->Pages()->currentIndex(), 2);
+  EXPECT_FALSE(window->QueuePrice(quote, sizeof quote));
+  EXPECT_FALSE(window->EntryPanel()->isVisible());
+  window->SwitchPageByHotKey("F3");
+  EXPECT_EQ(window->Pages()->currentIndex(), 1);
+  EXPECT_TRUE(window->EntryPanel()->isVisible());
+}
+
 TEST_F(GroupWindow, NoGroupsAnswerOffersTheManualRetryAfterTheTimeOut) {
   host.responders.erase(FN_QUERY_AGENCY_GROUPS);
   Open();
