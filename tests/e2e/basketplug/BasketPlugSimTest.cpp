@@ -14,6 +14,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
+#include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
@@ -54,13 +55,7 @@ class BasketPlugSim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    fxdesk::ClearSession(session);
-    fxdesk::SetSessionFundAccount(session, "80001234");
-    fxdesk::SetSessionPassword(session, EncryptText("123456"));
-    fxdesk::SetSessionOpStation(session, "127.0.0.1|E2E");
-    fxdesk::SetSessionDbToken(session, "DB80001234");
-    fxdesk::SetSessionToken(session, EncryptText("TK80001234"));
-    session.ClientIndex = 1;
+    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
   }

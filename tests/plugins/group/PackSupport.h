@@ -15,14 +15,17 @@
 
 namespace grouptest {
 
-inline fxdesk::TSessionRecord HostSession() {
+// The host's session record of the agent 80001234 (password 123456).
+inline fxdesk::TSessionRecord HostSession(std::string_view dbToken = "HOSTDB",
+                                          std::string_view token = "HOSTTOKEN", std::int32_t clientIndex = 7,
+                                          std::string_view station = "127.0.0.1;00-11-22-33-44-55") {
   fxdesk::TSessionRecord s{};
   fxdesk::SetSessionFundAccount(s, "80001234");
   fxdesk::SetSessionPassword(s, EncryptText("123456"));
-  fxdesk::SetSessionOpStation(s, "127.0.0.1;00-11-22-33-44-55");
-  fxdesk::SetSessionDbToken(s, "HOSTDB");
-  fxdesk::SetSessionToken(s, EncryptText("HOSTTOKEN"));
-  s.ClientIndex = 7;
+  fxdesk::SetSessionOpStation(s, station);
+  fxdesk::SetSessionDbToken(s, dbToken);
+  fxdesk::SetSessionToken(s, EncryptText(token));
+  s.ClientIndex = clientIndex;
   return s;
 }
 
