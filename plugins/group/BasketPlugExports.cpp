@@ -74,14 +74,12 @@ void freeWindow() {
 void queueFromOtherThread(const void* buf, std::int32_t len, std::int32_t code, std::int32_t errorNo) {
   std::lock_guard lock(g_queueMutex);
   if (!g_accepting) return;
-  bool queued = true;
   if (code == PLUGIN_CMD_MARKET_DATA) {
     g_accepting->QueuePrice(buf, len);
     return;
   }
-  if (code < 0 && code != PLUGIN_CMD_MARKET_DATA) return;  // commands come from the main thread
-  queued = g_accepting->QueueAnswer(buf, len, code, errorNo);
-  if (!queued) {
+  if (code < 0) return;  // host commands come from the main thread
+  if (!g_accepting->QueueAnswer(buf, len, code, errorNo)) {
     // Told on the main thread: the lost item may be a fill report.
     TfrmCombinEntrust* window = g_accepting;
     platform::dispatcher().post([window, code] {
@@ -154,6 +152,9 @@ PLUGIN_ABI_API int32_t DllModuleDeal(const void* Data, int32_t Len, int32_t Code
         return 1;
       case PLUGIN_CMD_HOTKEY:
         if (text) w->SwitchPageByHotKey(std::string_view(text, static_cast<std::size_t>(Len)));
+        return 1;
+      case PLUGIN_CMD_QUOTE_PICKED:
+        // Fills the entry fields once the group order entry is built.
         return 1;
       case PLUGIN_CMD_MARKET_DATA:
         if (Data) w->QueuePrice(Data, Len);
