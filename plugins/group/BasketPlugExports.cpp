@@ -47,8 +47,15 @@ bool isSyncNumber(std::int32_t code) {
   return numbers.count(code) > 0;
 }
 
-// The host's program folder: the folder of the running program.
+// The host's program folder: the host loads the library from there, so it
+// is the folder of this library (the running program's as a fallback).
 std::filesystem::path programFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&programFolder), &info) != 0 && info.dli_fname) {
+    std::error_code ec;
+    auto file = std::filesystem::canonical(info.dli_fname, ec);
+    if (!ec) return file.parent_path();
+  }
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::current_path() : exe.parent_path();

@@ -92,7 +92,7 @@ class BasketPlugHost : public ::testing::Test {
   }
 
   std::filesystem::path userFolder() const {
-    return std::filesystem::canonical("/proc/self/exe").parent_path() / account;
+    return std::filesystem::canonical(BASKETPLUG_PATH).parent_path() / account;
   }
   void* Load(const char* name = PLUGIN_MODULE_BASKETPLUG) {
     return plugin.load(&panel, name, &session, &context);
