@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "plugins/group/uSDK.h"
@@ -334,6 +335,20 @@ int TRCCommnGrid::ExportGridToCsv(const StringGrid& grid, const AskFile& ask) {
   stream.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
   stream.close();
   return stream ? 1 : 0;
+}
+
+namespace {
+std::filesystem::path widthFile(const StringGrid& grid, const std::filesystem::path& folder) {
+  return folder / (TToolKit::ReplaceAll(grid.objectName().toStdString(), "AdvGrid", "") + "Width.ini");
+}
+}  // namespace
+
+int TRCCommnGrid::LoadGridWidth(const StringGrid& grid, const std::filesystem::path& folder) {
+  return platform::IniFile(widthFile(grid, folder)).readInteger("Grid", "Width", 397);
+}
+
+void TRCCommnGrid::SaveGridWidth(const StringGrid& grid, const std::filesystem::path& folder, int width) {
+  platform::IniFile(widthFile(grid, folder)).writeInteger("Grid", "Width", width);
 }
 
 QDate TRCCommnGrid::BillDate(std::int32_t lastDate, const QDate& today) {

@@ -49,6 +49,12 @@ class TRCCommnGrid {
   using AskFile = std::function<std::optional<std::filesystem::path>(const std::string& defaultName)>;
   static int ExportGridToCsv(const platform::ui::StringGrid& grid, const AskFile& ask);
 
+  // The width file of a grid ("<base name>Width.ini", [Grid] Width) in a
+  // folder: its width, 397 when there is none; and the width written there.
+  static int LoadGridWidth(const platform::ui::StringGrid& grid, const std::filesystem::path& folder);
+  static void SaveGridWidth(const platform::ui::StringGrid& grid, const std::filesystem::path& folder,
+                            int width);
+
   // The bill date of the host's LastDate (yyyymmdd); yesterday when it is
   // no date.
   static QDate BillDate(std::int32_t lastDate, const QDate& today);

@@ -307,6 +307,10 @@ void TfrmCombinEntrust::ShutdownPlugin() {
   threads_.reset();
   if (refresh_) refresh_->Stop();
   refresh_.reset();
+  if (checksDone_) {
+    TRCCommnGrid::SaveGridWidth(*AdvGridEntrustDetail, userFolder_ / "style" / "link",
+                                pnlEntrustDetail->width());
+  }
   checked_.clear();
   pending_.clear();
   records_.clear();
@@ -602,6 +606,9 @@ void TfrmCombinEntrust::ChecksFinished() {
   checksDone_ = true;
   pgczx->setTabVisible(pgczx->indexOf(tsCheckID), false);
   for (QWidget* p : {tsQuery, tsPreEntrust, tsConfig}) pgczx->setTabVisible(pgczx->indexOf(p), true);
+  static_cast<AlignLayout*>(tsEntrust->layout())
+      ->setExtent(pnlEntrustDetail,
+                  TRCCommnGrid::LoadGridWidth(*AdvGridEntrustDetail, userFolder_ / "style" / "link"));
   pnlEntrust->show();
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();

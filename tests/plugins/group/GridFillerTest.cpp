@@ -119,6 +119,14 @@ TEST_F(GroupCsvExport, QuotesEveryFieldAndServesOnlyTheQueryGrids) {
   EXPECT_EQ(TRCCommnGrid::ExportGridToCsv(*fund, {}), -1);
 }
 
+TEST_F(GroupCsvExport, DetailWidthFileDefaultsTo397) {
+  auto grid = Grid("AdvGridEntrustDetail", 2);
+  EXPECT_EQ(TRCCommnGrid::LoadGridWidth(*grid, dir_), 397);
+  TRCCommnGrid::SaveGridWidth(*grid, dir_, 300);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "EntrustDetailWidth.ini"));
+  EXPECT_EQ(TRCCommnGrid::LoadGridWidth(*grid, dir_), 300);
+}
+
 TEST(GroupBillDate, LastDateIsReadAsYyyymmdd) {
   const QDate today(2026, 12, 14);
   EXPECT_EQ(TRCCommnGrid::BillDate(20261211, today), QDate(2026, 12, 11));
