@@ -35,6 +35,40 @@ bool IsCodeText(std::string_view code) {
   });
 }
 
+// The items of a comma-separated value, each split at ":".
+std::vector<std::vector<std::string>> SplitItems(const std::string& value) {
+  std::vector<std::vector<std::string>> items;
+  std::stringstream in(value);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    item = Trim(item);
+    if (item.empty()) continue;
+    std::vector<std::string> parts;
+    std::stringstream pin(item);
+    std::string part;
+    while (std::getline(pin, part, ':')) parts.push_back(Trim(part));
+    items.push_back(std::move(parts));
+  }
+  return items;
+}
+
+SimAgency ParseAgency(const platform::IniFile& ini, const std::string& section) {
+  SimAgency g;
+  g.agent = Trim(std::string_view(section).substr(7));
+  g.combineNo = ini.readString(section, "CombineNo", "1");
+  g.combineName = ini.readString(section, "CombineName");
+  for (auto& parts : SplitItems(ini.readString(section, "Clients"))) g.clients.push_back(parts[0]);
+  for (auto& parts : SplitItems(ini.readString(section, "Groups"))) {
+    parts.resize(3);
+    g.groups.push_back({parts[0], parts[1], parts[2]});
+  }
+  for (auto& parts : SplitItems(ini.readString(section, "Members"))) {
+    parts.resize(4);
+    g.members.push_back({parts[0], parts[1], parts[2], parts[3]});
+  }
+  return g;
+}
+
 }  // namespace
 
 bool IsExchangeType(std::string_view exchange) {
@@ -225,6 +259,8 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       const std::string kind = ini.readString(section, "Kind", "1");
       k.kind = kind.empty() ? '1' : kind.front();
       s.combinations.push_back(std::move(k));
+    } else if (StartsWithNoCase(section, "Agency ")) {
+      s.agencies.push_back(ParseAgency(ini, section));
     }
   }
   if (s.accounts.empty()) return fail(file.string() + ": no [Account <fund account>] section");

@@ -17,6 +17,10 @@
 //                    PreSettlement=  UpLimit=  DownLimit=  LongMargin=  ShortMargin=
 //   [Combination <code>]   (code: prefix, blank, first leg, "&", second leg)
 //                    Exchange=  Kind=<one character>
+//   [Agency <agent's fund account>]   (the agent's combination of clients)
+//                    CombineNo=  CombineName=  Clients=<fund accounts, comma separated>
+//                    Groups=<no:name:mode, comma separated>
+//                    Members=<group:fund account:ratio:order, comma separated>
 //
 // Session tokens are at most kMaxTokenBytes bytes: the client keeps them
 // scrambled in a fixed 65-byte field, and the scrambled form is three times as
@@ -69,6 +73,22 @@ struct SimCombination {
   std::string secondLeg;  // taken from the code
 };
 
+// An agent's combination: its clients, groups and group members.
+struct SimAgency {
+  std::string agent;  // the agent's fund account
+  std::string combineNo;
+  std::string combineName;  // UTF-8
+  std::vector<std::string> clients;
+  struct Group {
+    std::string no, name, mode;
+  };
+  std::vector<Group> groups;
+  struct Member {
+    std::string group, account, ratio, order;
+  };
+  std::vector<Member> members;
+};
+
 struct Scenario {
   std::uint64_t seed = 20261214;
   int quoteIntervalMs = 0;
@@ -78,6 +98,7 @@ struct Scenario {
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;
+  std::vector<SimAgency> agencies;
 
   const SimAccount* FindAccount(std::string_view fundAccount) const;
   SimAccount* FindAccount(std::string_view fundAccount);

@@ -14,6 +14,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterReferenceAnswers(sim, scenario);
   RegisterOrderAnswers(sim, scenario);
   RegisterEntryCheckAnswers(sim, scenario);
+  RegisterAgencyAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

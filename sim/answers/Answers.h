@@ -33,6 +33,9 @@ void RegisterReferenceAnswers(FxSim& sim, Scenario& scenario);
 // replace the plain ones of RegisterAccountInfoAnswers. See
 // sim/answers/EntryChecks.cpp.
 void RegisterEntryCheckAnswers(FxSim& sim, Scenario& scenario);
+// The agent's combination (1017) and the clients' password check (1058)
+// from the scenario's [Agency] sections; see sim/answers/Agency.cpp.
+void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

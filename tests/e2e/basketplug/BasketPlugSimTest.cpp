@@ -1,0 +1,132 @@
+// The group window against the simulated broker: the agent's combination is
+// fetched, every client's password is checked, the clients log in with their
+// own token sessions, heart-beats keep them alive and unloading logs them out.
+// The host's side is a plain link that forwards the window's requests, waiting
+// for the synchronous ones as the host does.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/core/TextCodec.h"
+#include "platform/ui/QtDispatcher.h"
+#include "platform/ui/StringGrid.h"
+#include "plugins/group/ufrmCombinEntrust.h"
+#include "sim/FxSim.h"
+#include "tests/plugins/group/PackSupport.h"
+#include "tests/sim/SimTestClient.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TempDir.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+
+using namespace basketplug;
+
+namespace {
+
+fxsim::Scenario AgencyScenario() {
+  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+  for (auto [account, password, name] :
+       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
+    fxsim::SimAccount a;
+    a.fundAccount = account;
+    a.password = password;
+    a.clientName = name;
+    a.branch = 1;
+    a.dbToken = std::string("DB") + account;
+    a.sessionToken = std::string("TK") + account;
+    a.subsystem = 1;
+    s.accounts.push_back(a);
+  }
+  fxsim::SimAgency g;
+  g.agent = "80001234";
+  g.combineNo = "9";
+  g.combineName = "演示组合";
+  g.clients = {"80001234", "80005678", "80009999"};
+  g.groups = {{"5", "一组", "1"}};
+  g.members = {{"5", "80005678", "2", "1"}, {"5", "80009999", "1", "2"}};
+  s.agencies.push_back(g);
+  return s;
+}
+
+class BasketPlugSim : public fxdesk::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ASSERT_EQ(sim.Start(), 0) << sim.LastError();
+    ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
+    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
+    context = {};
+    std::memcpy(context.CheckField, "CHK", 3);
+  }
+
+  // The host's send routine: requests go to the back end; a synchronous
+  // one's answer is handed to the window before the send returns.
+  static void Forward(void* ctx, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
+    auto* self = static_cast<BasketPlugSim*>(ctx);
+    if (code <= 0 || !data) {
+      if (code == PLUGIN_CMD_ERROR_TEXT) {
+        self->errors.push_back(platform::gbkToUtf8(std::string(static_cast<const char*>(data), len)));
+      }
+      return;
+    }
+    const std::string_view body(static_cast<const char*>(data), static_cast<std::size_t>(len));
+    if (flag == PLUGIN_SEND_ASYNC) {
+      self->link.Post(code, body);
+      return;
+    }
+    if (auto answer = self->link.Call(code, body)) {
+      self->results[code].push_back(answer->returnCode);
+      self->window->DealAnswer(answer->body.data(), static_cast<std::int32_t>(answer->body.size()), code,
+                               answer->returnCode);
+    }
+  }
+
+  fxsim::FxSim sim{AgencyScenario()};
+  simtest::Client link;
+  platform::ui::ScopedQtDispatcher dispatcher;
+  fxdesk::TSessionRecord session{};
+  TPluginHostContext context{};
+  std::vector<std::string> errors;
+  std::map<std::int32_t, std::vector<int>> results;  // return codes of the synchronous answers
+  std::unique_ptr<TfrmCombinEntrust> window;
+};
+
+}  // namespace
+
+TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
+  window = std::make_unique<TfrmCombinEntrust>(THostLink{&Forward, this}, &session, &context, dir_);
+  window->InitPlugin();
+  window->show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }, 10000))
+      << (errors.empty() ? "" : errors[0]);
+  // The agency-order query that follows is not served by the simulator yet.
+  for (const auto& e : errors) EXPECT_EQ(e.find("登录失败"), std::string::npos) << e;
+  EXPECT_EQ(results[FN_GET_DB_TOKEN], (std::vector<int>{0, 0}));
+  EXPECT_EQ(results[FN_OPEN_TOKEN_SESSION], (std::vector<int>{0, 0}));
+  EXPECT_EQ(window->CombineNo(), "9");
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(window->UserCheckGrid()->cell(2, row), "通过") << row;
+
+  // Each other client logged in with its own database token and session.
+  std::set<std::string> opened;
+  for (const auto& r : sim.Requests(FN_OPEN_TOKEN_SESSION)) {
+    opened.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("db_token"));
+  }
+  EXPECT_EQ(opened, (std::set<std::string>{"80005678/DB80005678", "80009999/DB80009999"}));
+  EXPECT_EQ(fxdesk::SessionDbToken(session), "DB80001234");
+
+  // Heart-beats reach the back end with the clients' tokens and session indexes.
+  window->HeartBeatTimerTimer();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim.Requests(FN_TOKEN_HEARTBEAT).size() == 2; }));
+  std::set<std::string> beats;
+  for (const auto& r : sim.Requests(FN_TOKEN_HEARTBEAT))
+    beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token") + "/" + r.ValueOr("client_index"));
+  EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/1", "80009999/TK80009999/2"}));
+
+  // Unloading closes the two client sessions (not the host's).
+  window->ShutdownPlugin();
+  std::set<std::string> closed;
+  for (const auto& r : sim.Requests(FN_CLOSE_TOKEN_SESSION)) closed.insert(r.ValueOr("fund_account"));
+  EXPECT_EQ(closed, (std::set<std::string>{"80005678", "80009999"}));
+  EXPECT_EQ(results[FN_CLOSE_TOKEN_SESSION], (std::vector<int>{0, 0}));
+}
