@@ -123,7 +123,22 @@ void TfrmMain::BuildPanels() {
   entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
                                               std::move(entryHooks));
+  TOrderActionLink actionLink;
+  actionLink.withdrawEntrust = [this](const TEntrustRecord& record) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->WithdrawEntrust(record);
+  };
+  actionLink.withdrawThenEntrust = [this](const TEntrustRecord& record, int mode) {
+    TFuturesR4Comm* trade = core_->Trade();
+    return trade != nullptr && trade->WithdrawThenEntrust(record, mode);
+  };
+  actionLink.checkContractSync = [this](const TEntrustRecord& record) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->CheckContractSync(record);
+  };
+  actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink), core_->FollowUps(), this);
 }
+
+void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) { core_->FollowUps().MatchReverseOpenEntrust(unpacker); }
+void TfrmMain::RunFollowUpActions(TBizUnpacker& unpacker) { core_->FollowUps().RunFollowUpActions(unpacker); }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
   return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;

@@ -13,6 +13,7 @@
 
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/actions/uOrderActions.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -154,6 +155,12 @@ class TfrmMain : public QMainWindow,
   void CheckContract(std::string_view code, std::string_view exchange) override;
   void FollowEntrustPrice(const TQuoteRecord& quote) override;
   TEntryPanel* Entry() { return entryPanel_.get(); }
+  // The order actions (mainwindow/actions/).
+  IEntryDialog* ModiPriceWindow() override { return actions_ ? actions_->ModiPriceWindow() : nullptr; }
+  IEntryDialog* HoldDoneWindow() override { return actions_ ? actions_->HoldDoneWindow() : nullptr; }
+  void MatchReverseOpenEntrust(TBizUnpacker& unpacker) override;
+  void RunFollowUpActions(TBizUnpacker& unpacker) override;
+  TOrderActions* Actions() { return actions_.get(); }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -196,6 +203,8 @@ class TfrmMain : public QMainWindow,
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
+  TNoOrderActionTables noActionTables_;
+  std::unique_ptr<TOrderActions> actions_;
   std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
   bool loggedIn_ = false;

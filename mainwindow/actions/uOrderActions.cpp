@@ -1,0 +1,327 @@
+#include "mainwindow/actions/uOrderActions.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmModiPrice.h"
+#include "mainwindow/entry/uEntrustFill.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/core/TickClock.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/reports/uFollowUpEngine.h"
+#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/threads/uLogWriter.h"
+#include "tradelink/threads/uSharedLists.h"
+
+namespace fxdesk {
+
+namespace {
+
+using platform::ui::MsgButtons;
+using platform::ui::MsgIcon;
+using platform::ui::MsgResult;
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string s(const QString& t) { return platform::trimBlanks(t.toStdString()); }
+
+std::int32_t intOr0(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
+
+std::string limitText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10.2f", v);
+  return platform::trimBlanks(buf);
+}
+
+std::string priceFormatOf(int decimals) {
+  return decimals < 0 ? std::string() : "%." + std::to_string(decimals) + "f";
+}
+
+// The contract's price step, in whole ten-thousandths; 0 when not listed.
+double PriceStepOf(const TSharedLists& lists, std::string_view code) {
+  std::string key(code);
+  for (char& c : key) c = platform::asciiUpper(c);
+  auto it = lists.FContractList.find(key);
+  return it == lists.FContractList.end() ? 0 : std::round(it->second->futu_price_step * 10000) / 10000;
+}
+
+bool isLong(std::string_view bs) {
+  const std::string t = platform::trimBlanks(bs);
+  return t == "买入" || t == "买";
+}
+
+}  // namespace
+
+TOrderActions::TOrderActions(IMainWindowServices& main, IOrderActionTables& tables, TOrderActionLink link,
+                             TFollowUpEngine& followUps, QWidget* dialogParent)
+    : main_(main),
+      tables_(tables),
+      link_(std::move(link)),
+      followUps_(followUps),
+      dialogParent_(dialogParent) {
+  // The follow-up time-outs run on the 200 ms beat of the system timer.
+  tmrFollowUps_ = new QTimer(this);
+  tmrFollowUps_->setInterval(200);
+  connect(tmrFollowUps_, &QTimer::timeout, this, [this] { CheckFollowUpTimeouts(); });
+  tmrFollowUps_->start();
+}
+
+TOrderActions::~TOrderActions() = default;
+
+std::string TOrderActions::Stamp() const { return followUps_.Stamp(); }
+
+bool TOrderActions::Ask(const std::string& text) {
+  return platform::ui::messageBox(dialogParent_, text, "撤单确认", MsgIcon::Question, MsgButtons::YesNo) ==
+         MsgResult::Yes;
+}
+
+void TOrderActions::WithdrawEntrust(std::string_view entrustNo) {
+  TEntrustRecord rec;
+  main_.FillEntrustHeader(rec);
+  rec.entrust_no = platform::parseInt32(platform::trimView(entrustNo)).value_or(-1);
+  if (link_.withdrawEntrust) link_.withdrawEntrust(rec);
+  main_.WriteLog(lkEntrust, Stamp() + "委托撤单，委托号：" + std::string(entrustNo));
+}
+
+void TOrderActions::WithdrawAllByContract(std::string_view exchange, std::string_view contract) {
+  TEntrustRecord rec;
+  main_.FillEntrustHeader(rec);
+  platform::writeFixed(rec.futu_exch_type, exchange);
+  platform::writeFixed(rec.contract_code, contract);
+  rec.withdraw_direction = 0;
+  rec.withdraw_bs = 0;
+  if (link_.withdrawThenEntrust) link_.withdrawThenEntrust(rec, 0);
+}
+
+void TOrderActions::AdvGridEntrustDblClickCell() {
+  const auto row = tables_.CurrentOrderRow();
+  if (!row) return;
+  const TCancelOne d = DecideCancelOne(*row);
+  if (d.kind == TCancelOne::Refuse) {
+    platform::ui::messageBox(dialogParent_, d.text, "操作提示", MsgIcon::Warning);
+    return;
+  }
+  if (d.kind != TCancelOne::Cancel) return;
+  if (main_.Operator().DlClickWithDrawShowMessageBox && !Ask(WithdrawQuestion(d.entrustNo))) return;
+  WithdrawEntrust(d.entrustNo);
+}
+
+void TOrderActions::NWithDrawClick() {
+  const int page = tables_.ActivePage();
+  if ((page == 0 || page == 1) && tables_.OrderGridFocused()) AdvGridEntrustDblClickCell();
+}
+
+void TOrderActions::mniNWithDrawAllClick() {
+  const int page = tables_.ActivePage();
+  if (page != 0 && page != 1) {
+    platform::ui::messageBox(dialogParent_, "当前页面不能使用全部撤单快捷键！", "全部撤单", MsgIcon::Warning);
+    return;
+  }
+  const int type = main_.Operator().WithDrawAllType;
+  const TCancelAllPlan plan = PlanCancelAll(type, tables_.OrderRows());
+  if (plan.selectedRow) {
+    AdvGridEntrustDblClickCell();
+    return;
+  }
+  if (!plan.question.empty() && main_.Operator().DlClickWithDrawShowMessageBox && !Ask(plan.question)) return;
+  for (const std::string& skipped : plan.skipped)
+    main_.ShowEntrustHint(kHintError, Stamp() + skipped + "，未撤单");
+  if ((type == 0 || type == 1) && plan.entrustNos.empty()) return;
+  if (plan.byContract) {
+    WithdrawAllByContract("", "");
+  } else {
+    // The burst's answers re-query the orders once, after the last of them.
+    main_.FormState().WithDrawAllTag = static_cast<int>(plan.entrustNos.size());
+    for (const std::string& no : plan.entrustNos) WithdrawEntrust(no);
+  }
+  main_.QueryEntrusts();
+  if (tables_.ShowFills()) tables_.QueryFills();
+  if (tables_.ShowHolds()) main_.RefreshHolds();
+}
+
+void TOrderActions::mniNQuickWithDrawAllClick(bool basketPlugChecked) {
+  if (!basketPlugChecked) mniNWithDrawAllClick();
+}
+
+void TOrderActions::RegisterFollowUp(std::int16_t kind, std::int32_t awaited, const TEntrustRecord& order) {
+  auto a = std::make_unique<TFollowUpAction>();
+  a->kind = kind;
+  a->start_tick = platform::tickCount();
+  a->awaited_no = awaited;
+  auto copy = [](auto& to, const auto& from) {
+    platform::writeFixed(to, platform::trimBlanks(platform::readFixed(from)));
+  };
+  copy(a->contract_code, order.contract_code);
+  copy(a->entrust_bs, order.entrust_bs);
+  copy(a->futures_direction, order.futures_direction);
+  copy(a->price, order.futu_entrust_price);
+  copy(a->amount, order.entrust_amount);
+  copy(a->hedge_type, order.hedge_type);
+  copy(a->uplimited_price, order.uplimited_price);
+  copy(a->downlimited_price, order.downlimited_price);
+  main_.Lists().FFollowUpList.push_back(std::move(a));
+}
+
+void TOrderActions::NModiEntrustPriceClick() {
+  const int page = tables_.ActivePage();
+  if (page != 0 && page != 1) return;
+  if (switchOffOneClick) switchOffOneClick();
+  const auto row = tables_.CurrentOrderRow();
+  if (!row) return;
+  const std::string refusal = AmendRowRefusal(*row);
+  if (refusal == "-") return;
+  if (!refusal.empty()) {
+    platform::ui::messageBox(dialogParent_, refusal, "操作提示", MsgIcon::Error);
+    return;
+  }
+  const std::string no = platform::trimBlanks(row->EntrustNo);
+  if (!EntrustNumberOf(no)) {
+    main_.ShowEntrustHint(kHintError, Stamp() + "委托号[" + no + "]不是数字，不能撤单改价");
+    return;
+  }
+  modiPrice_ = std::make_unique<TfrmModiPrice>(dialogParent_);
+  TfrmModiPrice& dlg = *modiPrice_;
+  dlg.edtEntrustNo->setText(q(no));
+  struct Release {
+    std::unique_ptr<TfrmModiPrice>& p;
+    ~Release() { p.reset(); }
+  } release{modiPrice_};
+  if (main_.Operator().DlClickWithDrawShowMessageBox && !Ask(WithdrawQuestion(no))) return;
+  // The table may have been refreshed meanwhile.
+  const auto again = tables_.SelectOrderRow(no);
+  if (!again) return;
+  const std::string code = platform::trimBlanks(again->ContractCode);
+  dlg.edtEntrustCode->setText(q(code));
+  dlg.edtEntrustBS->setText(q(platform::trimBlanks(again->EntrustBS)));
+  dlg.edtEntrustKP->setText(q(platform::trimBlanks(again->EntrustKP)));
+  dlg.edtEntrustPrice->setText(q(platform::trimBlanks(again->EntrustPrice)));
+  dlg.edtEntrustAmount->setText(q(platform::trimBlanks(again->EntrustAmount)));
+  dlg.SetHedgeText(platform::trimBlanks(again->Hedge));
+  dlg.FContractCode = code;
+  const int decimals = main_.GetPriceDecimals(code);
+  dlg.FPriceFormat = priceFormatOf(decimals);
+  dlg.FPriceStep = PriceStepOf(main_.Lists(), code);
+  const std::string exch = main_.GetContractExchType(code);
+  dlg.FExchType = exch;
+  dlg.FUpLimit = dlg.FDownLimit = 0;
+  dlg.FLimitsKnown = false;
+  main_.CheckContract(code, exch);
+  if (platform::ui::showModal(dlg) != QDialog::Accepted) return;
+
+  TEntrustRecord order;
+  ClearEntrust(order);
+  platform::writeFixed(order.contract_code, code);
+  platform::writeFixed(order.entrust_bs, TBusinessToolKit::BuySellToCode(s(dlg.edtEntrustBS->text())));
+  platform::writeFixed(order.futures_direction,
+                       TBusinessToolKit::OpenCloseToCode(s(dlg.edtEntrustKP->text())));
+  platform::writeFixed(order.futu_entrust_price, dlg.PriceText());
+  platform::writeFixed(order.entrust_amount, dlg.AmountText());
+  platform::writeFixed(order.hedge_type, dlg.Hedge() ? "1" : "0");
+  platform::writeFixed(order.uplimited_price, limitText(dlg.FUpLimit));
+  platform::writeFixed(order.downlimited_price, limitText(dlg.FDownLimit));
+  RegisterFollowUp(fkAmend, intOr0(no), order);
+  main_.WriteLog(lkEntrust, Stamp() + "撤单改价，即将进行撤单操作");
+  WithdrawEntrust(no);
+}
+
+void TOrderActions::mniNDropOpenClick() {
+  if (main_.Operator().TabConfirmFlag == "1") {
+    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", "反向开仓", MsgIcon::Warning);
+    return;
+  }
+  auto& state = main_.FormState();
+  state.FReverseOpenRequest = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{state.FReverseOpenRequest};
+  ReverseOpen();
+}
+
+void TOrderActions::ReverseOpen() {
+  if (switchOffOneClick) switchOffOneClick();
+  const auto row = tables_.CurrentHoldRow();
+  if (!row) return;
+  const std::string code = platform::trimBlanks(row->ContractCode);
+  if (code.empty()) return;
+  const std::int32_t total = intOr0(row->TotalEnable);
+  if (total <= 0) {
+    platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);
+    return;
+  }
+  const std::string exch = platform::trimBlanks(row->ExchType);
+  holdDone_ = std::make_unique<TfrmHoldDone>(dialogParent_);
+  struct Release {
+    std::unique_ptr<TfrmHoldDone>& p;
+    ~Release() { p.reset(); }
+  } release{holdDone_};
+  TfrmHoldDone& dlg = *holdDone_;
+  dlg.edtEntrustCode->setText(q(code));
+  dlg.edtEntrustCode->setToolTip(q(exch));
+  dlg.FContractCode = code;
+  dlg.FExchType = exch;
+  dlg.FPriceFormat = priceFormatOf(main_.GetPriceDecimals(code));
+  dlg.chkHedge->setChecked(platform::trimBlanks(row->HedgeType) == "套保");
+  const bool closeBySelling = isLong(row->EntrustBS);
+  dlg.SetSide(closeBySelling ? 2 : 1);
+
+  // The synchronous contract check: with the reverse-open flag set its answer
+  // writes the opposite best price and the limits into the dialog.
+  TEntrustRecord check;
+  main_.FillEntrustHeader(check);
+  platform::writeFixed(check.contract_code, code);
+  FillTradingCode(check, main_.GetContractExchType(code), main_.Lists(), main_.Operator(), "", "");
+  if (link_.checkContractSync) link_.checkContractSync(check);
+  QCoreApplication::processEvents();
+
+  dlg.edtEntrustKP->setText(QStringLiteral("反向开仓"));
+  if (dlg.PriceText().empty()) dlg.SetPriceText("0");
+  dlg.edtEntrustAmount->setText(QString::number(total));
+  if (main_.Operator().DopOpenNeedConfirm) {
+    if (platform::ui::showModal(dlg) != QDialog::Accepted) return;
+  } else if (!dlg.CheckInput()) {
+    // Without the dialog the same checks stop a market price on "F3".
+    return;
+  }
+
+  const std::string hedge = dlg.Hedge() ? "1" : "0";
+  const std::int32_t hands = intOr0(dlg.AmountText());
+  const auto parts = SplitCloseToday(exch, intOr0(row->TodayOpen), hands);
+  std::vector<TEntrustRecord> orders;
+  for (const TClosePart& part : parts) {
+    TEntrustRecord rec;
+    ClearEntrust(rec);
+    platform::writeFixed(rec.contract_code, platform::cutToGbkBytes(code, 7));
+    platform::writeFixed(rec.token, platform::readFixed(main_.Session().Token));
+    platform::writeFixed(rec.entrust_bs, closeBySelling ? "2" : "1");
+    platform::writeFixed(rec.futu_entrust_price, dlg.PriceText().empty() ? "0" : dlg.PriceText());
+    platform::writeFixed(rec.entrust_amount, std::to_string(part.amount));
+    platform::writeFixed(rec.hedge_type, hedge);
+    platform::writeFixed(rec.futures_direction, part.direction);
+    if (!FillTradingCode(rec, exch, main_.Lists(), main_.Operator(), limitText(dlg.FUpLimit),
+                         limitText(dlg.FDownLimit))) {
+      platform::ui::messageBox(dialogParent_, "未找到该市场交易编码！", "操作提示", MsgIcon::Warning);
+      return;
+    }
+    orders.push_back(rec);
+  }
+  for (const TEntrustRecord& rec : orders) RegisterFollowUp(fkReverseOpen, -1, rec);
+  main_.WriteLog(lkEntrust, Stamp() + "反向开仓，即将进行平仓操作");
+  // The close-today order goes first.
+  for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
+}
+
+void TOrderActions::CheckFollowUpTimeouts() { followUps_.CheckFollowUpTimeouts(); }
+
+IEntryDialog* TOrderActions::ModiPriceWindow() { return modiPrice_.get(); }
+IEntryDialog* TOrderActions::HoldDoneWindow() { return holdDone_.get(); }
+
+}  // namespace fxdesk
