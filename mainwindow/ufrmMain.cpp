@@ -134,10 +134,21 @@ void TfrmMain::BuildPanels() {
   actionLink.checkContractSync = [this](const TEntrustRecord& record) {
     if (TFuturesR4Comm* trade = core_->Trade()) trade->CheckContractSync(record);
   };
-  actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink), core_->FollowUps(), this);
+  actionLink.queryContractHold = [this](std::string_view exch, std::string_view code, bool byHedge) {
+    TRequestHeader header;
+    fxdesk::FillRequestHeader(header, session_, operator_);
+    platform::writeFixed(header.futu_exch_type, exch);
+    platform::writeFixed(header.contract_code, code);
+    header.action_in = byHedge ? 1 : 0;
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryHold(header);
+  };
+  actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
+                                             core_->FollowUps(), this);
 }
 
-void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) { core_->FollowUps().MatchReverseOpenEntrust(unpacker); }
+void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) {
+  core_->FollowUps().MatchReverseOpenEntrust(unpacker);
+}
 void TfrmMain::RunFollowUpActions(TBizUnpacker& unpacker) { core_->FollowUps().RunFollowUpActions(unpacker); }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {

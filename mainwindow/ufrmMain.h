@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialogs/login/uLoginServices.h"
-#include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/actions/uOrderActions.h"
+#include "mainwindow/entry/uEntryPanel.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -158,6 +158,7 @@ class TfrmMain : public QMainWindow,
   // The order actions (mainwindow/actions/).
   IEntryDialog* ModiPriceWindow() override { return actions_ ? actions_->ModiPriceWindow() : nullptr; }
   IEntryDialog* HoldDoneWindow() override { return actions_ ? actions_->HoldDoneWindow() : nullptr; }
+  IEntryDialog* LockHoldWindow() override { return actions_ ? actions_->LockHoldWindow() : nullptr; }
   void MatchReverseOpenEntrust(TBizUnpacker& unpacker) override;
   void RunFollowUpActions(TBizUnpacker& unpacker) override;
   TOrderActions* Actions() { return actions_.get(); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "mainwindow/entry/uEntrustFill.h"
 #include "platform/core/TextCodec.h"
@@ -292,30 +293,99 @@ void TOrderActions::ReverseOpen() {
     return;
   }
 
-  const std::string hedge = dlg.Hedge() ? "1" : "0";
-  const std::int32_t hands = intOr0(dlg.AmountText());
-  const auto parts = SplitCloseToday(exch, intOr0(row->TodayOpen), hands);
+  TEntrustRecord first;
+  ClearEntrust(first);
+  platform::writeFixed(first.contract_code, platform::cutToGbkBytes(code, 7));
+  platform::writeFixed(first.token, platform::readFixed(main_.Session().Token));
+  platform::writeFixed(first.entrust_bs, closeBySelling ? "2" : "1");
+  platform::writeFixed(first.futu_entrust_price, dlg.PriceText().empty() ? "0" : dlg.PriceText());
+  platform::writeFixed(first.entrust_amount, dlg.AmountText());
+  platform::writeFixed(first.hedge_type, dlg.Hedge() ? "1" : "0");
+  platform::writeFixed(first.futures_direction, "2");
   std::vector<TEntrustRecord> orders;
-  for (const TClosePart& part : parts) {
-    TEntrustRecord rec;
-    ClearEntrust(rec);
-    platform::writeFixed(rec.contract_code, platform::cutToGbkBytes(code, 7));
-    platform::writeFixed(rec.token, platform::readFixed(main_.Session().Token));
-    platform::writeFixed(rec.entrust_bs, closeBySelling ? "2" : "1");
-    platform::writeFixed(rec.futu_entrust_price, dlg.PriceText().empty() ? "0" : dlg.PriceText());
-    platform::writeFixed(rec.entrust_amount, std::to_string(part.amount));
-    platform::writeFixed(rec.hedge_type, hedge);
-    platform::writeFixed(rec.futures_direction, part.direction);
-    if (!FillTradingCode(rec, exch, main_.Lists(), main_.Operator(), limitText(dlg.FUpLimit),
-                         limitText(dlg.FDownLimit))) {
-      platform::ui::messageBox(dialogParent_, "未找到该市场交易编码！", "操作提示", MsgIcon::Warning);
-      return;
-    }
-    orders.push_back(rec);
-  }
+  if (!BuildSplitOrders(first, exch, intOr0(row->TodayOpen), dlg.FUpLimit, dlg.FDownLimit, orders)) return;
   for (const TEntrustRecord& rec : orders) RegisterFollowUp(fkReverseOpen, -1, rec);
   main_.WriteLog(lkEntrust, Stamp() + "反向开仓，即将进行平仓操作");
   // The close-today order goes first.
+  for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
+}
+
+bool TOrderActions::BuildSplitOrders(const TEntrustRecord& first, std::string_view exch,
+                                     std::int32_t todayHands, double upLimit, double downLimit,
+                                     std::vector<TEntrustRecord>& orders) {
+  const std::int32_t hands = intOr0(platform::readFixed(first.entrust_amount));
+  const std::string direction = platform::readFixed(first.futures_direction);
+  // Only a close is split; an opening order goes as it is.
+  const auto parts = direction == "2" ? SplitCloseToday(exch, todayHands, hands)
+                                      : std::vector<TClosePart>{{direction, hands}};
+  for (const TClosePart& part : parts) {
+    TEntrustRecord rec = first;
+    platform::writeFixed(rec.futures_direction, part.direction);
+    platform::writeFixed(rec.entrust_amount, std::to_string(part.amount));
+    if (!FillTradingCode(rec, exch, main_.Lists(), main_.Operator(), limitText(upLimit),
+                         limitText(downLimit))) {
+      platform::ui::messageBox(dialogParent_, "未找到该市场交易编码！", "操作提示", MsgIcon::Warning);
+      return false;
+    }
+    orders.push_back(rec);
+  }
+  return true;
+}
+
+void TOrderActions::mniNLockHoldClick() {
+  if (main_.Operator().TabConfirmFlag == "1") {
+    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", "锁仓", MsgIcon::Warning);
+    return;
+  }
+  auto& state = main_.FormState();
+  state.FLockHoldRequest = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{state.FLockHoldRequest};
+  LockHold();
+}
+
+void TOrderActions::LockHold() {
+  if (switchOffOneClick) switchOffOneClick();
+  const auto row = tables_.CurrentHoldRow();
+  if (!row) return;
+  const std::string code = platform::trimBlanks(row->ContractCode);
+  if (code.empty()) return;
+  if (intOr0(row->TotalEnable) <= 0) {
+    platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);
+    return;
+  }
+  TfrmLockHold::Host host;
+  host.QueryContractHold = link_.queryContractHold;
+  host.CheckContract = [this](std::string_view c, std::string_view e) { main_.CheckContract(c, e); };
+  lockHold_ = std::make_unique<TfrmLockHold>(std::move(host), dialogParent_);
+  struct Release {
+    std::unique_ptr<TfrmLockHold>& p;
+    ~Release() { p.reset(); }
+  } release{lockHold_};
+  TfrmLockHold& dlg = *lockHold_;
+  dlg.edtEntrustCode->setText(q(code));
+  dlg.FContractCode = code;
+  dlg.FExchType = main_.GetContractExchType(code);
+  dlg.FPriceFormat = priceFormatOf(main_.GetPriceDecimals(code));
+  if (platform::ui::showModal(dlg) != QDialog::Accepted) return;
+
+  const std::string lockCode = s(dlg.edtEntrustCode->text());
+  TEntrustRecord first;
+  ClearEntrust(first);
+  platform::writeFixed(first.contract_code, platform::cutToGbkBytes(lockCode, 7));
+  platform::writeFixed(first.entrust_bs, dlg.SideHint);
+  platform::writeFixed(first.futures_direction, dlg.OpenCloseHint);
+  platform::writeFixed(first.futu_entrust_price, s(dlg.edtEntrustPrice->text()));
+  platform::writeFixed(first.entrust_amount, s(dlg.edtEntrustAmount->text()));
+  platform::writeFixed(first.hedge_type, dlg.chkHedge->isChecked() ? "1" : "0");
+  platform::writeFixed(first.token, platform::readFixed(main_.Session().Token));
+  // Closing a buy takes the short side's hands opened today, a sell the long side's.
+  const std::int32_t today = dlg.SideHint == "1" ? dlg.FTodaySellOpen : dlg.FTodayBuyOpen;
+  std::vector<TEntrustRecord> orders;
+  if (!BuildSplitOrders(first, dlg.FExchType, today, dlg.FUpLimit, dlg.FDownLimit, orders)) return;
+  main_.WriteLog(lkEntrust, Stamp() + "即将进行锁仓操作");
   for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
 }
 
@@ -323,5 +393,6 @@ void TOrderActions::CheckFollowUpTimeouts() { followUps_.CheckFollowUpTimeouts()
 
 IEntryDialog* TOrderActions::ModiPriceWindow() { return modiPrice_.get(); }
 IEntryDialog* TOrderActions::HoldDoneWindow() { return holdDone_.get(); }
+IEntryDialog* TOrderActions::LockHoldWindow() { return lockHold_.get(); }
 
 }  // namespace fxdesk

@@ -29,6 +29,7 @@ class IEntryDialog;
 class TFollowUpEngine;
 class TfrmModiPrice;
 class TfrmHoldDone;
+class TfrmLockHold;
 
 // A row of the positions grid, by column name.
 struct THoldRowValues {
@@ -80,6 +81,8 @@ struct TOrderActionLink {
   std::function<void(const TEntrustRecord&)> withdrawEntrust;                // 634014
   std::function<bool(const TEntrustRecord&, int mode)> withdrawThenEntrust;  // 634020
   std::function<void(const TEntrustRecord&)> checkContractSync;              // 634010, synchronous
+  // 634102 for one contract, split by hedge when asked (the lock dialog).
+  std::function<void(std::string_view exch, std::string_view code, bool byHedge)> queryContractHold;
 };
 
 class TOrderActions : public QObject {
@@ -104,6 +107,9 @@ class TOrderActions : public QObject {
   void mniNDropOpenClick();
   void btnDropOpenClick() { mniNDropOpenClick(); }
   void ReverseOpen();
+  void mniNLockHoldClick();
+  void btnLockHoldClick() { mniNLockHoldClick(); }
+  void LockHold();
 
   // On every tick of the 200 ms system timer.
   void CheckFollowUpTimeouts();
@@ -111,6 +117,7 @@ class TOrderActions : public QObject {
   // The open dialogs, for the contract-check answer.
   IEntryDialog* ModiPriceWindow();
   IEntryDialog* HoldDoneWindow();
+  IEntryDialog* LockHoldWindow();
 
   // The hook the window's one-click mode is switched off through.
   std::function<void()> switchOffOneClick;
@@ -119,6 +126,11 @@ class TOrderActions : public QObject {
   bool Ask(const std::string& text);
   std::string Stamp() const;
   void RegisterFollowUp(std::int16_t kind, std::int32_t awaited, const TEntrustRecord& order);
+  // The closing orders of a position action split by SplitCloseToday and
+  // completed with the exchange's trading code and the limits; false (with
+  // its box) when the exchange has no trading code.
+  bool BuildSplitOrders(const TEntrustRecord& first, std::string_view exch, std::int32_t todayHands,
+                        double upLimit, double downLimit, std::vector<TEntrustRecord>& orders);
 
   IMainWindowServices& main_;
   IOrderActionTables& tables_;
@@ -127,6 +139,7 @@ class TOrderActions : public QObject {
   QWidget* dialogParent_;
   std::unique_ptr<TfrmModiPrice> modiPrice_;
   std::unique_ptr<TfrmHoldDone> holdDone_;
+  std::unique_ptr<TfrmLockHold> lockHold_;
   QTimer* tmrFollowUps_ = nullptr;
 };
 

@@ -10,12 +10,14 @@
 #include <QPushButton>
 
 #include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "mainwindow/actions/uOrderActions.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uReportRecords.h"
@@ -255,6 +257,37 @@ TEST_F(OrderActionsTest, ReverseOpenSplitsOnF3AndWaitsForItsClosingOrders) {
   tables_.hold->TotalEnable = "0";
   actions_->mniNDropOpenClick();
   EXPECT_EQ(boxes_.last().text, "当前合约无可用仓位！");
+}
+
+TEST_F(OrderActionsTest, LockProposesEvensAndSplitsTheCloseOnF3) {
+  tables_.hold = THoldRowValues{"rb2610", "F3", "买入", "投机", "1", "4", "5"};
+  std::vector<std::string> queries;
+  modal_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmLockHold&>(d);
+    auto* g = dlg.AdvGrid_LockHold;
+    const std::vector<std::string> row = {"rb2610", "5", "2", "投机", "1", "0"};
+    for (int c = 0; c < 6; ++c) g->setCell(c, 1, row[static_cast<std::size_t>(c)]);
+    dlg.AdvGrid_LockHoldDblClickCell(1, g->columnByName("SHoldAmount"));
+    EXPECT_EQ(dlg.edtEntrustBS->text(), QStringLiteral("卖出"));
+    EXPECT_EQ(dlg.edtEntrustKP->text(), QStringLiteral("平仓"));
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), QStringLiteral("3"));
+    dlg.edtEntrustPrice->setText(QStringLiteral("0"));
+    dlg.btnOKClick();  // F3 takes no market price
+    EXPECT_EQ(dlg.result(), 0);
+    dlg.edtEntrustPrice->setText(QStringLiteral("3201"));
+    dlg.btnOKClick();
+    return dlg.result();
+  });
+  actions_->btnLockHoldClick();
+  EXPECT_EQ(boxes_.last().text, "该市场暂不支持市价委托！");
+  ASSERT_EQ(main_.confirmedEntrusts.size(), 2u);
+  EXPECT_EQ(readFixed(main_.confirmedEntrusts[0].futures_direction), "4");
+  EXPECT_EQ(readFixed(main_.confirmedEntrusts[0].entrust_amount), "1");
+  EXPECT_EQ(readFixed(main_.confirmedEntrusts[1].futures_direction), "2");
+  EXPECT_EQ(readFixed(main_.confirmedEntrusts[1].entrust_amount), "2");
+  EXPECT_EQ(readFixed(main_.confirmedEntrusts[1].entrust_bs), "2");
+  EXPECT_TRUE(main_.lists.FFollowUpList.empty());  // a lock registers no follow-up
+  EXPECT_FALSE(main_.FormState().FLockHoldRequest);
 }
 
 TEST_F(OrderActionsTest, FollowUpsAreChasedThenDroppedOnTheClock) {
