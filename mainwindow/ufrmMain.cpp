@@ -23,6 +23,8 @@
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/records/uContractPriceText.h"
+#include <cstdlib>
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/ModalDialogs.h"
@@ -141,6 +143,48 @@ void TfrmMain::BuildPanels() {
     platform::writeFixed(header.contract_code, code);
     header.action_in = byHedge ? 1 : 0;
     if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryHold(header);
+  };
+  actionLink.queryHoldsForQuickDrop = [this](int requestNum, const auto& fill) -> std::int32_t {
+    TFuturesR4Comm* trade = core_->Trade();
+    if (trade == nullptr) return -1;
+    TRequestHeader header;
+    fxdesk::FillRequestHeader(header, session_, operator_);
+    header.action_in = 1;
+    header.request_num = requestNum;
+    return trade->QueryHoldsForQuickClose(header, 1, [&fill](TBizUnpacker& u, bool append) {
+      std::vector<TQuickHoldRow> rows;
+      auto text = [&u](const char* name) { return platform::trimBlanks(u.FieldByName(name)->AsText()); };
+      for (u.First(); !u.IsEOF(); u.Next())
+        rows.push_back({text("contract_code"), text("entrust_bs"), text("hedge_type"), text("futures_account"),
+                        text("enable_amount"), text("futu_exch_type"), text("today_enable_amount")});
+      fill(rows, append);
+    });
+  };
+  actionLink.fetchPrices = [this](std::string_view code, std::string_view exch, TQuickPrices& out) {
+    TFuturesR4Comm* trade = core_->Trade();
+    TContractPriceText t{};
+    if (trade == nullptr || !trade->FetchContractInfo(code, exch, t)) return false;
+    auto v = [](const auto& field) { return std::atof(platform::readFixed(field).c_str()); };
+    out = {true, v(t.buy_high_price), v(t.sale_low_price), v(t.futu_last_price), v(t.pre_square_price),
+           v(t.uplimited_price), v(t.downlimited_price), v(t.futu_price_step)};
+    return true;
+  };
+  actionLink.withdrawByContract = [this](std::string_view code, int scope, std::vector<TCancelledOrder>& rows) {
+    TFuturesR4Comm* trade = core_->Trade();
+    if (trade == nullptr) return TFuturesR4Comm::kNoAnswerResult;
+    TEntrustRecord record;
+    FillEntrustHeader(record);
+    platform::writeFixed(record.contract_code, code);
+    record.withdraw_direction = scope;
+    record.withdraw_bs = 0;
+    std::unique_ptr<TBizUnpacker> u;
+    const std::int32_t result = trade->WithdrawByContract(record, u);
+    if (result != 0 || !u) return result;
+    auto text = [&u](const char* name) { return platform::trimBlanks(u->FieldByName(name)->AsText()); };
+    for (u->First(); !u->IsEOF(); u->Next())
+      rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"), text("futures_direction"),
+                      text("entrust_status"), u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+    return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
                                              core_->FollowUps(), this);

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
@@ -387,6 +389,61 @@ void TOrderActions::LockHold() {
   if (!BuildSplitOrders(first, dlg.FExchType, today, dlg.FUpLimit, dlg.FDownLimit, orders)) return;
   main_.WriteLog(lkEntrust, Stamp() + "即将进行锁仓操作");
   for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
+}
+
+void TOrderActions::LoadQuickDropOptions(const std::filesystem::path& accountDir) {
+  if (!fxdesk::LoadQuickDropOptions(accountDir / "QuickQropOption.xml", FQuickDropOptions))
+    main_.WriteLog(lkApp, "QuickQropOption.xml 格式错误，一键平仓设置未读取");
+}
+
+TQuickDropOption TOrderActions::GetQuickDropOption(std::string_view code) const {
+  return fxdesk::GetQuickDropOption(FQuickDropOptions, code, main_.Operator().QuickDropDefaultType,
+                                    main_.Operator().QuickDropDefaultStep);
+}
+
+void TOrderActions::NmniQuickDropClick() {
+  // The options are read afresh, so that a change made in the settings counts.
+  if (!main_.FormState().FUserDir.empty()) LoadQuickDropOptions(main_.FormState().FUserDir);
+  TFrmDropHoldQuick::Host host;
+  host.QueryHoldsForQuickDrop = link_.queryHoldsForQuickDrop;
+  host.FetchPrices = link_.fetchPrices;
+  host.WithdrawByContract = link_.withdrawByContract;
+  host.GetQuickDropOption = [this](std::string_view code) { return GetQuickDropOption(code); };
+  host.SendEntrust = [this](const TEntrustRecord& order) {
+    TEntrustRecord rec = order;
+    TEntrustRecord head;
+    main_.FillEntrustHeader(head);
+    std::memcpy(rec.fund_account, head.fund_account, sizeof rec.fund_account);
+    std::memcpy(rec.password, head.password, sizeof rec.password);
+    std::memcpy(rec.token, head.token, sizeof rec.token);
+    std::memcpy(rec.op_station, head.op_station, sizeof rec.op_station);
+    main_.ShowStatusMessage(0, "");
+    return main_.SendEntrust(rec);
+  };
+  host.AddFollowUp = [this](std::unique_ptr<TFollowUpAction> a) {
+    main_.Lists().FFollowUpList.push_back(std::move(a));
+  };
+  host.WriteLog = [this](std::string_view line) { main_.WriteLog(lkEntrust, Stamp() + std::string(line)); };
+  host.cancelFirst =
+      main_.Operator().QuickDropEnableDrw && cancelBeforeEntrustChecked && cancelBeforeEntrustChecked();
+  host.cancelScope = cancelBeforeEntrustScope;
+  TFrmDropHoldQuick dlg(std::move(host), dialogParent_);
+  const std::int32_t result = dlg.LoadHolds(50);
+  if (result == 0) {
+    dlg.FillClosePrices();
+    if (main_.Operator().QuickDropNeedConfirm) {
+      platform::ui::showModal(dlg);
+    } else {
+      dlg.SendQuickCloseOrders();
+      const std::string status = dlg.lblStatus->text().toStdString();
+      main_.ShowEntrustHint(status == "一键平仓完成!" ? kHintOk : kHintError, Stamp() + status);
+    }
+    return;
+  }
+  const char* text = result == -1000   ? "当前没有持仓,一键平仓终止!"
+                     : result == -1001 ? "当前没有可用持仓,一键平仓终止!"
+                                       : "获取持仓信息失败,一键平仓终止!";
+  platform::ui::messageBox(dialogParent_, text, "一键平仓", MsgIcon::Warning);
 }
 
 void TOrderActions::CheckFollowUpTimeouts() { followUps_.CheckFollowUpTimeouts(); }

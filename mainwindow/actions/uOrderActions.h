@@ -9,6 +9,7 @@
 // can be replaced in tests.
 
 #include <QObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "dialogs/orders/uOrderActionRules.h"
+#include "dialogs/orders/ufrmDropHodlQuick.h"
 #include "tradelink/records/uEntrustRecord.h"
 
 class QTimer;
@@ -83,6 +85,11 @@ struct TOrderActionLink {
   std::function<void(const TEntrustRecord&)> checkContractSync;              // 634010, synchronous
   // 634102 for one contract, split by hedge when asked (the lock dialog).
   std::function<void(std::string_view exch, std::string_view code, bool byHedge)> queryContractHold;
+  // The quick-close window's services (TfrmMain.QueryHoldsForQuickDrop, the
+  // synchronous contract check, the synchronous cancel by contract).
+  decltype(TFrmDropHoldQuick::Host::QueryHoldsForQuickDrop) queryHoldsForQuickDrop;
+  decltype(TFrmDropHoldQuick::Host::FetchPrices) fetchPrices;
+  decltype(TFrmDropHoldQuick::Host::WithdrawByContract) withdrawByContract;
 };
 
 class TOrderActions : public QObject {
@@ -110,6 +117,15 @@ class TOrderActions : public QObject {
   void mniNLockHoldClick();
   void btnLockHoldClick() { mniNLockHoldClick(); }
   void LockHold();
+
+  // "一键平仓".
+  void NmniQuickDropClick();
+  // QuickQropOption.xml of the account folder; the option of a contract.
+  void LoadQuickDropOptions(const std::filesystem::path& accountDir);
+  TQuickDropOption GetQuickDropOption(std::string_view code) const;
+  // The state of the entry's cancel-first box and its scope.
+  std::function<bool()> cancelBeforeEntrustChecked;
+  int cancelBeforeEntrustScope = 0;
 
   // On every tick of the 200 ms system timer.
   void CheckFollowUpTimeouts();
@@ -141,6 +157,7 @@ class TOrderActions : public QObject {
   std::unique_ptr<TfrmHoldDone> holdDone_;
   std::unique_ptr<TfrmLockHold> lockHold_;
   QTimer* tmrFollowUps_ = nullptr;
+  std::vector<TQuickDropOption> FQuickDropOptions;
 };
 
 }  // namespace fxdesk

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogs/orders/ufrmDropHodlQuick.h"
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
@@ -288,6 +291,96 @@ TEST_F(OrderActionsTest, LockProposesEvensAndSplitsTheCloseOnF3) {
   EXPECT_EQ(readFixed(main_.confirmedEntrusts[1].entrust_bs), "2");
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());  // a lock registers no follow-up
   EXPECT_FALSE(main_.FormState().FLockHoldRequest);
+}
+
+// Three positions: a long F3 position with 2 of 5 hands today and a pending
+// closing order of 4 hands being cancelled first, a short F1 position priced
+// at the market, and a row whose price fetch failed.
+class QuickCloseTest : public ::testing::Test {
+ protected:
+  TFrmDropHoldQuick::Host Host() {
+    TFrmDropHoldQuick::Host h;
+    h.QueryHoldsForQuickDrop = [this](int, const auto& fill) -> std::int32_t {
+      if (holds.empty()) return -1000;
+      fill(holds, false);
+      return 0;
+    };
+    h.FetchPrices = [](std::string_view code, std::string_view, TQuickPrices& p) {
+      if (code == "zn2605") return false;
+      p = {true, 3200, 3202, 3201, 3190, 3500, 2900, 1};
+      return true;
+    };
+    h.GetQuickDropOption = [](std::string_view code) {
+      return code == "rb2610" ? TQuickDropOption{"rb2610", 1, 2} : TQuickDropOption{std::string(code), 0, 0};
+    };
+    h.WithdrawByContract = [this](std::string_view code, int, std::vector<TCancelledOrder>& rows) {
+      cancelled.emplace_back(code);
+      if (code == "rb2610") rows.push_back({77, "2", "2", "2", 4, "SH0001"});
+      return 0;
+    };
+    h.SendEntrust = [this](const TEntrustRecord& r) {
+      sent.push_back(readFixed(r.contract_code) + "|" + readFixed(r.entrust_bs) + "|" +
+                     readFixed(r.futures_direction) + "|" + readFixed(r.futu_entrust_price) + "|" +
+                     readFixed(r.entrust_amount) + "|" + std::to_string(r.futu_entrust_prop));
+      return true;
+    };
+    h.AddFollowUp = [this](std::unique_ptr<TFollowUpAction> a) { followUps.push_back(std::move(a)); };
+    h.WriteLog = [this](std::string_view line) { logs.emplace_back(line); };
+    h.cancelFirst = true;
+    return h;
+  }
+  std::vector<TQuickHoldRow> holds = {{"rb2610", "1", "0", "SH0001", "1", "F3", "0"},
+                                      {"ag2606", "2", "0", "ZZ01", "3", "F1", "0"},
+                                      {"zn2605", "1", "0", "SH0001", "2", "F3", "0"}};
+  std::vector<std::string> cancelled, sent, logs;
+  TFollowUpList followUps;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScopedMessageBoxPresenter boxScope_{boxes_};
+};
+
+TEST_F(QuickCloseTest, CancelsFirstPricesSplitsAndNamesTheRowsThatFailed) {
+  holds[0].today_enable_amount = "0";
+  TFrmDropHoldQuick dlg(Host());
+  ASSERT_EQ(dlg.LoadHolds(50), 0);
+  dlg.FillClosePrices();
+  EXPECT_EQ(dlg.Cell("EntrustBS", 1), "卖出");
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "3198.000");  // bid 3200 less 2 ticks
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 2), "0.00");      // market price off F3
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 3), "");
+  EXPECT_EQ(dlg.Cell("Status", 3), "获取价格失败");
+
+  EXPECT_FALSE(dlg.SendQuickCloseOrders());
+  EXPECT_EQ(cancelled, (std::vector<std::string>{"rb2610", "ag2606", "zn2605"}));
+  ASSERT_EQ(followUps.size(), 1u);  // the pending closing order is re-sent once its cancel is reported
+  EXPECT_EQ(followUps[0]->kind, fkQuickClose);
+  EXPECT_EQ(followUps[0]->awaited_no, 77);
+  EXPECT_EQ(readFixed(followUps[0]->price), "3198.000");
+  EXPECT_EQ(sent, (std::vector<std::string>{"rb2610|2|2|3198.000|1|0", "ag2606|1|2|0.00|3|1"}));
+  EXPECT_EQ(dlg.Cell("Status", 1), "已发送");
+  EXPECT_EQ(dlg.Cell("Status", 3), "检查价格失败");
+  EXPECT_EQ(dlg.lblStatus->text(), QStringLiteral("一键平仓未全部完成: zn2605:没有委托价格"));
+}
+
+TEST_F(QuickCloseTest, SplitsTodayOnF3AndReportsCompletion) {
+  holds = {{"rb2610", "1", "0", "SH0001", "5", "F3", "2"}};
+  TFrmDropHoldQuick dlg(Host());
+  ASSERT_EQ(dlg.LoadHolds(50), 0);
+  dlg.FillClosePrices();
+  dlg.btnYesClick();
+  EXPECT_EQ(sent, (std::vector<std::string>{"rb2610|2|4|3198.000|2|0", "rb2610|2|2|3198.000|3|0"}));
+  EXPECT_EQ(dlg.lblStatus->text(), QStringLiteral("一键平仓完成!"));
+  EXPECT_TRUE(dlg.FFinished);
+
+  // Re-pricing by the window's own rule: the limits on F3.
+  dlg.cbbType->setCurrentIndex(0);
+  dlg.btnRefreshClick();
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "2900.000");
+}
+
+TEST_F(OrderActionsTest, QuickCloseWithoutPositionsSaysSo) {
+  main_.op.QuickDropNeedConfirm = 0;
+  actions_->NmniQuickDropClick();  // no positions query wired: a failure
+  EXPECT_EQ(boxes_.last().text, "获取持仓信息失败,一键平仓终止!");
 }
 
 TEST_F(OrderActionsTest, FollowUpsAreChasedThenDroppedOnTheClock) {
