@@ -235,31 +235,39 @@ void TOrderActions::NModiEntrustPriceClick() {
   WithdrawEntrust(no);
 }
 
-void TOrderActions::mniNDropOpenClick() {
+void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TOrderActions::*action)()) {
   if (main_.Operator().TabConfirmFlag == "1") {
-    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", "反向开仓", MsgIcon::Warning);
+    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", caption, MsgIcon::Warning);
     return;
   }
-  auto& state = main_.FormState();
-  state.FReverseOpenRequest = true;
+  flag = true;
   struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{state.FReverseOpenRequest};
-  ReverseOpen();
+    bool& f;
+    ~Reset() { f = false; }
+  } reset{flag};
+  (this->*action)();
+}
+
+std::optional<THoldRowValues> TOrderActions::UsableHoldRow() {
+  if (switchOffOneClick) switchOffOneClick();
+  auto row = tables_.CurrentHoldRow();
+  if (!row || platform::trimBlanks(row->ContractCode).empty()) return std::nullopt;
+  if (intOr0(row->TotalEnable) <= 0) {
+    platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);
+    return std::nullopt;
+  }
+  return row;
+}
+
+void TOrderActions::mniNDropOpenClick() {
+  RunWithRequestFlag("反向开仓", main_.FormState().FReverseOpenRequest, &TOrderActions::ReverseOpen);
 }
 
 void TOrderActions::ReverseOpen() {
-  if (switchOffOneClick) switchOffOneClick();
-  const auto row = tables_.CurrentHoldRow();
+  const auto row = UsableHoldRow();
   if (!row) return;
   const std::string code = platform::trimBlanks(row->ContractCode);
-  if (code.empty()) return;
   const std::int32_t total = intOr0(row->TotalEnable);
-  if (total <= 0) {
-    platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);
-    return;
-  }
   const std::string exch = platform::trimBlanks(row->ExchType);
   holdDone_ = std::make_unique<TfrmHoldDone>(dialogParent_);
   struct Release {
@@ -335,29 +343,13 @@ bool TOrderActions::BuildSplitOrders(const TEntrustRecord& first, std::string_vi
 }
 
 void TOrderActions::mniNLockHoldClick() {
-  if (main_.Operator().TabConfirmFlag == "1") {
-    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", "锁仓", MsgIcon::Warning);
-    return;
-  }
-  auto& state = main_.FormState();
-  state.FLockHoldRequest = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{state.FLockHoldRequest};
-  LockHold();
+  RunWithRequestFlag("锁仓", main_.FormState().FLockHoldRequest, &TOrderActions::LockHold);
 }
 
 void TOrderActions::LockHold() {
-  if (switchOffOneClick) switchOffOneClick();
-  const auto row = tables_.CurrentHoldRow();
+  const auto row = UsableHoldRow();
   if (!row) return;
   const std::string code = platform::trimBlanks(row->ContractCode);
-  if (code.empty()) return;
-  if (intOr0(row->TotalEnable) <= 0) {
-    platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);
-    return;
-  }
   TfrmLockHold::Host host;
   host.QueryContractHold = link_.queryContractHold;
   host.CheckContract = [this](std::string_view c, std::string_view e) { main_.CheckContract(c, e); };

@@ -140,6 +140,11 @@ class TOrderActions : public QObject {
 
  private:
   bool Ask(const std::string& text);
+  // The bill check, then the action with the window's request flag set.
+  void RunWithRequestFlag(const char* caption, bool& flag, void (TOrderActions::*action)());
+  // The current positions row when it has a code and hands to act on (a box
+  // when it has none); one-click mode is switched off first.
+  std::optional<THoldRowValues> UsableHoldRow();
   std::string Stamp() const;
   void RegisterFollowUp(std::int16_t kind, std::int32_t awaited, const TEntrustRecord& order);
   // The closing orders of a position action split by SplitCloseToday and
