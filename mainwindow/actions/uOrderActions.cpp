@@ -66,7 +66,7 @@ bool isLong(std::string_view bs) {
 TOrderActions::TOrderActions(IMainWindowServices& main, IOrderActionTables& tables, TOrderActionLink link,
                              TFollowUpEngine& followUps, QWidget* dialogParent)
     : main_(main),
-      tables_(tables),
+      tables_(&tables),
       link_(std::move(link)),
       followUps_(followUps),
       dialogParent_(dialogParent) {
@@ -105,7 +105,7 @@ void TOrderActions::WithdrawAllByContract(std::string_view exchange, std::string
 }
 
 void TOrderActions::AdvGridEntrustDblClickCell() {
-  const auto row = tables_.CurrentOrderRow();
+  const auto row = tables_->CurrentOrderRow();
   if (!row) return;
   const TCancelOne d = DecideCancelOne(*row);
   if (d.kind == TCancelOne::Refuse) {
@@ -118,18 +118,18 @@ void TOrderActions::AdvGridEntrustDblClickCell() {
 }
 
 void TOrderActions::NWithDrawClick() {
-  const int page = tables_.ActivePage();
-  if ((page == 0 || page == 1) && tables_.OrderGridFocused()) AdvGridEntrustDblClickCell();
+  const int page = tables_->ActivePage();
+  if ((page == 0 || page == 1) && tables_->OrderGridFocused()) AdvGridEntrustDblClickCell();
 }
 
 void TOrderActions::mniNWithDrawAllClick() {
-  const int page = tables_.ActivePage();
+  const int page = tables_->ActivePage();
   if (page != 0 && page != 1) {
     platform::ui::messageBox(dialogParent_, "当前页面不能使用全部撤单快捷键！", "全部撤单", MsgIcon::Warning);
     return;
   }
   const int type = main_.Operator().WithDrawAllType;
-  const TCancelAllPlan plan = PlanCancelAll(type, tables_.OrderRows());
+  const TCancelAllPlan plan = PlanCancelAll(type, tables_->OrderRows());
   if (plan.selectedRow) {
     AdvGridEntrustDblClickCell();
     return;
@@ -146,8 +146,8 @@ void TOrderActions::mniNWithDrawAllClick() {
     for (const std::string& no : plan.entrustNos) WithdrawEntrust(no);
   }
   main_.QueryEntrusts();
-  if (tables_.ShowFills()) tables_.QueryFills();
-  if (tables_.ShowHolds()) main_.RefreshHolds();
+  if (tables_->ShowFills()) tables_->QueryFills();
+  if (tables_->ShowHolds()) main_.RefreshHolds();
 }
 
 void TOrderActions::mniNQuickWithDrawAllClick(bool basketPlugChecked) {
@@ -174,10 +174,10 @@ void TOrderActions::RegisterFollowUp(std::int16_t kind, std::int32_t awaited, co
 }
 
 void TOrderActions::NModiEntrustPriceClick() {
-  const int page = tables_.ActivePage();
+  const int page = tables_->ActivePage();
   if (page != 0 && page != 1) return;
   if (switchOffOneClick) switchOffOneClick();
-  const auto row = tables_.CurrentOrderRow();
+  const auto row = tables_->CurrentOrderRow();
   if (!row) return;
   const std::string refusal = AmendRowRefusal(*row);
   if (refusal == "-") return;
@@ -199,7 +199,7 @@ void TOrderActions::NModiEntrustPriceClick() {
   } release{modiPrice_};
   if (main_.Operator().DlClickWithDrawShowMessageBox && !Ask(WithdrawQuestion(no))) return;
   // The table may have been refreshed meanwhile.
-  const auto again = tables_.SelectOrderRow(no);
+  const auto again = tables_->SelectOrderRow(no);
   if (!again) return;
   const std::string code = platform::trimBlanks(again->ContractCode);
   dlg.edtEntrustCode->setText(q(code));
@@ -250,7 +250,7 @@ void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TO
 
 std::optional<THoldRowValues> TOrderActions::UsableHoldRow() {
   if (switchOffOneClick) switchOffOneClick();
-  auto row = tables_.CurrentHoldRow();
+  auto row = tables_->CurrentHoldRow();
   if (!row || platform::trimBlanks(row->ContractCode).empty()) return std::nullopt;
   if (intOr0(row->TotalEnable) <= 0) {
     platform::ui::messageBox(dialogParent_, "当前合约无可用仓位！", "操作提示", MsgIcon::Warning);

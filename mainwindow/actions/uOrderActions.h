@@ -100,6 +100,9 @@ class TOrderActions : public QObject {
                 TFollowUpEngine& followUps, QWidget* dialogParent);
   ~TOrderActions() override;
 
+  // The trade tables the actions read (the window's stand-in until then).
+  void SetTables(IOrderActionTables& tables) { tables_ = &tables; }
+
   // Sends the cancel of one order and logs it.
   void WithdrawEntrust(std::string_view entrustNo);
   // Cancels every cancellable order, optionally of one exchange and contract.
@@ -154,7 +157,7 @@ class TOrderActions : public QObject {
                         double upLimit, double downLimit, std::vector<TEntrustRecord>& orders);
 
   IMainWindowServices& main_;
-  IOrderActionTables& tables_;
+  IOrderActionTables* tables_;
   TOrderActionLink link_;
   TFollowUpEngine& followUps_;
   QWidget* dialogParent_;
