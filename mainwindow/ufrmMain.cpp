@@ -1,10 +1,14 @@
 #include "mainwindow/ufrmMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <system_error>
@@ -13,6 +17,7 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "dialogs/orders/uEntryWidgets.h"
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uTradeSettings.h"
@@ -23,13 +28,12 @@
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/records/uContractPriceText.h"
-#include <cstdlib>
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
@@ -155,8 +159,9 @@ void TfrmMain::BuildPanels() {
       std::vector<TQuickHoldRow> rows;
       auto text = [&u](const char* name) { return platform::trimBlanks(u.FieldByName(name)->AsText()); };
       for (u.First(); !u.IsEOF(); u.Next())
-        rows.push_back({text("contract_code"), text("entrust_bs"), text("hedge_type"), text("futures_account"),
-                        text("enable_amount"), text("futu_exch_type"), text("today_enable_amount")});
+        rows.push_back({text("contract_code"), text("entrust_bs"), text("hedge_type"),
+                        text("futures_account"), text("enable_amount"), text("futu_exch_type"),
+                        text("today_enable_amount")});
       fill(rows, append);
     });
   };
@@ -165,11 +170,18 @@ void TfrmMain::BuildPanels() {
     TContractPriceText t{};
     if (trade == nullptr || !trade->FetchContractInfo(code, exch, t)) return false;
     auto v = [](const auto& field) { return std::atof(platform::readFixed(field).c_str()); };
-    out = {true, v(t.buy_high_price), v(t.sale_low_price), v(t.futu_last_price), v(t.pre_square_price),
-           v(t.uplimited_price), v(t.downlimited_price), v(t.futu_price_step)};
+    out = {true,
+           v(t.buy_high_price),
+           v(t.sale_low_price),
+           v(t.futu_last_price),
+           v(t.pre_square_price),
+           v(t.uplimited_price),
+           v(t.downlimited_price),
+           v(t.futu_price_step)};
     return true;
   };
-  actionLink.withdrawByContract = [this](std::string_view code, int scope, std::vector<TCancelledOrder>& rows) {
+  actionLink.withdrawByContract = [this](std::string_view code, int scope,
+                                         std::vector<TCancelledOrder>& rows) {
     TFuturesR4Comm* trade = core_->Trade();
     if (trade == nullptr) return TFuturesR4Comm::kNoAnswerResult;
     TEntrustRecord record;
@@ -182,12 +194,31 @@ void TfrmMain::BuildPanels() {
     if (result != 0 || !u) return result;
     auto text = [&u](const char* name) { return platform::trimBlanks(u->FieldByName(name)->AsText()); };
     for (u->First(); !u->IsEOF(); u->Next())
-      rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"), text("futures_direction"),
-                      text("entrust_status"), u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+      rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
+                      text("futures_direction"), text("entrust_status"),
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
     return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
                                              core_->FollowUps(), this);
+  actions_->fillEntryToClose = [this](const THoldPick& pick) {
+    TEntryPanel& p = *entryPanel_;
+    p.cbbEntrustCode->setEditText(QString::fromStdString(pick.code));
+    p.SetCodeHint(pick.exchType);
+    CheckContract(pick.code, pick.exchType);
+    p.cbbEntrustBS->setCurrentIndex(pick.sell ? 1 : 0);
+    p.chkHedge->setChecked(pick.hedge);
+    const QString today = QString::fromUtf8(kCloseTodayItem);
+    const int todayIndex = p.cbbEntrustKP->findText(today);
+    if (pick.closeToday && todayIndex < 0) p.cbbEntrustKP->insertItem(2, today);
+    if (!pick.closeToday && todayIndex >= 0) p.cbbEntrustKP->removeItem(todayIndex);
+    if (p.cbbEntrustKP->isEnabled())
+      p.cbbEntrustKP->setCurrentIndex(
+          p.cbbEntrustKP->findText(pick.closeToday ? today : QString::fromUtf8(kCloseItem)));
+    p.edtEntrustAmount->setText(QString::fromStdString(pick.amount));
+    p.edtEntrustPrice->setFocus();
+  };
+  actions_->cancelBeforeEntrustChecked = [this] { return entryPanel_->chkCancelBeforEntrust->isChecked(); };
 }
 
 void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) {

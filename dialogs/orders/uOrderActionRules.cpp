@@ -272,6 +272,24 @@ TLockProposal ProposeLock(std::string_view code, std::string_view longText, std:
   return p;
 }
 
+THoldPick PickHoldToClose(std::string_view code, std::string_view exchType, std::string_view entrustBS,
+                          std::string_view hedgeType, std::string_view column, std::string_view cellHands) {
+  THoldPick p;
+  const std::string c = platform::trimBlanks(code);
+  if (c.empty() || c == "卖持小计" || c == "买持小计") return p;
+  if (column != "TodayOpen" && column != "HisOpen" && column != "TotalEnable") return p;
+  if (intOr0(cellHands) <= 0) return p;
+  p.act = true;
+  p.code = c;
+  p.exchType = platform::trimBlanks(exchType);
+  const std::string bs = platform::trimBlanks(entrustBS);
+  p.sell = bs == "买入" || bs == "买";
+  p.hedge = platform::trimBlanks(hedgeType) == "套保";
+  p.closeToday = column == "TodayOpen" && p.exchType == "F3";
+  p.amount = platform::trimBlanks(cellHands);
+  return p;
+}
+
 bool LoadQuickDropOptions(const std::filesystem::path& file, std::vector<TQuickDropOption>& options) {
   pugi::xml_document doc;
   const XmlFileResult loaded = LoadGbkXml(file, doc);

@@ -141,6 +141,21 @@ struct TLockProposal {
 TLockProposal ProposeLock(std::string_view code, std::string_view longText, std::string_view shortText,
                           bool longColumn);
 
+// ---- positions double click
+
+// What a double click on a positions row puts into the entry to close it.
+struct THoldPick {
+  bool act = false;
+  std::string code, exchType;
+  bool sell = false;        // closing a long position
+  bool hedge = false;       // "套保"
+  bool closeToday = false;  // "4 平今仓" (a TodayOpen click on "F3"), else "2 平仓"
+  std::string amount;
+};
+// column is the clicked column's name; the values are the row's cells.
+THoldPick PickHoldToClose(std::string_view code, std::string_view exchType, std::string_view entrustBS,
+                          std::string_view hedgeType, std::string_view column, std::string_view cellHands);
+
 // ---- quick close
 
 struct TQuickDropOption {

@@ -383,6 +383,18 @@ void TOrderActions::LockHold() {
   for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
 }
 
+void TOrderActions::AdvGridQueryHoldDblClickCell(const THoldRowValues& row, std::string_view column) {
+  const std::string_view hands = column == "TodayOpen" ? row.TodayOpen
+                                 : column == "HisOpen" ? row.HisOpen
+                                                       : row.TotalEnable;
+  const THoldPick pick =
+      PickHoldToClose(row.ContractCode, row.ExchType, row.EntrustBS, row.HedgeType, column, hands);
+  if (!pick.act || !fillEntryToClose) return;
+  // The next contract-check answer puts the opposite best price into the price box.
+  main_.FormState().FOppositePrice = true;
+  fillEntryToClose(pick);
+}
+
 void TOrderActions::LoadQuickDropOptions(const std::filesystem::path& accountDir) {
   if (!fxdesk::LoadQuickDropOptions(accountDir / "QuickQropOption.xml", FQuickDropOptions))
     main_.WriteLog(lkApp, "QuickQropOption.xml 格式错误，一键平仓设置未读取");

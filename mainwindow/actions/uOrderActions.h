@@ -121,6 +121,11 @@ class TOrderActions : public QObject {
   void btnLockHoldClick() { mniNLockHoldClick(); }
   void LockHold();
 
+  // A double click on a positions grid (AdvGridQueryHold and the one beside
+  // the orders): the entry is set to close the position.
+  void AdvGridQueryHoldDblClickCell(const THoldRowValues& row, std::string_view column);
+  std::function<void(const THoldPick&)> fillEntryToClose;
+
   // "一键平仓".
   void NmniQuickDropClick();
   // QuickQropOption.xml of the account folder; the option of a contract.

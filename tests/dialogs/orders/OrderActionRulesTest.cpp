@@ -208,6 +208,23 @@ TEST(OrderActionRules, QuickClosePricing) {
   EXPECT_EQ(QuickClosePriceRefusal("100", "F1", 110, 90), "");
 }
 
+TEST(OrderActionRules, PositionDoubleClickClosesThePosition) {
+  const THoldPick his = PickHoldToClose("rb2610", "F3", "买入", "投机", "HisOpen", "3");
+  EXPECT_TRUE(his.act);
+  EXPECT_TRUE(his.sell);
+  EXPECT_FALSE(his.closeToday);  // "2 平仓", not "4 平今仓"
+  EXPECT_EQ(his.amount, "3");
+  const THoldPick today = PickHoldToClose("rb2610", "F3", "卖", "套保", "TodayOpen", "2");
+  EXPECT_TRUE(today.closeToday);
+  EXPECT_FALSE(today.sell);
+  EXPECT_TRUE(today.hedge);
+  EXPECT_FALSE(PickHoldToClose("SR601", "F1", "买", "投机", "TodayOpen", "2").closeToday);
+  EXPECT_FALSE(PickHoldToClose("买持小计", "", "", "", "TotalEnable", "5").act);
+  EXPECT_FALSE(PickHoldToClose("rb2610", "F3", "买入", "投机", "HedgeType", "5").act);
+  EXPECT_FALSE(PickHoldToClose("rb2610", "F3", "买入", "投机", "TotalEnable", "0").act);
+  EXPECT_FALSE(PickHoldToClose("", "F3", "买入", "投机", "TotalEnable", "4").act);
+}
+
 class QuickDropFile : public ::testing::Test {
  protected:
   std::filesystem::path file =
