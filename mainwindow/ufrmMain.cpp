@@ -1,10 +1,14 @@
 #include "mainwindow/ufrmMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <system_error>
@@ -13,6 +17,7 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "dialogs/orders/uEntryWidgets.h"
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
@@ -37,6 +42,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
@@ -153,6 +159,96 @@ void TfrmMain::BuildPanels() {
   tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, panels_.pnlFrontFund, *tablesHost_);
   account_ = std::make_unique<TAccountPages>(*this, NewAccountTradeLink([this] { return core_->Trade(); }));
   account_->SetUserDirSource([this] { return steps_->UserDir(); });
+  TOrderActionLink actionLink;
+  actionLink.withdrawEntrust = [this](const TEntrustRecord& record) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->WithdrawEntrust(record);
+  };
+  actionLink.withdrawThenEntrust = [this](const TEntrustRecord& record, int mode) {
+    TFuturesR4Comm* trade = core_->Trade();
+    return trade != nullptr && trade->WithdrawThenEntrust(record, mode);
+  };
+  actionLink.checkContractSync = [this](const TEntrustRecord& record) {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->CheckContractSync(record);
+  };
+  actionLink.queryContractHold = [this](std::string_view exch, std::string_view code, bool byHedge) {
+    TRequestHeader header;
+    fxdesk::FillRequestHeader(header, session_, operator_);
+    platform::writeFixed(header.futu_exch_type, exch);
+    platform::writeFixed(header.contract_code, code);
+    header.action_in = byHedge ? 1 : 0;
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryHold(header);
+  };
+  actionLink.queryHoldsForQuickDrop = [this](int requestNum, const auto& fill) -> std::int32_t {
+    TFuturesR4Comm* trade = core_->Trade();
+    if (trade == nullptr) return -1;
+    TRequestHeader header;
+    fxdesk::FillRequestHeader(header, session_, operator_);
+    header.action_in = 1;
+    header.request_num = requestNum;
+    return trade->QueryHoldsForQuickClose(header, 1, [&fill](TBizUnpacker& u, bool append) {
+      std::vector<TQuickHoldRow> rows;
+      auto text = [&u](const char* name) { return platform::trimBlanks(u.FieldByName(name)->AsText()); };
+      for (u.First(); !u.IsEOF(); u.Next())
+        rows.push_back({text("contract_code"), text("entrust_bs"), text("hedge_type"),
+                        text("futures_account"), text("enable_amount"), text("futu_exch_type"),
+                        text("today_enable_amount")});
+      fill(rows, append);
+    });
+  };
+  actionLink.fetchPrices = [this](std::string_view code, std::string_view exch, TQuickPrices& out) {
+    TFuturesR4Comm* trade = core_->Trade();
+    TContractPriceText t{};
+    if (trade == nullptr || !trade->FetchContractInfo(code, exch, t)) return false;
+    auto v = [](const auto& field) { return std::atof(platform::readFixed(field).c_str()); };
+    out = {true,
+           v(t.buy_high_price),
+           v(t.sale_low_price),
+           v(t.futu_last_price),
+           v(t.pre_square_price),
+           v(t.uplimited_price),
+           v(t.downlimited_price),
+           v(t.futu_price_step)};
+    return true;
+  };
+  actionLink.withdrawByContract = [this](std::string_view code, int scope,
+                                         std::vector<TCancelledOrder>& rows) {
+    TFuturesR4Comm* trade = core_->Trade();
+    if (trade == nullptr) return TFuturesR4Comm::kNoAnswerResult;
+    TEntrustRecord record;
+    FillEntrustHeader(record);
+    platform::writeFixed(record.contract_code, code);
+    record.withdraw_direction = scope;
+    record.withdraw_bs = 0;
+    std::unique_ptr<TBizUnpacker> u;
+    const std::int32_t result = trade->WithdrawByContract(record, u);
+    if (result != 0 || !u) return result;
+    auto text = [&u](const char* name) { return platform::trimBlanks(u->FieldByName(name)->AsText()); };
+    for (u->First(); !u->IsEOF(); u->Next())
+      rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
+                      text("futures_direction"), text("entrust_status"),
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+    return result;
+  };
+  actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
+                                             core_->FollowUps(), this);
+  actions_->fillEntryToClose = [this](const THoldPick& pick) {
+    TEntryPanel& p = *entryPanel_;
+    p.cbbEntrustCode->setEditText(QString::fromStdString(pick.code));
+    p.SetCodeHint(pick.exchType);
+    CheckContract(pick.code, pick.exchType);
+    p.cbbEntrustBS->setCurrentIndex(pick.sell ? 1 : 0);
+    p.chkHedge->setChecked(pick.hedge);
+    const QString today = QString::fromUtf8(kCloseTodayItem);
+    const int todayIndex = p.cbbEntrustKP->findText(today);
+    if (pick.closeToday && todayIndex < 0) p.cbbEntrustKP->insertItem(2, today);
+    if (!pick.closeToday && todayIndex >= 0) p.cbbEntrustKP->removeItem(todayIndex);
+    if (p.cbbEntrustKP->isEnabled())
+      p.cbbEntrustKP->setCurrentIndex(
+          p.cbbEntrustKP->findText(pick.closeToday ? today : QString::fromUtf8(kCloseItem)));
+    p.edtEntrustAmount->setText(QString::fromStdString(pick.amount));
+    p.edtEntrustPrice->setFocus();
+  };
+  actions_->cancelBeforeEntrustChecked = [this] { return entryPanel_->chkCancelBeforEntrust->isChecked(); };
 }
 
 TPluginHostHooks TfrmMain::PluginHostHooks() {
@@ -176,6 +272,11 @@ TPluginHostHooks TfrmMain::PluginHostHooks() {
   };
   return hooks;
 }
+
+void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) {
+  core_->FollowUps().MatchReverseOpenEntrust(unpacker);
+}
+void TfrmMain::RunFollowUpActions(TBizUnpacker& unpacker) { core_->FollowUps().RunFollowUpActions(unpacker); }
 
 platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
   return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;

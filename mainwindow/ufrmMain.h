@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/login/uLoginServices.h"
+#include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "platform/ui/MessageForm.h"
@@ -180,6 +181,13 @@ class TfrmMain : public QMainWindow,
   // The account pages (bill page, bank panel, margins, passwords, bookings,
   // history); their pages go into the trade pages.
   TAccountPages& Account() { return *account_; }
+  // The order actions (mainwindow/actions/).
+  IEntryDialog* ModiPriceWindow() override { return actions_ ? actions_->ModiPriceWindow() : nullptr; }
+  IEntryDialog* HoldDoneWindow() override { return actions_ ? actions_->HoldDoneWindow() : nullptr; }
+  IEntryDialog* LockHoldWindow() override { return actions_ ? actions_->LockHoldWindow() : nullptr; }
+  void MatchReverseOpenEntrust(TBizUnpacker& unpacker) override;
+  void RunFollowUpActions(TBizUnpacker& unpacker) override;
+  TOrderActions* Actions() { return actions_.get(); }
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -274,6 +282,8 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
   std::unique_ptr<TAccountPages> account_;
+  TNoOrderActionTables noActionTables_;
+  std::unique_ptr<TOrderActions> actions_;
   std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
   bool loggedIn_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,17 +38,17 @@ double toDouble(std::string_view t) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0.0;
 }
 
-// The shortest general form of a number (15 significant digits).
-std::string shortest(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
-}
-
 std::string formatted(const char* format, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, v);
   return platform::trimBlanks(buf);
+}
+
+// Two prices equal in the contract's decimals (two when the contract is not
+// listed).
+bool samePrice(double a, double b, int decimals) {
+  const double scale = std::pow(10.0, decimals < 0 ? 2 : decimals);
+  return std::llround(a * scale) == std::llround(b * scale);
 }
 
 bool isOneOf(std::string_view s, std::initializer_list<std::string_view> set) {
@@ -98,15 +99,17 @@ void TFollowUpEngine::MatchReverseOpenEntrust(TBizUnpacker& reader) {
     const std::string code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
     const std::string bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
     const std::string dir = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
-    const std::string price =
-        shortest(toDouble(formatted("%8.2f", reader.FieldByName("futu_entrust_price")->AsFloat())));
+    // The price as a value: a text of two decimals would never match a price
+    // such as 97.125 or one written "3456.0".
+    const double price = reader.FieldByName("futu_entrust_price")->AsFloat();
     const std::string amount = formatted("%10.0f", reader.FieldByName("entrust_amount")->AsFloat());
     const std::string hedge = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
       TFollowUpAction& a = **it;
       if (a.kind != fkReverseOpen || a.awaited_no != -1) continue;
       if (code == text(a.contract_code) && bs == text(a.entrust_bs) && dir == text(a.futures_direction) &&
-          price == text(a.price) && amount == text(a.amount) && hedge == text(a.hedge_type)) {
+          samePrice(price, toDouble(text(a.price)), main_.GetPriceDecimals(code)) &&
+          amount == text(a.amount) && hedge == text(a.hedge_type)) {
         a.awaited_no = reader.FieldByName("entrust_no")->AsInteger();
         platform::writeFixed(a.futures_direction, kDirectionOpen);
         return;

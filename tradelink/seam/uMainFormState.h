@@ -35,7 +35,8 @@ struct TMainFormState {
   bool FReverseOpenRequest = false;  // the reverse-open dialog is open
   bool FLockHoldRequest = false;     // the lock-position dialog is open
   bool FOppositePrice = false;       // a position row was double-clicked
-  // Tag of the withdraw-all menu item: 1 while a withdraw-all runs.
+  // Tag of the withdraw-all menu item: the cancels of a running withdraw-all
+  // whose answers are still awaited (0: none).
   int WithDrawAllTag = 0;
 };
 

@@ -257,13 +257,19 @@ class WithdrawTest : public AnswerTest {};
 
 TEST_F(WithdrawTest, SuccessRequeriesUnlessWithdrawAllRuns) {
   main.entryPanel.codeText = "cu0901";
-  main.FormState().WithDrawAllTag = 1;
+  main.FormState().WithDrawAllTag = 3;  // a burst of three cancels: one re-query after the last answer
   Dispatch(634014, 0, ErrorRow(""), "10:00:00 000 ->");
   EXPECT_EQ(main.entrustHints.back(),
             (fxdesk::testing::FakeMainWindowServices::Line{0, "10:00:00 000 ->委托撤单指令已发出！"}));
-  EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 2);
   EXPECT_EQ(main.entrustQueries, 0);
   EXPECT_EQ(main.calls, (std::vector<std::string>{"CheckContract:cu0901|", "RefreshHolds"}));
+  Dispatch(634014, -1, ErrorRow("委托已成交"));  // a refused cancel still counts
+  EXPECT_EQ(main.entrustQueries, 0);
+  Dispatch(634014, 0, ErrorRow(""));
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
+  EXPECT_EQ(main.entrustQueries, 1);
+  main.entrustQueries = 0;
 
   Dispatch(634020, 0, ErrorRow(""));
   EXPECT_EQ(main.entrustQueries, 1);

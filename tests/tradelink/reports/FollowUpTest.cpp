@@ -161,6 +161,29 @@ TEST_F(FollowUps, ReverseOpenLearnsItsClosingOrderFromTheOrderAnswer) {
   EXPECT_EQ(platform::readFixed(a->futures_direction), "1");
 }
 
+TEST_F(FollowUps, ReverseOpenMatchesPricesInTheContractsDecimals) {
+  auto info = std::make_unique<TContractInfo>();
+  platform::writeFixed(info->contract_code, "T2609");
+  info->futu_price_step = 0.005;
+  window.lists.FContractList.emplace("T2609", std::move(info));
+  TFollowUpAction* a = add(window, fkReverseOpen, -1, "T2609", "5", "97.125");
+  auto answer = [](const char* no, const char* price) {
+    return Answer(std::vector<Fields>{{{"entrust_no", no},
+                                       {"contract_code", "T2609"},
+                                       {"entrust_bs", "1"},
+                                       {"futures_direction", "2"},
+                                       {"futu_entrust_price", price},
+                                       {"entrust_amount", "5"},
+                                       {"hedge_type", "0"}}});
+  };
+  Answer near = answer("40", "97.13");
+  engine.MatchReverseOpenEntrust(near.Reader());
+  EXPECT_EQ(a->awaited_no, -1);
+  Answer exact = answer("41", "97.1250");
+  engine.MatchReverseOpenEntrust(exact.Reader());
+  EXPECT_EQ(a->awaited_no, 41);
+}
+
 TEST_F(FollowUps, ReverseOpenMatchesTheWholeContractCode) {
   TFollowUpAction* a = add(window, fkReverseOpen, -1, "cu25011", "5", "71230");
   Answer cut(std::vector<Fields>{{{"entrust_no", "3001"},

@@ -1,0 +1,82 @@
+#pragma once
+// TfrmLockHold, "锁仓": the contract's long and short holdings; a double
+// click on the long or short column proposes the order that evens both sides;
+// "下单" accepts it and the main window sends it.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dialogs/orders/uOrderActionRules.h"
+#include "tradelink/seam/IAnswerViews.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+class TfrmLockHold : public QDialog, public IEntryDialog {
+ public:
+  struct Host {
+    std::function<void(std::string_view exch, std::string_view code, bool byHedge)> QueryContractHold;
+    std::function<void(std::string_view code, std::string_view exch)> CheckContract;
+  };
+  TfrmLockHold(Host host, QWidget* parent = nullptr);
+
+  platform::ui::StringGrid* AdvGrid_LockHold = nullptr;
+  QLineEdit* edtEntrustCode = nullptr;
+  QLineEdit* edtEntrustBS = nullptr;
+  QLineEdit* edtEntrustKP = nullptr;
+  QLineEdit* edtEntrustPrice = nullptr;
+  QLineEdit* edtEntrustAmount = nullptr;
+  QCheckBox* chkHedge = nullptr;
+  QCheckBox* chkFilterHedge = nullptr;
+  QPushButton* btnOK = nullptr;
+  QPushButton* btnRefresh = nullptr;
+  QPushButton* btnCancel = nullptr;
+
+  std::string FContractCode;
+  std::string FPriceFormat;
+  std::string FExchType;  // the code box's hint
+  std::uint32_t FLastRefreshTick = 0;
+  double FUpLimit = 0;
+  double FDownLimit = 0;
+  std::int32_t FTodayBuyOpen = 0;
+  std::int32_t FTodaySellOpen = 0;
+  std::string SideHint;       // "1"/"2" after the check
+  std::string OpenCloseHint;  // "1"/"2" after the check
+
+  void AdvGrid_LockHoldDblClickCell(int row, int col);
+  void btnRefreshClick();
+  void btnOKClick();
+  bool CheckInput();
+  void SetSide(bool buy);
+  void RunQueries();
+
+  // IEntryDialog
+  bool IsShowing() const override { return isVisible(); }
+  int BuySellTag() const override { return sideTag_; }
+  void SetPriceText(std::string_view text) override;
+  void SetLimits(double upper, double lower) override {
+    FUpLimit = upper;
+    FDownLimit = lower;
+  }
+  void SetPriceStepTag(int tag) override { priceStepTag_ = tag; }
+  void SetExchangeHint(std::string_view exchType) override { FExchType = std::string(exchType); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Host host_;
+  int sideTag_ = 0;
+  int priceStepTag_ = 0;
+};
+
+}  // namespace fxdesk
