@@ -296,6 +296,9 @@ int TfrmMain::PanelExtent(QWidget* panel) const {
 }
 
 TfrmMain::~TfrmMain() {
+  // Hidden while still whole: the focused control's leave handlers report
+  // through this window's services.
+  hide();
   FormDestroy();
   releaseHandle();
   if (frmMain == this) frmMain = nullptr;

@@ -93,7 +93,8 @@ TEST_F(WiringViewsE2E, DoubleClickOnAPositionSetsTheEntryToCloseIt) {
   Tables().SetActivePage(tpQueryHold);
   StringGrid& holds = Grid("AdvGridQueryHold");
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(holds, "ContractCode", 1) == "cu2601"; }, 5000));
-  const QPoint at = CellCenter(holds, 1, holds.columnByName("ContractCode"));
+  // The hands column picks how many to close.
+  const QPoint at = CellCenter(holds, 1, holds.columnByName("TotalEnable"));
   QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
 
