@@ -562,6 +562,8 @@ bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
   TFuturesR4Comm* trade = core_->Trade();
   if (trade == nullptr) return false;
   trade->SendEntrust(record);
+  // From the first order on the trade pages refresh themselves.
+  tables_->StartRefreshTimer();
   return true;
 }
 
