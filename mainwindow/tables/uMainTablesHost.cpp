@@ -63,7 +63,9 @@ bool TMainTablesHost::LockHoldShowing() {
   return lock != nullptr && lock->IsShowing();
 }
 bool TMainTablesHost::GroupPluginActive() { return main_.GroupPluginActive(); }
-void TMainTablesHost::SendPluginHotKey(std::string_view key) { main_.PluginHost().PageHotKey(std::string(key)); }
+void TMainTablesHost::SendPluginHotKey(std::string_view key) {
+  main_.PluginHost().PageHotKey(std::string(key));
+}
 void TMainTablesHost::SendPluginRefresh() { main_.PluginHost().RefreshPlugin(); }
 void TMainTablesHost::RefreshEntryInfo() {
   if (TEntryPanel* entry = main_.Entry()) entry->RefreshEntryInfo();
