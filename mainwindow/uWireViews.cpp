@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/info/ufrmLogView.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
@@ -169,6 +170,11 @@ void WireAccountPages(TfrmMain& form) {
   tables.RegisterGrid(TTradeGrid::AdvGridBankReq, bankGrid);
 
   account.queryEntrustsOnce = [&tables] { tables.QueryEntrusts(""); };
+  account.onHistoryWindow = [&tables](TfrmQueryHisdata* window) {
+    tables.RegisterGrid(TTradeGrid::AdvGridQueryHisEntrust,
+                        window ? window->AdvGridQueryHisEntrust : nullptr);
+    tables.RegisterGrid(TTradeGrid::AdvGridQueryHisBusin, window ? window->AdvGridQueryHisBusin : nullptr);
+  };
   bank.startRefresh = [&tables] { tables.StartRefreshTimer(); };
 }
 
