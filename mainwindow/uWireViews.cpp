@@ -159,7 +159,10 @@ void WireAccountPages(TfrmMain& form) {
   TBillPage& bill = account.BillPage();
   dynamic_cast<platform::ui::AlignLayout*>(tables.Page("tsQueryBill")->layout())
       ->addWidget(&bill, Align::Client);
+  // The pages follow the window's size; their content does not widen it.
+  bill.setMinimumSize(1, 1);
   TBankPanel& bank = account.BankPanel();
+  bank.setMinimumSize(1, 1);
   dynamic_cast<platform::ui::AlignLayout*>(tables.Page("tsBankReq")->layout())
       ->addWidget(&bank, Align::Client);
   auto* bankGrid = new StringGrid(bank.pnlBankGrid);
