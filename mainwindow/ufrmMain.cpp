@@ -32,6 +32,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/uWireViews.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -91,6 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   });
 
   frmMain = this;
+  WireViews(*this);
 }
 
 namespace {
@@ -294,6 +296,9 @@ int TfrmMain::PanelExtent(QWidget* panel) const {
 }
 
 TfrmMain::~TfrmMain() {
+  // Hidden while still whole: the focused control's leave handlers report
+  // through this window's services.
+  hide();
   FormDestroy();
   releaseHandle();
   if (frmMain == this) frmMain = nullptr;
@@ -557,6 +562,8 @@ bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
   TFuturesR4Comm* trade = core_->Trade();
   if (trade == nullptr) return false;
   trade->SendEntrust(record);
+  // From the first order on the trade pages refresh themselves.
+  tables_->StartRefreshTimer();
   return true;
 }
 

@@ -114,8 +114,10 @@ void TAccountPages::mniNQueryHisDataClick(QWidget* owner) {
     QueryHisEntrust(a, b, p);
   };
   form.queryHisBusin = [this](std::int32_t a, std::int32_t b, std::string_view p) { QueryHisBusin(a, b, p); };
+  if (onHistoryWindow) onHistoryWindow(&form);
   platform::ui::showModal(form);
   history_ = nullptr;
+  if (onHistoryWindow) onHistoryWindow(nullptr);
 }
 
 IPreServiceWindow* TAccountPages::PreServiceWindow() const { return preService_.data(); }

@@ -74,6 +74,9 @@ class TAccountPages {
   // The first complete margin query asks for the orders (the orders page's
   // first query after log-in).
   std::function<void()> queryEntrustsOnce;
+  // The history window while it is open (null when it closes), so its
+  // grids can receive the answers.
+  std::function<void(TfrmQueryHisdata*)> onHistoryWindow;
 
   // ---- Passwords and identity (201, 1056, 1057).
   void SendChangePassword(int kind, std::string oldPassword, std::string newPassword);

@@ -70,11 +70,8 @@ TOrderActions::TOrderActions(IMainWindowServices& main, IOrderActionTables& tabl
       link_(std::move(link)),
       followUps_(followUps),
       dialogParent_(dialogParent) {
-  // The follow-up time-outs run on the 200 ms beat of the system timer.
-  tmrFollowUps_ = new QTimer(this);
-  tmrFollowUps_->setInterval(200);
-  connect(tmrFollowUps_, &QTimer::timeout, this, [this] { CheckFollowUpTimeouts(); });
-  tmrFollowUps_->start();
+  // The follow-up time-outs run on the 200 ms beat of the system timer
+  // (CheckFollowUpTimeouts, called by the window's timers).
 }
 
 TOrderActions::~TOrderActions() = default;

@@ -169,7 +169,6 @@ class TOrderActions : public QObject {
   std::unique_ptr<TfrmModiPrice> modiPrice_;
   std::unique_ptr<TfrmHoldDone> holdDone_;
   std::unique_ptr<TfrmLockHold> lockHold_;
-  QTimer* tmrFollowUps_ = nullptr;
   std::vector<TQuickDropOption> FQuickDropOptions;
 };
 

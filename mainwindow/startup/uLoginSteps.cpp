@@ -11,6 +11,9 @@
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -171,6 +174,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBillStep();
       break;
     case 102:
+      main_.Account().BillPage().OpenCfmmcBillSite(0);
       ShowBillStep();
       break;
     case 101:
@@ -236,6 +240,11 @@ void TLoginSteps::QueryDictionary() {
 
 void TLoginSteps::PrepareTradeWindow() {
   const TROperator& op = main_.Operator();
+  // A certificate account unlocks its certificate first; no PIN, no trading.
+  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
+    main_.close();
+    return;
+  }
   main_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
   if (!msgHint_) {
     msgHint_ = new TKvFuMsgHint(&main_);

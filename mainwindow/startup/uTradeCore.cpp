@@ -115,6 +115,7 @@ bool TTradeCore::OpenAccountLogs(std::string_view fundAccount) {
 TPackContext TTradeCore::PackContext() const {
   TPackContext c;
   c.ReuseToken = main_.Operator().ReuseToken;
+  c.BankReqPositionStr = bankReqPosition_;
   return c;
 }
 

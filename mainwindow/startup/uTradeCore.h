@@ -77,6 +77,8 @@ class TTradeCore {
   // Runs step, writing what it throws to the application log.
   void Guarded(const std::function<void()>& step);
   TUpdateProessThread* UpdateThread() const;
+  // The page key of the transfer grid the next transfer query continues from.
+  void SetBankReqPosition(std::string position) { bankReqPosition_ = std::move(position); }
 
  private:
   TRCThreadManager::Factories MakeFactories();
@@ -84,6 +86,7 @@ class TTradeCore {
   TPackContext PackContext() const;
 
   IMainWindowServices& main_;
+  std::string bankReqPosition_;
   TFollowUpEngine followUps_;
   TContractMarginsPager margins_;
   TMemDB dictionary_;

@@ -44,8 +44,9 @@ void TMainTablesHost::SendQuery(std::int32_t functionNo, const TRequestHeader& h
   }
 }
 
-void TMainTablesHost::SendBankTransferQuery(std::string_view /*position*/) {
-  // The transfer-request query pages by the position its link keeps.
+void TMainTablesHost::SendBankTransferQuery(std::string_view position) {
+  // The transfer-request query pages from the position kept in the grid's hint.
+  main_.Core().SetBankReqPosition(std::string(position));
   if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryTransferRequests(main_.Session());
 }
 
@@ -62,5 +63,12 @@ bool TMainTablesHost::LockHoldShowing() {
   return lock != nullptr && lock->IsShowing();
 }
 bool TMainTablesHost::GroupPluginActive() { return main_.GroupPluginActive(); }
+void TMainTablesHost::SendPluginHotKey(std::string_view key) {
+  main_.PluginHost().PageHotKey(std::string(key));
+}
+void TMainTablesHost::SendPluginRefresh() { main_.PluginHost().RefreshPlugin(); }
+void TMainTablesHost::RefreshEntryInfo() {
+  if (TEntryPanel* entry = main_.Entry()) entry->RefreshEntryInfo();
+}
 
 }  // namespace fxdesk

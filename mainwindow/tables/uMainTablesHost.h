@@ -26,6 +26,9 @@ class TMainTablesHost : public ITradeTablesHost {
   bool BankTransferAllowed() override;
   bool LockHoldShowing() override;
   bool GroupPluginActive() override;
+  void SendPluginHotKey(std::string_view key) override;
+  void SendPluginRefresh() override;
+  void RefreshEntryInfo() override;
 
  private:
   TfrmMain& main_;

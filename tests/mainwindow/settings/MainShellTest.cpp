@@ -81,11 +81,10 @@ TEST_F(MainShellTest, MenuHasItsItemsAndTheForeignOnesWaitForTheirActions) {
     ASSERT_NE(menu.Item(i.name), nullptr) << i.name;
     EXPECT_EQ(menu.Item(i.name)->text().toStdString(), i.caption);
   }
-  EXPECT_EQ(menu.UnconnectedItems(),
-            (std::vector<std::string>{"NNormalEntrust", "mniNBasketPlug", "mniNCommEntrust",
-                                      "NShowCodeBailInfo", "mniNEntrustLog", "NShowSysMsg",
-                                      "mniNQueryHisData", "NSelfPriceSelect", "mniNSelfArbiPriceSelect",
-                                      "NEntrustConfig", "NPriceLink", "mniNPreService"}));
+  EXPECT_EQ(
+      menu.UnconnectedItems(),
+      (std::vector<std::string>{"NNormalEntrust", "mniNBasketPlug", "mniNCommEntrust", "NSelfPriceSelect",
+                                "mniNSelfArbiPriceSelect", "NEntrustConfig", "NPriceLink"}));
   int clicks = 0;
   menu.Actions()["NShowSysMsg"] = [&] { ++clicks; };
   menu.Click("NShowSysMsg");

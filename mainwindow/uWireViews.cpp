@@ -1,0 +1,256 @@
+#include "mainwindow/uWireViews.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <memory>
+
+#include "dialogs/info/ufrmLogView.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/tables/uOrderActionTables.h"
+#include "mainwindow/tables/uTradeTableColumns.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
+#include "tradelink/threads/uLogWriter.h"
+
+namespace fxdesk {
+
+using platform::ui::Align;
+using platform::ui::StringGrid;
+
+namespace {
+
+// What the wiring owns: the actions' view of the trade pages and the Delete
+// key of the order grids. A child of the main window.
+class TWiredViews : public QObject {
+ public:
+  TWiredViews(TfrmMain& form) : QObject(&form), form_(form), view_(form.Tables()) {}
+
+  TTradeTablesActionView& View() { return view_; }
+
+  // Delete on a data row of an order grid cancels that order as a double
+  // click does.
+  void WatchDelete(StringGrid* grid) {
+    grid->view()->installEventFilter(this);
+    deleteGrids_.push_back(grid);
+  }
+
+  TfrmSysMsg* SysMsg() {
+    if (TfrmSysMsg* shown = form_.Steps().SysMsgWindow()) return shown;
+    if (!sysMsg_) sysMsg_ = new TfrmSysMsg(form_, &form_);
+    return sysMsg_;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+      for (StringGrid* grid : deleteGrids_)
+        if (grid->view() == watched) {
+          if (TTradeTablesActionView::OrderRowOf(*grid, grid->row()) && form_.Actions())
+            form_.Actions()->AdvGridEntrustDblClickCell();
+          return true;
+        }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& form_;
+  TTradeTablesActionView view_;
+  std::vector<StringGrid*> deleteGrids_;
+  TfrmSysMsg* sysMsg_ = nullptr;
+};
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
+  QAction* a = menu->addAction(QString::fromUtf8(caption));
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
+
+void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
+  TOrderActions& actions = *form.Actions();
+  TTradeTables& tables = form.Tables();
+  actions.SetTables(wired.View());
+
+  // The order grids: double click and Delete cancel the row's order.
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust"}) {
+    StringGrid* grid = tables.Grid(name);
+    QObject::connect(grid, &StringGrid::cellDoubleClicked, &actions, [&actions, grid](int row, int) {
+      if (row >= grid->fixedRows()) actions.AdvGridEntrustDblClickCell();
+    });
+    wired.WatchDelete(grid);
+  }
+  // The positions grids: a double click sets the entry to close the row.
+  for (const char* name : {"AdvGridQueryHold", "AdvGridQueryHoldF"}) {
+    StringGrid* grid = tables.Grid(name);
+    QObject::connect(grid, &StringGrid::cellDoubleClicked, &actions, [&actions, grid](int row, int col) {
+      if (auto values = TTradeTablesActionView::HoldRowOf(*grid, row))
+        actions.AdvGridQueryHoldDblClickCell(*values, grid->columnName(col));
+    });
+  }
+
+  // The trade grids' pop-up menu: the order and position actions, shown on
+  // the pages they act on.
+  QMenu* menu = tables.TradeMenu();
+  menu->addSeparator();
+  QAction* withdraw = AddItem(menu, "NWithDraw", "撤单");
+  QAction* withdrawAll = AddItem(menu, "mniNWithDrawAll", "全部撤单");
+  QAction* amend = AddItem(menu, "NModiEntrustPrice", "撤单改价");
+  QAction* reverse = AddItem(menu, "mniNDropOpen", "反向开仓");
+  QAction* lock = AddItem(menu, "mniNLockHold", "锁仓");
+  QAction* quickDrop = AddItem(menu, "NmniQuickDrop", "一键平仓");
+  QObject::connect(withdraw, &QAction::triggered, &actions,
+                   [&actions] { actions.AdvGridEntrustDblClickCell(); });
+  QObject::connect(withdrawAll, &QAction::triggered, &actions,
+                   [&actions] { actions.mniNWithDrawAllClick(); });
+  QObject::connect(amend, &QAction::triggered, &actions, [&actions] { actions.NModiEntrustPriceClick(); });
+  QObject::connect(reverse, &QAction::triggered, &actions, [&actions] { actions.mniNDropOpenClick(); });
+  QObject::connect(lock, &QAction::triggered, &actions, [&actions] { actions.mniNLockHoldClick(); });
+  QObject::connect(quickDrop, &QAction::triggered, &actions, [&actions] { actions.NmniQuickDropClick(); });
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [&tables, withdraw, withdrawAll, amend, reverse, lock] {
+    const int page = tables.ActiveTradePage();
+    const bool orders = page == tpEntrust || page == tpQueryEntrust;
+    const bool holds = page == tpEntrust || page == tpQueryHold;
+    for (QAction* a : {withdraw, withdrawAll, amend}) a->setVisible(orders);
+    for (QAction* a : {reverse, lock}) a->setVisible(holds);
+  });
+
+  // The quick cancel-all key acts in the whole window unless the group
+  // plug-in has the keys.
+  auto* quickAll = new QAction(form.Panels().pnlTrade);
+  quickAll->setObjectName(QStringLiteral("mniNQuickWithDrawAll"));
+  quickAll->setShortcutContext(Qt::WindowShortcut);
+  form.Panels().pnlTrade->addAction(quickAll);
+  QObject::connect(quickAll, &QAction::triggered, &actions, [&form, &actions] {
+    QAction* basket = form.Shell().MainMenu().Item("mniNBasketPlug");
+    actions.mniNQuickWithDrawAllClick(basket != nullptr && basket->isChecked());
+  });
+  // The two cancel-all items answer the same key.
+  QObject::connect(withdrawAll, &QAction::changed, quickAll,
+                   [withdrawAll, quickAll] { quickAll->setShortcut(withdrawAll->shortcut()); });
+  form.Shell().Hooks().WithdrawAllKey = [withdrawAll] {
+    return withdrawAll->shortcut().toString(QKeySequence::NativeText).toStdString();
+  };
+
+  // The follow-ups are checked on the system timer's beat.
+  form.Shell().Hooks().CheckFollowUps = [&actions] { actions.CheckFollowUpTimeouts(); };
+}
+
+void WireAccountPages(TfrmMain& form) {
+  TTradeTables& tables = form.Tables();
+  TAccountPages& account = form.Account();
+
+  // 结算单查询 and F10 银期转账 show the account pages.
+  TBillPage& bill = account.BillPage();
+  dynamic_cast<platform::ui::AlignLayout*>(tables.Page("tsQueryBill")->layout())
+      ->addWidget(&bill, Align::Client);
+  // The pages follow the window's size; their content does not widen it.
+  bill.setMinimumSize(1, 1);
+  TBankPanel& bank = account.BankPanel();
+  bank.setMinimumSize(1, 1);
+  dynamic_cast<platform::ui::AlignLayout*>(tables.Page("tsBankReq")->layout())
+      ->addWidget(&bank, Align::Client);
+  auto* bankGrid = new StringGrid(bank.pnlBankGrid);
+  bankGrid->setObjectName(QStringLiteral("AdvGridBankReq"));
+  bankGrid->setColumns(TradeGridColumns("AdvGridBankReq"));
+  auto* bankLayout = new platform::ui::AlignLayout(bank.pnlBankGrid);
+  bankLayout->addWidget(bankGrid, Align::Client);
+  tables.RegisterGrid(TTradeGrid::AdvGridBankReq, bankGrid);
+
+  account.queryEntrustsOnce = [&tables] { tables.QueryEntrusts(""); };
+  account.onHistoryWindow = [&tables](TfrmQueryHisdata* window) {
+    tables.RegisterGrid(TTradeGrid::AdvGridQueryHisEntrust,
+                        window ? window->AdvGridQueryHisEntrust : nullptr);
+    tables.RegisterGrid(TTradeGrid::AdvGridQueryHisBusin, window ? window->AdvGridQueryHisBusin : nullptr);
+  };
+  bank.startRefresh = [&tables] { tables.StartRefreshTimer(); };
+}
+
+void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
+  auto& items = form.Shell().MainMenu().Actions();
+  items["NShowCodeBailInfo"] = [&form] { form.Account().NShowCodeBailInfoClick(&form); };
+  items["mniNQueryHisData"] = [&form] { form.Account().mniNQueryHisDataClick(&form); };
+  items["mniNPreService"] = [&form] { form.Account().mniNPreServiceClick(&form); };
+  items["mniNEntrustLog"] = [&form] {
+    const auto file =
+        EntrustLogFileName(platform::trimBlanks(SessionFundAccount(form.Session())), platform::localNow());
+    if (!file) return;
+    auto* view = new TfrmLogView(&form);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->OpenLogFile(*file);
+    view->show();
+  };
+  items["NShowSysMsg"] = [&wired] {
+    TfrmSysMsg* window = wired.SysMsg();
+    window->SetPage(0);
+    window->show();
+    window->raise();
+  };
+
+  TMainShell::THooks& hooks = form.Shell().Hooks();
+  TTradeTables& tables = form.Tables();
+  hooks.ShowTradePage = [&tables](int page) {
+    if (page < 0 || page == tables.ActiveTradePage())
+      tables.RefreshActiveTab();
+    else
+      tables.SetActivePage(page);
+  };
+  hooks.RefreshTradePages = [&tables] { tables.mnuFlashClick(false); };
+  hooks.GridStyleDialog = [&form, &tables](int index) {
+    static constexpr const char* grids[] = {
+        "AdvGridPrice_Select", "AdvGridEntrust",      "AdvGridQueryEntrust", "AdvGridQueryBusin",
+        "AdvGridQueryHold",    "AdvGridQueryCurrent", "AdvGridBankReq",      "AdvGridPreEntrust",
+        "AdvGridPrice_ZZ",     "AdvGridPrice_DL",     "AdvGridPrice_SH",     "AdvGridPrice_ZJ",
+        "AdvGridPrice_Arbit",  "AdvGridQueryBusinF",  "AdvGridQueryHoldF"};
+    if (index < 0 || index >= static_cast<int>(std::size(grids))) return;
+    const std::string_view name = grids[index];
+    if (name.starts_with("AdvGridPrice_")) {
+      form.PricePages().NStyleConfigClick();
+      return;
+    }
+    StringGrid* grid = name == "AdvGridBankReq" ? tables.Grid(TTradeGrid::AdvGridBankReq) : tables.Grid(name);
+    if (grid) tables.mniAppearanceClick(*grid);
+  };
+  hooks.ChangePassword = [&form](int kind, const std::string& oldPassword, const std::string& newPassword) {
+    form.Account().SendChangePassword(kind, oldPassword, newPassword);
+  };
+  hooks.SendIdentityInfo = [&form](const std::string& text) { form.Account().SendIdentityInfo(text); };
+  hooks.IdentityText = [&form] { return platform::trimBlanks(form.Operator().IdentityInfo); };
+  hooks.ReloadTradeSettings = [&form] {
+    TTradeSettings settings = DefaultTradeSettings(form.ProgramFolder());
+    if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(form.Session())))) {
+      platform::IniFile file(*ini);
+      const std::string error = ReadTradeSettings(file, form.ProgramFolder(), settings);
+      if (!error.empty()) form.ShowStatusMessage(kStatusError, error);
+    }
+    ApplyTradeSettings(settings, form.Operator());
+    form.ApplyTradeSettings(settings);
+    form.ApplyTableSettings(settings);
+  };
+}
+
+}  // namespace
+
+void WireViews(TfrmMain& form) {
+  auto* wired = new TWiredViews(form);
+  WireOrderActions(form, *wired);
+  WireAccountPages(form);
+  WireMenuAndShell(form, *wired);
+}
+
+}  // namespace fxdesk

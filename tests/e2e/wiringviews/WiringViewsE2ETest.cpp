@@ -1,0 +1,135 @@
+// The main window's views connected to one another, as a trader uses them
+// against fxsim: an order cancelled with Delete on its row, a position row
+// double-clicked into the entry to close it, the account pages inside the
+// trade pages and the menu items that open their windows.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "dialogs/info/ufrmSysMsg.h"
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+QPoint CellCenter(const StringGrid& grid, int row, int col) {
+  QAbstractItemModel* model = grid.view()->model();
+  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+}
+
+class WiringViewsE2E : public MainWindowE2E {
+ protected:
+  void LogIn() {
+    StartAll();
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  TTradeTables& Tables() { return form_->Tables(); }
+  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+};
+
+TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
+  LogIn();
+  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // "真的要撤消…" when asked
+  // A buy far below the market: reported, never filled.
+  TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
+  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
+  form_->Core().Trade()->SendEntrust(order);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);
+        return CellOf(orders, "Status", 1) == "已报";
+      },
+      5000))
+      << CellOf(orders, "Status", 1);
+  const std::string no = CellOf(orders, "EntrustNo", 1);
+
+  // Delete on the row, as a trader presses it in the grid.
+  orders.setRow(1);
+  orders.view()->setFocus();
+  QTest::keyClick(orders.view(), Qt::Key_Delete);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_WITHDRAW_ENTRUST).empty(); }, 5000))
+      << boxes_.count() << " " << (boxes_.count() ? boxes_.last().text : std::string()) << " status "
+      << CellOf(orders, "Status", 1) << " row " << orders.row();
+  EXPECT_EQ(sim_->Requests(FN_WITHDRAW_ENTRUST)[0].ValueOr("entrust_no"), no);
+
+  // The exchange confirms; the row shows the cancel.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return CellOf(orders, "Status", 1) == "已撤";
+      },
+      5000))
+      << CellOf(orders, "Status", 1);
+  EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
+}
+
+TEST_F(WiringViewsE2E, DoubleClickOnAPositionSetsTheEntryToCloseIt) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  LogIn();
+  Tables().SetActivePage(tpQueryHold);
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(holds, "ContractCode", 1) == "cu2601"; }, 5000));
+  // The hands column picks how many to close.
+  const QPoint at = CellCenter(holds, 1, holds.columnByName("TotalEnable"));
+  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
+
+  TEntryPanel& entry = *form_->Entry();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return entry.cbbEntrustCode->currentText() == "cu2601"; }, 2000))
+      << entry.cbbEntrustCode->currentText().toStdString();
+  EXPECT_EQ(entry.cbbEntrustBS->currentIndex(), 1);  // a long position closes with a sell
+  EXPECT_EQ(entry.edtEntrustAmount->text().toStdString(), CellOf(holds, "TotalEnable", 1));
+}
+
+TEST_F(WiringViewsE2E, AccountPagesSitInTheTradePagesAndTheMenuOpensWindows) {
+  LogIn();
+  TAccountPages& account = form_->Account();
+  EXPECT_TRUE(Tables().Page("tsQueryBill")->isAncestorOf(&account.BillPage()));
+  EXPECT_TRUE(Tables().Page("tsBankReq")->isAncestorOf(&account.BankPanel()));
+  StringGrid* bankGrid = Tables().Grid(TTradeGrid::AdvGridBankReq);
+  ASSERT_NE(bankGrid, nullptr);
+  EXPECT_TRUE(account.BankPanel().pnlBankGrid->isAncestorOf(bankGrid));
+  Tables().SetActivePage(tpQueryBill);
+  EXPECT_TRUE(account.BillPage().isVisible());
+
+  TMainMenu& menu = form_->Shell().MainMenu();
+  const auto open = menu.UnconnectedItems();
+  for (const char* item :
+       {"NShowCodeBailInfo", "mniNQueryHisData", "mniNPreService", "mniNEntrustLog", "NShowSysMsg"})
+    EXPECT_EQ(std::count(open.begin(), open.end(), item), 0) << item;
+  menu.Click("NShowSysMsg");
+  auto* sysMsg = form_->findChild<TfrmSysMsg*>();
+  ASSERT_NE(sysMsg, nullptr);
+  EXPECT_TRUE(sysMsg->isVisible());
+
+  // The shell's trade-page hook shows and refreshes the page.
+  form_->Shell().Hooks().ShowTradePage(tpQueryFund);
+  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryFund);
+}
+
+}  // namespace
+}  // namespace fxdesk
