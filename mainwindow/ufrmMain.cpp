@@ -32,6 +32,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/uWireTrading.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -91,6 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   });
 
   frmMain = this;
+  WireTrading(*this);
 }
 
 namespace {
