@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   });
 
   frmMain = this;
-  WireTrading(*this);
+  wiredTrading_ = WireTrading(*this);
 }
 
 namespace {
@@ -296,6 +296,9 @@ int TfrmMain::PanelExtent(QWidget* panel) const {
 }
 
 TfrmMain::~TfrmMain() {
+  // Hidden while the components still live: a focused entry box leaves its
+  // focus now, not after they are gone.
+  hide();
   FormDestroy();
   releaseHandle();
   if (frmMain == this) frmMain = nullptr;
@@ -538,6 +541,8 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
+  if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
+    wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
 }
 
