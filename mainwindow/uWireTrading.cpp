@@ -19,6 +19,7 @@
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
@@ -95,6 +96,9 @@ void WireEntryHooks(TfrmMain& form) {
     (void)exchangeDigit;
     form.PricePages().LocateContractInPriceGrids(code);
   };
+  hooks.TradePageIndex = [&form] { return form.ActiveTradePage(); };
+  hooks.ShowTradePage = [&form](int page) { form.Tables().SetActivePage(page); };
+  hooks.StartRefreshTimer = [&form] { form.Tables().StartRefreshTimer(); };
   hooks.SendQuoteToPlugin = [&form](const std::string& quotePicked) {
     return form.PluginHost().QuotePickedText(quotePicked);
   };
