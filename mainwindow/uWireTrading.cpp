@@ -217,6 +217,11 @@ void PlaceOneClick(TfrmMain& form, TQuickEntrust& quick) {
   quick.chkQuickEntrust->setText(quick.lblQuickEntrust->text());
   quick.chkQuickEntrust->adjustSize();
   entry.SetOneClickControls(controls);
+  // The multiplier row below the quantity, where the one-click look makes room.
+  quick.lblRatio->move(8, 153);
+  quick.edtRadio->setFixedHeight(20);
+  quick.edtRadio->move(56, 150);
+  udRadio->move(150, 150);
   // The emptied rows stay out of sight inside the panel.
   for (QWidget* row : {quick.pnlQuickEntrust, quick.pnlRadio}) {
     row->setParent(entry.pnlEntrustInput);
