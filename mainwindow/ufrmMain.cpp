@@ -33,6 +33,7 @@
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/uWireViews.h"
+#include "mainwindow/uWireTrading.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -93,6 +94,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
 
   frmMain = this;
   WireViews(*this);
+  wiredTrading_ = WireTrading(*this);
 }
 
 namespace {
@@ -296,8 +298,8 @@ int TfrmMain::PanelExtent(QWidget* panel) const {
 }
 
 TfrmMain::~TfrmMain() {
-  // Hidden while still whole: the focused control's leave handlers report
-  // through this window's services.
+  // Hidden while the components still live: a focused entry box leaves its
+  // focus now and reports through this window's services while they work.
   hide();
   FormDestroy();
   releaseHandle();
@@ -541,6 +543,8 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
+  if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
+    wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
 }
 

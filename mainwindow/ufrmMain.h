@@ -15,6 +15,7 @@
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -253,6 +254,8 @@ class TfrmMain : public QMainWindow,
   std::vector<std::string>& ReconnectQueueList() { return reconnectQueue_; }
   // Menus, timers, lock screen, clocks and hand-over.
   TMainShell& Shell() { return *shell_; }
+  // One-click orders and the other connections of the trading components.
+  TTradingWiring* TradingWiring() { return wiredTrading_.get(); }
   void SetLinkIconState(TLinkSide side, int state) override;
   void EnableReconnectTimer() override;
   void HandOverToVip() override;
@@ -301,6 +304,8 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TPluginHost> pluginHost_;
   std::unique_ptr<TMainTablesHost> tablesHost_;
   std::unique_ptr<TTradeTables> tables_;
+  // Last, so that the connections go before the components they connect.
+  std::unique_ptr<TTradingWiring> wiredTrading_;
 };
 
 // The single main window while it exists, else null.

@@ -122,6 +122,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   const TEntryOptions& Options() const { return options_; }
   TEntryOptions& MutableOptions() { return options_; }
   void SetHooks(TEntryHooks hooks) { hooks_ = std::move(hooks); }
+  // The hooks as set, for the main window to connect further ones.
+  TEntryHooks& Hooks() { return hooks_; }
   void SetOneClickControls(const TOneClickControls& controls);
 
   // ---- the order road
