@@ -15,6 +15,9 @@
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/entry/uQuickEntrust.h"
 #include "mainwindow/entry/uQuickEntrustSettings.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
@@ -246,6 +249,22 @@ std::unique_ptr<TTradingWiring> WireTrading(TfrmMain& form) {
       quick.chkQuickEntrust->setChecked(false);
       quick.chkQuickEntrustClick();
     }
+  };
+
+  // The main menu's plug-in and self-select items.
+  TMainMenu& menu = form.Shell().MainMenu();
+  TPluginHost& host = form.PluginHost();
+  host.SetMenuItems(menu.Item("mniNCommEntrust"), menu.Item("mniNBasketPlug"));
+  menu.Actions()["mniNCommEntrust"] = [&host] { host.mniNCommEntrustClick(); };
+  menu.Actions()["mniNBasketPlug"] = [&host] { host.mniNBasketPlugClick(); };
+  menu.Actions()["NNormalEntrust"] = [&host] { host.UnloadPluginModules(kClearAllModules); };
+  menu.Actions()["NSelfPriceSelect"] = [&form] {
+    form.PricePages().UncheckQuickEntrust();
+    form.PricePages().ShowSelfSelectDialog(0);
+  };
+  menu.Actions()["mniNSelfArbiPriceSelect"] = [&form] {
+    form.PricePages().UncheckQuickEntrust();
+    form.PricePages().ShowSelfSelectDialog(1);
   };
   return wiring;
 }

@@ -83,8 +83,7 @@ TEST_F(MainShellTest, MenuHasItsItemsAndTheForeignOnesWaitForTheirActions) {
   }
   EXPECT_EQ(
       menu.UnconnectedItems(),
-      (std::vector<std::string>{"NNormalEntrust", "mniNBasketPlug", "mniNCommEntrust", "NSelfPriceSelect",
-                                "mniNSelfArbiPriceSelect", "NEntrustConfig", "NPriceLink"}));
+      (std::vector<std::string>{"NEntrustConfig", "NPriceLink"}));
   int clicks = 0;
   menu.Actions()["NShowSysMsg"] = [&] { ++clicks; };
   menu.Click("NShowSysMsg");
