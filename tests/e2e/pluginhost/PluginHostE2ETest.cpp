@@ -8,6 +8,8 @@
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "sim/answers/Orders.h"
 
 namespace fxdesk {
@@ -79,6 +81,35 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   EXPECT_FALSE(comm_.isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelWidth);
   EXPECT_TRUE(pnlEntrust->findChildren<QWidget*>("frmOrderPlug").isEmpty());
+}
+
+// The main menu's own items, as a trader opens and closes the plug-in.
+TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  std::filesystem::copy_file(ORDERPLUG_PATH, dir_ / PLUGIN_FILE_ORDERPLUG);
+  TMainMenu& menu = form_->Shell().MainMenu();
+  TPluginHost& host = form_->PluginHost();
+  QWidget* pnlEntrust = form_->Panels().pnlEntrust;
+
+  // The demo account has no right to the plug-in: its item is hidden and a
+  // click (its short-cut) does nothing. With the right the item shows.
+  ASSERT_FALSE(menu.Item("mniNCommEntrust")->isVisible());
+  menu.Click("mniNCommEntrust");
+  EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  menu.Item("mniNCommEntrust")->setVisible(true);
+
+  menu.Click("mniNCommEntrust");
+  ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_TRUE(menu.Item("mniNCommEntrust")->isChecked());
+  EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelPluginWidth);
+
+  menu.Click("NNormalEntrust");
+  EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_FALSE(menu.Item("mniNCommEntrust")->isChecked());
+  EXPECT_EQ(form_->PanelExtent(pnlEntrust), 181);
 }
 
 }  // namespace
