@@ -307,33 +307,6 @@ void TLoginSteps::QueryBillStep() {
   main_.QueryBill("-1");
 }
 
-void TLoginSteps::QueryBill(std::string_view part) {
-  try {
-    if (part != "e") {
-      const std::int32_t n = part == "-1" ? -1 : DateNumber(part, 0);
-      const TSessionRecord& s = main_.Session();
-      const TROperator& op = main_.Operator();
-      TRequestHeader h = SessionHeader(s, op.StationPrefix + ";" + op.MacAddress);
-      h.month_bill = 0;
-      h.begin_date = main_.BillDayDate();
-      h.total_type = op.MonthBillQueryType;
-      h.vc_frame = n + 1;
-      if (part == "-1") billText_.clear();
-      if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySettlementBill(h);
-      return;
-    }
-    if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 1, 1521);
-    PostNextStep();
-    if (!userDir_.empty()) {
-      std::ofstream out(userDir_ / "bill.prn", std::ios::binary | std::ios::trunc);
-      out << platform::utf8ToGbk(billText_);
-    }
-    billText_.clear();
-  } catch (const std::exception&) {
-    // A bill that cannot be asked for or kept ends here; the steps go on.
-  }
-}
-
 void TLoginSteps::ShowBillStep() {
   if (!billQueried_) {
     PostNextStep();
@@ -377,25 +350,6 @@ void TLoginSteps::SubscribeSystemMessages() {
   push->SubscribeSystemMessages(account, branch);
   push->SubscribeSystemMessages("0", branch);
   push->SubscribeSystemMessages("0", "0");
-}
-
-void TLoginSteps::QueryBailInfo(std::string_view position) {
-  try {
-    if (position != "e") {
-      if (position.empty()) main_.Lists().FContractList.clear();
-      const TSessionRecord& s = main_.Session();
-      TRequestHeader h = SessionHeader(s, SessionOpStation(s));
-      SetScrambledToken(h, SessionToken(s));
-      platform::writeFixed(h.position_str, sizeof h.position_str, position);
-      if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryContractMargins(h);
-      return;
-    }
-    if (!main_.BailQueryByDialog()) PostNextStep();
-    if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 1, 1510);
-  } catch (const std::exception&) {
-    // A page that cannot be asked for ends the paging; the step's wait lets
-    // the sequence go on.
-  }
 }
 
 void TLoginSteps::LoadHolds() {

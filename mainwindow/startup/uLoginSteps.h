@@ -62,11 +62,6 @@ class TLoginSteps : public QObject {
   TfrmQueryBill* BillWindow() const { return bill_; }
   TKvFuMsgHint* MsgHint() const { return msgHint_; }
 
-  // Operations the answers call back (through the main window's services).
-  void QueryBill(std::string_view part);
-  void AppendBillText(std::string_view text) { billText_ += text; }
-  void QueryBailInfo(std::string_view position);
-
  private:
   void RunStep(std::int32_t code);
   void ReportStepProgress(std::int32_t code);
@@ -98,7 +93,6 @@ class TLoginSteps : public QObject {
   int stepWaitMs_ = kDefaultStepWaitMs;
   QTimer stepTimer_;
   bool billQueried_ = false;
-  std::string billText_;
   std::filesystem::path userDir_;
   std::unique_ptr<TfrmWaitting2> wait_;
   TfrmSysMsg* sysMsg_ = nullptr;   // owned by the main window

@@ -2,8 +2,7 @@
 // centre's key (1532), exchange clocks (1528), system message and last bill
 // date (1016), identity text (1535, 1057), password change and check (201,
 // 1056), the bill confirmation (634003), the settlement bill in frames
-// (1521), the contract and price checks (634010, 634011), combination codes
-// (1533) and the history queries (1505, 1507).
+// (1521), combination codes (1533) and the history queries (1505, 1507).
 //
 // The world: the scenario's accounts and contracts; per account the sim
 // keeps the identity text and whether the day's bill is confirmed. Trading
@@ -63,19 +62,6 @@ bool KnownAccount(FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat form
   }
   if (copy) *copy = *account;
   return true;
-}
-
-// Contract codes as the client sends them (upper case) or as the exchange
-// writes them.
-const SimContract* FindContractAnyCase(const Scenario& scenario, const std::string& code) {
-  auto upper = [](std::string t) {
-    for (char& c : t)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-  };
-  for (const auto& c : scenario.contracts)
-    if (upper(c.code) == upper(code)) return &c;
-  return nullptr;
 }
 
 std::string BillLine(const std::string& account, int i) {
@@ -232,36 +218,6 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     SimTable t({{"check_tab_data", 'S', 4096}});
     for (int i = first; i < kBillLines; ++i) t.AddRow({BillLine(account.fundAccount, i)});
     a.Ok(t.Pack(B1));
-  });
-
-  sim.SetHandler(fxdesk::FN_CHECK_CONTRACT, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard lock(sim.StateMutex());
-    const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
-    SimTable t({{"futu_price_step", 'F', 20, 4},
-                {"uplimited_price", 'F', 20, 4},
-                {"downlimited_price", 'F', 20, 4},
-                {"sale_low_price", 'F', 20, 4},
-                {"buy_high_price", 'F', 20, 4},
-                {"futu_last_price", 'F', 20, 4},
-                {"futu_exch_type", 'S'},
-                {"contract_code", 'S'},
-                {"contract_name", 'S'}});
-    t.AddRow({c->priceStep, c->upLimit, c->downLimit, c->preSettlement + c->priceStep,
-              c->preSettlement - c->priceStep, c->preSettlement, c->exchange, c->code, c->name});
-    a.Ok(t.Pack(B2));
-  });
-
-  sim.SetHandler(fxdesk::FN_CHECK_ENTRUST_PRICE, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard lock(sim.StateMutex());
-    const SimContract* c = FindContractAnyCase(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
-    const double price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-    if (price > c->upLimit || price < c->downLimit)
-      return FailAnswer(a, B2, kRefused, "委托价格超出涨跌停板");
-    SimTable t({{"enable_amount", 'I'}});
-    t.AddRow({100});
-    a.Ok(t.Pack(B2));
   });
 
   sim.SetHandler(fxdesk::FN_QUERY_COMBINATION_CODES, [&sim](const SimRequest& r, SimAnswer& a) {
