@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 class AccountE2E : public MainWindowE2E {
  protected:
   void LogIn() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    LogInToMainWindow();
   }
 };
 

@@ -76,6 +76,19 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // fxsim and its log-in server up, Client.ini pointing at it, the main
   // window started as the program starts it.
+  // Logged in with every post-login step run: the main window as a trader
+  // first sees it. active: also made the active window, for tests that type.
+  void LogInToMainWindow(bool active = false) {
+    StartAll();
+    ScriptLogIn();
+    form_->FormShow();
+    ASSERT_TRUE(form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    if (!active) return;
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+
   void StartAll() {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
     loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));

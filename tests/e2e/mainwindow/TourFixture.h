@@ -26,14 +26,6 @@ class GuiTour : public MainWindowE2E {
     EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
     saved_.push_back(path);
   }
-  // Logged in with every post-login step run: the main window as a trader
-  // first sees it.
-  void LogInToMainWindow() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-  }
   std::vector<QString> saved_;
 };
 

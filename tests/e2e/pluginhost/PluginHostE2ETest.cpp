@@ -18,10 +18,7 @@ namespace {
 class PluginHostE2E : public MainWindowE2E {
  protected:
   void LogInWithPlugin() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    LogInToMainWindow();
     std::filesystem::copy_file(ORDERPLUG_PATH, dir_ / PLUGIN_FILE_ORDERPLUG);
     comm_.setCheckable(true);
     basket_.setCheckable(true);
@@ -85,10 +82,7 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
 
 // The main menu's own items, as a trader opens and closes the plug-in.
 TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
-  StartAll();
-  ScriptLogIn();
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  LogInToMainWindow();
   std::filesystem::copy_file(ORDERPLUG_PATH, dir_ / PLUGIN_FILE_ORDERPLUG);
   TMainMenu& menu = form_->Shell().MainMenu();
   TPluginHost& host = form_->PluginHost();

@@ -62,13 +62,7 @@ class TablesE2E : public MainWindowE2E {
  protected:
   void LogIn() {
     fxsim::RegisterSimFundAnswer(*sim_);
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(form_->LoggedIn());
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    LogInToMainWindow(true);
   }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }

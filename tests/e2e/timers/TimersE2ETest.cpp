@@ -20,10 +20,7 @@ namespace {
 class TimersE2E : public MainWindowE2E {
  protected:
   void LogIn() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    LogInToMainWindow();
     TMainTimers& timers = form_->Shell().Timers();
     timers.ReconnTimer().setInterval(50);
     // The heart-beat is driven by hand below.
