@@ -60,10 +60,10 @@ std::vector<ColumnSpec> TradeGridColumns(std::string_view g) {
   if (g == "AdvGridQueryHold" || g == "AdvGridQueryHoldF")
     return {col(0, "ContractCode", "合约", 50),        col(1, "EntrustBS", "买卖", 40),
             col(10, "HedgeType", "投机套保", 55),      col(2, "TodayOpen", "今开可用", 65, R),
-            col(3, "HisOpen", "历史开可用", 50, R),    col(4, "TotalEnable", "总可用", 50, R),
+            col(3, "HisOpen", "历史开可用", 75, R),    col(4, "TotalEnable", "总可用", 50, R),
             col(5, "TotalHold", "总持仓", 70, R),      col(6, "AvgPrice", "开仓均价", 80, R),
             col(7, "BailFee", "履约保证金", 95, R),    col(8, "HoldProfit", "盯市盈亏", 95, R),
-            col(9, "HoldProfit_F", "浮动盈亏", 60, R), col(11, "ExchType", "", 0)};
+            col(9, "HoldProfit_F", "浮动盈亏", 70, R), col(11, "ExchType", "", 0)};
   if (g == "AdvGridQueryCurrent")
     return {col(0, "SerialNo", "流水号", 55),
             col(1, "EventType", "业务类型", 60),
