@@ -47,9 +47,11 @@ TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
   EXPECT_EQ(form_->StatusText().toStdString(), kTradeReconnectedText);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] { return AppLog().find(std::string(kTradeReconnectedText)) != std::string::npos; }, 5000));
-  const std::uint64_t second = SessionBesides(fxsim::Link::Trade, first);
-  ASSERT_NE(second, 0u);
-  EXPECT_NE(second, first);
+  // fxsim records the new session on its own thread: the client may see the
+  // link up first.
+  std::uint64_t second = 0;
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return (second = SessionBesides(fxsim::Link::Trade, first)) != 0; }, 5000));
   sim_->ClearRequests();
   form_->Shell().Timers().HeartbeatAnswered();  // the count below 2: a beat goes out
   form_->Shell().Timers().tmrQRTHeartTimer();
