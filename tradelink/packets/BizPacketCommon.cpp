@@ -43,6 +43,43 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
   return true;
 }
 
+// Plain decimals as prices and amounts come ("-3456.125", "0.00"): at most 15
+// digits, so the digits form an integer that a double holds exactly, and at
+// most 22 after the point, so that the power of ten is exact too. One IEEE
+// division of two exact values is correctly rounded: the same double that
+// from_chars gives, at a fraction of its cost. False for any other form.
+[[gnu::always_inline]] inline bool ParsePlainDecimal(const char* p, const char* end, double& out) noexcept {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t m = 0;
+  int digits = 0;
+  int fraction = 0;
+  bool point = false;
+  bool before = false;  // a digit before the point
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d <= 9) {
+      m = m * 10 + d;
+      ++digits;
+      if (point)
+        ++fraction;
+      else
+        before = true;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!before || (point && fraction == 0) || digits > 15) return false;
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
 [[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
   std::size_t b = 0;
   std::size_t e = text.size();
@@ -53,6 +90,7 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
     if (b < e && text[b] == '-') return false;
   }
   if (b == e) return false;
+  if (ParsePlainDecimal(text.data() + b, text.data() + e, out)) return true;
   double v = 0;
   auto r = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;

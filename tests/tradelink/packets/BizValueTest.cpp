@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -391,5 +394,51 @@ TEST(SplitValues, FindsEachValueAcrossBlocks) {
     }
     EXPECT_EQ(next, buf.data() + after) << c.bytes;
     EXPECT_EQ(buf.substr(after), c.bytes.substr(after)) << c.bytes;  // the rest untouched
+  }
+}
+
+// Decimal texts are read by a short path for plain forms; every text must give
+// the very double (sign of zero included) that from_chars gives, or fail as it
+// does.
+TEST(ParseDouble, AgreesWithFromCharsBitForBit) {
+  auto expected = [](std::string_view t, double& v) {
+    std::size_t b = 0;
+    std::size_t e = t.size();
+    while (b < e && (t[b] == ' ' || t[b] == '\t')) ++b;
+    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
+    if (b < e && t[b] == '+') {
+      ++b;
+      if (b < e && t[b] == '-') return false;
+    }
+    if (b == e) return false;
+    auto r = std::from_chars(t.data() + b, t.data() + e, v, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == t.data() + e && std::isfinite(v);
+  };
+  auto check = [&](const std::string& t) {
+    double want = 0;
+    double got = 0;
+    const bool ok = expected(t, want);
+    ASSERT_EQ(bizpacket::ParseDouble(t, got), ok) << t;
+    if (ok) {
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
+    }
+  };
+  for (const char* t :
+       {"0", "-0", "-0.0", "0.00", "3456.125", "-97.125", "+1.5", "+-1", "5.", ".5", "-.5", "1.2.3", "1e3", "1E-2",
+        "-", ".", "", " 12.50 ", "\t-3\t", "123456789012345", "12345678901234.5", "1234567890123456",
+        "9007199254740993", "0.1234567890123456789012", "0.00000000000000000000001", "00000000000000012.5",
+        "0.3", "2.675", "1.005", "inf", "nan", "1x", "1 2", "１"})
+    check(t);
+  std::mt19937_64 rng(20261214);
+  for (int k = 0; k < 20000; ++k) {
+    const int whole = static_cast<int>(rng() % 10);
+    const int frac = static_cast<int>(rng() % 12);
+    std::string t = rng() % 2 ? "-" : "";
+    for (int i = 0; i <= whole; ++i) t += static_cast<char>('0' + rng() % 10);
+    if (frac > 0) {
+      t += '.';
+      for (int i = 0; i < frac; ++i) t += static_cast<char>('0' + rng() % 10);
+    }
+    check(t);
   }
 }
