@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
+#include "dialogs/quickentry/ufrmPriceLink.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/entry/uPreEntrustWiring.h"
@@ -174,6 +176,14 @@ TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
   }
   EXPECT_TRUE(listed().empty());
   EXPECT_FALSE(pre.PreEntrust().chkSelectAll->isChecked());
+
+  // An order sent from the panel while the pre-order page shows brings the
+  // orders page.
+  p.edtEntrustPrice->setText("5630");
+  p.edtEntrustAmount->setText("1");
+  QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 3; }, 5000));
+  EXPECT_EQ(tables.ActiveTradePage(), tpEntrust);
 }
 
 // "委托参数": the key of "卖价买进" changed from J to K in the dialog; after OK
@@ -195,6 +205,8 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
     config.pgc1->setCurrentWidget(config.tsQuickEntrust);
     EXPECT_EQ(config.edtQuickSBuy->text(), "J");
     QTest::keyClick(config.edtQuickSBuy, Qt::Key_K);
+    config.pgc1->setCurrentWidget(config.ts2);
+    config.rbHorizontal->click();
     config.pgc1->setCurrentWidget(config.tsQuotation1);
     QTest::mouseClick(config.btn5, Qt::LeftButton);  // the close sound on the speaker
     QTest::mouseClick(config.btnOk, Qt::LeftButton);
@@ -204,6 +216,7 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
   ASSERT_TRUE(modals_.wasShown("TfrmEntrustConfig"));
   EXPECT_EQ(platform::IniFile(UserDir() / "ZiZizuv.ini").readString("HotKey", "SB", ""), "K");
   EXPECT_FALSE(Quick().QuickMode()) << "the dialog switches one-click mode off";
+  EXPECT_TRUE(form_->Entry()->Horizontal()) << "the entry takes the new layout";
   EXPECT_TRUE(fxtest::waitUntil([&] { return !sound.requests().empty(); }, 3000));
   ASSERT_EQ(sound.requests().size(), 1u);
   EXPECT_EQ(sound.requests()[0].tones, AlarmBeepTones(2));
@@ -227,6 +240,26 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
   const double sent = PriceOf(order);
   EXPECT_TRUE(sent == std::stod(askBefore) || sent == std::stod(askAfter)) << sent;
+}
+
+// "行情关联下单": the switch turned off in the dialog and the rows of its file
+// reach the entry panel on OK.
+TEST_F(QuickEntryE2E, PriceLinkSettingsReachTheEntryOnOk) {
+  LogIn();
+  ASSERT_TRUE(form_->Entry()->Options().UsePriceLink);
+  ASSERT_TRUE(platform::writeGbkLines(UserDir() / "DefaultAmount.csv", {"SR601,5,7,2,"}));
+  modals_.answerWith([](QDialog& d) {
+    auto& link = dynamic_cast<TfrmPriceLink&>(d);
+    link.show();
+    link.chkUsePriceLinkEntrust->click();
+    QTest::mouseClick(link.btnOK, Qt::LeftButton);
+    return link.result();
+  });
+  form_->Shell().MainMenu().Click("NPriceLink");
+  ASSERT_TRUE(modals_.wasShown("TfrmPriceLink"));
+  EXPECT_FALSE(form_->Entry()->Options().UsePriceLink);
+  ASSERT_EQ(form_->Entry()->PriceLinks().size(), 1u);
+  EXPECT_EQ(form_->Entry()->PriceLinks()[0].buyAmount, "5");
 }
 
 }  // namespace
