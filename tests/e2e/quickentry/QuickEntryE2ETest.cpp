@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <cmath>
+#include <optional>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
@@ -48,15 +49,6 @@ class QuickEntryE2E : public MainWindowE2E {
   void Param(const char* section, const char* key, const char* value) {
     platform::IniFile(UserDir() / "ZiZizuv.ini").writeString(section, key, value);
   }
-  void LogIn() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-    form_->show();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
   StringGrid& SelfGrid() { return form_->PricePages().Grid(ppSelect); }
   std::string SelfCell(const char* column) { return SelfGrid().cell(SelfGrid().columnByName(column), 1); }
   // The self-select page shown with its quoted first row picked; the grid
@@ -79,6 +71,21 @@ class QuickEntryE2E : public MainWindowE2E {
       if (r.packetType == 0 && r.functionNo == FN_SEND_ENTRUST) out.push_back(r);
     return out;
   }
+  // The first order after a key pressed on the picked row, with the ask
+  // shown just before and just after the key (a quote may come between).
+  struct KeyOrder {
+    fxsim::SimRequest order;
+    std::string askBefore, askAfter;
+  };
+  std::optional<KeyOrder> OrderByKey(Qt::Key key) {
+    KeyOrder out;
+    out.askBefore = SelfCell("SellPrice1");
+    QTest::keyClick(SelfGrid().view(), key);
+    out.askAfter = SelfCell("SellPrice1");
+    if (!fxtest::waitUntil([&] { return !Orders().empty(); }, 5000)) return std::nullopt;
+    out.order = Orders().front();
+    return out;
+  }
   static double PriceOf(const fxsim::SimRequest& r) {
     return std::stod(r.ValueOr("futu_entrust_price", "-1"));
   }
@@ -96,7 +103,7 @@ TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
                                   {"amount", "2"},
                                   {"needconfirm", "0"}}}),
             "");
-  LogIn();
+  LogInToMainWindow(true);
   PickQuotedRow();
   Quick().chkQuickEntrust->click();
   ASSERT_TRUE(Quick().QuickMode());
@@ -105,12 +112,11 @@ TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
       form_->TradingWiring()->QuickModule().GetTickSize("m2601", form_->Lists().FContractList);
   ASSERT_GT(tick, 0);
 
-  const std::string askBefore = SelfCell("SellPrice1");
-  QTest::keyClick(SelfGrid().view(), Qt::Key_K);
-  const std::string askAfter = SelfCell("SellPrice1");
-  ASSERT_TRUE(fxtest::waitUntil([&] { return !Orders().empty(); }, 5000))
-      << form_->StatusText().toStdString();
-  const fxsim::SimRequest order = Orders().front();
+  const auto pressed = OrderByKey(Qt::Key_K);
+  ASSERT_TRUE(pressed) << form_->StatusText().toStdString();
+  const fxsim::SimRequest& order = pressed->order;
+  const std::string& askBefore = pressed->askBefore;
+  const std::string& askAfter = pressed->askAfter;
   EXPECT_EQ(order.ValueOr("contract_code"), "m2601");
   EXPECT_EQ(order.ValueOr("futu_exch_type"), "F2");
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
@@ -127,7 +133,7 @@ TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
 // two are sent, the bottom row (the oldest) first.
 TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
   Param("Param", "ConfirmEntrust", "0");
-  LogIn();
+  LogInToMainWindow(true);
   TEntryPanel& p = *form_->Entry();
   TMainPreEntrust& pre = *form_->TradingWiring()->PreEntrust();
   TTradeTables& tables = form_->Tables();
@@ -194,7 +200,7 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
   Param("HotKey", "SB", "J");
   platform::ui::RecordingSound sound;
   platform::ui::ScopedSoundService scopedSound{sound};
-  LogIn();
+  LogInToMainWindow(true);
   PickQuotedRow();
   Quick().chkQuickEntrust->click();
   ASSERT_TRUE(Quick().QuickMode());
@@ -230,22 +236,19 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
   QTest::keyClick(SelfGrid().view(), Qt::Key_J);
   QApplication::processEvents();
   EXPECT_TRUE(Orders().empty()) << "the old key is free";
-  const std::string askBefore = SelfCell("SellPrice1");
-  QTest::keyClick(SelfGrid().view(), Qt::Key_K);
-  const std::string askAfter = SelfCell("SellPrice1");
-  ASSERT_TRUE(fxtest::waitUntil([&] { return !Orders().empty(); }, 5000))
-      << form_->StatusText().toStdString();
-  const fxsim::SimRequest order = Orders().front();
+  const auto pressed = OrderByKey(Qt::Key_K);
+  ASSERT_TRUE(pressed) << form_->StatusText().toStdString();
+  const fxsim::SimRequest& order = pressed->order;
   EXPECT_EQ(order.ValueOr("contract_code"), "m2601");
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
   const double sent = PriceOf(order);
-  EXPECT_TRUE(sent == std::stod(askBefore) || sent == std::stod(askAfter)) << sent;
+  EXPECT_TRUE(sent == std::stod(pressed->askBefore) || sent == std::stod(pressed->askAfter)) << sent;
 }
 
 // "行情关联下单": the switch turned off in the dialog and the rows of its file
 // reach the entry panel on OK.
 TEST_F(QuickEntryE2E, PriceLinkSettingsReachTheEntryOnOk) {
-  LogIn();
+  LogInToMainWindow(true);
   ASSERT_TRUE(form_->Entry()->Options().UsePriceLink);
   ASSERT_TRUE(platform::writeGbkLines(UserDir() / "DefaultAmount.csv", {"SR601,5,7,2,"}));
   modals_.answerWith([](QDialog& d) {
@@ -255,6 +258,8 @@ TEST_F(QuickEntryE2E, PriceLinkSettingsReachTheEntryOnOk) {
     QTest::mouseClick(link.btnOK, Qt::LeftButton);
     return link.result();
   });
+  EXPECT_EQ(form_->Shell().MainMenu().UnconnectedItems(), std::vector<std::string>{})
+      << "every menu item acts";
   form_->Shell().MainMenu().Click("NPriceLink");
   ASSERT_TRUE(modals_.wasShown("TfrmPriceLink"));
   EXPECT_FALSE(form_->Entry()->Options().UsePriceLink);
