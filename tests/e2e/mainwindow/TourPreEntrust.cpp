@@ -1,6 +1,8 @@
 // The tour's pre-orders: two orders kept with the entry panel's "预埋" button
-// and listed on the trade page "预埋挂单" with its buttons, one of them ticked.
+// and listed on the trade page "预埋挂单" with its buttons, one of them ticked;
+// then the entry panel in one-click mode.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/entry/uPreEntrustWiring.h"
+#include "mainwindow/entry/uQuickEntrust.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 
@@ -36,6 +39,12 @@ TEST_F(GuiTour, PreEntrust) {
   ASSERT_EQ(form_->Tables().ActiveTradePage(), tpPreEntrust);
   QTest::qWait(50);
   Save(*form_, "23-16-pre-orders.png");
+
+  // One-click mode: the multiplier row shows and the pre-order button moves
+  // below the cancel-first row.
+  form_->TradingWiring()->QuickEntrust().chkQuickEntrust->click();
+  QTest::qWait(50);
+  Save(*form_, "23-17-one-click-entry.png");
 }
 
 }  // namespace
