@@ -15,6 +15,8 @@
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/entry/uQuickEntrust.h"
 #include "mainwindow/entry/uQuickEntrustSettings.h"
+#include "mainwindow/entry/uPreEntrustWiring.h"
+#include "mainwindow/uWireQuickEntry.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -184,6 +186,7 @@ class TTradingWiring::TImpl {
   TPanelQuickTarget target;
   TRCQuickMoudleOne module;
   TQuickEntrust quick;
+  std::unique_ptr<TMainPreEntrust> pre;
 };
 
 TTradingWiring::TTradingWiring(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
@@ -191,9 +194,11 @@ TTradingWiring::~TTradingWiring() = default;
 
 void TTradingWiring::SettingsRead(const std::filesystem::path& accountDir) {
   ReloadQuickEntry(accountDir, impl_->module, impl_->quick);
+  if (impl_->pre) impl_->pre->PreEntrust().SetUserDir(accountDir);
 }
 TQuickEntrust& TTradingWiring::QuickEntrust() { return impl_->quick; }
 TRCQuickMoudleOne& TTradingWiring::QuickModule() { return impl_->module; }
+TMainPreEntrust* TTradingWiring::PreEntrust() { return impl_->pre.get(); }
 
 namespace {
 
@@ -266,6 +271,7 @@ std::unique_ptr<TTradingWiring> WireTrading(TfrmMain& form) {
     form.PricePages().UncheckQuickEntrust();
     form.PricePages().ShowSelfSelectDialog(1);
   };
+  wiring->impl_->pre = WireQuickEntry(form, *wiring);
   return wiring;
 }
 

@@ -10,6 +10,7 @@ namespace fxdesk {
 class TfrmMain;
 class TQuickEntrust;
 class TRCQuickMoudleOne;
+class TMainPreEntrust;
 
 // What the connections own: one-click mode with its quick-entry module and
 // the panel seam it drives. Destroyed before the components it connects.
@@ -23,9 +24,12 @@ class TTradingWiring {
   void SettingsRead(const std::filesystem::path& accountDir);
   TQuickEntrust& QuickEntrust();
   TRCQuickMoudleOne& QuickModule();
+  // The pre-orders of the entry panel and the trade page "预埋挂单".
+  TMainPreEntrust* PreEntrust();
 
  private:
   std::unique_ptr<TImpl> impl_;
+  friend std::unique_ptr<TTradingWiring> WireTrading(TfrmMain& form);
 };
 
 // Called once at the end of TfrmMain's constructor.

@@ -141,7 +141,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       y += (heightOf ? heightOf->height() : 15) + 10;
     }
     if (c.btnEntrust) c.btnEntrust->setGeometry(86, y + 5, c.btnEntrust->width(), 30);
-    Place(c.btnPreEntrust, 10, 170);
+    // The pre-order button lies on the outer panel, below the cancel-first
+    // caption even where taller labels push that row down.
+    const int captionBottom = outer + y + (c.lblCanceBeforEntrust ? c.lblCanceBeforEntrust->height() : 15);
+    Place(c.btnPreEntrust, 10, std::max(170, captionBottom + 1));
     Place(c.chkCancelBeforEntrust, 10, y - 1);
     Place(c.lblCanceBeforEntrust, 25, y);
   }

@@ -190,6 +190,13 @@ void TEntryPanel::SaveParam(const char* key, const std::string& value) {
 }
 
 void TEntryPanel::ApplySettings(const TTradeSettings& s, const std::filesystem::path& accountDir) {
+  ApplyOptions(s, accountDir);
+  SetEntryPanelLayout(s.EntrustStyle == 0);
+  ApplyEntryOrder();
+  FocusFirstEntryField();
+}
+
+void TEntryPanel::ApplyOptions(const TTradeSettings& s, const std::filesystem::path& accountDir) {
   accountDir_ = accountDir;
   options_.UpDownTab = s.UpDownTab;
   options_.LeftRightTab = s.LeftRightTab;
@@ -218,10 +225,6 @@ void TEntryPanel::ApplySettings(const TTradeSettings& s, const std::filesystem::
   std::vector<std::string> lines;
   ReadDefaultAmountLines(accountDir_ / "DefaultAmount.csv", lines);
   priceLinks_ = ParsePriceLinks(lines);
-
-  SetEntryPanelLayout(s.EntrustStyle == 0);
-  ApplyEntryOrder();
-  FocusFirstEntryField();
 }
 
 void TEntryPanel::SetOneClickControls(const TOneClickControls& controls) {
@@ -666,5 +669,20 @@ int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
 void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 void TEntryPanel::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
 void TEntryPanel::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
+
+// ---- price link
+
+std::string TEntryPanel::LoadPriceLinkSettings() {
+  if (accountDir_.empty()) return {};
+  platform::IniFile ini(accountDir_ / kTradeIniFile);
+  options_.UsePriceLink = ini.readBool("PriceLink", "UsePriceLink", true);
+  const std::filesystem::path file = accountDir_ / "DefaultAmount.csv";
+  // Without the file the links stay as they were.
+  if (!std::filesystem::exists(file)) return {};
+  std::vector<std::string> lines;
+  std::string error = ReadDefaultAmountLines(file, lines);
+  if (error.empty()) priceLinks_ = ParsePriceLinks(lines);
+  return error;
+}
 
 }  // namespace fxdesk

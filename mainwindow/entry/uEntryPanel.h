@@ -102,8 +102,8 @@ struct TOneClickControls {
   QWidget* udRadio = nullptr;
 };
 
-// The trade page of the pre-orders ("预埋挂单").
-inline constexpr int kTradePagePreEntrust = 6;
+// The trade page of the pre-orders ("预埋挂单"), the sixth page of pgcTrade.
+inline constexpr int kTradePagePreEntrust = 5;
 
 class TEntryPanel : public QObject, public IEntryPanel {
   Q_OBJECT
@@ -119,12 +119,20 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // After log-in: the account's settings and folder (holds ZiZizuv.ini); runs
   // SetEntryPanelLayout, ApplyEntryOrder and restores the saved choices.
   void ApplySettings(const TTradeSettings& settings, const std::filesystem::path& accountDir);
+  // The options and files of ApplySettings without the layout (the settings
+  // dialog's OK leaves the layout to the main window while a plug-in shows).
+  void ApplyOptions(const TTradeSettings& settings, const std::filesystem::path& accountDir);
+  // [PriceLink] UsePriceLink and DefaultAmount.csv again (after "行情关联下单");
+  // a missing file keeps the links. The error text of a file not read.
+  std::string LoadPriceLinkSettings();
+  const std::vector<TPriceLink>& PriceLinks() const { return priceLinks_; }
   const TEntryOptions& Options() const { return options_; }
   TEntryOptions& MutableOptions() { return options_; }
   void SetHooks(TEntryHooks hooks) { hooks_ = std::move(hooks); }
   // The hooks as set, for the main window to connect further ones.
   TEntryHooks& Hooks() { return hooks_; }
   void SetOneClickControls(const TOneClickControls& controls);
+  const TOneClickControls& OneClickControls() const { return oneClick_; }
 
   // ---- the order road
   void btnEntrustClick();

@@ -39,10 +39,12 @@ std::string ReloadQuickEntry(const std::filesystem::path& accountDir, TRCQuickMo
 }
 
 bool RunEntrustConfig(QWidget* owner, const std::filesystem::path& accountDir, QMenuBar* mainMenu,
-                      TRCQuickMoudleOne& module, TQuickEntrust& quick, const std::function<void()>& afterOk) {
+                      TRCQuickMoudleOne& module, TQuickEntrust& quick, const std::function<void()>& afterOk,
+                      const std::function<void(int)>& alarmBeep) {
   TfrmEntrustConfig dialog(owner);
   dialog.SetConfigDir((accountDir / "ZiZizuv.ini").string());
   dialog.FMainMenu = mainMenu;
+  dialog.OnAlarmBeep = alarmBeep;
   for (const auto& [key, value] : quick.Settings().Radio) dialog.FRadioKeys.push_back(key);
   dialog.OnRadioSaved = [&quick](const std::vector<std::pair<std::string, std::string>>& rows, double point) {
     TQuickEntrustSettings settings = quick.Settings();

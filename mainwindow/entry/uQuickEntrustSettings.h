@@ -25,9 +25,12 @@ std::string ReloadQuickEntry(const std::filesystem::path& accountDir, TRCQuickMo
                              TQuickEntrust& quick);
 
 // Shows TfrmEntrustConfig for the account; after OK runs ReloadQuickEntry
-// and then afterOk (the rest of the main window's settings). True on OK.
+// and then afterOk (the rest of the main window's settings). alarmBeep takes
+// the reminder page's PC-speaker test (1 the open sound, 2 the close sound).
+// True on OK.
 bool RunEntrustConfig(QWidget* owner, const std::filesystem::path& accountDir, QMenuBar* mainMenu,
                       TRCQuickMoudleOne& module, TQuickEntrust& quick,
-                      const std::function<void()>& afterOk = {});
+                      const std::function<void()>& afterOk = {},
+                      const std::function<void(int)>& alarmBeep = {});
 
 }  // namespace fxdesk

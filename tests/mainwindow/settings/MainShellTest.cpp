@@ -62,7 +62,7 @@ class MainShellTest : public testing::TempDirTest {
   fs::path userDir;
 };
 
-TEST_F(MainShellTest, MenuHasItsItemsAndTheForeignOnesWaitForTheirActions) {
+TEST_F(MainShellTest, MenuHasItsItemsAndEachActs) {
   TMainMenu& menu = Shell().MainMenu();
   EXPECT_EQ(form->menuBar()->objectName(), "mmMain");
   EXPECT_EQ(menu.MenuCount(), 6);
@@ -81,9 +81,8 @@ TEST_F(MainShellTest, MenuHasItsItemsAndTheForeignOnesWaitForTheirActions) {
     ASSERT_NE(menu.Item(i.name), nullptr) << i.name;
     EXPECT_EQ(menu.Item(i.name)->text().toStdString(), i.caption);
   }
-  EXPECT_EQ(
-      menu.UnconnectedItems(),
-      (std::vector<std::string>{"NEntrustConfig", "NPriceLink"}));
+  // The main window connects the items of the other components' windows.
+  EXPECT_EQ(menu.UnconnectedItems(), std::vector<std::string>{});
   int clicks = 0;
   menu.Actions()["NShowSysMsg"] = [&] { ++clicks; };
   menu.Click("NShowSysMsg");
