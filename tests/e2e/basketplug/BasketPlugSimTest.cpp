@@ -122,6 +122,15 @@ TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
   for (const auto& r : sim.Requests(FN_TOKEN_HEARTBEAT))
     beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token") + "/" + r.ValueOr("client_index"));
   EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/1", "80009999/TK80009999/2"}));
+  // ... and the back end answers them: the plug-in's layout is accepted.
+  auto beatAnswers = [&] {
+    std::vector<int> codes;
+    for (const auto& m : link.recorder->Messages())
+      if (m.functionNo == FN_TOKEN_HEARTBEAT) codes.push_back(m.returnCode);
+    return codes;
+  };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return beatAnswers().size() == 2; }));
+  EXPECT_EQ(beatAnswers(), (std::vector<int>{0, 0}));
 
   // Unloading closes the two client sessions (not the host's).
   window->ShutdownPlugin();
