@@ -187,6 +187,7 @@ void TfrmCombinEntrust::BuildForm() {
   tmrCheck->setInterval(50);
   connect(tmrCheck, &QTimer::timeout, this, [this] { tmrCheckTimer(); });
   HeartBeatTimer = new QTimer(this);
+  HeartBeatTimer->setObjectName("HeartBeatTimer");
   HeartBeatTimer->setInterval(150000);
   connect(HeartBeatTimer, &QTimer::timeout, this, [this] { HeartBeatTimerTimer(); });
   BuildPreEntrustPage();
