@@ -156,6 +156,7 @@ void TfrmCombinEntrust::BuildForm() {
   AdvGridQueryFund->setObjectName("AdvGridQueryFund");
   AdvGridQueryFund->setColCount(4);
   AdvGridQueryFund->setRowCount(7);
+  for (int col = 0; col < 4; ++col) AdvGridQueryFund->setColWidth(col, col == 3 ? 160 : col == 2 ? 110 : 96);
   pgcQuery->addTab(AdvGridQueryFund, QString::fromUtf8("资金"));
   AdvGridQueryHold = makeGrid(pgcQuery, "AdvGridQueryHold");
   pgcQuery->addTab(AdvGridQueryHold, QString::fromUtf8("持仓"));
