@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <cstring>
 
+#include "platform/core/FileIo.h"
+#include "platform/core/IniFile.h"
 #include "platform/ui/QtDispatcher.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
@@ -209,4 +211,36 @@ TEST_F(GroupWindow, AFolderThatCannotBeMadeStopsTheSetUp) {
   window = std::make_unique<TfrmCombinEntrust>(THostLink{&grouptest::FakeHost::Send, &host}, &session,
                                                &context, dir_);
   EXPECT_THROW(window->InitPlugin(), std::runtime_error);
+}
+
+TEST_F(GroupWindow, SetUpReadsTheContractsAndGridLooksAndShutdownKeepsTheLooks) {
+  const auto user = dir_ / "80001234";
+  std::filesystem::create_directories(user / "style" / "link");
+  ASSERT_TRUE(platform::writeGbkLines(user / "BailInfo.csv", {"F3,cu2601,铜2601,5,10.000,1,500,0.120000"}));
+  {
+    // Looks saved by an earlier run: the fill number moved to the third place, taller rows.
+    platform::ui::StringGrid saved;
+    saved.setObjectName("AdvGridQueryBusin");
+    saved.setColumns(TRCCommnGrid::DesignColumns("AdvGridQueryBusin"));
+    saved.moveColumn(saved.columnByName("RealNo"), 2);
+    saved.setDataRowHeight(23);
+    TRCCommnGrid::SaveTableGridStyle(saved, user / "style" / "link");
+  }
+  context.CommonFieldFlag[0] = 0;  // no fee column in the fills grid
+  Open();
+  ASSERT_NE(window->FindContract("CU2601"), nullptr);
+  EXPECT_DOUBLE_EQ(window->FindContract("cu2601")->futu_price_step, 10.0);
+  platform::ui::StringGrid* fills = window->BusinessGrid();
+  EXPECT_EQ(fills->columnByName("RealNo"), 2);
+  EXPECT_EQ(fills->dataRowHeight(), 23);
+  EXPECT_EQ(fills->colWidth(fills->columnByName("FareFee")), 0);
+
+  window->HoldGrid()->setColWidth(window->HoldGrid()->columnByName("ContractCode"), 91);
+  window->ShutdownPlugin();
+  for (const char* name : {"Entrust", "EntrustDetail", "QryEntrust", "QueryBusin", "QueryHold", "PreEntrust"})
+    EXPECT_TRUE(std::filesystem::exists(user / "style" / "link" / (std::string(name) + ".ini"))) << name;
+  EXPECT_EQ(
+      platform::IniFile(user / "style" / "link" / "QueryHold.ini").readInteger("ContractCode", "Width", 0),
+      91);
+  EXPECT_EQ(window->Contracts().Count(), 0u);
 }
