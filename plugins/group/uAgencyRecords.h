@@ -56,21 +56,4 @@ static_assert(offsetof(TCombineOrderItem, ExchType) == 77);
 static_assert(offsetof(TCombineOrderItem, Price) == 89);
 static_assert(offsetof(TCombineOrderItem, Lots) == 106);
 
-// The header of a group or single-client order, as the order preparation
-// fills it and a stored pre-order reads back. Texts as typed, UTF-8,
-// NUL-padded, cut to the field.
-struct TCombineOrderHeader {
-  char FundAccount[32];    // one client: its account; a group: the agent's own
-  char Password[101];      // filled by the order preparation, never stored
-  std::int32_t GroupNo;    // 0 for a single-client order
-  std::int32_t OrderMode;  // a group: 1 by base, 2 by total; one client: 2
-  char ExchType[3];
-  char ContractCode[7];
-  char EntrustBs[2];         // "1" buy, "2" sell
-  char FuturesDirection[2];  // "1" open, "2" close, ...
-  char Price[16];
-  char Amount[10];    // lots
-  char HedgeType[2];  // "0" speculation, "1" hedge
-};
-
 }  // namespace basketplug

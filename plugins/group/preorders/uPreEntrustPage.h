@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ui/StringGrid.h"
+#include "plugins/group/entry/uCombineOrder.h"
 #include "plugins/group/uAgencyRecords.h"
 #include "plugins/group/uSelfList.h"
 

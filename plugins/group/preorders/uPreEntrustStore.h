@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/group/entry/uCombineOrder.h"
 #include "plugins/group/uAgencyRecords.h"
 
 namespace platform::ui {
