@@ -93,6 +93,30 @@ std::chrono::system_clock::time_point lastWritten(const std::filesystem::path& f
       written - std::filesystem::file_time_type::clock::now() + std::chrono::system_clock::now());
 }
 
+// The cell of a pre-order grid column (by tag) from a list item.
+std::string PreEntrustCell(int tag, std::string_view line) {
+  auto item = [&](int i) { return TToolKit::GetField(line, i, ';'); };
+  // Tags whose cell is a list item as it is: tag -> item.
+  static constexpr std::pair<int, int> kPlain[] = {{1, 0}, {2, 1}, {4, 3}, {5, 4}, {8, 7}, {9, 8}, {11, 10}};
+  for (const auto& [t, i] : kPlain)
+    if (t == tag) return item(i);
+  switch (tag) {
+    case 3:
+      return TRCCommnGrid::BaseTypeText(platform::parseInt32(item(1)).value_or(0),
+                                        platform::parseInt32(item(2)).value_or(-1));
+    case 6:
+      return TBusinessToolKit::BuySellText(item(5));
+    case 7:
+      return TBusinessToolKit::OpenCloseText(item(6));
+    case 10:
+      return TBusinessToolKit::HedgeText(item(9));
+    case 12:
+      return item(11) == "1" ? "已发送" : "未发送";
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 std::string TPreEntrustStore::AddPreEntrust(const std::filesystem::path& file,
@@ -199,53 +223,12 @@ bool TPreEntrustStore::FillPreEntrustGrid(platform::ui::StringGrid& grid, const 
     grid.setRowCount(1 + std::max<int>(1, static_cast<int>(list.size())));
     int row = 1;
     for (const std::string& line : list) {
-      auto item = [&](int i) { return TToolKit::GetField(line, i, ';'); };
       for (int col = 0; col < grid.colCount(); ++col) {
-        switch (grid.columnTag(col)) {
-          case 0:
-            grid.setChecked(col, row, false);
-            break;
-          case 1:
-            grid.setCell(col, row, item(0));
-            break;
-          case 2:
-            grid.setCell(col, row, item(1));
-            break;
-          case 3:
-            grid.setCell(col, row,
-                         TRCCommnGrid::BaseTypeText(platform::parseInt32(item(1)).value_or(0),
-                                                    platform::parseInt32(item(2)).value_or(-1)));
-            break;
-          case 4:
-            grid.setCell(col, row, item(3));
-            break;
-          case 5:
-            grid.setCell(col, row, item(4));
-            break;
-          case 6:
-            grid.setCell(col, row, TBusinessToolKit::BuySellText(item(5)));
-            break;
-          case 7:
-            grid.setCell(col, row, TBusinessToolKit::OpenCloseText(item(6)));
-            break;
-          case 8:
-            grid.setCell(col, row, item(7));
-            break;
-          case 9:
-            grid.setCell(col, row, item(8));
-            break;
-          case 10:
-            grid.setCell(col, row, TBusinessToolKit::HedgeText(item(9)));
-            break;
-          case 11:
-            grid.setCell(col, row, item(10));
-            break;
-          case 12:
-            grid.setCell(col, row, item(11) == "1" ? "已发送" : "未发送");
-            break;
-          default:
-            break;
-        }
+        const int tag = grid.columnTag(col);
+        if (tag == 0)
+          grid.setChecked(col, row, false);
+        else
+          grid.setCell(col, row, PreEntrustCell(tag, line));
       }
       ++row;
     }

@@ -15,6 +15,7 @@
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "sim/answers/PluginLayouts.h"
+#include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tradelink/requests/uRequestCheck.h"
 
 namespace fxdesk {
@@ -23,31 +24,10 @@ namespace {
 constexpr std::int32_t kQueryAgencyGroups = 1017;
 constexpr std::int32_t kCheckAgencyPassword = 1058;
 
-// The demo market with the demo account as an agent: it has the right to the
-// group plug-in, and a combination of itself and two clients.
+// The agent's scenario, with the right to the group plug-in.
 fxsim::Scenario AgentScenario() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+  fxsim::Scenario s = grouptest::AgencyScenario();
   s.FindAccount("80001234")->clientRights = "01";
-  for (auto [account, password, name] :
-       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = password;
-    a.clientName = name;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
-  fxsim::SimAgency g;
-  g.agent = "80001234";
-  g.combineNo = "9";
-  g.combineName = "演示组合";
-  g.clients = {"80001234", "80005678", "80009999"};
-  g.groups = {{"5", "一组", "1"}};
-  g.members = {{"5", "80005678", "2", "1"}, {"5", "80009999", "1", "2"}};
-  s.agencies.push_back(g);
   return s;
 }
 
