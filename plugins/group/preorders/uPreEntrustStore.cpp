@@ -79,6 +79,17 @@ pugi::xml_node findLast(pugi::xml_node root, std::string_view id) {
   return {};
 }
 
+// Loads the store and finds the last entry with the id; a null node when the
+// file is missing, cannot be read (error says why), is no store or has no
+// such entry.
+pugi::xml_node openItem(const std::filesystem::path& file, pugi::xml_document& doc, std::string_view id,
+                        std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  if (!load(file, doc, error) || !isStore(doc, error)) return {};
+  return findLast(doc.document_element(), id);
+}
+
 // The local calendar day of a time point.
 int localDay(std::chrono::system_clock::time_point t) {
   const std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -171,11 +182,8 @@ bool TPreEntrustStore::ListPreEntrusts(const std::filesystem::path& file, std::v
 
 bool TPreEntrustStore::ReadPreEntrust(const std::filesystem::path& file, std::string_view id,
                                       TCombineOrderHeader& record, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
   pugi::xml_document doc;
-  if (!load(file, doc, error) || !isStore(doc, error)) return false;
-  pugi::xml_node item = findLast(doc.document_element(), id);
+  pugi::xml_node item = openItem(file, doc, id, error);
   if (!item) return false;
   std::memset(&record, 0, sizeof record);
   auto value = [&](const char* name) { return std::string(item.attribute(name).value()); };
@@ -200,11 +208,8 @@ bool TPreEntrustStore::ReadPreEntrust(const std::filesystem::path& file, std::st
 
 bool TPreEntrustStore::UpdatePreEntrust(const std::filesystem::path& file, std::string_view id, int status,
                                         std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
   pugi::xml_document doc;
-  if (!load(file, doc, error) || !isStore(doc, error)) return false;
-  pugi::xml_node item = findLast(doc.document_element(), id);
+  pugi::xml_node item = openItem(file, doc, id, error);
   if (!item) return false;
   if (!item.attribute("status")) item.append_attribute("status");
   item.attribute("status") = std::to_string(status).c_str();
