@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtDispatcher.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
@@ -243,4 +245,33 @@ TEST_F(GroupWindow, SetUpReadsTheContractsAndGridLooksAndShutdownKeepsTheLooks) 
       platform::IniFile(user / "style" / "link" / "QueryHold.ini").readInteger("ContractCode", "Width", 0),
       91);
   EXPECT_EQ(window->Contracts().Count(), 0u);
+}
+
+TEST_F(GroupWindow, PopupMenuRefreshesSwitchesPagesAndExportsTheGridItWasOpenedOn) {
+  host.responders[FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) {
+    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
+  };
+  Open();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }));
+  TLinkEntrustMenu& menu = *window->LinkMenu();
+  const std::size_t queries = host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size();
+  menu.mniNF5Fresh->trigger();
+  EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
+  menu.mniNQuery->trigger();
+  EXPECT_EQ(window->Pages()->currentWidget(), window->QueryTab());
+  menu.mniNF5Fresh->trigger();  // nothing to refresh on the query page yet
+  EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
+
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter scoped{boxes};
+  menu.askExportFile = [this](const std::string& name) { return std::optional(dir_ / name); };
+  menu.PrepareFor(window->HoldGrid());
+  EXPECT_TRUE(menu.mniNExportData->isVisible());
+  EXPECT_TRUE(menu.mniNGridStyle->isVisible());
+  menu.mniNExportData->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "持仓查询.csv"));
+  EXPECT_EQ(boxes.last().text, "数据导出成功！");
+  menu.PrepareFor(window->FundGrid());
+  EXPECT_FALSE(menu.mniNExportData->isVisible());
+  EXPECT_FALSE(menu.mniNGridStyle->isVisible());
 }
