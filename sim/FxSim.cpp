@@ -13,6 +13,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/PluginLayouts.h"
 #include "tradelink/records/uQuoteRecords.h"
 
 namespace fxsim {
@@ -141,6 +142,7 @@ struct FxSim::Impl {
     const bool catalogued = !fxdesk::RequestLayoutsOf(r.functionNo).empty();
     if (catalogued) {
       fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
+      check = RecheckWithPluginLayouts(r.functionNo, std::move(check));
       r.decoded = std::move(check.Decoded);
       if (!check.Ok) {
         Record(r);

@@ -3,7 +3,9 @@
 // and detail grids from answers by column tag (so moved columns keep their
 // contents), and offers the small row operations the window uses.
 
+#include <QColor>
 #include <QDate>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +26,33 @@ class TRCCommnGrid {
 
   // The designed columns of a grid by its name; empty for an unknown name.
   static std::vector<platform::ui::ColumnSpec> DesignColumns(std::string_view gridName);
+
+  // ---- looks. A grid's style file is "<name without AdvGrid>.ini" in the
+  // folder (style/link of the user folder); a missing file leaves the grid as
+  // designed. With the fee-column flag 0 the fills grid hides its fee column.
+  static std::string GetStyleName(std::string_view gridName);
+  static void LoadTableGridStyle(platform::ui::StringGrid& grid, std::uint8_t feeFlag,
+                                 const std::filesystem::path& folder);
+  static void SaveTableGridStyle(const platform::ui::StringGrid& grid, const std::filesystem::path& folder);
+
+  // ---- the fund grid (4 columns by 7 rows, labels in columns 0 and 2).
+  // flags: the host's four common-field flags ([1] fee row, [2] exchange risk).
+  static void InitFundGridLabels(platform::ui::StringGrid& grid, const std::uint8_t* flags);
+  static void ClearFundGridValues(platform::ui::StringGrid& grid);
+  // Fills the values from a 634101 answer when it is the selected client's
+  // (selectedAccount, the account chosen on the query page); an answer of
+  // another client or without rows changes nothing. False when the fill
+  // stopped midway.
+  static bool FillFundGrid(platform::ui::StringGrid& grid, TBizUnpacker& r, std::string_view selectedAccount);
+  // The risk-rate text of a margin and the equity.
+  static std::string RiskRateText(double margin, double equity);
+
+  // ---- text colours of cells: the fund grid's equity values, the
+  // positions grid's side, profit and hedge columns.
+  static void SetFundGridColors(platform::ui::StringGrid& grid);
+  static void SetHoldGridColors(platform::ui::StringGrid& grid);
+  // 买 maroon, 卖 green, anything else black.
+  static QColor BuySellColor(std::string_view text);
 
   // The five row fillers return false when the fill stopped midway. Rows are replaced from row 1, or appended
   // below the present rows when the grid's tag (`appendTag`) is set; the hint

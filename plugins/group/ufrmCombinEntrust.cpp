@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -155,6 +156,7 @@ void TfrmCombinEntrust::BuildForm() {
   AdvGridQueryFund->setObjectName("AdvGridQueryFund");
   AdvGridQueryFund->setColCount(4);
   AdvGridQueryFund->setRowCount(7);
+  for (int col = 0; col < 4; ++col) AdvGridQueryFund->setColWidth(col, col == 3 ? 160 : col == 2 ? 110 : 96);
   pgcQuery->addTab(AdvGridQueryFund, QString::fromUtf8("资金"));
   AdvGridQueryHold = makeGrid(pgcQuery, "AdvGridQueryHold");
   pgcQuery->addTab(AdvGridQueryHold, QString::fromUtf8("持仓"));
@@ -186,8 +188,43 @@ void TfrmCombinEntrust::BuildForm() {
   tmrCheck->setInterval(50);
   connect(tmrCheck, &QTimer::timeout, this, [this] { tmrCheckTimer(); });
   HeartBeatTimer = new QTimer(this);
+  HeartBeatTimer->setObjectName("HeartBeatTimer");
   HeartBeatTimer->setInterval(150000);
   connect(HeartBeatTimer, &QTimer::timeout, this, [this] { HeartBeatTimerTimer(); });
+  BuildPreEntrustPage();
+  BuildLinkMenu();
+}
+
+void TfrmCombinEntrust::BuildPreEntrustPage() {
+  preEntrust_ = new TPreEntrustPage(tsPreEntrust, AdvGridPreEntrust);
+  preEntrust_->preEntrustFile = [this] { return PreEntrustFile(); };
+  preEntrust_->clientRecords = [this]() -> const std::deque<TAgencyClientRecord>& { return records_; };
+  preEntrust_->checkedClient = [this](std::string_view account) -> const TAgencyClientRecord* {
+    return FindCheckedClient(account);
+  };
+  preEntrust_->combineNo = [this] { return platform::parseInt32(combineNo_).value_or(0); };
+  preEntrust_->showError = [this](const std::string& text) { ShowHostText(0, text); };
+  preEntrust_->showPage = [this] { pgczx->setCurrentWidget(tsPreEntrust); };
+  connect(btnPreEntrust, &QPushButton::clicked, preEntrust_, [this] { preEntrust_->btnPreEntrustClick(); });
+}
+
+void TfrmCombinEntrust::BuildLinkMenu() {
+  linkMenu_ = new TLinkEntrustMenu(this);
+  linkMenu_->switchPage = [this](std::string_view key) { SwitchPageByHotKey(key); };
+  linkMenu_->refreshActivePage = [this] { RefreshActivePage(); };
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { linkMenu_->Popup(nullptr, mapToGlobal(pos)); });
+  for (StringGrid* grid : {AdvGridEntrust, AdvGridEntrustDetail, AdvGridQryEntrust, AdvGridQueryBusin,
+                           AdvGridQueryHold, AdvGridQueryFund, AdvGridPreEntrust}) {
+    connect(grid, &StringGrid::cellRightClicked, this,
+            [this, grid](int, int) { linkMenu_->Popup(grid, QCursor::pos()); });
+  }
+}
+
+std::vector<StringGrid*> TfrmCombinEntrust::StyledGrids() const {
+  return {AdvGridEntrust,    AdvGridEntrustDetail, AdvGridQryEntrust,
+          AdvGridQueryBusin, AdvGridQueryHold,     AdvGridPreEntrust};
 }
 
 void TfrmCombinEntrust::BuildEntryPanel() {
@@ -263,13 +300,7 @@ void TfrmCombinEntrust::FocusFirstEntryControl() {
 }
 
 void TfrmCombinEntrust::InitFundGridLabels() {
-  const std::uint8_t* flags = hostContext_->CommonFieldFlag;
-  const char* left[] = {"资金风险率", "期初权益", "当前权益", "可用资金", "可取资金", "质押金额"};
-  const char* right[] = {"平仓盈亏(盯/浮)", "持仓盈亏(盯/浮)", "总盈亏", "持仓保证金", "挂单冻结"};
-  for (int row = 0; row < 6; ++row) AdvGridQueryFund->setCell(0, row, left[row]);
-  if (flags[2] != 0) AdvGridQueryFund->setCell(0, 6, "交易所风险率");
-  for (int row = 0; row < 5; ++row) AdvGridQueryFund->setCell(2, row, right[row]);
-  if (flags[1] != 0) AdvGridQueryFund->setCell(2, 5, "手续费");
+  TRCCommnGrid::InitFundGridLabels(*AdvGridQueryFund, hostContext_->CommonFieldFlag);
 }
 
 void TfrmCombinEntrust::InitPlugin() {
@@ -293,6 +324,12 @@ void TfrmCombinEntrust::InitPlugin() {
   }
   dtpBillDayDate->setDate(TRCCommnGrid::BillDate(hostContext_->LastDate, QDate::currentDate()));
   InitFundGridLabels();
+  for (StringGrid* grid : StyledGrids())
+    TRCCommnGrid::LoadTableGridStyle(*grid, hostContext_->CommonFieldFlag[0], StyleFolder());
+  TRCCommnGrid::SetFundGridColors(*AdvGridQueryFund);
+  TRCCommnGrid::SetHoldGridColors(*AdvGridQueryHold);
+  std::string bailError;
+  if (!contracts_.LoadBailFile(userFolder_ / "BailInfo.csv", &bailError)) ShowHostText(0, bailError);
   ReloadSettings();
 }
 
@@ -307,6 +344,9 @@ void TfrmCombinEntrust::ShutdownPlugin() {
   threads_.reset();
   if (refresh_) refresh_->Stop();
   refresh_.reset();
+  if (!userFolder_.empty()) {
+    for (StringGrid* grid : StyledGrids()) TRCCommnGrid::SaveTableGridStyle(*grid, StyleFolder());
+  }
   if (checksDone_) {
     TRCCommnGrid::SaveGridWidth(*AdvGridEntrustDetail, userFolder_ / "style" / "link",
                                 pnlEntrustDetail->width());
@@ -314,6 +354,7 @@ void TfrmCombinEntrust::ShutdownPlugin() {
   checked_.clear();
   pending_.clear();
   records_.clear();
+  contracts_.Clear();
 }
 
 void TfrmCombinEntrust::showEvent(QShowEvent* event) {
@@ -466,6 +507,9 @@ bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
   if (grid == "AdvGridEntrust") return filler.FillAgencyEntrustGrid(*AdvGridEntrust, reader);
   if (grid == "AdvGridEntrustDetail")
     return filler.FillAgencyEntrustDetailGrid(*AdvGridEntrustDetail, reader);
+  if (grid == "AdvGridQueryFund")
+    return TRCCommnGrid::FillFundGrid(*AdvGridQueryFund, reader,
+                                      selectedQueryAccount ? selectedQueryAccount() : std::string());
   return false;
 }
 
@@ -612,6 +656,7 @@ void TfrmCombinEntrust::ChecksFinished() {
   pnlEntrust->show();
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();
+  preEntrust_->FillPreEntrustGrid();
   FocusFirstEntryControl();
 }
 

@@ -21,7 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "plugins/group/preorders/uPreEntrustPage.h"
+#include "plugins/group/preorders/uPreEntrustStore.h"
 #include "plugins/group/uAgencyRecords.h"
+#include "plugins/group/uContractCache.h"
+#include "plugins/group/uLinkEntrustMenu.h"
 #include "plugins/group/uPluginInterface.h"
 #include "plugins/group/uPreParePack.h"
 #include "plugins/group/uProcessRecvData.h"
@@ -140,6 +144,25 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   platform::ui::StringGrid* FundGrid() const { return AdvGridQueryFund; }
   QDateEdit* BillDatePicker() const { return dtpBillDayDate; }
 
+  // The contract cache of BailInfo.csv; nullptr for a code it does not hold.
+  const fxdesk::TContractInfo* FindContract(std::string_view code) const { return contracts_.Find(code); }
+  const TContractCache& Contracts() const { return contracts_; }
+  // The account selected on the query page ("" when none); a fund answer of
+  // another client is not shown.
+  std::function<std::string()> selectedQueryAccount;
+  // The grids whose looks are kept in style/link, in the order they are saved.
+  std::vector<platform::ui::StringGrid*> StyledGrids() const;
+  std::filesystem::path StyleFolder() const { return userFolder_ / "style" / "link"; }
+  std::filesystem::path PreEntrustFile() const { return userFolder_ / kPreEntrustFileName; }
+  TPreEntrustPage* PreEntrustPage() const { return preEntrust_; }
+  TLinkEntrustMenu* LinkMenu() const { return linkMenu_; }
+  platform::ui::StringGrid* PreEntrustGrid() const { return AdvGridPreEntrust; }
+  platform::ui::StringGrid* HoldGrid() const { return AdvGridQueryHold; }
+  platform::ui::StringGrid* BusinessGrid() const { return AdvGridQueryBusin; }
+  platform::ui::StringGrid* EntrustGrid() const { return AdvGridEntrust; }
+  QWidget* PreEntrustTab() const { return tsPreEntrust; }
+  QWidget* QueryTab() const { return tsQuery; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -228,6 +251,11 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   QTimer* tmrSys = nullptr;
   QTimer* tmrCheck = nullptr;
   QTimer* HeartBeatTimer = nullptr;
+  TContractCache contracts_;
+  TPreEntrustPage* preEntrust_ = nullptr;
+  TLinkEntrustMenu* linkMenu_ = nullptr;
+  void BuildPreEntrustPage();
+  void BuildLinkMenu();
 };
 
 }  // namespace basketplug

@@ -158,4 +158,8 @@ TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body) {
   return check;
 }
 
+std::vector<std::string> RequestBodyProblems(const TRequestLayout& layout, const TDecodedRequest& decoded) {
+  return Problems(layout, decoded);
+}
+
 }  // namespace fxdesk

@@ -52,4 +52,7 @@ struct TRequestCheck {
 
 TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body);
 
+// What breaks the layout in a decoded body, one line each; empty when it fits.
+std::vector<std::string> RequestBodyProblems(const TRequestLayout& layout, const TDecodedRequest& decoded);
+
 }  // namespace fxdesk

@@ -14,6 +14,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
+#include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -23,31 +24,6 @@
 using namespace basketplug;
 
 namespace {
-
-fxsim::Scenario AgencyScenario() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (auto [account, password, name] :
-       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = password;
-    a.clientName = name;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
-  fxsim::SimAgency g;
-  g.agent = "80001234";
-  g.combineNo = "9";
-  g.combineName = "演示组合";
-  g.clients = {"80001234", "80005678", "80009999"};
-  g.groups = {{"5", "一组", "1"}};
-  g.members = {{"5", "80005678", "2", "1"}, {"5", "80009999", "1", "2"}};
-  s.agencies.push_back(g);
-  return s;
-}
 
 class BasketPlugSim : public fxdesk::testing::TempDirTest {
  protected:
@@ -82,7 +58,7 @@ class BasketPlugSim : public fxdesk::testing::TempDirTest {
     }
   }
 
-  fxsim::FxSim sim{AgencyScenario()};
+  fxsim::FxSim sim{grouptest::AgencyScenario()};
   simtest::Client link;
   platform::ui::ScopedQtDispatcher dispatcher;
   fxdesk::TSessionRecord session{};
@@ -122,6 +98,15 @@ TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
   for (const auto& r : sim.Requests(FN_TOKEN_HEARTBEAT))
     beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token") + "/" + r.ValueOr("client_index"));
   EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/1", "80009999/TK80009999/2"}));
+  // ... and the back end answers them: the plug-in's layout is accepted.
+  auto beatAnswers = [&] {
+    std::vector<int> codes;
+    for (const auto& m : link.recorder->Messages())
+      if (m.functionNo == FN_TOKEN_HEARTBEAT) codes.push_back(m.returnCode);
+    return codes;
+  };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return beatAnswers().size() == 2; }));
+  EXPECT_EQ(beatAnswers(), (std::vector<int>{0, 0}));
 
   // Unloading closes the two client sessions (not the host's).
   window->ShutdownPlugin();

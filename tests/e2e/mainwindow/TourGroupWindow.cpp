@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <cstring>
 
+#include "platform/core/TextCodec.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
 #include "tests/plugins/group/FakeHost.h"
@@ -68,10 +69,50 @@ TEST_F(GuiTour, GroupWindow) {
   window.CheckButton()->click();
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
   Save(panel, "27-02-orders-page.png");
+  // The fund page of the client selected on the query page.
+  window.selectedQueryAccount = [] { return std::string("80005678"); };
+  const std::string fund =
+      Answer(TBizFormat::Biz2,
+             {"fund_account", "pre_rights_balance", "rights_balance", "enable_balance", "fetch_balance",
+              "futu_impawn_balance", "real_drop", "real_drop_float", "hold_profit", "hold_profit_float",
+              "real_hold_balanceA", "frozen_fare", "bail_balance", "exch_bail_balance"},
+             {{"80005678", "500000", "512340.5", "402000", "398000", "0", "1200", "1350", "11140.5", "10800",
+               "2600", "86.4", "107740.5", "98000"}});
+  window.DealAnswer(fund.data(), static_cast<std::int32_t>(fund.size()), basketplug::FN_QUERY_FUND, 0);
   window.Pages()->setCurrentIndex(2);
   Save(panel, "27-03-query-page.png");
   window.Pages()->setCurrentIndex(4);
   Save(panel, "27-04-group-settings.png");
+
+  // Two pre-orders waiting: a group order by base and one for a single client.
+  auto order = [](std::int32_t group, const char* account, const char* code, const char* bs,
+                  const char* lots) {
+    basketplug::TCombineOrderHeader h{};
+    platform::writeFixed(h.FundAccount, account);
+    h.GroupNo = group;
+    h.OrderMode = group ? 1 : 2;
+    platform::writeFixed(h.ExchType, "F3");
+    platform::writeFixed(h.ContractCode, code);
+    platform::writeFixed(h.EntrustBs, bs);
+    platform::writeFixed(h.FuturesDirection, "1");
+    platform::writeFixed(h.Price, "87000");
+    platform::writeFixed(h.Amount, lots);
+    platform::writeFixed(h.HedgeType, "0");
+    return h;
+  };
+  std::vector<basketplug::TCombineOrderHeader> prepared{order(5, "80001234", "cu2601", "1", "2"),
+                                                        order(0, "80005678", "al2601", "2", "3")};
+  window.PreEntrustPage()->prepareGroupOrder = [&]() -> std::optional<basketplug::TCombineOrderHeader> {
+    if (prepared.empty()) return std::nullopt;
+    auto h = prepared.front();
+    prepared.erase(prepared.begin());
+    return h;
+  };
+  window.PreEntrustPage()->btnPreEntrustClick();
+  window.PreEntrustPage()->btnPreEntrustClick();
+  ASSERT_EQ(window.Pages()->currentWidget(), window.PreEntrustTab());
+  ASSERT_EQ(window.PreEntrustGrid()->rowCount(), 3);
+  Save(panel, "27-05-pre-orders.png");
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstring>
 
+#include "platform/core/FileIo.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtDispatcher.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
@@ -209,4 +213,65 @@ TEST_F(GroupWindow, AFolderThatCannotBeMadeStopsTheSetUp) {
   window = std::make_unique<TfrmCombinEntrust>(THostLink{&grouptest::FakeHost::Send, &host}, &session,
                                                &context, dir_);
   EXPECT_THROW(window->InitPlugin(), std::runtime_error);
+}
+
+TEST_F(GroupWindow, SetUpReadsTheContractsAndGridLooksAndShutdownKeepsTheLooks) {
+  const auto user = dir_ / "80001234";
+  std::filesystem::create_directories(user / "style" / "link");
+  ASSERT_TRUE(platform::writeGbkLines(user / "BailInfo.csv", {"F3,cu2601,铜2601,5,10.000,1,500,0.120000"}));
+  {
+    // Looks saved by an earlier run: the fill number moved to the third place, taller rows.
+    platform::ui::StringGrid saved;
+    saved.setObjectName("AdvGridQueryBusin");
+    saved.setColumns(TRCCommnGrid::DesignColumns("AdvGridQueryBusin"));
+    saved.moveColumn(saved.columnByName("RealNo"), 2);
+    saved.setDataRowHeight(23);
+    TRCCommnGrid::SaveTableGridStyle(saved, user / "style" / "link");
+  }
+  context.CommonFieldFlag[0] = 0;  // no fee column in the fills grid
+  Open();
+  ASSERT_NE(window->FindContract("CU2601"), nullptr);
+  EXPECT_DOUBLE_EQ(window->FindContract("cu2601")->futu_price_step, 10.0);
+  platform::ui::StringGrid* fills = window->BusinessGrid();
+  EXPECT_EQ(fills->columnByName("RealNo"), 2);
+  EXPECT_EQ(fills->dataRowHeight(), 23);
+  EXPECT_EQ(fills->colWidth(fills->columnByName("FareFee")), 0);
+
+  window->HoldGrid()->setColWidth(window->HoldGrid()->columnByName("ContractCode"), 91);
+  window->ShutdownPlugin();
+  for (const char* name : {"Entrust", "EntrustDetail", "QryEntrust", "QueryBusin", "QueryHold", "PreEntrust"})
+    EXPECT_TRUE(std::filesystem::exists(user / "style" / "link" / (std::string(name) + ".ini"))) << name;
+  EXPECT_EQ(
+      platform::IniFile(user / "style" / "link" / "QueryHold.ini").readInteger("ContractCode", "Width", 0),
+      91);
+  EXPECT_EQ(window->Contracts().Count(), 0u);
+}
+
+TEST_F(GroupWindow, PopupMenuRefreshesSwitchesPagesAndExportsTheGridItWasOpenedOn) {
+  host.responders[FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) {
+    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
+  };
+  Open();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }));
+  TLinkEntrustMenu& menu = *window->LinkMenu();
+  const std::size_t queries = host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size();
+  menu.mniNF5Fresh->trigger();
+  EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
+  menu.mniNQuery->trigger();
+  EXPECT_EQ(window->Pages()->currentWidget(), window->QueryTab());
+  menu.mniNF5Fresh->trigger();  // nothing to refresh on the query page yet
+  EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
+
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter scoped{boxes};
+  menu.askExportFile = [this](const std::string& name) { return std::optional(dir_ / name); };
+  menu.PrepareFor(window->HoldGrid());
+  EXPECT_TRUE(menu.mniNExportData->isVisible());
+  EXPECT_TRUE(menu.mniNGridStyle->isVisible());
+  menu.mniNExportData->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "持仓查询.csv"));
+  EXPECT_EQ(boxes.last().text, "数据导出成功！");
+  menu.PrepareFor(window->FundGrid());
+  EXPECT_FALSE(menu.mniNExportData->isVisible());
+  EXPECT_FALSE(menu.mniNGridStyle->isVisible());
 }
