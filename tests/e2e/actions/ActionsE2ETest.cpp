@@ -155,9 +155,13 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "F3", "1", "1", price, 1);
   for (double price : {80000, 80010, 80020}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
 
+  const std::size_t queries = sim_->Requests(FN_QUERY_ENTRUSTS).size();
   MenuItem("mniNWithDrawAll")->trigger();
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
+  // The command's own query, then one after the last of the three answers.
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 2; }, 5000));
 
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
@@ -170,6 +174,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
       5000))
       << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
       << CellOf(orders, "Status", 3);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
 }
 
 TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
