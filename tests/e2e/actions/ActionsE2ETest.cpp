@@ -1,5 +1,6 @@
 // The order and position actions of the real main window against fxsim, as a
-// trader drives them: cancel all from the trade menu, amend an order that has
+// trader drives them: cancel all from the trade menu, Down on the last order
+// row for the next page, amend an order that has
 // filled in part, reverse open a position whose close fills in parts, lock a
 // position through the lock window, and quick close three positions while a
 // closing order of one of them is still working. Each time the trade tables
@@ -23,6 +24,7 @@
 #include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
@@ -175,6 +177,26 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
       << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
       << CellOf(orders, "Status", 3);
   EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
+}
+
+TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
+  LogIn();
+  Send("cu2601", "F3", "1", "1", "80000", 1);
+  const int row = WaitForOrderRow(80000, "已报");
+  ASSERT_GT(row, 0);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  // As an answer that filled a whole page leaves it.
+  SetGridHint(orders, "7");
+  orders.setRow(orders.rowCount() - 1);
+  QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
+  QTest::keyClick(orders.view(), Qt::Key_Down);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
+        return !asked.empty() && asked.back().ValueOr("position_str") == "7";
+      },
+      5000));
+  EXPECT_EQ(GridHint(orders), "");
 }
 
 TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
