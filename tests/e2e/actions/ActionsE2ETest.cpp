@@ -1,10 +1,9 @@
 // The order and position actions of the real main window against fxsim, as a
 // trader drives them: cancel all from the trade menu, Down on the last order
-// row for the next page, amend an order that has
-// filled in part, reverse open a position whose close fills in parts, lock a
-// position through the lock window, and quick close three positions while a
-// closing order of one of them is still working. Each time the trade tables
-// show the outcome.
+// row for the next page, amend an order that has filled in part, reverse open
+// a position whose close fills in parts, lock a position through the lock
+// window, and quick close three positions while a closing order of one of
+// them is still working. Each time the trade tables show the outcome.
 
 #include <QAction>
 #include <QCheckBox>
