@@ -521,9 +521,12 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       SimPosition p;
     };
     std::vector<Row> rows;
+    // A contract code narrows the answer to that contract (the lock window's query).
+    const std::string only = r.ValueOr("contract_code");
     if (auto it = world->positions.find(account); it != world->positions.end())
       for (const auto& [key, p] : it->second)
-        rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), p});
+        if (only.empty() || std::get<0>(key) == only)
+          rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), p});
     SimTable t({{"futu_exch_type"},
                 {"futures_account"},
                 {"contract_code"},

@@ -300,6 +300,7 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
 
 TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   LogIn();
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
   Grid("AdvGridQueryHold").setRow(HoldRow("cu2601", "买"));
@@ -311,6 +312,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
     StringGrid& g = *dlg.AdvGrid_LockHold;
     EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2601"; }, 5000));
     EXPECT_EQ(CellOf(g, "BHoldAmount", 1), "5");
+    EXPECT_EQ(g.rowCount(), 2);  // only the contract being locked
     DoubleClickCell(g, 1, "BHoldAmount");
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustKP->text(), "开仓");
