@@ -58,6 +58,13 @@ void DoubleClickCell(StringGrid& grid, int row, const char* column) {
   QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
 }
 
+// A modal dialog's button pressed as a user does; the dialog's result.
+int Press(QDialog& dialog, QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  dialog.hide();
+  return dialog.result();
+}
+
 class ActionsE2E : public MainWindowE2E {
  protected:
   void LogIn() {
@@ -113,6 +120,13 @@ class ActionsE2E : public MainWindowE2E {
                     r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
     }
     return out;
+  }
+
+  // Logged in with a copper buy below the market working: its row.
+  int LogInWithWorkingBuy(int hands) {
+    LogIn();
+    Send("cu2601", "F3", "1", "1", "80000", hands);
+    return WaitForOrderRow(80000, "已报");
   }
 
   // Waits until fxsim has received n orders from the given request on.
@@ -179,10 +193,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
 }
 
 TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
-  LogIn();
-  Send("cu2601", "F3", "1", "1", "80000", 1);
-  const int row = WaitForOrderRow(80000, "已报");
-  ASSERT_GT(row, 0);
+  ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
   // As an answer that filled a whole page leaves it.
   SetGridHint(orders, "7");
@@ -199,9 +210,7 @@ TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
 }
 
 TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
-  LogIn();
-  Send("cu2601", "F3", "1", "1", "80000", 3);
-  const int row = WaitForOrderRow(80000, "已报");
+  const int row = LogInWithWorkingBuy(3);
   ASSERT_GT(row, 0);
   StringGrid& orders = Grid("AdvGridEntrust");
   const std::string no = CellOf(orders, "EntrustNo", row);
@@ -219,9 +228,7 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
     fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
     dlg.edtEntrustPrice->setText("80010");
-    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
-    dlg.hide();
-    return dlg.result();
+    return Press(dlg, dlg.btnOK);
   });
   orders.setRow(RowWhere(orders, {{"EntrustNo", no}}));
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
@@ -260,9 +267,7 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
     price = dlg.edtEntrustPrice->text().toStdString();  // the bid from the contract check
-    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
-    dlg.hide();
-    return dlg.result();
+    return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
@@ -319,9 +324,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
     // The contract check brings the bid.
     EXPECT_TRUE(fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000));
-    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
-    dlg.hide();
-    return dlg.result();
+    return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   QTest::mouseClick(form_->Actions()->btnLockHold, Qt::LeftButton);
@@ -364,9 +367,7 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
       rows.push_back(dlg.Cell("EntrustCode", row) + "|" + dlg.Cell("EntrustAmount", row));
     QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
     status = dlg.lblStatus->text().toStdString();
-    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // close
-    dlg.hide();
-    return dlg.result();
+    return Press(dlg, dlg.btnYes);  // close
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   MenuItem("NmniQuickDrop")->trigger();
