@@ -1,9 +1,11 @@
 #include "mainwindow/uWireViews.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/actions/uTradeGridKeys.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -149,6 +152,23 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
 
   // The follow-ups are checked on the system timer's beat.
   form.Shell().Hooks().CheckFollowUps = [&actions] { actions.CheckFollowUpTimeouts(); };
+
+  // The lock window's grid takes the positions answers while it is open.
+  actions.registerLockHoldGrid = [&tables](StringGrid* grid) {
+    tables.RegisterGrid(TTradeGrid::AdvGrid_LockHold, grid);
+  };
+  // "反向开仓" and "锁仓" beside the positions page's options.
+  QWidget* holdStrip = tables.chkQryHoldByAction()->parentWidget();
+  actions.CreateHoldButtons(holdStrip);
+  auto* holdStripLayout = dynamic_cast<platform::ui::AlignLayout*>(holdStrip->layout());
+  holdStripLayout->addWidget(actions.btnDropOpen, Align::Left, 80);
+  holdStripLayout->addWidget(actions.btnLockHold, Align::Left, 80);
+  // Down and Page Down on the last row of a trade grid ask its next page.
+  auto* pagingKeys =
+      new TTradeGridKeys([&tables](StringGrid& grid) { tables.RequestNextPage(grid); }, &wired);
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryBusinF", "AdvGridQueryEntrust", "AdvGridQueryBusin",
+                           "AdvGridQueryHold", "AdvGridQueryCurrent"})
+    pagingKeys->Watch(tables.Grid(name));
 }
 
 void WireAccountPages(TfrmMain& form) {

@@ -17,7 +17,9 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool acceptsKey(int key, const QString& text, bool point) {
+}  // namespace
+
+bool TicketAcceptsKey(int key, const QString& text, bool point) {
   if (key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
       key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Delete || key == Qt::Key_Home ||
       key == Qt::Key_End || key == Qt::Key_Escape)
@@ -28,7 +30,10 @@ bool acceptsKey(int key, const QString& text, bool point) {
   return true;
 }
 
-}  // namespace
+std::string PriceOnExit(std::string_view priceFormat, const std::string& price) {
+  if (priceFormat.empty() || price.empty()) return price;
+  return FormatPrice(priceFormat, ReadNumber(price).value_or(0));
+}
 
 TOrderTicket::TOrderTicket(const QString& title, const Captions& captions, QWidget* parent)
     : QDialog(parent) {
@@ -103,8 +108,7 @@ void TOrderTicket::btnOKClick() {
 
 void TOrderTicket::edtEntrustPriceExit() {
   const std::string price = PriceText();
-  if (FPriceFormat.empty() || price.empty()) return;
-  edtEntrustPrice->setText(q(FormatPrice(FPriceFormat, ReadNumber(price).value_or(0))));
+  if (!FPriceFormat.empty() && !price.empty()) edtEntrustPrice->setText(q(PriceOnExit(FPriceFormat, price)));
 }
 
 bool TOrderTicket::eventFilter(QObject* watched, QEvent* event) {
@@ -114,7 +118,7 @@ bool TOrderTicket::eventFilter(QObject* watched, QEvent* event) {
       btnOK->setFocus();
       return true;
     }
-    if (!acceptsKey(key->key(), key->text(), watched == edtEntrustPrice)) return true;
+    if (!TicketAcceptsKey(key->key(), key->text(), watched == edtEntrustPrice)) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

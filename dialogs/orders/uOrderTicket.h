@@ -17,6 +17,14 @@ class QLabel;
 
 namespace fxdesk {
 
+// The keys a price (point: "." too) or hands box of an order dialog takes:
+// digits, Backspace, Enter and the editing keys; any other character is
+// dropped.
+bool TicketAcceptsKey(int key, const QString& text, bool point);
+// A price box left: the trimmed price in the contract's format (0 when it is
+// not a number); unchanged when the format or the price is empty.
+std::string PriceOnExit(std::string_view priceFormat, const std::string& price);
+
 class TOrderTicket : public QDialog, public IEntryDialog {
  public:
   struct Captions {

@@ -1,11 +1,16 @@
 #include "dialogs/orders/ufrmLockHold.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/uOrderTicket.h"
+#include "dialogs/orders/uSmartPrice.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
@@ -46,6 +51,13 @@ TfrmLockHold::TfrmLockHold(Host host, QWidget* parent) : QDialog(parent), host_(
     (*edits[i])->setGeometry(8 + i * 84, 148, 80, 24);
     (*edits[i])->setReadOnly(i != 3);
   }
+  // The price box shares its place with its up-down.
+  edtEntrustPrice->setGeometry(260, 148, 64, 24);
+  udEntrustPrice = new TUpDown(this);
+  udEntrustPrice->setGeometry(324, 148, 16, 24);
+  connect(udEntrustPrice, &TUpDown::Clicked, this, [this](bool up) { udEntrustPriceClick(up); });
+  edtEntrustPrice->installEventFilter(this);
+  connect(edtEntrustPrice, &QLineEdit::editingFinished, this, [this] { edtEntrustPriceExit(); });
   chkHedge = new QCheckBox(QStringLiteral("套保"), this);
   chkHedge->setGeometry(430, 128, 70, 18);
   chkHedge->setEnabled(false);
@@ -97,6 +109,48 @@ void TfrmLockHold::SetSide(bool buy) {
 }
 
 void TfrmLockHold::SetPriceText(std::string_view text) { edtEntrustPrice->setText(q(text)); }
+
+void TfrmLockHold::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
+
+void TfrmLockHold::udEntrustPriceClick(bool up) {
+  const TStepResult r = StepPrice(s(edtEntrustPrice), udEntrustPrice->Tag, up);
+  if (r.invalid) {
+    platform::ui::messageBox(this, "委托价格输入非法！", "错误信息", platform::ui::MsgIcon::Error);
+    edtEntrustPrice->setFocus();
+    return;
+  }
+  edtEntrustPrice->setText(q(r.text));
+  edtEntrustPriceExit();
+  edtEntrustPrice->setFocus();
+}
+
+void TfrmLockHold::edtEntrustPriceExit() {
+  const std::string price = s(edtEntrustPrice);
+  if (!FPriceFormat.empty() && !price.empty()) edtEntrustPrice->setText(q(PriceOnExit(FPriceFormat, price)));
+}
+
+bool TfrmLockHold::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtEntrustPrice && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Right:
+        udEntrustPriceClick(true);
+        return true;
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+        udEntrustPriceClick(false);
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        btnOK->setFocus();
+        return true;
+      default:
+        if (!TicketAcceptsKey(key->key(), key->text(), true)) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TfrmLockHold::AdvGrid_LockHoldDblClickCell(int row, int col) {
   auto* g = AdvGrid_LockHold;

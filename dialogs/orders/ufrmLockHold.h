@@ -21,6 +21,8 @@ class StringGrid;
 
 namespace fxdesk {
 
+class TUpDown;
+
 class TfrmLockHold : public QDialog, public IEntryDialog {
  public:
   struct Host {
@@ -34,6 +36,8 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   QLineEdit* edtEntrustBS = nullptr;
   QLineEdit* edtEntrustKP = nullptr;
   QLineEdit* edtEntrustPrice = nullptr;
+  // Its Tag: the contract's price step in thousandths.
+  TUpDown* udEntrustPrice = nullptr;
   QLineEdit* edtEntrustAmount = nullptr;
   QCheckBox* chkHedge = nullptr;
   QCheckBox* chkFilterHedge = nullptr;
@@ -58,6 +62,10 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   bool CheckInput();
   void SetSide(bool buy);
   void RunQueries();
+  // The price up-down (also Up/Right and Down/Left in the price box).
+  void udEntrustPriceClick(bool up);
+  // Leaving the price box: the price in the contract's format.
+  void edtEntrustPriceExit();
 
   // IEntryDialog
   bool IsShowing() const override { return isVisible(); }
@@ -67,16 +75,16 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
     FUpLimit = upper;
     FDownLimit = lower;
   }
-  void SetPriceStepTag(int tag) override { priceStepTag_ = tag; }
+  void SetPriceStepTag(int tag) override;
   void SetExchangeHint(std::string_view exchType) override { FExchType = std::string(exchType); }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Host host_;
   int sideTag_ = 0;
-  int priceStepTag_ = 0;
 };
 
 }  // namespace fxdesk

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -353,9 +354,14 @@ void TOrderActions::LockHold() {
   lockHold_ = std::make_unique<TfrmLockHold>(std::move(host), dialogParent_);
   struct Release {
     std::unique_ptr<TfrmLockHold>& p;
-    ~Release() { p.reset(); }
-  } release{lockHold_};
+    std::function<void(platform::ui::StringGrid*)>& registerGrid;
+    ~Release() {
+      if (registerGrid) registerGrid(nullptr);
+      p.reset();
+    }
+  } release{lockHold_, registerLockHoldGrid};
   TfrmLockHold& dlg = *lockHold_;
+  if (registerLockHoldGrid) registerLockHoldGrid(dlg.AdvGrid_LockHold);
   dlg.edtEntrustCode->setText(q(code));
   dlg.FContractCode = code;
   dlg.FExchType = main_.GetContractExchType(code);
@@ -378,6 +384,15 @@ void TOrderActions::LockHold() {
   if (!BuildSplitOrders(first, dlg.FExchType, today, dlg.FUpLimit, dlg.FDownLimit, orders)) return;
   main_.WriteLog(lkEntrust, Stamp() + "即将进行锁仓操作");
   for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
+}
+
+void TOrderActions::CreateHoldButtons(QWidget* parent) {
+  btnDropOpen = new QPushButton(QStringLiteral("反向开仓"), parent);
+  btnDropOpen->setObjectName(QStringLiteral("btnDropOpen"));
+  btnLockHold = new QPushButton(QStringLiteral("锁仓"), parent);
+  btnLockHold->setObjectName(QStringLiteral("btnLockHold"));
+  connect(btnDropOpen, &QPushButton::clicked, this, [this] { btnDropOpenClick(); });
+  connect(btnLockHold, &QPushButton::clicked, this, [this] { btnLockHoldClick(); });
 }
 
 void TOrderActions::AdvGridQueryHoldDblClickCell(const THoldRowValues& row, std::string_view column) {

@@ -21,8 +21,13 @@
 #include "dialogs/orders/ufrmDropHodlQuick.h"
 #include "tradelink/records/uEntrustRecord.h"
 
+class QPushButton;
 class QTimer;
 class QWidget;
+
+namespace platform::ui {
+class StringGrid;
+}
 
 namespace fxdesk {
 
@@ -120,6 +125,14 @@ class TOrderActions : public QObject {
   void mniNLockHoldClick();
   void btnLockHoldClick() { mniNLockHoldClick(); }
   void LockHold();
+  // The positions page's buttons "反向开仓" and "锁仓", made on parent and
+  // connected to their handlers; the caller places them.
+  QPushButton* btnDropOpen = nullptr;
+  QPushButton* btnLockHold = nullptr;
+  void CreateHoldButtons(QWidget* parent);
+  // Called with the lock window's grid once the window exists and with null
+  // before it goes, so that the positions answers reach it meanwhile.
+  std::function<void(platform::ui::StringGrid*)> registerLockHoldGrid;
 
   // A double click on a positions grid (AdvGridQueryHold and the one beside
   // the orders): the entry is set to close the position.

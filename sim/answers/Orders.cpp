@@ -237,6 +237,12 @@ std::int32_t Closable(const OrderWorld& w, const std::string& account, const std
 
 bool Working(const SimOrder& o) { return o.status == '2' || o.status == '7'; }
 
+// The account's main trading code on an exchange, as the trading-codes query
+// lists it ("TC" + exchange + the account's last six characters).
+std::string SimTradingCode(const std::string& account, const std::string& exchange) {
+  return "TC" + exchange + account.substr(account.size() > 6 ? account.size() - 6 : 0);
+}
+
 double Margin(const Scenario& s, const OrderWorld& w, const std::string& account, QuoteGenerator& q) {
   double margin = 0;
   auto a = w.positions.find(account);
@@ -458,7 +464,12 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     const std::string contract = r.ValueOr("contract_code");
     const int direction = std::atoi(r.ValueOr("withdraw_direction", "0").c_str());
     const int side = std::atoi(r.ValueOr("withdraw_bs", "0").c_str());
-    SimTable t({{"entrust_no", 'I'}, {"entrust_status"}});
+    SimTable t({{"entrust_no", 'I'},
+                {"entrust_status"},
+                {"entrust_bs"},
+                {"futures_direction"},
+                {"withdraw_num", 'I'},
+                {"futures_account"}});
     for (auto& [no, o] : world->orders) {
       if (o.account != account || !Working(o)) continue;
       if (!exchange.empty() && o.exchange != exchange) continue;
@@ -468,7 +479,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (side != 0 && o.bs != std::to_string(side)) continue;
       o.cancelPending = true;
       o.status = o.filled > 0 ? '4' : '3';
-      t.AddRow({o.no, std::string(1, o.status)});
+      t.AddRow({o.no, std::string(1, o.status), o.bs, o.direction, o.amount - o.filled, o.futuresAccount});
     }
     a.Ok(t.Pack(TBizFormat::Biz2));
   });
@@ -510,9 +521,12 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       SimPosition p;
     };
     std::vector<Row> rows;
+    // A contract code narrows the answer to that contract (the lock window's query).
+    const std::string only = r.ValueOr("contract_code");
     if (auto it = world->positions.find(account); it != world->positions.end())
       for (const auto& [key, p] : it->second)
-        rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), p});
+        if (only.empty() || std::get<0>(key) == only)
+          rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), p});
     SimTable t({{"futu_exch_type"},
                 {"futures_account"},
                 {"contract_code"},
@@ -543,19 +557,21 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       const std::int32_t mult = c ? c->multiplier : 1;
       const double sign = row.side == "1" ? 1.0 : -1.0;
       const double floating = sign * (last * mult * row.p.amount - row.p.todayValue);
+      // The hands that working closing orders claim are not available.
+      const std::int32_t closable = Closable(*world, account, row.contract, row.side, row.hedge);
       t.AddRow({c ? c->exchange : "",
-                "",
+                c ? SimTradingCode(account, c->exchange) : "",
                 row.contract,
                 c ? c->name : "",
                 row.side,
                 "0",
                 0,
-                row.p.amount,
+                closable,
                 row.p.amount,
                 floating,
                 floating,
                 0.0,
-                row.p.todayAmount,
+                std::min(row.p.todayAmount, closable),
                 row.p.averagePrice,
                 last,
                 row.hedge,
@@ -677,6 +693,35 @@ void RegisterSimFillQueries(FxSim& sim) {
   });
   sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_CODE,
                  [answer](const SimRequest& r, SimAnswer& a) { answer(r, a, 3); });
+}
+
+int FillSimOrder(FxSim& sim, int entrustNo, int hands) {
+  auto w = WorldOf(sim);
+  if (!w) return 0;
+  std::vector<PendingPush> pushes;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    auto it = w->orders.find(entrustNo);
+    if (it == w->orders.end() || !Working(it->second)) return 0;
+    SimOrder& o = it->second;
+    const SimContract* c = sim.GetScenario().FindContract(o.contract);
+    if (!c) return 0;
+    if (!o.reported) {
+      o.reported = true;
+      pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
+    }
+    const std::int32_t n = std::min(hands, o.amount - o.filled);
+    if (n > 0) {
+      const double price = o.price > 0 ? o.price : c->preSettlement;
+      o.filled += n;
+      o.status = o.filled == o.amount ? '8' : '7';
+      Book(*w, *c, o, price, n);
+      w->fills.push_back({o.account, std::string("B").append(std::to_string(w->nextFill)), o.contract, o.bs,
+                          o.direction, o.no, price, n, 93001});
+      pushes.push_back({o.session, fxdesk::FN_BUSINESS_REPORT, FillReport(o, w->nextFill++, price, n)});
+    }
+  }
+  return Send(sim, pushes);
 }
 
 }  // namespace fxsim

@@ -65,4 +65,9 @@ class SimExchangeClock {
   std::thread thread_;
 };
 
+// Fills up to `hands` of one working order at its own price (the previous
+// settlement for a market order), whatever the quotes: an order filled in
+// part. The number of reports sent.
+int FillSimOrder(FxSim& sim, int entrustNo, int hands);
+
 }  // namespace fxsim

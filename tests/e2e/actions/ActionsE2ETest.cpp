@@ -1,0 +1,414 @@
+// The order and position actions of the real main window against fxsim, as a
+// trader drives them: cancel all from the trade menu, Down on the last order
+// row for the next page, amend an order that has filled in part, reverse open
+// a position whose close fills in parts, lock a position through the lock
+// window, and quick close three positions while a closing order of one of
+// them is still working. Each time the trade tables show the outcome.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <cstdio>
+#include <map>
+
+#include "dialogs/orders/ufrmDropHodlQuick.h"
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
+#include "dialogs/orders/ufrmModiPrice.h"
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
+#include "mainwindow/actions/uOrderActions.h"
+#include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+// The first data row whose cells hold the given texts; -1 when none.
+int RowWhere(const StringGrid& g, const std::map<std::string, std::string>& cells) {
+  for (int row = g.fixedRows(); row < g.rowCount(); ++row) {
+    bool all = true;
+    for (const auto& [column, text] : cells) all = all && CellOf(g, column.c_str(), row) == text;
+    if (all) return row;
+  }
+  return -1;
+}
+
+QPoint CellCenter(const StringGrid& grid, int row, int col) {
+  QAbstractItemModel* model = grid.view()->model();
+  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+}
+
+void DoubleClickCell(StringGrid& grid, int row, const char* column) {
+  const QPoint at = CellCenter(grid, row, grid.columnByName(column));
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A modal dialog's button pressed as a user does; the dialog's result.
+int Press(QDialog& dialog, QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  dialog.hide();
+  return dialog.result();
+}
+
+class ActionsE2E : public MainWindowE2E {
+ protected:
+  void LogIn() {
+    boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // every question answered Yes
+    LogInToMainWindow(true);
+  }
+  TTradeTables& Tables() { return form_->Tables(); }
+  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+  QAction* MenuItem(const char* name) {
+    return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
+  }
+
+  // An order of the demo account as the entry panel sends it.
+  void Send(const char* code, const char* exch, const char* bs, const char* direction, const char* price,
+            int hands) {
+    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
+    platform::writeFixed(r.contract_code, code);
+    platform::writeFixed(r.futu_exch_type, exch);
+    platform::writeFixed(r.futures_account, std::string("TC") + exch + "001234");
+    platform::writeFixed(r.entrust_bs, bs);
+    platform::writeFixed(r.futures_direction, direction);
+    platform::writeFixed(r.futu_entrust_price, price);
+    r.futu_entrust_prop = std::string_view(price) == "0" ? 1 : 0;
+    form_->Core().Trade()->SendEntrust(r);
+  }
+  // Waits until the orders grid lists an order of that price and status.
+  int WaitForOrderRow(double price, const char* status) {
+    StringGrid& orders = Grid("AdvGridEntrust");
+    int found = -1;
+    fxtest::waitUntil(
+        [&] {
+          fxsim::MatchSimOrders(*sim_);  // reports the new order
+          for (int row = 1; row < orders.rowCount() && found < 0; ++row)
+            if (std::atof(CellOf(orders, "EntrustPrice", row).c_str()) == price &&
+                CellOf(orders, "Status", row) == status)
+              found = row;
+          return found > 0;
+        },
+        5000);
+    return found;
+  }
+
+  // The orders fxdesk sent from the given request on, "code|bs|direction|price|hands"
+  // (the price as a plain number).
+  std::vector<std::string> SentOrders(std::size_t from = 0) const {
+    std::vector<std::string> out;
+    const auto sent = sim_->Requests(FN_SEND_ENTRUST);
+    for (std::size_t i = from; i < sent.size(); ++i) {
+      const auto& r = sent[i];
+      char price[32];
+      std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
+      out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
+                    r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
+    }
+    return out;
+  }
+
+  // Logged in with a copper buy below the market working: its row.
+  int LogInWithWorkingBuy(int hands) {
+    LogIn();
+    Send("cu2601", "F3", "1", "1", "80000", hands);
+    return WaitForOrderRow(80000, "已报");
+  }
+
+  // Waits until fxsim has received n orders from the given request on.
+  bool WaitForSent(std::size_t from, std::size_t n) {
+    return fxtest::waitUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= from + n; }, 5000);
+  }
+
+  // The positions page, refreshed until the wanted rows show.
+  bool WaitForHolds(const std::function<bool(StringGrid&)>& ready) {
+    Tables().SetActivePage(tpQueryHold);
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    return fxtest::waitUntil(
+        [&] {
+          fxsim::MatchSimOrders(*sim_);
+          fxsim::ConfirmSimCancels(*sim_);
+          if (ready(holds)) return true;
+          QTest::qWait(150);  // the refresh refuses a second query within 100 ms
+          Tables().mnuFlashClick(false);
+          return false;
+        },
+        8000);
+  }
+  int HoldRow(const char* code, const char* side) {
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    for (int row = 1; row < holds.rowCount(); ++row)
+      if (CellOf(holds, "ContractCode", row) == code &&
+          CellOf(holds, "EntrustBS", row).find(side) != std::string::npos)
+        return row;
+    return -1;
+  }
+  bool NoHoldOf(const char* code) {
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    for (int row = 1; row < holds.rowCount(); ++row)
+      if (CellOf(holds, "ContractCode", row) == code) return false;
+    return true;
+  }
+};
+
+TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
+  LogIn();
+  for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "F3", "1", "1", price, 1);
+  for (double price : {80000, 80010, 80020}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
+
+  const std::size_t queries = sim_->Requests(FN_QUERY_ENTRUSTS).size();
+  MenuItem("mniNWithDrawAll")->trigger();
+  EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
+  // The command's own query, then one after the last of the three answers.
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 2; }, 5000));
+
+  StringGrid& orders = Grid("AdvGridEntrust");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        for (int row = 1; row < orders.rowCount(); ++row)
+          if (CellOf(orders, "Status", row) != "已撤") return false;
+        return orders.rowCount() == 4;
+      },
+      5000))
+      << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
+      << CellOf(orders, "Status", 3);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
+}
+
+TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
+  ASSERT_GT(LogInWithWorkingBuy(1), 0);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  // As an answer that filled a whole page leaves it.
+  SetGridHint(orders, "7");
+  orders.setRow(orders.rowCount() - 1);
+  QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
+  QTest::keyClick(orders.view(), Qt::Key_Down);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
+        return !asked.empty() && asked.back().ValueOr("position_str") == "7";
+      },
+      5000));
+  EXPECT_EQ(GridHint(orders), "");
+}
+
+TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
+  const int row = LogInWithWorkingBuy(3);
+  ASSERT_GT(row, 0);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  const std::string no = CellOf(orders, "EntrustNo", row);
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, std::stoi(no), 1), 0);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return CellOf(orders, "RealAmount", RowWhere(orders, {{"EntrustNo", no}})) == "1";
+      },
+      5000));
+
+  // "撤单改价": the dialog waits for the contract check, then takes the new price.
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmModiPrice&>(d);
+    dlg.show();
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
+    fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
+    dlg.edtEntrustPrice->setText("80010");
+    return Press(dlg, dlg.btnOK);
+  });
+  orders.setRow(RowWhere(orders, {{"EntrustNo", no}}));
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
+  EXPECT_EQ(sim_->Requests(FN_WITHDRAW_ENTRUST)[0].ValueOr("entrust_no"), no);
+
+  // The exchange cancels the rest; the amended order goes for the 2 hands left.
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  const int amended = WaitForOrderRow(80010, "已报");
+  ASSERT_GT(amended, 0) << ::testing::PrintToString(SentOrders(before));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2601|1|1|80010|2"}));
+  EXPECT_EQ(CellOf(orders, "EntrustAmount", amended), "2");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return CellOf(orders, "Status", RowWhere(orders, {{"EntrustNo", no}})) == "部撤";
+      },
+      5000))
+      << CellOf(orders, "Status", RowWhere(orders, {{"EntrustNo", no}}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
+  fxsim::SetSimFillChunk(*sim_, 2);
+  LogIn();
+  ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  holds.setRow(HoldRow("cu2601", "买"));
+
+  std::string price;
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmHoldDone&>(d);
+    dlg.show();
+    EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
+    price = dlg.edtEntrustPrice->text().toStdString();  // the bid from the contract check
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  ASSERT_NE(price, "0");
+  // F3 with every hand opened today: one close-today sell of 5.
+  ASSERT_TRUE(WaitForSent(before, 1));
+  ASSERT_EQ(SentOrders(before).size(), 1u);
+  EXPECT_EQ(SentOrders(before)[0].substr(0, 11), "cu2601|2|4|");
+
+  // The answer ties the follow-up to the closing order; the close then fills
+  // 2, 2 and 1 hands and each fill opens as many on the other side.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto& list = form_->Lists().FFollowUpList;
+        return list.size() == 1 && list.front()->awaited_no > 0;
+      },
+      5000));
+  EXPECT_TRUE(WaitForHolds([&](StringGrid& g) {
+    const int s = HoldRow("cu2601", "卖");
+    return s > 0 && CellOf(g, "TotalHold", s) == "5" && HoldRow("cu2601", "买") < 0;
+  })) << holds.rowCount();
+  auto opened = SentOrders(before + 1);
+  std::sort(opened.begin(), opened.end());
+  ASSERT_EQ(opened.size(), 3u);
+  std::vector<std::string> hands;
+  for (const auto& o : opened) {
+    EXPECT_EQ(o.substr(0, 11), "cu2601|2|1|") << o;
+    hands.push_back(o.substr(o.rfind('|') + 1));
+  }
+  std::sort(hands.begin(), hands.end());
+  EXPECT_EQ(hands, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
+  LogIn();
+  ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
+  Grid("AdvGridQueryHold").setRow(HoldRow("cu2601", "买"));
+
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmLockHold&>(d);
+    dlg.show();
+    // The positions answer fills the window's grid.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2601"; }, 5000));
+    EXPECT_EQ(CellOf(g, "BHoldAmount", 1), "5");
+    EXPECT_EQ(g.rowCount(), 2);  // only the contract being locked
+    DoubleClickCell(g, 1, "BHoldAmount");
+    EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
+    EXPECT_EQ(dlg.edtEntrustKP->text(), "开仓");
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
+    // The contract check brings the bid.
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000));
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  QTest::mouseClick(form_->Actions()->btnLockHold, Qt::LeftButton);
+  ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
+  // The window is gone: the positions answers reach the page again.
+  EXPECT_EQ(Tables().Grid(TTradeGrid::AdvGrid_LockHold), nullptr);
+  ASSERT_TRUE(WaitForSent(before, 1));
+  ASSERT_EQ(SentOrders(before).size(), 1u);
+  EXPECT_EQ(SentOrders(before)[0].substr(0, 11), "cu2601|2|1|");
+  EXPECT_EQ(SentOrders(before)[0].substr(SentOrders(before)[0].rfind('|')), "|5");
+
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  EXPECT_TRUE(WaitForHolds([&](StringGrid& g) {
+    const int l = HoldRow("cu2601", "买");
+    const int s = HoldRow("cu2601", "卖");
+    return l > 0 && s > 0 && CellOf(g, "TotalHold", l) == "5" && CellOf(g, "TotalHold", s) == "5";
+  })) << holds.rowCount();
+}
+
+TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
+  fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 1, 5600);
+  LogIn();
+  // A closing sell far above the market holds one of the copper hands.
+  Send("cu2601", "F3", "2", "2", "95000", 1);
+  const int working = WaitForOrderRow(95000, "已报");
+  ASSERT_GT(working, 0);
+  const std::string workingNo = CellOf(Grid("AdvGridEntrust"), "EntrustNo", working);
+  // Cancel first: the setting and the entry's box.
+  form_->Operator().QuickDropEnableDrw = 1;
+  form_->Entry()->chkCancelBeforEntrust->setChecked(true);
+
+  std::string status;
+  std::vector<std::string> rows;
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TFrmDropHoldQuick&>(d);
+    dlg.show();
+    for (int row = 1; row <= dlg.DataRows(); ++row)
+      rows.push_back(dlg.Cell("EntrustCode", row) + "|" + dlg.Cell("EntrustAmount", row));
+    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
+    status = dlg.lblStatus->text().toStdString();
+    return Press(dlg, dlg.btnYes);  // close
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
+  std::sort(rows.begin(), rows.end());
+  // The working close holds one copper hand: the window closes the other two.
+  EXPECT_EQ(rows, (std::vector<std::string>{"SR601|1", "cu2601|2", "m2601|2"}));
+  EXPECT_EQ(status, "一键平仓完成!");
+  // One cancel by contract for each listed contract.
+  std::vector<std::string> cancelled;
+  for (const auto& r : sim_->Requests(FN_WITHDRAW_BY_CONTRACT))
+    cancelled.push_back(r.ValueOr("contract_code"));
+  std::sort(cancelled.begin(), cancelled.end());
+  EXPECT_EQ(cancelled, (std::vector<std::string>{"SR601", "cu2601", "m2601"}));
+
+  // The cancel confirmed, the follow-up closes the copper hand it freed.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return SentOrders(before).size() == 4;
+      },
+      5000))
+      << SentOrders(before).size();
+  // Copper closes today at the down limit (the market price on F3), the others
+  // at the market; the freed hand closes as the cancelled order did.
+  auto sent = SentOrders(before);
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (std::vector<std::string>{"SR601|2|2|0|1", "cu2601|2|2|78300|1", "cu2601|2|4|78300|2",
+                                            "m2601|1|2|0|2"}));
+  EXPECT_TRUE(WaitForHolds([&](StringGrid&) {
+    return NoHoldOf("cu2601") && NoHoldOf("m2601") && NoHoldOf("SR601");
+  })) << CellOf(Grid("AdvGridQueryHold"), "ContractCode", 1)
+      << CellOf(Grid("AdvGridQueryHold"), "TotalHold", 1);
+  Tables().SetActivePage(tpEntrust);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return CellOf(orders, "Status", RowWhere(orders, {{"EntrustNo", workingNo}})) == "已撤";
+      },
+      5000));
+}
+
+}  // namespace
+}  // namespace fxdesk
