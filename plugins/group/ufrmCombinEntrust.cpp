@@ -666,6 +666,7 @@ void TfrmCombinEntrust::ResizeToParent() {
 }
 
 void TfrmCombinEntrust::RefreshActivePage() {
+  if (shutDown_) return;  // a refresh still queued while the threads stop
   if (!checksDone_) return;
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
 }
