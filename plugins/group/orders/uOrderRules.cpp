@@ -9,6 +9,7 @@
 #include "platform/core/TickClock.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/uSDK.h"
+#include "tradelink/reports/uReportThreads.h"
 
 namespace basketplug {
 
@@ -18,22 +19,11 @@ std::int32_t wholeNumber(std::string_view text) {
   return platform::parseInt32(platform::trimBlanks(text)).value_or(0);
 }
 
-std::string fixedText(const char* field, std::size_t width) {
-  return platform::trimBlanks(platform::readFixed(field, width));
-}
-template <std::size_t N>
-std::string fixedText(const char (&field)[N]) {
-  return fixedText(field, N);
-}
-
 }  // namespace
 
 std::string PlainNumber(double value) {
-  char buf[64];
-  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-  else
-    std::snprintf(buf, sizeof buf, "%g", value);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
   return buf;
 }
 
@@ -84,35 +74,15 @@ TCloseFromPosition CloseFromPosition(const platform::ui::StringGrid& hold, int c
   return out;
 }
 
+// The host's report texts, without its time stamp (the order-log line adds
+// its own).
 std::string OrderReportText(const TEntrustReportRecord& r) {
-  const std::string head = "委托号：[" + std::to_string(r.entrust_no) + "] ";
-  const std::string local = fixedText(r.futu_report_no);
-  switch (r.entrust_status) {
-    case '2':
-      return head + "下单成功：[本地单号：" + local + "]";
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-      return head + "撤单成功：[撤单数量：" + std::to_string(r.cacel_amount) + "][本地单号:" + local + "]";
-    case 'D':
-      return head + "撤单废单：[本地单号：" + local + "]";
-    case '9':
-      return head + "下单废单：[本地单号：" + local + "]";
-    default:
-      return {};
-  }
+  return fxdesk::TRealBackProcessThread::OrderReportText(r, "");
 }
 
 std::string FillReportText(const TBusinessReportRecord& r) {
   if (r.entrust_status != '7' && r.entrust_status != '8') return {};
-  char price[64];
-  std::snprintf(price, sizeof price, "%.3f", r.business_price);
-  return "委托号：[" + std::to_string(r.entrust_no) + "] 回报[ 资金帐号：" + std::to_string(r.fund_account) +
-         "," + fixedText(r.contract_code) + "," + fixedText(r.bs_name) + "," + fixedText(r.direction_name) +
-         "," + " 成交价格：" + price + "," + " 数量：" + PlainNumber(r.business_amount) + "," +
-         " 本地单号：" + fixedText(r.futu_report_no) + "," + fixedText(r.hedge_name) + "," + " 成交编号：" +
-         fixedText(r.futu_business_no) + "]";
+  return fxdesk::TRealBackProcessThread::FillReportText(r, "");
 }
 
 int ReportLogLevel(char entrustStatus) { return entrustStatus == '9' || entrustStatus == 'D' ? -1 : 1; }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
@@ -28,11 +29,11 @@ namespace {
 
 constexpr const char* kCancelTitle = "撤单提示";
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, int x, bool checked) {
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, bool checked) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
   box->setObjectName(name);
   box->setChecked(checked);
-  box->setGeometry(x, 3, 96, 18);
+  parent->layout()->addWidget(box);
   return box;
 }
 
@@ -58,10 +59,13 @@ TOrdersPage::TOrdersPage(QWidget* page, StringGrid* batchGrid, StringGrid* detai
   batchLayout->addWidget(pnlChecks, Align::Bottom, 24);
   AdvGridEntrust->setParent(pnlBatch);
   batchLayout->addWidget(AdvGridEntrust, Align::Client);
-  chkHideWithDrw = checkBox(pnlChecks, "chkHideWithDrw", "隐藏已撤", 6, false);
-  chkHideBusin = checkBox(pnlChecks, "chkHideBusin", "隐藏已成", 100, false);
-  chkShowEntrustDetail = checkBox(pnlChecks, "chkShowEntrustDetail", "显示委托明细", 194, true);
-  chkShowEntrustDetail->setFixedWidth(110);
+  auto* checksRow = new QHBoxLayout(pnlChecks);
+  checksRow->setContentsMargins(2, 0, 0, 0);
+  checksRow->setSpacing(2);
+  chkHideWithDrw = checkBox(pnlChecks, "chkHideWithDrw", "隐藏已撤", false);
+  chkHideBusin = checkBox(pnlChecks, "chkHideBusin", "隐藏已成", false);
+  chkShowEntrustDetail = checkBox(pnlChecks, "chkShowEntrustDetail", "显示委托明细", true);
+  checksRow->addStretch(1);
 
   auto* pnlCount = new QWidget(pnlEntrustDetail);
   pnlCount->setObjectName("pnlDetailCount");

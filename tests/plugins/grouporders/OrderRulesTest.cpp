@@ -12,6 +12,7 @@
 #include "plugins/group/orders/uOrderRules.h"
 #include "plugins/group/uRCAdvGrid.h"
 #include "tests/plugins/group/PackSupport.h"
+#include "tests/plugins/grouporders/ReportAnswers.h"
 #include "tests/support/QtTestApp.h"
 
 using namespace basketplug;
@@ -91,32 +92,12 @@ TEST_F(ClosePosition, OtherCellsOnlySwitchThePageAndAnEmptyGridDoesNothing) {
   EXPECT_FALSE(CloseFromPosition(grid, Col("TodayOpen"), 2, "80005678").switchPage);  // first row has no code
 }
 
-namespace {
-std::string OrderReport(std::vector<std::string> names, std::vector<std::string> values) {
-  return grouptest::Answer(TBizFormat::Biz2, names, {values});
-}
-
-const std::vector<std::string> kOrderFields = {"entrust_no",      "futures_account",
-                                               "futu_exch_type",  "contract_code",
-                                               "entrust_bs",      "futures_direction",
-                                               "hedge_type",      "fund_account",
-                                               "futu_report_no",  "firm_no",
-                                               "operator_no",     "client_group",
-                                               "entrust_amount",  "business_total_amount",
-                                               "cacel_amount",    "entrust_price",
-                                               "entrust_status",  "branch_no",
-                                               "batch_no",        "futu_entrust_type",
-                                               "amount_per_hand", "curr_time",
-                                               "confirm_no",      "frozen_fare"};
-
-std::vector<std::string> OrderValues(const char* status, const char* cancelled = "0") {
-  return {"1001", "F001", "F3",      "cu2405", "2",    "4", "0", "80005678", "L1001", "",      "",      "0",
-          "5",    "0",    cancelled, "2850",   status, "1", "7", "0",        "5",     "93000", "C1001", "0"};
-}
-}  // namespace
-
 TEST(GroupReports, RecordsKeepTheLongTextsTakeDefaultsForOptionalFieldsAndDropUnreadableReports) {
-  const std::string body = OrderReport(kOrderFields, OrderValues("2"));
+  auto sellCloseToday = grouptest::OrderReportValues("1001", "80005678", "2");
+  sellCloseToday[4] = "2";  // entrust_bs
+  sellCloseToday[5] = "4";  // futures_direction
+  const std::string body =
+      grouptest::Answer(TBizFormat::Biz2, grouptest::OrderReportFields(), {sellCloseToday});
   auto reader = NewBizUnpacker(BizFormatOf(body));
   reader->OpenPacket(body);
   const auto r = ReadEntrustReport(*reader);
@@ -130,11 +111,11 @@ TEST(GroupReports, RecordsKeepTheLongTextsTakeDefaultsForOptionalFieldsAndDropUn
   EXPECT_EQ(r->time_condition, '3');
   EXPECT_EQ(r->weave_type, '0');
 
-  auto names = kOrderFields;
-  auto values = OrderValues("2");
+  auto names = grouptest::OrderReportFields();
+  auto values = grouptest::OrderReportValues("1001", "80005678", "2");
   names.erase(names.begin());  // no entrust_no
   values.erase(values.begin());
-  const std::string broken = OrderReport(names, values);
+  const std::string broken = grouptest::Answer(TBizFormat::Biz2, names, {values});
   auto reader2 = NewBizUnpacker(BizFormatOf(broken));
   reader2->OpenPacket(broken);
   EXPECT_FALSE(ReadEntrustReport(*reader2));

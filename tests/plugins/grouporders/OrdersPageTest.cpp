@@ -20,6 +20,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/plugins/group/FakeHost.h"
+#include "tests/plugins/grouporders/ReportAnswers.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
 
@@ -139,56 +140,13 @@ class PushedReports : public OrdersPage {
     ASSERT_TRUE(window->QueueAnswer(body.data(), static_cast<std::int32_t>(body.size()), fn, errorNo));
   }
   void Fill(const char* no, const char* account, const char* amount, const char* status) {
-    Push(FN_PUSH_BUSINESS_REPORT,
-         {"entrust_no",
-          "futures_account",
-          "futu_exch_type",
-          "futu_business_no",
-          "contract_code",
-          "entrust_bs",
-          "futures_direction",
-          "business_price",
-          "business_amount",
-          "hedge_type",
-          "fund_account",
-          "futu_report_no",
-          "firm_no",
-          "operator_no",
-          "client_group",
-          "entrust_amount",
-          "business_total_amount",
-          "cacel_amount",
-          "entrust_price",
-          "entrust_status",
-          "branch_no",
-          "batch_no",
-          "futu_entrust_type",
-          "amount_per_hand",
-          "business_time",
-          "confirm_no",
-          "frozen_fare"},
-         {no,      "F1",   "F3",   "B1", "cu2405", "1",
-          "1",     "2850", amount, "0",  account,  std::string("L") + no,
-          "",      "",     "0",    "2",  "0",      "0",
-          "2850",  status, "1",    "7",  "0",      "5",
-          "93001", "C1",   "0"});
+    Queue(grouptest::FillReport(no, account, amount, status), FN_PUSH_BUSINESS_REPORT);
   }
   void Order(const char* no, const char* account, const char* status, const char* cancelled = "0") {
-    Push(FN_PUSH_ENTRUST_REPORT, {"entrust_no",      "futures_account",
-                                  "futu_exch_type",  "contract_code",
-                                  "entrust_bs",      "futures_direction",
-                                  "hedge_type",      "fund_account",
-                                  "futu_report_no",  "firm_no",
-                                  "operator_no",     "client_group",
-                                  "entrust_amount",  "business_total_amount",
-                                  "cacel_amount",    "entrust_price",
-                                  "entrust_status",  "branch_no",
-                                  "batch_no",        "futu_entrust_type",
-                                  "amount_per_hand", "curr_time",
-                                  "confirm_no",      "frozen_fare"},
-         {no,  "F1", "F3", "cu2405", "1",  "1",       "0",    account, std::string("L") + no,
-          "",  "",   "0",  "2",      "0",  cancelled, "2850", status,  "1",
-          "7", "0",  "5",  "93000",  "C1", "0"});
+    Queue(grouptest::OrderReport(no, account, status, cancelled), FN_PUSH_ENTRUST_REPORT);
+  }
+  void Queue(const std::string& body, std::int32_t fn) {
+    ASSERT_TRUE(window->QueueAnswer(body.data(), static_cast<std::int32_t>(body.size()), fn, 0));
   }
   bool Sounded(std::size_t n) {
     return fxtest::waitUntil([&] { return Sounds().size() >= n; });
@@ -375,17 +333,19 @@ TEST_F(PushedReports, OrderAndFillReportsReachTheOrderLogTheDetailRowsAndTheSoun
   Fill("1001", "80005678", "3", "8");  // already 2 of 2: stays at 2
   Order("1003", "80001234", "D");
   Fill("1003", "80001234", "1", "6");  // a fill state without text: no line
-  Order("1003", "80001234", "2", "0");
-  Push(FN_PUSH_ENTRUST_REPORT, {"entrust_no"}, {"1003"}, -1);  // failed: dropped
-  Push(FN_PUSH_ENTRUST_REPORT, {"entrust_no"}, {"1003"});      // unreadable: dropped
+  Push(FN_PUSH_ENTRUST_REPORT, grouptest::OrderReportFields(),
+       grouptest::OrderReportValues("1003", "80001234", "9"),
+       -1);                                                // a failed report: dropped
+  Push(FN_PUSH_ENTRUST_REPORT, {"entrust_no"}, {"1003"});  // unreadable: dropped
+  Order("1003", "80001234", "2", "0");                     // handed over after the two above (one queue)
   ASSERT_TRUE(Sounded(6));
   const std::vector<std::pair<std::string, std::int32_t>> expected = {
       {"委托号：[1002] 下单成功：[本地单号：L1002]", 1},
-      {"委托号：[1002] 回报[ 资金帐号：80009999,cu2405,买入,开仓, 成交价格：2850.000, 数量：1, "
+      {"委托号：[1002] 回报[ 资金帐号：80009999,cu2601,买入,开仓, 成交价格：2850.000, 数量：1, "
        "本地单号：L1002,投机, "
        "成交编号：B1]",
        1},
-      {"委托号：[1001] 回报[ 资金帐号：80005678,cu2405,买入,开仓, 成交价格：2850.000, 数量：3, "
+      {"委托号：[1001] 回报[ 资金帐号：80005678,cu2601,买入,开仓, 成交价格：2850.000, 数量：3, "
        "本地单号：L1001,投机, "
        "成交编号：B1]",
        1},
