@@ -148,6 +148,13 @@ class PushedReports : public OrdersPage {
   void Queue(const std::string& body, std::int32_t fn) {
     ASSERT_TRUE(window->QueueAnswer(body.data(), static_cast<std::int32_t>(body.size()), fn, 0));
   }
+  // The query page on its orders tab: reports ask no refresh, which would
+  // refill the detail grid from the scripted host meanwhile.
+  void Open() {
+    OrdersPage::Open();
+    auto* query = window->findChild<QTabWidget*>("pgcQuery");
+    query->setCurrentWidget(window->findChild<QWidget*>("AdvGridQryEntrust"));
+  }
   bool Sounded(std::size_t n) {
     return fxtest::waitUntil([&] { return Sounds().size() >= n; });
   }
