@@ -338,10 +338,12 @@ void TProcessRecvData::ConfirmBillAnswer(ICombinWindow& w, TBizUnpacker& r, std:
   billConfirmed(w, r, e, "『帐单确认』返回成功！", "『帐单确认』失败：" + errorInfo(r));
 }
 
-void TProcessRecvData::EntrustReportAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t) {
+void TProcessRecvData::EntrustReportAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
+  if (e != 0) return;  // a failed report is dropped
   w.EntrustReport(r);
 }
-void TProcessRecvData::BusinessReportAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t) {
+void TProcessRecvData::BusinessReportAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
+  if (e != 0) return;
   w.BusinessReport(r);
 }
 

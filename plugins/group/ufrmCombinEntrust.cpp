@@ -193,6 +193,7 @@ void TfrmCombinEntrust::BuildForm() {
   connect(HeartBeatTimer, &QTimer::timeout, this, [this] { HeartBeatTimerTimer(); });
   BuildPreEntrustPage();
   BuildLinkMenu();
+  BuildOrdersPage();
 }
 
 void TfrmCombinEntrust::BuildPreEntrustPage() {
@@ -307,6 +308,9 @@ void TfrmCombinEntrust::InitPlugin() {
   TRCThreadManager::Handlers handlers;
   handlers.answer = [this](std::int32_t fn, std::int32_t err, TBizUnpacker& r, const std::string& at) {
     TProcessRecvData::DispatchAnswer(*this, fn, err, r, at);
+  };
+  handlers.report = [this](const TQueueNode& node) {
+    if (reports_) reports_->ProcessReport(node);
   };
   threads_ = std::make_unique<TRCThreadManager>(std::move(handlers));
   threads_->CreateThreads();
@@ -437,6 +441,7 @@ void TfrmCombinEntrust::SendPasswordCheck(std::string_view account, std::string_
 }
 
 void TfrmCombinEntrust::SendAgencyEntrustQuery() {
+  if (orders_) return orders_->SendQueryAgencyEntrusts();
   const TPackSource src = PackSource();
   SendRequest(FN_QUERY_AGENCY_ENTRUSTS, TBizFormat::Biz2, PLUGIN_SEND_SYNC,
               [&](TBizPacker& p) { TPreParePack::PackQueryAgencyEntrusts(p, src, 0, "", ""); });
@@ -504,6 +509,8 @@ bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
   if (grid == "AdvGridQryEntrust") return filler.FillEntrustGrid(*AdvGridQryEntrust, reader);
   if (grid == "AdvGridQueryBusin") return filler.FillBusinessGrid(*AdvGridQueryBusin, reader);
   if (grid == "AdvGridQueryHold") return filler.FillHoldGrid(*AdvGridQueryHold, reader);
+  if (orders_ && (grid == "AdvGridEntrust" || grid == "AdvGridEntrustDetail"))
+    return orders_->Fill(filler, grid, reader);
   if (grid == "AdvGridEntrust") return filler.FillAgencyEntrustGrid(*AdvGridEntrust, reader);
   if (grid == "AdvGridEntrustDetail")
     return filler.FillAgencyEntrustDetailGrid(*AdvGridEntrustDetail, reader);
@@ -704,6 +711,7 @@ void TfrmCombinEntrust::ResizeToParent() {
 }
 
 void TfrmCombinEntrust::RefreshActivePage() {
+  if (shutDown_) return;  // a refresh still queued while the threads stop
   if (!checksDone_) return;
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
 }

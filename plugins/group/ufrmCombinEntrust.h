@@ -23,6 +23,8 @@
 
 #include "plugins/group/preorders/uPreEntrustPage.h"
 #include "plugins/group/preorders/uPreEntrustStore.h"
+#include "plugins/group/orders/uGroupReports.h"
+#include "plugins/group/orders/uOrdersPage.h"
 #include "plugins/group/uAgencyRecords.h"
 #include "plugins/group/uContractCache.h"
 #include "plugins/group/uLinkEntrustMenu.h"
@@ -256,6 +258,45 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   TLinkEntrustMenu* linkMenu_ = nullptr;
   void BuildPreEntrustPage();
   void BuildLinkMenu();
+
+  // ---- orders page, cancels, closing from positions, pushed reports
+ public:
+  void ShowBatchDetails() override;
+  void SetDetailCount(std::string_view text) override;
+  void EntrustReport(TBizUnpacker& reader) override;
+  void BusinessReport(TBizUnpacker& reader) override;
+  // Steps 4 to 8 and 10 of a close from a position on the entry controls.
+  void FillEntryForClose(const TClosePositionOrder& order, bool clientChecked);
+  TOrdersPage* OrdersPage() const { return orders_.get(); }
+  TReportHandOver* ReportHandOver() const { return reports_.get(); }
+  platform::ui::StringGrid* BatchGrid() const { return AdvGridEntrust; }
+  platform::ui::StringGrid* DetailGrid() const { return AdvGridEntrustDetail; }
+  platform::ui::StringGrid* HoldGrid() const { return AdvGridQueryHold; }
+  QComboBox* CodeBox() const { return cbbEntrustCode; }
+  QComboBox* DirectionBox() const { return cbbEntrustBS; }
+  QComboBox* OpenCloseBox() const { return cbbEntrustKP; }
+  QLineEdit* PriceEdit() const { return edtEntrustPrice; }
+  QLineEdit* AmountEdit() const { return edtEntrustAmount; }
+  // Hooks into the entry panel and the query page, set where they are built.
+  struct TOrdersEntryHooks {
+    // The account whose positions AdvGridQueryHold shows ("" for none).
+    std::function<std::string()> queryHoldAccount;
+    // Single-client mode with that account in the selector.
+    std::function<void(const std::string& account)> singleClient;
+    // The direction box changed (its change handler).
+    std::function<void()> directionChanged;
+    // Marks the price for filling and checks the contract for the client
+    // (code, account, the client's scrambled token).
+    std::function<void(const std::string& code, const std::string& account, const std::string& token)>
+        checkContractForClose;
+    // DlClickWithDrawShowMessageBox; by default read from ZiZizuv.ini.
+    std::function<bool()> askBeforeCancel;
+  } OrdersEntryHooks;
+
+ private:
+  void BuildOrdersPage();
+  std::unique_ptr<TOrdersPage> orders_;
+  std::unique_ptr<TReportHandOver> reports_;
 };
 
 }  // namespace basketplug

@@ -36,6 +36,9 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario& scenario);
 // The agent's combination (1017) and the clients' password check (1058)
 // from the scenario's [Agency] sections; see sim/answers/Agency.cpp.
 void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
+// The agent's group orders by batch (634107) and a batch's orders per
+// client (634108) from the order book; see sim/answers/AgencyOrders.cpp.
+void RegisterAgencyOrderAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

@@ -49,6 +49,8 @@ struct SimOrder {
   bool reported = false;       // the "2" report went out
   bool cancelPending = false;  // a cancel waits for ConfirmSimCancels
   bool cancelRefused = false;  // the cancel came for a final order
+  std::int32_t batchNo = 0;  // a group order's batch number (634015); 0 for the account's own orders
+  std::string agent;         // a group order: the agent's fund account that sent it
 };
 
 struct SimPosition {
@@ -722,6 +724,46 @@ int FillSimOrder(FxSim& sim, int entrustNo, int hands) {
     }
   }
   return Send(sim, pushes);
+std::int32_t AddSimGroupOrder(FxSim& sim, std::string_view agent, std::int32_t batchNo,
+                              std::string_view account, std::string_view contract, std::string_view bs,
+                              std::string_view direction, std::string_view hedge, int hands, double price) {
+  auto w = WorldOf(sim);
+  if (!w || hands <= 0) return 0;
+  // The reports go to the agent's trade session, which sent the order.
+  std::uint64_t session = 0;
+  const std::string prefix = std::string(agent) + "_";
+  for (const SimSessionInfo& info : sim.Sessions(Link::Trade))
+    if (info.loginName.rfind(prefix, 0) == 0) session = info.id;
+  std::lock_guard lock(sim.StateMutex());
+  const SimContract* c = sim.GetScenario().FindContract(contract);
+  if (!c) return 0;
+  SimOrder o;
+  o.no = w->nextNo++;
+  o.session = session;
+  o.account = std::string(account);
+  o.contract = c->code;
+  o.exchange = c->exchange;
+  o.bs = std::string(bs);
+  o.direction = std::string(direction);
+  o.hedge = std::string(hedge);
+  o.price = price;
+  o.amount = hands;
+  o.batchNo = batchNo;
+  o.agent = std::string(agent);
+  w->orders[o.no] = o;
+  return o.no;
+}
+
+std::vector<SimGroupOrderRow> SimGroupOrdersOf(FxSim& sim, std::string_view agent) {
+  std::vector<SimGroupOrderRow> rows;
+  auto w = WorldOf(sim);
+  if (!w) return rows;
+  for (const auto& [no, o] : w->orders) {
+    if (o.batchNo == 0 || o.agent != agent) continue;
+    rows.push_back({o.no, o.batchNo, o.account, o.contract, o.exchange, o.bs, o.direction, o.hedge, o.price,
+                    o.amount, o.filled, o.cancelled, o.status});
+  }
+  return rows;
 }
 
 }  // namespace fxsim

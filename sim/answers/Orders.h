@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace fxsim {
 
@@ -69,5 +72,23 @@ class SimExchangeClock {
 // settlement for a market order), whatever the quotes: an order filled in
 // part. The number of reports sent.
 int FillSimOrder(FxSim& sim, int entrustNo, int hands);
+// Puts a group order into the book as if the agent had sent it under that
+// batch number for one member (tests and demo accounts): the matching and
+// its reports follow as for any order, to the agent's trade session. The
+// order's number; 0 for an unknown contract or no hands.
+std::int32_t AddSimGroupOrder(FxSim& sim, std::string_view agent, std::int32_t batchNo,
+                              std::string_view account, std::string_view contract, std::string_view bs,
+                              std::string_view direction, std::string_view hedge, int hands, double price);
+// The group orders an agent sent, in order-number order. Call with the sim's
+// state lock held.
+struct SimGroupOrderRow {
+  std::int32_t no = 0;
+  std::int32_t batchNo = 0;
+  std::string account, contract, exchange, bs, direction, hedge;
+  double price = 0;
+  std::int32_t amount = 0, filled = 0, cancelled = 0;
+  char status = '2';
+};
+std::vector<SimGroupOrderRow> SimGroupOrdersOf(FxSim& sim, std::string_view agent);
 
 }  // namespace fxsim

@@ -49,6 +49,12 @@ class FakeHost {
 
   static void Send(void* context, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
     auto* self = static_cast<FakeHost*>(context);
+    if (code == PLUGIN_CMD_STATUS_SOUND) {
+      // The state travels in the pointer's value: the body keeps that character.
+      self->sent.push_back(
+          Sent{code, flag, std::string(1, static_cast<char>(reinterpret_cast<std::uintptr_t>(data)))});
+      return;
+    }
     Sent s{code, flag,
            data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(len)) : ""};
     self->sent.push_back(s);

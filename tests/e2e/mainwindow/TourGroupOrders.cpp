@@ -1,0 +1,98 @@
+// The tour's stop at the group window's orders page: two group orders as
+// batches, the per-client orders of the first one after pushed fills, and
+// the question before a batch cancel.
+
+#include <QTabWidget>
+#include <cstring>
+
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StringGrid.h"
+#include "plugins/group/ufrmCombinEntrust.h"
+#include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/FakeHost.h"
+#include "tests/plugins/grouporders/ReportAnswers.h"
+
+namespace fxdesk {
+namespace {
+
+using basketplug::TfrmCombinEntrust;
+using grouptest::Answer;
+using grouptest::FieldOf;
+using grouptest::Reply;
+using grouptest::Sent;
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST_F(GuiTour, GroupOrders) {
+  TSessionRecord session = grouptest::HostSession();
+  TPluginHostContext context{};
+  grouptest::FakeHost host;
+  host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) {
+    return Reply{grouptest::GroupsAnswer()};
+  };
+  host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) {
+    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
+  };
+  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) {
+    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
+  };
+  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) {
+    const std::string account = FieldOf(s, "fund_account");
+    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
+                        {{account, "TK" + account, "3"}})};
+  };
+  host.responders[basketplug::FN_QUERY_AGENCY_ENTRUSTS] = [](const Sent&) {
+    return Reply{
+        Answer(TBizFormat::Biz2,
+               {"batch_no", "group_no", "futu_base_type", "contract_code", "entrust_bs", "futures_direction",
+                "futu_entrust_price", "entrust_amount", "business_amount", "cancel_amount", "position_str"},
+               {{"1", "5", "1", "cu2601", "1", "1", "87000", "4", "0", "0", "1"},
+                {"2", "0", "0", "SR601", "2", "2", "5600", "2", "0", "0", "2"}})};
+  };
+  host.responders[basketplug::FN_QUERY_AGENCY_ENTRUST_DETAILS] = [](const Sent& s) {
+    const Rows rows = FieldOf(s, "batch_no") == "1" ? Rows{{"1001", "80001234", "1", "0", "2", "1"},
+                                                           {"1002", "80005678", "2", "0", "2", "1"},
+                                                           {"1003", "80009999", "1", "0", "2", "1"}}
+                                                    : Rows{{"1004", "80005678", "2", "0", "2", "2"}};
+    return Reply{Answer(
+        TBizFormat::Biz2,
+        {"entrust_no", "fund_account", "entrust_amount", "business_amount", "entrust_status", "batch_no"},
+        rows)};
+  };
+
+  QWidget panel;
+  panel.resize(830, 366);
+  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
+                           &panel);
+  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
+    window.DealAnswer(buf, len, code, err);
+  };
+  window.InitPlugin();
+  window.setGeometry(0, 0, 830, 366);
+  panel.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
+
+  // Fills of the first batch pushed: one client filled, one in part.
+  auto fill = [&](const char* no, const char* account, const char* amount, const char* status) {
+    const std::string body = grouptest::FillReport(no, account, amount, status);
+    window.QueueAnswer(body.data(), static_cast<std::int32_t>(body.size()),
+                       basketplug::FN_PUSH_BUSINESS_REPORT, 0);
+  };
+  fill("1001", "80001234", "1", "8");
+  fill("1002", "80005678", "1", "7");
+  auto& detail = *window.DetailGrid();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return detail.cell(detail.columnByName("RealAmount"), 2) == "1"; }));
+  Save(panel, "28-01-orders-page.png");
+
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter install(boxes);
+  boxes.answer(platform::ui::MsgResult::No);
+  window.OrdersEntryHooks.askBeforeCancel = [] { return true; };
+  window.BatchGrid()->setRow(1);
+  window.OrdersPage()->AdvGridEntrustDblClickCell(1, 0);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "确实要撤消该笔委托吗？");
+  for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+}
+
+}  // namespace
+}  // namespace fxdesk
