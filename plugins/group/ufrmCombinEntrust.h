@@ -271,7 +271,6 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   TReportHandOver* ReportHandOver() const { return reports_.get(); }
   platform::ui::StringGrid* BatchGrid() const { return AdvGridEntrust; }
   platform::ui::StringGrid* DetailGrid() const { return AdvGridEntrustDetail; }
-  platform::ui::StringGrid* HoldGrid() const { return AdvGridQueryHold; }
   QComboBox* CodeBox() const { return cbbEntrustCode; }
   QComboBox* DirectionBox() const { return cbbEntrustBS; }
   QComboBox* OpenCloseBox() const { return cbbEntrustKP; }
