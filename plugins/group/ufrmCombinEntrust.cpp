@@ -244,6 +244,7 @@ void TfrmCombinEntrust::BuildEntryPanel() {
   btnPreEntrust = new QPushButton(QString::fromUtf8("预埋"), pnlInput);
   btnPreEntrust->setObjectName("btnPreEntrust");
   btnPreEntrust->resize(60, 25);
+  BuildGroupEntryControls();
 }
 
 TEntryControls TfrmCombinEntrust::EntryControls() const {
@@ -277,6 +278,7 @@ void TfrmCombinEntrust::InitPlugin() {
   handlers.answer = [this](std::int32_t fn, std::int32_t err, TBizUnpacker& r, const std::string& at) {
     TProcessRecvData::DispatchAnswer(*this, fn, err, r, at);
   };
+  handlers.price = [this](const TQueueNode& node) { FollowEntrustPrice(node.data.get(), node.Bytes().size()); };
   threads_ = std::make_unique<TRCThreadManager>(std::move(handlers));
   threads_->CreateThreads();
   refresh_ = std::make_unique<TRCThreadRefresh>([this] { RefreshActivePage(); });
@@ -612,6 +614,7 @@ void TfrmCombinEntrust::ChecksFinished() {
   pnlEntrust->show();
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();
+  FillGroupList(EntryMode());
   FocusFirstEntryControl();
 }
 
@@ -663,7 +666,11 @@ void TfrmCombinEntrust::RefreshActivePage() {
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
 }
 
-void TfrmCombinEntrust::ReloadSettings() { ApplyEntryLayout(); }
+void TfrmCombinEntrust::ReloadSettings() {
+  ApplyEntryLayout();
+  LoadEntrySettings();
+  LoadPriceLinkSettings();
+}
 
 void TfrmCombinEntrust::SwitchPageByHotKey(std::string_view key) {
   if (pgczx->isTabVisible(pgczx->indexOf(tsCheckID))) return;
