@@ -80,11 +80,9 @@ void TfrmEntrustDetail::tmrCheckAmountTimer() {
   if (pending_.empty()) return;
   const std::string account = platform::trimBlanks(pending_.front().FundAccount);
   // A client that cannot be checked still gets its row, and the next one its check.
-  if (sendCheck_ && sendCheck_(account)) {
-    tmrCheckTimeout_->start();
-  } else {
-    AddCheckedAmount(kNoAmount);
-  }
+  // The answer may come inside the send; it stops the time-out.
+  tmrCheckTimeout_->start();
+  if (!sendCheck_ || !sendCheck_(account)) AddCheckedAmount(kNoAmount);
 }
 
 void TfrmEntrustDetail::AddCheckedAmount(std::string_view amount) {
