@@ -84,7 +84,7 @@ class ICombinWindow {
   virtual void BusinessReport(TBizUnpacker& reader) {}
 
   // A 634015 answer, success or not (the sender notes it for its member).
-  virtual void AgencyEntrustAnswered(std::int32_t errorNo, std::int32_t batchNo, std::string_view errorInfo) {}
+  virtual void AgencyEntrustAnswered(std::int32_t errorNo, std::int32_t batchNo, std::string_view info) {}
 };
 
 class TProcessRecvData {

@@ -278,7 +278,9 @@ void TfrmCombinEntrust::InitPlugin() {
   handlers.answer = [this](std::int32_t fn, std::int32_t err, TBizUnpacker& r, const std::string& at) {
     TProcessRecvData::DispatchAnswer(*this, fn, err, r, at);
   };
-  handlers.price = [this](const TQueueNode& node) { FollowEntrustPrice(node.data.get(), node.Bytes().size()); };
+  handlers.price = [this](const TQueueNode& node) {
+    FollowEntrustPrice(node.data.get(), node.Bytes().size());
+  };
   threads_ = std::make_unique<TRCThreadManager>(std::move(handlers));
   threads_->CreateThreads();
   refresh_ = std::make_unique<TRCThreadRefresh>([this] { RefreshActivePage(); });

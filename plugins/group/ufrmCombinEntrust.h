@@ -21,18 +21,18 @@
 #include <string>
 #include <vector>
 
+#include "plugins/group/entry/uCombineOrder.h"
+#include "plugins/group/entry/uGroupEntryRules.h"
+#include "plugins/group/entry/ufrmEntrustDetail.h"
 #include "plugins/group/uAgencyRecords.h"
 #include "plugins/group/uPluginInterface.h"
 #include "plugins/group/uPreParePack.h"
 #include "plugins/group/uProcessRecvData.h"
 #include "plugins/group/uQueueThreads.h"
 #include "plugins/group/uRCSetEntrustOrder.h"
-#include "tradelink/records/uSessionRecord.h"
-#include "plugins/group/entry/uCombineOrder.h"
-#include "plugins/group/entry/uGroupEntryRules.h"
-#include "plugins/group/entry/ufrmEntrustDetail.h"
 #include "plugins/group/uSelfList.h"
 #include "tradelink/records/uContractRecords.h"
+#include "tradelink/records/uSessionRecord.h"
 
 class QLabel;
 class QLineEdit;
@@ -301,8 +301,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   bool DetailWindowShowing() const override;
   void AddCheckedAmount(std::string_view amount) override;
   bool CodeBoxHolds(std::string_view contractCode) const override;
-  void ApplyCheckedContract(std::string_view exchType, std::string_view contractCode, std::int32_t priceStepTag,
-                            TBizUnpacker& reader) override;
+  void ApplyCheckedContract(std::string_view exchType, std::string_view contractCode,
+                            std::int32_t priceStepTag, TBizUnpacker& reader) override;
   void ShowEnableAmount(std::int32_t amount) override;
   void SetCodeBoxTag(int tag) override;
   void RecheckContract() override;

@@ -607,7 +607,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     o.direction = r.ValueOr("futures_direction");
     o.hedge = r.ValueOr("hedge_type", "0");
     o.futuresAccount = r.ValueOr("futures_account");
-    o.price = r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
+    o.price =
+        r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
     o.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
     if (o.amount <= 0) return Refuse(a, "委托数量错误");
     if (o.bs != "1" && o.bs != "2") return Refuse(a, "买卖方向错误");
