@@ -293,6 +293,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void SendGroupOrder(TSelfList& items, const TCombineOrderHeader& header);
   std::int32_t LastBatchNo() const { return lastBatchNo_; }
   const std::vector<TMemberResult>& LastOrderResults() const { return orderResults_; }
+  // Every member of the last sending was answered with success.
+  bool LastOrderSent() const;
   TfrmEntrustDetail* EntrustDetail() const { return frmEntrustDetail_.get(); }
   // Called with each detail window before it is shown (tests and the tour).
   std::function<void(TfrmEntrustDetail&)> OnDetailWindow;
@@ -318,6 +320,10 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   // Closing from a position: the next successful contract check writes the
   // opposite best price into the price box.
   void SetFillPriceFlag(bool on) { fillPrice_ = on; }
+  // Offers "4 平今仓" in the open/close box or takes it away.
+  void SetOpenCloseToday(bool present);
+  // DlClickWithDrawShowMessageBox: ask before a cancel.
+  bool AskBeforeWithdraw() const { return withdrawAsk_; }
   QComboBox* GroupList() const { return cbbGroupList; }
   QComboBox* CodeBox() const { return cbbEntrustCode; }
   QComboBox* BsBox() const { return cbbEntrustBS; }
@@ -340,7 +346,6 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   // host's in group mode, the selected client's otherwise; false after an
   // error (no or an unknown client).
   bool EntryAccountAndToken(std::string& account, std::string& token);
-  void SetOpenCloseToday(bool present);
   void ReportEntryFault(const TEntryFault& fault);
   QWidget* FocusTarget(TEntryFocus focus) const;
   bool ShowOrderDetail(const TGroupOrderPlan& plan, const TCombineOrderHeader& header);

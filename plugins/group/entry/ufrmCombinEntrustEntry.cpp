@@ -77,7 +77,7 @@ QLineEdit* infoBox(QWidget* parent, const char* name, const char* caption, int x
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setReadOnly(true);
-  edit->setGeometry(x + 38, y, 50, 20);
+  edit->setGeometry(x + 38, y, 46, 20);
   return edit;
 }
 
@@ -123,9 +123,9 @@ void TfrmCombinEntrust::BuildGroupEntryControls() {
   chkShowDetail->setObjectName("chkShowDetail");
   chkShowDetail->setGeometry(10, 142, 150, 18);
   lbledtEnableMoney = infoBox(pnlEntrust, "lbledtEnableMoney", "可用金", 2, 312);
-  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 90, 312);
+  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 88, 312);
   lbledtUpLimit = infoBox(pnlEntrust, "lbledtUpLimit", "涨停价", 2, 336);
-  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 90, 336);
+  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 88, 336);
   setTextColor(lbledtUpLimit, Qt::red);
   setTextColor(lbledtDownLimit, QColor(0, 128, 0));
 

@@ -164,6 +164,10 @@ void TfrmCombinEntrust::AddCheckedAmount(std::string_view amount) {
   if (DetailWindowShowing()) frmEntrustDetail_->AddCheckedAmount(amount);
 }
 
+bool TfrmCombinEntrust::LastOrderSent() const {
+  return GroupOrderSummary(lastBatchNo_, orderResults_).level == 1;
+}
+
 void TfrmCombinEntrust::SetBatchNo(std::int32_t batchNo) { lastBatchNo_ = batchNo; }
 
 void TfrmCombinEntrust::AgencyEntrustAnswered(std::int32_t errorNo, std::int32_t,

@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/IniFile.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
 #include "platform/ui/StringGrid.h"
@@ -208,6 +210,7 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
                       "代理委托下单失败：可用资金不足",
                       "委托单：合约：cu2405|买入(投机)|开仓|价格：3500|数量：2|代理委托:小组模式[5]",
                       "代理委托下单部分失败！委托批号：77，失败客户：80009999(可用资金不足)"}));
+  EXPECT_FALSE(window->LastOrderSent());
   EXPECT_EQ(window->PriceBox()->text().toStdString(), "");  // cleared after the order
   EXPECT_TRUE(window->EntrustButton()->isEnabled());
 
@@ -226,6 +229,7 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
   for (const auto& s : host.Requests(FN_SEND_AGENCY_ENTRUST)) lots.push_back(FieldOf(s, "entrust_amount"));
   EXPECT_EQ(lots, (std::vector<std::string>{"2", "4"}));
   EXPECT_EQ(Stripped(Logs().back()), "代理委托下单成功！委托批号：77");
+  EXPECT_TRUE(window->LastOrderSent());
 }
 
 TEST_F(GroupEntry, UnansweredMemberAndUncheckedClientAreReportedAsFailures) {
@@ -293,4 +297,55 @@ TEST_F(GroupEntry, DetailWindowListsTheSentMembersAndMovesOnPastAnUnansweredChec
   runner.result = QDialog::Accepted;
   window->btnEntrustClick();
   EXPECT_EQ(host.Requests(FN_SEND_AGENCY_ENTRUST).size(), 2u);
+}
+
+TEST_F(GroupEntry, SettingsQuickCodesKeysAndTheFollowPrice) {
+  Open();
+  {
+    std::ofstream ini(dir_ / "80001234" / "ZiZizuv.ini");
+    ini << "[Param]\r\nUseQuickCode=1\r\nUseQuickMode=1\r\nUPDOWNTAB=0\r\n[QuickCode]\r\n3=cu2405\r\n";
+  }
+  window->ReloadSettings();
+  // Both quick lists on: quick mode goes off, in the file too.
+  EXPECT_EQ(platform::IniFile(dir_ / "80001234" / "ZiZizuv.ini").readString("Param", "UseQuickMode"), "0");
+
+  QLineEdit* code = window->CodeBox()->lineEdit();
+  code->setFocus();
+  QTest::keyClicks(code, "4");  // no quick code 4: stays
+  EXPECT_EQ(code->text().toStdString(), "4");
+  code->clear();
+  QTest::keyClicks(code, "3");
+  EXPECT_EQ(code->text().toStdString(), "cu2405");
+  QTest::keyClick(window->PriceBox(), Qt::Key_Tab);  // leaving the box checks the code
+  window->cbbEntrustCodeExit();
+  EXPECT_EQ(window->CodeBoxTag(), 0);
+
+  // Without UPDOWNTAB the arrows step the price by the contract's step, and
+  // only digits and "." reach the price box.
+  window->PriceBox()->setFocus();
+  QTest::keyClicks(window->PriceBox(), "35a0-0");
+  EXPECT_EQ(window->PriceBox()->text().toStdString(), "3500");
+  QTest::keyClick(window->PriceBox(), Qt::Key_Up);
+  EXPECT_EQ(window->PriceBox()->text().toStdString(), "3500.2");
+  window->AmountBox()->setText("1");
+  QTest::keyClick(window->AmountBox(), Qt::Key_Down);
+  EXPECT_EQ(window->AmountBox()->text().toStdString(), "1");
+
+  // Follow price: quotes replace the price only while all of it is selected.
+  char record[312] = {};
+  std::memcpy(record, "cu2405", 6);
+  const double last = 3500, bid = 3499.8, ask = 3500.4;
+  std::memcpy(record + 32, &last, 8);
+  std::memcpy(record + 40, &bid, 8);
+  std::memcpy(record + 56, &ask, 8);
+  window->lblEntrustPriceDblClick();
+  EXPECT_TRUE(window->FollowMode());
+  EXPECT_EQ(host.Texts(PLUGIN_CMD_SUBSCRIBE_QUOTE).back(), "cu2405");
+  window->FollowEntrustPrice(record, sizeof record);
+  EXPECT_EQ(window->PriceBox()->text().toStdString(), "3500.4");
+  window->PriceBox()->setFocus();
+  window->PriceBox()->setCursorPosition(2);
+  std::memcpy(record + 56, &last, 8);
+  window->FollowEntrustPrice(record, sizeof record);
+  EXPECT_EQ(window->PriceBox()->text().toStdString(), "3500.4");
 }
