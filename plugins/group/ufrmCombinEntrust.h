@@ -289,6 +289,9 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   // Group orders.
   void btnEntrustClick();
   bool PrepareGroupOrder(TSelfList& items, TCombineOrderHeader& header);
+  // The members' items of a stored order (a pre-order), split as when it was
+  // entered; false (reported on the status line) when it no longer passes.
+  bool BuildStoredOrderItems(const TCombineOrderHeader& header, TSelfList& items);
   // The members' results of the last sending, in list order.
   void SendGroupOrder(TSelfList& items, const TCombineOrderHeader& header);
   std::int32_t LastBatchNo() const { return lastBatchNo_; }
@@ -349,6 +352,7 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void ReportEntryFault(const TEntryFault& fault);
   QWidget* FocusTarget(TEntryFocus focus) const;
   bool ShowOrderDetail(const TGroupOrderPlan& plan, const TCombineOrderHeader& header);
+  bool PlanOrderItems(const TGroupOrderInput& in, TSelfList& items, TGroupOrderPlan& plan);
 
   QGroupBox* rgEntrustType = nullptr;
   QRadioButton* rbByGroup = nullptr;

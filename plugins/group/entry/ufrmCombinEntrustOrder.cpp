@@ -56,14 +56,54 @@ bool TfrmCombinEntrust::PrepareGroupOrder(TSelfList& items, TCombineOrderHeader&
   in.price = text(edtEntrustPrice);
   in.amount = text(edtEntrustAmount);
   in.hedge = chkHedge->isChecked();
+  TGroupOrderPlan plan;
+  if (!PlanOrderItems(in, items, plan)) return false;
+  if (plan.orderMode == 2 && plan.baseType != '0') ShowHostText(0, "");
+
+  if (in.entryMode == kEntryGroup) {
+    platform::writeFixed(header.FundAccount, HostAccountText());
+    platform::writeFixed(header.Password, platform::trimBlanks(fxdesk::SessionPassword(*session_)));
+  } else {
+    platform::writeFixed(header.FundAccount, plan.account);
+    platform::writeFixed(header.Password, ClientPassword(plan.account));
+  }
+  header.GroupNo = plan.groupNo;
+  header.OrderMode = plan.orderMode;
+  platform::writeFixed(header.ExchType, in.exchType);
+  platform::writeFixed(header.ContractCode, in.code);
+  platform::writeFixed(header.EntrustBs, in.bs);
+  platform::writeFixed(header.FuturesDirection, in.kp);
+  platform::writeFixed(header.Price, in.price);
+  platform::writeFixed(header.Amount, platform::trimBlanks(in.amount));
+  platform::writeFixed(header.HedgeType, in.hedge ? "1" : "0");
+  if (!chkShowDetail->isChecked()) return true;
+  return ShowOrderDetail(plan, header);
+}
+
+bool TfrmCombinEntrust::BuildStoredOrderItems(const TCombineOrderHeader& header, TSelfList& items) {
+  TGroupOrderInput in;
+  in.entryMode = header.GroupNo != 0 ? kEntryGroup : kEntryClient;
+  in.selector =
+      header.GroupNo != 0 ? std::to_string(header.GroupNo) : platform::readFixed(header.FundAccount);
+  in.exchType = platform::readFixed(header.ExchType);
+  in.code = platform::readFixed(header.ContractCode);
+  in.bs = platform::readFixed(header.EntrustBs);
+  in.kp = platform::readFixed(header.FuturesDirection);
+  in.price = platform::readFixed(header.Price);
+  in.amount = platform::readFixed(header.Amount);
+  in.hedge = platform::readFixed(header.HedgeType) == "1";
+  TGroupOrderPlan plan;
+  return PlanOrderItems(in, items, plan);
+}
+
+bool TfrmCombinEntrust::PlanOrderItems(const TGroupOrderInput& in, TSelfList& items, TGroupOrderPlan& plan) {
   auto planned =
       PlanGroupOrder(records_, in, [this](std::string_view a) { return FindCheckedClient(a) != nullptr; });
   if (auto* fault = std::get_if<TEntryFault>(&planned)) {
     ReportEntryFault(*fault);
     return false;
   }
-  const TGroupOrderPlan& plan = std::get<TGroupOrderPlan>(planned);
-  if (plan.orderMode == 2 && plan.baseType != '0') ShowHostText(0, "");
+  plan = std::get<TGroupOrderPlan>(std::move(planned));
 
   // Numbers the request carries as integers.
   const auto combineNo = platform::parseInt32(combineNo_);
@@ -77,25 +117,6 @@ bool TfrmCombinEntrust::PrepareGroupOrder(TSelfList& items, TCombineOrderHeader&
       return false;
     }
   }
-
-  const std::string hedge = in.hedge ? "1" : "0";
-  if (in.entryMode == kEntryGroup) {
-    platform::writeFixed(header.FundAccount, HostAccountText());
-    platform::writeFixed(header.Password, platform::trimBlanks(fxdesk::SessionPassword(*session_)));
-  } else {
-    platform::writeFixed(header.FundAccount, plan.account);
-    platform::writeFixed(header.Password, ClientPassword(plan.account));
-  }
-  header.GroupNo = plan.groupNo;
-  header.OrderMode = plan.orderMode;
-  platform::writeFixed(header.ExchType, codeHint_);
-  platform::writeFixed(header.ContractCode, in.code);
-  platform::writeFixed(header.EntrustBs, bsHint_);
-  platform::writeFixed(header.FuturesDirection, kpHint_);
-  platform::writeFixed(header.Price, in.price);
-  platform::writeFixed(header.Amount, platform::trimBlanks(in.amount));
-  platform::writeFixed(header.HedgeType, hedge);
-
   for (const auto& share : plan.shares) {
     // Members whose identity check has not passed get no request.
     const TAgencyClientRecord* client = share.checked ? FindCheckedClient(share.account) : nullptr;
@@ -108,17 +129,16 @@ bool TfrmCombinEntrust::PrepareGroupOrder(TSelfList& items, TCombineOrderHeader&
     item->Token[sizeof item->Token - 1] = '\0';
     item->CombineNo = *combineNo;
     item->GroupNo = plan.groupNo;
-    platform::writeFixed(item->ExchType, sizeof item->ExchType, codeHint_.substr(0, 2));
+    platform::writeFixed(item->ExchType, sizeof item->ExchType, in.exchType.substr(0, 2));
     platform::writeFixed(item->ContractCode, in.code);
-    item->EntrustBs = bsHint_.empty() ? '\0' : bsHint_[0];
-    item->FuturesDirection = kpHint_.empty() ? '\0' : kpHint_[0];
-    item->HedgeType = hedge[0];
+    item->EntrustBs = in.bs.empty() ? '\0' : in.bs[0];
+    item->FuturesDirection = in.kp.empty() ? '\0' : in.kp[0];
+    item->HedgeType = in.hedge ? '1' : '0';
     platform::writeFixed(item->Price, in.price);
     item->OrderMode = plan.baseType;
     item->Lots = share.lots;
   }
-  if (!chkShowDetail->isChecked()) return true;
-  return ShowOrderDetail(plan, header);
+  return true;
 }
 
 bool TfrmCombinEntrust::ShowOrderDetail(const TGroupOrderPlan& plan, const TCombineOrderHeader& header) {

@@ -230,6 +230,17 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
   EXPECT_EQ(lots, (std::vector<std::string>{"2", "4"}));
   EXPECT_EQ(Stripped(Logs().back()), "代理委托下单成功！委托批号：77");
   EXPECT_TRUE(window->LastOrderSent());
+
+  // A stored order (a pre-order's header) splits into the same items.
+  Enter("cu2405", "3500", "12");
+  TSelfList items, stored;
+  TCombineOrderHeader header{};
+  ASSERT_TRUE(window->PrepareGroupOrder(items, header));
+  ASSERT_TRUE(window->BuildStoredOrderItems(header, stored));
+  ASSERT_EQ(stored.Count(), 2);
+  ASSERT_EQ(items.Count(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(std::memcmp(items.Items(i), stored.Items(i), sizeof(TCombineOrderItem)), 0) << i;
 }
 
 TEST_F(GroupEntry, UnansweredMemberAndUncheckedClientAreReportedAsFailures) {
