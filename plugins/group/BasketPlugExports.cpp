@@ -161,7 +161,7 @@ PLUGIN_ABI_API int32_t DllModuleDeal(const void* Data, int32_t Len, int32_t Code
         if (text) w->SwitchPageByHotKey(std::string_view(text, static_cast<std::size_t>(Len)));
         return 1;
       case PLUGIN_CMD_QUOTE_PICKED:
-        // Fills the entry fields once the group order entry is built.
+        if (text) w->ApplyQuoteText(std::string_view(text, static_cast<std::size_t>(Len)));
         return 1;
       case PLUGIN_CMD_MARKET_DATA:
         if (Data) w->QueuePrice(Data, Len);

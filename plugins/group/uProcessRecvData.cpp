@@ -274,6 +274,8 @@ void TProcessRecvData::CheckContractAnswer(ICombinWindow& w, TBizUnpacker& r, st
 void TProcessRecvData::CheckEntrustPriceAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (e != 0) {
     w.ShowHostText(0, "『检查委托价格』失败：" + errorInfo(r));
+    // The detail window moves on to its next client.
+    if (w.DetailWindowShowing()) w.AddCheckedAmount("0");
     return;
   }
   const std::int32_t amount = r.FieldByName("enable_amount")->AsInteger();
@@ -288,6 +290,7 @@ void TProcessRecvData::CheckEntrustPriceAnswer(ICombinWindow& w, TBizUnpacker& r
 
 void TProcessRecvData::SendAgencyEntrustAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   w.SetCodeBoxTag(1);
+  w.AgencyEntrustAnswered(e, e == 0 ? r.FieldByName("batch_no")->AsInteger() : 0, e == 0 ? "" : errorInfo(r));
   if (e != 0) {
     w.SendOrderLogLine("代理委托下单失败：" + errorInfo(r), -1);
     return;

@@ -82,6 +82,9 @@ class ICombinWindow {
   // Pushed reports.
   virtual void EntrustReport(TBizUnpacker& reader) {}
   virtual void BusinessReport(TBizUnpacker& reader) {}
+
+  // A 634015 answer, success or not (the sender notes it for its member).
+  virtual void AgencyEntrustAnswered(std::int32_t errorNo, std::int32_t batchNo, std::string_view info) {}
 };
 
 class TProcessRecvData {

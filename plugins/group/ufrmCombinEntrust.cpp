@@ -282,6 +282,7 @@ void TfrmCombinEntrust::BuildEntryPanel() {
   btnPreEntrust = new QPushButton(QString::fromUtf8("预埋"), pnlInput);
   btnPreEntrust->setObjectName("btnPreEntrust");
   btnPreEntrust->resize(60, 25);
+  BuildGroupEntryControls();
 }
 
 TEntryControls TfrmCombinEntrust::EntryControls() const {
@@ -311,6 +312,9 @@ void TfrmCombinEntrust::InitPlugin() {
   };
   handlers.report = [this](const TQueueNode& node) {
     if (reports_) reports_->ProcessReport(node);
+  };
+  handlers.price = [this](const TQueueNode& node) {
+    FollowEntrustPrice(node.data.get(), node.Bytes().size());
   };
   threads_ = std::make_unique<TRCThreadManager>(std::move(handlers));
   threads_->CreateThreads();
@@ -664,6 +668,7 @@ void TfrmCombinEntrust::ChecksFinished() {
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();
   preEntrust_->FillPreEntrustGrid();
+  FillGroupList(EntryMode());
   FocusFirstEntryControl();
 }
 
@@ -716,7 +721,11 @@ void TfrmCombinEntrust::RefreshActivePage() {
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
 }
 
-void TfrmCombinEntrust::ReloadSettings() { ApplyEntryLayout(); }
+void TfrmCombinEntrust::ReloadSettings() {
+  ApplyEntryLayout();
+  LoadEntrySettings();
+  LoadPriceLinkSettings();
+}
 
 void TfrmCombinEntrust::SwitchPageByHotKey(std::string_view key) {
   if (pgczx->isTabVisible(pgczx->indexOf(tsCheckID))) return;

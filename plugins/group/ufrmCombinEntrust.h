@@ -25,6 +25,9 @@
 #include "plugins/group/preorders/uPreEntrustStore.h"
 #include "plugins/group/orders/uGroupReports.h"
 #include "plugins/group/orders/uOrdersPage.h"
+#include "plugins/group/entry/uCombineOrder.h"
+#include "plugins/group/entry/uGroupEntryRules.h"
+#include "plugins/group/entry/ufrmEntrustDetail.h"
 #include "plugins/group/uAgencyRecords.h"
 #include "plugins/group/uContractCache.h"
 #include "plugins/group/uLinkEntrustMenu.h"
@@ -33,6 +36,8 @@
 #include "plugins/group/uProcessRecvData.h"
 #include "plugins/group/uQueueThreads.h"
 #include "plugins/group/uRCSetEntrustOrder.h"
+#include "plugins/group/uSelfList.h"
+#include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uSessionRecord.h"
 
 class QLabel;
@@ -44,6 +49,9 @@ class QGroupBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
+class QRadioButton;
+class QAction;
 
 namespace platform::ui {
 class StringGrid;
@@ -296,6 +304,161 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void BuildOrdersPage();
   std::unique_ptr<TOrdersPage> orders_;
   std::unique_ptr<TReportHandOver> reports_;
+
+  // ---- group order entry (plugins/group/entry/) ----
+ public:
+  // Contract check, price formats and quick codes.
+  void SendContractCheck(std::string_view code, std::string_view account, std::string_view scrambledToken);
+  // With an answer: limit prices and the money available; without: empties.
+  void ShowContractInfo(TBizUnpacker* answer);
+  int PriceDecimals(std::string_view code) const;
+  std::string GetPriceFormat(std::string_view code) const;
+  void SetPriceStepFormat(std::int32_t tag);
+  const std::string& StepFormat() const { return stepFormat_; }
+  std::string QuickCodeAt(std::string_view digit) const;
+  std::string QuickModeAt(std::string_view digit) const;
+  void ExpandCodeDigit(QComboBox* box);
+  void RequestRefresh();
+  void SubscribeHostQuote(std::string_view code);
+  // The contract cache (BailInfo.csv): the record of an upper-case code, or
+  // nullptr. Empty until the window's contract cache is connected.
+  std::function<const fxdesk::TContractInfo*(std::string_view upperCode)> FindCachedContract;
+
+  // The entry panel.
+  void LoadEntrySettings();
+  void LoadPriceLinkSettings();
+  void FillGroupList(int mode);
+  int EntryMode() const;
+  void rgEntrustTypeClick();
+  void cbbGroupListChange();
+  void cbbGroupListExit();
+  void cbbEntrustCodeChange();
+  void cbbEntrustCodeExit();
+  void cbbEntrustCodeKeyUp();
+  // True when the key was consumed.
+  bool cbbEntrustCodeKeyDown(QWidget* control, QKeyEvent* event);
+  void cbbEntrustBSChange();
+  void cbbEntrustKPChange();
+  void udEntrustPriceClick(bool up);
+  void udEntrustAmountClick(bool up);
+  void edtEntrustPriceExit();
+  void lblHedgeClick();
+  void lblEntrustPriceDblClick();
+  void mniNClearEntrustDataClick();
+  // The contract check of the code box (its tag must be 1).
+  void CheckEntryContract();
+  void ApplyQuoteText(std::string_view text);
+  void FollowEntrustPrice(const void* record, std::size_t length);
+  // False when the request could not be packed (it is then not sent).
+  bool SendPriceCheck(std::string_view exchType, std::string_view code, std::string_view scrambledToken,
+                      std::string_view account, std::string_view hedge, std::string_view price,
+                      std::string_view kp, std::string_view bs);
+
+  // Group orders.
+  void btnEntrustClick();
+  bool PrepareGroupOrder(TSelfList& items, TCombineOrderHeader& header);
+  // The members' items of a stored order (a pre-order), split as when it was
+  // entered; false (reported on the status line) when it no longer passes.
+  bool BuildStoredOrderItems(const TCombineOrderHeader& header, TSelfList& items);
+  // The members' results of the last sending, in list order.
+  void SendGroupOrder(TSelfList& items, const TCombineOrderHeader& header);
+  std::int32_t LastBatchNo() const { return lastBatchNo_; }
+  const std::vector<TMemberResult>& LastOrderResults() const { return orderResults_; }
+  // Every member of the last sending was answered with success.
+  bool LastOrderSent() const;
+  TfrmEntrustDetail* EntrustDetail() const { return frmEntrustDetail_.get(); }
+  // Called with each detail window before it is shown (tests and the tour).
+  std::function<void(TfrmEntrustDetail&)> OnDetailWindow;
+
+  // ICombinWindow: answers of 634010, 634011 and 634015.
+  bool DetailWindowShowing() const override;
+  void AddCheckedAmount(std::string_view amount) override;
+  bool CodeBoxHolds(std::string_view contractCode) const override;
+  void ApplyCheckedContract(std::string_view exchType, std::string_view contractCode,
+                            std::int32_t priceStepTag, TBizUnpacker& reader) override;
+  void ShowEnableAmount(std::int32_t amount) override;
+  void SetCodeBoxTag(int tag) override;
+  void RecheckContract() override;
+  void SetBatchNo(std::int32_t batchNo) override;
+  void AgencyEntrustAnswered(std::int32_t errorNo, std::int32_t batchNo, std::string_view errorInfo) override;
+
+  // State and controls of the panel.
+  int CodeBoxTag() const { return codeTag_; }
+  const std::string& CodeHint() const { return codeHint_; }
+  void SetCodeHint(std::string_view hint) { codeHint_ = std::string(hint); }
+  std::int32_t PriceStepTag() const { return priceStepTag_; }
+  bool FollowMode() const { return followMode_; }
+  // Closing from a position: the next successful contract check writes the
+  // opposite best price into the price box.
+  void SetFillPriceFlag(bool on) { fillPrice_ = on; }
+  // Offers "4 平今仓" in the open/close box or takes it away.
+  void SetOpenCloseToday(bool present);
+  // DlClickWithDrawShowMessageBox: ask before a cancel.
+  bool AskBeforeWithdraw() const { return withdrawAsk_; }
+  QComboBox* GroupList() const { return cbbGroupList; }
+  QComboBox* CodeBox() const { return cbbEntrustCode; }
+  QComboBox* BsBox() const { return cbbEntrustBS; }
+  QComboBox* KpBox() const { return cbbEntrustKP; }
+  QLineEdit* PriceBox() const { return edtEntrustPrice; }
+  QLineEdit* AmountBox() const { return edtEntrustAmount; }
+  QCheckBox* HedgeBox() const { return chkHedge; }
+  QCheckBox* ShowDetailBox() const { return chkShowDetail; }
+  QPushButton* EntrustButton() const { return btnEntrust; }
+  QLabel* PriceLabel() const { return lblEntrustPrice; }
+  QLineEdit* EnableMoneyBox() const { return lbledtEnableMoney; }
+  QLineEdit* EnableAmountBox() const { return lbledtEnableAmount; }
+  QLineEdit* UpLimitBox() const { return lbledtUpLimit; }
+  QLineEdit* DownLimitBox() const { return lbledtDownLimit; }
+  QRadioButton* EntryModeButton(int mode) const;
+
+ private:
+  void BuildGroupEntryControls();
+  // Account and scrambled token of the code box's contract check: the
+  // host's in group mode, the selected client's otherwise; false after an
+  // error (no or an unknown client).
+  bool EntryAccountAndToken(std::string& account, std::string& token);
+  void ReportEntryFault(const TEntryFault& fault);
+  QWidget* FocusTarget(TEntryFocus focus) const;
+  bool ShowOrderDetail(const TGroupOrderPlan& plan, const TCombineOrderHeader& header);
+  bool PlanOrderItems(const TGroupOrderInput& in, TSelfList& items, TGroupOrderPlan& plan);
+
+  QGroupBox* rgEntrustType = nullptr;
+  QRadioButton* rbByGroup = nullptr;
+  QRadioButton* rbByClient = nullptr;
+  QLabel* lblGroupName = nullptr;
+  QCheckBox* chkShowDetail = nullptr;
+  QLineEdit* lbledtEnableMoney = nullptr;
+  QLineEdit* lbledtEnableAmount = nullptr;
+  QLineEdit* lbledtUpLimit = nullptr;
+  QLineEdit* lbledtDownLimit = nullptr;
+  QLabel* imgEntrustBG = nullptr;
+  QLabel* imgSellEntrustBg = nullptr;
+  QAction* mniNClearEntrustData = nullptr;
+  int codeTag_ = 1;
+  std::string codeHint_;
+  std::string bsHint_ = "1";
+  std::string kpHint_ = "1";
+  std::int32_t priceStepTag_ = 1;
+  bool followMode_ = false;
+  // The whole price text is selected (the follow price may replace it).
+  bool priceAllSelected_ = true;
+  bool fillPrice_ = false;
+  std::string stepFormat_;
+  bool upDownTab_ = true;
+  bool leftRightTab_ = false;
+  bool keepLastEntrustData_ = false;
+  bool withdrawAsk_ = true;
+  bool useQuickCode_ = false;
+  bool useQuickMode_ = false;
+  bool usePriceLink_ = true;
+  TQuickList quickCodes_{};
+  TQuickList quickModes_{};
+  std::vector<std::string> priceLinkLines_;
+  std::int32_t lastBatchNo_ = 0;
+  // The member whose 634015 is under way, and what each came to.
+  std::vector<TMemberResult> orderResults_;
+  TMemberResult* answering_ = nullptr;
+  std::unique_ptr<TfrmEntrustDetail> frmEntrustDetail_;
 };
 
 }  // namespace basketplug

@@ -36,6 +36,7 @@ namespace fxsim {
 namespace {
 
 constexpr double kInitialBalance = 1000000.0;
+constexpr std::int32_t kFnSendAgencyEntrust = 634015;
 
 struct SimOrder {
   std::int32_t no = 0;
@@ -89,6 +90,7 @@ struct OrderWorld {
   std::map<std::string, std::map<std::tuple<std::string, std::string, std::string>, SimPosition>> positions;
   std::map<std::string, SimFund> funds;
   std::vector<SimFillRow> fills;  // in fill order
+  std::int32_t nextBatch = 1;     // the next group order's batch number
 };
 
 SimWorlds<OrderWorld> registry;
@@ -135,7 +137,7 @@ std::string OrderReport(const SimOrder& o, char status) {
             o.price,
             std::string(1, status),
             1,
-            0,
+            o.batchNo,
             "0",
             1,
             93000,
@@ -194,7 +196,7 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
             o.price,
             std::string(1, o.status),
             1,
-            0,
+            o.batchNo,
             "0",
             1,
             93001,
@@ -582,6 +584,57 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 0,
                 std::to_string(++index)});
     }
+    a.Ok(t.Pack(TBizFormat::Biz2));
+  });
+
+  // A group order of one member (634015), sent by the agent's session with
+  // the member's token: an ordinary order in the member's book that carries
+  // the batch and the agent. The first member's request comes with batch 0
+  // and gets a new batch number; the later members send that number back.
+  sim.SetHandler(kFnSendAgencyEntrust, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard lock(sim.StateMutex());
+    const Scenario& scenario = sim.GetScenario();
+    const std::string member = r.ValueOr("fund_account");
+    const std::string agent = r.ValueOr("fund_account_main");
+    const SimAccount* account = scenario.FindAccount(member);
+    if (!account || account->sessionToken.empty() || r.ValueOr("token") != account->sessionToken)
+      return Refuse(a, "令牌无效或已过期");
+    bool client = false;
+    for (const auto& g : scenario.agencies) {
+      if (g.agent != agent || g.combineNo != r.ValueOr("combine_no")) continue;
+      client = client || std::find(g.clients.begin(), g.clients.end(), member) != g.clients.end();
+    }
+    if (!client) return Refuse(a, "客户不属于该代理组合");
+    std::int32_t batch = std::atoi(r.ValueOr("batch_no", "0").c_str());
+    if (batch < 0) return Refuse(a, "委托批号错误");
+    if (batch > 0) {
+      for (const auto& [no, o] : world->orders)
+        if (o.batchNo == batch && o.agent != agent) return Refuse(a, "委托批号不属于该代理");
+    }
+    const SimContract* c = scenario.FindContract(r.ValueOr("contract_code"));
+    if (!c) return Refuse(a, "合约代码不存在");
+    SimOrder o;
+    o.session = r.session.id;
+    o.account = member;
+    o.agent = agent;
+    o.contract = c->code;
+    o.exchange = c->exchange;
+    o.bs = r.ValueOr("entrust_bs");
+    o.direction = r.ValueOr("futures_direction");
+    o.hedge = r.ValueOr("hedge_type", "0");
+    o.futuresAccount = r.ValueOr("futures_account");
+    o.price =
+        r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
+    o.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
+    if (o.amount <= 0) return Refuse(a, "委托数量错误");
+    if (o.bs != "1" && o.bs != "2") return Refuse(a, "买卖方向错误");
+    if (o.direction != "1" && Closable(*world, o.account, o.contract, PositionSide(o), o.hedge) < o.amount)
+      return Refuse(a, "可平仓数量不足");
+    o.batchNo = batch > 0 ? batch : world->nextBatch++;
+    o.no = world->nextNo++;
+    world->orders[o.no] = o;
+    SimTable t({{"batch_no", 'I'}, {"entrust_no", 'I'}, {"fund_account"}});
+    t.AddRow({o.batchNo, o.no, o.account});
     a.Ok(t.Pack(TBizFormat::Biz2));
   });
 }
