@@ -194,6 +194,7 @@ void TfrmCombinEntrust::BuildForm() {
   BuildPreEntrustPage();
   BuildLinkMenu();
   BuildOrdersPage();
+  WireGroupParts();
 }
 
 void TfrmCombinEntrust::BuildPreEntrustPage() {

@@ -279,11 +279,6 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   TReportHandOver* ReportHandOver() const { return reports_.get(); }
   platform::ui::StringGrid* BatchGrid() const { return AdvGridEntrust; }
   platform::ui::StringGrid* DetailGrid() const { return AdvGridEntrustDetail; }
-  QComboBox* CodeBox() const { return cbbEntrustCode; }
-  QComboBox* DirectionBox() const { return cbbEntrustBS; }
-  QComboBox* OpenCloseBox() const { return cbbEntrustKP; }
-  QLineEdit* PriceEdit() const { return edtEntrustPrice; }
-  QLineEdit* AmountEdit() const { return edtEntrustAmount; }
   // Hooks into the entry panel and the query page, set where they are built.
   struct TOrdersEntryHooks {
     // The account whose positions AdvGridQueryHold shows ("" for none).
@@ -302,6 +297,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
 
  private:
   void BuildOrdersPage();
+  // Connects the parts' hooks to each other, once all are built.
+  void WireGroupParts();
   std::unique_ptr<TOrdersPage> orders_;
   std::unique_ptr<TReportHandOver> reports_;
 

@@ -777,6 +777,8 @@ int FillSimOrder(FxSim& sim, int entrustNo, int hands) {
     }
   }
   return Send(sim, pushes);
+}
+
 std::int32_t AddSimGroupOrder(FxSim& sim, std::string_view agent, std::int32_t batchNo,
                               std::string_view account, std::string_view contract, std::string_view bs,
                               std::string_view direction, std::string_view hedge, int hands, double price) {

@@ -21,12 +21,6 @@ std::int32_t wholeNumber(std::string_view text) {
 
 }  // namespace
 
-std::string PlainNumber(double value) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return buf;
-}
-
 bool IsCancellableStatus(std::string_view statusText) {
   static constexpr std::array<std::string_view, 5> kCancellable = {"未报", "待报", "已报", "部成", "撤废"};
   const std::string text = platform::trimBlanks(statusText);

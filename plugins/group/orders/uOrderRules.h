@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "plugins/group/entry/uGroupEntryRules.h"  // PlainNumber
 #include "tradelink/records/uReportRecords.h"
 
 namespace platform::ui {
@@ -60,8 +61,6 @@ std::string FillReportText(const TBusinessReportRecord& r);
 // The host's order-log level of a report's line: a refused order ("9") or a
 // refused cancel ("D") is a failure (-1); everything else a success (1).
 int ReportLogLevel(char entrustStatus);
-// A quantity as a plain decimal number: no fraction when it is whole.
-std::string PlainNumber(double value);
 
 // Sets the state of the row showing that order of that client and, with a
 // filled quantity, adds it to the row's filled lots (never beyond the ordered

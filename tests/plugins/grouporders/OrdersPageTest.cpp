@@ -321,16 +321,16 @@ TEST_F(OrdersPage, ClosingFromAPositionFillsTheEntryForTheShownClient) {
 
   emit hold.cellDoubleClicked(1, hold.columnByName("TodayOpen"));
   EXPECT_EQ(window->CodeBox()->currentText(), "cu2405");
-  EXPECT_EQ(window->DirectionBox()->currentText(), QString::fromUtf8("2 卖出"));
-  EXPECT_EQ(window->OpenCloseBox()->currentText(), QString::fromUtf8("4 平今仓"));
-  EXPECT_EQ(window->AmountEdit()->text(), "3");
+  EXPECT_EQ(window->BsBox()->currentText(), QString::fromUtf8("2 卖出"));
+  EXPECT_EQ(window->KpBox()->currentText(), QString::fromUtf8("4 平今仓"));
+  EXPECT_EQ(window->AmountBox()->text(), "3");
   ASSERT_EQ(checks.size(), 1u);  // the client's token, scrambled as kept
   EXPECT_EQ(checks[0].substr(0, 16), "cu2405/80005678/");
   EXPECT_EQ(DecryptText(checks[0].substr(16)), "TK80005678");
 
   emit hold.cellDoubleClicked(1, hold.columnByName("TotalEnable"));
-  EXPECT_EQ(window->OpenCloseBox()->currentText(), QString::fromUtf8("2 平仓"));
-  EXPECT_EQ(window->OpenCloseBox()->findText(QString::fromUtf8("4 平今仓")), -1);
+  EXPECT_EQ(window->KpBox()->currentText(), QString::fromUtf8("2 平仓"));
+  EXPECT_EQ(window->KpBox()->findText(QString::fromUtf8("4 平今仓")), -1);
 }
 
 TEST_F(PushedReports, OrderAndFillReportsReachTheOrderLogTheDetailRowsAndTheSounds) {
