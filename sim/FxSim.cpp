@@ -379,6 +379,12 @@ bool FxSim::HasHandler(std::int32_t functionNo) const {
   return impl_->handlers.count(functionNo) != 0;
 }
 
+Handler FxSim::GetHandler(std::int32_t functionNo) const {
+  std::lock_guard lock(impl_->handlerMutex);
+  auto it = impl_->handlers.find(functionNo);
+  return it == impl_->handlers.end() ? Handler() : *it->second;
+}
+
 std::optional<SimRequest> FxSim::WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,
                                                 std::size_t nth) {
   Impl& d = *impl_;

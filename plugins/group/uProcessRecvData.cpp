@@ -222,6 +222,7 @@ void TProcessRecvData::AddAgencyClientAnswer(ICombinWindow& w, TBizUnpacker& r, 
 }
 void TProcessRecvData::ModifyAgencyClientAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (w.SavingClientOrder()) {
+    if (e != 0) w.ClientOrderFailed(errorInfo(r));
     w.PostClientOrderNext(e);
     return;
   }

@@ -50,6 +50,8 @@ class ICombinWindow {
   virtual void ClientDeleted() {}
   virtual bool SavingClientOrder() const { return false; }
   virtual void PostClientOrderNext(std::int32_t errorNo) {}
+  // A failed answer of the client order save: the back end's text.
+  virtual void ClientOrderFailed(std::string_view errorInfo) {}
 
   // Grids: fill the named grid from the answer; false when the window has
   // no such grid or the fill stopped midway.

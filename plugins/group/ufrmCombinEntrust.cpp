@@ -188,6 +188,8 @@ void TfrmCombinEntrust::BuildForm() {
   HeartBeatTimer = new QTimer(this);
   HeartBeatTimer->setInterval(150000);
   connect(HeartBeatTimer, &QTimer::timeout, this, [this] { HeartBeatTimerTimer(); });
+  BuildManagePage();
+  BuildQueriesPage();
 }
 
 void TfrmCombinEntrust::BuildEntryPanel() {
@@ -416,6 +418,7 @@ void TfrmCombinEntrust::DealAnswer(const void* buf, std::int32_t len, std::int32
 
 bool TfrmCombinEntrust::QueueAnswer(const void* buf, std::int32_t len, std::int32_t code,
                                     std::int32_t errorNo) {
+  if (manage_) manage_->NoteAnswerQueued(code, errorNo);
   TRCThreadManager* threads = threads_.get();
   return threads && threads->AnswerThread() &&
          threads->AnswerThread()->PushAnswer(buf, static_cast<std::size_t>(len), code, errorNo);
@@ -453,6 +456,9 @@ TAgencyClientRecord* TfrmCombinEntrust::FindCheckedClient(std::string_view accou
 }
 
 bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
+  if (queries_) {
+    if (auto handled = queries_->FillQueryGrid(grid, reader)) return *handled;
+  }
   TRCCommnGrid filler([](std::string_view) { return std::string("%.2f"); });
   filler.SetGroupNames([this](std::int32_t no) -> std::string {
     for (const auto& rec : records_) {
@@ -661,6 +667,7 @@ void TfrmCombinEntrust::ResizeToParent() {
 void TfrmCombinEntrust::RefreshActivePage() {
   if (!checksDone_) return;
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
+  if (queries_ && pgczx->currentWidget() == tsQuery) queries_->RefreshActivePage();
 }
 
 void TfrmCombinEntrust::ReloadSettings() { ApplyEntryLayout(); }

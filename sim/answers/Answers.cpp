@@ -15,6 +15,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterOrderAnswers(sim, scenario);
   RegisterEntryCheckAnswers(sim, scenario);
   RegisterAgencyAnswers(sim, scenario);
+  RegisterAgencyManageAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

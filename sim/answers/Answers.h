@@ -36,6 +36,12 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario& scenario);
 // The agent's combination (1017) and the clients' password check (1058)
 // from the scenario's [Agency] sections; see sim/answers/Agency.cpp.
 void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
+// The agent's group management (1018-1020 groups, 1022-1024 group clients)
+// over the scenario's [Agency] sections, and the token check of the
+// per-client queries and the bill confirmation (634101-634104, 634003): a
+// request that carries a token is answered only for the account whose token
+// it is. See sim/answers/AgencyManage.cpp.
+void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 
