@@ -14,6 +14,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "tradelink/records/uQuoteRecords.h"
+#include "sim/answers/GroupQueryLayouts.h"
 
 namespace fxsim {
 namespace {
@@ -142,6 +143,7 @@ struct FxSim::Impl {
     if (catalogued) {
       fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
       r.decoded = std::move(check.Decoded);
+      if (!check.Ok && FitsGroupQueryLayout(r.functionNo, r.decoded)) check.Ok = true;
       if (!check.Ok) {
         Record(r);
         answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));

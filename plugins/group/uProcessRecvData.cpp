@@ -324,6 +324,10 @@ void TProcessRecvData::SettlementBillAnswer(ICombinWindow& w, TBizUnpacker& r, s
     w.ShowHostText(0, "『查询帐单』失败：" + platform::trimBlanks(errorInfo(r)));
     return;
   }
+  if (r.FieldExists("l_customer_id")) {
+    w.BillPartArrived(field(r, "check_tab_data"), trimmed(r, "vc_frame"));
+    return;
+  }
   std::vector<std::string> lines;
   for (r.First(); !r.IsEOF(); r.Next()) lines.push_back(field(r, "check_tab_data"));
   w.SetBillLines(lines);

@@ -74,6 +74,8 @@ class ICombinWindow {
 
   // Bills.
   virtual void SetBillLines(const std::vector<std::string>& lines) {}
+  // One part of a bill answered in parts (the part's text and number).
+  virtual void BillPartArrived(std::string_view text, std::string_view frame) {}
   virtual bool HasBatchBills() const { return false; }
   virtual std::string FirstBatchBillAccount() const { return {}; }
   virtual void AddBillReportLine(std::string_view line) {}

@@ -157,6 +157,9 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void PostClientOrderNext(std::int32_t errorNo) override { manage_->PostClientOrderNext(errorNo); }
   void ClientOrderFailed(std::string_view errorInfo) override { manage_->ClientOrderFailed(errorInfo); }
   void SetBillLines(const std::vector<std::string>& lines) override { queries_->SetBillLines(lines); }
+  void BillPartArrived(std::string_view text, std::string_view frame) override {
+    queries_->BillPartArrived(text, frame);
+  }
   bool HasBatchBills() const override { return queries_->HasBatchBills(); }
   std::string FirstBatchBillAccount() const override { return queries_->FirstBatchBillAccount(); }
   void AddBillReportLine(std::string_view line) override { queries_->AddBillReportLine(line); }

@@ -161,6 +161,10 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
     a.Ok(PackReturn(B1, 0, ""));
   });
 
+  WrapClientTokenChecks(sim);
+}
+
+void WrapClientTokenChecks(FxSim& sim) {
   // Token services named by a client's own session.
   for (std::int32_t fn : {fxdesk::FN_QUERY_FUND, fxdesk::FN_QUERY_HOLD, fxdesk::FN_QUERY_ENTRUSTS,
                           fxdesk::FN_QUERY_BUSINESS, fxdesk::FN_QRT_CONFIRM_BILL}) {

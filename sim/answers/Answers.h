@@ -42,6 +42,9 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
 // request that carries a token is answered only for the account whose token
 // it is. See sim/answers/AgencyManage.cpp.
 void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
+// The token check of those answers, for handlers set after the catalogue's
+// (RegisterSimFundAnswer); a second check of the same handler does no harm.
+void WrapClientTokenChecks(FxSim& sim);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

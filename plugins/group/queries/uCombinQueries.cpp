@@ -372,12 +372,16 @@ void TCombinQueries::SendQueryHold(const TAgencyClientRecord& client, std::strin
 }
 
 void TCombinQueries::SendBillQuery(std::string_view account, std::string_view password, std::int32_t date,
-                                   std::int32_t secondDate, std::int32_t billType) {
+                                   std::int32_t secondDate, std::int32_t billType, std::string_view frame) {
+  if (frame.empty()) {
+    billQuery_ = {std::string(account), std::string(password), date, billType};
+    billParts_.clear();
+  }
   const std::string total = std::to_string(hooks_.billTotalType ? hooks_.billTotalType() : 0);
   if (hooks_.send(FN_QUERY_SETTLEMENT_BILL, TBizFormat::Biz1, PLUGIN_SEND_ASYNC,
                   [&](TBizPacker& p, const TPackSource& s) {
                     TPreParePack::PackQuerySettlementBill(p, s, account, password, billType, date, secondDate,
-                                                          total);
+                                                          total, frame);
                   }))
     owners_.Asked(FN_QUERY_SETTLEMENT_BILL, std::string(account));
 }
@@ -452,12 +456,25 @@ std::optional<bool> TCombinQueries::FillQueryGrid(std::string_view grid, TBizUnp
 void TCombinQueries::SetBillLines(const std::vector<std::string>& lines) {
   const auto owner = owners_.Answered(FN_QUERY_SETTLEMENT_BILL);
   if (!owner || *owner != selected_ || BatchMode()) return;
-  billLines_.clear();
+  billLines_ = std::move(billParts_);
+  billParts_.clear();
   for (const auto& line : lines) {
     for (auto& part : platform::splitLines(line)) billLines_.push_back(std::move(part));
   }
   billAccount_ = *owner;
   ShowBillText();
+}
+
+void TCombinQueries::BillPartArrived(std::string_view text, std::string_view frame) {
+  const auto owner = owners_.Answered(FN_QUERY_SETTLEMENT_BILL);
+  const auto part = platform::parseInt32(platform::trimView(frame));
+  if (!owner || *owner != selected_ || BatchMode() || *owner != billQuery_.account || !part) {
+    billParts_.clear();
+    return;
+  }
+  for (auto& line : platform::splitLines(text)) billParts_.push_back(std::move(line));
+  SendBillQuery(billQuery_.account, billQuery_.password, billQuery_.date, billQuery_.date, billQuery_.type,
+                std::to_string(*part + 1));
 }
 
 void TCombinQueries::ShowBillText() {

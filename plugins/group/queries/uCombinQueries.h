@@ -101,7 +101,7 @@ class TCombinQueries : public QObject {
   void SendQueryFund(const TAgencyClientRecord& client);
   void SendQueryHold(const TAgencyClientRecord& client, std::string_view position = {});
   void SendBillQuery(std::string_view account, std::string_view password, std::int32_t date,
-                     std::int32_t secondDate, std::int32_t billType);
+                     std::int32_t secondDate, std::int32_t billType, std::string_view frame = {});
   // False when nothing was sent (not a checked client, or refused).
   bool SendBillConfirm(std::string_view account, std::string_view password);
 
@@ -109,6 +109,8 @@ class TCombinQueries : public QObject {
   // went) or nullopt for a grid this page does not fill itself.
   std::optional<bool> FillQueryGrid(std::string_view grid, TBizUnpacker& reader);
   void SetBillLines(const std::vector<std::string>& lines);
+  // A part of a bill answered in parts: kept, and the next part asked.
+  void BillPartArrived(std::string_view text, std::string_view frame);
   bool HasBatchBills() const { return !batchBills_.empty(); }
   std::string FirstBatchBillAccount() const;
   void AddBillReportLine(std::string_view line);
@@ -151,6 +153,12 @@ class TCombinQueries : public QObject {
   // Grids whose next fill appends a page below the rows they hold.
   std::vector<platform::ui::StringGrid*> appending_;
   std::string billAccount_;  // the client of the bill in the memo
+  // The bill being received in parts: its request and the parts so far.
+  struct BillQuery {
+    std::string account, password;
+    std::int32_t date = 0, type = 0;
+  } billQuery_;
+  std::vector<std::string> billParts_;
 };
 
 }  // namespace basketplug
