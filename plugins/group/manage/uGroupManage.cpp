@@ -147,7 +147,7 @@ void TGroupManage::BuildPage() {
 
   grpCheckList = new QGroupBox(QString::fromUtf8("代理客户列表"), page);
   grpCheckList->setObjectName("grpCheckList");
-  layout->addWidget(grpCheckList, Align::Left, 226);
+  layout->addWidget(grpCheckList, Align::Left, 240);
   new AlignLayout(grpCheckList);
 
   auto* grpNotes = new QGroupBox(QString::fromUtf8("注意事项"), page);
