@@ -37,7 +37,6 @@ namespace {
 constexpr const char* kTitle = "操作提示";
 constexpr const char* kBatchHint = "BatchConfirm";
 constexpr int kPageRows = 50;  // request_num of the paged queries
-constexpr int kAppendTag = 10;
 
 enum QueryPage { kPageEntrusts = 0, kPageBusiness = 1, kPageFundHold = 2, kPageBill = 3 };
 

@@ -14,39 +14,19 @@
 #include "plugins/group/manage/ufrmCombineGroupEdit.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
-#include "tests/plugins/group/FakeHost.h"
+#include "tests/plugins/group/ManagedWindow.h"
 
 namespace fxdesk {
 namespace {
 
 using basketplug::TfrmCombinEntrust;
 using grouptest::Answer;
-using grouptest::FieldOf;
-using grouptest::Reply;
-using grouptest::Sent;
 
 TEST_F(GuiTour, GroupManage) {
   TSessionRecord session = grouptest::HostSession();
   TPluginHostContext context{};
   grouptest::FakeHost host;
-  auto ok = [](const Sent& s) {
-    return Reply{Answer(s.code == basketplug::FN_QRT_CONFIRM_BILL ? TBizFormat::Biz2 : TBizFormat::Biz1,
-                        {"error_no"}, {{"0"}})};
-  };
-  host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) {
-    return Reply{grouptest::GroupsAnswer()};
-  };
-  for (std::int32_t fn : {basketplug::FN_CHECK_AGENCY_PASSWORD, basketplug::FN_ADD_AGENCY_CLIENT,
-                          basketplug::FN_MODIFY_AGENCY_CLIENT})
-    host.responders[fn] = ok;
-  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) {
-    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
-  };
-  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) {
-    const std::string account = FieldOf(s, "fund_account");
-    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
-                        {{account, "TK" + account, "3"}})};
-  };
+  grouptest::ScriptPassingChecks(host);
 
   QWidget panel;
   panel.resize(830, 366);

@@ -22,6 +22,30 @@
 
 namespace grouptest {
 
+// Every client of the demo combination passes its check and logs in; the
+// group changes and bill confirmations succeed.
+inline void ScriptPassingChecks(FakeHost& host) {
+  auto ok = [](TBizFormat f) { return Reply{Answer(f, {"error_no"}, {{"0"}})}; };
+  host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) { return Reply{GroupsAnswer()}; };
+  host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [ok](const Sent&) { return ok(TBizFormat::Biz1); };
+  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) -> std::optional<Reply> {
+    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
+  };
+  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) -> std::optional<Reply> {
+    const std::string account = FieldOf(s, "fund_account");
+    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
+                        {{account, "TK" + account, "11"}})};
+  };
+  for (std::int32_t fn : {basketplug::FN_ADD_AGENCY_GROUP, basketplug::FN_MODIFY_AGENCY_GROUP,
+                          basketplug::FN_DELETE_AGENCY_GROUP, basketplug::FN_ADD_AGENCY_CLIENT,
+                          basketplug::FN_MODIFY_AGENCY_CLIENT, basketplug::FN_DELETE_AGENCY_CLIENT,
+                          basketplug::FN_QRT_CONFIRM_BILL}) {
+    host.responders[fn] = [ok](const Sent& s) {
+      return ok(s.code == basketplug::FN_QRT_CONFIRM_BILL ? TBizFormat::Biz2 : TBizFormat::Biz1);
+    };
+  }
+}
+
 class ManagedWindow : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
@@ -29,27 +53,7 @@ class ManagedWindow : public fxdesk::testing::TempDirTest {
     session = HostSession();
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
-    auto ok = [](TBizFormat f) { return Reply{Answer(f, {"error_no"}, {{"0"}})}; };
-    host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) { return Reply{GroupsAnswer()}; };
-    host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [ok](const Sent&) {
-      return ok(TBizFormat::Biz1);
-    };
-    host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) -> std::optional<Reply> {
-      return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
-    };
-    host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) -> std::optional<Reply> {
-      const std::string account = FieldOf(s, "fund_account");
-      return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
-                          {{account, "TK" + account, "11"}})};
-    };
-    for (std::int32_t fn : {basketplug::FN_ADD_AGENCY_GROUP, basketplug::FN_MODIFY_AGENCY_GROUP,
-                            basketplug::FN_DELETE_AGENCY_GROUP, basketplug::FN_ADD_AGENCY_CLIENT,
-                            basketplug::FN_MODIFY_AGENCY_CLIENT, basketplug::FN_DELETE_AGENCY_CLIENT,
-                            basketplug::FN_QRT_CONFIRM_BILL}) {
-      host.responders[fn] = [ok](const Sent& s) {
-        return ok(s.code == basketplug::FN_QRT_CONFIRM_BILL ? TBizFormat::Biz2 : TBizFormat::Biz1);
-      };
-    }
+    ScriptPassingChecks(host);
     platform::ui::setMessageBoxPresenter(&boxes);
     platform::ui::setModalRunner(&dialogs);
   }

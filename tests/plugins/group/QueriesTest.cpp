@@ -138,3 +138,30 @@ TEST_F(QueryPage, BillsAreQueriedSavedAndConfirmedAloneOrInABatch) {
   queries->btnConfirmBillClick();
   EXPECT_EQ(boxes.last().text, "当前无帐单可确认！");
 }
+
+TEST_F(QueryPage, DownOnTheLastRowOfAFullPageAsksTheNextPageAndAppendsIt) {
+  ShowPage(window->QueryPage());
+  auto page = [](int first, int count) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = first; i < first + count; ++i)
+      rows.push_back({std::to_string(i), "cu2601", std::to_string(i)});
+    return Answer(TBizFormat::Biz2, {"entrust_no", "contract_code", "position_str"}, rows);
+  };
+  Deliver(FN_QUERY_ENTRUSTS, page(1, 50));
+  ASSERT_EQ(Orders().rowCount(), 51);
+  Orders().setRow(49);
+  EXPECT_FALSE(queries->AdvGridQryEntrustKeyDown(Qt::Key_Down));  // not the last row
+  Orders().setRow(50);
+  EXPECT_TRUE(queries->AdvGridQryEntrustKeyDown(Qt::Key_PageDown));
+  const auto asked = host.Requests(FN_QUERY_ENTRUSTS);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(FieldOf(asked[1], "position_str"), "50");
+  Deliver(FN_QUERY_ENTRUSTS, page(51, 3));
+  ASSERT_EQ(Orders().rowCount(), 54);
+  EXPECT_EQ(Orders().cell(1, 51), "51");
+  EXPECT_EQ(Orders().cell(1, 1), "1");
+  // A short page leaves nothing to page on from.
+  Orders().setRow(53);
+  EXPECT_FALSE(queries->AdvGridQryEntrustKeyDown(Qt::Key_Down));
+  EXPECT_EQ(host.Requests(FN_QUERY_ENTRUSTS).size(), 2u);
+}
