@@ -15,6 +15,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/PluginLayouts.h"
 #include "tradelink/records/uQuoteRecords.h"
+#include "sim/answers/GroupQueryLayouts.h"
 
 namespace fxsim {
 namespace {
@@ -144,6 +145,7 @@ struct FxSim::Impl {
       fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
       check = RecheckWithPluginLayouts(r.functionNo, std::move(check));
       r.decoded = std::move(check.Decoded);
+      if (!check.Ok && FitsGroupQueryLayout(r.functionNo, r.decoded)) check.Ok = true;
       if (!check.Ok) {
         Record(r);
         answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));
@@ -379,6 +381,12 @@ void FxSim::RemoveHandler(std::int32_t functionNo) {
 bool FxSim::HasHandler(std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
   return impl_->handlers.count(functionNo) != 0;
+}
+
+Handler FxSim::GetHandler(std::int32_t functionNo) const {
+  std::lock_guard lock(impl_->handlerMutex);
+  auto it = impl_->handlers.find(functionNo);
+  return it == impl_->handlers.end() ? Handler() : *it->second;
 }
 
 std::optional<SimRequest> FxSim::WaitForRequest(std::int32_t functionNo, std::chrono::milliseconds timeout,

@@ -151,6 +151,8 @@ class FxSim {
   void SetHandler(std::int32_t functionNo, Handler handler);
   void RemoveHandler(std::int32_t functionNo);
   bool HasHandler(std::int32_t functionNo) const;
+  // The handler of a function number; empty when none (to wrap it).
+  Handler GetHandler(std::int32_t functionNo) const;
 
   // ---- what arrived ----
   // Waits for the nth request (1 = first) of that number among those kept

@@ -15,6 +15,7 @@
 
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
+#include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
 
 namespace {
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   // The program is a whole exchange: orders match against the quotes and the
   // fund follows the fills.
   fxsim::RegisterSimFundAnswer(sim);
+  fxsim::WrapClientTokenChecks(sim);
   std::unique_ptr<fxsim::LoginServer> loginServer;
   if (loginPort >= 0) {
     fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(sim);

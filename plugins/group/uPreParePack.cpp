@@ -158,7 +158,7 @@ void TPreParePack::PackCheckAgencyPassword(P& p, S s, T acct, T scrambledPasswor
 }
 
 void TPreParePack::PackQuerySettlementBill(P& p, S s, T acct, T password, std::int32_t billType,
-                                           std::int32_t billDate, std::int32_t, T totalType) {
+                                           std::int32_t billDate, std::int32_t, T totalType, T frame) {
   std::int32_t begin = billDate;
   std::int32_t end = billDate;
   std::string total = "0";
@@ -173,7 +173,8 @@ void TPreParePack::PackQuerySettlementBill(P& p, S s, T acct, T password, std::i
   emit(p, {Str("op_entrust_way", 256, "L"), Str("op_station", 256, HostStation(s)),
            Int("function_id", FN_QUERY_SETTLEMENT_BILL), Int("fund_account", num(acct)),
            Str("password", 256, password), Int("begin_date", begin), Int("end_date", end),
-           Str("total_type", 256, total), Str("money_type", 256, "0"), StrNone("vc_frame", 256),
+           Str("total_type", 256, total), Str("money_type", 256, "0"),
+           frame.empty() ? StrNone("vc_frame", 256) : Str("vc_frame", 256, frame),
            Str("check_field", 256, s.CheckField)});
 }
 

@@ -222,6 +222,7 @@ void TProcessRecvData::AddAgencyClientAnswer(ICombinWindow& w, TBizUnpacker& r, 
 }
 void TProcessRecvData::ModifyAgencyClientAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (w.SavingClientOrder()) {
+    if (e != 0) w.ClientOrderFailed(errorInfo(r));
     w.PostClientOrderNext(e);
     return;
   }
@@ -324,6 +325,10 @@ void TProcessRecvData::WithdrawAgencyEntrustAnswer(ICombinWindow& w, TBizUnpacke
 void TProcessRecvData::SettlementBillAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (e != 0) {
     w.ShowHostText(0, "『查询帐单』失败：" + platform::trimBlanks(errorInfo(r)));
+    return;
+  }
+  if (r.FieldExists("l_customer_id")) {
+    w.BillPartArrived(field(r, "check_tab_data"), trimmed(r, "vc_frame"));
     return;
   }
   std::vector<std::string> lines;

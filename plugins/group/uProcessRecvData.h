@@ -50,6 +50,8 @@ class ICombinWindow {
   virtual void ClientDeleted() {}
   virtual bool SavingClientOrder() const { return false; }
   virtual void PostClientOrderNext(std::int32_t errorNo) {}
+  // A failed answer of the client order save: the back end's text.
+  virtual void ClientOrderFailed(std::string_view errorInfo) {}
 
   // Grids: fill the named grid from the answer; false when the window has
   // no such grid or the fill stopped midway.
@@ -72,6 +74,8 @@ class ICombinWindow {
 
   // Bills.
   virtual void SetBillLines(const std::vector<std::string>& lines) {}
+  // One part of a bill answered in parts (the part's text and number).
+  virtual void BillPartArrived(std::string_view text, std::string_view frame) {}
   virtual bool HasBatchBills() const { return false; }
   virtual std::string FirstBatchBillAccount() const { return {}; }
   virtual void AddBillReportLine(std::string_view line) {}

@@ -194,6 +194,8 @@ void TfrmCombinEntrust::BuildForm() {
   BuildPreEntrustPage();
   BuildLinkMenu();
   BuildOrdersPage();
+  BuildManagePage();
+  BuildQueriesPage();
   WireGroupParts();
 }
 
@@ -467,6 +469,7 @@ void TfrmCombinEntrust::DealAnswer(const void* buf, std::int32_t len, std::int32
 
 bool TfrmCombinEntrust::QueueAnswer(const void* buf, std::int32_t len, std::int32_t code,
                                     std::int32_t errorNo) {
+  if (manage_) manage_->NoteAnswerQueued(code, errorNo);
   TRCThreadManager* threads = threads_.get();
   return threads && threads->AnswerThread() &&
          threads->AnswerThread()->PushAnswer(buf, static_cast<std::size_t>(len), code, errorNo);
@@ -504,6 +507,9 @@ TAgencyClientRecord* TfrmCombinEntrust::FindCheckedClient(std::string_view accou
 }
 
 bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
+  if (queries_) {
+    if (auto handled = queries_->FillQueryGrid(grid, reader)) return *handled;
+  }
   TRCCommnGrid filler([](std::string_view) { return std::string("%.2f"); });
   filler.SetGroupNames([this](std::int32_t no) -> std::string {
     for (const auto& rec : records_) {
@@ -720,6 +726,7 @@ void TfrmCombinEntrust::RefreshActivePage() {
   if (shutDown_) return;  // a refresh still queued while the threads stop
   if (!checksDone_) return;
   if (pgczx->currentWidget() == tsEntrust) SendAgencyEntrustQuery();
+  if (queries_ && pgczx->currentWidget() == tsQuery) queries_->RefreshActivePage();
 }
 
 void TfrmCombinEntrust::ReloadSettings() {

@@ -39,6 +39,8 @@
 #include "plugins/group/uSelfList.h"
 #include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "plugins/group/manage/uGroupManage.h"
+#include "plugins/group/queries/uCombinQueries.h"
 
 class QLabel;
 class QLineEdit;
@@ -172,6 +174,30 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   platform::ui::StringGrid* EntrustGrid() const { return AdvGridEntrust; }
   QWidget* PreEntrustTab() const { return tsPreEntrust; }
   QWidget* QueryTab() const { return tsQuery; }
+  // Groups and clients management, queries and bills (their own units).
+  TGroupManage* GroupManage() const { return manage_.get(); }
+  TCombinQueries* Queries() const { return queries_.get(); }
+  QWidget* ConfigPage() const { return tsConfig; }
+  QWidget* QueryPage() const { return tsQuery; }
+  void GroupAdded() override { manage_->GroupAdded(); }
+  void GroupModified() override { manage_->GroupModified(); }
+  void GroupDeleted() override { manage_->GroupDeleted(); }
+  void ClientAdded() override { manage_->ClientAdded(); }
+  void ClientModified() override { manage_->ClientModified(); }
+  void ClientDeleted() override { manage_->ClientDeleted(); }
+  bool SavingClientOrder() const override { return manage_->SavingClientOrder(); }
+  void PostClientOrderNext(std::int32_t errorNo) override { manage_->PostClientOrderNext(errorNo); }
+  void ClientOrderFailed(std::string_view errorInfo) override { manage_->ClientOrderFailed(errorInfo); }
+  void SetBillLines(const std::vector<std::string>& lines) override { queries_->SetBillLines(lines); }
+  void BillPartArrived(std::string_view text, std::string_view frame) override {
+    queries_->BillPartArrived(text, frame);
+  }
+  bool HasBatchBills() const override { return queries_->HasBatchBills(); }
+  std::string FirstBatchBillAccount() const override { return queries_->FirstBatchBillAccount(); }
+  void AddBillReportLine(std::string_view line) override { queries_->AddBillReportLine(line); }
+  void DropFirstBatchBill() override { queries_->DropFirstBatchBill(); }
+  void ConfirmNextBill() override { queries_->ConfirmNextBill(); }
+  void NotifyBillConfirmed() override { queries_->NotifyBillConfirmed(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -456,6 +482,11 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   std::vector<TMemberResult> orderResults_;
   TMemberResult* answering_ = nullptr;
   std::unique_ptr<TfrmEntrustDetail> frmEntrustDetail_;
+
+  void BuildManagePage();
+  void BuildQueriesPage();
+  std::unique_ptr<TGroupManage> manage_;
+  std::unique_ptr<TCombinQueries> queries_;
 };
 
 }  // namespace basketplug

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "plugins/group/entry/uGroupEntryRules.h"
+#include "plugins/group/manage/uGroupManage.h"
+#include "plugins/group/queries/uCombinQueries.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 
 namespace basketplug {
@@ -46,6 +48,12 @@ void TfrmCombinEntrust::WireGroupParts() {
     SendContractCheck(code, account, token);
   };
   OrdersEntryHooks.askBeforeCancel = [this] { return AskBeforeWithdraw(); };
+
+  // The query page's client owns the fund and positions answers.
+  selectedQueryAccount = [this] { return queries_->SelectedFundAccount(); };
+  OrdersEntryHooks.queryHoldAccount = [this] { return queries_->SelectedFundAccount(); };
+  // Groups added, renamed or deleted: the entry's selector lists them again.
+  manage_->SetGroupsChangedHook([this] { rgEntrustTypeClick(); });
 }
 
 }  // namespace basketplug

@@ -16,6 +16,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterEntryCheckAnswers(sim, scenario);
   RegisterAgencyAnswers(sim, scenario);
   RegisterAgencyOrderAnswers(sim, scenario);
+  RegisterAgencyManageAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

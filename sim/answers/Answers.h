@@ -39,6 +39,15 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario& scenario);
 // The agent's group orders by batch (634107) and a batch's orders per
 // client (634108) from the order book; see sim/answers/AgencyOrders.cpp.
 void RegisterAgencyOrderAnswers(FxSim& sim, Scenario& scenario);
+// The agent's group management (1018-1020 groups, 1022-1024 group clients)
+// over the scenario's [Agency] sections, and the token check of the
+// per-client queries and the bill confirmation (634101-634104, 634003): a
+// request that carries a token is answered only for the account whose token
+// it is. See sim/answers/AgencyManage.cpp.
+void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
+// The token check of those answers, for handlers set after the catalogue's
+// (RegisterSimFundAnswer); a second check of the same handler does no harm.
+void WrapClientTokenChecks(FxSim& sim);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 

@@ -1,0 +1,91 @@
+// The tour's stop at the group window's settings and query pages: the group
+// dialog and the client dialog as the agent fills them in, the settings page
+// with a group's clients, and the query page with a client's bill.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <cstring>
+
+#include "platform/ui/StringGrid.h"
+#include "plugins/group/manage/ufrmCombineClientEdit.h"
+#include "plugins/group/manage/ufrmCombineGroupEdit.h"
+#include "plugins/group/ufrmCombinEntrust.h"
+#include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/ManagedWindow.h"
+
+namespace fxdesk {
+namespace {
+
+using basketplug::TfrmCombinEntrust;
+using grouptest::Answer;
+
+TEST_F(GuiTour, GroupManage) {
+  TSessionRecord session = grouptest::HostSession();
+  TPluginHostContext context{};
+  grouptest::FakeHost host;
+  grouptest::ScriptPassingChecks(host);
+
+  QWidget panel;
+  panel.resize(830, 366);
+  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
+                           &panel);
+  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
+    window.DealAnswer(buf, len, code, err);
+  };
+  window.InitPlugin();
+  window.setGeometry(0, 0, 830, 366);
+  panel.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
+
+  // Settings page: the group dialog, then a client joining the group.
+  window.Pages()->setCurrentWidget(window.ConfigPage());
+  basketplug::TGroupManage& manage = *window.GroupManage();
+  modals_.answerWith([&](QDialog& d) {
+    auto& g = dynamic_cast<basketplug::TfrmCombineGroupEdit&>(d);
+    g.show();
+    g.edtGroupName->setText(QString::fromUtf8("套利二组"));
+    g.cbbType->setCurrentIndex(1);
+    Save(g, "28c-01-group-edit.png");
+    return static_cast<int>(QDialog::Rejected);
+  });
+  manage.btnAddGroupClick();
+  auto& groups = *window.ConfigPage()->findChild<platform::ui::StringGrid*>("AdvGridGroup");
+  groups.setRow(1);
+  manage.AdvGridGroupClickCell(1);
+  modals_.answerWith([&](QDialog& d) {
+    auto& c = dynamic_cast<basketplug::TfrmCombineClientEdit&>(d);
+    c.show();
+    c.cbbClient->setCurrentIndex(1);
+    c.edtBaseRatio->setText("3");
+    Save(c, "28c-02-client-edit.png");
+    c.btnOKClick();
+    return c.result();
+  });
+  manage.btnAddClientClick();
+  QCoreApplication::processEvents();  // the page's layout without the entry panel
+  Save(panel, "28c-03-group-settings.png");
+
+  // Query page: a client's daily bill.
+  window.Pages()->setCurrentWidget(window.QueryPage());
+  basketplug::TCombinQueries& queries = *window.Queries();
+  window.QueryPage()->findChild<QTabWidget*>("pgcQuery")->setCurrentIndex(3);
+  queries.btnQueriBillReportClick();
+  const std::string bill = Answer(TBizFormat::Biz1, {"check_tab_data"},
+                                  {{"                 客户交易结算日报"},
+                                   {"客户号：80005678    客户名称：客户甲    日期：2026-12-11"},
+                                   {"期初结存：    1000000.00      当日结存：    1003250.00"},
+                                   {"平仓盈亏：       3500.00      手续费：          250.00"},
+                                   {"可用资金：     912410.00      风险度：           9.05%"}});
+  window.DealAnswer(bill.data(), static_cast<std::int32_t>(bill.size()), basketplug::FN_QUERY_SETTLEMENT_BILL,
+                    0);
+  ASSERT_FALSE(queries.mmoBillReport->toPlainText().isEmpty());
+  QCoreApplication::processEvents();
+  Save(panel, "28c-04-query-bill.png");
+  for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+}
+
+}  // namespace
+}  // namespace fxdesk
