@@ -14,6 +14,7 @@ TEST_F(GuiTour, InfoStrip) {
   form_->ShowEntrustHint(kHintOk, "10:31:05 117 ->委托指令已发出！委托号：1001");
   Save(*form_, "misc-01-info-strip.png");
   form_->Tables().SwitchTradePage("F9");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return form_->Panels().pnlEntrust->width() == 0; }, 2000));
   Save(*form_, "misc-02-flow-page.png");
 }
 
