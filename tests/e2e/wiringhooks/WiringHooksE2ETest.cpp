@@ -233,8 +233,8 @@ TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages
     grid.setRow(grid.rowCount() - 1);
     grid.view()->setFocus();
     QTest::keyClick(grid.view(), Qt::Key_Down);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_HISTORY_ENTRUSTS) == 2; }, 5000));
     const auto pages = sim_->Requests(FN_QUERY_HISTORY_ENTRUSTS);
-    EXPECT_EQ(pages.size(), 2u);
     if (pages.size() == 2u) {
       EXPECT_EQ(pages[1].ValueOr("position_str"), next);
     }
