@@ -34,6 +34,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/uWireViews.h"
 #include "mainwindow/uWireTrading.h"
+#include "mainwindow/uWireHooks.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -81,9 +82,11 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_ = new QLabel(statusBar());
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
-  lblEntrustHint_ = new QLabel(statusBar());
+  // The order hint in the information strip above the trade pages.
+  lblEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
   lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
-  statusBar()->addWidget(lblEntrustHint_, 2);
+  lblEntrustHint_->setIndent(6);
+  PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(lblEntrustHint_, platform::ui::Align::Client);
 
   // The log-in result goes to the log-in dialog; here it is only accepted.
   onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
@@ -95,6 +98,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   frmMain = this;
   WireViews(*this);
   wiredTrading_ = WireTrading(*this);
+  WireHooks(*this);
 }
 
 namespace {
@@ -123,6 +127,8 @@ void TfrmMain::BuildPanels() {
   center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
   panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
   center->addWidget(panels_.pnlTrade, Align::Client);
+  panels_.pnlEntrustBackInfo = NewPanel(panels_.pnlTrade, "pnlEntrustBackInfo");
+  PanelLayout(panels_.pnlTrade)->addWidget(panels_.pnlEntrustBackInfo, Align::Top, 24);
   TEntryHooks entryHooks;
   entryHooks.SendCheck = [this](std::int32_t functionNo, const TEntrustRecord& record) {
     if (TFuturesR4Comm* trade = core_->Trade()) {
@@ -263,9 +269,6 @@ TPluginHostHooks TfrmMain::PluginHostHooks() {
   hooks.isShowing = [this] { return isVisible(); };
   hooks.setEntrustPanelWidth = [this](int width) { SetPanelExtent(panels_.pnlEntrust, width); };
   hooks.pushLinkUsable = [this] { return core_->PushLinkUp() && core_->Push() != nullptr; };
-  hooks.subscribeQuotes = [this](const std::string& codes) {
-    if (TFuturesR4Comm* push = core_->Push()) push->SubscribeQuotes({codes.substr(0, codes.find(','))});
-  };
   hooks.fillHostContext = [this](TPluginHost& host) {
     TClientParams params;
     ReadClientParams(programFolder_ / kClientIniFile, params);
@@ -546,6 +549,7 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
     wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
+  prices_->FLevelPrice->SetUDRefer(settings.UDRefer == 1);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
@@ -601,12 +605,7 @@ std::string TfrmMain::DepthFrameContract() const { return prices_->DepthFrameCon
 std::string TfrmMain::SubscribedCodes() const { return prices_->Subscriptions.SubscribedCodes(); }
 void TfrmMain::SubscribeVisibleQuotes(std::string_view codes) { prices_->SubscribeVisibleQuotes(codes); }
 
-void TfrmMain::SubscribeHoldQuotes() {
-  // The positions arrive after the contract list: the first time, the price
-  // pages are filled and subscribe what they show.
-  if (!pricePagesLoaded_ && loggedIn_) LoadPricePages();
-  prices_->SubscribeHoldQuotes();
-}
+void TfrmMain::SubscribeHoldQuotes() { prices_->SubscribeHoldQuotes(); }
 
 void TfrmMain::QueryArbitCodes(std::int32_t kind) {
   if (kind == -1)
@@ -620,7 +619,6 @@ void TfrmMain::RetargetDepthFrame() { prices_->RetargetDepthFrame(); }
 void TfrmMain::LoadPricePages() {
   pricePagesLoaded_ = true;
   prices_->ReloadStyles();
-  prices_->LoadExchangePages();
   prices_->LoadSelfSelectCodes(1);
   prices_->LoadSelfSelectCodes(0);
 }

@@ -74,6 +74,9 @@ class TfrmMain : public QMainWindow,
     QWidget* pnlEntrust = nullptr;
     QWidget* pnlLevelPrice = nullptr;
     QWidget* pnlTrade = nullptr;
+    // Top of pnlTrade, 24 high: the information strip with the order hint
+    // (显示信息提示栏 shows and hides it).
+    QWidget* pnlEntrustBackInfo = nullptr;
   };
   const TMainPanels& Panels() const { return panels_; }
   // The panel's own layout (every panel above has one).
@@ -220,8 +223,9 @@ class TfrmMain : public QMainWindow,
   void SubscribeHoldQuotes() override;
   void QueryArbitCodes(std::int32_t kind) override;
   void RetargetDepthFrame() override;
-  // The price pages filled after the log-in: self-select lists, exchange
-  // pages from the contract list, style files.
+  // The price pages filled after the log-in (post-login step 100): the
+  // style files and the self-select lists, subscribed when the push link is
+  // up. The exchange pages follow the contract margins (step 1510).
   void LoadPricePages();
   // ---- Trade tables, fund bar and trade sounds (mainwindow/tables)
   TTradeTables& Tables() { return *tables_; }

@@ -101,8 +101,10 @@ void TAccountPages::mniNPreServiceClick(QWidget* owner) {
       form.LoadBankList(0, bankPanel_->TransferAccounts());
     }
   };
+  if (onPreServiceWindow) onPreServiceWindow(&form);
   platform::ui::showModal(form);
   preService_ = nullptr;
+  if (onPreServiceWindow) onPreServiceWindow(nullptr);
 }
 
 void TAccountPages::mniNQueryHisDataClick(QWidget* owner) {

@@ -77,6 +77,9 @@ class TAccountPages {
   // The history window while it is open (null when it closes), so its
   // grids can receive the answers.
   std::function<void(TfrmQueryHisdata*)> onHistoryWindow;
+  // The booking window while it is open (null when it closes), so its grid
+  // can receive the 1525 answers.
+  std::function<void(TfrmPreService*)> onPreServiceWindow;
 
   // ---- Passwords and identity (201, 1056, 1057).
   void SendChangePassword(int kind, std::string oldPassword, std::string newPassword);

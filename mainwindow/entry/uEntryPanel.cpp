@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTime>
 #include <QWidget>
@@ -623,16 +624,28 @@ IMiniEntrust* TEntryPanel::MiniEntrust() { return mini_; }
 
 void TEntryPanel::ShowMiniEntrust() {
   QWidget* mainWindow = pnlEntrust_->window();
-  TfrmMiniEntrust mini(*miniHost_, mainWindow);
   platform::IniFile ini(accountDir_ / kTradeIniFile);
   const int top = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniX", 0);
   const int left = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniY", 0);
-  if (top != 0 || left != 0) mini.move(left, top);
-  mini_ = &mini;
+  std::optional<QPoint> place;
+  if (top != 0 || left != 0) place = QPoint(left, top);
   mainWindow->hide();
+  RunMiniEntrust(place);
+  mainWindow->show();
+}
+
+QPoint TEntryPanel::RunMiniEntrust(std::optional<QPoint> place) {
+  TfrmMiniEntrust mini(*miniHost_, pnlEntrust_->window());
+  if (place) {
+    mini.move(*place);
+  } else if (const QScreen* screen = mini.screen()) {
+    const QRect area = screen->availableGeometry();
+    mini.move(area.x() + (area.width() - mini.width()) / 2, area.y() + (area.height() - mini.height()) / 2);
+  }
+  mini_ = &mini;
   platform::ui::showModal(mini);
   mini_ = nullptr;
-  mainWindow->show();
+  return mini.pos();
 }
 
 // ---- IEntryPanel

@@ -23,10 +23,12 @@
 //                                  box, pre-order button)
 
 #include <QObject>
+#include <QPoint>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +182,10 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // ---- the mini order window's road through the main window
   IMiniEntrust* MiniEntrust();
   void ShowMiniEntrust();  // modal
+  // The mini order window shown modally at place (centred on the screen
+  // without one); returns its top-left when it closed. The caller hides and
+  // shows the main window.
+  QPoint RunMiniEntrust(std::optional<QPoint> place);
 
   // ---- IEntryPanel (the answer handlers write through it)
   std::string CodeText() const override;

@@ -101,7 +101,7 @@ void TPluginHost::mniNCommEntrustClick() {
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
   if ((mniNCommEntrust_ && !mniNCommEntrust_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) return;
   UnloadPluginModules(kClearAllModules);
-  if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical();
+  if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(true);
   if (hooks_.setEntrustPanelWidth) hooks_.setEntrustPanelWidth(kEntrustPanelPluginWidth);
   const bool loaded = LoadPluginModule(PLUGIN_FILE_ORDERPLUG, PLUGIN_MODULE_ORDERPLUG, pnlEntrust_);
   if (mniNCommEntrust_) mniNCommEntrust_->setChecked(loaded);
@@ -114,7 +114,7 @@ void TPluginHost::mniNBasketPlugClick() {
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
   if ((mniNBasketPlug_ && !mniNBasketPlug_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_BASKETPLUG)) return;
   UnloadPluginModules(kClearAllModules);
-  if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical();
+  if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(false);
   const bool loaded = LoadPluginModule(PLUGIN_FILE_BASKETPLUG, PLUGIN_MODULE_BASKETPLUG, pnlCenter_);
   if (mniNBasketPlug_) mniNBasketPlug_->setChecked(loaded);
   gate_.SetGroupPluginActive(loaded);

@@ -42,7 +42,9 @@ struct TPluginHostHooks {
   std::function<void()> switchOffOneClick;               // the one-click check box off
   std::function<void()> clearEntryPrice;                 // empty the entry price and amount
   std::function<void(int)> setEntrustPanelWidth;         // pnlEntrust's width
-  std::function<void()> layoutEntryVertical;             // horizontal-entry flag cleared, vertical layout
+  // The vertical entry layout; clearFlag: the horizontal-entry flag is
+  // cleared too (the order plug-in), else it stays as it is (group plug-in).
+  std::function<void(bool clearFlag)> layoutEntryVertical;
   std::function<void()> restoreEntryPanel;               // ReadEntryStyle and the entry layout again
   std::function<void()> refreshTradePage;                // pgcTradeChange
   std::function<void()> refreshTradePages;               // mnuFlashClick (F5)
@@ -116,6 +118,9 @@ class TPluginHost : public QObject {
   // FSubscribedCodes: the codes subscribed for the plug-ins, each followed by ",".
   const std::string& SubscribedCodes() const { return subscribedCodes_; }
   QWidget* PluginWindow() const { return slot_.window; }
+  // The hooks, for the main window to connect the components that exist
+  // only after the host.
+  TPluginHostHooks& Hooks() { return hooks_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

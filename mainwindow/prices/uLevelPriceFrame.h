@@ -50,6 +50,7 @@ class TFrameLevelPrice : public QWidget {
   // ZiZizuv.ini [Param] UDRefer 1: best prices are marked against the
   // clicked row's pre-settlement price instead of the previous quote.
   void SetUDRefer(bool on) { udRefer_ = on; }
+  bool UDRefer() const { return udRefer_; }
 
   const std::string& Code() const { return code_; }
   double UpLimitPrice() const { return upLimit_; }

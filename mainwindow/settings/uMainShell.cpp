@@ -54,8 +54,9 @@ std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFold
 }
 
 int TradePageOfKey(std::string_view key) {
+  // The pre-order page (5) has no key.
   static constexpr std::pair<std::string_view, int> pages[] = {{"F3", 0}, {"F4", 1}, {"F6", 2}, {"F7", 3},
-                                                               {"F8", 4}, {"F9", 5}, {"F10", 6}};
+                                                               {"F8", 4}, {"F9", 6}, {"F10", 7}};
   for (const auto& [k, page] : pages)
     if (k == key) return page;
   return -1;
@@ -461,7 +462,7 @@ void TMainShell::SwitchTradePage(std::string_view key) {
   if (page < 0) return;
   // F10 shows the bank page only to a user who may transfer; the refresh
   // follows in any case.
-  if (page == 6 && main_.Operator().BankTransferAllowed == 0) page = -1;
+  if (page == kBankTradePage && main_.Operator().BankTransferAllowed == 0) page = -1;
   if (hooks_.ShowTradePage) hooks_.ShowTradePage(page);
 }
 

@@ -47,9 +47,11 @@ using THelperEntry = void (*)(std::uint32_t window, const char* argument, std::i
 // "libpickerlib.so", "Printer.dll" gives "libPrinter.so".
 std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFolder, std::string_view name);
 
-// The trade page a key text names: "F3" 0 (委托挂单), "F4" 1, "F6" 2, "F7" 3,
-// "F8" 4, "F9" 5, "F10" 6 (bank transfer); -1 for any other text.
+// The trade page (index of pgcTrade) a key text names: "F3" 0 (委托挂单),
+// "F4" 1, "F6" 2, "F7" 3, "F8" 4, "F9" 6 (流水查询), "F10" 7 (bank
+// transfer); -1 for any other text.
 int TradePageOfKey(std::string_view key);
+inline constexpr int kBankTradePage = 7;
 
 inline constexpr char kUpdaterProgram[] = "patchwing";
 inline constexpr char kHelpFile[] = "help.chm";

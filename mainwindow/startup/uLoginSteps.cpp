@@ -284,6 +284,8 @@ void TLoginSteps::InitTradeWindow() {
   ApplyTradeSettings(settings, main_.Operator());
   main_.ApplyTradeSettings(settings);
   main_.ConnectPush();
+  // With the push link up the lists' visible rows are subscribed at once.
+  main_.LoadPricePages();
   main_.Shell().Start();
   PostNextStep();
 }

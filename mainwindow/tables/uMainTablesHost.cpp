@@ -1,5 +1,9 @@
 #include "mainwindow/tables/uMainTablesHost.h"
 
+#include <QCheckBox>
+
+#include "mainwindow/entry/uEntryArea.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
@@ -69,6 +73,28 @@ void TMainTablesHost::SendPluginHotKey(std::string_view key) {
 void TMainTablesHost::SendPluginRefresh() { main_.PluginHost().RefreshPlugin(); }
 void TMainTablesHost::RefreshEntryInfo() {
   if (TEntryPanel* entry = main_.Entry()) entry->RefreshEntryInfo();
+}
+
+void TMainTablesHost::LayoutEntryArea(int page) {
+  TPricePages& prices = main_.PricePages();
+  TPluginHost& host = main_.PluginHost();
+  const TEntryAreaLayout layout =
+      EntryAreaLayout({page, main_.Operator().HorizontalEntry != 0,
+                       host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG), prices.chkShowLevelPrice->isChecked()});
+  const TfrmMain::TMainPanels& panels = main_.Panels();
+  if (layout.levelPrice) main_.SetPanelExtent(panels.pnlLevelPrice, *layout.levelPrice);
+  if (layout.entrust) main_.SetPanelExtent(panels.pnlEntrust, *layout.entrust);
+  if (layout.strip) main_.SetPanelExtent(panels.pnlEntrustHorizontal, *layout.strip);
+  if (layout.switchOffOneClick && prices.UncheckQuickEntrust) prices.UncheckQuickEntrust();
+}
+
+void TMainTablesHost::ClearEntryInput() {
+  // The order plug-in empties its own entry.
+  if (main_.PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) {
+    main_.PluginHost().RefreshPlugin();
+    return;
+  }
+  if (TEntryPanel* entry = main_.Entry()) fxdesk::ClearEntryInput(*entry);
 }
 
 }  // namespace fxdesk

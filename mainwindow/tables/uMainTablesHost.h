@@ -29,6 +29,8 @@ class TMainTablesHost : public ITradeTablesHost {
   void SendPluginHotKey(std::string_view key) override;
   void SendPluginRefresh() override;
   void RefreshEntryInfo() override;
+  void LayoutEntryArea(int page) override;
+  void ClearEntryInput() override;
 
  private:
   TfrmMain& main_;

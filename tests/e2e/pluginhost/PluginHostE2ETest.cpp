@@ -45,6 +45,9 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->parentWidget(), pnlEntrust);
   EXPECT_TRUE(plugin->isVisible());
+  // Loading refreshed the orders page; its answer comes before the check's.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "『查委托』返回成功！"; }))
+      << form_->StatusText().toStdString();
 
   // A quote picked in a price grid: the plug-in checks the contract with
   // fxsim inside the send and fills its entry.

@@ -236,7 +236,12 @@ TEST_F(MainShellTest, UpdaterHelpSiteSwitchAndPagesGoThroughTheirHooks) {
   std::vector<int> pages;
   Shell().Hooks().ShowTradePage = [&](int p) { pages.push_back(p); };
   for (const char* key : {"F3", "F4", "F6", "F7", "F8", "F9", "F10", "F5", ""}) Shell().SwitchTradePage(key);
-  EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));  // F10 without the right: refresh only
+  // F9 is the flow page (the pre-order page between has no key); F10
+  // without the right: refresh only.
+  EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 3, 4, 6, -1}));
+  form->Operator().BankTransferAllowed = 1;
+  Shell().SwitchTradePage("F10");
+  EXPECT_EQ(pages.back(), kBankTradePage);
   std::vector<int> grids;
   Shell().Hooks().GridStyleDialog = [&](int g) { grids.push_back(g); };
   for (const char* g : {"AdvGridPrice_Select", "AdvGridQueryHoldF", "AdvGridPrice_Arbit", "Other"})

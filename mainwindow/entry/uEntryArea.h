@@ -1,0 +1,36 @@
+#pragma once
+// The entry area around the trade pages: which of the entry panels and the
+// depth panel a trade page leaves room for, and the Esc key that empties the
+// entry.
+
+#include <optional>
+
+namespace fxdesk {
+
+class TEntryPanel;
+
+struct TEntryAreaState {
+  int page = 0;                    // the active trade page
+  bool horizontal = false;         // the horizontal-entry flag
+  bool orderPlugShown = false;     // 通用委托 is checked
+  bool levelPriceChecked = false;  // 行情盘口 is ticked
+};
+
+// The extents to set; an empty one stays as it is.
+struct TEntryAreaLayout {
+  std::optional<int> levelPrice;  // pnlLevelPrice width
+  std::optional<int> entrust;     // pnlEntrust width
+  std::optional<int> strip;       // pnlEntrustHorizontal height
+  bool switchOffOneClick = false;
+};
+
+// Pages before the flow page keep the entry and, when ticked, the depth
+// frame; the flow, bank and bill pages take the room of the entry (and of
+// the depth frame beside the vertical entry) and switch one-click off.
+TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& state);
+
+// Esc without the order plug-in: code, price and amount emptied, the focus
+// on the first field, the information boxes cleared.
+void ClearEntryInput(TEntryPanel& panel);
+
+}  // namespace fxdesk

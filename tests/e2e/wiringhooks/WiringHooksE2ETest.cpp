@@ -1,0 +1,250 @@
+// The hooks of the plug-in host, the shell and the account pages connected in
+// the logged-in main window, against fxsim: the plug-in's commands reach the
+// price pages, depth frame, trade pages and order actions; the price pages
+// load at log-in; the mini order window takes the main window's place; the
+// booking and history windows receive their answers and the history pages.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/uEntryBox.h"
+#include "dialogs/orders/ufrmMiniEntrust.h"
+#include "dialogs/orders/ufrmPreService.h"
+#include "e2e/mainwindow/MainWindowFixture.h"
+#include "e2e/mainwindow/TradeOrder.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+
+namespace fxdesk {
+namespace {
+
+using platform::ui::StringGrid;
+
+class WiringHooksE2E : public MainWindowE2E {
+ protected:
+  void SetUp() override {
+    MainWindowE2E::SetUp();
+    std::filesystem::create_directories(dir_ / kAccount);
+    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
+  }
+  // A command of the loaded plug-in, its text in GBK as the plug-in sends it.
+  void PluginSends(std::int32_t code, std::string_view text = {}, std::int32_t flag = 0) {
+    const std::string gbk = platform::utf8ToGbk(text);
+    form_->PluginHost().PluginCallback(gbk.empty() ? nullptr : gbk.c_str(),
+                                       static_cast<std::int32_t>(gbk.size()), code, flag);
+  }
+  int Count(std::int32_t functionNo) const { return static_cast<int>(sim_->Requests(functionNo).size()); }
+  int Extent(QWidget* panel) const { return form_->PanelExtent(panel); }
+  static std::string Code(const StringGrid& grid, int row) {
+    return grid.cell(grid.columnByTag(ptCode), row);
+  }
+  std::vector<std::string> PushSubscriptions() const {
+    const auto sessions = sim_->Sessions(fxsim::Link::Push);
+    return sessions.empty() ? std::vector<std::string>{}
+                            : sim_->Subscriptions(sessions.back().id, ISSUE_QUOTE);
+  }
+};
+
+TEST_F(WiringHooksE2E, PricePagesLoadAtLogInAndTheDepthFrameTakesItsReference) {
+  platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", "UDRefer", "1");
+  LogInToMainWindow();
+  TPricePages& prices = form_->PricePages();
+  EXPECT_EQ(Code(prices.Grid(ppSelect), 1), "m2601");
+  // The exchange pages come from the contract margins of step 1510.
+  EXPECT_EQ(Code(prices.Grid(ppZZ), 1), "SR601");
+  EXPECT_EQ(Code(prices.Grid(ppZJ), 2), "IF2603");
+  // The self-select row is quoted without any scrolling.
+  EXPECT_TRUE(sim_->WaitForSubscription(ISSUE_QUOTE, "m2601", 5s));
+  EXPECT_TRUE(prices.FLevelPrice->UDRefer());
+}
+
+TEST_F(WiringHooksE2E, PluginCommandsReachTheComponentsThatDoThem) {
+  LogInToMainWindow();
+  TPricePages& prices = form_->PricePages();
+  TTradeTables& tables = form_->Tables();
+  const TfrmMain::TMainPanels& panels = form_->Panels();
+
+  PluginSends(PLUGIN_CMD_SHOW_CONTRACT, "cu2601");
+  ASSERT_EQ(prices.ActivePricePage(), ppSH);
+  EXPECT_EQ(Code(prices.Grid(ppSH), prices.Grid(ppSH).row()), "cu2601");
+
+  PluginSends(PLUGIN_CMD_SHOW_LEVEL_PRICE, {}, 0);
+  EXPECT_FALSE(prices.chkShowLevelPrice->isChecked());
+  EXPECT_EQ(Extent(panels.pnlLevelPrice), 0);
+  PluginSends(PLUGIN_CMD_SHOW_LEVEL_PRICE, {}, 1);
+  EXPECT_TRUE(prices.chkShowLevelPrice->isChecked());
+  EXPECT_EQ(Extent(panels.pnlLevelPrice), 175);
+
+  // A code the plug-in subscribes stays subscribed when the visible rows
+  // change (which cancels and subscribes anew).
+  PluginSends(PLUGIN_CMD_SUBSCRIBE_QUOTE, "IF2603");
+  ASSERT_TRUE(sim_->WaitForSubscription(ISSUE_QUOTE, "IF2603", 5s));
+  prices.SetActivePage(ppDL);
+  ASSERT_TRUE(sim_->WaitForSubscription(ISSUE_QUOTE, "m2605", 5s));
+  const auto subscribed = PushSubscriptions();
+  EXPECT_NE(std::find(subscribed.begin(), subscribed.end(), "IF2603"), subscribed.end());
+  // After a reconnection the same rows are subscribed again, with the
+  // plug-in's code, although nothing visible changed.
+  const int subscriptions = Count(FN_SUBSCRIBE);
+  form_->Shell().Hooks().ResubscribeQuotes();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Count(FN_SUBSCRIBE) > subscriptions; }, 5000));
+  EXPECT_NE(sim_->Requests(FN_SUBSCRIBE)[static_cast<std::size_t>(subscriptions)].body.find("IF2603"),
+            std::string::npos);
+
+  // The page keys: F9 shows the flow page (the entry and depth make room),
+  // F3 the orders page again.
+  const int flows = Count(FN_QUERY_CURRENTS);
+  PluginSends(PLUGIN_CMD_HOTKEY, "F9");
+  EXPECT_EQ(tables.ActiveTradePage(), tpQueryCurrent);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_CURRENTS) > flows; }, 5000));
+  EXPECT_EQ(Extent(panels.pnlEntrust), 0);
+  EXPECT_EQ(Extent(panels.pnlLevelPrice), 0);
+  PluginSends(PLUGIN_CMD_HOTKEY, "F3");
+  EXPECT_EQ(tables.ActiveTradePage(), tpEntrust);
+  EXPECT_EQ(Extent(panels.pnlEntrust), kEntrustPanelWidth);
+  EXPECT_EQ(Extent(panels.pnlLevelPrice), 175);
+
+  const int orderQueries = Count(FN_QUERY_ENTRUSTS);
+  PluginSends(PLUGIN_CMD_REFRESH);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_ENTRUSTS) > orderQueries; }, 5000));
+
+  // 全部撤单 from the plug-in cancels the resting order.
+  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);
+  TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
+  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
+  form_->Core().Trade()->SendEntrust(order);
+  StringGrid& orders = *tables.Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);
+        return orders.cell(orders.columnByName("Status"), 1) == "已报";
+      },
+      5000));
+  PluginSends(PLUGIN_CMD_WITHDRAW_ALL);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return Count(FN_WITHDRAW_ENTRUST) + Count(FN_WITHDRAW_BY_CONTRACT) > 0; }, 5000));
+}
+
+TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollowTheMenu) {
+  LogInToMainWindow();
+  TMainMenu& menu = form_->Shell().MainMenu();
+  std::vector<QPoint> shownAt;
+  auto closeAt = [&](QPoint where) {
+    modals_.answerWith([&, where](QDialog& d) {
+      EXPECT_NE(dynamic_cast<TfrmMiniEntrust*>(&d), nullptr);
+      EXPECT_FALSE(form_->isVisible());
+      d.show();
+      EXPECT_TRUE(form_->Shell().Hooks().MiniWindowOpen());
+      shownAt.push_back(d.pos());
+      d.move(where);
+      d.hide();
+      return static_cast<int>(QDialog::Rejected);
+    });
+  };
+  closeAt(QPoint(33, 44));
+  menu.Click("mniMiniEntrust");
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_FALSE(form_->Shell().Hooks().MiniWindowOpen());
+  platform::IniFile ini(dir_ / kAccount / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readInteger("Position", "MiniX", 0), 44);  // top
+  EXPECT_EQ(ini.readInteger("Position", "MiniY", 0), 33);  // left
+  closeAt(QPoint(50, 60));
+  menu.Click("mniMiniEntrust");
+  ASSERT_EQ(shownAt.size(), 2u);
+  EXPECT_EQ(shownAt[1], QPoint(33, 44));
+
+  // 显示信息提示栏 hides and shows the strip that carries the order hint.
+  QWidget* strip = form_->Panels().pnlEntrustBackInfo;
+  form_->ShowEntrustHint(kHintOk, "委托成功");
+  EXPECT_EQ(form_->findChild<QLabel*>("lblEntrustHint")->parentWidget(), strip);
+  EXPECT_TRUE(strip->isVisible());
+  menu.Click("NShowInfoHint");
+  EXPECT_FALSE(strip->isVisible());
+  menu.Click("NShowInfoHint");
+  EXPECT_TRUE(strip->isVisible());
+
+  // An order sent from the pre-order page shows the orders page.
+  TEntryPanel& entry = *form_->Entry();
+  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);
+  form_->Tables().SetActivePage(tpPreEntrust);
+  entry.Box().SetCodeText("cu2601");
+  entry.SetPriceText("86000");
+  entry.edtEntrustAmount->setText("1");
+  ASSERT_TRUE(entry.SubmitEntrust(kSubmitNormal)) << form_->StatusText().toStdString();
+  EXPECT_EQ(form_->Tables().ActiveTradePage(), tpEntrust);
+
+  // Esc (the hidden page item with tag 8) empties the entry.
+  entry.cbbEntrustCode->setEditText("cu2601");
+  entry.edtEntrustAmount->setText("3");
+  form_->Tables().mnuEntrustClick(8);
+  EXPECT_EQ(entry.cbbEntrustCode->currentText(), "");
+  EXPECT_EQ(entry.edtEntrustAmount->text(), "");
+}
+
+TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
+  LogInToMainWindow();
+  TTradeTables& tables = form_->Tables();
+  form_->Operator().PreServiceMenu = 1;
+  modals_.answerWith([&](QDialog& d) {
+    auto& window = dynamic_cast<TfrmPreService&>(d);
+    EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), window.AdvGridPreService);
+    window.show();
+    const int asked = Count(FN_QUERY_APPOINTMENTS);
+    window.btnQueryClick();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_APPOINTMENTS) > asked; }, 5000));
+    window.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  form_->Account().mniNPreServiceClick(form_.get());
+  EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), nullptr);
+
+  form_->Operator().HisQueryMenu = 1;
+  modals_.answerWith([&](QDialog& d) {
+    auto& window = dynamic_cast<TfrmQueryHisdata&>(d);
+    window.show();
+    StringGrid& grid = *window.AdvGridQueryHisEntrust;
+    const int code = grid.columnByName("ContractCode");
+    window.btnQryHisEntrustClick();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(code, 3).empty(); }, 5000));
+    const std::string next = GridHint(grid);
+    EXPECT_FALSE(next.empty());
+    // Down on the last row asks for the page after it; its rows follow.
+    grid.setRow(grid.rowCount() - 1);
+    grid.view()->setFocus();
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_HISTORY_ENTRUSTS) == 2; }, 5000));
+    const auto pages = sim_->Requests(FN_QUERY_HISTORY_ENTRUSTS);
+    if (pages.size() == 2u) {
+      EXPECT_EQ(pages[1].ValueOr("position_str"), next);
+    }
+    EXPECT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() >= 7 && !grid.cell(code, 6).empty(); }, 5000))
+        << grid.rowCount();
+    window.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  form_->Account().mniNQueryHisDataClick(form_.get());
+}
+
+}  // namespace
+}  // namespace fxdesk
