@@ -27,6 +27,7 @@
 #include "sim/FxSim.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
+#include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -36,31 +37,6 @@ using namespace basketplug;
 using platform::ui::StringGrid;
 
 namespace {
-
-fxsim::Scenario Combination() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (auto [account, password, name] :
-       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = password;
-    a.clientName = name;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
-  fxsim::SimAgency g;
-  g.agent = "80001234";
-  g.combineNo = "9";
-  g.combineName = "演示组合";
-  g.clients = {"80001234", "80005678", "80009999"};
-  g.groups = {{"5", "一组", "1"}};
-  g.members = {{"5", "80005678", "2", "1"}, {"5", "80009999", "1", "2"}};
-  s.agencies.push_back(g);
-  return s;
-}
 
 bool Queued(std::int32_t code) {
   return code == FN_ADD_AGENCY_GROUP || code == FN_MODIFY_AGENCY_GROUP || code == FN_DELETE_AGENCY_GROUP;
@@ -154,7 +130,7 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
   }
   StringGrid& Grid(QWidget* page, const char* name) { return *page->findChild<StringGrid*>(name); }
 
-  fxsim::FxSim sim{Combination()};
+  fxsim::FxSim sim{grouptest::AgencyScenario()};
   simtest::Client link;
   platform::ui::ScopedQtDispatcher dispatcher;
   platform::ui::ScriptedPresenter boxes;

@@ -20,6 +20,7 @@
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
+#include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -29,28 +30,11 @@ using namespace basketplug;
 
 namespace {
 
+// The agency scenario with the agent itself as the group's first member.
 fxsim::Scenario AgencyScenario() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (auto [account, password, name] :
-       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = password;
-    a.clientName = name;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
-  fxsim::SimAgency g;
-  g.agent = "80001234";
-  g.combineNo = "9";
-  g.combineName = "演示组合";
-  g.clients = {"80001234", "80005678", "80009999"};
-  g.groups = {{"5", "一组", "1"}};
-  g.members = {{"5", "80001234", "1", "1"}, {"5", "80005678", "2", "2"}, {"5", "80009999", "1", "3"}};
-  s.agencies.push_back(g);
+  fxsim::Scenario s = grouptest::AgencyScenario();
+  s.agencies[0].members = {
+      {"5", "80001234", "1", "1"}, {"5", "80005678", "2", "2"}, {"5", "80009999", "1", "3"}};
   return s;
 }
 
