@@ -41,17 +41,7 @@ TEST_F(GuiTour, GroupEntry) {
          {"4", "", "", "80005678", "", "", "5", "", "", "1", "1"},
          {"4", "", "", "80009999", "", "", "5", "", "", "2", "2"}})};
   };
-  host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) {
-    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
-  };
-  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) {
-    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
-  };
-  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) {
-    const std::string account = FieldOf(s, "fund_account");
-    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
-                        {{account, "TK" + account, "3"}})};
-  };
+  grouptest::ScriptClientLogIns(host);
   host.responders[basketplug::FN_CHECK_CONTRACT] = [](const Sent&) {
     return Reply{Answer(TBizFormat::Biz2,
                         {"futu_price_step", "uplimited_price", "downlimited_price", "futu_exch_type",

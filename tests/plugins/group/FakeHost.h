@@ -113,4 +113,20 @@ inline std::string GroupsAnswer() {
        {"4", "", "", "80005678", "", "", "5", "", "", "2", "1"}});
 }
 
+// Every client passes its password check (1058) and logs in with a database
+// token "DB<account>" (654099) and a session token "TK<account>" (634001).
+inline void ScriptClientLogIns(FakeHost& host, const std::string& clientIndex = "3") {
+  host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [](const Sent&) -> std::optional<Reply> {
+    return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
+  };
+  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) -> std::optional<Reply> {
+    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
+  };
+  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [clientIndex](const Sent& s) -> std::optional<Reply> {
+    const std::string account = FieldOf(s, "fund_account");
+    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
+                        {{account, "TK" + account, clientIndex}})};
+  };
+}
+
 }  // namespace grouptest

@@ -27,15 +27,7 @@ namespace grouptest {
 inline void ScriptPassingChecks(FakeHost& host) {
   auto ok = [](TBizFormat f) { return Reply{Answer(f, {"error_no"}, {{"0"}})}; };
   host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) { return Reply{GroupsAnswer()}; };
-  host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [ok](const Sent&) { return ok(TBizFormat::Biz1); };
-  host.responders[basketplug::FN_GET_DB_TOKEN] = [](const Sent& s) -> std::optional<Reply> {
-    return Reply{Answer(TBizFormat::Biz1, {"db_token"}, {{"DB" + FieldOf(s, "fund_account")}})};
-  };
-  host.responders[basketplug::FN_OPEN_TOKEN_SESSION] = [](const Sent& s) -> std::optional<Reply> {
-    const std::string account = FieldOf(s, "fund_account");
-    return Reply{Answer(TBizFormat::Biz2, {"fund_account", "token", "client_index"},
-                        {{account, "TK" + account, "11"}})};
-  };
+  ScriptClientLogIns(host, "11");
   for (std::int32_t fn : {basketplug::FN_ADD_AGENCY_GROUP, basketplug::FN_MODIFY_AGENCY_GROUP,
                           basketplug::FN_DELETE_AGENCY_GROUP, basketplug::FN_ADD_AGENCY_CLIENT,
                           basketplug::FN_MODIFY_AGENCY_CLIENT, basketplug::FN_DELETE_AGENCY_CLIENT,
