@@ -48,7 +48,7 @@ TEST_F(GuiTour, GroupManage) {
     g.show();
     g.edtGroupName->setText(QString::fromUtf8("套利二组"));
     g.cbbType->setCurrentIndex(1);
-    Save(g, "28c-01-group-edit.png");
+    Save(g, "28-04-group-edit.png");
     return static_cast<int>(QDialog::Rejected);
   });
   manage.btnAddGroupClick();
@@ -60,13 +60,13 @@ TEST_F(GuiTour, GroupManage) {
     c.show();
     c.cbbClient->setCurrentIndex(1);
     c.edtBaseRatio->setText("3");
-    Save(c, "28c-02-client-edit.png");
+    Save(c, "28-05-client-edit.png");
     c.btnOKClick();
     return c.result();
   });
   manage.btnAddClientClick();
   QCoreApplication::processEvents();  // the page's layout without the entry panel
-  Save(panel, "28c-03-group-settings.png");
+  Save(panel, "28-06-group-settings.png");
 
   // Query page: a client's daily bill.
   window.Pages()->setCurrentWidget(window.QueryPage());
@@ -83,7 +83,7 @@ TEST_F(GuiTour, GroupManage) {
                     0);
   ASSERT_FALSE(queries.mmoBillReport->toPlainText().isEmpty());
   QCoreApplication::processEvents();
-  Save(panel, "28c-04-query-bill.png");
+  Save(panel, "28-07-query-bill.png");
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 

@@ -71,7 +71,7 @@ TEST_F(GuiTour, GroupOrders) {
   fill("1002", "80005678", "1", "7");
   auto& detail = *window.DetailGrid();
   ASSERT_TRUE(fxtest::waitUntil([&] { return detail.cell(detail.columnByName("RealAmount"), 2) == "1"; }));
-  Save(panel, "28-01-orders-page.png");
+  Save(panel, "28-03-orders-page.png");
 
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScopedMessageBoxPresenter install(boxes);
