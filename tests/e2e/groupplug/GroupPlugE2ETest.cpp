@@ -4,7 +4,8 @@
 // clients' heart-beats reach the back end and pass its checks, and unloading
 // logs the clients out. A group order typed into the window's entry panel is
 // split and sent under one batch, its fills and its batch cancel move the
-// orders page, and a stored pre-order goes out as a batch too.
+// orders page, a stored pre-order goes out as a batch too, and a group
+// renamed in its dialog is saved on the back end.
 
 #include <QAction>
 #include <QApplication>
@@ -153,6 +154,7 @@ class GroupOrderE2E : public GroupPlugE2E {
     // The plug-in's questions are real message boxes: answered Yes as a user.
     QObject::connect(&boxAnswerer_, &QTimer::timeout, [this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (onDialog && w->isVisible() && onDialog(*w)) continue;
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible()) continue;
         questions_.push_back(box->text().toStdString());
@@ -237,6 +239,8 @@ class GroupOrderE2E : public GroupPlugE2E {
   QWidget* plugin_ = nullptr;
   QTabWidget* pages_ = nullptr;
   QTimer boxAnswerer_;
+  // A visible window of the plug-in other than a message box: true when handled.
+  std::function<bool(QWidget&)> onDialog;
   std::vector<std::string> questions_;
 };
 
@@ -311,6 +315,30 @@ TEST_F(GroupOrderE2E, PreOrderStoredFromTheEntryIsSentFromItsPageAsOneBatch) {
   // Sent once: a second send finds nothing selected.
   QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
   EXPECT_EQ(Book().size(), 3u);
+}
+
+TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByTheEntry) {
+  OpenGroupWindow();
+  pages_->setCurrentWidget(Child<QWidget>("tsConfig"));
+  platform::ui::StringGrid& groups = Grid("AdvGridGroup");
+  ASSERT_EQ(groups.cell(1, 1), "一组");
+  auto* view = groups.findChild<QTableView*>();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(0, 1)).center());
+  onDialog = [](QWidget& w) {
+    if (w.objectName() != "frmCombineGroupEdit") return false;
+    // Chinese comes through the input method: the box gets the whole text.
+    w.findChild<QLineEdit*>("edtGroupName")->setText(QString::fromUtf8("甲组"));
+    w.findChild<QPushButton*>("btnConfirm")->click();
+    return true;
+  };
+  QTest::mouseClick(Child<QPushButton>("btnModiGroup"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    std::lock_guard lock(sim_->StateMutex());
+    return sim_->GetScenario().agencies[0].groups[0].name == "甲组";
+  }));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return groups.cell(1, 1) == "甲组"; }));
+  EXPECT_GE(Child<QComboBox>("cbbGroupList")->findText(QString::fromUtf8("5 甲组")), 0);
 }
 
 }  // namespace
