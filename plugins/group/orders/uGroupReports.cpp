@@ -66,22 +66,24 @@ void TReportHandOver::ProcessReport(const TQueueNode& node) {
 }
 
 void TReportHandOver::ProcessEntrustReport(const TEntrustReportRecord& r) {
-  Hand(r.entrust_status, OrderReportText(r), r.entrust_no, r.fund_account, std::nullopt);
+  Hand(r.entrust_status, OrderReportText(r), r.entrust_no, r.fund_account, std::nullopt, 0);
 }
 
 void TReportHandOver::ProcessBusinessReport(const TBusinessReportRecord& r) {
-  Hand(r.entrust_status, FillReportText(r), r.entrust_no, r.fund_account, PlainNumber(r.business_amount));
+  Hand(r.entrust_status, FillReportText(r), r.entrust_no, r.fund_account, PlainNumber(r.business_amount),
+       r.business_total_amount);
 }
 
 void TReportHandOver::Hand(char status, const std::string& text, std::int32_t entrustNo,
-                           std::int32_t fundAccount, const std::optional<std::string>& filled) {
+                           std::int32_t fundAccount, const std::optional<std::string>& filled,
+                           std::int32_t filledTotal) {
   if (hooks_.codeBoxFilled && hooks_.codeBoxFilled()) ScheduleRecheck();
   // A state without a text writes no line; a refused order or cancel is
   // logged as a failure.
   if (!text.empty() && hooks_.orderLog) hooks_.orderLog(text, ReportLogLevel(status));
   if (hooks_.reportGrid) {
     if (platform::ui::StringGrid* grid = hooks_.reportGrid())
-      UpdateEntrustByPush(*grid, entrustNo, filled, status, fundAccount);
+      UpdateEntrustByPush(*grid, entrustNo, filled, status, fundAccount, filledTotal);
   }
   if (hooks_.queryShowsFillsOrFunds && hooks_.queryShowsFillsOrFunds() && hooks_.requestRefresh)
     hooks_.requestRefresh();

@@ -57,7 +57,7 @@ class TReportHandOver : public QObject {
 
  private:
   void Hand(char status, const std::string& text, std::int32_t entrustNo, std::int32_t fundAccount,
-            const std::optional<std::string>& filled);
+            const std::optional<std::string>& filled, std::int32_t filledTotal);
   void ScheduleRecheck();
 
   TReportHandOverHooks hooks_;

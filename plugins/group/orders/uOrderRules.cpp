@@ -83,7 +83,7 @@ int ReportLogLevel(char entrustStatus) { return entrustStatus == '9' || entrustS
 
 bool UpdateEntrustByPush(platform::ui::StringGrid& grid, std::int32_t entrustNo,
                          const std::optional<std::string>& filledQuantity, char entrustStatus,
-                         std::int32_t fundAccount) {
+                         std::int32_t fundAccount, std::int32_t filledTotal) {
   const int noCol = grid.columnByName("EntrustNo");
   const int statusCol = grid.columnByName("Status");
   const int orderedCol = grid.columnByName("EntrustAmount");
@@ -102,8 +102,9 @@ bool UpdateEntrustByPush(platform::ui::StringGrid& grid, std::int32_t entrustNo,
       if (statusCol >= 0)
         grid.setCell(statusCol, row, TBusinessToolKit::EntrustStatusName(entrustStatus, "2006"));
       if (filledQuantity && filledCol >= 0) {
-        const std::int64_t filled =
-            std::int64_t{wholeNumber(grid.cell(filledCol, row))} + wholeNumber(*filledQuantity);
+        const std::int64_t filled = filledTotal > 0 ? std::int64_t{filledTotal}
+                                                    : std::int64_t{wholeNumber(grid.cell(filledCol, row))} +
+                                                          wholeNumber(*filledQuantity);
         const std::int32_t ordered = orderedCol >= 0 ? wholeNumber(grid.cell(orderedCol, row)) : 0;
         grid.setCell(
             filledCol, row,

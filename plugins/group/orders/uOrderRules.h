@@ -64,10 +64,12 @@ int ReportLogLevel(char entrustStatus);
 
 // Sets the state of the row showing that order of that client and, with a
 // filled quantity, adds it to the row's filled lots (never beyond the ordered
-// lots). False when no row shows the order.
+// lots). A fill report's total of the order's filled lots (filledTotal above
+// 0) replaces the row's figure instead: a refresh of the grid that already
+// counted this fill is not counted twice. False when no row shows the order.
 bool UpdateEntrustByPush(platform::ui::StringGrid& grid, std::int32_t entrustNo,
                          const std::optional<std::string>& filledQuantity, char entrustStatus,
-                         std::int32_t fundAccount);
+                         std::int32_t fundAccount, std::int32_t filledTotal = 0);
 
 // The hide filter of the batch query: "1" hides cancelled, "2" filled.
 std::string HideFilter(bool hideCancelled, bool hideFilled);

@@ -2,21 +2,34 @@
 // agent opens 代理委托 from the main menu, the group window checks each of the
 // agent's clients and logs the others in with their own token sessions, the
 // clients' heart-beats reach the back end and pass its checks, and unloading
-// logs the clients out.
+// logs the clients out. A group order typed into the window's entry panel is
+// split and sent under one batch, its fills and its batch cancel move the
+// orders page, a stored pre-order goes out as a batch too, and a group
+// renamed in its dialog is saved on the back end.
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <map>
 #include <set>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
 #include "sim/answers/PluginLayouts.h"
 #include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 namespace {
@@ -103,6 +116,229 @@ TEST_F(GroupPlugE2E, AgencyMenuOpensTheGroupWindowWhoseClientsLogInBeatAndLogOut
   EXPECT_FALSE(menu.Item("mniNBasketPlug")->isChecked());
   EXPECT_EQ(Accounts(FN_CLOSE_TOKEN_SESSION), (std::set<std::string>{"80005678", "80009999"}));
   EXPECT_TRUE(form_->Panels().pnlCenter->findChildren<QWidget*>("frmCombinEntrust").isEmpty());
+}
+
+// The agent's group of three: the agent itself (ratio 1), 80005678 (2) and
+// 80009999 (1), ordered by base.
+fxsim::Scenario GroupOfThreeScenario() {
+  fxsim::Scenario s = AgentScenario();
+  s.agencies[0].members = {
+      {"5", "80001234", "1", "1"}, {"5", "80005678", "2", "2"}, {"5", "80009999", "1", "3"}};
+  return s;
+}
+
+// The group window opened from the menu, typed into as a user and read back.
+// The plug-in is a library of its own with its own copy of the grid code; its
+// grids are found by name and read with this program's copy of the same class.
+class GroupOrderE2E : public GroupPlugE2E {
+ protected:
+  void SetUp() override {
+    GroupPlugE2E::SetUp();
+    sim_ = std::make_unique<fxsim::FxSim>(GroupOfThreeScenario());
+  }
+  void TearDown() override {
+    boxAnswerer_.stop();
+    GroupPlugE2E::TearDown();
+  }
+
+  // Logged in, the window opened and every client checked.
+  void OpenGroupWindow() {
+    LogInToMainWindow(true);
+    std::filesystem::copy_file(BASKETPLUG_PATH, dir_ / PLUGIN_FILE_BASKETPLUG);
+    form_->Shell().MainMenu().Click("mniNBasketPlug");
+    plugin_ = form_->PluginHost().PluginWindow();
+    ASSERT_NE(plugin_, nullptr);
+    pages_ = plugin_->findChild<QTabWidget*>("pgczx");
+    ASSERT_NE(pages_, nullptr);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return pages_->isTabVisible(1); }, 15000));
+    // The plug-in's questions are real message boxes: answered Yes as a user.
+    QObject::connect(&boxAnswerer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (onDialog && w->isVisible() && onDialog(*w)) continue;
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        questions_.push_back(box->text().toStdString());
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+          yes->click();
+        else
+          box->defaultButton()->click();
+      }
+    });
+    boxAnswerer_.start(10);
+  }
+
+  template <class T>
+  T* Child(const char* name) const {
+    T* w = plugin_->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  platform::ui::StringGrid& Grid(const char* name) const {
+    return *static_cast<platform::ui::StringGrid*>(Child<QWidget>(name));
+  }
+  static std::string Cell(platform::ui::StringGrid& g, const char* column, int row) {
+    return g.cell(g.columnByName(column), row);
+  }
+  // "account:filled/ordered:status" of every row of the detail grid.
+  std::set<std::string> DetailRows() const {
+    platform::ui::StringGrid& d = Grid("AdvGridEntrustDetail");
+    std::set<std::string> out;
+    for (int r = 1; r < d.rowCount(); ++r)
+      out.insert(Cell(d, "FundAccount", r) + ":" + Cell(d, "RealAmount", r) + "/" +
+                 Cell(d, "EntrustAmount", r) + ":" + Cell(d, "Status", r));
+    return out;
+  }
+
+  // Contract, price and amount typed into the entry panel, moving between
+  // the boxes with the mouse as a trader does.
+  void TypeOrder(const char* code, const char* price, const char* amount) {
+    auto* codeBox = Child<QComboBox>("cbbEntrustCode");
+    auto* priceBox = Child<QLineEdit>("edtEntrustPrice");
+    auto* amountBox = Child<QLineEdit>("edtEntrustAmount");
+    ASSERT_EQ(Child<QComboBox>("cbbGroupList")->currentText().toStdString(), "5 一组");
+    QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(codeBox->lineEdit(), code);
+    QTest::mouseClick(priceBox, Qt::LeftButton);  // leaving the code checks the contract
+    QTest::keyClicks(priceBox, price);
+    QTest::mouseClick(amountBox, Qt::LeftButton);
+    QTest::keyClicks(amountBox, amount);
+  }
+
+  std::vector<fxsim::SimGroupOrderRow> Book() const {
+    std::lock_guard lock(sim_->StateMutex());
+    return fxsim::SimGroupOrdersOf(*sim_, kAccount);
+  }
+  // "account/amount/batch" of the agent's group orders in the back end's book.
+  std::set<std::string> BookRows() const {
+    std::set<std::string> out;
+    for (const auto& o : Book())
+      out.insert(o.account + "/" + std::to_string(o.amount) + "/" + std::to_string(o.batchNo));
+    return out;
+  }
+
+  // The host's order log of today, record by record in plain text.
+  std::vector<std::string> OrderLog() const {
+    std::vector<std::string> out;
+    const auto file = EntrustLogFileName(kAccount, platform::localNow());
+    if (!file) return out;
+    const std::string text = testing::readBytes(*file);
+    std::size_t start = 0;
+    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", start)) {
+      out.push_back(TToolKit::UnscrambleText(text.substr(start, p - start)));
+      start = p + 2;
+    }
+    if (start < text.size()) out.push_back(TToolKit::UnscrambleText(text.substr(start)));
+    return out;
+  }
+  bool LogHas(const std::string& piece) const {
+    const auto lines = OrderLog();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(piece) != std::string::npos; });
+  }
+
+  QWidget* plugin_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QTimer boxAnswerer_;
+  // A visible window of the plug-in other than a message box: true when handled.
+  std::function<bool(QWidget&)> onDialog;
+  std::vector<std::string> questions_;
+};
+
+TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelledByBatch) {
+  OpenGroupWindow();
+  TypeOrder("SR601", "5600", "2");
+  QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
+
+  // Split by the ratios 1, 2 and 1 and sent under one batch number.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 3; }));
+  const std::int32_t batch = Book()[0].batchNo;
+  ASSERT_GT(batch, 0);
+  const std::string b = std::to_string(batch);
+  EXPECT_EQ(BookRows(), (std::set<std::string>{"80001234/2/" + b, "80005678/4/" + b, "80009999/2/" + b}));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return LogHas("代理委托下单成功！委托批号：" + b); }, 5000))
+      << ::testing::PrintToString(OrderLog());
+
+  // The agent's order fills whole, 80005678's one lot of four; 80009999's waits.
+  std::map<std::string, std::int32_t> orderOf;
+  for (const auto& o : Book()) orderOf[o.account] = o.no;
+  EXPECT_GT(fxsim::FillSimOrder(*sim_, orderOf["80001234"], 2), 0);
+  EXPECT_GT(fxsim::FillSimOrder(*sim_, orderOf["80005678"], 1), 0);
+  pages_->setCurrentWidget(Child<QWidget>("tsEntrust"));
+  platform::ui::StringGrid& batches = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    return DetailRows() ==
+           std::set<std::string>{"80001234:2/2:已成", "80005678:1/4:部成", "80009999:0/2:已报"};
+  })) << ::testing::PrintToString(DetailRows());
+  ASSERT_EQ(batches.rowCount(), 2);
+  EXPECT_EQ(Cell(batches, "BatchNo", 1), b);
+  EXPECT_EQ(Cell(batches, "GrioupName", 1), "一组");
+  EXPECT_EQ(Cell(batches, "EntrustAmount", 1), "8");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return LogHas("回报[ 资金帐号：80005678"); }, 5000));
+  EXPECT_TRUE(LogHas("回报[ 资金帐号：80001234"));
+
+  // The batch cancel: a double click on the batch row, the question answered.
+  auto* view = batches.findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  const QRect cellRect = view->visualRect(view->model()->index(0, batches.columnByName("BatchNo")));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellRect.center());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 2; }))
+      << ::testing::PrintToString(questions_);
+  EXPECT_EQ(questions_, (std::vector<std::string>{"确实要撤消该笔委托吗？"}));
+  std::set<std::string> cancelled;
+  for (const auto& r : sim_->Requests(FN_WITHDRAW_ENTRUST)) cancelled.insert(r.ValueOr("fund_account"));
+  EXPECT_EQ(cancelled, (std::set<std::string>{"80005678", "80009999"}));
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    return DetailRows() ==
+           std::set<std::string>{"80001234:2/2:已成", "80005678:1/4:部撤", "80009999:0/2:已撤"};
+  })) << ::testing::PrintToString(DetailRows());
+  EXPECT_TRUE(LogHas("代理委托撤单|撤单批号：" + b));
+}
+
+TEST_F(GroupOrderE2E, PreOrderStoredFromTheEntryIsSentFromItsPageAsOneBatch) {
+  OpenGroupWindow();
+  TypeOrder("SR601", "5600", "1");
+  QTest::mouseClick(Child<QPushButton>("btnPreEntrust"), Qt::LeftButton);
+  EXPECT_TRUE(Book().empty());  // stored only
+  platform::ui::StringGrid& pre = Grid("AdvGridPreEntrust");
+  ASSERT_EQ(pre.rowCount(), 2);
+  EXPECT_FALSE(pre.cell(pre.columnByName("ContractCode"), 1).empty());
+
+  QTest::mouseClick(Child<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 3; }));
+  const std::string b = std::to_string(Book()[0].batchNo);
+  EXPECT_NE(b, "0");
+  EXPECT_EQ(BookRows(), (std::set<std::string>{"80001234/1/" + b, "80005678/2/" + b, "80009999/1/" + b}));
+  for (const auto& o : Book()) EXPECT_EQ(o.contract, "SR601");
+  // Sent once: a second send finds nothing selected.
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  EXPECT_EQ(Book().size(), 3u);
+}
+
+TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByTheEntry) {
+  OpenGroupWindow();
+  pages_->setCurrentWidget(Child<QWidget>("tsConfig"));
+  platform::ui::StringGrid& groups = Grid("AdvGridGroup");
+  ASSERT_EQ(groups.cell(1, 1), "一组");
+  auto* view = groups.findChild<QTableView*>();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(0, 1)).center());
+  onDialog = [](QWidget& w) {
+    if (w.objectName() != "frmCombineGroupEdit") return false;
+    // Chinese comes through the input method: the box gets the whole text.
+    w.findChild<QLineEdit*>("edtGroupName")->setText(QString::fromUtf8("甲组"));
+    w.findChild<QPushButton*>("btnConfirm")->click();
+    return true;
+  };
+  QTest::mouseClick(Child<QPushButton>("btnModiGroup"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    std::lock_guard lock(sim_->StateMutex());
+    return sim_->GetScenario().agencies[0].groups[0].name == "甲组";
+  }));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return groups.cell(1, 1) == "甲组"; }));
+  EXPECT_GE(Child<QComboBox>("cbbGroupList")->findText(QString::fromUtf8("5 甲组")), 0);
 }
 
 }  // namespace

@@ -208,6 +208,16 @@ TEST_F(PushedRow, SetsTheStateAndAddsFilledLotsUpToTheOrderedOnes) {
   }
 }
 
+// The report's total of the order's filled lots wins over adding: a refresh
+// that already counted the fill does not count it twice.
+TEST_F(PushedRow, AFillReportsTotalReplacesTheRowsFilledLots) {
+  EXPECT_TRUE(UpdateEntrustByPush(grid, 1001, "1", '7', 80005678, 8));
+  EXPECT_EQ(Cell("RealAmount", 1), "8");
+  EXPECT_TRUE(UpdateEntrustByPush(grid, 1002, "2", '7', 80009999, 3));
+  EXPECT_EQ(Cell("RealAmount", 2), "3");
+  EXPECT_EQ(Cell("Status", 2), "部成");
+}
+
 TEST(GroupOrderRules, HideFilterAndPagingRateLimit) {
   EXPECT_EQ(HideFilter(false, false), "");
   EXPECT_EQ(HideFilter(true, false), "1");
