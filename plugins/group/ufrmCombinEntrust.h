@@ -173,7 +173,6 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   platform::ui::StringGrid* BusinessGrid() const { return AdvGridQueryBusin; }
   platform::ui::StringGrid* EntrustGrid() const { return AdvGridEntrust; }
   QWidget* PreEntrustTab() const { return tsPreEntrust; }
-  QWidget* QueryTab() const { return tsQuery; }
   // Groups and clients management, queries and bills (their own units).
   TGroupManage* GroupManage() const { return manage_.get(); }
   TCombinQueries* Queries() const { return queries_.get(); }

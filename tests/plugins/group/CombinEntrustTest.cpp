@@ -258,7 +258,7 @@ TEST_F(GroupWindow, PopupMenuRefreshesSwitchesPagesAndExportsTheGridItWasOpenedO
   menu.mniNF5Fresh->trigger();
   EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
   menu.mniNQuery->trigger();
-  EXPECT_EQ(window->Pages()->currentWidget(), window->QueryTab());
+  EXPECT_EQ(window->Pages()->currentWidget(), window->QueryPage());
   menu.mniNF5Fresh->trigger();  // nothing to refresh on the query page yet
   EXPECT_EQ(host.Requests(FN_QUERY_AGENCY_ENTRUSTS).size(), queries + 1);
 
