@@ -73,6 +73,8 @@ TEST_F(GuiTour, GroupWindow) {
                "2600", "86.4", "107740.5", "98000"}});
   window.DealAnswer(fund.data(), static_cast<std::int32_t>(fund.size()), basketplug::FN_QUERY_FUND, 0);
   window.Pages()->setCurrentIndex(2);
+  // The fund grid sits on the 资金/持仓查询 tab.
+  window.QueryPage()->findChild<QTabWidget*>("pgcQuery")->setCurrentIndex(2);
   Save(panel, "27-03-query-page.png");
   window.Pages()->setCurrentIndex(4);
   Save(panel, "27-04-group-settings.png");
