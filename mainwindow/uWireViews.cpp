@@ -125,13 +125,8 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
   QObject::connect(reverse, &QAction::triggered, &actions, [&actions] { actions.mniNDropOpenClick(); });
   QObject::connect(lock, &QAction::triggered, &actions, [&actions] { actions.mniNLockHoldClick(); });
   QObject::connect(quickDrop, &QAction::triggered, &actions, [&actions] { actions.NmniQuickDropClick(); });
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [&tables, withdraw, withdrawAll, amend, reverse, lock] {
-    const int page = tables.ActiveTradePage();
-    const bool orders = page == tpEntrust || page == tpQueryEntrust;
-    const bool holds = page == tpEntrust || page == tpQueryHold;
-    for (QAction* a : {withdraw, withdrawAll, amend}) a->setVisible(orders);
-    for (QAction* a : {reverse, lock}) a->setVisible(holds);
-  });
+  // They start hidden; the grid with the focus shows its own.
+  tables.HideGridMenuItems();
 
   // The quick cancel-all key acts in the whole window unless the group
   // plug-in has the keys.

@@ -17,6 +17,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/GridEvents.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/links/uFuturesR4Comm.h"
@@ -98,14 +99,8 @@ TPricePages::TPricePages(TContext context)
   connect(NStyleConfig, &QAction::triggered, this, [this] { NStyleConfigClick(); });
 
   for (int page = 0; page < kPricePageCount; ++page) BuildGrid(page);
-  connect(pgcPrice, &QTabWidget::currentChanged, this, [this](int page) {
-    // The menu items follow the grid entered.
-    NDeleteSelect->setVisible(page == ppSelect);
-    NAddToSelect->setVisible(page >= ppZZ && page <= ppZJ);
-    NPriceConfig->setVisible(page == ppSelect || page == ppArbit);
-    AdvGridPrice_SelectTopLeftChanged(nullptr);
-  });
-  NAddToSelect->setVisible(false);
+  connect(pgcPrice, &QTabWidget::currentChanged, this,
+          [this](int) { AdvGridPrice_SelectTopLeftChanged(nullptr); });
 
   chkShowLevelPrice = new QCheckBox(QStringLiteral("行情盘口"), pgcPrice);
   chkShowLevelPrice->setObjectName(QStringLiteral("chkShowLevelPrice"));
@@ -175,6 +170,14 @@ void TPricePages::BuildGrid(int page) {
   });
   connect(grid, &StringGrid::columnMoved, this,
           [this, grid](int from, int to) { AdvGridPrice_SelectAfterColumnMoved(*grid, from, to); });
+  platform::ui::watchFocus(grid->view(), [this, page](bool entered) {
+    if (page == ppSelect)
+      entered ? AdvGridPrice_SelectEnter() : AdvGridPrice_SelectExit();
+    else if (page == ppArbit)
+      entered ? AdvGridPrice_ArbitEnter() : AdvGridPrice_ArbitExit();
+    else
+      entered ? AdvGridPrice_ZZEnter() : AdvGridPrice_ZZExit();
+  });
 }
 
 bool TPricePages::eventFilter(QObject* watched, QEvent* event) {
@@ -416,9 +419,23 @@ void TPricePages::AdvGridPrice_SelectClickCell(int page, int row, int col) {
 }
 
 void TPricePages::AdvGridPrice_SelectAfterColumnMoved(StringGrid& grid, int from, int to) {
-  if (from < 0 || to < 0 || from >= grid.colCount() || to >= grid.colCount()) return;
-  grid.setColumnHeaderFont(to, grid.columnHeaderFont(from), grid.columnHeaderFontColor(from));
+  platform::ui::takeHeaderFontOnMove(grid, from, to, platform::ui::HeaderFontParts::Whole);
 }
+
+void TPricePages::AdvGridPrice_SelectEnter() {
+  NDeleteSelect->setVisible(true);
+  NAddToSelect->setVisible(false);
+}
+
+void TPricePages::AdvGridPrice_SelectExit() {
+  NDeleteSelect->setVisible(false);
+  NAddToSelect->setVisible(true);
+}
+
+void TPricePages::AdvGridPrice_ZZEnter() { NPriceConfig->setVisible(false); }
+void TPricePages::AdvGridPrice_ZZExit() { NPriceConfig->setVisible(true); }
+void TPricePages::AdvGridPrice_ArbitEnter() { NAddToSelect->setVisible(false); }
+void TPricePages::AdvGridPrice_ArbitExit() { NAddToSelect->setVisible(true); }
 
 void TPricePages::chkShowLevelPriceClick() {
   if (!chkShowLevelPrice->isChecked()) {

@@ -125,6 +125,15 @@ class TPricePages : public QObject {
   void NDeleteSelectClick();
   void NPriceConfigClick();
   void NStyleConfigClick();
+  // The focus entering and leaving the grids switches the pop-up menu's
+  // items: the self-select grid offers 移出自选 instead of 加入自选, the
+  // exchange grids have no 行情设置, the combination grid no 加入自选.
+  void AdvGridPrice_SelectEnter();
+  void AdvGridPrice_SelectExit();
+  void AdvGridPrice_ZZEnter();
+  void AdvGridPrice_ZZExit();
+  void AdvGridPrice_ArbitEnter();
+  void AdvGridPrice_ArbitExit();
 
  private:
   void BuildGrid(int page);

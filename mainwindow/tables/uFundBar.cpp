@@ -156,9 +156,7 @@ void TFundBar::LayoutFundBar() {
   separators_.clear();
   int x = 5;
   for (int n : FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag)) {
-    const auto& f = kFundBarFields[static_cast<std::size_t>(n)];
-    labels_[static_cast<std::size_t>(n)]->setText(QString(f.blanks, QLatin1Char(' ')) +
-                                                  QString::fromUtf8(f.label));
+    PadFundBarLabel(n);
     labels_[static_cast<std::size_t>(n)]->move(x, 0);
     labels_[static_cast<std::size_t>(n)]->show();
     edits_[static_cast<std::size_t>(n)]->move(x, 18);
@@ -174,6 +172,13 @@ void TFundBar::LayoutFundBar() {
     x += 1 + 3;
   }
   if (!separators_.empty()) separators_.back()->hide();
+}
+
+void TFundBar::PadFundBarLabel(int field) {
+  QLabel* label = FundBarLabel(field);
+  if (label == nullptr) return;
+  const auto& f = kFundBarFields[static_cast<std::size_t>(field)];
+  label->setText(QString(f.blanks, QLatin1Char(' ')) + label->text().trimmed());
 }
 
 void TFundBar::SetFundBarField(int field, const std::string& text) {

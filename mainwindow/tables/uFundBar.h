@@ -56,6 +56,9 @@ class TFundBar : public QObject {
   bool ExchRiskFlag = false;
 
   void LayoutFundBar();
+  // The field's label: its blanks, then its trimmed caption (so laying out
+  // again adds no blanks).
+  void PadFundBarLabel(int field);
   void SetFundBarField(int field, const std::string& text);
   void ShowFrontFund(TBizUnpacker& u);
   // Colours every field's present text again by the colour entries.

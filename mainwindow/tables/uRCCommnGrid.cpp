@@ -558,7 +558,10 @@ void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
             if (bs == "2") grid.setCell(col, row, FormatInt(integer(u, "enable_amount")));
             break;
           case 3:
-            if (hasHedge) grid.setCell(col, row, HedgeZeroOneText(intOrZero(hedge)));
+            // An answer without hedge types does not split speculation from
+            // hedging: its one row is speculation, as the positions' hedge
+            // code defaults to 0 everywhere else.
+            grid.setCell(col, row, HedgeZeroOneText(hasHedge ? intOrZero(hedge) : 0));
             break;
           case 4:
           case 5:

@@ -107,4 +107,13 @@ QColor ProfitColor(std::string_view text) {
   return ParseNumber(text).value_or(0.0) + 0.0001 > 0 ? kColorRed : kColorGreen;
 }
 
+std::vector<std::string_view> GridMenuItems(std::string_view grid) {
+  if (grid == "AdvGridEntrust") return {"NWithDraw", "NModiEntrustPrice", "mniNWithDrawAll", "mniHideCancel"};
+  if (grid == "AdvGridQueryEntrust")
+    return {"NWithDraw", "NModiEntrustPrice", "mniNExportData", "mniNWithDrawAll"};
+  if (grid == "AdvGridQueryBusin") return {"mniNExportData"};
+  if (grid == "AdvGridQueryHold") return {"mniNExportData", "mniNDropOpen", "mniNLockHold"};
+  return {};
+}
+
 }  // namespace fxdesk

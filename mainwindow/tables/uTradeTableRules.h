@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fxdesk {
 
@@ -48,6 +49,16 @@ std::string RiskRateText(double margin, double equity);
 
 // A text as a number; nullopt when it is none.
 std::optional<double> ParseNumber(std::string_view text);
+
+// The trade pop-up menu's items (by object name) that a grid shows while it
+// has the focus and hides when it loses it: 撤单, 撤单改价, 全部撤单, 显示可撤
+// on the pending orders; 撤单, 撤单改价, 数据导出, 全部撤单 on the order query;
+// 数据导出 on the fills; 数据导出, 反向开仓, 锁仓 on the positions. Other grids
+// switch none. kGridMenuItems lists every item so switched.
+inline constexpr std::string_view kGridMenuItems[] = {"NWithDraw",     "NModiEntrustPrice", "mniNWithDrawAll",
+                                                      "mniHideCancel", "mniNExportData",    "mniNDropOpen",
+                                                      "mniNLockHold"};
+std::vector<std::string_view> GridMenuItems(std::string_view grid);
 
 // Text colours of the trade grids (palette of the form).
 QColor BuySellColor(std::string_view text);  // 买 maroon, 卖 green, else black

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/GridEvents.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/Sound.h"
@@ -48,6 +50,8 @@ std::uint32_t ITradeTablesHost::TickCount() {
 namespace {
 
 constexpr char kParam[] = "Param";
+constexpr int kFillsPanelWidth = 330;
+constexpr int kHoldsPanelHeight = 120;
 
 struct TPageDef {
   const char* name;
@@ -138,43 +142,121 @@ StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows
 
 void TTradeTables::ConnectGrid(StringGrid* grid) {
   const std::string name = grid->objectName().toStdString();
-  if (name == "AdvGridQueryHold" || name == "AdvGridQueryHoldF") {
-    grid->setCellColorHook([grid](int row, int col, QColor& color) {
-      const std::string text = grid->cell(col, row);
-      switch (grid->columnTag(col)) {
-        case 1:
-          if (!text.empty()) color = BuySellColor(text);
-          break;
-        case 8:
-        case 9:
-          color = ProfitColor(text);
-          break;
-        case 10:
-          if (text == "套保") color = kColorMaroon;
-          break;
-        default:
-          break;
-      }
-    });
-  } else if (name == "AdvGridQueryFund") {
-    grid->setCellColorHook([](int row, int col, QColor& color) {
-      if (col == 1 && (row == 1 || row == 2)) color = kColorMaroon;
-    });
-  } else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq") {
-    grid->setCellColorHook([grid](int row, int col, QColor& color) {
-      const int tag = grid->columnTag(col);
-      if (tag != 3 && tag != 4) return;
-      const std::string text = grid->cell(col, row);
-      if (!text.empty()) color = BuySellColor(text);
-    });
-  }
-  connect(grid, &StringGrid::cellClicked, this, [this, grid](int row, int) {
-    if (row == 0 || row != grid->rowCount() - 1) return;
-    const int code = grid->columnByName("ContractCode");
-    if (code >= 0 && !grid->cell(code, row).empty()) RequestNextPage(*grid);
-  });
+  using Hook = void (*)(const StringGrid&, int, int, QColor&);
+  Hook hook = nullptr;
+  if (name == "AdvGridQueryHold" || name == "AdvGridQueryHoldF")
+    hook = &TTradeTables::AdvGridQueryHoldGetCellColor;
+  else if (name == "AdvGridQueryFund")
+    hook = &TTradeTables::AdvGridQueryFundGetCellColor;
+  else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq")
+    hook = &TTradeTables::AdvGridEntrustGetCellColor;
+  if (hook)
+    grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
+  connect(grid, &StringGrid::cellClicked, this,
+          [this, grid](int row, int col) { AdvGridEntrustClickCell(*grid, row, col); });
   connect(grid, &StringGrid::cellRightClicked, this,
           [this, grid](int row, int) { ShowTradeMenu(grid, row); });
+  if (name == "AdvGridEntrust") {
+    connect(grid, &StringGrid::cellClicked, this, [this] { AdvGridEntrustClick(); });
+    connect(grid, &StringGrid::cellRightClicked, this,
+            [this](int row, int col) { AdvGridEntrustRightClickCell(row, col); });
+  }
+  if (name == "AdvGridQueryBusinF" || name == "AdvGridQueryHoldF")
+    connect(grid, &StringGrid::columnMoved, this,
+            [grid](int from, int to) { AdvGridQueryBusinFAfterColumnMoved(*grid, from, to); });
+  else if (name != "AdvGridQueryFund")
+    ConnectColumnMoved(grid);
+  struct FocusHandlers {
+    std::string_view grid;
+    void (TTradeTables::*enter)();
+    void (TTradeTables::*exit)();
+  };
+  static constexpr FocusHandlers kFocus[] = {
+      {"AdvGridEntrust", &TTradeTables::AdvGridEntrustEnter, &TTradeTables::AdvGridEntrustExit},
+      {"AdvGridQueryEntrust", &TTradeTables::AdvGridQueryEntrustEnter,
+       &TTradeTables::AdvGridQueryEntrustExit},
+      {"AdvGridQueryBusin", &TTradeTables::AdvGridQueryBusinEnter, &TTradeTables::AdvGridQueryBusinExit},
+      {"AdvGridQueryHold", &TTradeTables::AdvGridQueryHoldEnter, &TTradeTables::AdvGridQueryHoldExit}};
+  for (const FocusHandlers& f : kFocus)
+    if (name == f.grid)
+      platform::ui::watchFocus(grid->view(),
+                               [this, f](bool entered) { (this->*(entered ? f.enter : f.exit))(); });
+}
+
+void TTradeTables::AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color) {
+  const int tag = grid.columnTag(col);
+  if (row < 1 || (tag != 3 && tag != 4)) return;
+  const std::string text = grid.cell(col, row);
+  if (!text.empty()) color = BuySellColor(text);
+}
+
+void TTradeTables::AdvGridQueryHoldGetCellColor(const StringGrid& grid, int row, int col, QColor& color) {
+  if (row < 1) return;
+  const std::string text = grid.cell(col, row);
+  switch (grid.columnTag(col)) {
+    case 1:
+      if (!text.empty()) color = BuySellColor(text);
+      break;
+    case 8:
+    case 9:
+      color = ProfitColor(text);
+      break;
+    case 10:
+      if (text == "套保") color = kColorMaroon;
+      break;
+    default:
+      break;
+  }
+}
+
+void TTradeTables::AdvGridQueryFundGetCellColor(const StringGrid&, int row, int col, QColor& color) {
+  if (col == 1 && (row == 1 || row == 2)) color = kColorMaroon;
+}
+
+void TTradeTables::ConnectColumnMoved(StringGrid* grid) {
+  connect(grid, &StringGrid::columnMoved, this, [grid](int from, int to) {
+    platform::ui::takeHeaderFontOnMove(*grid, from, to, platform::ui::HeaderFontParts::Whole);
+  });
+}
+
+void TTradeTables::AdvGridQueryBusinFAfterColumnMoved(StringGrid& grid, int from, int to) {
+  platform::ui::takeHeaderFontOnMove(grid, from, to, platform::ui::HeaderFontParts::ColourAndSize);
+}
+
+void TTradeTables::AdvGridEntrustClickCell(StringGrid& grid, int row, int) {
+  // The header row sorts by itself (the grid's header click).
+  if (row == 0 || row != grid.rowCount() - 1) return;
+  const int code = grid.columnByName("ContractCode");
+  if (code >= 0 && !grid.cell(code, row).empty()) RequestNextPage(grid);
+}
+
+void TTradeTables::AdvGridEntrustClick() {
+  if (QWidget* window = pgcTrade_->window()) window->activateWindow();
+}
+
+void TTradeTables::AdvGridEntrustRightClickCell(int, int) { AdvGridEntrustClick(); }
+
+void TTradeTables::SwitchGridMenuItems(std::string_view grid, bool visible) {
+  for (std::string_view item : GridMenuItems(grid))
+    if (auto* a =
+            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
+      a->setVisible(visible);
+}
+
+void TTradeTables::AdvGridEntrustEnter() { SwitchGridMenuItems("AdvGridEntrust", true); }
+void TTradeTables::AdvGridEntrustExit() { SwitchGridMenuItems("AdvGridEntrust", false); }
+void TTradeTables::AdvGridQueryEntrustEnter() { SwitchGridMenuItems("AdvGridQueryEntrust", true); }
+void TTradeTables::AdvGridQueryEntrustExit() { SwitchGridMenuItems("AdvGridQueryEntrust", false); }
+void TTradeTables::AdvGridQueryBusinEnter() { SwitchGridMenuItems("AdvGridQueryBusin", true); }
+void TTradeTables::AdvGridQueryBusinExit() { SwitchGridMenuItems("AdvGridQueryBusin", false); }
+void TTradeTables::AdvGridQueryHoldEnter() { SwitchGridMenuItems("AdvGridQueryHold", true); }
+void TTradeTables::AdvGridQueryHoldExit() { SwitchGridMenuItems("AdvGridQueryHold", false); }
+
+void TTradeTables::HideGridMenuItems() {
+  for (std::string_view item : kGridMenuItems)
+    if (auto* a =
+            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
+      a->setVisible(false);
 }
 
 void TTradeTables::BuildPages(QWidget* pnlTrade) {
@@ -190,7 +272,8 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   }
 
   // F3 委托挂单: the orders, with fills on the right and positions below
-  // when chosen.
+  // when chosen. The user drags the bars between them (splV beside the
+  // fills, splH above the positions); a hidden panel takes its bar along.
   QWidget* ts = pages_[tpEntrust];
   QWidget* top = strip(ts, 24);
   chkShowBusiness_ = new QCheckBox(QStringLiteral("显示成交信息"), top);
@@ -199,13 +282,28 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   chkShowHold_ = new QCheckBox(QStringLiteral("显示持仓信息"), top);
   chkShowHold_->setObjectName(QStringLiteral("chkShowHold"));
   layoutOf(top)->addWidget(chkShowHold_, Align::Left, 110);
-  StringGrid* holdF = NewGrid(ts, "AdvGridQueryHoldF");
-  layoutOf(ts)->addWidget(holdF, Align::Bottom, 120);
-  holdF->hide();
-  StringGrid* busiF = NewGrid(ts, "AdvGridQueryBusinF");
-  layoutOf(ts)->addWidget(busiF, Align::Right, 330);
+  splitH_ = new QSplitter(Qt::Vertical, ts);
+  splitH_->setChildrenCollapsible(false);
+  layoutOf(ts)->addWidget(splitH_, Align::Client);
+  splitV_ = new QSplitter(Qt::Horizontal, splitH_);
+  splitV_->setChildrenCollapsible(false);
+  splitH_->addWidget(splitV_);
+  splitV_->addWidget(NewGrid(splitV_, "AdvGridEntrust"));
+  StringGrid* busiF = NewGrid(splitV_, "AdvGridQueryBusinF");
+  splitV_->addWidget(busiF);
+  StringGrid* holdF = NewGrid(splitH_, "AdvGridQueryHoldF");
+  splitH_->addWidget(holdF);
+  // The orders take what the window gains; the panels keep their size.
+  for (QSplitter* split : {splitV_, splitH_}) {
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+  }
+  splitV_->setSizes({570, kFillsPanelWidth});
+  splitH_->setSizes({200, kHoldsPanelHeight});
+  splitV_->handle(1)->setObjectName(QStringLiteral("splV"));
+  splitH_->handle(1)->setObjectName(QStringLiteral("splH"));
   busiF->hide();
-  layoutOf(ts)->addWidget(NewGrid(ts, "AdvGridEntrust"), Align::Client);
+  holdF->hide();
   connect(chkShowBusiness_, &QCheckBox::clicked, this, &TTradeTables::chkShowBusinessClick);
   connect(chkShowHold_, &QCheckBox::clicked, this, &TTradeTables::chkShowHoldClick);
 
@@ -223,11 +321,11 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
     rb->setObjectName(QString::fromLatin1(radios[i].first));
     layoutOf(modes)->addWidget(rb, Align::Left, 120);
     radios_[i] = rb;
-    const int mode = static_cast<int>(i);  // 0 details, 1 by order, 2 by price, 3 by contract
-    connect(rb, &QRadioButton::clicked, this, [this, mode](bool checked) {
-      if (checked) QueryBusiness("", mode);
-    });
   }
+  connect(radios_[0], &QRadioButton::clicked, this, &TTradeTables::rbBusiDetailsClick);
+  connect(radios_[1], &QRadioButton::clicked, this, &TTradeTables::rbBusiEntrustClick);
+  connect(radios_[2], &QRadioButton::clicked, this, &TTradeTables::rbBusiPriceClick);
+  connect(radios_[3], &QRadioButton::clicked, this, &TTradeTables::rbBusiCodeClick);
   radios_[0]->setChecked(true);
   layoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
 
@@ -278,6 +376,7 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   connect(look, &QAction::triggered, this, [this] {
     if (menuGrid_) mniAppearanceClick(*menuGrid_);
   });
+  HideGridMenuItems();
 
   // The page keys: hidden items whose short cuts act in the whole window.
   const std::pair<const char*, Qt::Key> keys[] = {
@@ -326,7 +425,9 @@ void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
     return;
   }
   if (grid->objectName().isEmpty()) grid->setObjectName(QString::fromLatin1(gridName(id)));
+  const bool first = registered_.find(id) == registered_.end() || registered_[id] != grid;
   registered_[id] = grid;
+  if (first && id == TTradeGrid::AdvGridBankReq) ConnectColumnMoved(grid);
 }
 
 // ------------------------------------------------------------ fillers
@@ -493,12 +594,12 @@ void TTradeTables::RefreshActiveTab() {
   host_.LayoutEntryArea(page);
   PageQueries(page);
   refreshTag_ = 0;
-  lastQueryTick_ = host_.TickCount();
+  FLastQueryTick = host_.TickCount();
   anyQuery_ = true;
 }
 
 void TTradeTables::mnuFlashClick(bool withSender) {
-  if (withSender && anyQuery_ && host_.TickCount() - lastQueryTick_ < 100) {
+  if (withSender && anyQuery_ && host_.TickCount() - FLastQueryTick < 100) {
     platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作信息",
                              platform::ui::MsgIcon::Warning);
     return;
@@ -548,12 +649,12 @@ void TTradeTables::SwitchTradePage(std::string_view key) {
 
 bool TTradeTables::CheckQueryFrequency() {
   const std::uint32_t now = host_.TickCount();
-  if (anyQuery_ && now - lastQueryTick_ < 250) {
+  if (anyQuery_ && now - FLastQueryTick < 250) {
     platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
                              platform::ui::MsgIcon::Warning);
     return false;
   }
-  lastQueryTick_ = now;
+  FLastQueryTick = now;
   anyQuery_ = true;
   return true;
 }
@@ -695,11 +796,26 @@ void TTradeTables::chkQryHoldByActionClick() {
 }
 
 void TTradeTables::ShowTradeMenu(StringGrid* grid, int /*row*/) {
+  // The items shown are those of the grid with the focus (its Enter
+  // handler); the right click gave it the focus.
   menuGrid_ = grid;
-  const std::string name = grid->objectName().toStdString();
-  mniHideCancel_->setVisible(name == "AdvGridEntrust");
-  mniNExportData_->setVisible(!TRCCommnGrid::ExportFileName(name).empty());
   pmTrade_->popup(QCursor::pos());
+}
+
+QSplitterHandle* TTradeTables::splV() const { return splitV_->handle(1); }
+QSplitterHandle* TTradeTables::splH() const { return splitH_->handle(1); }
+
+void TTradeTables::rbBusiDetailsClick() {
+  if (radios_[0]->isChecked()) QueryBusiness("", 0);
+}
+void TTradeTables::rbBusiEntrustClick() {
+  if (radios_[1]->isChecked()) QueryBusiness("", 1);
+}
+void TTradeTables::rbBusiPriceClick() {
+  if (radios_[2]->isChecked()) QueryBusiness("", 2);
+}
+void TTradeTables::rbBusiCodeClick() {
+  if (radios_[3]->isChecked()) QueryBusiness("", 3);
 }
 
 void TTradeTables::mniNExportDataClick(StringGrid& grid) {

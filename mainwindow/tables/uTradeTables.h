@@ -24,6 +24,8 @@ class QAction;
 class QCheckBox;
 class QMenu;
 class QRadioButton;
+class QSplitter;
+class QSplitterHandle;
 class QTabWidget;
 class QWidget;
 
@@ -134,6 +136,55 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void mniHideCancelClick();
   void chkQryHoldByActionClick();
   void mniNExportDataClick(StringGrid& grid);
+  // No control is bound to these two: the refresh command without the check
+  // and the fund query.
+  void chkShowCanWithdrawClick() { mnuFlashClick(false); }
+  void btnFreshFundClick() { QueryFund(); }
+  // The fill-mode radio buttons: when chosen, the fills by that mode.
+  void rbBusiDetailsClick();
+  void rbBusiEntrustClick();
+  void rbBusiPriceClick();
+  void rbBusiCodeClick();
+
+  // ---- handlers of the grids
+  // A cell click: on the header the grid sorts (and shows its indicator); on
+  // the last data row holding a contract the next page is asked, as Down
+  // does there. Bound to the orders, order query, fills, positions and
+  // account-flow grids and, as AdvGridQueryBusinFClickCell and
+  // AdvGridQueryHoldFClickCell, to the two side panels of the orders page.
+  void AdvGridEntrustClickCell(StringGrid& grid, int row, int col);
+  // A click or right click on the pending orders brings the keyboard focus
+  // back to the program's own window (from a plug-in's or another window).
+  void AdvGridEntrustClick();
+  void AdvGridEntrustRightClickCell(int row, int col);
+  // The focus entering or leaving a grid shows or hides the trade pop-up
+  // items of that grid (GridMenuItems).
+  void AdvGridEntrustEnter();
+  void AdvGridEntrustExit();
+  void AdvGridQueryEntrustEnter();
+  void AdvGridQueryEntrustExit();
+  void AdvGridQueryBusinEnter();
+  void AdvGridQueryBusinExit();
+  void AdvGridQueryHoldEnter();
+  void AdvGridQueryHoldExit();
+  // Hides every item the grids switch, as they are before any grid had the
+  // focus; for items added to the menu after the grids were built.
+  void HideGridMenuItems();
+  // A column moved in a side panel takes the header font colour and size of
+  // the column now at its old place (AdvGridQueryHoldFAfterColumnMoved is the
+  // same). The other trade grids take the whole header font, as the price
+  // grids do.
+  static void AdvGridQueryBusinFAfterColumnMoved(StringGrid& grid, int from, int to);
+  // Font colours of data cells. Orders, order query, fills, pre-orders and
+  // the fills side panel (AdvGridQueryBusinFGetCellColor is the same rule):
+  // columns tagged 3 and 4 show 买 maroon, 卖 green, other texts black.
+  static void AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color);
+  // Positions and the positions side panel (AdvGridQueryHoldFGetCellColor):
+  // tag 1 the side as above, tags 8 and 9 profit red from 0 up and green below,
+  // tag 10 套保 maroon.
+  static void AdvGridQueryHoldGetCellColor(const StringGrid& grid, int row, int col, QColor& color);
+  // Fund: start-of-day and current equity maroon.
+  static void AdvGridQueryFundGetCellColor(const StringGrid& grid, int row, int col, QColor& color);
   // Shows the grid appearance dialog on a grid; reloads its style on OK.
   void mniAppearanceClick(StringGrid& grid);
 
@@ -143,6 +194,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   QAction* mniHideCancel() const { return mniHideCancel_; }
   std::array<QRadioButton*, 4> BusinessRadios() const { return radios_; }
   QMenu* TradeMenu() const { return pmTrade_; }
+  // The bars beside the fills (vertical) and above the positions
+  // (horizontal) of the orders page; each shows exactly when its panel does.
+  QSplitterHandle* splV() const;
+  QSplitterHandle* splH() const;
   // The save dialog of the export (tests replace it).
   TRCCommnGrid::SaveDialog ExportDialog;
 
@@ -150,10 +205,14 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void BuildPages(QWidget* pnlTrade);
   StringGrid* NewGrid(QWidget* page, const char* name, int fixedRows = 1);
   void ConnectGrid(StringGrid* grid);
+  // A moved column takes the whole header font of the column now at its old
+  // place.
+  void ConnectColumnMoved(StringGrid* grid);
   void PageQueries(int page);
   void SaveParam(std::string_view key, std::string_view value);
   std::string ReadParam(std::string_view key) const;
   void ShowTradeMenu(StringGrid* grid, int row);
+  void SwitchGridMenuItems(std::string_view grid, bool visible);
   // 自定义资金栏: the settings dialog; true when the user chose OK.
   bool CustomiseFundBar(TFundBar& bar);
 
@@ -172,11 +231,13 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   QMenu* pmTrade_ = nullptr;
   QAction* mniHideCancel_ = nullptr;
   QAction* mniNExportData_ = nullptr;
+  QSplitter* splitV_ = nullptr;  // the orders beside the fills
+  QSplitter* splitH_ = nullptr;  // those above the positions
   StringGrid* menuGrid_ = nullptr;
   QTimer tmrRefresh_;
   int refreshTag_ = 0;
   bool refreshStarted_ = false;
-  std::uint32_t lastQueryTick_ = 0;
+  std::uint32_t FLastQueryTick = 0;
   bool anyQuery_ = false;
   int fundBarTag_ = 0;
 };

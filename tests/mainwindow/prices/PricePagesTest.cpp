@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 #include "RecordingLink.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
@@ -147,6 +153,32 @@ TEST_F(PricePagesTest, RowClickFillsTheDepthFrameAndHeaderClickWidens) {
   pages_->chkShowLevelPrice->setChecked(false);
   pages_->chkShowLevelPriceClick();
   EXPECT_FALSE(pages_->DepthFrameVisible());
+}
+
+TEST_F(PricePagesTest, MenuItemsFollowTheGridWithTheFocus) {
+  host_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+  struct Case {
+    int page;
+    bool deleteSelect, addToSelect, priceConfig;
+  } cases[] = {{ppSelect, true, false, true},
+               {ppZZ, false, true, false},
+               {ppArbit, false, false, true},
+               {ppDL, false, true, false},
+               {ppSelect, true, false, true}};
+  for (const Case& c : cases) {
+    pages_->SetActivePage(c.page);
+    QTableView* view = pages_->Grid(c.page).view();
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);  // the press gives the focus
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages_->pmPriceConfig->isVisible(); }, 2000)) << c.page;
+    EXPECT_EQ(pages_->NDeleteSelect->isVisible(), c.deleteSelect) << c.page;
+    EXPECT_EQ(pages_->NAddToSelect->isVisible(), c.addToSelect) << c.page;
+    EXPECT_EQ(pages_->NPriceConfig->isVisible(), c.priceConfig) << c.page;
+    pages_->pmPriceConfig->hide();
+  }
 }
 
 TEST_F(PricePagesTest, LocateContractPrefersTheSelfSelectPage) {

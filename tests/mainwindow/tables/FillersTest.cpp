@@ -148,6 +148,18 @@ TEST_F(FillersTest, LockGridHasOneRowPerHedgeType) {
   EXPECT_EQ(grid->cell(2, 2), "2");
   EXPECT_EQ(grid->colWidth(4), 0);
   EXPECT_EQ(grid->colWidth(5), 0);
+
+  // Without hedge types every position is one row of speculation; today's
+  // columns keep their widths.
+  auto plain = MakeGrid("AdvGrid_LockHold");
+  Answer b({{"contract_code"}, {"entrust_bs"}, {"enable_amount", 'I'}, {"today_enable_amount", 'I'}},
+           {{"cu2501", "1", 5, 1}, {"cu2501", "2", 2, 2}});
+  commn.FillGridByFunction(*plain, b.Open(), 150300);
+  ASSERT_EQ(plain->rowCount(), 2);
+  EXPECT_EQ(plain->cell(3, 1), "投机");
+  EXPECT_EQ(plain->cell(1, 1), "5");
+  EXPECT_EQ(plain->cell(2, 1), "2");
+  EXPECT_GT(plain->colWidth(4), 0);
 }
 
 // ---------------------------------------------------------------- pushes

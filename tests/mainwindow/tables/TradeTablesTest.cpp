@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
 #include "platform/core/IniFile.h"
@@ -379,6 +382,175 @@ TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
             "0|1|2|5|7|10|13|14|");
   EXPECT_FALSE(bar.FundBarEdit(0)->isHidden());
   EXPECT_EQ(bar.FundBarEdit(0)->x(), 5);
+}
+
+// ---------------------------------------------------------------- grid handlers
+
+// Drags a splitter bar by the given distance with the mouse.
+void Drag(QWidget* bar, QPoint by) {
+  const QPoint from = bar->rect().center();
+  QTest::mousePress(bar, Qt::LeftButton, {}, from);
+  QTest::mouseMove(bar, from + by);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, from + by);
+}
+
+// A right click on a cell: the press gives the focus, the context-menu event
+// follows as the window system sends it.
+void RightClick(QTableView* view, QPoint at) {
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &menu);
+}
+
+TEST_F(TradeTablesTest, OrdersPageSidePanelsHaveBarsThatFollowThemAndResize) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* splV = tables->splV();
+  QWidget* splH = tables->splH();
+  StringGrid* fills = tables->Grid("AdvGridQueryBusinF");
+  StringGrid* holds = tables->Grid("AdvGridQueryHoldF");
+  EXPECT_TRUE(splV->isHidden());
+  EXPECT_TRUE(splH->isHidden());
+
+  // The splitters lay out their children when the events of the shown or
+  // hidden panel come through.
+  auto shows = [](QWidget* w, bool shown) {
+    return QTest::qWaitFor([&] { return w->isVisible() == shown; }, 2000);
+  };
+  tables->chkShowBusiness()->click();
+  EXPECT_TRUE(shows(splV, true));
+  EXPECT_TRUE(splH->isHidden());
+  tables->chkShowHold()->click();
+  EXPECT_TRUE(shows(splH, true));
+  EXPECT_EQ(holds->width(), tables->Grid("AdvGridEntrust")->width() + splV->width() + fills->width())
+      << "the positions span the orders and the fills";
+
+  const int fillsWidth = fills->width();
+  Drag(splV, QPoint(-60, 0));
+  EXPECT_EQ(fills->width(), fillsWidth + 60);
+  const int holdsHeight = holds->height();
+  Drag(splH, QPoint(0, -30));
+  EXPECT_EQ(holds->height(), holdsHeight + 30);
+
+  tables->chkShowBusiness()->click();
+  EXPECT_TRUE(fills->isHidden());
+  EXPECT_TRUE(shows(splV, false));
+  tables->chkShowHold()->click();
+  EXPECT_TRUE(shows(splH, false));
+  tables->chkShowBusiness()->click();
+  EXPECT_TRUE(shows(splV, true));
+  EXPECT_EQ(fills->width(), fillsWidth + 60) << "shown again at the width the user left";
+}
+
+TEST_F(TradeTablesTest, TradeMenuItemsFollowTheGridWithTheFocus) {
+  // The order and position items the main window adds to the menu.
+  QMenu* menu = tables->TradeMenu();
+  for (const char* name :
+       {"NWithDraw", "mniNWithDrawAll", "NModiEntrustPrice", "mniNDropOpen", "mniNLockHold"})
+    menu->addAction(QString::fromLatin1(name))->setObjectName(QString::fromLatin1(name));
+  tables->HideGridMenuItems();
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (std::string_view item : fxdesk::kGridMenuItems)
+      if (menu->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size())))
+              ->isVisible())
+        out.emplace_back(item);
+    return out;
+  };
+  EXPECT_TRUE(shown().empty()) << "hidden until a grid has the focus";
+  tables->chkShowBusiness()->click();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  using V = std::vector<std::string>;
+  struct Case {
+    int page;
+    const char* grid;
+    V items;
+  } cases[] = {
+      {fxdesk::tpEntrust, "AdvGridEntrust",
+       V{"NWithDraw", "NModiEntrustPrice", "mniNWithDrawAll", "mniHideCancel"}},
+      {fxdesk::tpEntrust, "AdvGridQueryBusinF", V{}},
+      {fxdesk::tpQueryEntrust, "AdvGridQueryEntrust",
+       V{"NWithDraw", "NModiEntrustPrice", "mniNWithDrawAll", "mniNExportData"}},
+      {fxdesk::tpQueryBusiness, "AdvGridQueryBusin", V{"mniNExportData"}},
+      {fxdesk::tpQueryHold, "AdvGridQueryHold", V{"mniNExportData", "mniNDropOpen", "mniNLockHold"}},
+      {fxdesk::tpQueryCurrent, "AdvGridQueryCurrent", V{}},
+  };
+  for (const Case& c : cases) {
+    tables->SetActivePage(c.page);
+    StringGrid* grid = tables->Grid(c.grid);
+    QTableView* view = grid->view();
+    const QPoint cell = view->visualRect(view->model()->index(0, 0)).center();
+    RightClick(view, cell);
+    EXPECT_EQ(QApplication::focusWidget(), view) << c.grid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << c.grid;
+    // The menu opening takes the focus from the grid without leaving it.
+    EXPECT_EQ(shown(), c.items) << c.grid;
+    menu->hide();
+    EXPECT_EQ(shown(), c.items) << c.grid << " after the menu closed";
+  }
+}
+
+TEST_F(TradeTablesTest, CellColoursOfTheTradeGrids) {
+  const QColor maroon = fxdesk::kColorMaroon, green = fxdesk::kColorGreen, red = fxdesk::kColorRed;
+  const QColor plain;  // the column's own font colour
+  struct Case {
+    const char* grid;
+    int tag;  // the column with this tag; for the fund grid the column itself
+    int row;
+    const char* text;
+    QColor colour;
+  } cases[] = {
+      {"AdvGridEntrust", 3, 1, "买", maroon},       {"AdvGridEntrust", 4, 1, "卖出", green},
+      {"AdvGridEntrust", 3, 1, "", plain},          {"AdvGridEntrust", 2, 1, "买", plain},
+      {"AdvGridQueryEntrust", 3, 1, "卖", green},   {"AdvGridQueryBusin", 3, 1, "买", maroon},
+      {"AdvGridQueryBusinF", 4, 1, "卖", green},    {"AdvGridPreEntrust", 3, 1, "买", maroon},
+      {"AdvGridQueryHold", 1, 1, "卖", green},      {"AdvGridQueryHold", 8, 1, "0.00", red},
+      {"AdvGridQueryHold", 9, 1, "-0.01", green},   {"AdvGridQueryHold", 10, 1, "套保", maroon},
+      {"AdvGridQueryHold", 10, 1, "投机", plain},   {"AdvGridQueryHoldF", 8, 1, "abc", red},
+      {"AdvGridQueryFund", 1, 1, "100.00", maroon}, {"AdvGridQueryFund", 1, 2, "100.00", maroon},
+      {"AdvGridQueryFund", 1, 3, "100.00", plain},  {"AdvGridQueryFund", 3, 1, "100.00", plain},
+      {"AdvGridQueryCurrent", 3, 1, "买", plain},
+  };
+  for (const Case& c : cases) {
+    StringGrid* grid = tables->Grid(c.grid);
+    const bool fund = std::string_view(c.grid) == "AdvGridQueryFund";
+    const int col = fund ? c.tag : grid->columnByTag(c.tag);
+    ASSERT_GE(col, 0) << c.grid << " tag " << c.tag;
+    grid->setCell(col, c.row, c.text);
+    const QColor expected = c.colour.isValid() ? c.colour : grid->columnFontColor(col);
+    EXPECT_EQ(grid->cellFontColor(col, c.row), expected) << c.grid << " tag " << c.tag << " " << c.text;
+  }
+}
+
+TEST_F(TradeTablesTest, AMovedColumnTakesTheHeaderFontOfItsOldPlace) {
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPointSize(9);
+  QFont courier(QStringLiteral("Courier"));
+  courier.setPointSize(15);
+  courier.setBold(true);
+  struct Case {
+    const char* grid;
+    bool whole;  // the whole font, or its colour and size only (side panels)
+  } cases[] = {{"AdvGridEntrust", true},
+               {"AdvGridQueryEntrust", true},
+               {"AdvGridQueryHold", true},
+               {"AdvGridQueryBusinF", false},
+               {"AdvGridQueryHoldF", false}};
+  for (const Case& c : cases) {
+    StringGrid* grid = tables->Grid(c.grid);
+    grid->setColumnHeaderFont(0, tahoma, Qt::black);
+    grid->setColumnHeaderFont(1, courier, Qt::red);
+    grid->moveColumn(1, 0);  // the 15-point column goes first; the other now stands at 1
+    const QFont moved = grid->columnHeaderFont(0);
+    EXPECT_EQ(moved.pointSize(), 9) << c.grid;
+    EXPECT_EQ(grid->columnHeaderFontColor(0), QColor(Qt::black)) << c.grid;
+    EXPECT_EQ(moved.family(), c.whole ? tahoma.family() : courier.family()) << c.grid;
+    EXPECT_EQ(moved.bold(), !c.whole) << c.grid;
+  }
 }
 
 }  // namespace
