@@ -1,10 +1,14 @@
 // The tour's trade pages: each page of pgcTrade after an order that filled,
 // the fund bar and the grid appearance dialog.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "dialogs/info/ufrmLogView.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
@@ -57,6 +61,20 @@ TEST_F(GuiTour, TradeTables) {
     QTest::qWait(50);
     Save(*form_, s.picture);
   }
+  // The pop-up menu of the pending orders, opened by a right click on the
+  // order: the items of that grid are offered.
+  tables.SetActivePage(tpEntrust);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  QTableView* view = orders.view();
+  const QPoint at = view->visualRect(view->model()->index(0, 1)).center();
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &click);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return tables.TradeMenu()->isVisible(); }, 5000));
+  Save(*tables.TradeMenu(), "21-13-orders-menu.png");
+  tables.TradeMenu()->hide();
+
   fxtest::waitUntil([&] { return !tables.FundBar().FundBarEdit(1)->text().trimmed().isEmpty(); }, 5000);
   Save(*tables.FundBar().Panel(), "21-09-fund-bar.png");
 
