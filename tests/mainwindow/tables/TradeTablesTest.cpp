@@ -273,6 +273,8 @@ TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   EXPECT_EQ(bar.Separators()[0]->x(), 178);
   EXPECT_EQ(fund->findChildren<QWidget*>(QStringLiteral("FundBarSeparator")).size(), 7);
   EXPECT_TRUE(bar.FundBarEdit(0)->isHidden());
+  EXPECT_EQ(bar.FundBarLabel(1)->text(), QStringLiteral("       当前权益")) << "blanks do not add up";
+  EXPECT_EQ(bar.FundBarLabel(5)->text(), QStringLiteral("     平仓盈亏(盯)"));
 
   // Colours by kind.
   EXPECT_EQ(fxdesk::FundBarColorName(14, "", "0.00%"), "clGreen");
