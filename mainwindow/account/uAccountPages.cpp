@@ -98,7 +98,8 @@ void TAccountPages::mniNPreServiceClick(QWidget* owner) {
       const auto lines = LoadFuturesBankAccounts();
       if (!lines.empty()) form.LoadBankList(1, lines);
     } else {
-      form.LoadBankList(0, bankPanel_->TransferAccounts());
+      const auto lines = LoadTransferAccounts();
+      if (!lines.empty()) form.LoadBankList(0, lines);
     }
   };
   if (onPreServiceWindow) onPreServiceWindow(&form);
@@ -231,6 +232,12 @@ void TAccountPages::ExecutePreService(TPreServiceRecord record) {
 std::vector<std::string> TAccountPages::LoadFuturesBankAccounts() {
   if (futuresBankAccounts_.empty()) link_->QueryFuturesBankAccounts(services_.Session());
   return futuresBankAccounts_;
+}
+
+std::vector<std::string> TAccountPages::LoadTransferAccounts() {
+  const auto& lines = bankPanel_->TransferAccounts();
+  if (lines.empty()) link_->QueryTransferAccounts(services_.Session());
+  return lines;
 }
 
 void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {

@@ -94,6 +94,9 @@ class TAccountPages {
   void ExecutePreService(TPreServiceRecord record);
   // Cached futures-side bank lines, or the query when none are cached.
   std::vector<std::string> LoadFuturesBankAccounts();
+  // The bank panel's transfer-account lines, or their query (452) when none
+  // are cached yet; its answer fills the booking window as well.
+  std::vector<std::string> LoadTransferAccounts();
   void AddFuturesBankAccount(std::string_view bankLine);
 
   // ---- History (1505, 1507).

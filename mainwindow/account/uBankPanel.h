@@ -43,6 +43,9 @@ class TBankPanel : public QWidget {
   void cbbBankBusiFlagChange();
   void edtZzBalanceExit();
   void btnCheckFundPassClick();
+  void cbbBankIDChange();
+  // Enter (character 13) in the check panel's edit runs the check.
+  void edtCheckFundPassKeyPress(char key);
 
   // Before each transfer when the account needs its certificate: true when
   // the check passed. Unset: no check (an account without the right).
