@@ -1,21 +1,26 @@
 // The account pages of the real main window against fxsim: a bill of three
 // parts shown, saved, printed to PDF and confirmed; transfers of an account
 // that must prove its certificate; bookings made, listed, executed and
-// cancelled through the booking window.
+// cancelled through the booking window; past fills exported from the history
+// window's menu.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/ufrmCA.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/orders/ufrmPreService.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -198,6 +203,45 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
   form_->Account().mniNPreServiceClick(form_.get());
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
   EXPECT_EQ(sim_->Requests(FN_QUERY_FUTURES_BANK_ACCOUNTS).size(), 1u);
+}
+
+TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
+  LogIn();
+  form_->Operator().HisQueryMenu = 1;
+  TTradeTables& tables = form_->Tables();
+  tables.CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
+  std::string suggested;
+  tables.ExportDialog = [&](const std::string& name) {
+    suggested = name;
+    return dir_ / "fills.csv";
+  };
+  modals_.answerWith([&](QDialog& d) {
+    auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
+    w.show();
+    w.pgcHisData->setCurrentIndex(1);
+    platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;
+    w.btnQryHisBussinClick();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("RealNo"), 1).empty(); }, 8000));
+    EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
+    boxes_.clear();
+    emit grid.cellRightClicked(1, 0);
+    w.pmQueryHis->hide();
+    w.mniNExportData->trigger();
+    EXPECT_EQ(boxes_.count(), 1u);
+    if (boxes_.count() > 0) {
+      EXPECT_EQ(boxes_.last().text, "数据导出成功！");
+    }
+    w.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  form_->Account().mniNQueryHisDataClick(form_.get());
+  EXPECT_EQ(suggested, "历史成交查询.csv");
+  const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
+  const std::string first = csv.substr(csv.find("\r\n") + 2);
+  EXPECT_EQ(first.substr(0, 25), "B500,20261213,093010,100,") << csv;
+  EXPECT_NE(first.find(",2.50,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace
