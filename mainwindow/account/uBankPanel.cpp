@@ -124,7 +124,7 @@ void TBankPanel::AddTransferAccount(std::string_view bankLine) {
   const std::string line(bankLine);
   // The one blank row of an empty answer is no account.
   if (platform::trimView(field(line, 0)).empty()) return;
-  transferAccounts_.push_back(line);
+  FTransferAccounts.push_back(line);
   cbbBankID->addItem(QString::fromStdString(field(line, 0) + " " + field(line, 2)));
   const QSignalBlocker a(cbbBankID);
   const QSignalBlocker b(cbbBankBusiFlag);
