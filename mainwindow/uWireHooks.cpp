@@ -133,8 +133,9 @@ void WireAccount(TfrmMain& form) {
     if (withPaging) withPaging(window);
     if (!window) return;
     window->SetCommFieldOn(tables.CommnGrid().Flags[0] != 0);
-    window->exportGrid = [&tables](StringGrid& grid, std::string& error) {
-      return tables.CommnGrid().ExportGridToCsv(grid, tables.ExportDialog, error);
+    window->exportGrid = [&tables](StringGrid& grid, const TfrmQueryHisdata::SaveDialog& askFile,
+                                   std::string& error) {
+      return tables.CommnGrid().ExportGridToCsv(grid, askFile, error);
     };
   };
 }

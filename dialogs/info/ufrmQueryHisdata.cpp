@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -127,6 +128,11 @@ TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
       pmQueryHis->popup(QCursor::pos());
     });
   ticks = [] { return platform::tickCount(); };
+  dlgExport = [this](const std::string& suggested) {
+    const QString file = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(suggested),
+                                                      QStringLiteral("*.csv"));
+    return std::filesystem::path(file.toStdString());
+  };
   SetTradingDate(0);
   SetCommFieldOn(false);
 }
@@ -138,7 +144,7 @@ void TfrmQueryHisdata::SetCommFieldOn(bool on) {
 
 void TfrmQueryHisdata::mniNExportDataClick(platform::ui::StringGrid& grid) {
   std::string error;
-  const int result = exportGrid ? exportGrid(grid, error) : -1;
+  const int result = exportGrid ? exportGrid(grid, dlgExport, error) : -1;
   if (result == 1)
     platform::ui::messageBox(this, "数据导出成功！", "系统提示", MsgIcon::Information);
   else if (result == -1)

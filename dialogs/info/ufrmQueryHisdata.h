@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,14 @@ class TfrmQueryHisdata : public QDialog {
   std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisEntrust;
   std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisBusin;
   std::function<std::uint32_t()> ticks;
+  // The export's file, asked with the suggested name (empty: cancelled). The
+  // window asks itself, so the question stays above this stay-on-top window.
+  using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
+  SaveDialog dlgExport;
   // The main window's grid export: -1 the grid has no export, 0 cancelled
   // or failed (error says why when it failed), 1 written.
-  std::function<int(platform::ui::StringGrid& grid, std::string& error)> exportGrid;
+  std::function<int(platform::ui::StringGrid& grid, const SaveDialog& askFile, std::string& error)>
+      exportGrid;
 
   // The main window's common-field option: off hides the fills' fee column.
   void SetCommFieldOn(bool on);

@@ -208,15 +208,14 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
 TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   LogIn();
   form_->Operator().HisQueryMenu = 1;
-  TTradeTables& tables = form_->Tables();
-  tables.CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
+  form_->Tables().CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
   std::string suggested;
-  tables.ExportDialog = [&](const std::string& name) {
-    suggested = name;
-    return dir_ / "fills.csv";
-  };
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
+    w.dlgExport = [&](const std::string& name) {
+      suggested = name;
+      return dir_ / "fills.csv";
+    };
     w.show();
     w.pgcHisData->setCurrentIndex(1);
     platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;

@@ -292,7 +292,8 @@ TEST_F(AccountWindowsTest, HistoryGridsFillByTagAndExportFromTheirMenu) {
   platform::ui::StringGrid* exported = nullptr;
   int result = 0;
   std::string error;
-  form.exportGrid = [&](platform::ui::StringGrid& grid, std::string& why) {
+  form.exportGrid = [&](platform::ui::StringGrid& grid, const TfrmQueryHisdata::SaveDialog&,
+                        std::string& why) {
     exported = &grid;
     why = error;
     return result;
