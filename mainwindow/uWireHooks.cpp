@@ -126,6 +126,18 @@ void WireAccount(TfrmMain& form) {
     if (registerHistory) registerHistory(window);
     if (window) new THistoryPaging(*window, [&tables] { return tables.CheckQueryFrequency(); });
   };
+  // The history window exports through the trade tables' grid export and
+  // shows the fills' fee column as the common-field option says.
+  auto withPaging = account.onHistoryWindow;
+  account.onHistoryWindow = [withPaging, &tables](TfrmQueryHisdata* window) {
+    if (withPaging) withPaging(window);
+    if (!window) return;
+    window->SetCommFieldOn(tables.CommnGrid().Flags[0] != 0);
+    window->exportGrid = [&tables](StringGrid& grid, const TfrmQueryHisdata::SaveDialog& askFile,
+                                   std::string& error) {
+      return tables.CommnGrid().ExportGridToCsv(grid, askFile, error);
+    };
+  };
 }
 
 }  // namespace

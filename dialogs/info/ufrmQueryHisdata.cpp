@@ -1,9 +1,12 @@
 #include "dialogs/info/ufrmQueryHisdata.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,8 +27,14 @@ TDay dayOf(const QDateEdit* edit) {
   return {d.year(), d.month(), d.day()};
 }
 
+// Columns are filled by their tag: each carries its position as tag.
+std::vector<platform::ui::ColumnSpec> tagged(std::vector<platform::ui::ColumnSpec> columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i].tag = static_cast<int>(i);
+  return columns;
+}
+
 QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform::ui::StringGrid*& grid,
-              const std::vector<platform::ui::ColumnSpec>& columns) {
+              const char* gridName, const std::vector<platform::ui::ColumnSpec>& columns) {
   auto* w = new QWidget;
   auto* bar = new QHBoxLayout;
   start = new QDateEdit(w);
@@ -43,7 +52,8 @@ QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform
   bar->addWidget(button);
   bar->addStretch(1);
   grid = new platform::ui::StringGrid(w, 1);
-  grid->setColumns(columns);
+  grid->setObjectName(QString::fromLatin1(gridName));
+  grid->setColumns(tagged(columns));
   auto* layout = new QVBoxLayout(w);
   layout->addLayout(bar);
   layout->addWidget(grid, 1);
@@ -59,6 +69,7 @@ TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
   resize(740, 419);
   pgcHisData = new QTabWidget(this);
   pgcHisData->addTab(page(dtpQryEntrustStart, dtpQryEntrustEnd, btnQryHisEntrust, AdvGridQueryHisEntrust,
+                          "AdvGridQueryHisEntrust",
                           {{"EntrustDate", 0, "委托日期", 70},
                            {"EntrustTime", 0, "委托时间", 64},
                            {"EntrustNo", 0, "委托号", 56},
@@ -79,18 +90,19 @@ TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
                            {"WeaveType", 0, "委托类型", 64},
                            {"ArbitCode", 0, "组合合约", 80}}),
                      QString::fromUtf8("历史委托"));
-  pgcHisData->addTab(page(dtpQryBusinStart, dtpQryBusinEnd, btnQryHisBussin, AdvGridQueryHisBusin,
-                          {{"RealNo", 0, "成交编号", 64},
-                           {"RealDate", 0, "成交日期", 70},
-                           {"RealTime", 0, "成交时间", 64},
-                           {"EntrustNo", 0, "委托号", 56},
-                           {"ContractCode", 0, "合约", 56},
-                           {"EntrustBS", 0, "买卖", 36},
-                           {"EntrustKP", 0, "开平", 36},
-                           {"RealPrice", 0, "成交价格", 64},
-                           {"RealAmount", 0, "手数", 40},
-                           {"FareFee", 0, "手续费", 56}}),
-                     QString::fromUtf8("历史成交"));
+  pgcHisData->addTab(
+      page(dtpQryBusinStart, dtpQryBusinEnd, btnQryHisBussin, AdvGridQueryHisBusin, "AdvGridQueryHisBusin",
+           {{"RealNo", 0, "成交编号", 64},
+            {"RealDate", 0, "成交日期", 70},
+            {"RealTime", 0, "成交时间", 64},
+            {"EntrustNo", 0, "委托号", 56},
+            {"ContractCode", 0, "合约", 56},
+            {"EntrustBS", 0, "买卖", 36},
+            {"EntrustKP", 0, "开平", 36},
+            {"RealPrice", 0, "成交价格", 64},
+            {"RealAmount", 0, "手数", 40},
+            {"FareFee", 0, "手续费", 56}}),
+      QString::fromUtf8("历史成交"));
   lbl5 = new QLabel(QString::fromUtf8("每次取50条，超过可使用[Page Down]翻页"), this);
   btnCancel = new QPushButton(QString::fromUtf8("退出"), this);
   auto* bottom = new QHBoxLayout;
@@ -103,8 +115,42 @@ TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnQryHisEntrust, &QPushButton::clicked, this, [this] { btnQryHisEntrustClick(); });
   connect(btnQryHisBussin, &QPushButton::clicked, this, [this] { btnQryHisBussinClick(); });
+  pmQueryHis = new QMenu(this);
+  pmQueryHis->setObjectName("pmQueryHis");
+  mniNExportData = pmQueryHis->addAction(QString::fromUtf8("数据导出"));
+  mniNExportData->setObjectName("mniNExportData");
+  connect(mniNExportData, &QAction::triggered, this, [this] {
+    if (menuGrid_) mniNExportDataClick(*menuGrid_);
+  });
+  for (platform::ui::StringGrid* grid : {AdvGridQueryHisEntrust, AdvGridQueryHisBusin})
+    connect(grid, &platform::ui::StringGrid::cellRightClicked, this, [this, grid] {
+      menuGrid_ = grid;
+      pmQueryHis->popup(QCursor::pos());
+    });
   ticks = [] { return platform::tickCount(); };
+  dlgExport = [this](const std::string& suggested) {
+    const QString file = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(suggested),
+                                                      QStringLiteral("*.csv"));
+    return std::filesystem::path(file.toStdString());
+  };
   SetTradingDate(0);
+  SetCommFieldOn(false);
+}
+
+void TfrmQueryHisdata::SetCommFieldOn(bool on) {
+  if (const int col = AdvGridQueryHisBusin->columnByName("FareFee"); col >= 0)
+    AdvGridQueryHisBusin->setColWidth(col, on ? 56 : 0);
+}
+
+void TfrmQueryHisdata::mniNExportDataClick(platform::ui::StringGrid& grid) {
+  std::string error;
+  const int result = exportGrid ? exportGrid(grid, dlgExport, error) : -1;
+  if (result == 1)
+    platform::ui::messageBox(this, "数据导出成功！", "系统提示", MsgIcon::Information);
+  else if (result == -1)
+    platform::ui::messageBox(this, "数据导出失败！", "系统提示", MsgIcon::Error);
+  else if (!error.empty())
+    platform::ui::messageBox(this, "数据导出失败！" + error, "系统提示", MsgIcon::Error);
 }
 
 void TfrmQueryHisdata::SetTradingDate(std::int32_t yyyymmdd) {

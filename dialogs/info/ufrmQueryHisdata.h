@@ -7,12 +7,15 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 class QDateEdit;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -35,11 +38,24 @@ class TfrmQueryHisdata : public QDialog {
   std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisEntrust;
   std::function<void(std::int32_t, std::int32_t, std::string_view)> queryHisBusin;
   std::function<std::uint32_t()> ticks;
+  // The export's file, asked with the suggested name (empty: cancelled). The
+  // window asks itself, so the question stays above this stay-on-top window.
+  using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
+  SaveDialog dlgExport;
+  // The main window's grid export: -1 the grid has no export, 0 cancelled
+  // or failed (error says why when it failed), 1 written.
+  std::function<int(platform::ui::StringGrid& grid, const SaveDialog& askFile, std::string& error)>
+      exportGrid;
+
+  // The main window's common-field option: off hides the fills' fee column.
+  void SetCommFieldOn(bool on);
 
   void btnQryHisEntrustClick();
   void btnQryHisBussinClick();
   // Page Down on the grid of the active page.
   void PageDown();
+  // "数据导出" for the grid the pop-up menu was opened on.
+  void mniNExportDataClick(platform::ui::StringGrid& grid);
 
   QTabWidget* pgcHisData = nullptr;
   QDateEdit* dtpQryEntrustStart = nullptr;
@@ -52,6 +68,8 @@ class TfrmQueryHisdata : public QDialog {
   platform::ui::StringGrid* AdvGridQueryHisBusin = nullptr;
   QLabel* lbl5 = nullptr;
   QPushButton* btnCancel = nullptr;
+  QMenu* pmQueryHis = nullptr;
+  QAction* mniNExportData = nullptr;
   // The position text of the next page of each grid (the answer sets it).
   std::string entrustHint, businHint;
 
@@ -62,6 +80,7 @@ class TfrmQueryHisdata : public QDialog {
   std::int32_t tradingDate_ = 0;
   std::uint32_t lastQuery_ = 0;
   bool queried_ = false;
+  platform::ui::StringGrid* menuGrid_ = nullptr;
 };
 
 }  // namespace fxdesk

@@ -1,6 +1,7 @@
 #include "dialogs/orders/ufrmPreService.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 
 #include "dialogs/orders/uCheckResultBox.h"
 #include "dialogs/orders/uPreServiceRules.h"
+#include "dialogs/quickentry/uUpDownFocus.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -137,6 +140,22 @@ TfrmPreService::TfrmPreService(QWidget* owner) : QDialog(owner) {
   connect(btnBtnBaspeakFundOk, &QPushButton::clicked, this, [this] { btnBtnBaspeakFundOkClick(); });
   connect(btnBtnBaspeakFundCancel, &QPushButton::clicked, this, [this] { btnBtnBaspeakFundCancelClick(); });
   connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
+
+  pmPreService = new QMenu(this);
+  pmPreService->setObjectName("pmPreService");
+  mniNDoPreDraw = pmPreService->addAction(QString::fromUtf8("预约取款"));
+  mniNDoPreDraw->setObjectName("mniNDoPreDraw");
+  mniNDropPre = pmPreService->addAction(QString::fromUtf8("预约作废"));
+  mniNDropPre->setObjectName("mniNDropPre");
+  connect(mniNDoPreDraw, &QAction::triggered, this, [this] { btnDoPreServiceClick(); });
+  connect(mniNDropPre, &QAction::triggered, this, [this] { btnDropPreServiceClick(); });
+  connect(AdvGridPreService, &platform::ui::StringGrid::cellRightClicked, this, [this](int row, int) {
+    if (row < 1) return;
+    AdvGridPreService->setRow(row);
+    pmPreService->popup(QCursor::pos());
+  });
+  TUpDownFocus::Install(this, {cbbFundPretype, cbbFundPreBankList, edtBaspeakFundBalance,
+                               dtpDtpBaspeakFundPreDate, edtEdtBaspeakFundRemark});
   onMessage(WM_PRESERVICE_RESULT, [this](platform::WParam w, platform::LParam l) {
     WMPreServiceResult(w, l);
     return 0;
@@ -147,42 +166,66 @@ TfrmPreService::TfrmPreService(QWidget* owner) : QDialog(owner) {
 TfrmPreService::~TfrmPreService() { releaseHandle(); }
 
 void TfrmPreService::SetTradingDate(std::string_view date) {
-  tradingDate_ = date;
+  FTradingDate = date;
   ResetDates();
 }
 
 void TfrmPreService::ResetDates() {
   QDate day = QDate::currentDate();
-  if (auto d = ParseTradingDate(tradingDate_)) day = QDate(d->year, d->month, d->day);
+  if (auto d = ParseTradingDate(FTradingDate)) day = QDate(d->year, d->month, d->day);
   for (QDateEdit* e :
        {dtpDateTimeQueryBaspeakFundStart, dtpDateTimeQueryBaspeakFundEnd, dtpDtpBaspeakFundPreDate})
     e->setDate(day);
 }
 
+namespace {
+
+std::string bankItem(const TPreServiceBank& b) { return b.bankNoText + " " + b.bankName; }
+
+}  // namespace
+
+std::vector<TPreServiceBank>& TfrmPreService::BankList(int kind) {
+  return kind == 0 ? FTransferBanks : FFuturesBanks;
+}
+
+const std::vector<TPreServiceBank>& TfrmPreService::Banks(int kind) const {
+  return kind == 0 ? FTransferBanks : FFuturesBanks;
+}
+
 void TfrmPreService::AddBank(int kind, std::string_view bankNo, std::string_view bankAccount,
                              std::string_view bankName) {
   if (kind < 0 || kind > 1 || platform::trimView(bankNo).empty()) return;
-  banks_[kind].push_back({platform::parseInt32(platform::trimView(bankNo)).value_or(-1),
-                          std::string(bankAccount), std::string(bankName)});
+  const std::string no = platform::trimBlanks(bankNo);
+  BankList(kind).push_back(
+      {platform::parseInt32(no).value_or(-1), std::string(bankAccount), std::string(bankName), no});
   if (kind == BankKind())
-    cbbFundPreBankList->addItem(
-        QString::fromStdString(platform::trimBlanks(bankNo) + " " + std::string(bankName)));
+    cbbFundPreBankList->addItem(QString::fromStdString(bankItem(BankList(kind).back())));
 }
 
 void TfrmPreService::LoadBankList(int kind, const std::vector<std::string>& lines) {
   if (kind < 0 || kind > 1) return;
-  banks_[kind].clear();
-  for (const auto& line : lines)
-    banks_[kind].push_back(
-        {platform::parseInt32(field(line, 0)).value_or(-1), field(line, 1), field(line, 2)});
-  if (cbbFundPreBankList->count() == 0)
-    for (const auto& b : banks_[kind])
-      cbbFundPreBankList->addItem(QString::fromStdString(std::to_string(b.bankNo) + " " + b.bankName));
+  ClearBankList(kind);
+  for (const auto& line : lines) {
+    const std::string no = platform::trimBlanks(field(line, 0));
+    if (no.empty()) continue;
+    BankList(kind).push_back({platform::parseInt32(no).value_or(-1), field(line, 1), field(line, 2), no});
+  }
+  if (cbbFundPreBankList->count() == 0) FillBankCombo(kind);
+}
+
+void TfrmPreService::FillBankCombo(int kind) {
+  if (kind < 0 || kind > 1) return;
+  // The item keeps the bank number as written: "0102" is not bank 102.
+  for (const auto& b : BankList(kind)) cbbFundPreBankList->addItem(QString::fromStdString(bankItem(b)));
+}
+
+void TfrmPreService::ClearBankList(int kind) {
+  if (kind >= 0 && kind <= 1) BankList(kind).clear();
 }
 
 std::string TfrmPreService::BankAccountAt(int kind, int index) const {
-  if (kind < 0 || kind > 1 || index < 0 || index >= static_cast<int>(banks_[kind].size())) return {};
-  return banks_[kind][index].bankAccount;
+  if (kind < 0 || kind > 1 || index < 0 || index >= static_cast<int>(Banks(kind).size())) return {};
+  return Banks(kind)[index].bankAccount;
 }
 
 int TfrmPreService::BankKind() const { return cbbFundPretype->currentIndex() == 1 ? 0 : 1; }
@@ -205,12 +248,11 @@ void TfrmPreService::cbbFundPretypeChange() {
   edtFund_account->clear();
   if (cbbFundPretype->currentIndex() < 0) return;
   const int kind = BankKind();
-  if (banks_[kind].empty()) {
+  if (BankList(kind).empty()) {
     if (loadBanks) loadBanks(kind);
     return;
   }
-  for (const auto& b : banks_[kind])
-    cbbFundPreBankList->addItem(QString::fromStdString(std::to_string(b.bankNo) + " " + b.bankName));
+  FillBankCombo(kind);
 }
 
 void TfrmPreService::cbbFundPreBankListChange() {
@@ -345,6 +387,7 @@ TfrmInputPreService::TfrmInputPreService(QWidget* owner) : QDialog(owner) {
   edtFundPassword->setMaxLength(12);
   edtDrawMoney = new QLineEdit(group);
   edtDrawMoney->setValidator(amountValidator(this));
+  TUpDownFocus::Install(this, {edtFundPassword, edtDrawMoney});
   edtPreMoney = new QLineEdit(group);
   edtPreMoney->setReadOnly(true);
   edtPreMoney->setEnabled(false);

@@ -20,7 +20,9 @@
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QAction;
 class TBizUnpacker;
 
 namespace platform::ui {
@@ -33,6 +35,7 @@ struct TPreServiceBank {
   std::int32_t bankNo = -1;
   std::string bankAccount;
   std::string bankName;
+  std::string bankNoText;  // the bank number as the back end wrote it ("0102")
 };
 
 class TfrmPreService : public QDialog, public platform::ui::MessageForm, public IPreServiceWindow {
@@ -58,6 +61,10 @@ class TfrmPreService : public QDialog, public platform::ui::MessageForm, public 
   platform::WindowHandle Handle() const override { return handle(); }
 
   void LoadBankList(int kind, const std::vector<std::string>& lines);
+  // The bank list box from the kind's records (0 transfer, 1 futures side).
+  void FillBankCombo(int kind);
+  void ClearBankList(int kind);
+  const std::vector<TPreServiceBank>& Banks(int kind) const;
   std::string BankAccountAt(int kind, int index) const;
   bool BuildBooking(TPreServiceRecord& record);
   // The answer of 1525 into the grid (the main window's grid filler for
@@ -88,14 +95,22 @@ class TfrmPreService : public QDialog, public platform::ui::MessageForm, public 
   QPushButton* btnBtnBaspeakFundOk = nullptr;
   QPushButton* btnBtnBaspeakFundCancel = nullptr;
   QPushButton* btnExit = nullptr;
+  // The grid's pop-up menu: "预约取款" and "预约作废" on the row clicked.
+  QMenu* pmPreService = nullptr;
+  QAction* mniNDoPreDraw = nullptr;
+  QAction* mniNDropPre = nullptr;
+
+  // The main window's trading date, set before showing.
+  std::string FTradingDate;
 
  private:
   int BankKind() const;
   void ResetDates();
   std::string RowValue(const char* column) const;
+  std::vector<TPreServiceBank>& BankList(int kind);
 
-  std::string tradingDate_;
-  std::vector<TPreServiceBank> banks_[2];
+  std::vector<TPreServiceBank> FTransferBanks;  // kind 0
+  std::vector<TPreServiceBank> FFuturesBanks;   // kind 1
 };
 
 // TfrmInputPreService ("预约取款"): the fund password and the amount of a

@@ -57,6 +57,9 @@ class TAccountTradeLink final : public IAccountLink {
   void QueryFuturesBankAccounts(const TSessionRecord& s) override {
     if (auto* t = trade_()) t->QueryFuturesBankAccounts(s);
   }
+  void QueryTransferAccounts(const TSessionRecord& s) override {
+    if (auto* t = trade_()) t->QueryTransferAccounts(s);
+  }
   void QueryHistoryEntrusts(const TRequestHeader& h) override {
     if (auto* t = trade_()) t->QueryHistoryEntrusts(h);
   }

@@ -32,6 +32,7 @@ class IAccountLink {
   virtual void QueryFuturesBankAccounts(const TSessionRecord& session) = 0;  // 1527
   virtual void QueryHistoryEntrusts(const TRequestHeader& header) = 0;       // 1505
   virtual void QueryHistoryBusiness(const TRequestHeader& header) = 0;       // 1507
+  virtual void QueryTransferAccounts(const TSessionRecord& session) = 0;     // 452
 };
 
 // Over the trade link the getter returns at call time (none: nothing is sent).

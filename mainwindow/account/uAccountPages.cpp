@@ -35,7 +35,7 @@ TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAcc
   bankPanel_ = new TBankPanel(services_, *link_);
   bankPanel_->checkCertificate = [this] { return CheckCertificate(); };
   bankPanel_->queryFund = [this] { services_.QueryFund(); };
-  bailQueryByDialog = [this] { return bailByDialog_; };
+  bailQueryByDialog = [this] { return FBailQueryByDialog; };
   onBailWindowRefresh = [this](const std::filesystem::path&) {
     if (bail_ && bail_->isVisible()) bail_->LoadBailFile();
   };
@@ -77,9 +77,9 @@ void TAccountPages::NShowCodeBailInfoClick(QWidget* owner) {
   if (!bail_) {
     bail_ = std::make_unique<TfrmQueryBail>(owner);
     bail_->queryBailInfo = [this] { QueryBailInfo(""); };
-    bail_->onClosed = [this] { bailByDialog_ = false; };
+    bail_->onClosed = [this] { FBailQueryByDialog = false; };
   }
-  bailByDialog_ = true;
+  FBailQueryByDialog = true;
   bail_->SetBailFile(UserDir() / kBailFileName);
   bail_->show();
 }
@@ -98,7 +98,8 @@ void TAccountPages::mniNPreServiceClick(QWidget* owner) {
       const auto lines = LoadFuturesBankAccounts();
       if (!lines.empty()) form.LoadBankList(1, lines);
     } else {
-      form.LoadBankList(0, bankPanel_->TransferAccounts());
+      const auto lines = LoadTransferAccounts();
+      if (!lines.empty()) form.LoadBankList(0, lines);
     }
   };
   if (onPreServiceWindow) onPreServiceWindow(&form);
@@ -175,7 +176,7 @@ void TAccountPages::SendChangePassword(int kind, std::string oldPassword, std::s
   platform::writeFixed(r.new_password, platform::cutToGbkBytes(newPassword, sizeof r.new_password - 1));
   // The new trade password waits for the answer scrambled, as the session
   // keeps it; a fund password is not kept.
-  newPassword_ = kind == 0 ? EncryptText(platform::readFixed(r.new_password)) : std::string();
+  FNewPassword = kind == 0 ? EncryptText(platform::readFixed(r.new_password)) : std::string();
   if (kind == 0) {
     link_->ChangeTradePassword(r, &services_.Session());
   } else {
@@ -189,11 +190,11 @@ void TAccountPages::SendChangePassword(int kind, std::string oldPassword, std::s
 
 void TAccountPages::ShowChangePassResult(int result, std::string_view reason) {
   if (result == 0) {
-    WipeText(newPassword_);
+    WipeText(FNewPassword);
     platform::ui::messageBox(nullptr, "密码修改失败！" + std::string(reason), "错误信息", MsgIcon::Error);
     return;
   }
-  if (!newPassword_.empty()) SetSessionPassword(services_.Session(), newPassword_);
+  if (!FNewPassword.empty()) SetSessionPassword(services_.Session(), FNewPassword);
   platform::ui::messageBox(nullptr, "密码修改成功！请牢记新密码！", "操作提示", MsgIcon::Information);
 }
 
@@ -229,13 +230,19 @@ void TAccountPages::ExecutePreService(TPreServiceRecord record) {
 }
 
 std::vector<std::string> TAccountPages::LoadFuturesBankAccounts() {
-  if (futuresBankAccounts_.empty()) link_->QueryFuturesBankAccounts(services_.Session());
-  return futuresBankAccounts_;
+  if (FFuturesBankAccounts.empty()) link_->QueryFuturesBankAccounts(services_.Session());
+  return FFuturesBankAccounts;
+}
+
+std::vector<std::string> TAccountPages::LoadTransferAccounts() {
+  const auto& lines = bankPanel_->TransferAccounts();
+  if (lines.empty()) link_->QueryTransferAccounts(services_.Session());
+  return lines;
 }
 
 void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
   if (platform::trimView(bankLine.substr(0, bankLine.find('|'))).empty()) return;
-  futuresBankAccounts_.emplace_back(bankLine);
+  FFuturesBankAccounts.emplace_back(bankLine);
 }
 
 void TAccountPages::QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {

@@ -61,7 +61,7 @@ class TAccountPages {
   TfrmPreService* PreServiceForm() const { return preService_; }
   TfrmQueryHisdata* HistoryForm() const { return history_; }
   TfrmQueryBail* BailForm() const { return bail_.get(); }
-  bool BailQueryByDialog() const { return bailByDialog_; }
+  bool BailQueryByDialog() const { return FBailQueryByDialog; }
 
   // ---- Contract margins (1510) and "BailInfo.csv".
   void QueryBailInfo(std::string_view position);
@@ -85,7 +85,7 @@ class TAccountPages {
   void SendChangePassword(int kind, std::string oldPassword, std::string newPassword);
   void ShowChangePassResult(int result, std::string_view reason);
   void SendIdentityInfo(std::string_view text);
-  bool NewPasswordPending() const { return !newPassword_.empty(); }
+  bool NewPasswordPending() const { return !FNewPassword.empty(); }
 
   // ---- Bookings (1525, 1051, 1053, 1052, 1527).
   void QueryPreServiceFlows(TPreServiceRecord record);
@@ -94,6 +94,9 @@ class TAccountPages {
   void ExecutePreService(TPreServiceRecord record);
   // Cached futures-side bank lines, or the query when none are cached.
   std::vector<std::string> LoadFuturesBankAccounts();
+  // The bank panel's transfer-account lines, or their query (452) when none
+  // are cached yet; its answer fills the booking window as well.
+  std::vector<std::string> LoadTransferAccounts();
   void AddFuturesBankAccount(std::string_view bankLine);
 
   // ---- History (1505, 1507).
@@ -106,12 +109,12 @@ class TAccountPages {
   std::function<std::filesystem::path()> userDir_ = [] { return std::filesystem::path(); };
   QPointer<TBillPage> billPage_;
   QPointer<TBankPanel> bankPanel_;
-  std::string newPassword_;  // scrambled while its change waits for the answer
-  std::vector<std::string> futuresBankAccounts_;
+  std::string FNewPassword;  // scrambled while its change waits for the answer
+  std::vector<std::string> FFuturesBankAccounts;
   QPointer<TfrmPreService> preService_;
   QPointer<TfrmQueryHisdata> history_;
   std::unique_ptr<TfrmQueryBail> bail_;
-  bool bailByDialog_ = false;
+  bool FBailQueryByDialog = false;
   bool entrustsQueried_ = false;
 };
 

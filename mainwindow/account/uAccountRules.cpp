@@ -29,23 +29,23 @@ std::optional<std::int32_t> TBillCollector::NextPart(std::string_view partText) 
 }
 
 bool TBillCollector::Append(std::string_view text) {
-  if (text_.size() + text.size() > kMaxBillBytes) {
+  if (FBillText.size() + text.size() > kMaxBillBytes) {
     Drop();
     return false;
   }
-  text_ += text;
+  FBillText += text;
   return true;
 }
 
 std::vector<std::string> TBillCollector::Finish() {
-  auto lines = platform::splitLines(text_);
+  auto lines = platform::splitLines(FBillText);
   Drop();
   return lines;
 }
 
 void TBillCollector::Drop() {
-  text_.clear();
-  text_.shrink_to_fit();
+  FBillText.clear();
+  FBillText.shrink_to_fit();
   parts_ = 0;
   running_ = false;
 }

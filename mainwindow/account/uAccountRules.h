@@ -41,10 +41,10 @@ class TBillCollector {
   std::vector<std::string> Finish();
   void Drop();
   bool Running() const { return running_; }
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return FBillText; }
 
  private:
-  std::string text_;
+  std::string FBillText;  // the parts collected so far
   int parts_ = 0;
   bool running_ = false;
 };

@@ -114,19 +114,17 @@ TBankPanel::TBankPanel(IMainWindowServices& services, IAccountLink& link, QWidge
 
   connect(btnBankReq, &QPushButton::clicked, this, [this] { btnBankReqClick(); });
   connect(cbbBankBusiFlag, &QComboBox::activated, this, [this] { cbbBankBusiFlagChange(); });
-  connect(cbbBankID, &QComboBox::activated, this, [this] {
-    if (queryFund) queryFund();
-  });
+  connect(cbbBankID, &QComboBox::activated, this, [this] { cbbBankIDChange(); });
   connect(edtZzBalance, &QLineEdit::editingFinished, this, [this] { edtZzBalanceExit(); });
   connect(btnCheckFundPass, &QPushButton::clicked, this, [this] { btnCheckFundPassClick(); });
-  connect(FCheckFundPassEdit, &QLineEdit::returnPressed, this, [this] { btnCheckFundPassClick(); });
+  connect(FCheckFundPassEdit, &QLineEdit::returnPressed, this, [this] { edtCheckFundPassKeyPress('\r'); });
 }
 
 void TBankPanel::AddTransferAccount(std::string_view bankLine) {
   const std::string line(bankLine);
   // The one blank row of an empty answer is no account.
   if (platform::trimView(field(line, 0)).empty()) return;
-  transferAccounts_.push_back(line);
+  FTransferAccounts.push_back(line);
   cbbBankID->addItem(QString::fromStdString(field(line, 0) + " " + field(line, 2)));
   const QSignalBlocker a(cbbBankID);
   const QSignalBlocker b(cbbBankBusiFlag);
@@ -219,6 +217,14 @@ void TBankPanel::btnCheckFundPassClick() {
   }
   SendFundPasswordCheck(platform::trimBlanks(shown));
   clearSecret(FCheckFundPassEdit);
+}
+
+void TBankPanel::cbbBankIDChange() {
+  if (queryFund) queryFund();
+}
+
+void TBankPanel::edtCheckFundPassKeyPress(char key) {
+  if (key == '\r') btnCheckFundPassClick();
 }
 
 void TBankPanel::SendFundPasswordCheck(std::string fundPassword) {

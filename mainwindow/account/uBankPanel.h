@@ -33,7 +33,7 @@ class TBankPanel : public QWidget {
   void AddTransferAccount(std::string_view bankLine);
   void SetCanDrawMoney(std::string_view text);
   void ShowFundPassCheck(bool show);
-  const std::vector<std::string>& TransferAccounts() const { return transferAccounts_; }
+  const std::vector<std::string>& TransferAccounts() const { return FTransferAccounts; }
 
   bool CheckBankRequest(TBankReqParam& param);
   void SendFundPasswordCheck(std::string fundPassword);
@@ -43,6 +43,9 @@ class TBankPanel : public QWidget {
   void cbbBankBusiFlagChange();
   void edtZzBalanceExit();
   void btnCheckFundPassClick();
+  void cbbBankIDChange();
+  // Enter (character 13) in the check panel's edit runs the check.
+  void edtCheckFundPassKeyPress(char key);
 
   // Before each transfer when the account needs its certificate: true when
   // the check passed. Unset: no check (an account without the right).
@@ -71,7 +74,7 @@ class TBankPanel : public QWidget {
  private:
   IMainWindowServices& services_;
   IAccountLink& link_;
-  std::vector<std::string> transferAccounts_;
+  std::vector<std::string> FTransferAccounts;
 };
 
 }  // namespace fxdesk

@@ -246,14 +246,22 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                   {"entrust_amount", 'I'},
                   {"business_amount", 'I'},
                   {"entrust_status", 'S'},
-                  {"position_str", 'S'}});
+                  {"position_str", 'S'},
+                  {"entrust_time", 'S'},
+                  {"status_name", 'S'},
+                  {"futu_business_no", 'S'},
+                  {"business_time", 'S'},
+                  {"open_drop_price", 'F', 20, 2},
+                  {"frozen_fare", 'F', 20, 2}});
       std::lock_guard lock(sim.StateMutex());
       const auto& contracts = sim.GetScenario().contracts;
       const int date = std::atoi(begin.empty() ? sim.GetScenario().tradingDate.c_str() : begin.c_str());
+      const bool fills = functionNo == fxdesk::FN_QUERY_HISTORY_BUSINESS;
       for (std::size_t i = 0; i < contracts.size() && i < 3; ++i)
         t.AddRow({date, static_cast<std::int32_t>(100 + i), contracts[i].code, i % 2 ? "2" : "1", "1",
-                  contracts[i].preSettlement, 1, functionNo == fxdesk::FN_QUERY_HISTORY_BUSINESS ? 1 : 0, "8",
-                  std::to_string(i + 1)});
+                  contracts[i].preSettlement, 1, fills ? 1 : 0, "8", std::to_string(i + 1),
+                  "0930" + std::to_string(10 + i), fills ? "已成" : "已报", "B" + std::to_string(500 + i),
+                  std::to_string(93010 + i), contracts[i].preSettlement, 2.5});
       a.Ok(t.Pack(B1));
     };
   };

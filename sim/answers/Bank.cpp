@@ -7,13 +7,17 @@
 // kBankBalance; a transfer needs the account's fund password and moves money
 // between the bank balance and the account's transfer total (bank to futures
 // "1", futures to bank "2"). Transfers and bookings are kept per account with
-// serial numbers from 1; the journal lists the transfers.
+// serial numbers from 1; the journal lists the transfers. A booking is
+// registered on the scenario's trading date as confirmed ("1"); it may be
+// cancelled ("3") while pending ("0") or confirmed, and executed ("2") once
+// while confirmed, with the fund password and at most the booked amount.
 
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/FxSim.h"
@@ -45,11 +49,35 @@ struct Transfer {
 
 struct Booking {
   std::int32_t serial = 0;
-  std::string kind;  // "R" registration, "W" withdrawal
+  std::string drawType;  // "0" 手工转帐, "3" 银期转帐, "4" 电子入金
   std::string bankNo;
   double balance = 0;
-  std::string status = "0";  // "0" valid, "1" cancelled
+  std::string currDate;     // registered on
+  std::string precontDate;  // booked for
+  std::string executeDate;  // executed on
+  std::string remark;
+  std::string status = "1";  // see kBookingStatus
 };
+
+constexpr std::pair<const char*, const char*> kBookingStatus[] = {
+    {"0", "未处理"}, {"1", "已确认"}, {"2", "已取款"}, {"3", "已作废"}};
+constexpr std::pair<const char*, const char*> kDrawTypes[] = {
+    {"0", "手工转帐"}, {"3", "银期转帐"}, {"4", "电子入金"}};
+
+template <std::size_t N>
+std::string NameOf(const std::pair<const char*, const char*> (&table)[N], const std::string& code) {
+  for (const auto& [c, name] : table)
+    if (code == c) return name;
+  return {};
+}
+
+// An eight-digit date, or empty (no bound).
+std::string DateBound(const std::string& text) {
+  if (text.size() != 8) return {};
+  for (char c : text)
+    if (c < '0' || c > '9') return {};
+  return text;
+}
 
 struct AccountBank {
   double bankBalance = kBankBalance;
@@ -175,36 +203,80 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_QUERY_APPOINTMENTS, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
+    const std::string from = DateBound(r.ValueOr("begin_date")), to = DateBound(r.ValueOr("end_date"));
     std::lock_guard lock(world->mutex);
     SimTable t({{"serial_no", 'I'},
+                {"curr_date", 'S'},
                 {"draw_type", 'S'},
+                {"draw_type_name", 'S'},
                 {"bank_no", 'S'},
                 {"max_balance", 'F', 20, 2},
+                {"precont_date", 'S'},
+                {"execute_date", 'S'},
                 {"treat_status", 'S'},
+                {"treat_status_name", 'S'},
+                {"remark", 'S'},
                 {"position_str", 'S'}});
-    for (const auto& b : world->accounts[account.fundAccount].bookings)
-      t.AddRow({b.serial, b.kind, b.bankNo, b.balance, b.status, std::to_string(b.serial)});
+    for (const auto& b : world->accounts[account.fundAccount].bookings) {
+      if ((!from.empty() && b.currDate < from) || (!to.empty() && b.currDate > to)) continue;
+      t.AddRow({b.serial, b.currDate, b.drawType, NameOf(kDrawTypes, b.drawType), b.bankNo, b.balance,
+                b.precontDate, b.executeDate, b.status, NameOf(kBookingStatus, b.status), b.remark,
+                std::to_string(b.serial)});
+    }
     a.Ok(t.Pack(B1));
   });
 
-  auto book = [&sim, world](const std::string& kind, const char* amountField) {
-    return [&sim, world, kind, amountField](const SimRequest& r, SimAnswer& a) {
-      SimAccount account;
-      if (!Account(sim, r, a, account)) return;
-      if (!KnownBank(r.ValueOr("bank_no"))) return Fail(a, "银行代码无效");
-      if (kind == "W" && r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
-      const double amount = std::atof(r.ValueOr(amountField, "0").c_str());
-      if (!(amount > 0)) return Fail(a, "预约金额必须大于0");
-      std::lock_guard lock(world->mutex);
-      Booking b{world->nextSerial++, kind, r.ValueOr("bank_no"), amount, "0"};
-      world->accounts[account.fundAccount].bookings.push_back(b);
-      SimTable t({{"serial_no", 'I'}});
-      t.AddRow({b.serial});
-      a.Ok(t.Pack(B1));
-    };
-  };
-  sim.SetHandler(fxdesk::FN_REGISTER_APPOINTMENT, book("R", "max_balance"));
-  sim.SetHandler(fxdesk::FN_APPOINT_WITHDRAWAL, book("W", "occur_balance"));
+  sim.SetHandler(fxdesk::FN_REGISTER_APPOINTMENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!Account(sim, r, a, account)) return;
+    if (!KnownBank(r.ValueOr("bank_no"))) return Fail(a, "银行代码无效");
+    const double amount = std::atof(r.ValueOr("max_balance", "0").c_str());
+    if (!(amount > 0)) return Fail(a, "预约金额必须大于0");
+    std::string today;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      today = sim.GetScenario().tradingDate;
+    }
+    std::lock_guard lock(world->mutex);
+    Booking b{world->nextSerial++,
+              r.ValueOr("draw_type"),
+              r.ValueOr("bank_no"),
+              amount,
+              today,
+              r.ValueOr("precont_date"),
+              "",
+              r.ValueOr("remark"),
+              "1"};
+    world->accounts[account.fundAccount].bookings.push_back(b);
+    SimTable t({{"serial_no", 'I'}});
+    t.AddRow({b.serial});
+    a.Ok(t.Pack(B1));
+  });
+
+  // Executes a confirmed booking: the amount comes as a withdrawal ("-3000").
+  sim.SetHandler(fxdesk::FN_APPOINT_WITHDRAWAL, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!Account(sim, r, a, account)) return;
+    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
+    const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
+    const double amount = -std::atof(r.ValueOr("occur_balance", "0").c_str());
+    if (!(amount > 0)) return Fail(a, "取款金额必须大于0");
+    std::string today;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      today = sim.GetScenario().tradingDate;
+    }
+    std::lock_guard lock(world->mutex);
+    for (auto& b : world->accounts[account.fundAccount].bookings) {
+      if (b.serial != serial) continue;
+      if (b.status != "1") return Fail(a, "预约状态不允许取款");
+      if (amount > b.balance + 1e-9) return Fail(a, "取款金额超过预约金额");
+      b.status = "2";
+      b.executeDate = today;
+      return a.Ok(PackReturn(B1, 0, ""));
+    }
+    Fail(a, "预约流水不存在");
+  });
 
   sim.SetHandler(fxdesk::FN_CANCEL_APPOINTMENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
@@ -212,8 +284,8 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
     std::lock_guard lock(world->mutex);
     for (auto& b : world->accounts[account.fundAccount].bookings)
-      if (b.serial == serial && b.status == "0") {
-        b.status = "1";
+      if (b.serial == serial && (b.status == "0" || b.status == "1")) {
+        b.status = "3";
         return a.Ok(PackReturn(B1, 0, ""));
       }
     Fail(a, "预约流水不存在");

@@ -1,20 +1,29 @@
 // The account pages of the real main window against fxsim: a bill of three
 // parts shown, saved, printed to PDF and confirmed; transfers of an account
-// that must prove its certificate.
+// that must prove its certificate; bookings made, listed, executed and
+// cancelled through the booking window; past fills exported from the history
+// window's menu.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/ufrmCA.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/ufrmPreService.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/StringGrid.h"
 #include "tests/support/UsbKeyFiles.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
@@ -24,9 +33,7 @@ namespace fs = std::filesystem;
 
 class AccountE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    LogInToMainWindow();
-  }
+  void LogIn() { LogInToMainWindow(); }
 };
 
 TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
@@ -97,6 +104,143 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
   EXPECT_EQ(boxes_.last().text, "数字证书验证错误！银期转帐操作不能继续进行！");
   EXPECT_EQ(bank.edtZzBalance->text().toStdString(), "100");
   EXPECT_EQ(asked, 1);
+}
+
+// The booking window's row as the trader reads it.
+std::string Cell(const TfrmPreService& w, const char* column, int row) {
+  const platform::ui::StringGrid& grid = *w.AdvGridPreService;
+  return grid.cell(grid.columnByName(column), row);
+}
+
+TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
+  LogIn();
+  form_->Operator().PreServiceMenu = 1;
+  const std::string fundPassword = sim_->GetScenario().accounts.front().fundPassword;
+  const std::string today = sim_->GetScenario().tradingDate;
+  auto boxShown = [&](const std::string& text) {
+    return fxtest::waitUntil(
+        [&] {
+          for (const auto& b : boxes_.shown())
+            if (b.text == text) return true;
+          return false;
+        },
+        8000);
+  };
+  modals_.answerWith([&](QDialog& d) {
+    auto& w = dynamic_cast<TfrmPreService&>(d);
+    w.show();
+    platform::ui::StringGrid& grid = *w.AdvGridPreService;
+    auto book = [&](int type, int bank, const char* amount, const char* remark) {
+      w.cbbFundPretype->setCurrentIndex(type);
+      w.cbbFundPretypeChange();
+      if (!fxtest::waitUntil([&] { return w.cbbFundPreBankList->count() > bank; }, 8000)) return;
+      w.cbbFundPreBankList->setCurrentIndex(bank);
+      w.cbbFundPreBankListChange();
+      w.edtBaspeakFundBalance->setText(amount);
+      w.edtEdtBaspeakFundRemark->setText(QString::fromUtf8(remark));
+      w.btnBtnBaspeakFundOkClick();
+    };
+
+    // 手工转帐 offers the futures side's accounts, asked for once (1527).
+    book(0, 1, "5000", "月末取款");
+    EXPECT_EQ(w.edtFund_account->text().toStdString(), "6227000033334444");
+    EXPECT_TRUE(boxShown("预约登记成功！"));
+    // Back to the same type after another: the list comes from the window's
+    // own records and still names bank "02".
+    w.cbbFundPretype->setCurrentIndex(1);
+    w.cbbFundPretypeChange();
+    boxes_.clear();
+    book(0, 1, "8000", "");
+    EXPECT_EQ(w.cbbFundPreBankList->currentText().toStdString(), "02 建设银行");
+    EXPECT_TRUE(boxShown("预约登记成功！"));
+    // Each success lists the bookings of the chosen days again.
+    EXPECT_TRUE(
+        fxtest::waitUntil([&] { return grid.rowCount() == 3 && !Cell(w, "SerialNo", 2).empty(); }, 8000))
+        << grid.rowCount();
+    EXPECT_EQ(Cell(w, "OccurDate", 1), today);
+    EXPECT_EQ(Cell(w, "PreType", 1), "手工转帐");
+    EXPECT_EQ(Cell(w, "OccurMoney", 1), "5000.00");
+    EXPECT_EQ(Cell(w, "Status", 1), "已确认");
+    EXPECT_EQ(Cell(w, "Remark", 1), "月末取款");
+    EXPECT_EQ(Cell(w, "BankNo", 2), "02");
+    EXPECT_EQ(Cell(w, "OccurMoney", 2), "8000.00");
+
+    // The second booking cancelled from the grid's menu.
+    grid.setRow(2);
+    boxes_.clear();
+    boxes_.answer(platform::ui::MsgResult::Yes);
+    w.mniNDropPre->trigger();
+    EXPECT_TRUE(boxShown("预约作废成功！"));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 2) == "已作废"; }, 8000));
+
+    // The first executed with part of its amount.
+    int asked = 0;
+    modals_.answerWith([&](QDialog& input) {
+      ++asked;
+      auto& in = dynamic_cast<TfrmInputPreService&>(input);
+      in.show();
+      in.edtFundPassword->setText(QString::fromStdString(fundPassword));
+      in.edtDrawMoney->setText("3000");
+      return in.CheckInput() ? QDialog::Accepted : QDialog::Rejected;
+    });
+    grid.setRow(1);
+    boxes_.clear();
+    w.mniNDoPreDraw->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxShown("预约取款成功！"));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 1) == "已取款"; }, 8000));
+    EXPECT_EQ(Cell(w, "DoneDate", 1), today);
+
+    // Neither may be cancelled now; the window says so without asking.
+    for (int row : {1, 2}) {
+      grid.setRow(row);
+      w.btnDropPreServiceClick();
+      EXPECT_EQ(boxes_.last().text, "此条记录不能进行预约作废操作！");
+    }
+    w.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  form_->Account().mniNPreServiceClick(form_.get());
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_FUTURES_BANK_ACCOUNTS).size(), 1u);
+}
+
+TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
+  LogIn();
+  form_->Operator().HisQueryMenu = 1;
+  form_->Tables().CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
+  std::string suggested;
+  modals_.answerWith([&](QDialog& d) {
+    auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
+    w.dlgExport = [&](const std::string& name) {
+      suggested = name;
+      return dir_ / "fills.csv";
+    };
+    w.show();
+    w.pgcHisData->setCurrentIndex(1);
+    platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;
+    w.btnQryHisBussinClick();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("RealNo"), 1).empty(); }, 8000));
+    EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
+    boxes_.clear();
+    emit grid.cellRightClicked(1, 0);
+    w.pmQueryHis->hide();
+    w.mniNExportData->trigger();
+    EXPECT_EQ(boxes_.count(), 1u);
+    if (boxes_.count() > 0) {
+      EXPECT_EQ(boxes_.last().text, "数据导出成功！");
+    }
+    w.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  form_->Account().mniNQueryHisDataClick(form_.get());
+  EXPECT_EQ(suggested, "历史成交查询.csv");
+  const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
+  const std::string first = csv.substr(csv.find("\r\n") + 2);
+  EXPECT_EQ(first.substr(0, 25), "B500,20261213,093010,100,") << csv;
+  EXPECT_NE(first.find(",2.50,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace

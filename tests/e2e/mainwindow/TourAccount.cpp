@@ -9,13 +9,18 @@
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/ufrmCA.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/ufrmPreService.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "platform/ui/StringGrid.h"
 #include "tests/support/UsbKeyFiles.h"
 
 namespace fxdesk {
+
+using platform::ui::StringGrid;
 
 TEST_F(GuiTour, AccountPages) {
   for (const char* f : {kCertlinkFileName, kSafeEngineFileName})
@@ -51,7 +56,11 @@ TEST_F(GuiTour, AccountPages) {
 
   form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([this](QDialog& d) {
-    d.show();
+    auto& history = dynamic_cast<TfrmQueryHisdata&>(d);
+    history.show();
+    StringGrid& grid = *history.AdvGridQueryHisEntrust;
+    history.btnQryHisEntrustClick();
+    fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("ContractCode"), 1).empty(); }, 8000);
     Save(d, "25-05-history-window.png");
     return QDialog::Rejected;
   });
@@ -59,7 +68,19 @@ TEST_F(GuiTour, AccountPages) {
 
   form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([this](QDialog& d) {
-    d.show();
+    auto& booking = dynamic_cast<TfrmPreService&>(d);
+    booking.show();
+    booking.cbbFundPretype->setCurrentIndex(0);
+    booking.cbbFundPretypeChange();
+    fxtest::waitUntil([&] { return booking.cbbFundPreBankList->count() > 0; }, 8000);
+    booking.cbbFundPreBankList->setCurrentIndex(0);
+    booking.cbbFundPreBankListChange();
+    booking.edtBaspeakFundBalance->setText("5000");
+    booking.edtEdtBaspeakFundRemark->setText(QString::fromUtf8("月末取款"));
+    booking.btnBtnBaspeakFundOkClick();
+    StringGrid& grid = *booking.AdvGridPreService;
+    fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("SerialNo"), 1).empty(); }, 8000);
+    booking.edtBaspeakFundBalance->setText("3000");
     Save(d, "25-06-booking-window.png");
     return QDialog::Rejected;
   });

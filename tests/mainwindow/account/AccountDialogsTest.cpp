@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/uDoneForCA.h"
@@ -197,6 +200,134 @@ TEST_F(AccountWindowsTest, BookingIsMadeCancelledAndExecuted) {
   EXPECT_EQ(executed[0].serial_no, 17);
   EXPECT_STREQ(executed[0].draw_type, "3");
   EXPECT_STREQ(executed[0].bank_no, "3");
+}
+
+TEST_F(AccountWindowsTest, BookingBankListsKeepTheBankNumberAsWritten) {
+  TfrmPreService form;
+  std::vector<int> asked;
+  form.loadBanks = [&](int kind) {
+    asked.push_back(kind);
+    form.LoadBankList(kind,
+                      {kind == 0 ? "0102|6222000011112222|中国银行|" : "0301|6227000033334444|交通银行|"});
+  };
+  // 手工转帐 and 电子入金 offer the futures side's accounts, 银期转帐 the
+  // transfer accounts; each kind is asked for once, then comes from the
+  // window's own records.
+  const std::pair<int, const char*> steps[] = {
+      {0, "0301 交通银行"}, {1, "0102 中国银行"}, {0, "0301 交通银行"}, {2, "0301 交通银行"}};
+  for (auto [type, item] : steps) {
+    form.cbbFundPretype->setCurrentIndex(type);
+    form.cbbFundPretypeChange();
+    ASSERT_EQ(form.cbbFundPreBankList->count(), 1) << type;
+    EXPECT_EQ(form.cbbFundPreBankList->itemText(0).toStdString(), item);
+  }
+  EXPECT_EQ(asked, (std::vector<int>{1, 0}));
+  EXPECT_EQ(form.Banks(1).front().bankNo, 301);
+  form.cbbFundPreBankList->setCurrentIndex(0);
+  form.cbbFundPreBankListChange();
+  form.edtBaspeakFundBalance->setText("100");
+  TPreServiceRecord r{};
+  ASSERT_TRUE(form.BuildBooking(r));
+  EXPECT_STREQ(r.bank_no, "0301");
+  EXPECT_STREQ(r.draw_type, "4");
+  form.ClearBankList(1);
+  EXPECT_TRUE(form.Banks(1).empty());
+  EXPECT_EQ(form.BankAccountAt(1, 0), "");
+}
+
+TEST_F(AccountWindowsTest, BookingMenuActsOnTheRowClickedAndKeysMoveTheFocus) {
+  TfrmPreService form;
+  int executed = 0, cancelled = 0;
+  form.executePreService = [&](const TPreServiceRecord&) { ++executed; };
+  form.cancelPreService = [&](const TPreServiceRecord&) { ++cancelled; };
+  auto& grid = *form.AdvGridPreService;
+  grid.setRowCount(3);
+  for (int row : {1, 2}) {
+    grid.setCell(grid.columnByName("SerialNo"), row, std::to_string(row));
+    grid.setCell(grid.columnByName("treat_status"), row, row == 1 ? "1" : "2");
+  }
+  emit grid.cellRightClicked(2, 0);
+  EXPECT_EQ(grid.row(), 2);
+  form.pmPreService->hide();
+  form.mniNDropPre->trigger();
+  EXPECT_EQ(boxes_.last().text, "此条记录不能进行预约作废操作！");
+  form.mniNDoPreDraw->trigger();
+  EXPECT_EQ(boxes_.last().text, "此条记录不能进行预约取款操作！");
+  EXPECT_EQ(executed + cancelled, 0);
+
+  // Down on the type box moves on without changing the type; Enter in the
+  // amount moves on without pressing a button.
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int booked = 0;
+  form.bookPreService = [&](const TPreServiceRecord&) { ++booked; };
+  form.cbbFundPretype->setFocus();
+  QTest::keyClick(form.cbbFundPretype, Qt::Key_Down);
+  EXPECT_EQ(form.cbbFundPretype->currentIndex(), -1);
+  EXPECT_EQ(QApplication::focusWidget(), form.cbbFundPreBankList);
+  form.edtBaspeakFundBalance->setFocus();
+  QTest::keyClick(form.edtBaspeakFundBalance, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form.dtpDtpBaspeakFundPreDate);
+  QTest::keyClick(form.dtpDtpBaspeakFundPreDate, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), form.edtBaspeakFundBalance);
+  EXPECT_EQ(booked, 0);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(AccountWindowsTest, HistoryGridsFillByTagAndExportFromTheirMenu) {
+  TfrmQueryHisdata form;
+  // The answer fills the columns by tag.
+  const std::tuple<platform::ui::StringGrid*, const char*, int> columns[] = {
+      {form.AdvGridQueryHisEntrust, "EntrustDate", 0}, {form.AdvGridQueryHisEntrust, "ContractCode", 3},
+      {form.AdvGridQueryHisEntrust, "ArbitCode", 18},  {form.AdvGridQueryHisBusin, "RealNo", 0},
+      {form.AdvGridQueryHisBusin, "RealPrice", 7},     {form.AdvGridQueryHisBusin, "FareFee", 9}};
+  for (auto [grid, name, tag] : columns) EXPECT_EQ(grid->columnTag(grid->columnByName(name)), tag) << name;
+  // The fee column shows only with the common-field option.
+  auto& fills = *form.AdvGridQueryHisBusin;
+  EXPECT_EQ(fills.colWidth(fills.columnByName("FareFee")), 0);
+  form.SetCommFieldOn(true);
+  EXPECT_GT(fills.colWidth(fills.columnByName("FareFee")), 0);
+
+  platform::ui::StringGrid* exported = nullptr;
+  int result = 0;
+  std::string error;
+  form.exportGrid = [&](platform::ui::StringGrid& grid, const TfrmQueryHisdata::SaveDialog&,
+                        std::string& why) {
+    exported = &grid;
+    why = error;
+    return result;
+  };
+  struct Case {
+    int result;
+    std::string error;
+    std::string box;  // empty: none
+    platform::ui::MsgIcon icon;
+  };
+  for (const Case& c : {Case{1, "", "数据导出成功！", platform::ui::MsgIcon::Information},
+                        Case{-1, "", "数据导出失败！", platform::ui::MsgIcon::Error},
+                        Case{0, "", "", platform::ui::MsgIcon::Error},
+                        Case{0, "磁盘已满", "数据导出失败！磁盘已满", platform::ui::MsgIcon::Error}}) {
+    boxes_.clear();
+    result = c.result;
+    error = c.error;
+    emit fills.cellRightClicked(1, 0);
+    form.pmQueryHis->hide();
+    form.mniNExportData->trigger();
+    EXPECT_EQ(exported, &fills);
+    if (c.box.empty()) {
+      EXPECT_EQ(boxes_.count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes_.count(), 1u);
+    EXPECT_EQ(boxes_.last().text, c.box);
+    EXPECT_EQ(boxes_.last().caption, "系统提示");
+    EXPECT_EQ(boxes_.last().icon, c.icon);
+  }
+  emit form.AdvGridQueryHisEntrust->cellRightClicked(0, 0);
+  form.pmQueryHis->hide();
+  form.mniNExportData->trigger();
+  EXPECT_EQ(exported, form.AdvGridQueryHisEntrust);
 }
 
 TEST_F(AccountWindowsTest, HistoryChecksRangeAndRate) {

@@ -279,10 +279,23 @@ TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
   pages_->QueryHisBusin(20261201, 20261208, "99999999");
   EXPECT_STREQ(link_->hisBusiness[0].en_entrust_status, "");
 
-  EXPECT_TRUE(pages_->LoadFuturesBankAccounts().empty());
-  pages_->AddFuturesBankAccount("3|6222|银行|");
-  EXPECT_EQ(pages_->LoadFuturesBankAccounts(), std::vector<std::string>{"3|6222|银行|"});
-  EXPECT_EQ(link_->futuresBankQueries, 1);
+  // Both kinds of bank lines: asked for while none are cached, then served
+  // from the cache.
+  struct Kind {
+    std::function<std::vector<std::string>()> load;
+    std::function<void(const std::string&)> add;
+    const int& queries;
+  };
+  for (const Kind& k :
+       {Kind{[&] { return pages_->LoadFuturesBankAccounts(); },
+             [&](const std::string& l) { pages_->AddFuturesBankAccount(l); }, link_->futuresBankQueries},
+        Kind{[&] { return pages_->LoadTransferAccounts(); },
+             [&](const std::string& l) { Bank().AddTransferAccount(l); }, link_->transferAccountQueries}}) {
+    EXPECT_TRUE(k.load().empty());
+    k.add("0102|6222|银行|");
+    EXPECT_EQ(k.load(), std::vector<std::string>{"0102|6222|银行|"});
+    EXPECT_EQ(k.queries, 1);
+  }
 }
 
 }  // namespace

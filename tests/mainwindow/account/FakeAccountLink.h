@@ -18,6 +18,7 @@ struct FakeAccountLink final : IAccountLink {
   std::vector<TPreServiceRecord> appointmentQueries, bookings, cancels, withdrawals;
   int cfmmcKeys = 0;
   int futuresBankQueries = 0;
+  int transferAccountQueries = 0;
 
   void QuerySettlementBill(const TRequestHeader& h) override { bills.push_back(h); }
   void ConfirmBill(const TBillConfirmRecord& r) override { confirms.push_back(r); }
@@ -36,6 +37,7 @@ struct FakeAccountLink final : IAccountLink {
   void CancelAppointment(const TPreServiceRecord& r) override { cancels.push_back(r); }
   void AppointWithdrawal(const TPreServiceRecord& r) override { withdrawals.push_back(r); }
   void QueryFuturesBankAccounts(const TSessionRecord&) override { ++futuresBankQueries; }
+  void QueryTransferAccounts(const TSessionRecord&) override { ++transferAccountQueries; }
   void QueryHistoryEntrusts(const TRequestHeader& h) override { hisEntrusts.push_back(h); }
   void QueryHistoryBusiness(const TRequestHeader& h) override { hisBusiness.push_back(h); }
 };
