@@ -345,6 +345,41 @@ TEST_F(EntryPanelTest, EntryOrderSetsTabOrderAndFirstField) {
   EXPECT_EQ(panel_->lbledtUpLimit->y(), 5);
 }
 
+TEST_F(EntryPanelTest, TabCancelCodeTakesTheCodeBoxOutOfTheWayOnceTyped) {
+  // A box of the window outside the entry, as the grids of the main window.
+  auto* other = new QLineEdit(&window_);
+  other->setGeometry(400, 10, 80, 22);
+  other->show();
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "TabCancelCode on" : "TabCancelCode off");
+    Settings([on](TTradeSettings& s) { s.TabCancelCode = on; });
+    panel_->cbbEntrustCode->setFocus();
+    panel_->Box().SetCodeText("");
+    QTest::keyClicks(panel_->cbbEntrustCode, "SR601");
+    QTest::keyClick(panel_->cbbEntrustCode, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel_->cbbEntrustBS);
+    panel_->SetCodeTag(0);  // the contract check has answered
+    // The typed code box now follows the order button: Shift+Tab from the
+    // side leaves the entry instead of going back into the code.
+    QTest::keyClick(panel_->cbbEntrustBS, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), on ? other : static_cast<QWidget*>(panel_->cbbEntrustCode));
+    panel_->btnEntrust->setFocus();
+    QTest::keyClick(panel_->btnEntrust, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), on ? static_cast<QWidget*>(panel_->cbbEntrustCode) : other);
+    // Entering the code box makes it the first stop again; Tab moves on
+    // through the fields in their order.
+    panel_->cbbEntrustCode->setFocus();
+    for (QWidget* next : std::initializer_list<QWidget*>{panel_->cbbEntrustBS, panel_->cbbEntrustKP,
+                                                         panel_->edtEntrustPrice}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    panel_->btnEntrust->setFocus();
+    QTest::keyClick(panel_->btnEntrust, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+  }
+}
+
 TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {
   Settings();
   panel_->Box().SetCodeText("SR601");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
@@ -256,6 +257,35 @@ TEST_F(ArbitFixture, OwnQuoteOrBetterImpliedPrice) {
   arb.painter.UpdateArbitQuote(arb.grid, dl.grid, Arbit("SP ag2406&ag2412", "F3", 12, 15));
   EXPECT_EQ(arb.Cell("BuyPrice", 3), "12");
   EXPECT_EQ(arb.Cell("SellPrice", 3), "15");
+}
+
+TEST_F(ArbitFixture, AnExchangeSideWithoutQuoteShowsTheImpliedOne) {
+  // Legs: m2405 bid 3000/10 ask 3002/6, y2405 bid 2800/4 ask 2801/5.
+  for (const auto& [code, bid, bidAmount, ask, askAmount] :
+       {std::tuple{"m2405", 3000.0, 10, 3002.0, 6}, std::tuple{"y2405", 2800.0, 4, 2801.0, 5}}) {
+    TQuoteRecord q = Quote(code, bid, bid);
+    q.BuyPrice1 = bid;
+    q.BuyAmount1 = bidAmount;
+    q.SellPrice1 = ask;
+    q.SellAmount1 = askAmount;
+    arb.painter.UpdateArbitLegs(arb.grid, dl.grid, nullptr, q);
+  }
+  struct Case {
+    double bid, ask;
+    const char *shownBid, *bidAmount, *shownAsk, *askAmount;
+  } cases[] = {
+      {0, 0, "199", "5", "202", "4"},    // the exchange quotes neither side
+      {0, 201, "199", "5", "201", "4"},  // its own ask is better than the implied one
+      {200, 0, "200", "3", "202", "4"},  // its own bid is better
+  };
+  for (const Case& c : cases) {
+    arb.painter.UpdateArbitQuote(arb.grid, dl.grid, Arbit("SP m2405&y2405", "F2", c.bid, c.ask));
+    SCOPED_TRACE(testing::Message() << "exchange " << c.bid << " / " << c.ask);
+    EXPECT_EQ(arb.Cell("BuyPrice", 1), c.shownBid);
+    EXPECT_EQ(arb.Cell("BuyAmount", 1), c.bidAmount);
+    EXPECT_EQ(arb.Cell("SellPrice", 1), c.shownAsk);
+    EXPECT_EQ(arb.Cell("SellAmount", 1), c.askAmount);
+  }
 }
 
 TEST_F(ArbitFixture, MissingOrUnquotedLegImpliesNothing) {
