@@ -7,9 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "dialogs/orders/uEntryBox.h"
@@ -20,6 +22,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tradelink/records/uContractRecords.h"
@@ -378,6 +381,41 @@ TEST_F(EntryPanelTest, TabCancelCodeTakesTheCodeBoxOutOfTheWayOnceTyped) {
     QTest::keyClick(panel_->btnEntrust, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), other);
   }
+}
+
+TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) {
+  Settings();
+  const QRect area = window_.screen()->availableGeometry();
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::setModalRunner(&modals);
+  std::vector<QPoint> shownAt;
+  // [Position] MiniX holds the top edge, MiniY the left edge.
+  struct Case {
+    int top, left;
+    bool centred;
+  } cases[] = {
+      {120, 300, false}, {0, 0, true}, {40, area.width() + 50, true}, {area.height() + 50, 40, true}};
+  for (const Case& c : cases) {
+    platform::IniFile ini(dir_ / "ZiZizuv.ini");
+    ini.writeInteger("Position", "MiniX", c.top);
+    ini.writeInteger("Position", "MiniY", c.left);
+    modals.answerWith([&](QDialog& d) {
+      shownAt.push_back(d.pos());
+      return static_cast<int>(QDialog::Rejected);
+    });
+    panel_->ShowMiniEntrust();
+  }
+  platform::ui::setModalRunner(nullptr);
+  ASSERT_EQ(shownAt.size(), std::size(cases));
+  for (std::size_t i = 0; i < shownAt.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "top " << cases[i].top << " left " << cases[i].left);
+    if (cases[i].centred)
+      EXPECT_EQ(shownAt[i],
+                QPoint(area.x() + (area.width() - 178) / 2, area.y() + (area.height() - 328) / 2));
+    else
+      EXPECT_EQ(shownAt[i], QPoint(cases[i].left, cases[i].top));
+  }
+  EXPECT_TRUE(window_.isVisible());
 }
 
 TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {
