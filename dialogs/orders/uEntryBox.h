@@ -115,6 +115,10 @@ class TEntryBox : public QObject {
   void lblHedgeClick();
   void udEntrustPriceClick(bool up);
   void udEntrustAmountClick(bool up);
+  // The price box's handlers serve both forms: the mini window's
+  // edtEntrustPriceKeyPress, edtEntrustPriceChange and edtEntrustPriceExit
+  // are edtEntrustPrice1KeyPress, edtEntrustPrice1Change and
+  // edtEntrustPrice1Exit.
   void edtEntrustPriceEnter();
   // Leaving the price box; false when its text is not a number.
   bool edtEntrustPrice1Exit();

@@ -34,6 +34,8 @@ std::string CaseByExchange(const std::string& code, std::string_view exch) {
 }  // namespace
 
 TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+  // The parent (the main window) owns this window: it stays above its owner
+  // and goes with it.
   setObjectName(QStringLiteral("frmMiniEntrust"));
   setWindowTitle(QStringLiteral("迷你委托"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
