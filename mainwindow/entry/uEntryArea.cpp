@@ -52,16 +52,19 @@ void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool ho
   auto* to = dynamic_cast<AlignLayout*>(target->layout());
   if (to == nullptr) return;
   int width = depth->width();
-  if (QWidget* from = depth->parentWidget()) {
-    if (auto* layout = dynamic_cast<AlignLayout*>(from->layout())) {
-      width = layout->extentOf(depth);
-      layout->removeWidget(depth);
-    }
+  AlignLayout* from =
+      depth->parentWidget() ? dynamic_cast<AlignLayout*>(depth->parentWidget()->layout()) : nullptr;
+  if (from) {
+    width = from->extentOf(depth);
+    from->removeWidget(depth);
   }
   const bool hidden = depth->isHidden();
   depth->setParent(target);
   to->addWidget(depth, horizontal ? Align::Right : Align::Left, width);
   depth->setVisible(!hidden);
+  // Both areas take their new shape at once, not at the next layout pass.
+  if (from) from->activate();
+  to->activate();
 }
 
 }  // namespace fxdesk
