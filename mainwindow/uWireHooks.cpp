@@ -10,6 +10,7 @@
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uHistoryPaging.h"
+#include "mainwindow/entry/uEntryArea.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -147,6 +148,10 @@ void WireHooks(TfrmMain& form) {
   WirePluginHost(form);
   WireShell(form);
   WireAccount(form);
+  form.Entry()->Hooks().MoveDepthPanel = [&form](bool horizontal) {
+    const TfrmMain::TMainPanels& panels = form.Panels();
+    DockDepthPanel(panels.pnlLevelPrice, panels.pnlPrice, panels.pnlCenter, horizontal);
+  };
 }
 
 }  // namespace fxdesk

@@ -107,10 +107,8 @@ TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& option
   edtEntrustPrice->onKeyChar = [this](char key) { return edtEntrustPrice1KeyPress(key); };
   edtEntrustPrice->onEnter = [this] { edtEntrustPriceEnter(); };
   edtEntrustPrice->onExit = [this] { edtEntrustPrice1Exit(); };
-  edtEntrustPrice->onMouseUp = [this] { edtEntrustPriceEnter(); };
-  edtEntrustPrice->onMouseDown = [this] {
-    if (options_.EnableSmartPrice) edtEntrustPrice->SetRedFrom(-1);
-  };
+  edtEntrustPrice->onMouseUp = [this] { edtEntrustPriceMouseUp(); };
+  edtEntrustPrice->onMouseDown = [this] { edtEntrustPriceMouseDown(); };
   for (QObject* o :
        std::initializer_list<QObject*>{cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice,
                                        edtEntrustAmount, lblEntrustKP, lblEntrustPrice, lblHedge})
@@ -336,16 +334,21 @@ void TEntryBox::udEntrustAmountClick(bool up) {
   edtEntrustAmount->setFocus();
 }
 
-bool TEntryBox::KeyDown(QWidget* control, QKeyEvent* event) {
-  const bool isPrice = control == edtEntrustPrice;
-  const bool isAmount = control == edtEntrustAmount;
-  const int key = event->key();
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (isPrice && enter && options_.EnablePriceEnter) {
+bool TEntryBox::edtEntrustPrice1KeyDown(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && options_.EnablePriceEnter) {
     edtEntrustPrice1Exit();
     if (submitFromPrice) submitFromPrice();
     return true;
   }
+  return cbbEntrustCodeKeyDown(edtEntrustPrice, event);
+}
+
+bool TEntryBox::cbbEntrustCodeKeyDown(QWidget* control, QKeyEvent* event) {
+  const bool isPrice = control == edtEntrustPrice;
+  const bool isAmount = control == edtEntrustAmount;
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   auto step = [&](bool up) {
     if (isPrice) udEntrustPriceClick(up);
     if (isAmount) udEntrustAmountClick(up);
@@ -377,6 +380,35 @@ bool TEntryBox::KeyDown(QWidget* control, QKeyEvent* event) {
   return false;
 }
 
+bool TEntryBox::cbbEntrustCodeKeyPress(QKeyEvent* event) {
+  // The Enter character never reaches the code box.
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool TEntryBox::cbbEntrustBSKeyPress(QKeyEvent* event) {
+  // A typed digit picks a side: 1, 4 and 7 buy; 2, 3, 5, 6, 8 and 9 sell.
+  if (event->text().size() != 1 || !event->text().at(0).isDigit()) return false;
+  const char d = static_cast<char>(event->text().at(0).unicode());
+  if (d != '0') cbbEntrustBS->setCurrentIndex(d == '1' || d == '4' || d == '7' ? 0 : 1);
+  return true;
+}
+
+bool TEntryBox::edtEntrustAmountKeyPress(QKeyEvent* event) {
+  // Only digits and backspace are typed into the quantity box.
+  return event->text().size() == 1 && event->key() != Qt::Key_Backspace && event->text().at(0).isPrint() &&
+         !event->text().at(0).isDigit();
+}
+
+void TEntryBox::edtEntrustPriceMouseDown() {
+  if (options_.EnableSmartPrice) edtEntrustPrice->SetRedFrom(-1);
+}
+
+void TEntryBox::edtEntrustPriceMouseUp() { edtEntrustPriceEnter(); }
+
+void TEntryBox::cbbEntrustCodeEnter() {
+  if (codeEnter) codeEnter();
+}
+
 bool TEntryBox::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonDblClick:
@@ -389,23 +421,20 @@ bool TEntryBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       auto* w = qobject_cast<QWidget*>(watched);
-      if (w == cbbEntrustCode && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-        KeyDown(w, k);
-        return true;  // the Enter character never reaches the code box
-      }
-      if (w == cbbEntrustBS && k->text().size() == 1 && k->text().at(0).isDigit()) {
-        const char d = static_cast<char>(k->text().at(0).unicode());
-        if (d != '0') cbbEntrustBS->setCurrentIndex(d == '1' || d == '4' || d == '7' ? 0 : 1);
+      if (w == edtEntrustPrice) return edtEntrustPrice1KeyDown(k);
+      if (w == cbbEntrustCode && cbbEntrustCodeKeyPress(k)) {
+        cbbEntrustCodeKeyDown(w, k);
         return true;
       }
-      if (w == edtEntrustAmount && k->text().size() == 1 && k->key() != Qt::Key_Backspace &&
-          k->text().at(0).isPrint() && !k->text().at(0).isDigit())
-        return true;
-      if (w && KeyDown(w, k)) return true;
-      return false;
+      if (w == cbbEntrustBS && cbbEntrustBSKeyPress(k)) return true;
+      if (w == edtEntrustAmount && edtEntrustAmountKeyPress(k)) return true;
+      return w != nullptr && cbbEntrustCodeKeyDown(w, k);
     }
     case QEvent::KeyRelease:
       if (watched == cbbEntrustCode && codeKeyUp) codeKeyUp();
+      return false;
+    case QEvent::FocusIn:
+      if (watched == cbbEntrustCode) cbbEntrustCodeEnter();
       return false;
     case QEvent::FocusOut:
       if (watched == cbbEntrustCode && codeExit &&

@@ -72,6 +72,7 @@ class TEntryBox : public QObject {
   std::function<double()> upLimit;                 // the up-limit box as a number (0 when none)
   std::function<double()> downLimit;               // the down-limit box
   std::function<void()> clearInfo;                 // the information boxes emptied
+  std::function<void()> codeEnter;                 // the code box takes the focus
   std::function<void()> codeExit;                  // leaving the code box after an edit
   std::function<void()> codeKeyUp;                 // a key released in the code box
   std::function<void()> priceCheck;                // side or open/close changed with a code
@@ -96,6 +97,17 @@ class TEntryBox : public QObject {
 
   // Handlers.
   void cbbEntrustCodeChange();
+  void cbbEntrustCodeEnter();
+  // Key handlers; true when the key is consumed. cbbEntrustCodeKeyDown
+  // serves the code, side, open/close and quantity boxes;
+  // edtEntrustPrice1KeyDown adds the Enter rule of the price box.
+  bool cbbEntrustCodeKeyDown(QWidget* control, QKeyEvent* event);
+  bool edtEntrustPrice1KeyDown(QKeyEvent* event);
+  bool cbbEntrustCodeKeyPress(QKeyEvent* event);
+  bool cbbEntrustBSKeyPress(QKeyEvent* event);
+  bool edtEntrustAmountKeyPress(QKeyEvent* event);
+  void edtEntrustPriceMouseDown();
+  void edtEntrustPriceMouseUp();
   void cbbEntrustBSChange();
   void cbbEntrustKPChange();
   void lblEntrustKPDblClick();
@@ -103,6 +115,10 @@ class TEntryBox : public QObject {
   void lblHedgeClick();
   void udEntrustPriceClick(bool up);
   void udEntrustAmountClick(bool up);
+  // The price box's handlers serve both forms: the mini window's
+  // edtEntrustPriceKeyPress, edtEntrustPriceChange and edtEntrustPriceExit
+  // are edtEntrustPrice1KeyPress, edtEntrustPrice1Change and
+  // edtEntrustPrice1Exit.
   void edtEntrustPriceEnter();
   // Leaving the price box; false when its text is not a number.
   bool edtEntrustPrice1Exit();
@@ -115,7 +131,6 @@ class TEntryBox : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool KeyDown(QWidget* control, QKeyEvent* event);
   void ApplyPriceBox(const TPriceBox& box, int redFrom);
 
   const TEntryOptions& options_;

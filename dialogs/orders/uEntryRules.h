@@ -27,6 +27,8 @@ struct TEntryOptions {
   bool EnableSmartPrice = false;
   bool UseQuickCode = false;
   bool UseQuickMode = false;
+  // FQuickCodes / FQuickModes of the window: the [QuickCode] and [QuickMode]
+  // entries of the digits 0..9 a single typed digit expands to.
   std::array<std::string, 10> QuickCodes;
   std::array<std::string, 10> QuickModes;
   bool TabCancelCode = true;

@@ -16,6 +16,12 @@ constexpr const char* kFieldNames[5] = {"合约", "买卖", "开平", "价格", 
 constexpr char kIniName[] = "ZiZizuv.ini";
 constexpr char kSection[] = "EntrustOrder";
 
+int FieldNumber(std::string_view entry) {
+  for (int f = 0; f < 5; ++f)
+    if (entry == kFieldNames[f]) return f + 1;
+  return 0;
+}
+
 int Bottom(const QWidget* w) { return w->y() + w->height(); }
 int Right(const QWidget* w) { return w->x() + w->width(); }
 
@@ -34,14 +40,62 @@ std::array<int, 5> ParseEntryOrder(std::string_view order) {
   bool seen[6] = {};
   for (int i = 0; i < 5; ++i) {
     const std::string entry = TToolKit::GetField(order, i, '|');
-    int number = 0;
-    for (int f = 0; f < 5; ++f)
-      if (entry == kFieldNames[f]) number = f + 1;
+    const int number = FieldNumber(entry);
     if (number == 0 || seen[number]) return {1, 2, 3, 4, 5};
     seen[number] = true;
     result[static_cast<std::size_t>(i)] = number;
   }
   return result;
+}
+
+namespace {
+
+// The stop moved to index, the others keeping their order.
+void MoveStop(TEntryTabOrder& stops, int stop, std::size_t index) {
+  auto* at = std::find(stops.begin(), stops.end(), stop);
+  if (at == stops.end()) return;
+  auto* to = stops.begin() + static_cast<std::ptrdiff_t>(index);
+  if (at < to)
+    std::rotate(at, at + 1, to + 1);
+  else
+    std::rotate(to, at, at + 1);
+}
+
+// The field of the second entry when the first is 合约, else 0.
+int SecondAfterCode(std::string_view orderText) {
+  if (TToolKit::GetField(orderText, 0, '|') != kFieldNames[0]) return 0;
+  const int second = FieldNumber(TToolKit::GetField(orderText, 1, '|'));
+  return second == 1 ? 0 : second;
+}
+
+}  // namespace
+
+TEntryTabOrder EntryTabOrder(const std::array<int, 5>& order) {
+  return {order[0], order[1], order[2], order[3], order[4], kOrderButtonStop};
+}
+
+void TabOrderOnCodeEnter(TEntryTabOrder& stops, std::string_view orderText) {
+  const int second = SecondAfterCode(orderText);
+  if (second == 0) return;
+  MoveStop(stops, 1, 0);
+  MoveStop(stops, second, 1);
+}
+
+void TabOrderOnCodeExit(TEntryTabOrder& stops, std::string_view orderText) {
+  const int second = SecondAfterCode(orderText);
+  if (second == 0) return;
+  MoveStop(stops, second, 0);
+  MoveStop(stops, 1, stops.size() - 1);
+}
+
+void TSetEntrustOrder::ApplyTabOrder(const TEntryControls& c, const TEntryTabOrder& stops) {
+  QWidget* previous = nullptr;
+  for (const int stop : stops) {
+    QWidget* w = stop == kOrderButtonStop ? c.btnEntrust : c.inputs[static_cast<std::size_t>(stop - 1)];
+    if (!w) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 std::string TSetEntrustOrder::ReadEntryOrder(const std::filesystem::path& accountDir) {
@@ -149,14 +203,7 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
     Place(c.lblCanceBeforEntrust, 25, y);
   }
   // Tab order: the fields in their order, then the order button.
-  QWidget* previous = nullptr;
-  for (int pos = 0; pos < 5; ++pos) {
-    QWidget* in = input(order[static_cast<std::size_t>(pos)]);
-    if (!in) continue;
-    if (previous) QWidget::setTabOrder(previous, in);
-    previous = in;
-  }
-  if (previous && c.btnEntrust) QWidget::setTabOrder(previous, c.btnEntrust);
+  ApplyTabOrder(c, EntryTabOrder(order));
 }
 
 void TSetEntrustOrder::ArrangeInfoBoxes(const TInfoBoxes& b, bool horizontal) {

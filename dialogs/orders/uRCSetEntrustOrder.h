@@ -39,6 +39,21 @@ struct TEntryControls {
   QWidget* lblCanceBeforEntrust = nullptr;
 };
 
+// The tab stops of an entry in their tab order: the field numbers 1..5 and
+// kOrderButtonStop for the order button.
+inline constexpr int kOrderButtonStop = 6;
+using TEntryTabOrder = std::array<int, 6>;
+// The fields in the entry order, then the order button.
+TEntryTabOrder EntryTabOrder(const std::array<int, 5>& order);
+// TabCancelCode: while [EntrustOrder] Order (orderText) starts with 合约,
+// entering the code box makes it the first stop and the field of the second
+// entry the next one; leaving it after an edit makes that field the first
+// stop and moves the code box behind the order button, so Tab and Enter go
+// on from the second field to the third instead of back into the code box.
+// Other orders leave the stops as they are.
+void TabOrderOnCodeEnter(TEntryTabOrder& stops, std::string_view orderText);
+void TabOrderOnCodeExit(TEntryTabOrder& stops, std::string_view orderText);
+
 struct TInfoBoxes {
   TInfoBox* lbledtEnableMoney = nullptr;
   TInfoBox* lbledtBuyHoldInfo = nullptr;
@@ -59,6 +74,8 @@ class TSetEntrustOrder {
   static void PlaceEntryControls(const TEntryControls& controls, const std::array<int, 5>& order,
                                  bool horizontal, bool mini);
   static void ArrangeInfoBoxes(const TInfoBoxes& boxes, bool horizontal);
+  // Chains the focus of the inputs and the order button in the given order.
+  static void ApplyTabOrder(const TEntryControls& controls, const TEntryTabOrder& stops);
   // [EntrustOrder] Order, the default written back when empty.
   static std::string ReadEntryOrder(const std::filesystem::path& accountDir);
 };

@@ -34,6 +34,8 @@ std::string CaseByExchange(const std::string& code, std::string_view exch) {
 }  // namespace
 
 TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+  // The parent (the main window) owns this window: it stays above its owner
+  // and goes with it.
   setObjectName(QStringLiteral("frmMiniEntrust"));
   setWindowTitle(QStringLiteral("迷你委托"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
@@ -80,8 +82,8 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   e.upLimit = [this] { return LimitOf(lbledtUpLimit); };
   e.downLimit = [this] { return LimitOf(lbledtDownLimit); };
   e.clearInfo = [this] { ShowContractInfo(nullptr); };
-  e.codeExit = [this] { CodeExit(); };
-  e.codeKeyUp = [this] { CodeKeyUp(); };
+  e.codeExit = [this] { cbbEntrustCodeExit(); };
+  e.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
   e.priceCheck = [this] { RunPriceCheck(); };
   e.submitFromPrice = [this] { btnEntrustClick(); };
   e.priceModeChanged = [this](int mode) {
@@ -92,11 +94,15 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
       host_.SubscribeVisibleQuotes(subscribed + "," + code);
   };
   connect(e.btnEntrust, &QPushButton::clicked, this, [this] { btnEntrustClick(); });
-  connect(chkTopShow, &QCheckBox::toggled, this, [this](bool on) { host_.SetMainTopMost(on); });
+  connect(chkTopShow, &QCheckBox::toggled, this, [this] { chkTopShowClick(); });
   ArrangeControls();
 }
 
 TfrmMiniEntrust::~TfrmMiniEntrust() = default;
+
+// The main window owns this window (its parent), so it stays above it; the
+// box makes the owner top-most, and the owned window follows.
+void TfrmMiniEntrust::chkTopShowClick() { host_.SetMainTopMost(chkTopShow->isChecked()); }
 
 double TfrmMiniEntrust::LimitOf(const TInfoBox* box) const { return answers::NumberOrZero(box->Text()); }
 
@@ -218,7 +224,7 @@ void TfrmMiniEntrust::RunPriceCheck() {
                           platform::trimBlanks(e.sideHint));
 }
 
-void TfrmMiniEntrust::CodeKeyUp() {
+void TfrmMiniEntrust::cbbEntrustCodeKeyUp() {
   TEntryBox& e = *entry_;
   const std::string code = e.Code();
   if (code.size() < 5) return;
@@ -230,7 +236,7 @@ void TfrmMiniEntrust::CodeKeyUp() {
   host_.CheckEntrustPrice(exch, stored, e.HedgeFlag(), "0", e.PriceCheckDirection(), e.sideHint);
 }
 
-void TfrmMiniEntrust::CodeExit() {
+void TfrmMiniEntrust::cbbEntrustCodeExit() {
   TEntryBox& e = *entry_;
   if (e.codeTag != 1 || e.Code().empty()) return;
   std::string exch, stored;

@@ -45,6 +45,7 @@ class IMiniEntrustHost {
   virtual std::string SubscribedCodes() const = 0;
   virtual void SubscribeVisibleQuotes(std::string_view codes) = 0;
   // The main window's code box items, the account folder, its top-most state.
+  // The account folder (FAccountDir, holds ZiZizuv.ini) is the host's.
   virtual std::vector<std::string> CodeItems() const = 0;
   virtual std::filesystem::path AccountDir() const = 0;
   virtual void SetMainTopMost(bool topMost) = 0;
@@ -86,6 +87,7 @@ class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
 
   void FormShow();
   void FormClose();
+  void chkTopShowClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -94,8 +96,8 @@ class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
 
  private:
   void RunPriceCheck();
-  void CodeExit();
-  void CodeKeyUp();
+  void cbbEntrustCodeExit();
+  void cbbEntrustCodeKeyUp();
   double LimitOf(const TInfoBox* box) const;
 
   IMiniEntrustHost& host_;

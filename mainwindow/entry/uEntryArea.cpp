@@ -1,10 +1,12 @@
 #include "mainwindow/entry/uEntryArea.h"
 
 #include <QComboBox>
+#include <QWidget>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "platform/ui/AlignLayout.h"
 
 namespace fxdesk {
 
@@ -40,6 +42,29 @@ void ClearEntryInput(TEntryPanel& panel) {
   panel.SetPriceText("");
   panel.FocusFirstEntryField();
   panel.ShowContractInfo(nullptr);
+}
+
+void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal) {
+  using platform::ui::Align;
+  using platform::ui::AlignLayout;
+  QWidget* target = horizontal ? priceArea : center;
+  if (depth == nullptr || target == nullptr || depth->parentWidget() == target) return;
+  auto* to = dynamic_cast<AlignLayout*>(target->layout());
+  if (to == nullptr) return;
+  int width = depth->width();
+  AlignLayout* from =
+      depth->parentWidget() ? dynamic_cast<AlignLayout*>(depth->parentWidget()->layout()) : nullptr;
+  if (from) {
+    width = from->extentOf(depth);
+    from->removeWidget(depth);
+  }
+  const bool hidden = depth->isHidden();
+  depth->setParent(target);
+  to->addWidget(depth, horizontal ? Align::Right : Align::Left, width);
+  depth->setVisible(!hidden);
+  // Both areas take their new shape at once, not at the next layout pass.
+  if (from) from->activate();
+  to->activate();
 }
 
 }  // namespace fxdesk

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace fxdesk {
 
 class TEntryPanel;
@@ -32,5 +34,10 @@ TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& state);
 // Esc without the order plug-in: code, price and amount emptied, the focus
 // on the first field, the information boxes cleared.
 void ClearEntryInput(TEntryPanel& panel);
+
+// The depth panel docks at the right of the price area (priceArea) in the
+// horizontal entry layout and at the left of the centre (center), after the
+// vertical entry panel, otherwise; it keeps its width and its visibility.
+void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal);
 
 }  // namespace fxdesk

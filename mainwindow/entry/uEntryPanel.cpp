@@ -162,6 +162,7 @@ void TEntryPanel::WireBox() {
   b.upLimit = [this] { return answers::NumberOrZero(lbledtUpLimit->Text()); };
   b.downLimit = [this] { return answers::NumberOrZero(lbledtDownLimit->Text()); };
   b.clearInfo = [this] { ShowContractInfo(nullptr); };
+  b.codeEnter = [this] { cbbEntrustCodeEnter(); };
   b.codeExit = [this] { cbbEntrustCodeExit(); };
   b.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
   b.priceCheck = [this] { RunPriceCheck(); };
@@ -337,8 +338,8 @@ bool TEntryPanel::ConfirmAndSendEntrust(const TEntrustRecord& in) {
     box_->SetPriceText("");
     box_->SetAmountText("");
   }
-  if (!refreshStarted_) {
-    refreshStarted_ = true;
+  if (!FRefreshStarted) {
+    FRefreshStarted = true;
     if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
   }
   return true;
@@ -356,7 +357,7 @@ bool TEntryPanel::CancelBeforeEntrust(const TEntrustRecord& in, int scope) {
   return hooks_.WithdrawThenEntrust ? hooks_.WithdrawThenEntrust(r) : false;
 }
 
-void TEntryPanel::FocusFirstEntryField() { box_->FocusField(entryFirstField_); }
+void TEntryPanel::FocusFirstEntryField() { box_->FocusField(FEntryFirstField); }
 
 // ---- contract checks
 
@@ -435,7 +436,24 @@ void TEntryPanel::cbbEntrustCodeExit() {
   b.codeHint = exch;
   CheckEntrustPrice(exch, b.Code(), b.HedgeFlag(), "0", b.PriceCheckDirection(), b.sideHint);
   CheckContract(b.Code(), exch);
+  if (options_.TabCancelCode) {
+    TabOrderOnCodeExit(tabStops_, EntryOrderText());
+    ApplyTabStops();
+  }
 }
+
+void TEntryPanel::cbbEntrustCodeEnter() {
+  if (!options_.TabCancelCode) return;
+  TabOrderOnCodeEnter(tabStops_, EntryOrderText());
+  ApplyTabStops();
+}
+
+std::string TEntryPanel::EntryOrderText() const {
+  return accountDir_.empty() ? std::string(kDefaultEntryOrder)
+                             : TSetEntrustOrder::ReadEntryOrder(accountDir_);
+}
+
+void TEntryPanel::ApplyTabStops() { TSetEntrustOrder::ApplyTabOrder(box_->Controls(), tabStops_); }
 
 void TEntryPanel::cbbEntrustCodeKeyUp() {
   TEntryBox& b = *box_;
@@ -555,7 +573,8 @@ void TEntryPanel::ApplyEntryOrder() {
   c.lblRealQuickEntrust = oneClick_.lblRealQuickEntrust;
   const auto order = ParseEntryOrder(TSetEntrustOrder::ReadEntryOrder(accountDir_));
   TSetEntrustOrder::PlaceEntryControls(c, order, horizontal_, false);
-  entryFirstField_ = order[0];
+  FEntryFirstField = order[0];
+  tabStops_ = EntryTabOrder(order);
   TSetEntrustOrder::ArrangeInfoBoxes({lbledtEnableMoney, lbledtBuyHoldInfo, lbledtSellHoldInfo,
                                       lbledtEnableAmount, lbledtDownLimit, lbledtUpLimit},
                                      horizontal_);
@@ -594,6 +613,7 @@ void TEntryPanel::SetEntryPanelLayout(bool horizontal) {
     w->setVisible(!hidden);
     w->raise();
   }
+  if (hooks_.MoveDepthPanel) hooks_.MoveDepthPanel(horizontal);
 }
 
 void TEntryPanel::SetQuickEntryGeometry(bool on) {
@@ -627,8 +647,13 @@ void TEntryPanel::ShowMiniEntrust() {
   platform::IniFile ini(accountDir_ / kTradeIniFile);
   const int top = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniX", 0);
   const int left = accountDir_.empty() ? 0 : ini.readInteger("Position", "MiniY", 0);
+  // A place beyond the current screen (another monitor since) is not used:
+  // the window opens centred.
+  const QScreen* screen = mainWindow->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   std::optional<QPoint> place;
-  if (top != 0 || left != 0) place = QPoint(left, top);
+  if (const auto stored = StoredWindowPlace(top, left, area.width(), area.height()))
+    place = QPoint(stored->Left, stored->Top);
   mainWindow->hide();
   RunMiniEntrust(place);
   mainWindow->show();

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "dialogs/orders/uEntryRules.h"
+#include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/seam/IAnswerViews.h"
@@ -90,6 +91,9 @@ struct TEntryHooks {
   std::function<bool(const std::string& quotePicked)> SendQuoteToPlugin;
   // The first order of the session starts the periodic refresh.
   std::function<void()> StartRefreshTimer;
+  // The depth panel moves with the entry layout: into the price area beside
+  // the horizontal strip, back beside the vertical panel.
+  std::function<void(bool horizontal)> MoveDepthPanel;
 };
 
 // The controls of one-click mode built by the one-click component; the panel
@@ -235,10 +239,12 @@ class TEntryPanel : public QObject, public IEntryPanel {
   TInfoBox* lbledtUpLimit = nullptr;
 
   // ---- event handlers
+  void cbbEntrustCodeEnter();
   void cbbEntrustCodeExit();
   void cbbEntrustCodeKeyUp();
   void chkCancelBeforEntrustClick();
   void lblCanceBeforEntrustDblClick();
+  int EntryFirstField() const { return FEntryFirstField; }
 
   // The shared entry controls and their handling.
   TEntryBox& Box() { return *box_; }
@@ -258,6 +264,9 @@ class TEntryPanel : public QObject, public IEntryPanel {
   void ShowCancelScopeCaption();
   void ApplyPickedEntry(const TPickedEntry& entry);
   void RestoreEntryArea();
+  // [EntrustOrder] Order of the account (the default before log-in).
+  std::string EntryOrderText() const;
+  void ApplyTabStops();
   bool MultiplierActive() const;
   void FollowInto(TEntryBox& box, const TQuoteRecord& quote);
 
@@ -270,10 +279,14 @@ class TEntryPanel : public QObject, public IEntryPanel {
   std::filesystem::path accountDir_;
   std::vector<TPriceLink> priceLinks_;
   std::unique_ptr<TEntryBox> box_;
-  int entryFirstField_ = 1;
+  // The number of the first field of the entry order (1 code .. 5 hands).
+  int FEntryFirstField = 1;
+  // The tab stops of the fields and the order button in their tab order.
+  TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;
   bool horizontal_ = false;
-  bool refreshStarted_ = false;
+  // The first order of the session has started the periodic refresh.
+  bool FRefreshStarted = false;
   std::unique_ptr<TMiniHost> miniHost_;
   TfrmMiniEntrust* mini_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "platform/core/FileIo.h"
@@ -294,7 +295,9 @@ int TRCPriceGrid::FindArbitRow(std::string_view code, int limit) const {
 // The best bid and ask shown on a combination row: the exchange's own, or
 // the better price implied by the legs' best quotes. A side whose legs are not
 // both quoted (a leg missing from the Dalian page or without that price)
-// implies nothing: its zero would give a price no market offers.
+// implies nothing: its zero would give a price no market offers. An exchange
+// side of 0 is no quote at all: the implied price and the legs' amount stand
+// alone there instead of the empty side hiding them.
 void TRCPriceGrid::WriteArbitSides(StringGrid& grid, int row,
                                    const std::pair<TLegQuoteRecord, TLegQuoteRecord>* legs, double bid,
                                    std::int32_t bidAmount, double ask, std::int32_t askAmount,
@@ -304,13 +307,16 @@ void TRCPriceGrid::WriteArbitSides(StringGrid& grid, int row,
   if (legs) {
     const TLegQuoteRecord& a = legs->first;
     const TLegQuoteRecord& b = legs->second;
+    constexpr double kNone = std::numeric_limits<double>::infinity();
     if (a.BidPrice != 0 && b.AskPrice != 0) {
-      shownBid = TBusinessToolKit::SpreadBidPrice(a, b, bid);
-      shownBidAmount = TBusinessToolKit::SpreadBidAmount(a, b, bid, bidAmount);
+      const double own = bid == 0 ? -kNone : bid;
+      shownBid = TBusinessToolKit::SpreadBidPrice(a, b, own);
+      shownBidAmount = TBusinessToolKit::SpreadBidAmount(a, b, own, bidAmount);
     }
     if (a.AskPrice != 0 && b.BidPrice != 0) {
-      shownAsk = TBusinessToolKit::SpreadAskPrice(a, b, ask);
-      shownAskAmount = TBusinessToolKit::SpreadAskAmount(a, b, ask, askAmount);
+      const double own = ask == 0 ? kNone : ask;
+      shownAsk = TBusinessToolKit::SpreadAskPrice(a, b, own);
+      shownAskAmount = TBusinessToolKit::SpreadAskAmount(a, b, own, askAmount);
     }
   }
   const auto keep = [&](int tag, int lastTag, const std::string& text) {

@@ -328,5 +328,37 @@ TEST(EntryOrder, ParsingAndQuickCodes) {
   EXPECT_FALSE(ExpandCodeDigit("2", o)->selectAll);
 }
 
+TEST(EntryOrder, TabStopsAroundTheCodeBox) {
+  using T = TEntryTabOrder;
+  constexpr int B = kOrderButtonStop;
+  struct Case {
+    const char* order;
+    T start;
+    bool enter;  // entering the code box, else leaving it after an edit
+    T result;
+  } cases[] = {
+      {"合约|买卖|开平|价格|数量|", {1, 2, 3, 4, 5, B}, false, {2, 3, 4, 5, B, 1}},
+      {"合约|买卖|开平|价格|数量|", {2, 3, 4, 5, B, 1}, true, {1, 2, 3, 4, 5, B}},
+      {"合约|价格|数量|买卖|开平|", {1, 4, 5, 2, 3, B}, false, {4, 5, 2, 3, B, 1}},
+      {"合约|价格|数量|买卖|开平|", {4, 5, 2, 3, B, 1}, true, {1, 4, 5, 2, 3, B}},
+      // Left twice without entering in between: the stops stay.
+      {"合约|买卖|开平|价格|数量|", {2, 3, 4, 5, B, 1}, false, {2, 3, 4, 5, B, 1}},
+      // An order that does not start with 合约, or whose second entry is no
+      // field, leaves the stops alone.
+      {"价格|合约|买卖|开平|数量|", {4, 1, 2, 3, 5, B}, false, {4, 1, 2, 3, 5, B}},
+      {"价格|合约|买卖|开平|数量|", {4, 1, 2, 3, 5, B}, true, {4, 1, 2, 3, 5, B}},
+      {"合约|错|开平|价格|数量|", {1, 2, 3, 4, 5, B}, false, {1, 2, 3, 4, 5, B}},
+  };
+  for (const Case& c : cases) {
+    T stops = c.start;
+    if (c.enter)
+      TabOrderOnCodeEnter(stops, c.order);
+    else
+      TabOrderOnCodeExit(stops, c.order);
+    EXPECT_EQ(stops, c.result) << c.order << (c.enter ? " enter" : " exit");
+  }
+  EXPECT_EQ(EntryTabOrder({4, 1, 2, 3, 5}), (T{4, 1, 2, 3, 5, B}));
+}
+
 }  // namespace
 }  // namespace fxdesk

@@ -13,6 +13,7 @@
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
@@ -31,7 +32,9 @@ class EntryE2E : public MainWindowE2E {
     file.writeString("Param", "ConfirmEntrust", "1");
     file.writeString("Param", "EnablePriceEnter", "1");
     file.writeString("EntrustOrder", "Order", "合约|买卖|开平|数量|价格|");
+    if (horizontal_) file.writeString("EntrustOrder", "Style", "0");
   }
+  bool horizontal_ = false;
 
   void LogIn() {
     WriteOptions();
@@ -193,6 +196,48 @@ TEST_F(EntryE2E, PriceGridDoubleClickFillsTheEntryAndTheOrderFills) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
   ExpectOrder(Orders()[0], "SR601", "1", "1", ask.c_str(), "1");
   EXPECT_TRUE(FillsTo("SR601", "1", 1));
+}
+
+TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
+  horizontal_ = true;
+  LogIn();
+  TEntryPanel& p = *form_->Entry();
+  const TfrmMain::TMainPanels& panels = form_->Panels();
+  ASSERT_TRUE(p.Horizontal());
+  EXPECT_EQ(form_->PanelExtent(panels.pnlEntrustHorizontal), 85);
+  EXPECT_EQ(form_->PanelExtent(panels.pnlEntrust), 0);
+  // The depth frame stands at the right of the price pages, as wide as
+  // before.
+  ASSERT_EQ(panels.pnlLevelPrice->parentWidget(), panels.pnlPrice);
+  EXPECT_EQ(form_->PanelExtent(panels.pnlLevelPrice), 175);
+  EXPECT_TRUE(panels.pnlLevelPrice->isVisible());
+  EXPECT_EQ(panels.pnlLevelPrice->geometry().right(), panels.pnlPrice->width() - 1);
+
+  p.cbbEntrustCode->setFocus();
+  QTest::keyClicks(p.cbbEntrustCode, "SR601");
+  QTest::keyClick(p.cbbEntrustCode, Qt::Key_Return);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtUpLimit->text().isEmpty(); }, 5000));
+  ASSERT_EQ(QApplication::focusWidget(), p.cbbEntrustBS);
+  QTest::keyClick(p.cbbEntrustBS, '2');
+  QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
+  QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustAmount);
+  QTest::keyClicks(p.edtEntrustAmount, "1");
+  QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
+  p.edtEntrustPrice->selectAll();
+  QTest::keyClicks(p.edtEntrustPrice, "5100");
+  boxes_.answer(platform::ui::MsgResult::Yes);
+  QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
+  ExpectOrder(Orders()[0], "SR601", "2", "1", "5100", "1");
+  EXPECT_TRUE(FillsTo("SR601", "2", 1));
+
+  // The vertical panel takes the depth frame back beside it.
+  p.SetEntryPanelLayout(false);
+  EXPECT_EQ(panels.pnlLevelPrice->parentWidget(), panels.pnlCenter);
+  EXPECT_EQ(form_->PanelExtent(panels.pnlLevelPrice), 175);
+  EXPECT_EQ(form_->PanelExtent(panels.pnlEntrust), kEntrustPanelWidth);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Which panels a trade page leaves to the entry and the depth frame.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "mainwindow/entry/uEntryArea.h"
+#include "platform/ui/AlignLayout.h"
 
 namespace fxdesk {
 namespace {
@@ -32,6 +36,53 @@ TEST(EntryAreaTest, PagesBeforeTheFlowPageKeepTheEntryAndTheLaterOnesTakeItsRoom
     EXPECT_EQ(out.strip, c.strip);
     EXPECT_EQ(out.switchOffOneClick, c.oneClickOff);
   }
+}
+
+TEST(EntryAreaTest, DepthPanelDocksInThePriceAreaBesideTheHorizontalStrip) {
+  using platform::ui::Align;
+  using platform::ui::AlignLayout;
+  QWidget window;
+  window.resize(800, 600);
+  auto* outer = new AlignLayout(&window);
+  auto* price = new QWidget(&window);
+  auto* priceLayout = new AlignLayout(price);
+  outer->addWidget(price, Align::Top, 300);
+  auto* pages = new QWidget(price);
+  priceLayout->addWidget(pages, Align::Client);
+  auto* center = new QWidget(&window);
+  auto* centerLayout = new AlignLayout(center);
+  outer->addWidget(center, Align::Client);
+  auto* entrust = new QWidget(center);
+  centerLayout->addWidget(entrust, Align::Left, 181);
+  auto* depth = new QWidget(center);
+  centerLayout->addWidget(depth, Align::Left, 175);
+  auto* trade = new QWidget(center);
+  centerLayout->addWidget(trade, Align::Client);
+  window.show();
+
+  DockDepthPanel(depth, price, center, true);
+  ASSERT_EQ(depth->parentWidget(), price);
+  EXPECT_EQ(priceLayout->alignOf(depth), Align::Right);
+  EXPECT_EQ(priceLayout->extentOf(depth), 175);
+  EXPECT_EQ(centerLayout->indexOf(depth), -1);
+  EXPECT_TRUE(depth->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(depth->geometry(), QRect(800 - 175, 0, 175, 300));
+  EXPECT_EQ(pages->width(), 800 - 175);
+
+  // A hidden (0 wide) depth panel goes back beside the vertical entry panel.
+  priceLayout->setExtent(depth, 0);
+  DockDepthPanel(depth, price, center, false);
+  ASSERT_EQ(depth->parentWidget(), center);
+  EXPECT_EQ(centerLayout->alignOf(depth), Align::Left);
+  EXPECT_EQ(centerLayout->extentOf(depth), 0);
+  centerLayout->setExtent(depth, 175);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(depth->x(), 181);
+  EXPECT_EQ(trade->x(), 181 + 175);
+  EXPECT_EQ(pages->width(), 800);
+  DockDepthPanel(depth, price, center, false);  // already there: nothing moves
+  EXPECT_EQ(centerLayout->extentOf(depth), 175);
 }
 
 }  // namespace

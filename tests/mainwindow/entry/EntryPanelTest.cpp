@@ -7,9 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "dialogs/orders/uEntryBox.h"
@@ -20,6 +22,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tradelink/records/uContractRecords.h"
@@ -343,6 +346,76 @@ TEST_F(EntryPanelTest, EntryOrderSetsTabOrderAndFirstField) {
   EXPECT_LT(panel_->cbbEntrustCode->x(), panel_->cbbEntrustBS->x());
   EXPECT_EQ(panel_->lbledtEnableMoney->y(), 5);
   EXPECT_EQ(panel_->lbledtUpLimit->y(), 5);
+}
+
+TEST_F(EntryPanelTest, TabCancelCodeTakesTheCodeBoxOutOfTheWayOnceTyped) {
+  // A box of the window outside the entry, as the grids of the main window.
+  auto* other = new QLineEdit(&window_);
+  other->setGeometry(400, 10, 80, 22);
+  other->show();
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "TabCancelCode on" : "TabCancelCode off");
+    Settings([on](TTradeSettings& s) { s.TabCancelCode = on; });
+    panel_->cbbEntrustCode->setFocus();
+    panel_->Box().SetCodeText("");
+    QTest::keyClicks(panel_->cbbEntrustCode, "SR601");
+    QTest::keyClick(panel_->cbbEntrustCode, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel_->cbbEntrustBS);
+    panel_->SetCodeTag(0);  // the contract check has answered
+    // The typed code box now follows the order button: Shift+Tab from the
+    // side leaves the entry instead of going back into the code.
+    QTest::keyClick(panel_->cbbEntrustBS, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), on ? other : static_cast<QWidget*>(panel_->cbbEntrustCode));
+    panel_->btnEntrust->setFocus();
+    QTest::keyClick(panel_->btnEntrust, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), on ? static_cast<QWidget*>(panel_->cbbEntrustCode) : other);
+    // Entering the code box makes it the first stop again; Tab moves on
+    // through the fields in their order.
+    panel_->cbbEntrustCode->setFocus();
+    for (QWidget* next : std::initializer_list<QWidget*>{panel_->cbbEntrustBS, panel_->cbbEntrustKP,
+                                                         panel_->edtEntrustPrice}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    panel_->btnEntrust->setFocus();
+    QTest::keyClick(panel_->btnEntrust, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+  }
+}
+
+TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) {
+  Settings();
+  const QRect area = window_.screen()->availableGeometry();
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::setModalRunner(&modals);
+  std::vector<QPoint> shownAt;
+  // [Position] MiniX holds the top edge, MiniY the left edge.
+  struct Case {
+    int top, left;
+    bool centred;
+  } cases[] = {
+      {120, 300, false}, {0, 0, true}, {40, area.width() + 50, true}, {area.height() + 50, 40, true}};
+  for (const Case& c : cases) {
+    platform::IniFile ini(dir_ / "ZiZizuv.ini");
+    ini.writeInteger("Position", "MiniX", c.top);
+    ini.writeInteger("Position", "MiniY", c.left);
+    modals.answerWith([&](QDialog& d) {
+      shownAt.push_back(d.pos());
+      return static_cast<int>(QDialog::Rejected);
+    });
+    panel_->ShowMiniEntrust();
+  }
+  platform::ui::setModalRunner(nullptr);
+  ASSERT_EQ(shownAt.size(), std::size(cases));
+  for (std::size_t i = 0; i < shownAt.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "top " << cases[i].top << " left " << cases[i].left);
+    if (cases[i].centred)
+      EXPECT_EQ(shownAt[i],
+                QPoint(area.x() + (area.width() - 178) / 2, area.y() + (area.height() - 328) / 2));
+    else
+      EXPECT_EQ(shownAt[i], QPoint(cases[i].left, cases[i].top));
+  }
+  EXPECT_TRUE(window_.isVisible());
 }
 
 TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {

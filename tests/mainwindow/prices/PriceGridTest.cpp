@@ -193,6 +193,15 @@ struct ArbitFixture : ::testing::Test {
       arb.painter.Codes[ppArbit].Add(rows[r][0]);
     }
   }
+  // A Dalian leg's best quote pushed through the leg path.
+  void LegQuote(const char* code, double bid, int bidAmount, double ask, int askAmount) {
+    TQuoteRecord q = Quote(code, bid, bid);
+    q.BuyPrice1 = bid;
+    q.BuyAmount1 = bidAmount;
+    q.SellPrice1 = ask;
+    q.SellAmount1 = askAmount;
+    arb.painter.UpdateArbitLegs(arb.grid, dl.grid, nullptr, q);
+  }
   GridFixture dl;
   GridFixture arb;
 };
@@ -215,16 +224,8 @@ TEST_F(ArbitFixture, LegCodesAndRecords) {
 
 TEST_F(ArbitFixture, OwnQuoteOrBetterImpliedPrice) {
   // Legs: m2405 bid 3000/10 ask 3002/6, y2405 bid 2800/4 ask 2801/5.
-  const auto legQuote = [&](const char* code, double bid, int bidAmount, double ask, int askAmount) {
-    TQuoteRecord q = Quote(code, bid, bid);
-    q.BuyPrice1 = bid;
-    q.BuyAmount1 = bidAmount;
-    q.SellPrice1 = ask;
-    q.SellAmount1 = askAmount;
-    arb.painter.UpdateArbitLegs(arb.grid, dl.grid, nullptr, q);
-  };
-  legQuote("m2405", 3000, 10, 3002, 6);
-  legQuote("y2405", 2800, 4, 2801, 5);
+  LegQuote("m2405", 3000, 10, 3002, 6);
+  LegQuote("y2405", 2800, 4, 2801, 5);
   EXPECT_EQ(dl.Cell("BuyPrice1", 2), "2800") << "a leg row is written even below the window";
 
   arb.painter.UpdateArbitQuote(arb.grid, dl.grid, Arbit("SP m2405&y2405", "F2", 190, 205));
@@ -236,15 +237,15 @@ TEST_F(ArbitFixture, OwnQuoteOrBetterImpliedPrice) {
   EXPECT_EQ(arb.Cell("ArbiType", 1), "跨期");
 
   // A leg moves: the visible combination row follows.
-  legQuote("m2405", 3010, 2, 3012, 2);
+  LegQuote("m2405", 3010, 2, 3012, 2);
   EXPECT_EQ(arb.Cell("BuyPrice", 1), "209");
   EXPECT_EQ(arb.Cell("BuyPrice_Last", 1), "199");
   arb.grid.setCellColorHook(
       [&](int row, int col, QColor& c) { arb.painter.GetArbitCellColor(arb.grid, row, col, c); });
   EXPECT_EQ(arb.Color("BuyPrice", 1), QColor(Qt::red)) << "risen bid";
-  legQuote("m2405", 3010, 2, 3012, 2);
+  LegQuote("m2405", 3010, 2, 3012, 2);
   EXPECT_EQ(arb.Color("BuyPrice", 1), QColor(Qt::red)) << "unchanged bid keeps the up colour";
-  legQuote("m2405", 2990, 2, 3012, 2);
+  LegQuote("m2405", 2990, 2, 3012, 2);
   EXPECT_EQ(arb.Color("BuyPrice", 1), QColor(Qt::green)) << "lower bid";
 
   // The kind text is written once.
@@ -256,6 +257,27 @@ TEST_F(ArbitFixture, OwnQuoteOrBetterImpliedPrice) {
   arb.painter.UpdateArbitQuote(arb.grid, dl.grid, Arbit("SP ag2406&ag2412", "F3", 12, 15));
   EXPECT_EQ(arb.Cell("BuyPrice", 3), "12");
   EXPECT_EQ(arb.Cell("SellPrice", 3), "15");
+}
+
+TEST_F(ArbitFixture, AnExchangeSideWithoutQuoteShowsTheImpliedOne) {
+  LegQuote("m2405", 3000, 10, 3002, 6);
+  LegQuote("y2405", 2800, 4, 2801, 5);
+  struct Case {
+    double bid, ask;
+    const char *shownBid, *bidAmount, *shownAsk, *askAmount;
+  } cases[] = {
+      {0, 0, "199", "5", "202", "4"},    // the exchange quotes neither side
+      {0, 201, "199", "5", "201", "4"},  // its own ask is better than the implied one
+      {200, 0, "200", "3", "202", "4"},  // its own bid is better
+  };
+  for (const Case& c : cases) {
+    arb.painter.UpdateArbitQuote(arb.grid, dl.grid, Arbit("SP m2405&y2405", "F2", c.bid, c.ask));
+    SCOPED_TRACE(testing::Message() << "exchange " << c.bid << " / " << c.ask);
+    EXPECT_EQ(arb.Cell("BuyPrice", 1), c.shownBid);
+    EXPECT_EQ(arb.Cell("BuyAmount", 1), c.bidAmount);
+    EXPECT_EQ(arb.Cell("SellPrice", 1), c.shownAsk);
+    EXPECT_EQ(arb.Cell("SellAmount", 1), c.askAmount);
+  }
 }
 
 TEST_F(ArbitFixture, MissingOrUnquotedLegImpliesNothing) {
