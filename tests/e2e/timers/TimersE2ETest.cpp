@@ -117,9 +117,19 @@ TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
   // The account's subsystem as the back end will report it.
   form_->SetUserSubsystem(c.userSubsystem);
   fxsim::AgeSimSessions(*sim_, 61s);
-  timers.tmrQRTHeartTimer();
-  timers.tmrQRTHeartTimer();
-  ASSERT_TRUE(sim_->WaitForRequest(634004, 5s, 2).has_value());
+  // Each beat is followed by a request answered after it on the same link;
+  // once that answer is in, the beat's would be in too.
+  auto settle = [&] {
+    form_->SetUserSubsystem("");
+    form_->Core().Trade()->QueryUserSubsystem(kAccount);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return form_->UserSubsystem() == "1"; }, 5000));
+    form_->SetUserSubsystem(c.userSubsystem);
+  };
+  for (int beat = 1; beat <= 2; ++beat) {
+    timers.tmrQRTHeartTimer();
+    settle();
+    EXPECT_EQ(timers.HeartbeatCount(), beat);
+  }
   timers.tmrQRTHeartTimer();
   const auto status = sim_->WaitForRequest(250503, 5s, 2);
   ASSERT_TRUE(status.has_value());
@@ -128,11 +138,7 @@ TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
   if (c.handedOver) {
     EXPECT_TRUE(fxtest::waitUntil([&] { return ended; }, 5000));
   } else {
-    // The status answer is in once a later request's answer is: the
-    // subsystem query of the post-login steps, asked again.
-    form_->SetUserSubsystem("");
-    form_->Core().Trade()->QueryUserSubsystem(kAccount);
-    ASSERT_TRUE(fxtest::waitUntil([&] { return form_->UserSubsystem() == "1"; }, 5000));
+    settle();  // the status answer is in
     EXPECT_FALSE(ended);
     EXPECT_TRUE(form_->isVisible());
   }
@@ -141,7 +147,9 @@ TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
 INSTANTIATE_TEST_SUITE_P(Subsystems, AgedSessionE2E,
                          ::testing::Values(AgedSessionCase{"ThisSubsystemStays", "1", false},
                                            AgedSessionCase{"OtherSubsystemHandsOver", "2", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AgedSessionCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(TimersE2E, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly) {
   {
