@@ -389,8 +389,9 @@ bool FxSim::HasHandler(std::int32_t functionNo) const {
 
 void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) {
   std::lock_guard lock(impl_->handlerMutex);
-  impl_->observer =
-      observer ? std::make_shared<const std::function<void(const SimRequest&)>>(std::move(observer)) : nullptr;
+  impl_->observer = observer
+                        ? std::make_shared<const std::function<void(const SimRequest&)>>(std::move(observer))
+                        : nullptr;
 }
 
 Handler FxSim::GetHandler(std::int32_t functionNo) const {

@@ -30,11 +30,11 @@
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "platform/core/LocalTime.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/AlignSplitter.h"
 #include "platform/ui/Md5.h"
@@ -286,12 +286,6 @@ void TMainShell::ApplySettings(const TTradeSettings& settings) {
     const bool allowed = main_.Operator().PriceViewAllowed != 0;
     a->setEnabled(allowed);
     a->setChecked(allowed && settings.ShowPrice);
-    // The stored window height was saved without the hidden panel: only the
-    // panel goes.
-    if (!a->isChecked()) {
-      if (QWidget* panel = main_.Panels().pnlPrice) panel->setVisible(false);
-      if (spl1_) spl1_->setVisible(false);
-    }
   }
 }
 
