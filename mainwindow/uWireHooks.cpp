@@ -107,6 +107,9 @@ void WireShell(TfrmMain& form) {
   hooks.ResizePlugin = [&host] { host.Resize(); };
   hooks.InfoStrip = [&form] { return form.Panels().pnlEntrustBackInfo; };
   hooks.ResubscribeQuotes = [&form] { form.PricePages().Resubscribe(); };
+  hooks.ClearEntryCode = [&entry] { entry.SetCodeText(""); };
+  // 普通委托 goes through the shell: plug-ins off, code box empty, 委托挂单.
+  form.Shell().MainMenu().Actions()["NNormalEntrust"] = [&form] { form.Shell().NNormalEntrustClick(); };
 }
 
 void WireAccount(TfrmMain& form) {

@@ -216,6 +216,10 @@ void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
     window->show();
     window->raise();
   };
+  // The shell shows the window (today's message log, the image's flash
+  // stopped) for the menu and for a double click on the image.
+  form.Shell().Hooks().SysMsgWindow = [&wired] { return wired.SysMsg(); };
+  items["NShowSysMsg"] = [&form] { form.Shell().NShowSysMsgClick(); };
 
   TMainShell::THooks& hooks = form.Shell().Hooks();
   TTradeTables& tables = form.Tables();

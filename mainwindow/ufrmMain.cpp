@@ -82,11 +82,14 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_ = new QLabel(statusBar());
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
+  // The scrolling notice beside the status line.
+  statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
   lblEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
   lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
   lblEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(lblEntrustHint_, platform::ui::Align::Client);
+  shell_->WatchEntrustHint(lblEntrustHint_);
 
   // The log-in result goes to the log-in dialog; here it is only accepted.
   onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
@@ -416,6 +419,7 @@ void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
                                                     : QStringLiteral("color: green;"));
   lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  lblEntrustHint_->setToolTip(lblEntrustHint_->text());
   if (shell_) shell_->Timers().HintShown();
 }
 

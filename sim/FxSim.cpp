@@ -59,6 +59,7 @@ struct FxSim::Impl {
 
   mutable std::mutex handlerMutex;
   std::map<std::int32_t, std::shared_ptr<const Handler>> handlers;
+  std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
@@ -160,11 +161,14 @@ struct FxSim::Impl {
     Record(r);
 
     std::shared_ptr<const Handler> handler;
+    std::shared_ptr<const std::function<void(const SimRequest&)>> watcher;
     {
       std::lock_guard lock(handlerMutex);
       auto it = handlers.find(r.functionNo);
       if (it != handlers.end()) handler = it->second;
+      watcher = observer;
     }
+    if (watcher) (*watcher)(r);
     if (handler) {
       try {
         (*handler)(r, answer);
@@ -381,6 +385,13 @@ void FxSim::RemoveHandler(std::int32_t functionNo) {
 bool FxSim::HasHandler(std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
   return impl_->handlers.count(functionNo) != 0;
+}
+
+void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->observer = observer
+                        ? std::make_shared<const std::function<void(const SimRequest&)>>(std::move(observer))
+                        : nullptr;
 }
 
 Handler FxSim::GetHandler(std::int32_t functionNo) const {

@@ -153,6 +153,9 @@ class FxSim {
   bool HasHandler(std::int32_t functionNo) const;
   // The handler of a function number; empty when none (to wrap it).
   Handler GetHandler(std::int32_t functionNo) const;
+  // Sees every request that passed its body check, before its handler, on
+  // the session's thread (the token sessions' activity); empty: none.
+  void SetRequestObserver(std::function<void(const SimRequest&)> observer);
 
   // ---- what arrived ----
   // Waits for the nth request (1 = first) of that number among those kept

@@ -160,6 +160,7 @@ std::string Scenario::Validate() {
       out << what << ": both legs must be contracts of the scenario\n";
   }
   if (quoteIntervalMs < 0 || heartbeatIntervalMs < 0) out << "intervals must not be negative\n";
+  if (sessionAgeMs < 0) out << "SessionAgeMs must not be negative\n";
   return out.str();
 }
 
@@ -210,6 +211,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       static_cast<std::uint64_t>(std::max(0, ini.readInteger("Scenario", "Seed", static_cast<int>(s.seed))));
   s.quoteIntervalMs = ini.readInteger("Scenario", "QuoteIntervalMs", s.quoteIntervalMs);
   s.heartbeatIntervalMs = ini.readInteger("Scenario", "HeartbeatIntervalMs", s.heartbeatIntervalMs);
+  s.sessionAgeMs = ini.readInteger("Scenario", "SessionAgeMs", s.sessionAgeMs);
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");
   if (!subsystems.empty()) {

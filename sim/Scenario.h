@@ -9,6 +9,7 @@
 //   [Scenario]       Seed=<quote generator seed>  QuoteIntervalMs=<ms, 0 = off>
 //                    HeartbeatIntervalMs=<ms, 0 = off>  TradingDate=<yyyymmdd>
 //                    Subsystems=<numbers of the back-end subsystems, comma separated>
+//                    SessionAgeMs=<ms a token session may stay idle, 0 = for ever>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
@@ -95,6 +96,9 @@ struct Scenario {
   int heartbeatIntervalMs = 0;
   std::string tradingDate = "20261214";
   std::vector<std::int32_t> subsystems{1};
+  // A token session with no heart-beat or request for longer than this is
+  // expired: its heart-beats go unanswered. 0 keeps sessions for ever.
+  int sessionAgeMs = 0;
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;

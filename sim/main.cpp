@@ -25,7 +25,10 @@ void Usage(const char* program) {
                "usage: %s [--trade-port N] [--push-port N] [--scenario FILE] [--quote-interval-ms N]\n"
                "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
                "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM] [--login-port N]\n"
+               "          [--session-age-ms N]\n"
                "--login-port starts the log-in server too (0: a port chosen by the system).\n"
+               "--session-age-ms expires a token session idle for longer (its heart-beats then go\n"
+               "unanswered); 0, the default, keeps sessions for ever.\n"
                "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
                "market is used. The communication password is read from a file so that it never\n"
                "shows in the process list.\n",
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   long quoteInterval = -1;
   long heartbeatInterval = -1;
   long loginPort = -1;
+  long sessionAge = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -81,6 +85,11 @@ int main(int argc, char** argv) {
         return 2;
       }
       (arg == "--quote-interval-ms" ? quoteInterval : heartbeatInterval) = n;
+    } else if (arg == "--session-age-ms") {
+      if (!ParseInt(value, 0, 86400000, sessionAge)) {
+        std::fprintf(stderr, "fxsim: %s: not a number of milliseconds: %s\n", argv[i - 1], argv[i]);
+        return 2;
+      }
     } else if (arg == "--scenario") {
       scenarioFile = value;
     } else if (arg == "--safe-level") {
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
     }
     scenario = std::move(*loaded);
   }
+  if (sessionAge >= 0) scenario.sessionAgeMs = static_cast<int>(sessionAge);
   options.quoteIntervalMs = quoteInterval >= 0 ? static_cast<int>(quoteInterval) : scenario.quoteIntervalMs;
   options.heartbeatIntervalMs =
       heartbeatInterval >= 0 ? static_cast<int>(heartbeatInterval) : scenario.heartbeatIntervalMs;

@@ -1,8 +1,12 @@
 #include "dialogs/info/ufrmAbout.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 #include "dialogs/ModalResults.h"
 #include "platform/core/System.h"
@@ -20,6 +24,21 @@ TfrmAbout::TfrmAbout(const std::filesystem::path& program, QWidget* parent) : QD
   setStyleSheet(
       QStringLiteral("QDialog#frmAbout { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                      "stop:0 #dfe9f5, stop:1 #a9c3e3); border: 1px solid #4a6b93; }"));
+  // The background picture; a press on it (or on any free spot) drags the
+  // borderless box.
+  imgMG = new QLabel(this);
+  imgMG->setObjectName(QStringLiteral("imgMG"));
+  imgMG->setGeometry(1, 1, width() - 2, height() - 2);
+  QLinearGradient fade(0, 0, 0, imgMG->height());
+  fade.setColorAt(0, QColor(0xdf, 0xe9, 0xf5));
+  fade.setColorAt(1, QColor(0xa9, 0xc3, 0xe3));
+  QPixmap picture(imgMG->size());
+  QPainter painter(&picture);
+  painter.fillRect(picture.rect(), fade);
+  painter.setPen(QColor(255, 255, 255, 90));
+  for (int r = 60; r < 400; r += 40) painter.drawEllipse(QPoint(picture.width() - 40, -20), r, r);
+  painter.end();
+  imgMG->setPixmap(picture);
   auto* name = new QLabel(QString::fromUtf8(kAboutProductName), this);
   QFont big = font();
   big.setPointSize(big.pointSize() + 6);
@@ -56,11 +75,15 @@ void TfrmAbout::lbl5Click() {
 
 // The borderless box is dragged by any free spot.
 void TfrmAbout::mousePressEvent(QMouseEvent* event) {
+  // The window system moves the box where it can; by hand otherwise.
+  systemMove_ =
+      event->button() == Qt::LeftButton && windowHandle() != nullptr && windowHandle()->startSystemMove();
   dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
 
 void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+  if (!systemMove_ && (event->buttons() & Qt::LeftButton))
+    move(event->globalPosition().toPoint() - dragOffset_);
 }
 
 }  // namespace fxdesk

@@ -26,6 +26,7 @@ class TfrmAbout : public QDialog {
   // Opens the web address; the system shell unless a test sets another.
   std::function<bool(std::string_view)> OpenAddress;
 
+  QLabel* imgMG = nullptr;  // the background picture
   QLabel* lblVersion = nullptr;
   QLabel* lbl5 = nullptr;
   QPushButton* btn1 = nullptr;
@@ -38,6 +39,7 @@ class TfrmAbout : public QDialog {
 
  private:
   QPoint dragOffset_;
+  bool systemMove_ = false;
 };
 
 }  // namespace fxdesk

@@ -19,24 +19,30 @@
 #include "dialogs/info/ufrmAbout.h"
 #include "dialogs/info/ufrmCommonLink.h"
 #include "dialogs/info/ufrmSetMenuHotKey.h"
+#include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/AlignSplitter.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/FixedConstants.h"
 
@@ -101,6 +107,20 @@ QPixmap LinkPixmap(bool up) {
   return p;
 }
 
+// The system-message image: a small envelope.
+QPixmap SysMsgPixmap() {
+  QPixmap p(18, 14);
+  p.fill(Qt::transparent);
+  QPainter painter(&p);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QColor(40, 70, 140));
+  painter.setBrush(QColor(255, 236, 150));
+  painter.drawRect(1, 2, 15, 10);
+  painter.drawLine(1, 2, 8, 8);
+  painter.drawLine(16, 2, 9, 8);
+  return p;
+}
+
 }  // namespace
 
 TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
@@ -120,8 +140,20 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
     return platform::startProgram(program, argument);
   };
 
-  // The status bar: clocks, site switch and the two link images.
+  // The status bar: the scrolling notice (placed by the main window after
+  // its status line), the system-message image, clocks, site switch and the
+  // two link images.
   QStatusBar* bar = main_.statusBar();
+  pnlMoveHint_ = new QWidget(bar);
+  pnlMoveHint_->setObjectName(QStringLiteral("pnlMoveHint"));
+  pnlMoveHint_->setFixedHeight(22);
+  pnlMoveHint_->setMinimumWidth(160);
+  imgSysMsg_ = new QLabel(bar);
+  imgSysMsg_->setObjectName(QStringLiteral("imgSysMsg"));
+  imgSysMsg_->setPixmap(SysMsgPixmap());
+  imgSysMsg_->setToolTip(QStringLiteral("双击查看个人消息"));
+  bar->addPermanentWidget(imgSysMsg_);
+  toasts_->FlashImg = imgSysMsg_;
   pnl20_ = new QLabel(bar);
   pnl20_->setObjectName(QStringLiteral("pnl20"));
   pnl20_->setMinimumWidth(420);
@@ -140,8 +172,15 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   bar->addPermanentWidget(imgInfoNet_);
   SetLinkIconState(TLinkSide::Trade, 1);
   SetLinkIconState(TLinkSide::Push, 1);
-  for (QLabel* l : {imgNet_, imgInfoNet_, pnlChangeSite_}) l->installEventFilter(this);
+  for (QLabel* l : {imgNet_, imgInfoNet_, pnlChangeSite_, imgSysMsg_}) l->installEventFilter(this);
   UpdateClockBar();
+
+  // The 2-pixel splitter directly below the price panel.
+  if (QWidget* price = main_.Panels().pnlPrice) {
+    spl1_ = new platform::ui::AlignSplitter(price, main_.clientLayout(), 2);
+    spl1_->setObjectName(QStringLiteral("spl1"));
+    connect(spl1_, &platform::ui::AlignSplitter::moved, this, [this](int) { pnlPriceResize(); });
+  }
 
   // The menu items of the shell.
   auto& actions = menu_->Actions();
@@ -160,6 +199,8 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   actions["mniNAbout"] = [this] { mniNAboutClick(); };
   actions["mniNExit"] = [this] { mniNExitClick(); };
   actions["mniMiniEntrust"] = [this] { mniMiniEntrustClick(); };
+  actions["NNormalEntrust"] = [this] { NNormalEntrustClick(); };
+  actions["NShowSysMsg"] = [this] { NShowSysMsgClick(); };
   for (const char* item : {"NShowPrice", "NShowInfoHint", "NShowStatus"})
     if (QAction* a = menu_->Item(item)) a->setChecked(true);
 
@@ -171,12 +212,16 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   };
   t.LockScreen = [this] { NLockScreenClick(); };
   t.ClearHint = [this] {
-    if (auto* hint = main_.findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) hint->clear();
+    if (auto* hint = main_.findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) {
+      hint->clear();
+      hint->setToolTip(QString());
+    }
   };
   t.FundBarVisible = [this] {
     return main_.Panels().pnlFrontFund && main_.Panels().pnlFrontFund->isVisible();
   };
   t.ShowToast = [this](const std::string& line) {
+    toasts_->FlashImg = imgSysMsg_;
     toasts_->Text = line;
     toasts_->Title = "系统消息";
     toasts_->ShowMsgHint();
@@ -381,6 +426,7 @@ void TMainShell::NShowPriceClick() {
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   SaveTradeIniString(account, "Param", "ShowPrice", show ? "1" : "0");
   int extent = main_.PanelExtent(panel);
+  if (spl1_) spl1_->setVisible(show);
   if (!show) {
     panel->setVisible(false);
     main_.resize(main_.width(), main_.height() - extent);
@@ -394,6 +440,12 @@ void TMainShell::NShowPriceClick() {
     if (main_.height() + extent < screenHeight) main_.resize(main_.width(), main_.height() + extent);
   }
   if (hooks_.ResizePlugin) hooks_.ResizePlugin();
+}
+
+void TMainShell::pnlPriceResize() {
+  QWidget* panel = main_.Panels().pnlPrice;
+  QAction* item = menu_->Item("NShowPrice");
+  if (panel != nullptr && item != nullptr && main_.PanelExtent(panel) <= 0) item->setChecked(false);
 }
 
 void TMainShell::ToggleStrip(std::string_view itemName, QWidget* strip) {
@@ -521,8 +573,55 @@ bool TMainShell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == imgNet_) imgNetDblClick();
     if (watched == imgInfoNet_) imgInfoNetDblClick();
     if (watched == pnlChangeSite_) pnlChangeSiteDblClick();
+    if (watched == imgSysMsg_) imgSysMsgDblClick();
+    if (watched != nullptr && watched == entrustHint_) pnlEntrustHintDblClick();
   }
   return QObject::eventFilter(watched, event);
+}
+
+// ---- order entry, system messages, order hint, notice
+
+void TMainShell::NNormalEntrustClick() {
+  if (!Showing()) return;
+  if (hooks_.UnloadPlugins) hooks_.UnloadPlugins();
+  if (hooks_.ClearEntryCode) hooks_.ClearEntryCode();
+  if (hooks_.ShowTradePage) hooks_.ShowTradePage(TradePageOfKey("F3"));
+}
+
+void TMainShell::NShowSysMsgClick() {
+  if (Showing()) ShowSysMsgWindow(0);
+}
+
+void TMainShell::imgSysMsgDblClick() { ShowSysMsgWindow(1); }
+
+void TMainShell::ShowSysMsgWindow(int kind) {
+  TfrmSysMsg* window = hooks_.SysMsgWindow ? hooks_.SysMsgWindow() : nullptr;
+  if (window == nullptr) return;
+  if (auto file =
+          MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
+    window->SetMessageLogFile(*file);
+  toasts_->StopFlash();
+  window->SetPage(kind);
+  window->show();
+  window->raise();
+}
+
+void TMainShell::WatchEntrustHint(QLabel* hint) {
+  entrustHint_ = hint;
+  if (hint != nullptr) hint->installEventFilter(this);
+}
+
+void TMainShell::pnlEntrustHintDblClick() {
+  auto& actions = menu_->Actions();
+  if (auto it = actions.find("mniNEntrustLog"); it != actions.end() && it->second) it->second();
+}
+
+void TMainShell::StartMoveHint() {
+  const std::string notice = main_.Operator().MoveHint;
+  if (platform::trimBlanks(notice).empty()) return;
+  if (FMoveLabel_ == nullptr) FMoveLabel_ = new TMoveLabel(pnlMoveHint_);
+  FMoveLabel_->Caption = notice;
+  FMoveLabel_->StartMove();
 }
 
 }  // namespace fxdesk

@@ -1,8 +1,10 @@
 #pragma once
 // The main window's shell: the main menu mmMain with the handlers it owns
 // (lock screen, password change, identity text, personal links, short-cut
-// editor, panel toggles, help, online update, about, exit), the link images
-// and site switch and the exchange clock bar in the status bar, the timers
+// editor, panel toggles, help, online update, about, exit), the link images,
+// the system-message image, the scrolling notice, the site switch and the
+// exchange clock bar in the status bar, the splitter below the price panel,
+// the timers
 // (tmrSys, tmrReconn, tmrQRTHeart, tmrQuatation), the hand-over to the VIP
 // edition and the call into the helper libraries.
 //
@@ -27,12 +29,18 @@
 
 class QLabel;
 
+namespace platform::ui {
+class AlignSplitter;
+}
+
 namespace fxdesk {
 
 class TfrmMain;
 class TfrmLock;
 class TfrmSetIdentityInfo;
 class TKvFuMsgHint;
+class TMoveLabel;
+class TfrmSysMsg;
 struct TTradeSettings;
 
 // Texts of the helper-library call.
@@ -94,8 +102,26 @@ class TMainShell : public QObject {
   // The mini order window in place of the main window, at its stored place
   // (centred when none fits the screen), the menu keys off meanwhile.
   void mniMiniEntrustClick();
+  // 普通委托: the plug-ins unloaded, the entry code emptied, 委托挂单 shown
+  // and refreshed.
+  void NNormalEntrustClick();
+  // 系统消息: the system-message window on its system page.
+  void NShowSysMsgClick();
+  // The system-message window on a page (0 system notices, 1 personal
+  // messages) with today's message log; the image stops flashing.
+  void ShowSysMsgWindow(int kind);
+  // The price panel's extent changed: at 0 显示行情 goes off.
+  void pnlPriceResize();
   // ---- status bar
   void imgNetDblClick();
+  void imgSysMsgDblClick();
+  // The order hint (a double click opens today's order log). The main window
+  // hands its hint label over once it exists.
+  void WatchEntrustHint(QLabel* hint);
+  void pnlEntrustHintDblClick();
+  // Post-login step 100: the notice of Client.ini [Param] MoveHint scrolls in
+  // pnlMoveHint; a notice of blanks only shows nothing.
+  void StartMoveHint();
   void imgInfoNetDblClick();
   void pnlChangeSiteDblClick();
   void SetLinkIconState(TLinkSide side, int state);
@@ -115,6 +141,11 @@ class TMainShell : public QObject {
   QLabel* TradeLinkImage() const { return imgNet_; }
   QLabel* PushLinkImage() const { return imgInfoNet_; }
   QLabel* SiteSwitch() const { return pnlChangeSite_; }
+  QLabel* SysMsgImage() const { return imgSysMsg_; }
+  QWidget* MoveHintPanel() const { return pnlMoveHint_; }
+  TMoveLabel* MoveLabel() const { return FMoveLabel_; }
+  platform::ui::AlignSplitter* PriceSplitter() const { return spl1_; }
+  TKvFuMsgHint& Toasts() { return *toasts_; }
   TfrmLock* LockWindow() const { return lock_; }
 
   // Hooks to other components, set by the main window after the merge.
@@ -141,6 +172,8 @@ class TMainShell : public QObject {
     // (centred when none); returns where its top-left was when it closed.
     std::function<QPoint(std::optional<QPoint> place)> RunMiniWindow;
     std::function<void()> RefreshTradePages;
+    std::function<TfrmSysMsg*()> SysMsgWindow;  // created on first use
+    std::function<void()> ClearEntryCode;       // empties the entry code box
   };
   THooks& Hooks() { return hooks_; }
 
@@ -166,6 +199,11 @@ class TMainShell : public QObject {
   QLabel* imgNet_ = nullptr;
   QLabel* imgInfoNet_ = nullptr;
   QLabel* pnlChangeSite_ = nullptr;
+  QLabel* imgSysMsg_ = nullptr;
+  QLabel* entrustHint_ = nullptr;
+  QWidget* pnlMoveHint_ = nullptr;
+  TMoveLabel* FMoveLabel_ = nullptr;
+  platform::ui::AlignSplitter* spl1_ = nullptr;
   TfrmLock* lock_ = nullptr;
   QPointer<TfrmSetIdentityInfo> identity_;
 };

@@ -287,6 +287,7 @@ void TLoginSteps::InitTradeWindow() {
   // With the push link up the lists' visible rows are subscribed at once.
   main_.LoadPricePages();
   main_.Shell().Start();
+  main_.Shell().StartMoveHint();
   PostNextStep();
 }
 
@@ -333,6 +334,7 @@ void TLoginSteps::ShowSysMsgStep() {
           MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
     sysMsg_->SetMessageLogFile(*file);
   if (msgHint_) msgHint_->StopFlash();
+  main_.Shell().Toasts().StopFlash();
   sysMsg_->SetPage(0);
   sysMsg_->show();
 }

@@ -160,4 +160,12 @@ void AlignLayout::setGeometry(const QRect& rect) {
   }
 }
 
+void AlignLayout::insertWidgetAfter(QWidget* after, QWidget* widget, Align align, int extent) {
+  const int i = find(after);
+  if (i < 0) return addWidget(widget, align, extent);
+  addChildWidget(widget);
+  entries_.insert(i + 1, Entry{new QWidgetItem(widget), align, std::max(0, extent)});
+  invalidate();
+}
+
 }  // namespace platform::ui

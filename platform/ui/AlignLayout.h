@@ -43,6 +43,10 @@ class AlignLayout : public QLayout {
   Qt::Orientations expandingDirections() const override;
   void setGeometry(const QRect& rect) override;
 
+  // Docks a widget right after another one in the order of service (a
+  // splitter directly below its panel); appended when `after` is unknown.
+  void insertWidgetAfter(QWidget* after, QWidget* widget, Align align, int extent);
+
  private:
   struct Entry {
     QLayoutItem* item;

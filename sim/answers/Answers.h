@@ -3,6 +3,7 @@
 // calls them all from RegisterCatalogueAnswers. A new topic adds its file
 // sim/answers/<Topic>.cpp, its line here and its call there.
 
+#include <chrono>
 #include <string_view>
 
 namespace fxsim {
@@ -50,5 +51,9 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
 void WrapClientTokenChecks(FxSim& sim);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
+// Test control: every token session's last sign of life moves `idle` into
+// the past, as if the client had been silent that long (the ageing limit is
+// the scenario's SessionAgeMs).
+void AgeSimSessions(const FxSim& sim, std::chrono::milliseconds idle);
 
 }  // namespace fxsim

@@ -16,7 +16,16 @@
 // sessions already online (online_count counts them all); with "0" it kicks
 // them off (kickoff_count counts them) and a kicked-off session's heart-beats
 // and renewals are answered with 22005.
+//
+// Ageing (the scenario's SessionAgeMs, off when 0): a session's heart-beats
+// and the requests of its account on the link that registered it keep it
+// alive. The first of them that comes later than the limit after the one
+// before finds the session expired, and an expired session's heart-beats get
+// no answer at all: the client counts them as unanswered and, after two,
+// asks for its subsystem's status (250503), which decides whether it stays or
+// hands over. A new registration or renewal is a new, live session.
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -38,10 +47,15 @@ namespace {
 constexpr int kWrongPasswordsToLock = 3;
 constexpr std::int32_t kTokenExpired = 22005;
 
+using SessionClock = std::chrono::steady_clock;
+
 struct Registration {
   std::string account;
   std::int32_t clientIndex = 0;
   bool online = true;
+  std::uint64_t link = 0;  // the trade session it was registered or last beat on
+  SessionClock::time_point lastSeen = SessionClock::now();
+  bool aged = false;
 };
 
 struct SessionWorld {
@@ -70,6 +84,32 @@ struct SessionWorld {
     for (auto& r : registrations)
       if (r.account == account && r.clientIndex == clientIndex) return &r;
     return nullptr;
+  }
+  // A sign of life of a session: later than `limit` after the last one it
+  // finds the session expired for good; otherwise the session lives on.
+  static void Touch(Registration& r, SessionClock::time_point now, SessionClock::duration limit) {
+    if (!r.online || r.aged) return;
+    if (limit > SessionClock::duration::zero() && now - r.lastSeen > limit)
+      r.aged = true;
+    else
+      r.lastSeen = now;
+  }
+  // The sessions a trade-link request speaks for: the one its client index
+  // names, or without one every online session of its account registered
+  // over the same link.
+  void Seen(const SimRequest& r, SessionClock::duration limit) {
+    const std::string account = r.ValueOr("fund_account");
+    if (account.empty()) return;
+    const auto now = SessionClock::now();
+    if (const auto index = r.Value("client_index")) {
+      if (Registration* reg = Find(account, std::strtol(index->c_str(), nullptr, 10))) {
+        Touch(*reg, now, limit);
+        reg->link = r.session.id;
+      }
+      return;
+    }
+    for (auto& reg : registrations)
+      if (reg.account == account && reg.link == r.session.id) Touch(reg, now, limit);
   }
 };
 
@@ -105,8 +145,22 @@ void LockSimAccount(const FxSim& sim, std::string_view fundAccount) {
   world->locked.insert(std::string(fundAccount));
 }
 
+void AgeSimSessions(const FxSim& sim, std::chrono::milliseconds idle) {
+  auto world = worlds.Find(sim);
+  if (!world) return;
+  std::lock_guard lock(world->mutex);
+  for (auto& r : world->registrations) r.lastSeen -= idle;
+}
+
 void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   auto world = worlds.Fresh(sim);
+
+  sim.SetRequestObserver([&sim, world](const SimRequest& r) {
+    if (r.session.link != Link::Trade || r.functionNo == fxdesk::FN_OPEN_TOKEN_SESSION) return;
+    std::lock_guard state(sim.StateMutex());
+    std::lock_guard lock(world->mutex);
+    world->Seen(r, std::chrono::milliseconds(sim.GetScenario().sessionAgeMs));
+  });
 
   sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
     const std::string accountNo = r.ValueOr("account_content");
@@ -150,7 +204,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     if (r.ValueOr("db_token") != account->dbToken)
       return FailAnswer(a, TBizFormat::Biz2, -1, "数据库令牌无效");
     const std::int32_t index = world->nextClientIndex++;
-    world->registrations.push_back({account->fundAccount, index, true});
+    world->registrations.push_back({account->fundAccount, index, true, r.session.id});
     const int kicked = r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, index);
     a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, world->OnlineCount(account->fundAccount),
                   kicked));
@@ -176,7 +230,11 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_TOKEN_HEARTBEAT, [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
     std::lock_guard lock(world->mutex);
-    if (checkSession(r, a)) a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));
+    Registration* reg = checkSession(r, a);
+    if (reg == nullptr) return;
+    // An expired session is no longer kept: nothing answers for it.
+    if (reg->aged) return a.Drop();
+    a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));
   });
 
   sim.SetHandler(fxdesk::FN_RENEW_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
@@ -189,7 +247,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
       return FailAnswer(a, TBizFormat::Biz2, 22004, "令牌无效");
     const int ended = world->KickOff(account->fundAccount, 0);
     const std::int32_t index = world->nextClientIndex++;
-    world->registrations.push_back({account->fundAccount, index, true});
+    world->registrations.push_back({account->fundAccount, index, true, r.session.id});
     a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, 1, ended));
   });
 

@@ -63,6 +63,7 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
       {{"--trade-port", "70000"}, 2, "not a port"},
       {{"--bogus", "1"}, 2, "unknown option --bogus"},
       {{"--trade-port"}, 2, "needs a value"},
+      {{"--session-age-ms", "-5"}, 2, "not a number of milliseconds"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{bin};

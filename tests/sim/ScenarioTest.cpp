@@ -69,6 +69,10 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_EQ(c.code, "a2601");
   EXPECT_DOUBLE_EQ(c.upLimit, 4400);
   EXPECT_DOUBLE_EQ(c.downLimit, 3600);
+  EXPECT_EQ(s->sessionAgeMs, 0);  // sessions never age unless told to
+  s = fxsim::Scenario::Load(Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\n"), &error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->sessionAgeMs, 90000);
 }
 
 TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
@@ -87,6 +91,7 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
       {"[Contract abcdefghijklm]\nExchange=F1\nPreSettlement=10\n", "the code must be 1 to 12"},
       {"[Combination SP a2601&zz]\nExchange=F2\n", "both legs must be contracts"},
       {"[Combination a2601-a2605]\nExchange=F2\n", "two codes joined by &"},
+      {"[Scenario]\nSessionAgeMs=-1\n", "SessionAgeMs must not be negative"},
   };
   for (const auto& c : cases) {
     std::string error;

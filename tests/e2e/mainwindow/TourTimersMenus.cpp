@@ -14,6 +14,7 @@
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/settings/uMoveLabel.h"
 
 namespace fxdesk {
 
@@ -57,6 +58,12 @@ TEST_F(GuiTour, TimersMenus) {
   reminder.show();
   Save(reminder, "22-11-reminder-time.png");
   Save(*form_, "22-12-main-window.png");
+  // The notice of the log-in server's reply scrolls beside the status line,
+  // the clocks to its right.
+  TMoveLabel* notice = form_->Shell().MoveLabel();
+  ASSERT_NE(notice, nullptr);
+  fxtest::waitUntil([&] { return notice->isVisible() && notice->x() < 60; }, 3000);
+  Save(*form_, "22-13-main-window-notice.png");
 }
 
 }  // namespace fxdesk

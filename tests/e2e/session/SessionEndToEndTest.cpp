@@ -343,6 +343,46 @@ TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   EXPECT_EQ(main_.heartbeatAnswers, 0);
 }
 
+TEST_F(SessionEndToEnd, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUnanswered) {
+  Register();
+  ASSERT_EQ(main_.session.ReturnCode, 0);
+  // A request of the account, waited for until its answer is in.
+  auto query = [&] {
+    main_.userSubsystem.clear();
+    trade_.QueryUserSubsystem(kAccount);
+    EXPECT_TRUE(mainThread_.pumpUntil([&] { return main_.userSubsystem == "1"; }));
+  };
+  // One beat and a query after it on the same link: once the query's answer
+  // is in, the beat's would be in as well.
+  auto beat = [&] {
+    trade_.SendTokenHeartbeat(main_.session);
+    query();
+    return main_.heartbeatAnswers;
+  };
+  // Off by default: an hour of silence changes nothing.
+  fxsim::AgeSimSessions(*sim_, 1h);
+  ASSERT_EQ(beat(), 1);
+  {
+    std::lock_guard state(sim_->StateMutex());
+    sim_->GetScenario().sessionAgeMs = 60000;
+  }
+  // Any request of the account on its link is a sign of life as well as a
+  // beat: two silences just under the limit, with a request between them.
+  fxsim::AgeSimSessions(*sim_, 50s);
+  query();
+  fxsim::AgeSimSessions(*sim_, 50s);
+  ASSERT_EQ(beat(), 2);
+  // Silent for longer than the limit: expired, and it stays so.
+  fxsim::AgeSimSessions(*sim_, 61s);
+  EXPECT_EQ(beat(), 2);
+  EXPECT_EQ(beat(), 2);
+  EXPECT_EQ(sim_->Requests(FN_TOKEN_HEARTBEAT).size(), 4u);
+  // A new registration is a live session again.
+  Register();
+  ASSERT_EQ(main_.session.ReturnCode, 0);
+  EXPECT_EQ(beat(), 3);
+}
+
 TEST_F(SessionEndToEnd, SubscribedCodesBringQuotesAndCancellingStopsThem) {
   OpenPushLink();
   push_.SubscribeQuotes({});  // nothing is sent for an empty list

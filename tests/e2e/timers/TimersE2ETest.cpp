@@ -1,7 +1,7 @@
 // The main window's timers against fxsim: dropped links come back, quotes
-// flow again after the push link's return, an unanswered heart-beat leads to
-// the subsystem query, and the hand-over starts a stand-in VIP edition with
-// the password on its standard input only.
+// flow again after the push link's return, the unanswered heart-beats of a
+// session fxsim let expire lead to the subsystem query, and the hand-over
+// starts a stand-in VIP edition with the password on its standard input only.
 
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "sim/answers/Answers.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -88,24 +89,67 @@ TEST_F(TimersE2E, ADroppedPushLinkComesBackSubscribesAgainAndQuotesFlow) {
   EXPECT_EQ(sim_->PushQuote(quote), 1);
 }
 
-TEST_F(TimersE2E, UnansweredHeartbeatsLeadToTheSubsystemQuery) {
+// fxsim expires a token session left silent beyond its age limit and then
+// leaves its heart-beats unanswered: two of them in a row make the next tick
+// ask for the subsystem's status, which keeps the window or hands over.
+struct AgedSessionCase {
+  const char* name;
+  const char* userSubsystem;
+  bool handedOver;
+};
+
+class AgedSessionE2E : public TimersE2E, public ::testing::WithParamInterface<AgedSessionCase> {};
+
+TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
+  const AgedSessionCase& c = GetParam();
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().subsystems = {1, 2};
+    sim_->GetScenario().sessionAgeMs = 60000;
+  }
   LogIn();
-  sim_->SetHandler(634004, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
-  form_->SetUserSubsystem("1");
+  bool ended = false;
+  form_->Shell().Timers().Hooks().EndApplication = [&] { ended = true; };
   TMainTimers& timers = form_->Shell().Timers();
   sim_->ClearRequests();
   timers.tmrQRTHeartTimer();  // the first tick after the log-in asks at once
   ASSERT_TRUE(sim_->WaitForRequest(250503, 5s).has_value());
-  timers.tmrQRTHeartTimer();
-  timers.tmrQRTHeartTimer();
-  ASSERT_TRUE(sim_->WaitForRequest(634004, 5s, 2).has_value());
+  // The account's subsystem as the back end will report it.
+  form_->SetUserSubsystem(c.userSubsystem);
+  fxsim::AgeSimSessions(*sim_, 61s);
+  // Each beat is followed by a request answered after it on the same link;
+  // once that answer is in, the beat's would be in too.
+  auto settle = [&] {
+    form_->SetUserSubsystem("");
+    form_->Core().Trade()->QueryUserSubsystem(kAccount);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return form_->UserSubsystem() == "1"; }, 5000));
+    form_->SetUserSubsystem(c.userSubsystem);
+  };
+  for (int beat = 1; beat <= 2; ++beat) {
+    timers.tmrQRTHeartTimer();
+    settle();
+    EXPECT_EQ(timers.HeartbeatCount(), beat);
+  }
   timers.tmrQRTHeartTimer();
   const auto status = sim_->WaitForRequest(250503, 5s, 2);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->ValueOr("system_no"), "1");
+  EXPECT_EQ(status->ValueOr("system_no"), c.userSubsystem);
   EXPECT_EQ(sim_->Requests(634004).size(), 2u);
-  EXPECT_TRUE(form_->isVisible());  // status "1": nothing happens
+  if (c.handedOver) {
+    EXPECT_TRUE(fxtest::waitUntil([&] { return ended; }, 5000));
+  } else {
+    settle();  // the status answer is in
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(form_->isVisible());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Subsystems, AgedSessionE2E,
+                         ::testing::Values(AgedSessionCase{"ThisSubsystemStays", "1", false},
+                                           AgedSessionCase{"OtherSubsystemHandsOver", "2", true}),
+                         [](const ::testing::TestParamInfo<AgedSessionCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(TimersE2E, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly) {
   {
