@@ -173,14 +173,19 @@ bool TfrmGridStyleConfig::SaveStyle() {
       {kCommon, "BgColor", colorText(background_)},
       {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
   for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const int col = columns_[k];
-    const bool ticked = chklstFiledSelect_->item(static_cast<int>(k))->checkState() == Qt::Checked;
-    const int width = FGrid->colWidth(col);
-    const std::string section = FGrid->columnName(col);
-    v.push_back({section, "Width", std::to_string(!ticked ? 0 : width > 0 ? width : 64)});
-    v.push_back({section, "Hide", ticked ? "0" : "1"});
+    const std::string section = FGrid->columnName(columns_[k]);
+    const int width = WidthToSave(k);
+    v.push_back({section, "Width", std::to_string(width)});
+    v.push_back({section, "Hide", width > 0 ? "0" : "1"});
   }
   return ini.writeStrings(v);
+}
+
+int TfrmGridStyleConfig::WidthToSave(std::size_t entry) const {
+  // Unticked: 0; a column shown again comes back 64 pixels wide.
+  if (chklstFiledSelect_->item(static_cast<int>(entry))->checkState() != Qt::Checked) return 0;
+  const int width = FGrid->colWidth(columns_[entry]);
+  return width > 0 ? width : 64;
 }
 
 bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
@@ -195,12 +200,8 @@ bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
       {kCommon, "FontColor", colorText(fontColor_)},
       {kCommon, "BgColor", colorText(background_)},
       {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
-  for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const int col = columns_[k];
-    const bool ticked = chklstFiledSelect_->item(static_cast<int>(k))->checkState() == Qt::Checked;
-    const int width = FGrid->colWidth(col);
-    v.push_back({FGrid->columnName(col), "Width", std::to_string(!ticked ? 0 : width > 0 ? width : 64)});
-  }
+  for (std::size_t k = 0; k < columns_.size(); ++k)
+    v.push_back({FGrid->columnName(columns_[k]), "Width", std::to_string(WidthToSave(k))});
   return ini.writeStrings(v);
 }
 

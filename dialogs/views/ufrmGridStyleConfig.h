@@ -67,6 +67,8 @@ class TfrmGridStyleConfig : public QDialog {
  private:
   void ApplyDemo();
   bool SaveGroupPluginStyle(platform::IniFile& ini);
+  // The width written for list entry k.
+  int WidthToSave(std::size_t entry) const;
 
   platform::ui::StringGrid* FGrid = nullptr;
   std::vector<int> columns_;  // the grid column of each list entry

@@ -140,7 +140,7 @@ TCheckInput ReadCheckInput(const TOrderInput& in) {
           ConditionNumber(in.conditionText), LimitsMatch(in)};
 }
 
-constexpr TOrderCheck kPassed{true, {}, TFocus::None};
+TOrderCheck Passed() { return {true, {}, TFocus::None}; }
 
 }  // namespace
 
@@ -152,14 +152,14 @@ TOrderCheck CheckLimitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
     if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
   r.futu_entrust_prop = "0";
   (in.exchange == "F2" ? r.volume_condition : r.time_condition) = v.condition;
-  return kPassed;
+  return Passed();
 }
 
 TOrderCheck CheckMarketOrder(const TOrderInput& in, TCommEntrustRecord& r) {
   r.futu_entrust_prop = "1";
   if (in.exchange == "F3") return Refuse("该市场暂不支持市价委托！", TFocus::Code);
   (in.exchange == "F2" ? r.volume_condition : r.time_condition) = ConditionNumber(in.conditionText);
-  return kPassed;
+  return Passed();
 }
 
 TOrderCheck CheckStopProfitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
@@ -170,7 +170,7 @@ TOrderCheck CheckStopProfitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
   r.time_condition = v.condition;
   if (v.price == 0) {
     r.futu_entrust_prop = "3";
-    return kPassed;
+    return Passed();
   }
   // Trigger limits too only for the contract they were checked for.
   if (v.match) {
@@ -179,7 +179,7 @@ TOrderCheck CheckStopProfitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
   }
   if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
   r.futu_entrust_prop = "5";
-  return kPassed;
+  return Passed();
 }
 
 TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& r) {
@@ -192,7 +192,7 @@ TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& r) {
     if (v.price < 0) return Refuse("委托价格不能小于0！", TFocus::Price);
     if (v.price == 0) {
       r.futu_entrust_prop = "2";
-      return kPassed;
+      return Passed();
     }
     if (v.match) {
       if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
@@ -202,7 +202,7 @@ TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& r) {
     }
     if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
     r.futu_entrust_prop = "4";
-    return kPassed;
+    return Passed();
   }
   if (in.exchange == "F1") {
     r.futu_entrust_prop = "6";
@@ -211,7 +211,7 @@ TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& r) {
         return *refused;
       if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
     }
-    return kPassed;
+    return Passed();
   }
   return Refuse("该市场暂不支持该类委托！", TFocus::Code);
 }
@@ -242,7 +242,7 @@ TOrderCheck CheckArbitrageOrder(const TOrderInput& in, TCommEntrustRecord& r) {
     r.weave_type = "1";
     r.futu_entrust_prop = "0";
   }
-  return kPassed;
+  return Passed();
 }
 
 TOrderCheck CheckSwapOrder(const TOrderInput& in, TCommEntrustRecord& r) {
@@ -250,7 +250,7 @@ TOrderCheck CheckSwapOrder(const TOrderInput& in, TCommEntrustRecord& r) {
   if (auto refused = TakeArbitrageCode(in, r)) return *refused;
   r.futu_entrust_prop = "0";
   r.weave_type = "6";
-  return kPassed;
+  return Passed();
 }
 
 TCheck CheckOf(int orderType) {
@@ -313,7 +313,7 @@ TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
     if (in.tradingDate > 0 && r.valid_date < in.tradingDate)
       return Refuse("有效日期不能小于当前系统初始化日期！", TFocus::ValidDate);
   }
-  return kPassed;
+  return Passed();
 }
 
 }  // namespace orderplug

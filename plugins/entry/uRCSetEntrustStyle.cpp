@@ -90,18 +90,7 @@ void TRCResetEntrustStyle::Prepare(TfrmOrderPlug& f) {
     w->hide();
 }
 
-void TRCResetEntrustStyle::LayoutLimitOrder(TfrmOrderPlug& f) {
-  Prepare(f);
-  f.lblEntrustCode->setText("合约代码");
-  f.chkHedge->setEnabled(true);
-  PlaceRows(f, {{f.lblEntrustCode, f.cbbEntrustCode},
-                {f.lblEntrustBS, f.cbbEntrustBS, 5},
-                {f.lblEntrustKP, f.cbbEntrustKP},
-                {f.lblEntrustPrice, f.edtEntrustPrice},
-                {f.lblEntrustAmount, f.edtEntrustAmount},
-                {f.lblEntrustCondition, f.cbbEntrustCondition}});
-  PlaceButtonBelow(f, f.cbbEntrustCondition);
-}
+void TRCResetEntrustStyle::LayoutLimitOrder(TfrmOrderPlug& f) { LayoutSingleCode(f, false); }
 
 void TRCResetEntrustStyle::LayoutMarketOrder(TfrmOrderPlug& f) {
   LayoutLimitOrder(f);
@@ -109,17 +98,20 @@ void TRCResetEntrustStyle::LayoutMarketOrder(TfrmOrderPlug& f) {
   f.edtEntrustPrice->setEnabled(false);
 }
 
-void TRCResetEntrustStyle::LayoutStopOrder(TfrmOrderPlug& f) {
+void TRCResetEntrustStyle::LayoutStopOrder(TfrmOrderPlug& f) { LayoutSingleCode(f, true); }
+
+void TRCResetEntrustStyle::LayoutSingleCode(TfrmOrderPlug& f, bool trigger) {
   Prepare(f);
   f.lblEntrustCode->setText("合约代码");
   f.chkHedge->setEnabled(true);
-  PlaceRows(f, {{f.lblEntrustCode, f.cbbEntrustCode},
-                {f.lblEntrustBS, f.cbbEntrustBS, 5},
-                {f.lblEntrustKP, f.cbbEntrustKP},
-                {f.lblEntrustPrice, f.edtEntrustPrice},
-                {f.lblSpringPrice, f.edtSpringPrice},
-                {f.lblEntrustAmount, f.edtEntrustAmount},
-                {f.lblEntrustCondition, f.cbbEntrustCondition}});
+  std::vector<TRow> rows{{f.lblEntrustCode, f.cbbEntrustCode},
+                         {f.lblEntrustBS, f.cbbEntrustBS, 5},
+                         {f.lblEntrustKP, f.cbbEntrustKP},
+                         {f.lblEntrustPrice, f.edtEntrustPrice}};
+  if (trigger) rows.push_back({f.lblSpringPrice, f.edtSpringPrice});
+  rows.push_back({f.lblEntrustAmount, f.edtEntrustAmount});
+  rows.push_back({f.lblEntrustCondition, f.cbbEntrustCondition});
+  PlaceRows(f, rows);
   PlaceButtonBelow(f, f.cbbEntrustCondition);
 }
 

@@ -40,6 +40,8 @@ class TRCResetEntrustStyle {
 
  private:
   static void Prepare(TfrmOrderPlug& form);
+  // The limit and the stop layouts: one code, the trigger row for a stop.
+  static void LayoutSingleCode(TfrmOrderPlug& form, bool trigger);
   static void PlaceButtonBelow(TfrmOrderPlug& form, QWidget* control);
 };
 
