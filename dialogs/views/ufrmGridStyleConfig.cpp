@@ -86,7 +86,8 @@ std::string TfrmGridStyleConfig::GetStyleName(const std::string& gridName) {
 
 std::filesystem::path TfrmGridStyleConfig::StylePath() const {
   const std::string name = FGrid ? FGrid->objectName().toStdString() : std::string();
-  return FFolder / "style" / (GetStyleName(name) + ".ini");
+  const std::filesystem::path folder = GroupPluginStyle ? FFolder / "style" / "link" : FFolder / "style";
+  return folder / (GetStyleName(name) + ".ini");
 }
 
 void TfrmGridStyleConfig::BindGrid(platform::ui::StringGrid& grid) {
@@ -124,12 +125,15 @@ void TfrmGridStyleConfig::ApplyDemo() {
 }
 
 bool TfrmGridStyleConfig::FormShow(std::string& error) {
-  const std::filesystem::path dir = FFolder / "style";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir)) {
-    error = dir.string();
-    return false;
+  std::vector<std::filesystem::path> dirs{FFolder / "style"};
+  if (GroupPluginStyle) dirs.push_back(FFolder / "style" / "link");
+  for (const auto& dir : dirs) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+      error = dir.string();
+      return false;
+    }
   }
   if (FGrid == nullptr || !std::filesystem::exists(StylePath())) return true;
   platform::IniFile ini(StylePath());
@@ -151,6 +155,7 @@ void TfrmGridStyleConfig::showEvent(QShowEvent* event) {
 bool TfrmGridStyleConfig::SaveStyle() {
   if (FGrid == nullptr) return false;
   platform::IniFile ini(StylePath());
+  if (GroupPluginStyle) return SaveGroupPluginStyle(ini);
   std::vector<platform::IniFile::Value> v{
       {kCommon, "HeaderFont", headerFont_.family().toStdString()},
       {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
@@ -168,13 +173,35 @@ bool TfrmGridStyleConfig::SaveStyle() {
       {kCommon, "BgColor", colorText(background_)},
       {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
   for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const int col = columns_[k];
-    const bool ticked = chklstFiledSelect_->item(static_cast<int>(k))->checkState() == Qt::Checked;
-    const int width = FGrid->colWidth(col);
-    const std::string section = FGrid->columnName(col);
-    v.push_back({section, "Width", std::to_string(!ticked ? 0 : width > 0 ? width : 64)});
-    v.push_back({section, "Hide", ticked ? "0" : "1"});
+    const std::string section = FGrid->columnName(columns_[k]);
+    const int width = WidthToSave(k);
+    v.push_back({section, "Width", std::to_string(width)});
+    v.push_back({section, "Hide", width > 0 ? "0" : "1"});
   }
+  return ini.writeStrings(v);
+}
+
+int TfrmGridStyleConfig::WidthToSave(std::size_t entry) const {
+  // Unticked: 0; a column shown again comes back 64 pixels wide.
+  if (chklstFiledSelect_->item(static_cast<int>(entry))->checkState() != Qt::Checked) return 0;
+  const int width = FGrid->colWidth(columns_[entry]);
+  return width > 0 ? width : 64;
+}
+
+bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
+  std::vector<platform::IniFile::Value> v{
+      {kCommon, "HeaderCharset", "134"},
+      {kCommon, "HeaderPitch", headerFont_.fixedPitch() ? "2" : "0"},
+      {kCommon, "HeaderFont", headerFont_.family().toStdString()},
+      {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
+      {kCommon, "HeaderFontColor", colorText(headerColor_)},
+      {kCommon, "Font", font_.family().toStdString()},
+      {kCommon, "FontSize", std::to_string(font_.pointSize())},
+      {kCommon, "FontColor", colorText(fontColor_)},
+      {kCommon, "BgColor", colorText(background_)},
+      {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
+  for (std::size_t k = 0; k < columns_.size(); ++k)
+    v.push_back({FGrid->columnName(columns_[k]), "Width", std::to_string(WidthToSave(k))});
   return ini.writeStrings(v);
 }
 

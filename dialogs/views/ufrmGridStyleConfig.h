@@ -16,6 +16,9 @@ class QListWidget;
 class QPushButton;
 class QLabel;
 
+namespace platform {
+class IniFile;
+}
 namespace platform::ui {
 class StringGrid;
 }
@@ -37,6 +40,10 @@ class TfrmGridStyleConfig : public QDialog {
                     const QColor& fontColor, const QColor& background);
   std::filesystem::path FFolder;
   std::filesystem::path StylePath() const;
+  // The group plug-in's grids keep their style files in style/link/ with a
+  // key set of their own: the title font's character set and pitch, the
+  // fonts, colours and row height, and per column only its width.
+  bool GroupPluginStyle = false;
 
   // Runs on show: makes the style folder and unticks the columns the style
   // file hides. False with error set when the folder cannot be made.
@@ -59,6 +66,9 @@ class TfrmGridStyleConfig : public QDialog {
 
  private:
   void ApplyDemo();
+  bool SaveGroupPluginStyle(platform::IniFile& ini);
+  // The width written for list entry k.
+  int WidthToSave(std::size_t entry) const;
 
   platform::ui::StringGrid* FGrid = nullptr;
   std::vector<int> columns_;  // the grid column of each list entry

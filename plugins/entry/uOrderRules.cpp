@@ -92,6 +92,27 @@ int ConditionNumber(std::string_view conditionText) {
   return n && *n >= INT32_MIN && *n <= INT32_MAX ? static_cast<int>(*n) : 0;
 }
 
+bool PriceKeyAccepted(std::string_view text, char key) {
+  if (key == '\b') return true;
+  if (text.size() > 9) return false;
+  if (key == '-') return platform::trimView(text).find('-') == std::string_view::npos;
+  return key == '.' || (key >= '0' && key <= '9');
+}
+
+bool QuantityKeyAccepted(char key) { return key == '\b' || (key >= '0' && key <= '9'); }
+
+int DroppedWidth(int boxWidth, const std::vector<int>& itemWidths, int dropDownCount) {
+  int width = boxWidth;
+  const bool noScrollBar = dropDownCount >= static_cast<int>(itemWidths.size()) - 1;
+  for (const int item : itemWidths) {
+    if (noScrollBar && item > width - 5)
+      width = item + 8;
+    else if (!noScrollBar && item > width - 25)
+      width = item + 25;
+  }
+  return width;
+}
+
 std::optional<TConditionList> TimeConditions(std::optional<std::string_view> exchange, int orderType) {
   if (!exchange) return TConditionList{{"0 无"}, 0};
   if (*exchange == "F1")
@@ -102,6 +123,153 @@ std::optional<TConditionList> TimeConditions(std::optional<std::string_view> exc
     return TConditionList{{"1 IOC即时部分成交", "3 GFD当日有效", "4 GTC撤单前有效", "5 GTD指定日期前有效"},
                           *exchange == "F4" && orderType == otMarket ? 0 : 1};
   return std::nullopt;
+}
+
+namespace {
+
+// What the per-type checks share: the price and trigger as numbers (the
+// steps before them have read both), the condition number and whether the
+// contract check's limits apply.
+struct TCheckInput {
+  double price = 0, trigger = 0;
+  int condition = 0;
+  bool match = false;
+};
+TCheckInput ReadCheckInput(const TOrderInput& in) {
+  return {ReadFloat(in.price).value_or(0), ReadFloat(in.trigger).value_or(0),
+          ConditionNumber(in.conditionText), LimitsMatch(in)};
+}
+
+TOrderCheck Passed() { return {true, {}, TFocus::None}; }
+
+}  // namespace
+
+TOrderCheck CheckLimitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  const TCheckInput v = ReadCheckInput(in);
+  const TContractCheckInfo& c = in.contract;
+  if (v.price <= 0) return Refuse("委托价格必须大于0！", TFocus::Price);
+  if (v.match)
+    if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
+  r.futu_entrust_prop = "0";
+  (in.exchange == "F2" ? r.volume_condition : r.time_condition) = v.condition;
+  return Passed();
+}
+
+TOrderCheck CheckMarketOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  r.futu_entrust_prop = "1";
+  if (in.exchange == "F3") return Refuse("该市场暂不支持市价委托！", TFocus::Code);
+  (in.exchange == "F2" ? r.volume_condition : r.time_condition) = ConditionNumber(in.conditionText);
+  return Passed();
+}
+
+TOrderCheck CheckStopProfitOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  if (in.exchange != "F2") return Refuse("目前仅大连市场支持止盈指令！", TFocus::Code);
+  const TCheckInput v = ReadCheckInput(in);
+  const TContractCheckInfo& c = in.contract;
+  r.volume_condition = 0;
+  r.time_condition = v.condition;
+  if (v.price == 0) {
+    r.futu_entrust_prop = "3";
+    return Passed();
+  }
+  // Trigger limits too only for the contract they were checked for.
+  if (v.match) {
+    if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
+    if (auto refused = CheckLimits(v.trigger, c.down_limit, c.up_limit, 0, 0, true)) return *refused;
+  }
+  if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
+  r.futu_entrust_prop = "5";
+  return Passed();
+}
+
+TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  const TCheckInput v = ReadCheckInput(in);
+  const TContractCheckInfo& c = in.contract;
+  r.volume_condition = 0;
+  r.time_condition = v.condition;
+  if (in.exchange == "F2") {
+    r.time_condition = 0;
+    if (v.price < 0) return Refuse("委托价格不能小于0！", TFocus::Price);
+    if (v.price == 0) {
+      r.futu_entrust_prop = "2";
+      return Passed();
+    }
+    if (v.match) {
+      if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
+        return *refused;
+      if (auto refused = CheckLimits(v.trigger, c.down_limit, c.up_limit, 0.001, 0.0001, true))
+        return *refused;
+    }
+    if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
+    r.futu_entrust_prop = "4";
+    return Passed();
+  }
+  if (in.exchange == "F1") {
+    r.futu_entrust_prop = "6";
+    if (v.match && v.price != 0) {
+      if (auto refused = CheckLimits(v.price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
+        return *refused;
+      if (auto refused = CheckBuySell(in.buy, v.price, v.trigger)) return *refused;
+    }
+    return Passed();
+  }
+  return Refuse("该市场暂不支持该类委托！", TFocus::Code);
+}
+
+namespace {
+// The combination's arbitrage code, or the refusal of a failed check.
+std::optional<TOrderCheck> TakeArbitrageCode(const TOrderInput& in, TCommEntrustRecord& r) {
+  const std::string arb = platform::trimBlanks(in.combination.arbitrage_code);
+  if (arb.empty()) return Refuse("检查组合合约失败！" + in.combination.error_text, TFocus::Code);
+  r.arbitrage_code = Cut(arb, 32);
+  r.time_condition = 3;
+  r.volume_condition = 0;
+  return std::nullopt;
+}
+}  // namespace
+
+TOrderCheck CheckArbitrageOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  const std::string& ex = in.exchange;
+  if (ex != "F1" && ex != "F2") return Refuse("该市场暂不支持该类委托！", TFocus::Code);
+  if (auto refused = TakeArbitrageCode(in, r)) return *refused;
+  const double price = ReadFloat(in.price).value_or(0);
+  if (auto refused = CheckLimits(price, in.combination.down_limit, in.combination.up_limit, 0, 0, false))
+    return *refused;
+  if (ex == "F1") {
+    r.futu_entrust_prop = "7";
+    r.weave_type = in.code.substr(0, 2) == in.code2.substr(0, 2) ? "7" : "8";
+  } else {
+    r.weave_type = "1";
+    r.futu_entrust_prop = "0";
+  }
+  return Passed();
+}
+
+TOrderCheck CheckSwapOrder(const TOrderInput& in, TCommEntrustRecord& r) {
+  if (in.exchange != "F2") return Refuse("互换订单目前仅支持大连交易所合约！", TFocus::Code);
+  if (auto refused = TakeArbitrageCode(in, r)) return *refused;
+  r.futu_entrust_prop = "0";
+  r.weave_type = "6";
+  return Passed();
+}
+
+TCheck CheckOf(int orderType) {
+  switch (orderType) {
+    case otLimit:
+      return &CheckLimitOrder;
+    case otMarket:
+      return &CheckMarketOrder;
+    case otStopProfit:
+      return &CheckStopProfitOrder;
+    case otStopLoss:
+      return &CheckStopLossOrder;
+    case otArbitrage:
+      return &CheckArbitrageOrder;
+    case otSwap:
+      return &CheckSwapOrder;
+    default:
+      return nullptr;
+  }
 }
 
 TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
@@ -116,16 +284,12 @@ TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
     r.second_code = Cut(in.code2, 7);
   }
   if (platform::trimView(in.price).empty()) return Refuse("请输入委托价格！", TFocus::Price);
-  const std::optional<double> priceRead = ReadFloat(in.price);
-  if (!priceRead) return Refuse("请检查委托价格输入是否符合要求！", TFocus::Price);
-  const double price = *priceRead;
-  double trigger = 0;
+  if (!ReadFloat(in.price)) return Refuse("请检查委托价格输入是否符合要求！", TFocus::Price);
   if (in.orderType == otStopProfit || in.orderType == otStopLoss) {
     if (platform::trimView(in.trigger).empty()) return Refuse("请输入触发价格！", TFocus::Trigger);
     const std::optional<double> t = ReadFloat(in.trigger);
     if (!t) return Refuse("触发价格输入非法！", TFocus::Trigger);
     if (*t <= 0) return Refuse("触发价格必须大于0！", TFocus::Trigger);
-    trigger = *t;
     r.spring_price = Cut(in.trigger, 16);
   }
   if (platform::trimView(in.quantity).empty()) return Refuse("请输入委托数量！", TFocus::Quantity);
@@ -136,105 +300,9 @@ TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
   if (in.tradingCode.empty()) return Refuse("该市场没有可用的交易编码，不能下单！", TFocus::Code);
   r.futures_account = Cut(in.tradingCode, 32);
 
-  const std::string& ex = in.exchange;
-  const int n = ConditionNumber(in.conditionText);
-  const bool match = LimitsMatch(in);
-  const TContractCheckInfo& c = in.contract;
-  switch (in.orderType) {
-    case otLimit:
-      if (price <= 0) return Refuse("委托价格必须大于0！", TFocus::Price);
-      if (match)
-        if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
-      r.futu_entrust_prop = "0";
-      if (ex == "F2")
-        r.volume_condition = n;
-      else
-        r.time_condition = n;
-      break;
-    case otMarket:
-      r.futu_entrust_prop = "1";
-      if (ex == "F3") return Refuse("该市场暂不支持市价委托！", TFocus::Code);
-      if (ex == "F2")
-        r.volume_condition = n;
-      else
-        r.time_condition = n;
-      break;
-    case otStopProfit:
-      if (ex != "F2") return Refuse("目前仅大连市场支持止盈指令！", TFocus::Code);
-      r.volume_condition = 0;
-      r.time_condition = n;
-      if (price == 0) {
-        r.futu_entrust_prop = "3";
-        break;
-      }
-      if (match) {
-        if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0, 0, false)) return *refused;
-        if (auto refused = CheckLimits(trigger, c.down_limit, c.up_limit, 0, 0, true)) return *refused;
-      }
-      if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
-      r.futu_entrust_prop = "5";
-      break;
-    case otStopLoss:
-      r.volume_condition = 0;
-      r.time_condition = n;
-      if (ex == "F2") {
-        r.time_condition = 0;
-        if (price < 0) return Refuse("委托价格不能小于0！", TFocus::Price);
-        if (price == 0) {
-          r.futu_entrust_prop = "2";
-          break;
-        }
-        if (match) {
-          if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
-            return *refused;
-          if (auto refused = CheckLimits(trigger, c.down_limit, c.up_limit, 0.001, 0.0001, true))
-            return *refused;
-        }
-        if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
-        r.futu_entrust_prop = "4";
-      } else if (ex == "F1") {
-        r.futu_entrust_prop = "6";
-        if (match && price != 0) {
-          if (auto refused = CheckLimits(price, c.down_limit, c.up_limit, 0.0001, 0.0001, false))
-            return *refused;
-          if (auto refused = CheckBuySell(in.buy, price, trigger)) return *refused;
-        }
-      } else {
-        return Refuse("该市场暂不支持该类委托！", TFocus::Code);
-      }
-      break;
-    case otArbitrage: {
-      if (ex != "F1" && ex != "F2") return Refuse("该市场暂不支持该类委托！", TFocus::Code);
-      const std::string arb = platform::trimBlanks(in.combination.arbitrage_code);
-      if (arb.empty()) return Refuse("检查组合合约失败！" + in.combination.error_text, TFocus::Code);
-      r.arbitrage_code = Cut(arb, 32);
-      if (auto refused = CheckLimits(price, in.combination.down_limit, in.combination.up_limit, 0, 0, false))
-        return *refused;
-      r.time_condition = 3;
-      r.volume_condition = 0;
-      if (ex == "F1") {
-        r.futu_entrust_prop = "7";
-        r.weave_type = in.code.substr(0, 2) == in.code2.substr(0, 2) ? "7" : "8";
-      } else {
-        r.weave_type = "1";
-        r.futu_entrust_prop = "0";
-      }
-      break;
-    }
-    case otSwap: {
-      if (ex != "F2") return Refuse("互换订单目前仅支持大连交易所合约！", TFocus::Code);
-      const std::string arb = platform::trimBlanks(in.combination.arbitrage_code);
-      if (arb.empty()) return Refuse("检查组合合约失败！" + in.combination.error_text, TFocus::Code);
-      r.arbitrage_code = Cut(arb, 32);
-      r.time_condition = 3;
-      r.volume_condition = 0;
-      r.futu_entrust_prop = "0";
-      r.weave_type = "6";
-      break;
-    }
-    default:
-      return Refuse("请选择定单类型！", TFocus::None);
-  }
+  const TCheck check = CheckOf(in.orderType);
+  if (!check) return Refuse("请选择定单类型！", TFocus::None);
+  if (TOrderCheck refused = check(in, r); !refused.ok) return refused;
   r.entrust_amount = Cut(in.quantity, 10);
   r.entrust_bs = in.sideHint;
   r.futures_direction = in.kpHint;
@@ -245,7 +313,7 @@ TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& r) {
     if (in.tradingDate > 0 && r.valid_date < in.tradingDate)
       return Refuse("有效日期不能小于当前系统初始化日期！", TFocus::ValidDate);
   }
-  return {true, {}, TFocus::None};
+  return Passed();
 }
 
 }  // namespace orderplug

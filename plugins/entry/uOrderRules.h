@@ -29,6 +29,17 @@ std::string FormatPrice(const std::string& format, double value);
 // The number before the first blank of a condition text (0 when none).
 int ConditionNumber(std::string_view conditionText);
 
+// The price and trigger edits take Backspace ('\b'), "-" (once), "." and
+// digits, and nothing but Backspace once their text is longer than nine
+// characters.
+bool PriceKeyAccepted(std::string_view text, char key);
+// The quantity edit takes Backspace and digits.
+bool QuantityKeyAccepted(char key);
+// The width of a combo box's dropped list: wide enough for its longest item
+// (itemWidths measured in the box's font), with room for a scroll bar when
+// the list has more items than it shows.
+int DroppedWidth(int boxWidth, const std::vector<int>& itemWidths, int dropDownCount);
+
 // FillTimeConditions: the items and the selected one for an exchange, or for
 // none (nullopt exchange). nullopt result: the list does not change.
 struct TConditionList {
@@ -67,5 +78,18 @@ struct TOrderCheck {
 
 // Validates the inputs and fills record; the first failing step's message.
 TOrderCheck FillOrderRecord(const TOrderInput& in, TCommEntrustRecord& record);
+
+// The check of each order type, run by FillOrderRecord once the code, the
+// price, the trigger and the quantity have been read: exchange rules, limit
+// prices, and the record's entrust property, conditions and weave type.
+TOrderCheck CheckLimitOrder(const TOrderInput& in, TCommEntrustRecord& record);
+TOrderCheck CheckMarketOrder(const TOrderInput& in, TCommEntrustRecord& record);
+TOrderCheck CheckStopProfitOrder(const TOrderInput& in, TCommEntrustRecord& record);
+TOrderCheck CheckStopLossOrder(const TOrderInput& in, TCommEntrustRecord& record);
+TOrderCheck CheckArbitrageOrder(const TOrderInput& in, TCommEntrustRecord& record);
+TOrderCheck CheckSwapOrder(const TOrderInput& in, TCommEntrustRecord& record);
+using TCheck = TOrderCheck (*)(const TOrderInput&, TCommEntrustRecord&);
+// The check of an order type; nullptr for an unknown type.
+TCheck CheckOf(int orderType);
 
 }  // namespace orderplug

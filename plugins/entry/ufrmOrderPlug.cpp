@@ -11,10 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +28,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ShortCutKeys.h"
+#include "plugins/entry/uRCSetEntrustStyle.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uContractRecords.h"
@@ -37,13 +38,6 @@
 namespace orderplug {
 
 namespace {
-
-constexpr int kLabelX = 6;
-constexpr int kBoxX = 62;
-constexpr int kBoxWidth = 135;
-constexpr int kEditWidth = 119;
-constexpr int kRowStep = 26;
-constexpr int kCodeTop = 36;  // T: the top of lblEntrustCode
 
 const char* const kOrderTypes[] = {"1 限价", "2 市价", "3 止盈", "4 止损", "5 套利", "6 互换"};
 
@@ -201,15 +195,13 @@ void TfrmOrderPlug::BuildControls() {
   udEntrustAmount->Tag = 1;
   connect(udEntrustAmount, &TUpDown::Click, this, [this](bool up) { udEntrustAmountClick(up); });
 
-  // Key filters: prices take digits, "-" and "."; the quantity digits only.
-  auto* priceValidator = new QRegularExpressionValidator(QRegularExpression("-?[0-9.]{0,10}"), this);
-  edtEntrustPrice->setValidator(priceValidator);
-  edtSpringPrice->setValidator(priceValidator);
-  edtEntrustAmount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), this));
-
   lblEntrustCondition = label("成交属性");
-  cbbEntrustCondition = combo(false);
-  connect(cbbEntrustCondition, &QComboBox::currentIndexChanged, this, [this] { ShowValidDateForGTD(); });
+  cbbEntrustCondition = new TDropDownComboBox(p);
+  cbbEntrustCondition->setFont(bold);
+  cbbEntrustCondition->resize(kBoxWidth, 22);
+  cbbEntrustCondition->OnDropDown = [this] { cbbEntrustConditionDropDown(); };
+  connect(cbbEntrustCondition, &QComboBox::currentIndexChanged, this,
+          [this] { cbbEntrustConditionChange(); });
   lblValidDate = label("有效日期");
   dtpValidDate = new QDateEdit(p);
   dtpValidDate->setCalendarPopup(true);
@@ -232,24 +224,27 @@ void TfrmOrderPlug::BuildControls() {
     w->installEventFilter(this);
   // Leaving the code and price boxes: focus-out through the same filter.
 
-  mniNClearData = new QAction("清空委托数据", this);
-  mniNClearData->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(mniNClearData, &QAction::triggered, this, [this] { ClearEntryFields(); });
-  QuickWithDrawAll = new QAction("全部撤单", this);
-  connect(QuickWithDrawAll, &QAction::triggered, this, [this] { QuickWithDrawAllClick(); });
-  addAction(mniNClearData);
-  addAction(QuickWithDrawAll);
-  const std::pair<const char*, Qt::Key> pages[] = {
-      {"F3", Qt::Key_F3}, {"F4", Qt::Key_F4}, {"F6", Qt::Key_F6},  {"F7", Qt::Key_F7},
-      {"F8", Qt::Key_F8}, {"F9", Qt::Key_F9}, {"F10", Qt::Key_F10}};
-  for (const auto& [name, key] : pages) {
-    auto* item = new QAction(name, this);
-    item->setShortcut(QKeySequence(key));
-    const char* keyName = name;
-    connect(item, &QAction::triggered, this, [this, keyName] { SendHotKey(keyName); });
-    addAction(item);
-  }
-  for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  // pmMenu: its items are never shown; the form takes their short-cuts.
+  pmMenu = new QMenu(this);
+  pmMenu->setObjectName("pmMenu");
+  auto item = [this](const char* caption, QKeySequence key, void (TfrmOrderPlug::*handler)()) {
+    QAction* a = pmMenu->addAction(caption);
+    a->setShortcut(key);
+    a->setVisible(false);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, handler);
+    addAction(a);
+    return a;
+  };
+  mniNClearData = item("清空委托数据", QKeySequence(Qt::Key_Escape), &TfrmOrderPlug::mniNClearDataClick);
+  QuickWithDrawAll = item("全部撤单", {}, &TfrmOrderPlug::QuickWithDrawAllClick);
+  item("F3", QKeySequence(Qt::Key_F3), &TfrmOrderPlug::F31Click);
+  item("F4", QKeySequence(Qt::Key_F4), &TfrmOrderPlug::F41Click);
+  item("F6", QKeySequence(Qt::Key_F6), &TfrmOrderPlug::F61Click);
+  item("F7", QKeySequence(Qt::Key_F7), &TfrmOrderPlug::F71Click);
+  item("F8", QKeySequence(Qt::Key_F8), &TfrmOrderPlug::F81Click);
+  item("F9", QKeySequence(Qt::Key_F9), &TfrmOrderPlug::F91Click);
+  item("F10", QKeySequence(Qt::Key_F10), &TfrmOrderPlug::F101Click);
 
   // Controls are found by their names (the host's tests, style sheets).
   const std::pair<QObject*, const char*> names[] = {{chkShowLevelPrice, "chkShowLevelPrice"},
@@ -383,126 +378,15 @@ void TfrmOrderPlug::ApplyEntryStyle() {
 
 int TfrmOrderPlug::OrderType() const { return cbbOrderType->currentIndex() + 1; }
 
-void TfrmOrderPlug::LayoutRows(const std::vector<std::pair<QLabel*, QWidget*>>& rows, QWidget* buttonBelow) {
-  int top = kCodeTop;
-  for (const auto& [lbl, box] : rows) {
-    lbl->move(kLabelX, top);
-    box->move(kBoxX, top - 6);
-    lbl->show();
-    box->show();
-    top += kRowStep;
-  }
-  udEntrustPrice->move(kBoxX + kEditWidth, edtEntrustPrice->y());
-  udSpringPrice->move(kBoxX + kEditWidth, edtSpringPrice->y());
-  udEntrustAmount->move(kBoxX + kEditWidth, edtEntrustAmount->y());
-  udSpringPrice->setVisible(edtSpringPrice->isVisibleTo(this));
-  chkHedge->move(kBoxX + kBoxWidth - 48, lblEntrustBS->y() - 1);
-  lblHedge->move(kBoxX + kBoxWidth - 30, lblEntrustBS->y());
-  cbbEntrustBS->resize(kBoxWidth - 52, 22);
-  chkHedge->raise();
-  lblHedge->raise();
-  PlaceButtonBelow(buttonBelow);
-}
-
-void TfrmOrderPlug::PlaceButtonBelow(QWidget* control) {
-  btnEntrust->move(kBoxX, control->y() + 30);
-  pnlEntrustInput->resize(pnlEntrustInput->width(), btnEntrust->y() + 30);
-  pnlEntrustInfo->setGeometry(
-      2, pnlEntrustInput->y() + pnlEntrustInput->height() + 5, 205,
-      std::max(40, height() - (pnlEntrustInput->y() + pnlEntrustInput->height() + 7)));
-  mmoHint->setGeometry(0, 0, pnlEntrustInfo->width(), pnlEntrustInfo->height());
-}
-
-void TfrmOrderPlug::ApplyOrderType(int orderType) {
-  if (cbbOrderType->currentIndex() != orderType - 1) cbbOrderType->setCurrentIndex(orderType - 1);
-  if (QAbstractButton* radio = rgOrderTypeButtons->button(orderType - 1)) radio->setChecked(true);
-  cbbEntrustCode->setEditText({});
-  cbbEntrustCode2->setEditText({});
-  codeHint_.clear();
-  edtEntrustPrice->clear();
-  edtSpringPrice->clear();
-  edtEntrustAmount->clear();
-  udEntrustPrice->setEnabled(orderType != otMarket);
-
-  // What every layout does first.
-  dtpValidDate->setDate(QDate::currentDate());
-  cbbEntrustCondition->clear();
-  edtEntrustPrice->setEnabled(true);
-  edtEntrustPrice->clear();
-  chkHedge->setChecked(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{lblEntrustCode2, cbbEntrustCode2, lblSpringPrice,
-                                                    edtSpringPrice, udSpringPrice, lblEntrustCondition,
-                                                    cbbEntrustCondition, lblValidDate, dtpValidDate})
-    w->hide();
-
-  const bool spread = orderType == otArbitrage || orderType == otSwap;
-  lblEntrustCode->setText(spread ? "合约1" : "合约代码");
-  chkHedge->setEnabled(!spread);
-  if (spread) {
-    LayoutRows({{lblEntrustCode, cbbEntrustCode},
-                {lblEntrustCode2, cbbEntrustCode2},
-                {lblEntrustBS, cbbEntrustBS},
-                {lblEntrustKP, cbbEntrustKP},
-                {lblEntrustPrice, edtEntrustPrice},
-                {lblEntrustAmount, edtEntrustAmount}},
-               edtEntrustAmount);
-  } else if (orderType == otStopProfit || orderType == otStopLoss) {
-    LayoutRows({{lblEntrustCode, cbbEntrustCode},
-                {lblEntrustBS, cbbEntrustBS},
-                {lblEntrustKP, cbbEntrustKP},
-                {lblEntrustPrice, edtEntrustPrice},
-                {lblSpringPrice, edtSpringPrice},
-                {lblEntrustAmount, edtEntrustAmount},
-                {lblEntrustCondition, cbbEntrustCondition}},
-               cbbEntrustCondition);
-  } else {
-    LayoutRows({{lblEntrustCode, cbbEntrustCode},
-                {lblEntrustBS, cbbEntrustBS},
-                {lblEntrustKP, cbbEntrustKP},
-                {lblEntrustPrice, edtEntrustPrice},
-                {lblEntrustAmount, edtEntrustAmount},
-                {lblEntrustCondition, cbbEntrustCondition}},
-               cbbEntrustCondition);
-    if (orderType == otMarket) {
-      edtEntrustPrice->setText("0");
-      edtEntrustPrice->setEnabled(false);
-    }
-  }
-}
+void TfrmOrderPlug::ApplyOrderType(int orderType) { TRCResetEntrustStyle::ApplyOrderType(*this, orderType); }
 
 void TfrmOrderPlug::RefillConditions(std::optional<std::string_view> exchange) {
   if (!cbbEntrustCondition->isVisibleTo(this)) return;
-  if (const auto list = TimeConditions(exchange, OrderType())) {
-    cbbEntrustCondition->blockSignals(true);
-    cbbEntrustCondition->clear();
-    for (const std::string& item : list->items) cbbEntrustCondition->addItem(Q(item));
-    cbbEntrustCondition->setCurrentIndex(list->selected);
-    cbbEntrustCondition->blockSignals(false);
-    // The dropped list is as wide as its longest item.
-    int width = cbbEntrustCondition->width();
-    for (int i = 0; i < cbbEntrustCondition->count(); ++i)
-      width = std::max(
-          width, cbbEntrustCondition->fontMetrics().horizontalAdvance(cbbEntrustCondition->itemText(i)) + 25);
-    cbbEntrustCondition->view()->setMinimumWidth(width);
-  }
+  TRCResetEntrustStyle::FillTimeConditions(*this, exchange);
   ShowValidDateForGTD();
 }
 
-void TfrmOrderPlug::ShowValidDateForGTD() {
-  if (!cbbEntrustCondition->isVisibleTo(this)) return;
-  if (cbbEntrustCondition->currentText().contains("GTD")) {
-    lblValidDate->move(kLabelX, lblEntrustCondition->y() + kRowStep);
-    dtpValidDate->move(kBoxX, lblValidDate->y() - 6);
-    dtpValidDate->setDate(QDate::currentDate());
-    lblValidDate->show();
-    dtpValidDate->show();
-    PlaceButtonBelow(dtpValidDate);
-  } else {
-    lblValidDate->hide();
-    dtpValidDate->hide();
-    PlaceButtonBelow(cbbEntrustCondition);
-  }
-}
+void TfrmOrderPlug::ShowValidDateForGTD() { TRCResetEntrustStyle::ShowValidDateForGTD(*this); }
 
 // ---- handlers -------------------------------------------------------------
 
@@ -674,6 +558,33 @@ void TfrmOrderPlug::chkShowLevelPriceClick() {
 void TfrmOrderPlug::QuickWithDrawAllClick() { send_(nullptr, 0, PLUGIN_CMD_WITHDRAW_ALL, 1); }
 
 void TfrmOrderPlug::SendHotKey(const char* key) { SendText(PLUGIN_CMD_HOTKEY, key, 1); }
+void TfrmOrderPlug::F31Click() { SendHotKey("F3"); }
+void TfrmOrderPlug::F41Click() { SendHotKey("F4"); }
+void TfrmOrderPlug::F61Click() { SendHotKey("F6"); }
+void TfrmOrderPlug::F71Click() { SendHotKey("F7"); }
+void TfrmOrderPlug::F81Click() { SendHotKey("F8"); }
+void TfrmOrderPlug::F91Click() { SendHotKey("F9"); }
+void TfrmOrderPlug::F101Click() { SendHotKey("F10"); }
+
+void TfrmOrderPlug::mniNClearDataClick() { ClearEntryFields(); }
+
+void TfrmOrderPlug::cbbEntrustConditionChange() { ShowValidDateForGTD(); }
+
+void TfrmOrderPlug::cbbEntrustConditionDropDown() {
+  QComboBox* box = cbbEntrustCondition;
+  QFont font = box->font();
+  font.setWeight(box->font().bold() ? QFont::Bold : QFont::Normal);
+  const QFontMetrics metrics(font);
+  std::vector<int> widths;
+  for (int i = 0; i < box->count(); ++i) widths.push_back(metrics.horizontalAdvance(box->itemText(i)));
+  box->view()->setMinimumWidth(DroppedWidth(box->width(), widths, box->maxVisibleItems()));
+}
+
+bool TfrmOrderPlug::edtEntrustPriceKeyPress(char key) { return PriceKeyAccepted(Text(edtEntrustPrice), key); }
+
+bool TfrmOrderPlug::edtSpringPriceKeyPress(char key) { return PriceKeyAccepted(Text(edtSpringPrice), key); }
+
+bool TfrmOrderPlug::edtEntrustAmountKeyPress(char key) { return QuantityKeyAccepted(key); }
 
 bool TfrmOrderPlug::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblHedge && event->type() == QEvent::MouseButtonRelease) {
@@ -704,13 +615,26 @@ bool TfrmOrderPlug::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Key filters of the three number edits: a refused character is eaten.
+    const QString typed = key->text();
+    if (typed.size() == 1 && (typed[0].isPrint() || typed[0] == QChar('\b'))) {
+      const char c = typed[0].unicode() < 0x80 ? static_cast<char>(typed[0].unicode()) : '\0';
+      if ((watched == edtEntrustPrice && !edtEntrustPriceKeyPress(c)) ||
+          (watched == edtSpringPrice && !edtSpringPriceKeyPress(c)) ||
+          (watched == edtEntrustAmount && !edtEntrustAmountKeyPress(c)))
+        return true;
+    }
     if (key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) return QWidget::eventFilter(watched, event);
-    if (KeyDown(static_cast<QWidget*>(watched), key->key())) return true;
+    if (cbbOrderTypeKeyDown(static_cast<QWidget*>(watched), key->key())) return true;
+  }
+  if (event->type() == QEvent::KeyRelease) {
+    if (watched == cbbEntrustCode) cbbEntrustCodeKeyUp();
+    if (watched == cbbEntrustCode2) cbbEntrustCode2KeyUp();
   }
   return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmOrderPlug::KeyDown(QWidget* control, int key) {
+bool TfrmOrderPlug::cbbOrderTypeKeyDown(QWidget* control, int key) {
   TUpDown* upDown = control == edtEntrustPrice    ? udEntrustPrice
                     : control == edtSpringPrice   ? udSpringPrice
                     : control == edtEntrustAmount ? udEntrustAmount
@@ -813,12 +737,16 @@ TRequestSession TfrmOrderPlug::Session() const {
   if (!session_) return s;
   s.fundAccount = platform::trimBlanks(platform::readFixed(session_->FundAccount));
   s.opStation = platform::readFixed(session_->OpStation);
-  if (hostContext_ && hostContext_->UnscrambleText) {
-    char plain[256] = {};
-    const std::string scrambled(platform::readFixedGbk(session_->Token, sizeof session_->Token));
-    if (hostContext_->UnscrambleText(scrambled.c_str(), plain, sizeof plain) >= 0) s.token = plain;
-  }
+  UnscrambleToken(std::string(platform::readFixedGbk(session_->Token, sizeof session_->Token)), s.token);
   return s;
+}
+
+bool TfrmOrderPlug::UnscrambleToken(const std::string& scrambled, std::string& plain) const {
+  if (!hostContext_ || !hostContext_->UnscrambleText) return false;
+  char buffer[256] = {};
+  if (hostContext_->UnscrambleText(scrambled.c_str(), buffer, sizeof buffer) < 0) return false;
+  plain = buffer;
+  return true;
 }
 
 // ---- requests -------------------------------------------------------------
@@ -1107,6 +1035,11 @@ void TfrmOrderPlug::CheckCombinationContractAnswer(TBizUnpacker& reader, std::in
   c.max_amount = reader.FieldByName("max_limit_amount")->AsInteger();
   c.min_amount = reader.FieldByName("min_limit_amount")->AsInteger();
   code2Hint_ = FieldText(reader, "futu_exch_type");
+  ShowCombinationInfo();
+}
+
+void TfrmOrderPlug::ShowCombinationInfo() {
+  const TCombinationCheckInfo& c = combinationCheck_;
   ShowHint("代码：" + c.arbitrage_code + "\r\n状态：" + ArbitrageStatusText(c.status) + "\r\n跌停价：" +
            GeneralText(c.down_limit) + "\r\n涨停价：" + GeneralText(c.up_limit));
 }

@@ -4,6 +4,7 @@
 // has no link of its own: requests and host commands leave through the send
 // routine, answers and host commands come back through Deal (DllModuleDeal).
 
+#include <QComboBox>
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
@@ -21,12 +22,12 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -50,11 +51,23 @@ class TUpDown : public QWidget {
   void Click(bool up);
 };
 
+// A combo box that says when its list is about to drop down.
+class TDropDownComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnDropDown;
+  void showPopup() override {
+    if (OnDropDown) OnDropDown();
+    QComboBox::showPopup();
+  }
+};
+
 // The window message the contract check posts for order types 1 to 4.
 inline constexpr std::uint32_t WM_CONTRACT_CHECKED = 0x270D;
 
 class TfrmOrderPlug : public QWidget {
   Q_OBJECT
+  friend class TRCResetEntrustStyle;
 
  public:
   // send: the host's send routine (data, length, code, flag).
@@ -116,6 +129,30 @@ class TfrmOrderPlug : public QWidget {
   void chkShowLevelPriceClick();
   void QuickWithDrawAllClick();
   void SendHotKey(const char* key);
+  void mniNClearDataClick();
+  void F31Click();
+  void F41Click();
+  void F61Click();
+  void F71Click();
+  void F81Click();
+  void F91Click();
+  void F101Click();
+  void cbbEntrustConditionChange();
+  void cbbEntrustConditionDropDown();
+  // The key-down handler of every entry control; true when the key was used.
+  bool cbbOrderTypeKeyDown(QWidget* control, int key);
+  // A key released in a code box changes nothing: the code is checked when
+  // the box is left.
+  void cbbEntrustCodeKeyUp() {}
+  void cbbEntrustCode2KeyUp() {}
+  // Key filters; false when the key is refused.
+  bool edtEntrustPriceKeyPress(char key);
+  bool edtSpringPriceKeyPress(char key);
+  bool edtEntrustAmountKeyPress(char key);
+  void ShowCombinationInfo();
+  // The session token in clear text through the host's routine; false when
+  // the host cannot unscramble it.
+  bool UnscrambleToken(const std::string& scrambled, std::string& plain) const;
 
   // The state the tests read.
   const TContractCheckInfo& ContractCheck() const { return contractCheck_; }
@@ -155,12 +192,13 @@ class TfrmOrderPlug : public QWidget {
   QLineEdit* edtEntrustAmount = nullptr;
   TUpDown* udEntrustAmount = nullptr;
   QLabel* lblEntrustCondition = nullptr;
-  QComboBox* cbbEntrustCondition = nullptr;
+  TDropDownComboBox* cbbEntrustCondition = nullptr;
   QLabel* lblValidDate = nullptr;
   QDateEdit* dtpValidDate = nullptr;
   QPushButton* btnEntrust = nullptr;
   QFrame* pnlEntrustInfo = nullptr;
   QPlainTextEdit* mmoHint = nullptr;
+  QMenu* pmMenu = nullptr;  // every item hidden: their short-cuts only
   QAction* mniNClearData = nullptr;
   QAction* QuickWithDrawAll = nullptr;
 
@@ -173,14 +211,11 @@ class TfrmOrderPlug : public QWidget {
   void LoadEntrySettings();
   void LoadPriceLinkSettings();
   void ExpandCodeDigit(QComboBox* box);
-  void LayoutRows(const std::vector<std::pair<QLabel*, QWidget*>>& rows, QWidget* buttonBelow);
-  void PlaceButtonBelow(QWidget* control);
   void FocusFor(TFocus focus);
   void PriceEditExit(QLineEdit* edit, const char* invalidText);
   void StepPrice(QLineEdit* edit, bool up, const char* invalidText, double floor, bool floorAllTypes);
   void HandleQueued(const TTradeAnswerThreadProc::TItem& item);
   void SendText(std::int32_t code, const std::string& utf8, std::int32_t flag);
-  bool KeyDown(QWidget* control, int key);
   TRequestSession Session() const;
 
   TSend send_;

@@ -61,6 +61,14 @@ std::filesystem::path programFolder() {
   return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
+// Keeps this library loaded whatever the host does: one more reference that
+// is never given back.
+void pinLibrary() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&pinLibrary), &info) != 0 && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
 void freeWindow() {
   {
     std::lock_guard lock(g_queueMutex);
@@ -68,13 +76,10 @@ void freeWindow() {
   }
   TfrmCombinEntrust* window = g_window;
   g_window = nullptr;
-  if (window) {
-    try {
-      window->ShutdownPlugin();
-    } catch (...) {
-    }
-    delete window;
-  }
+  // A window released while its order detail window is open is freed once
+  // the frames that opened that window have returned; those frames are this
+  // library's code, which must stay mapped after the host unloads it.
+  if (!TfrmCombinEntrust::Release(window)) pinLibrary();
   g_dispatcher.reset();
 }
 

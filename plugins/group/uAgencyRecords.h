@@ -34,6 +34,9 @@ struct TAgencyClientRecord {
   std::uint8_t SessionFailed;  // kind 2: its token session could not be opened
 };
 
+// The widest contract code an order carries (the request's field is wider).
+inline constexpr std::size_t kContractCodeWidth = 20;
+
 #pragma pack(push, 1)
 struct TCombineOrderItem {
   std::int32_t FundAccount;
@@ -41,7 +44,7 @@ struct TCombineOrderItem {
   std::int32_t CombineNo;
   std::int32_t GroupNo;  // 0: one client
   char ExchType[2];
-  char ContractCode[7];
+  char ContractCode[kContractCodeWidth];
   char EntrustBs;
   char FuturesDirection;
   char HedgeType;
@@ -50,10 +53,10 @@ struct TCombineOrderItem {
   std::int32_t Lots;
 };
 #pragma pack(pop)
-static_assert(sizeof(TCombineOrderItem) == 110);
+static_assert(sizeof(TCombineOrderItem) == 123);
 static_assert(offsetof(TCombineOrderItem, CombineNo) == 69);
 static_assert(offsetof(TCombineOrderItem, ExchType) == 77);
-static_assert(offsetof(TCombineOrderItem, Price) == 89);
-static_assert(offsetof(TCombineOrderItem, Lots) == 106);
+static_assert(offsetof(TCombineOrderItem, Price) == 102);
+static_assert(offsetof(TCombineOrderItem, Lots) == 119);
 
 }  // namespace basketplug

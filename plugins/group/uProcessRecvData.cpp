@@ -255,15 +255,14 @@ void TProcessRecvData::AgencyEntrustDetailsAnswer(ICombinWindow& w, TBizUnpacker
 
 void TProcessRecvData::CheckContractAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
   if (e != 0) {
-    if (w.DetailWindowShowing()) {
-      w.ShowHostText(1, "");
-      w.AddCheckedAmount("0");
-    } else {
-      w.ShowHostText(0, "检查合约代码失败：" + errorInfo(r));
-    }
+    // A late failure of an earlier code says nothing about the code now
+    // typed; the detail window checks prices, never contracts, so no row of
+    // it is filled from here.
+    if (w.ContractCheckCurrent({})) w.ShowHostText(0, "检查合约代码失败：" + errorInfo(r));
     return;
   }
   const std::string code = trimmed(r, "contract_code");
+  w.ContractCheckCurrent(code);
   if (!w.CodeBoxHolds(code)) return;
   char step[64];
   std::snprintf(step, sizeof step, "%10.0f", r.FieldByName("futu_price_step")->AsFloat() * 1000);
@@ -273,6 +272,15 @@ void TProcessRecvData::CheckContractAnswer(ICombinWindow& w, TBizUnpacker& r, st
 }
 
 void TProcessRecvData::CheckEntrustPriceAnswer(ICombinWindow& w, TBizUnpacker& r, std::int32_t e) {
+  // The answer of a check the window no longer waits for (another client's
+  // row, another contract) is dropped.
+  using Fate = ICombinWindow::TPriceCheckFate;
+  const Fate fate = w.PriceCheckFate();
+  if (fate == Fate::Stale) return;
+  if (fate == Fate::Ambiguous) {
+    w.HoldCheckedAmount(e != 0 ? "0" : std::to_string(r.FieldByName("enable_amount")->AsInteger()));
+    return;
+  }
   if (e != 0) {
     w.ShowHostText(0, "『检查委托价格』失败：" + errorInfo(r));
     // The detail window moves on to its next client.

@@ -68,6 +68,19 @@ class ICombinWindow {
   virtual void ApplyCheckedContract(std::string_view exchType, std::string_view contractCode,
                                     std::int32_t priceStepTag, TBizUnpacker& reader) {}
   virtual void ShowEnableAmount(std::int32_t amount) {}
+  // The answer of the oldest contract check (of the named code when the
+  // answer names one): true when that check was asked for the code now in
+  // the code box.
+  virtual bool ContractCheckCurrent(std::string_view answeredCode) { return true; }
+  // Whose the answer of the oldest price check is: the check the window
+  // waits for (the detail window's client under check, or the entry's client
+  // and contract); a check the detail window gave up on, whose answer may
+  // as well be the late one of that check as the one of the check under way
+  // (the window decides once it knows which); or a check nobody waits for.
+  enum class TPriceCheckFate { Current, Ambiguous, Stale };
+  virtual TPriceCheckFate PriceCheckFate() { return TPriceCheckFate::Current; }
+  // An answer that may belong to the detail window's check under way.
+  virtual void HoldCheckedAmount(std::string_view amount) {}
   virtual void SetCodeBoxTag(int tag) {}
   virtual void RecheckContract() {}
   virtual void SetBatchNo(std::int32_t batchNo) {}

@@ -5,12 +5,14 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <stdexcept>
 
 #include "platform/core/LocalTime.h"
@@ -136,6 +138,9 @@ void TfrmCombinEntrust::BuildForm() {
   pnlEntrustDetail = new QWidget(tsEntrust);
   pnlEntrustDetail->setObjectName("pnlEntrustDetail");
   entrustLayout->addWidget(pnlEntrustDetail, Align::Right, 263);
+  splEntrust = new TSplitter(tsEntrust, entrustLayout, pnlEntrustDetail, kMinDetailWidth, kMinBatchWidth);
+  splEntrust->setObjectName("splEntrust");
+  entrustLayout->addWidget(splEntrust, Align::Right, 3);
   auto* detailLayout = new AlignLayout(pnlEntrustDetail);
   AdvGridEntrustDetail = makeGrid(pnlEntrustDetail, "AdvGridEntrustDetail");
   detailLayout->addWidget(AdvGridEntrustDetail, Align::Client);
@@ -659,6 +664,14 @@ void TfrmCombinEntrust::btnSkipCheckClick() {
   tmrCheck->start();
 }
 
+int TfrmCombinEntrust::BatchGridNeed() const {
+  int need = AdvGridEntrust->view()->verticalHeader()->isVisible()
+                 ? AdvGridEntrust->view()->verticalHeader()->width()
+                 : 0;
+  for (int c = 0; c < AdvGridEntrust->colCount(); ++c) need += AdvGridEntrust->colWidth(c);
+  return std::max(kMinBatchWidth, need + 20);
+}
+
 void TfrmCombinEntrust::ChecksFinished() {
   if (checksDone_) return;
   // The page change below runs before the window counts as working, so the
@@ -668,9 +681,11 @@ void TfrmCombinEntrust::ChecksFinished() {
   checksDone_ = true;
   pgczx->setTabVisible(pgczx->indexOf(tsCheckID), false);
   for (QWidget* p : {tsQuery, tsPreEntrust, tsConfig}) pgczx->setTabVisible(pgczx->indexOf(p), true);
-  static_cast<AlignLayout*>(tsEntrust->layout())
-      ->setExtent(pnlEntrustDetail,
-                  TRCCommnGrid::LoadGridWidth(*AdvGridEntrustDetail, userFolder_ / "style" / "link"));
+  // The stored width of the detail panel, as far as the batch grid keeps
+  // room for its columns.
+  splEntrust->SetMinimums(kMinDetailWidth, BatchGridNeed());
+  splEntrust->SetPanelWidth(
+      TRCCommnGrid::LoadGridWidth(*AdvGridEntrustDetail, userFolder_ / "style" / "link"));
   pnlEntrust->show();
   ordersPageActive_.store(pgczx->currentWidget() == tsEntrust);
   SendAgencyEntrustQuery();

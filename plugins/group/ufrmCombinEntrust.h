@@ -21,14 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "plugins/group/preorders/uPreEntrustPage.h"
-#include "plugins/group/preorders/uPreEntrustStore.h"
-#include "plugins/group/orders/uGroupReports.h"
-#include "plugins/group/orders/uOrdersPage.h"
 #include "plugins/group/entry/uCombineOrder.h"
 #include "plugins/group/entry/uGroupEntryRules.h"
 #include "plugins/group/entry/ufrmEntrustDetail.h"
+#include "plugins/group/manage/uGroupManage.h"
+#include "plugins/group/orders/uGroupReports.h"
+#include "plugins/group/orders/uOrdersPage.h"
+#include "plugins/group/preorders/uPreEntrustPage.h"
+#include "plugins/group/preorders/uPreEntrustStore.h"
+#include "plugins/group/queries/uCombinQueries.h"
 #include "plugins/group/uAgencyRecords.h"
+#include "plugins/group/uAnswerTickets.h"
 #include "plugins/group/uContractCache.h"
 #include "plugins/group/uLinkEntrustMenu.h"
 #include "plugins/group/uPluginInterface.h"
@@ -37,10 +40,9 @@
 #include "plugins/group/uQueueThreads.h"
 #include "plugins/group/uRCSetEntrustOrder.h"
 #include "plugins/group/uSelfList.h"
+#include "plugins/group/uSplitter.h"
 #include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uSessionRecord.h"
-#include "plugins/group/manage/uGroupManage.h"
-#include "plugins/group/queries/uCombinQueries.h"
 
 class QLabel;
 class QLineEdit;
@@ -81,6 +83,11 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void InitPlugin();
   // Logs the clients out, stops the threads, frees the lists.
   void ShutdownPlugin();
+  // Unloading: shuts the window down and frees it; while its order detail
+  // window is open (the frames that opened it have yet to return), closes
+  // that window and frees this one only once they have returned. True when
+  // freed at once.
+  static bool Release(TfrmCombinEntrust* window);
   void FormShow();
 
   // Host commands and answers (main thread unless said otherwise).
@@ -178,6 +185,15 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   TCombinQueries* Queries() const { return queries_.get(); }
   QWidget* ConfigPage() const { return tsConfig; }
   QWidget* QueryPage() const { return tsQuery; }
+  QWidget* EntrustDetailPanel() const { return pnlEntrustDetail; }
+  // 外观自定义 for one of the six styled grids, by its name; another name
+  // does nothing.
+  void OpenGridStyleDialog(const std::string& gridName);
+  // The width the batch grid needs to show its columns.
+  int BatchGridNeed() const;
+  // The narrowest detail panel and batch grid the splitter leaves.
+  static constexpr int kMinDetailWidth = 120;
+  static constexpr int kMinBatchWidth = 200;
   void GroupAdded() override { manage_->GroupAdded(); }
   void GroupModified() override { manage_->GroupModified(); }
   void GroupDeleted() override { manage_->GroupDeleted(); }
@@ -232,6 +248,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   bool checksDone_ = false;
   bool shownOnce_ = false;
   bool shutDown_ = false;
+  // Released while the order detail window was open.
+  bool releaseWhenModalEnds_ = false;
   std::atomic<bool> ordersPageActive_{false};
   int firstFocus_ = 1;
 
@@ -254,6 +272,7 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   QPushButton* btnGetInfoByManual = nullptr;
   QPlainTextEdit* mmoLog = nullptr;
   QWidget* pnlEntrustDetail = nullptr;
+  TSplitter* splEntrust = nullptr;
   platform::ui::StringGrid* AdvGridEntrust = nullptr;
   platform::ui::StringGrid* AdvGridEntrustDetail = nullptr;
   QTabWidget* pgcQuery = nullptr;
@@ -399,6 +418,9 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void ApplyCheckedContract(std::string_view exchType, std::string_view contractCode,
                             std::int32_t priceStepTag, TBizUnpacker& reader) override;
   void ShowEnableAmount(std::int32_t amount) override;
+  bool ContractCheckCurrent(std::string_view answeredCode) override;
+  TPriceCheckFate PriceCheckFate() override;
+  void HoldCheckedAmount(std::string_view amount) override;
   void SetCodeBoxTag(int tag) override;
   void RecheckContract() override;
   void SetBatchNo(std::int32_t batchNo) override;
@@ -481,6 +503,10 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   std::vector<TMemberResult> orderResults_;
   TMemberResult* answering_ = nullptr;
   std::unique_ptr<TfrmEntrustDetail> frmEntrustDetail_;
+  // The contract and price checks under way, oldest first.
+  TAnswerTickets contractChecks_;
+  TAnswerTickets priceChecks_;
+  std::uint64_t lastPriceCheck_ = 0;
 
   void BuildManagePage();
   void BuildQueriesPage();

@@ -29,6 +29,7 @@ void TfrmCombinEntrust::WireGroupParts() {
   };
 
   linkMenu_->clearEntrustData = [this] { mniNClearEntrustDataClick(); };
+  linkMenu_->openGridStyleDialog = [this](const std::string& name) { OpenGridStyleDialog(name); };
 
   OrdersEntryHooks.singleClient = [this](const std::string& account) {
     EntryModeButton(kEntryClient)->click();

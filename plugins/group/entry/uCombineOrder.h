@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "plugins/group/uAgencyRecords.h"
+
 namespace basketplug {
 
 struct TCombineOrderHeader {
@@ -13,7 +15,9 @@ struct TCombineOrderHeader {
   std::int32_t GroupNo;    // 0 for one client
   std::int32_t OrderMode;  // the group's order mode; 2 for one client
   char ExchType[3];
-  char ContractCode[7];
+  // Room for option codes ("SR601C5000", "IO2601-C-4000"): a code cut to
+  // seven characters would name another contract.
+  char ContractCode[kContractCodeWidth];
   char EntrustBs[2];
   char FuturesDirection[2];
   char Price[16];

@@ -316,8 +316,36 @@ void TfrmCombinEntrust::SubscribeHostQuote(std::string_view code) {
 void TfrmCombinEntrust::SendContractCheck(std::string_view code, std::string_view account,
                                           std::string_view scrambledToken) {
   const TPackSource src = PackSource();
-  SendRequest(FN_CHECK_CONTRACT, TBizFormat::Biz2, PLUGIN_SEND_SYNC,
-              [&](TBizPacker& p) { TPreParePack::PackCheckContract(p, src, code, account, scrambledToken); });
+  // Recorded before the send: the answer comes inside it.
+  const std::uint64_t ticket = contractChecks_.Asked(std::string(account), std::string(code));
+  if (!SendRequest(FN_CHECK_CONTRACT, TBizFormat::Biz2, PLUGIN_SEND_SYNC, [&](TBizPacker& p) {
+        TPreParePack::PackCheckContract(p, src, code, account, scrambledToken);
+      }))
+    contractChecks_.Withdraw(ticket);
+}
+
+bool TfrmCombinEntrust::ContractCheckCurrent(std::string_view answeredCode) {
+  const auto ticket = contractChecks_.Answered({}, answeredCode);
+  return ticket && SameContract(ticket->contract, text(cbbEntrustCode));
+}
+
+ICombinWindow::TPriceCheckFate TfrmCombinEntrust::PriceCheckFate() {
+  const auto ticket = priceChecks_.Answered();
+  if (!ticket) return TPriceCheckFate::Stale;
+  if (DetailWindowShowing()) {
+    const TfrmEntrustDetail& d = *frmEntrustDetail_;
+    if (!SameContract(ticket->contract, d.ContractCode)) return TPriceCheckFate::Stale;
+    if (d.Awaits(ticket->account)) return TPriceCheckFate::Current;
+    return d.GaveUpOn(ticket->account) ? TPriceCheckFate::Ambiguous : TPriceCheckFate::Stale;
+  }
+  return EntryMode() == kEntryClient && ticket->account == field0(cbbGroupList) &&
+                 SameContract(ticket->contract, text(cbbEntrustCode))
+             ? TPriceCheckFate::Current
+             : TPriceCheckFate::Stale;
+}
+
+void TfrmCombinEntrust::HoldCheckedAmount(std::string_view amount) {
+  if (DetailWindowShowing()) frmEntrustDetail_->HoldCheckedAmount(amount);
 }
 
 void TfrmCombinEntrust::ShowContractInfo(TBizUnpacker* answer) {
@@ -607,10 +635,15 @@ bool TfrmCombinEntrust::SendPriceCheck(std::string_view exchType, std::string_vi
                                        std::string_view hedge, std::string_view price, std::string_view kp,
                                        std::string_view bs) {
   const TPackSource src = PackSource();
-  return SendRequest(FN_CHECK_ENTRUST_PRICE, TBizFormat::Biz2, PLUGIN_SEND_SYNC, [&](TBizPacker& p) {
-    TPreParePack::PackCheckEntrustPrice(p, src, exchType, code, bs, kp, price, hedge, account,
-                                        scrambledToken);
-  });
+  const std::uint64_t ticket = priceChecks_.Asked(platform::trimBlanks(account), platform::trimBlanks(code));
+  lastPriceCheck_ = ticket;
+  if (SendRequest(FN_CHECK_ENTRUST_PRICE, TBizFormat::Biz2, PLUGIN_SEND_SYNC, [&](TBizPacker& p) {
+        TPreParePack::PackCheckEntrustPrice(p, src, exchType, code, bs, kp, price, hedge, account,
+                                            scrambledToken);
+      }))
+    return true;
+  priceChecks_.Withdraw(ticket);
+  return false;
 }
 
 void TfrmCombinEntrust::ShowEnableAmount(std::int32_t amount) {

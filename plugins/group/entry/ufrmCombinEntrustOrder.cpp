@@ -153,6 +153,7 @@ bool TfrmCombinEntrust::ShowOrderDetail(const TGroupOrderPlan& plan, const TComb
       },
       this);
   TfrmEntrustDetail& d = *frmEntrustDetail_;
+  d.OnHeldAnswerUsed = [this] { priceChecks_.Withdraw(lastPriceCheck_); };
   d.ExchType = platform::readFixed(header.ExchType);
   d.ContractCode = platform::readFixed(header.ContractCode);
   d.EntrustBs = platform::readFixed(header.EntrustBs);
@@ -173,7 +174,31 @@ bool TfrmCombinEntrust::ShowOrderDetail(const TGroupOrderPlan& plan, const TComb
   if (OnDetailWindow) OnDetailWindow(d);
   const int result = platform::ui::showModal(d);
   frmEntrustDetail_.reset();
+  if (releaseWhenModalEnds_) {
+    // Unloaded meanwhile: nothing is sent, and the window goes once the
+    // handler that opened the detail window has returned.
+    deleteLater();
+    return false;
+  }
   return result == QDialog::Accepted;
+}
+
+bool TfrmCombinEntrust::Release(TfrmCombinEntrust* window) {
+  if (!window) return true;
+  try {
+    window->ShutdownPlugin();
+  } catch (...) {
+  }
+  if (!window->frmEntrustDetail_) {
+    delete window;
+    return true;
+  }
+  window->releaseWhenModalEnds_ = true;
+  window->frmEntrustDetail_->Abandon();
+  window->hide();
+  // The host's panel may go before this window does.
+  window->setParent(nullptr);
+  return false;
 }
 
 bool TfrmCombinEntrust::DetailWindowShowing() const {

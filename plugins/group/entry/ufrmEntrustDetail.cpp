@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -55,7 +56,17 @@ TfrmEntrustDetail::TfrmEntrustDetail(CheckSender sendCheck, QWidget* parent)
   tmrCheckTimeout_ = new QTimer(this);
   tmrCheckTimeout_->setSingleShot(true);
   tmrCheckTimeout_->setInterval(3000);
-  connect(tmrCheckTimeout_, &QTimer::timeout, this, [this] { AddCheckedAmount(kNoAmount); });
+  connect(tmrCheckTimeout_, &QTimer::timeout, this, [this] {
+    if (held_) {
+      // The earlier check's answer was lost: what came is this check's.
+      const std::string amount = std::move(*held_);
+      if (OnHeldAnswerUsed) OnHeldAnswerUsed();
+      AddCheckedAmount(amount);
+      return;
+    }
+    if (!pending_.empty()) gaveUp_.push_back(platform::trimBlanks(pending_.front().FundAccount));
+    AddCheckedAmount(kNoAmount);
+  });
 }
 
 TfrmEntrustDetail::~TfrmEntrustDetail() { ClearPendingClients(); }
@@ -67,6 +78,14 @@ void TfrmEntrustDetail::AddPendingClient(std::string_view account, std::string_v
 }
 
 void TfrmEntrustDetail::ClearPendingClients() { pending_.clear(); }
+
+void TfrmEntrustDetail::Abandon() {
+  tmrCheckAmount->stop();
+  tmrCheckTimeout_->stop();
+  ClearPendingClients();
+  sendCheck_ = nullptr;
+  reject();
+}
 
 void TfrmEntrustDetail::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -87,6 +106,7 @@ void TfrmEntrustDetail::tmrCheckAmountTimer() {
 
 void TfrmEntrustDetail::AddCheckedAmount(std::string_view amount) {
   tmrCheckTimeout_->stop();
+  held_.reset();
   if (pending_.empty()) return;
   auto& grid = *AdvGridDetail;
   if (!grid.cell(0, grid.rowCount() - 1).empty()) grid.setRowCount(grid.rowCount() + 1);
@@ -97,6 +117,19 @@ void TfrmEntrustDetail::AddCheckedAmount(std::string_view amount) {
   grid.setRow(row);
   pending_.pop_front();
   if (!pending_.empty()) tmrCheckAmount->start();
+}
+
+bool TfrmEntrustDetail::Awaits(std::string_view account) const {
+  return !pending_.empty() &&
+         platform::trimBlanks(pending_.front().FundAccount) == platform::trimView(account);
+}
+
+bool TfrmEntrustDetail::GaveUpOn(std::string_view account) const {
+  return std::find(gaveUp_.begin(), gaveUp_.end(), platform::trimView(account)) != gaveUp_.end();
+}
+
+void TfrmEntrustDetail::HoldCheckedAmount(std::string_view amount) {
+  if (!pending_.empty() && tmrCheckTimeout_->isActive()) held_ = std::string(amount);
 }
 
 void TfrmEntrustDetail::btn1Click() { accept(); }

@@ -11,8 +11,10 @@
 #include <QDialog>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -45,7 +47,20 @@ class TfrmEntrustDetail : public QDialog {
   // The answer of the check under way: fills the next row and moves on.
   void AddCheckedAmount(std::string_view amount);
   void ClearPendingClients();
+  // Closes the window without a result and stops its checks.
+  void Abandon();
   std::size_t PendingCount() const { return pending_.size(); }
+  // A check of this client is under way (its row is the next one filled).
+  bool Awaits(std::string_view account) const;
+  // This client's check went unanswered and its row shows "-".
+  bool GaveUpOn(std::string_view account) const;
+  // An answer that came while a check is under way but was taken for an
+  // earlier, unanswered check: it is the late answer of that check when the
+  // check under way is answered as well, else its own. Held until then.
+  void HoldCheckedAmount(std::string_view amount);
+  // Told when a held answer fills the row of the check under way: that
+  // check counts as answered.
+  std::function<void()> OnHeldAnswerUsed;
   // How long one check may stay unanswered (ms).
   void SetCheckTimeout(int ms);
 
@@ -69,6 +84,8 @@ class TfrmEntrustDetail : public QDialog {
  private:
   CheckSender sendCheck_;
   std::deque<TDetailCheckItem> pending_;
+  std::vector<std::string> gaveUp_;
+  std::optional<std::string> held_;
   QTimer* tmrCheckTimeout_ = nullptr;
 };
 

@@ -342,32 +342,36 @@ bool TCombinQueries::AdvGridQryEntrustKeyDown(int key) {
 
 void TCombinQueries::SendQueryEntrusts(const TAgencyClientRecord& client, std::string_view position) {
   const std::string pos(position);
-  if (hooks_.send(
+  const std::uint64_t ticket = owners_.Asked(FN_QUERY_ENTRUSTS, accountOf(client));
+  if (!hooks_.send(
           FN_QUERY_ENTRUSTS, TBizFormat::Biz2, PLUGIN_SEND_ASYNC,
           [&](TBizPacker& p, const TPackSource& s) { TPreParePack::PackQueryEntrusts(p, s, client, pos); }))
-    owners_.Asked(FN_QUERY_ENTRUSTS, accountOf(client));
+    owners_.Withdraw(FN_QUERY_ENTRUSTS, ticket);
 }
 
 void TCombinQueries::SendQueryBusiness(const TAgencyClientRecord& client, std::string_view position) {
   const std::string pos(position);
-  if (hooks_.send(
+  const std::uint64_t ticket = owners_.Asked(FN_QUERY_BUSINESS, accountOf(client));
+  if (!hooks_.send(
           FN_QUERY_BUSINESS, TBizFormat::Biz2, PLUGIN_SEND_ASYNC,
           [&](TBizPacker& p, const TPackSource& s) { TPreParePack::PackQueryBusiness(p, s, client, pos); }))
-    owners_.Asked(FN_QUERY_BUSINESS, accountOf(client));
+    owners_.Withdraw(FN_QUERY_BUSINESS, ticket);
 }
 
 void TCombinQueries::SendQueryFund(const TAgencyClientRecord& client) {
-  if (hooks_.send(FN_QUERY_FUND, TBizFormat::Biz2, PLUGIN_SEND_ASYNC,
-                  [&](TBizPacker& p, const TPackSource& s) { TPreParePack::PackQueryFund(p, s, client); }))
-    owners_.Asked(FN_QUERY_FUND, accountOf(client));
+  const std::uint64_t ticket = owners_.Asked(FN_QUERY_FUND, accountOf(client));
+  if (!hooks_.send(FN_QUERY_FUND, TBizFormat::Biz2, PLUGIN_SEND_ASYNC,
+                   [&](TBizPacker& p, const TPackSource& s) { TPreParePack::PackQueryFund(p, s, client); }))
+    owners_.Withdraw(FN_QUERY_FUND, ticket);
 }
 
 void TCombinQueries::SendQueryHold(const TAgencyClientRecord& client, std::string_view position) {
   const std::string pos(position);
-  if (hooks_.send(
+  const std::uint64_t ticket = owners_.Asked(FN_QUERY_HOLD, accountOf(client));
+  if (!hooks_.send(
           FN_QUERY_HOLD, TBizFormat::Biz2, PLUGIN_SEND_ASYNC,
           [&](TBizPacker& p, const TPackSource& s) { TPreParePack::PackQueryHold(p, s, client, pos); }))
-    owners_.Asked(FN_QUERY_HOLD, accountOf(client));
+    owners_.Withdraw(FN_QUERY_HOLD, ticket);
 }
 
 void TCombinQueries::SendBillQuery(std::string_view account, std::string_view password, std::int32_t date,
@@ -377,12 +381,13 @@ void TCombinQueries::SendBillQuery(std::string_view account, std::string_view pa
     billParts_.clear();
   }
   const std::string total = std::to_string(hooks_.billTotalType ? hooks_.billTotalType() : 0);
-  if (hooks_.send(FN_QUERY_SETTLEMENT_BILL, TBizFormat::Biz1, PLUGIN_SEND_ASYNC,
-                  [&](TBizPacker& p, const TPackSource& s) {
-                    TPreParePack::PackQuerySettlementBill(p, s, account, password, billType, date, secondDate,
-                                                          total, frame);
-                  }))
-    owners_.Asked(FN_QUERY_SETTLEMENT_BILL, std::string(account));
+  const std::uint64_t ticket = owners_.Asked(FN_QUERY_SETTLEMENT_BILL, std::string(account));
+  if (!hooks_.send(FN_QUERY_SETTLEMENT_BILL, TBizFormat::Biz1, PLUGIN_SEND_ASYNC,
+                   [&](TBizPacker& p, const TPackSource& s) {
+                     TPreParePack::PackQuerySettlementBill(p, s, account, password, billType, date,
+                                                           secondDate, total, frame);
+                   }))
+    owners_.Withdraw(FN_QUERY_SETTLEMENT_BILL, ticket);
 }
 
 bool TCombinQueries::SendBillConfirm(std::string_view account, std::string_view password) {

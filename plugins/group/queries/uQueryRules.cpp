@@ -66,22 +66,20 @@ std::string BillFileName(bool monthly, const QDate& date) {
 
 std::int32_t DateNumber(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
-void TQueryOwners::Asked(std::int32_t fn, std::string account) { asked_[fn].push_back(std::move(account)); }
+std::uint64_t TQueryOwners::Asked(std::int32_t fn, std::string account) {
+  return asked_[fn].Asked(std::move(account));
+}
+
+void TQueryOwners::Withdraw(std::int32_t fn, std::uint64_t id) {
+  if (auto it = asked_.find(fn); it != asked_.end()) it->second.Withdraw(id);
+}
 
 std::optional<std::string> TQueryOwners::Answered(std::int32_t fn, std::string_view answerAccount) {
   auto it = asked_.find(fn);
-  if (it == asked_.end() || it->second.empty()) return std::nullopt;
-  auto& queue = it->second;
-  const std::string named = platform::trimBlanks(answerAccount);
-  if (!named.empty()) {
-    auto match = std::find(queue.begin(), queue.end(), named);
-    if (match == queue.end()) return std::nullopt;
-    queue.erase(queue.begin(), match + 1);
-    return named;
-  }
-  std::string owner = std::move(queue.front());
-  queue.pop_front();
-  return owner;
+  if (it == asked_.end()) return std::nullopt;
+  auto ticket = it->second.Answered(answerAccount);
+  if (!ticket) return std::nullopt;
+  return std::move(ticket->account);
 }
 
 void TQueryOwners::Forget(std::int32_t fn) { asked_.erase(fn); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plugins/group/uAgencyRecords.h"
+#include "plugins/group/uAnswerTickets.h"
 
 namespace basketplug::queries {
 
@@ -45,19 +46,22 @@ std::string BillFileName(bool monthly, const QDate& date);
 // yyyymmdd as a number.
 std::int32_t DateNumber(const QDate& date);
 
-// Which client each query answer belongs to. Every query sent records the
-// account it was asked for, per function number; answers of one number come
-// back in the order asked. An answer that names its fund account is matched
-// to that account's entry (older entries, whose answers were lost, go).
+// Which client each query answer belongs to. Every query records the
+// account it is asked for, per function number, before it is sent (an answer
+// may arrive inside the send); a query that could not be sent is withdrawn.
+// Answers of one number come back in the order asked. An answer that names
+// its fund account is matched to that account's entry (older entries, whose
+// answers were lost, go).
 class TQueryOwners {
  public:
-  void Asked(std::int32_t fn, std::string account);
+  std::uint64_t Asked(std::int32_t fn, std::string account);
+  void Withdraw(std::int32_t fn, std::uint64_t id);
   // The account the answer was asked for; nullopt when nobody asked.
   std::optional<std::string> Answered(std::int32_t fn, std::string_view answerAccount = {});
   void Forget(std::int32_t fn);
 
  private:
-  std::map<std::int32_t, std::deque<std::string>> asked_;
+  std::map<std::int32_t, TAnswerTickets> asked_;
 };
 
 }  // namespace basketplug::queries

@@ -1,12 +1,16 @@
 // The tour's stop at the group window of basketplug: the identity page while
-// a client's check failed, then the orders, query and group-settings pages.
+// a client's check failed, then the orders, query and group-settings pages,
+// the pre-orders, an option code in the entry and 外观自定义.
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstring>
 
 #include "platform/core/TextCodec.h"
+#include "platform/ui/ModalDialogs.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
 #include "tests/plugins/group/FakeHost.h"
@@ -108,7 +112,40 @@ TEST_F(GuiTour, GroupWindow) {
   ASSERT_EQ(window.Pages()->currentWidget(), window.PreEntrustTab());
   ASSERT_EQ(window.PreEntrustGrid()->rowCount(), 3);
   Save(panel, "27-05-pre-orders.png");
+
+  // An option code in the entry beside the orders page and its splitter;
+  // 外观自定义 for the batch grid.
+  host.responders[basketplug::FN_CHECK_CONTRACT] = [](const Sent&) {
+    return Reply{Answer(TBizFormat::Biz2,
+                        {"futu_price_step", "uplimited_price", "downlimited_price", "futu_exch_type",
+                         "contract_code", "enable_balance"},
+                        {{"0.5", "120", "1", "F1", "SR601C5000", "402000"}})};
+  };
+  window.Pages()->setCurrentIndex(1);
+  window.CodeBox()->setEditText("SR601C5000");
+  window.cbbEntrustCodeChange();
+  window.cbbEntrustCodeExit();
+  window.PriceBox()->setText("35");
+  window.AmountBox()->setText("2");
+  QCoreApplication::processEvents();
+  Save(panel, "27-06-option-code-and-splitter.png");
+  struct Runner : platform::ui::ModalRunner {
+    std::function<void(QWidget&)> save;
+    int run(QDialog& dialog) override {
+      dialog.show();
+      QCoreApplication::processEvents();
+      save(dialog);
+      dialog.hide();
+      return QDialog::Rejected;
+    }
+  } runner;
+  runner.save = [this](QWidget& w) { Save(w, "27-07-grid-style.png"); };
+  {
+    platform::ui::ScopedModalRunner scoped(runner);
+    window.OpenGridStyleDialog("AdvGridEntrust");
+  }
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+  EXPECT_EQ(saved_.size(), 7u);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 
 #include "platform/core/TextCodec.h"
@@ -346,6 +349,93 @@ TEST_F(OrderPlugForm, AnOrderGoesAsTheGoldenPacketAndLogsItsLine) {
             "委托单：合约：a2505|买入(投机)|开仓|价格：3000|数量：2|成交属性：0|通用委托(限价单)");
   EXPECT_EQ(f.edtEntrustPrice->text(), "");  // cleared for the next order
   EXPECT_TRUE(f.btnEntrust->isEnabled());
+}
+
+TEST_F(OrderPlugForm, EachOrderTypeHasItsLayout) {
+  TfrmOrderPlug& f = Form();
+  struct Case {
+    int type;
+    std::vector<QWidget*> shown, hidden;
+    const char* caption;
+    bool hedge;
+    QWidget* buttonBelow;
+  };
+  const std::vector<Case> cases = {
+      {otLimit,
+       {f.cbbEntrustCondition},
+       {f.cbbEntrustCode2, f.edtSpringPrice, f.dtpValidDate},
+       "合约代码",
+       true,
+       f.cbbEntrustCondition},
+      {otMarket,
+       {f.cbbEntrustCondition},
+       {f.cbbEntrustCode2, f.edtSpringPrice},
+       "合约代码",
+       true,
+       f.cbbEntrustCondition},
+      {otStopLoss,
+       {f.edtSpringPrice, f.udSpringPrice, f.cbbEntrustCondition},
+       {f.cbbEntrustCode2},
+       "合约代码",
+       true,
+       f.cbbEntrustCondition},
+      {otSwap,
+       {f.cbbEntrustCode2},
+       {f.edtSpringPrice, f.cbbEntrustCondition, f.dtpValidDate},
+       "合约1",
+       false,
+       f.edtEntrustAmount},
+  };
+  for (const Case& c : cases) {
+    f.edtEntrustAmount->setText("3");
+    f.ApplyOrderType(c.type);
+    for (QWidget* w : c.shown)
+      EXPECT_TRUE(w->isVisibleTo(&f)) << c.type << " " << w->objectName().toStdString();
+    for (QWidget* w : c.hidden)
+      EXPECT_FALSE(w->isVisibleTo(&f)) << c.type << " " << w->objectName().toStdString();
+    EXPECT_EQ(f.lblEntrustCode->text().toStdString(), c.caption) << c.type;
+    EXPECT_EQ(f.chkHedge->isEnabled(), c.hedge) << c.type;
+    EXPECT_EQ(f.edtEntrustAmount->text(), "") << c.type;  // a new type starts a new entry
+    EXPECT_EQ(f.btnEntrust->y(), c.buttonBelow->y() + 30) << c.type;
+    EXPECT_EQ(f.pnlEntrustInput->height(), f.btnEntrust->y() + 30) << c.type;
+    EXPECT_EQ(f.pnlEntrustInfo->y(), f.pnlEntrustInput->y() + f.pnlEntrustInput->height() + 5) << c.type;
+    // Rows every 26 pixels; the side box 5 above its label in the single
+    // code layouts, the second code box 5 above its label in the spread one.
+    EXPECT_EQ(f.lblEntrustKP->y() - f.lblEntrustBS->y(), 26) << c.type;
+    EXPECT_EQ(f.lblEntrustBS->y() - f.cbbEntrustBS->y(), c.type == otSwap ? 6 : 5) << c.type;
+    EXPECT_EQ(f.edtEntrustPrice->isEnabled(), c.type != otMarket) << c.type;
+  }
+  // A GTD condition shows the valid-date row and puts the button below it.
+  f.ApplyOrderType(otLimit);
+  f.RefillConditions(std::string_view("F1"));
+  f.cbbEntrustCondition->setCurrentIndex(3);
+  EXPECT_TRUE(f.dtpValidDate->isVisibleTo(&f));
+  EXPECT_EQ(f.btnEntrust->y(), f.dtpValidDate->y() + 30);
+}
+
+TEST_F(OrderPlugForm, HiddenMenuKeysAndKeyFilters) {
+  TfrmOrderPlug& f = Form();
+  ASSERT_NE(f.pmMenu, nullptr);
+  std::vector<std::string> keys;
+  for (QAction* a : f.pmMenu->actions()) {
+    EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+    if (a != f.mniNClearData && a != f.QuickWithDrawAll) {
+      a->trigger();
+      keys.push_back(a->shortcut().toString().toStdString());
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"F3", "F4", "F6", "F7", "F8", "F9", "F10"}));
+  EXPECT_EQ(TextsOf(PLUGIN_CMD_HOTKEY), keys);
+  f.cbbEntrustCode->setEditText("a2505");
+  f.mniNClearData->trigger();
+  EXPECT_EQ(f.cbbEntrustCode->currentText(), "");
+
+  // Typed keys: the price takes one "-", the quantity digits only.
+  f.edtEntrustPrice->setFocus();
+  QTest::keyClicks(f.edtEntrustPrice, "-12a-.5");
+  EXPECT_EQ(f.edtEntrustPrice->text(), "-12.5");
+  QTest::keyClicks(f.edtEntrustAmount, "3x-4");
+  EXPECT_EQ(f.edtEntrustAmount->text(), "34");
 }
 
 }  // namespace

@@ -190,5 +190,37 @@ TEST(OrderRules, ConditionListsAndPriceFormats) {
   EXPECT_FALSE(ReadFloat("1.2.3"));
 }
 
+TEST(OrderRules, KeyFiltersOfTheNumberEdits) {
+  struct Case {
+    std::string_view text;
+    char key;
+    bool price, quantity;
+  };
+  const Case cases[] = {
+      {"", '5', true, true},
+      {"", '.', true, false},
+      {"", '-', true, false},
+      {"1-", '-', false, false},
+      {" -1 ", '-', false, false},
+      {"12", 'a', false, false},
+      {"1234567890", '1', false, true},
+      {"1234567890", '\b', true, true},
+      {"123456789", '1', true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PriceKeyAccepted(c.text, c.key), c.price) << c.text << " " << c.key;
+    EXPECT_EQ(QuantityKeyAccepted(c.key), c.quantity) << c.key;
+  }
+}
+
+TEST(OrderRules, DroppedListIsAsWideAsItsLongestItem) {
+  // The box shows every item: 8 pixels beyond the widest; otherwise room
+  // for the scroll bar.
+  EXPECT_EQ(DroppedWidth(135, {60, 140}, 8), 148);
+  EXPECT_EQ(DroppedWidth(135, {60, 120}, 8), 135);
+  EXPECT_EQ(DroppedWidth(135, {60, 120, 90, 80}, 2), 145);
+  EXPECT_EQ(DroppedWidth(135, {}, 8), 135);
+}
+
 }  // namespace
 }  // namespace orderplug

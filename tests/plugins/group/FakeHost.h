@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,9 @@ class FakeHost {
   // Delivers a synchronous reply (the plug-in's dispatch entry).
   std::function<void(const void*, std::int32_t, std::int32_t, std::int32_t)> deliver;
   std::map<std::int32_t, Responder> responders;
+  // Numbers answered inside the send whatever its flag: a fast back end
+  // whose answer overtakes the return of the send.
+  std::set<std::int32_t> answerInside;
   std::vector<Sent> sent;
 
   static void Send(void* context, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
@@ -58,7 +62,7 @@ class FakeHost {
     Sent s{code, flag,
            data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(len)) : ""};
     self->sent.push_back(s);
-    if (code > 0 && flag == PLUGIN_SEND_SYNC) {
+    if (code > 0 && (flag == PLUGIN_SEND_SYNC || self->answerInside.count(code) > 0)) {
       auto it = self->responders.find(code);
       if (it == self->responders.end()) return;
       if (auto reply = it->second(s)) {

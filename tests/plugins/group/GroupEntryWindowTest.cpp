@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -243,6 +244,20 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
     EXPECT_EQ(std::memcmp(items.Items(i), stored.Items(i), sizeof(TCombineOrderItem)), 0) << i;
 }
 
+TEST_F(GroupEntry, AnOptionCodeGoesWhole) {
+  Open();
+  host.responders[FN_SEND_AGENCY_ENTRUST] = [](const Sent&) -> std::optional<Reply> {
+    return Reply{Answer(TBizFormat::Biz2, {"batch_no"}, {{"7"}})};
+  };
+  window->GroupList()->setCurrentIndex(0);
+  Enter("SR601C5000", "35", "1");
+  window->btnEntrustClick();
+  const auto sent = host.Requests(FN_SEND_AGENCY_ENTRUST);
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& s : sent) EXPECT_EQ(FieldOf(s, "contract_code"), "SR601C5000");
+  EXPECT_NE(Stripped(Logs().at(Logs().size() - 2)).find("合约：SR601C5000|"), std::string::npos);
+}
+
 TEST_F(GroupEntry, UnansweredMemberAndUncheckedClientAreReportedAsFailures) {
   Open();
   // No answer within the host's wait: the member counts as failed.
@@ -308,6 +323,89 @@ TEST_F(GroupEntry, DetailWindowListsTheSentMembersAndMovesOnPastAnUnansweredChec
   runner.result = QDialog::Accepted;
   window->btnEntrustClick();
   EXPECT_EQ(host.Requests(FN_SEND_AGENCY_ENTRUST).size(), 2u);
+}
+
+TEST_F(GroupEntry, ALateCheckAnswerFillsNeitherTheNextRowNorTheNextContract) {
+  Open();
+  auto amount = [](const char* n) { return Reply{Answer(TBizFormat::Biz2, {"enable_amount"}, {{n}})}; };
+  // 80005678's answer comes only after its check timed out, while the next
+  // client's check is under way.
+  host.responders[FN_CHECK_ENTRUST_PRICE] = [&](const Sent& s) -> std::optional<Reply> {
+    if (FieldOf(s, "fund_account") == "80005678") return std::nullopt;
+    const Reply late = amount("77");
+    host.deliver(late.body.data(), static_cast<std::int32_t>(late.body.size()), FN_CHECK_ENTRUST_PRICE, 0);
+    return amount("55");
+  };
+  window->GroupList()->setCurrentIndex(0);
+  Enter("cu2405", "3500", "3");
+  window->ShowDetailBox()->setChecked(true);
+  std::vector<std::string> amounts;
+  struct Runner : platform::ui::ModalRunner {
+    std::vector<std::string>* amounts;
+    int run(QDialog& dialog) override {
+      auto& d = static_cast<TfrmEntrustDetail&>(dialog);
+      d.SetCheckTimeout(100);
+      d.show();
+      EXPECT_TRUE(fxtest::waitUntil([&] { return d.PendingCount() == 0; }));
+      QCoreApplication::processEvents();  // whatever is still queued
+      for (int r = 1; r < d.AdvGridDetail->rowCount(); ++r) amounts->push_back(d.AdvGridDetail->cell(2, r));
+      d.hide();
+      return QDialog::Rejected;
+    }
+  } runner;
+  runner.amounts = &amounts;
+  platform::ui::ScopedModalRunner scoped(runner);
+  window->btnEntrustClick();
+  EXPECT_EQ(amounts, (std::vector<std::string>{"-", "55"}));
+
+  // One client: the answer of the check of cu2405 comes after the code
+  // changed; it is not shown under the new code.
+  window->ShowDetailBox()->setChecked(false);
+  window->EntryModeButton(kEntryClient)->click();
+  window->GroupList()->setEditText("80009999 客户乙");
+  std::optional<Reply> held;
+  host.responders[FN_CHECK_ENTRUST_PRICE] = [&](const Sent&) -> std::optional<Reply> {
+    held = amount("12");
+    return std::nullopt;
+  };
+  Enter("cu2405", "3500", "1");
+  window->edtEntrustPriceExit();
+  ASSERT_TRUE(held);
+  window->EnableAmountBox()->clear();
+  Enter("SR505", "6000", "1");
+  window->DealAnswer(held->body.data(), static_cast<std::int32_t>(held->body.size()), FN_CHECK_ENTRUST_PRICE,
+                     0);
+  EXPECT_EQ(window->EnableAmountBox()->text().toStdString(), "");
+}
+
+TEST_F(GroupEntry, UnloadingWhileTheDetailWindowIsOpenClosesItAndFreesTheWindowAfterwards) {
+  Open();
+  window->GroupList()->setCurrentIndex(0);
+  Enter("cu2405", "3500", "3");
+  window->ShowDetailBox()->setChecked(true);
+  TfrmCombinEntrust* w = window.release();
+  QPointer<TfrmCombinEntrust> alive(w);
+  struct Runner : platform::ui::ModalRunner {
+    TfrmCombinEntrust* w = nullptr;
+    bool freedAtOnce = true, stillShown = true;
+    int run(QDialog& dialog) override {
+      dialog.show();
+      // The host unloads the plug-in from inside the detail window's loop.
+      freedAtOnce = TfrmCombinEntrust::Release(w);
+      stillShown = dialog.isVisible();
+      return dialog.result();
+    }
+  } runner;
+  runner.w = w;
+  platform::ui::ScopedModalRunner scoped(runner);
+  w->btnEntrustClick();
+  EXPECT_FALSE(runner.freedAtOnce);
+  EXPECT_FALSE(runner.stillShown);
+  EXPECT_TRUE(host.Requests(FN_SEND_AGENCY_ENTRUST).empty());
+  ASSERT_TRUE(alive);  // its handler has only just returned
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+  if (alive) delete w;
 }
 
 TEST_F(GroupEntry, SettingsQuickCodesKeysAndTheFollowPrice) {

@@ -81,6 +81,19 @@ TEST_F(QueryPage, AnAnswerIsShownOnlyUnderTheClientItWasAskedFor) {
   EXPECT_TRUE(host.sent.empty());
 }
 
+TEST_F(QueryPage, AnAnswerThatArrivesInsideItsSendIsShown) {
+  host.answerInside.insert(FN_QUERY_ENTRUSTS);
+  host.responders[FN_QUERY_ENTRUSTS] = [](const Sent& s) -> std::optional<Reply> {
+    return Reply{Orders(FieldOf(s, "fund_account") == "80009999" ? "SR601" : "cu2601")};
+  };
+  ShowPage(window->QueryPage());
+  EXPECT_EQ(Orders().cell(2, 1), "cu2601");
+  queries->cbbQueryGroupType->setCurrentIndex(1);
+  queries->AdvGridClientForQryClickCell(3);
+  EXPECT_EQ(queries->SelectedFundAccount(), "80009999");
+  EXPECT_EQ(Orders().cell(2, 1), "SR601");
+}
+
 TEST_F(QueryPage, BillsAreQueriedSavedAndConfirmedAloneOrInABatch) {
   ShowPage(window->QueryPage());
   Tabs().setCurrentIndex(3);

@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -179,4 +186,38 @@ TEST_F(BasketPlugHost, AFailedSetUpLeavesNoWindowAndALaterLoadSucceeds) {
   EXPECT_TRUE(panel.findChildren<QWidget*>("frmCombinEntrust").empty());
   std::filesystem::remove(userFolder());
   EXPECT_NE(Load(), nullptr);
+}
+
+TEST_F(BasketPlugHost, UnloadedWhileItsOrderDetailWindowIsOpenItStaysLoadedUntilThatWindowClosed) {
+  auto* window = static_cast<QWidget*>(Load());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return !host.Requests(basketplug::FN_QUERY_AGENCY_ENTRUSTS).empty(); }));
+  for (auto* rb : window->findChildren<QRadioButton*>())
+    if (rb->text() == QString::fromUtf8("按个人")) rb->click();
+  window->findChild<QComboBox*>("cbbGroupList")->setEditText("80005678");
+  window->findChild<QComboBox*>("cbbEntrustCode")->setEditText("cu2405");
+  window->findChild<QLineEdit*>("edtEntrustPrice")->setText("87000");
+  window->findChild<QLineEdit*>("edtEntrustAmount")->setText("1");
+  window->findChild<QCheckBox*>("chkShowDetail")->setChecked(true);
+
+  // The host unloads the plug-in, and drops its library, from inside the
+  // detail window's loop.
+  bool detailShown = false, stillLoaded = false;
+  QTimer::singleShot(0, [&] {
+    detailShown = QApplication::activeModalWidget() != nullptr;
+    EXPECT_EQ(plugin.unload(), 0);
+    dlclose(plugin.lib);
+    void* again = dlopen(BASKETPLUG_PATH, RTLD_NOW | RTLD_NOLOAD);
+    stillLoaded = again != nullptr;
+    plugin.lib = again;  // the other tests' reference
+  });
+  window->findChild<QPushButton*>("btnEntrust")->click();  // returns once the detail window closed
+  EXPECT_TRUE(detailShown);
+  EXPECT_TRUE(stillLoaded);
+  EXPECT_TRUE(host.Requests(basketplug::FN_SEND_AGENCY_ENTRUST).empty());
+  EXPECT_TRUE(panel.findChildren<QWidget*>("frmCombinEntrust").empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "frmCombinEntrust");
+  if (!plugin.lib) plugin.lib = dlopen(BASKETPLUG_PATH, RTLD_NOW | RTLD_LOCAL);
 }
