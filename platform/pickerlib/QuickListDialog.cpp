@@ -45,6 +45,7 @@ QuickListDialog::QuickListDialog(const PickerRequest& request, QWidget* parent)
     digit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLineEdit* edit = new QLineEdit(Q(values[i]), this);
     edit->setObjectName(QStringLiteral("edtQuick%1").arg(i));
+    edit->setMinimumWidth(130);
     digit->setBuddy(edit);
     grid->addWidget(digit, row, col);
     grid->addWidget(edit, row, col + 1);
