@@ -24,6 +24,8 @@ fi
 DESK="$OUT/desk"
 mkdir -p "$DESK"
 cp -f "$BUILD_DIR/mainwindow/fxdesk" "$DESK/fxdesk"
+# The helpers it calls (quick-list picker, printing, online updater) beside it.
+for helper in libpickerlib.so libPrinter.so patchwing; do cp -f "$BUILD_DIR/mainwindow/$helper" "$DESK/$helper"; done
 
 SIMLOG="$OUT/fxsim.out"
 "$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &

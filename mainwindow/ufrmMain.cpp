@@ -669,4 +669,8 @@ void TfrmMain::ApplyTableSettings(const TTradeSettings& settings) {
   tables_->InitTradeWindow(CommFiledFlags(params));
 }
 
+int TfrmMain::CallHelperLibrary(std::string_view name, const std::string& argument) {
+  return shell_->CallHelperLibrary(HelperLibraryPath(programFolder_, name), argument);
+}
+
 }  // namespace fxdesk

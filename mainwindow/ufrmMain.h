@@ -263,6 +263,8 @@ class TfrmMain : public QMainWindow,
   void SetLinkIconState(TLinkSide side, int state) override;
   void EnableReconnectTimer() override;
   void HandOverToVip() override;
+  // A helper library of the program folder by its name ("Printer.dll").
+  int CallHelperLibrary(std::string_view name, const std::string& argument) override;
 
  private:
   void SendLogin();

@@ -87,9 +87,6 @@ TBillPage::TBillPage(IMainWindowServices& services, IAccountLink& link, QWidget*
         QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(suggested.string()), "*.txt");
     return std::filesystem::path(file.toStdString());
   };
-  printFile = [](const std::filesystem::path& file, const std::filesystem::path& pdf) {
-    return platform::printer::PrintTextFile(file, pdf);
-  };
   openAddress = [](const std::string& address) { return platform::shellOpen(address); };
   ticks = [] { return platform::tickCount(); };
   now = [] { return std::time(nullptr); };
@@ -206,15 +203,9 @@ void TBillPage::btnConfirmBillClick() {
 void TBillPage::ConfirmBill() { link_.ConfirmBill(BillConfirmRecord(services_)); }
 
 void TBillPage::btnPrintClick() {
-  const auto dir = UserDir();
-  const auto result = printFile(dir / kBillFileName, dir / kBillPdfFileName);
-  if (!result.ok) {
-    services_.ShowStatusMessage(kStatusError, "帐单打印失败：" + result.error);
-    return;
-  }
-  services_.ShowStatusMessage(kStatusInfo, result.toPdf
-                                               ? "未配置打印机，帐单已输出为 " + result.pdfFile.string()
-                                               : std::string("帐单已送往打印机。"));
+  // The printing helper prints the last bill file as it stands on disk (to a
+  // PDF beside it when no printer is configured) and says what it did.
+  services_.CallHelperLibrary(kPrinterLibrary, (UserDir() / kBillFileName).string());
 }
 
 void TBillPage::OpenCfmmcBillSite(int automatic) {

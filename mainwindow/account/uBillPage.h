@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "mainwindow/account/uAccountRules.h"
-#include "platform/printer/TextPrinter.h"
 
 class QComboBox;
 class QDateEdit;
@@ -28,6 +27,8 @@ class IAccountLink;
 
 inline constexpr const char* kBillFileName = "bill.prn";
 inline constexpr const char* kBillPdfFileName = "bill.pdf";
+// The helper library that prints the bill file.
+inline constexpr const char* kPrinterLibrary = "Printer.dll";
 inline constexpr const char* kCfmmcMarkerName = "ShowCfmmcBill.ini";
 
 class TBillPage : public QWidget {
@@ -74,9 +75,6 @@ class TBillPage : public QWidget {
 
   // Seams tests replace.
   std::function<std::filesystem::path(QWidget*, const std::filesystem::path& suggested)> dlgSaveBill;
-  std::function<platform::printer::PrintResult(const std::filesystem::path& file,
-                                               const std::filesystem::path& pdf)>
-      printFile;
   std::function<bool(const std::string& address)> openAddress;
   std::function<std::uint32_t()> ticks;
   std::function<std::time_t()> now;

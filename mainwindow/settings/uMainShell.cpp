@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <exception>
+#include <type_traits>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -37,6 +38,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/AlignSplitter.h"
+#include "platform/ui/HelperWindow.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -463,6 +465,8 @@ void TMainShell::NShowStatusClick() { ToggleStrip("NShowStatus", main_.statusBar
 
 // ---- helper libraries, update, help
 
+static_assert(std::is_same_v<THelperEntry, platform::ui::HelperEntry>);
+
 int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const std::string& argument) {
   auto fail = [this](const char* text, int code) {
     platform::ui::messageBox(&main_, text, kHelperErrorCaption, MsgIcon::Error);
@@ -481,6 +485,8 @@ int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const st
   if (entry == nullptr) return fail(kHelperEntryMissing, 2);
   try {
     const std::string gbk = platform::utf8ToGbk(argument);
+    // The helper finds its owner window by this mark.
+    platform::ui::markWindowHandle(main_, main_.handle());
     entry(static_cast<std::uint32_t>(main_.handle()), gbk.c_str(), kFixedTagValue);
   } catch (...) {
     return fail(kHelperCallFailed, 3);

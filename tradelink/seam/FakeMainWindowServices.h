@@ -463,6 +463,12 @@ class FakeMainWindowServices : public IMainWindowServices {
   void ShowArbitLevelQuote(const TArbitQuoteRecord& q) override {
     quoteEvents.push_back("arbitlevel:" + QuoteText(q.ArbitCode));
   }
+  // Helper-library calls: name and argument.
+  std::vector<std::pair<std::string, std::string>> helperCalls;
+  int CallHelperLibrary(std::string_view name, const std::string& argument) override {
+    helperCalls.emplace_back(std::string(name), argument);
+    return 0;
+  }
 
  private:
   TLogWriter* writer_ = nullptr;

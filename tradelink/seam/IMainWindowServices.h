@@ -296,6 +296,13 @@ class IMainWindowServices {
   // dropped and the bill page says so.
   virtual void BillQueryFailed(std::string_view /*reason*/) {}
 
+  // ---- Helper libraries. The default does nothing and reports failure.
+
+  // TfrmMain.CallHelperLibrary: the named helper library of the program
+  // folder ("Printer.dll"), called with the argument and released again; its
+  // failures are shown as error boxes. 0 on success.
+  virtual int CallHelperLibrary(std::string_view /*name*/, const std::string& /*argument*/) { return -1; }
+
  private:
   TMainFormState formState_;
 };

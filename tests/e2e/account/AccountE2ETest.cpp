@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/ufrmCA.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -49,11 +51,19 @@ TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
   bill.dlgSaveBill = [&](QWidget*, const fs::path&) { return folder / "saved.txt"; };
   bill.btnSaveAsClick();
   EXPECT_EQ(testing::readBytes(folder / "saved.txt"), testing::readBytes(folder / "bill.prn"));
-  bill.printFile = [](const fs::path& file, const fs::path& pdf) {
-    return platform::printer::PrintTextFile(file, pdf, true);
-  };
+  // Printed by the printing helper of the program folder: to a PDF beside
+  // the bill file when no printer is configured.
+  fs::copy_file(PRINTER_PATH, dir_ / "libPrinter.so");
+  std::string told;
+  fxtest::WhenModalOpens answer([&](QWidget& box) {
+    told = box.property("text").toString().toStdString();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
   bill.btnPrintClick();
-  EXPECT_EQ(testing::readBytes(folder / "bill.pdf").substr(0, 5), "%PDF-");
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    EXPECT_EQ(told, "未配置打印机，已输出为 PDF 文件：" + (folder / kBillPdfFileName).string());
+    EXPECT_EQ(testing::readBytes(folder / kBillPdfFileName).substr(0, 5), "%PDF-");
+  }
   boxes_.clear();
   bill.btnConfirmBillClick();
   EXPECT_EQ(boxes_.count(), 0u);

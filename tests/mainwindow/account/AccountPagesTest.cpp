@@ -89,12 +89,10 @@ TEST_F(AccountPagesTest, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
   EXPECT_EQ(suggested, "20261211日帐单.txt");
   EXPECT_EQ(testing::readBytes(dir_ / "saved.txt"), testing::readBytes(dir_ / "bill.prn"));
 
-  Bill().printFile = [](const std::filesystem::path& file, const std::filesystem::path& pdf) {
-    return platform::printer::PrintTextFile(file, pdf, true);
-  };
   Bill().btnPrintClick();
-  EXPECT_EQ(testing::readBytes(dir_ / "bill.pdf").substr(0, 5), "%PDF-");
-  EXPECT_NE(services_.StatusText().find("bill.pdf"), std::string::npos);
+  const std::vector<std::pair<std::string, std::string>> printed{
+      {"Printer.dll", (dir_ / "bill.prn").string()}};
+  EXPECT_EQ(services_.helperCalls, printed);
 
   Bill().btnConfirmBillClick();
   ASSERT_EQ(link_->confirms.size(), 1u);
