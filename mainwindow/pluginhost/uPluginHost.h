@@ -9,6 +9,7 @@
 // the link's threads.
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -150,8 +151,9 @@ class TPluginHost : public QObject {
   TPluginSlot slot_;
   bool loaded_ = false;
   std::string subscribedCodes_;
-  QAction* mniNCommEntrust_ = nullptr;
-  QAction* mniNBasketPlug_ = nullptr;
+  // Guarded: the menu (or a caller's stand-in item) may go before the host.
+  QPointer<QAction> mniNCommEntrust_;
+  QPointer<QAction> mniNBasketPlug_;
   QWidget* pnlEntrust_ = nullptr;
   QWidget* pnlCenter_ = nullptr;
 };
