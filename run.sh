@@ -24,8 +24,13 @@ fi
 DESK="$OUT/desk"
 mkdir -p "$DESK"
 cp -f "$BUILD_DIR/mainwindow/fxdesk" "$DESK/fxdesk"
-# The helpers it calls (quick-list picker, printing, online updater) beside it.
-for helper in libpickerlib.so libPrinter.so patchwing; do cp -f "$BUILD_DIR/mainwindow/$helper" "$DESK/$helper"; done
+# The modules it loads (order plug-ins, certificate library and its engine, the
+# margin centre's encryption) and the helpers it calls (quick-list picker,
+# printing, online updater) beside it: it loads them from its own folder only.
+for module in orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptApi.so \
+              libpickerlib.so libPrinter.so patchwing; do
+  cp -f "$BUILD_DIR/mainwindow/$module" "$DESK/$module"
+done
 
 SIMLOG="$OUT/fxsim.out"
 "$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &
