@@ -220,6 +220,7 @@ void TEntryPanel::ApplyOptions(const TTradeSettings& s, const std::filesystem::p
   if (options_.CancelBeforEntrustType < 0 || options_.CancelBeforEntrustType > 2)
     options_.CancelBeforEntrustType = 0;
 
+  FillQuickCodeItems(s);
   chkCancelBeforEntrust->setChecked(options_.CancelBeforEntrust);
   cancelScope_ = options_.CancelBeforEntrustType;
   ShowCancelScopeCaption();
@@ -227,6 +228,18 @@ void TEntryPanel::ApplyOptions(const TTradeSettings& s, const std::filesystem::p
   std::vector<std::string> lines;
   ReadDefaultAmountLines(accountDir_ / "DefaultAmount.csv", lines);
   priceLinks_ = ParsePriceLinks(lines);
+}
+
+void TEntryPanel::FillQuickCodeItems(const TTradeSettings& s) {
+  // The code box's drop-down offers the quick codes, or the quick varieties
+  // (never both: the settings reader turns the second off). What is typed stays.
+  const QString typed = cbbEntrustCode->currentText();
+  const QSignalBlocker quiet(cbbEntrustCode);
+  cbbEntrustCode->clear();
+  for (const auto* list : {s.UseQuickCode ? &s.QuickCodes : nullptr, s.UseQuickMode ? &s.QuickModes : nullptr})
+    if (list != nullptr)
+      for (const std::string& item : QuickCodeItems(*list)) cbbEntrustCode->addItem(QString::fromStdString(item));
+  cbbEntrustCode->setEditText(typed);
 }
 
 void TEntryPanel::SetOneClickControls(const TOneClickControls& controls) {

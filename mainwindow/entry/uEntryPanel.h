@@ -253,6 +253,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The code box's items: the quick codes or quick varieties the settings offer.
+  void FillQuickCodeItems(const TTradeSettings& settings);
   class TMiniHost;
   void BuildControls();
   void WireBox();

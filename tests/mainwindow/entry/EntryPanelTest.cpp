@@ -383,6 +383,33 @@ TEST_F(EntryPanelTest, TabCancelCodeTakesTheCodeBoxOutOfTheWayOnceTyped) {
   }
 }
 
+TEST_F(EntryPanelTest, CodeBoxOffersTheQuickCodesOrVarietiesTheSettingsTurnOn) {
+  struct Case {
+    bool codes, modes;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {false, false, {}},
+      {true, false, {"IF1109", "cu1110"}},
+      {false, true, {"SR", "m"}},
+  };
+  panel_->Box().SetCodeText("SR601");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items.join(',').toStdString());
+    Settings([&c](TTradeSettings& s) {
+      s.UseQuickCode = c.codes;
+      s.UseQuickMode = c.modes;
+      s.QuickCodes = {"IF1109", " ", " cu1110 "};
+      s.QuickModes = {"", "SR", "m"};
+    });
+    QStringList items;
+    for (int i = 0; i < panel_->cbbEntrustCode->count(); ++i) items << panel_->cbbEntrustCode->itemText(i);
+    EXPECT_EQ(items, c.items);
+    // A reload keeps what was typed.
+    EXPECT_EQ(panel_->cbbEntrustCode->currentText(), QStringLiteral("SR601"));
+  }
+}
+
 TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) {
   Settings();
   const QRect area = window_.screen()->availableGeometry();
