@@ -13,6 +13,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/FakeHost.h"
 
 namespace fxdesk {
@@ -53,19 +54,9 @@ TEST_F(GuiTour, GroupEntry) {
                         {{FieldOf(s, "fund_account") == "80005678" ? "35" : "18"}})};
   };
 
-  QWidget panel;
-  panel.resize(830, 366);
-  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
-                           &panel);
-  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-    if (code == basketplug::FN_CHECK_ENTRUST_PRICE)
-      window.QueueAnswer(buf, len, code, err);
-    else
-      window.DealAnswer(buf, len, code, err);
-  };
-  window.InitPlugin();
-  window.setGeometry(0, 0, 830, 366);
-  panel.show();
+  grouptest::WindowOnPanel shown(host, session, context, dir_, {basketplug::FN_CHECK_ENTRUST_PRICE});
+  QWidget& panel = shown.panel;
+  TfrmCombinEntrust& window = shown.window;
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
 
   window.CodeBox()->setEditText("SR601");

@@ -14,6 +14,7 @@
 #include "plugins/group/manage/ufrmCombineGroupEdit.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/ManagedWindow.h"
 
 namespace fxdesk {
@@ -28,16 +29,9 @@ TEST_F(GuiTour, GroupManage) {
   grouptest::FakeHost host;
   grouptest::ScriptPassingChecks(host);
 
-  QWidget panel;
-  panel.resize(830, 366);
-  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
-                           &panel);
-  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-    window.DealAnswer(buf, len, code, err);
-  };
-  window.InitPlugin();
-  window.setGeometry(0, 0, 830, 366);
-  panel.show();
+  grouptest::WindowOnPanel shown(host, session, context, dir_);
+  QWidget& panel = shown.panel;
+  TfrmCombinEntrust& window = shown.window;
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
 
   // Settings page: the group dialog, then a client joining the group.

@@ -9,6 +9,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/FakeHost.h"
 #include "tests/plugins/grouporders/ReportAnswers.h"
 
@@ -49,16 +50,9 @@ TEST_F(GuiTour, GroupOrders) {
         rows)};
   };
 
-  QWidget panel;
-  panel.resize(830, 366);
-  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
-                           &panel);
-  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-    window.DealAnswer(buf, len, code, err);
-  };
-  window.InitPlugin();
-  window.setGeometry(0, 0, 830, 366);
-  panel.show();
+  grouptest::WindowOnPanel shown(host, session, context, dir_);
+  QWidget& panel = shown.panel;
+  TfrmCombinEntrust& window = shown.window;
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
 
   // Fills of the first batch pushed: one client filled, one in part.

@@ -13,6 +13,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/FakeHost.h"
 
 namespace fxdesk {
@@ -46,16 +47,9 @@ TEST_F(GuiTour, GroupWindow) {
                          {"2", "0", "0", "SR601", "2", "2", "5600", "2", "2"}})};
   };
 
-  QWidget panel;
-  panel.resize(830, 366);
-  TfrmCombinEntrust window(basketplug::THostLink{&grouptest::FakeHost::Send, &host}, &session, &context, dir_,
-                           &panel);
-  host.deliver = [&](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-    window.DealAnswer(buf, len, code, err);
-  };
-  window.InitPlugin();
-  window.setGeometry(0, 0, 830, 366);
-  panel.show();
+  grouptest::WindowOnPanel shown(host, session, context, dir_);
+  QWidget& panel = shown.panel;
+  TfrmCombinEntrust& window = shown.window;
   ASSERT_TRUE(fxtest::waitUntil([&] {
     return window.PendingChecks().size() == 1 && !window.CheckTimer()->isActive() &&
            window.CheckButton()->isEnabled();
