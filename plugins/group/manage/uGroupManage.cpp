@@ -109,28 +109,26 @@ void TGroupManage::BuildPage() {
   auto* layout = static_cast<AlignLayout*>(page->layout());
   if (!layout) layout = new AlignLayout(page);
 
-  auto* grpGroup = new QGroupBox(QString::fromUtf8("代理小组设置"), page);
-  grpGroup->setObjectName("grpGroupSet");
-  layout->addWidget(grpGroup, Align::Left, 224);
-  auto* groupLayout = new AlignLayout(grpGroup);
-  auto* groupButtons = new QWidget(grpGroup);
-  groupLayout->addWidget(groupButtons, Align::Bottom, 32);
-  parts_.groupGrid->setParent(grpGroup);
-  groupLayout->addWidget(parts_.groupGrid, Align::Client);
-  parts_.groupGrid->show();
+  // A group box docked left on the page: a grid above a row of buttons (the
+  // row's widget is returned for the buttons).
+  auto gridBox = [&](const char* caption, const char* name, int width, QWidget* grid, int buttonsHeight) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), page);
+    box->setObjectName(name);
+    layout->addWidget(box, Align::Left, width);
+    auto* boxLayout = new AlignLayout(box);
+    auto* buttons = new QWidget(box);
+    boxLayout->addWidget(buttons, Align::Bottom, buttonsHeight);
+    grid->setParent(box);
+    boxLayout->addWidget(grid, Align::Client);
+    grid->show();
+    return buttons;
+  };
+  auto* groupButtons = gridBox("代理小组设置", "grpGroupSet", 224, parts_.groupGrid, 32);
   btnAddGroup = button(groupButtons, "btnAddGroup", "增加", 6, 4, 60);
   btnModiGroup = button(groupButtons, "btnModiGroup", "修改", 74, 4, 60);
   btnDeleteGroup = button(groupButtons, "btnDeleteGroup", "删除", 142, 4, 60);
 
-  auto* grpClients = new QGroupBox(QString::fromUtf8("小组客户"), page);
-  grpClients->setObjectName("grpGroupClient");
-  layout->addWidget(grpClients, Align::Left, 238);
-  auto* clientLayout = new AlignLayout(grpClients);
-  auto* clientButtons = new QWidget(grpClients);
-  clientLayout->addWidget(clientButtons, Align::Bottom, 60);
-  parts_.memberGrid->setParent(grpClients);
-  clientLayout->addWidget(parts_.memberGrid, Align::Client);
-  parts_.memberGrid->show();
+  auto* clientButtons = gridBox("小组客户", "grpGroupClient", 238, parts_.memberGrid, 60);
   btnAddClient = button(clientButtons, "btnAddClient", "增加", 4, 4, 48);
   btnAddClient->setStyleSheet("color: green;");
   btnModiClient = button(clientButtons, "btnModiClient", "修改", 56, 4, 48);
