@@ -4,26 +4,30 @@
 // with tokens of their own, and one group of the two clients.
 
 #include <string>
-#include <tuple>
 
 #include "sim/Scenario.h"
 
 namespace grouptest {
 
+// A client account of an agent's combination: it logs in with a database
+// token and a session token of its own ("DB" / "TK" + account).
+inline void AddAgencyClient(fxsim::Scenario& s, const std::string& account, const std::string& password,
+                            const std::string& name) {
+  fxsim::SimAccount a;
+  a.fundAccount = account;
+  a.password = password;
+  a.clientName = name;
+  a.branch = 1;
+  a.dbToken = "DB" + account;
+  a.sessionToken = "TK" + account;
+  a.subsystem = 1;
+  s.accounts.push_back(a);
+}
+
 inline fxsim::Scenario AgencyScenario() {
   fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (auto [account, password, name] :
-       {std::tuple{"80005678", "654321", "客户甲"}, std::tuple{"80009999", "111111", "客户乙"}}) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = password;
-    a.clientName = name;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
+  AddAgencyClient(s, "80005678", "654321", "客户甲");
+  AddAgencyClient(s, "80009999", "111111", "客户乙");
   fxsim::SimAgency g;
   g.agent = "80001234";
   g.combineNo = "9";

@@ -14,7 +14,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/e2e/basketplug/AgencySim.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -25,59 +25,19 @@ using namespace basketplug;
 
 namespace {
 
-class BasketPlugSim : public fxdesk::testing::TempDirTest {
+class BasketPlugSim : public grouptest::AgencySim {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_EQ(sim.Start(), 0) << sim.LastError();
-    ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
-    context = {};
-    std::memcpy(context.CheckField, "CHK", 3);
-  }
-
-  // The host's send routine: requests go to the back end; a synchronous
-  // one's answer is handed to the window before the send returns.
-  static void Forward(void* ctx, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
-    auto* self = static_cast<BasketPlugSim*>(ctx);
-    if (code <= 0 || !data) {
-      if (code == PLUGIN_CMD_ERROR_TEXT) {
-        self->errors.push_back(platform::gbkToUtf8(std::string(static_cast<const char*>(data), len)));
-      }
-      return;
-    }
-    const std::string_view body(static_cast<const char*>(data), static_cast<std::size_t>(len));
-    if (flag == PLUGIN_SEND_ASYNC) {
-      self->link.Post(code, body);
-      return;
-    }
-    if (auto answer = self->link.Call(code, body)) {
-      self->results[code].push_back(answer->returnCode);
-      self->window->DealAnswer(answer->body.data(), static_cast<std::int32_t>(answer->body.size()), code,
-                               answer->returnCode);
-    }
-  }
-
-  fxsim::FxSim sim{grouptest::AgencyScenario()};
-  simtest::Client link;
-  platform::ui::ScopedQtDispatcher dispatcher;
-  fxdesk::TSessionRecord session{};
-  TPluginHostContext context{};
-  std::vector<std::string> errors;
-  std::map<std::int32_t, std::vector<int>> results;  // return codes of the synchronous answers
-  std::unique_ptr<TfrmCombinEntrust> window;
+  BasketPlugSim() : AgencySim(grouptest::AgencyScenario()) {}
 };
 
 }  // namespace
 
 TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
-  window = std::make_unique<TfrmCombinEntrust>(THostLink{&Forward, this}, &session, &context, dir_);
-  window->InitPlugin();
-  window->show();
+  OpenWindow();
   ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }, 10000))
-      << (errors.empty() ? "" : errors[0]);
+      << (Errors().empty() ? "" : Errors()[0]);
   // The agency-order query that follows is not served by the simulator yet.
-  for (const auto& e : errors) EXPECT_EQ(e.find("登录失败"), std::string::npos) << e;
+  for (const auto& e : Errors()) EXPECT_EQ(e.find("登录失败"), std::string::npos) << e;
   EXPECT_EQ(results[FN_GET_DB_TOKEN], (std::vector<int>{0, 0}));
   EXPECT_EQ(results[FN_OPEN_TOKEN_SESSION], (std::vector<int>{0, 0}));
   EXPECT_EQ(window->CombineNo(), "9");

@@ -17,6 +17,7 @@
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
+#include "tests/e2e/basketplug/AgencySim.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -31,17 +32,8 @@ const char* const kMembers[] = {"80005678", "80009999", "80003456"};
 
 fxsim::Scenario GroupScenario() {
   fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (const char* account : kMembers) {
-    fxsim::SimAccount a;
-    a.fundAccount = account;
-    a.password = "654321";
-    a.clientName = std::string("客户") + account;
-    a.branch = 1;
-    a.dbToken = std::string("DB") + account;
-    a.sessionToken = std::string("TK") + account;
-    a.subsystem = 1;
-    s.accounts.push_back(a);
-  }
+  for (const char* account : kMembers)
+    grouptest::AddAgencyClient(s, account, "654321", std::string("客户") + account);
   fxsim::SimAgency g;
   g.agent = "80001234";
   g.combineNo = "9";
@@ -54,55 +46,17 @@ fxsim::Scenario GroupScenario() {
   return s;
 }
 
-class GroupEntrySim : public fxdesk::testing::TempDirTest {
+// Price checks and the orders query take the answer queue, as the plug-in's
+// dispatch entry sends them.
+class GroupEntrySim : public grouptest::AgencySim {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    ASSERT_EQ(sim.Start(), 0) << sim.LastError();
-    ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
-    std::memcpy(context.CheckField, "CHK", 3);
-  }
-
-  // The host's send routine: requests go to the back end; the answer of a
-  // synchronous one is handed to the plug-in before the send returns (decoded
-  // at once or queued, as the plug-in's dispatch entry does).
-  static void Forward(void* ctx, const void* data, std::int32_t len, std::int32_t code, std::int32_t flag) {
-    auto* self = static_cast<GroupEntrySim*>(ctx);
-    if (code <= 0 || !data) {
-      if (code == PLUGIN_CMD_ENTRUST_LOG || code == PLUGIN_CMD_ERROR_TEXT)
-        self->texts[code].push_back(platform::gbkToUtf8(std::string(static_cast<const char*>(data), len)));
-      return;
-    }
-    const std::string_view body(static_cast<const char*>(data), static_cast<std::size_t>(len));
-    if (flag == PLUGIN_SEND_ASYNC) {
-      self->link.Post(code, body);
-      return;
-    }
-    if (auto answer = self->link.Call(code, body)) {
-      const auto size = static_cast<std::int32_t>(answer->body.size());
-      if (code == FN_CHECK_ENTRUST_PRICE || code == FN_QUERY_AGENCY_ENTRUSTS)
-        self->window->QueueAnswer(answer->body.data(), size, code, answer->returnCode);
-      else
-        self->window->DealAnswer(answer->body.data(), size, code, answer->returnCode);
-    }
-  }
-
-  fxsim::FxSim sim{GroupScenario()};
-  simtest::Client link;
-  platform::ui::ScopedQtDispatcher dispatcher;
-  fxdesk::TSessionRecord session{};
-  TPluginHostContext context{};
-  std::map<std::int32_t, std::vector<std::string>> texts;
-  std::unique_ptr<TfrmCombinEntrust> window;
+  GroupEntrySim() : AgencySim(GroupScenario()) { queued = {FN_CHECK_ENTRUST_PRICE, FN_QUERY_AGENCY_ENTRUSTS}; }
 };
 
 }  // namespace
 
 TEST_F(GroupEntrySim, GroupOrderIsSplitAndSentUnderOneBatchIntoTheMembersBooks) {
-  window = std::make_unique<TfrmCombinEntrust>(THostLink{&Forward, this}, &session, &context, dir_);
-  window->InitPlugin();
-  window->show();
+  OpenWindow();
   ASSERT_TRUE(fxtest::waitUntil([&] { return window->ChecksDone(); }, 10000));
 
   ASSERT_EQ(window->GroupList()->currentText().toStdString(), "5 一组");
