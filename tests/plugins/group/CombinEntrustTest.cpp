@@ -68,9 +68,7 @@ class GroupWindow : public fxdesk::testing::TempDirTest {
   void Open() {
     window = std::make_unique<TfrmCombinEntrust>(THostLink{&grouptest::FakeHost::Send, &host}, &session,
                                                  &context, dir_);
-    host.deliver = [this](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-      window->DealAnswer(buf, len, code, err);
-    };
+    grouptest::RouteAnswers(host, [this] { return window.get(); });
     window->InitPlugin();
     window->show();
   }

@@ -133,4 +133,19 @@ inline void ScriptClientLogIns(FakeHost& host, const std::string& clientIndex = 
   };
 }
 
+// Delivers the host's synchronous replies to the window `window()` returns (none
+// while it is null): decoded at once, or queued for the function numbers in
+// `queued`, as the plug-in's dispatch entry hands them on.
+template <class GetWindow>
+void RouteAnswers(FakeHost& host, GetWindow window, std::set<std::int32_t> queued = {}) {
+  host.deliver = [window, queued](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
+    auto* w = window();
+    if (w == nullptr) return;
+    if (queued.count(code) != 0)
+      w->QueueAnswer(buf, len, code, err);
+    else
+      w->DealAnswer(buf, len, code, err);
+  };
+}
+
 }  // namespace grouptest

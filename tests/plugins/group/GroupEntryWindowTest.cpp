@@ -98,12 +98,7 @@ class GroupEntry : public fxdesk::testing::TempDirTest {
     window = std::make_unique<TfrmCombinEntrust>(THostLink{&grouptest::FakeHost::Send, &host}, &session,
                                                  &context, dir_);
     // As the plug-in's dispatch entry does: 634011 through the answer queue.
-    host.deliver = [this](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-      if (code == FN_CHECK_ENTRUST_PRICE)
-        window->QueueAnswer(buf, len, code, err);
-      else
-        window->DealAnswer(buf, len, code, err);
-    };
+    grouptest::RouteAnswers(host, [this] { return window.get(); }, {FN_CHECK_ENTRUST_PRICE});
     window->InitPlugin();
     window->show();
     ASSERT_TRUE(fxtest::waitUntil([&] {

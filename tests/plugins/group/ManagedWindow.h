@@ -59,14 +59,9 @@ class ManagedWindow : public fxdesk::testing::TempDirTest {
   void Open() {
     window = std::make_unique<basketplug::TfrmCombinEntrust>(basketplug::THostLink{&FakeHost::Send, &host},
                                                              &session, &context, dir_);
-    host.deliver = [this](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-      if (code == basketplug::FN_ADD_AGENCY_GROUP || code == basketplug::FN_MODIFY_AGENCY_GROUP ||
-          code == basketplug::FN_DELETE_AGENCY_GROUP) {
-        window->QueueAnswer(buf, len, code, err);
-      } else {
-        window->DealAnswer(buf, len, code, err);
-      }
-    };
+    RouteAnswers(host, [this] { return window.get(); },
+                 {basketplug::FN_ADD_AGENCY_GROUP, basketplug::FN_MODIFY_AGENCY_GROUP,
+                  basketplug::FN_DELETE_AGENCY_GROUP});
     window->InitPlugin();
     window->resize(830, 366);
     window->show();

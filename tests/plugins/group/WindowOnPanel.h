@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "tests/plugins/group/FakeHost.h"
@@ -20,12 +21,7 @@ struct WindowOnPanel {
                 const std::filesystem::path& dir, std::set<std::int32_t> queued = {})
       : window(basketplug::THostLink{&FakeHost::Send, &host}, &session, &context, dir, &panel) {
     panel.resize(830, 366);
-    host.deliver = [this, queued](const void* buf, std::int32_t len, std::int32_t code, std::int32_t err) {
-      if (queued.count(code) != 0)
-        window.QueueAnswer(buf, len, code, err);
-      else
-        window.DealAnswer(buf, len, code, err);
-    };
+    RouteAnswers(host, [this] { return &window; }, std::move(queued));
     window.InitPlugin();
     window.setGeometry(0, 0, 830, 366);
     panel.show();
