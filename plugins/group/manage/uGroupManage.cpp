@@ -62,6 +62,21 @@ std::string modeTextOfItem(const QString& item) {
   return (space < 0 ? item : item.mid(space + 1)).toStdString();
 }
 
+// What the group dialog holds once confirmed: number, name, mode code and
+// the row text shown until the group list is read again.
+struct TGroupInput {
+  std::string number, name, mode, shown;
+};
+
+TGroupInput ReadGroupInput(const TfrmCombineGroupEdit& dialog) {
+  TGroupInput in;
+  in.number = dialog.edtGroupId->text().toStdString();
+  in.name = CleanGroupName(dialog.edtGroupName->text().trimmed().toStdString());
+  in.mode = std::to_string(dialog.cbbType->currentIndex() + 1);
+  in.shown = in.number + ";" + in.name + ";" + modeTextOfItem(dialog.cbbType->currentText());
+  return in;
+}
+
 int queuedIndex(std::int32_t code) {
   switch (code) {
     case FN_ADD_AGENCY_GROUP:
@@ -378,15 +393,11 @@ void TGroupManage::btnAddGroupClick() {
   const int result = platform::ui::showModal(dialog);
   groupDialog_ = nullptr;
   if (result != QDialog::Accepted) return;
-  const std::string number = dialog.edtGroupId->text().toStdString();
-  const std::string name = CleanGroupName(dialog.edtGroupName->text().trimmed().toStdString());
-  const std::string mode = std::to_string(dialog.cbbType->currentIndex() + 1);
-  SendChange(
-      FN_ADD_AGENCY_GROUP,
-      {number + ";" + name + ";" + modeTextOfItem(dialog.cbbType->currentText()), NumberOr(number, -1)},
-      [&](TBizPacker& p, const TPackSource& s) {
-        TPreParePack::PackAddAgencyGroup(p, s, number, name, mode);
-      });
+  const TGroupInput in = ReadGroupInput(dialog);
+  SendChange(FN_ADD_AGENCY_GROUP, {in.shown, NumberOr(in.number, -1)},
+             [&](TBizPacker& p, const TPackSource& s) {
+               TPreParePack::PackAddAgencyGroup(p, s, in.number, in.name, in.mode);
+             });
 }
 
 void TGroupManage::btnModiGroupClick() {
@@ -403,14 +414,10 @@ void TGroupManage::btnModiGroupClick() {
   const int result = platform::ui::showModal(dialog);
   groupDialog_ = nullptr;
   if (result != QDialog::Accepted) return;
-  const std::string number = dialog.edtGroupId->text().toStdString();
-  const std::string name = CleanGroupName(dialog.edtGroupName->text().trimmed().toStdString());
-  const std::string mode = std::to_string(dialog.cbbType->currentIndex() + 1);
-  SendChange(FN_MODIFY_AGENCY_GROUP,
-             {number + ";" + name + ";" + modeTextOfItem(dialog.cbbType->currentText()), *selected},
-             [&](TBizPacker& p, const TPackSource& s) {
-               TPreParePack::PackModifyAgencyGroup(p, s, number, name, mode);
-             });
+  const TGroupInput in = ReadGroupInput(dialog);
+  SendChange(FN_MODIFY_AGENCY_GROUP, {in.shown, *selected}, [&](TBizPacker& p, const TPackSource& s) {
+    TPreParePack::PackModifyAgencyGroup(p, s, in.number, in.name, in.mode);
+  });
 }
 
 void TGroupManage::btnDeleteGroupClick() {
