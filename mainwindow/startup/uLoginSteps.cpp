@@ -259,6 +259,8 @@ void TLoginSteps::PrepareTradeWindow() {
   // A certificate account unlocks its certificate, in the dialog that keeps
   // the chosen type in the user folder; no PIN, no trading.
   if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
+    queue_.clear();
+    stepTimer_.stop();
     main_.close();
     return;
   }

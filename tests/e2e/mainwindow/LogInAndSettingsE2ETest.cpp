@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <map>
 
+#include "certlink/uICertlink.h"
 #include "dialogs/info/uKvFuMsgHint.h"
+#include "dialogs/info/ufrmCA.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/orders/ufrmPreService.h"
@@ -204,6 +206,27 @@ TEST_F(TraderE2E, ARefusedRegistrationSaysWhyInABoxBeforeTheProgramEnds) {
   EXPECT_EQ(boxes.back().icon, MsgIcon::Warning);
   EXPECT_EQ(sim_->Requests(FN_OPEN_TOKEN_SESSION).size(), 2u);
   EXPECT_NE(AppLog().find(told), std::string::npos);
+}
+
+// An account that must prove its certificate and whose trader cancels the
+// PIN dialog: the program ends there, no later step runs.
+TEST_F(TraderE2E, ACancelledCertificatePinEndsTheProgramAtOnce) {
+  for (const char* f : {kCertlinkFileName, kSafeEngineFileName})
+    std::filesystem::copy_file(std::filesystem::path(FXTEST_MODULE_DIR) / f, dir_ / f);
+  sim_->GetScenario().accounts.front().clientRights = "M8";
+  StartWith();
+  ExpectLogIn();
+  script_.ExpectDialog<TfrmCA>([](TfrmCA& ca) {
+    ca.show();
+    QTest::mouseClick(ca.btnCancel, Qt::LeftButton);
+    return ca.result();
+  });
+  form_->Steps().SetStepWait(200);
+  form_->FormShow();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return script_.Pending() == 0 && !form_->isVisible(); }, 8000));
+  EXPECT_EQ(form_->Steps().Remaining(), 0u);
+  EXPECT_EQ(form_->Steps().Started().back(), 100);
+  EXPECT_TRUE(sim_->Requests(FN_QUERY_IDENTITY_INFO).empty());
 }
 
 TEST_F(TraderE2E, TheLockScreenTakesThePasswordExactlyAsTyped) {
