@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -110,6 +111,11 @@ class TraderE2E : public MainWindowE2E {
   bool MenuShows(const char* item) {
     QAction* action = form_->Shell().MainMenu().Item(item);
     return action != nullptr && action->isVisible();
+  }
+  // The back end's rights of the account from its next log-in on.
+  void SetClientRights(const char* rights) {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().accounts.front().clientRights = rights;
   }
   platform::IniFile TradeIni() const { return platform::IniFile(dir_ / kAccount / "ZiZizuv.ini"); }
 
@@ -213,7 +219,7 @@ TEST_F(TraderE2E, ARefusedRegistrationSaysWhyInABoxBeforeTheProgramEnds) {
 TEST_F(TraderE2E, ACancelledCertificatePinEndsTheProgramAtOnce) {
   for (const char* f : {kCertlinkFileName, kSafeEngineFileName})
     std::filesystem::copy_file(std::filesystem::path(FXTEST_MODULE_DIR) / f, dir_ / f);
-  sim_->GetScenario().accounts.front().clientRights = "M8";
+  SetClientRights("M8");
   StartWith();
   ExpectLogIn();
   script_.ExpectDialog<TfrmCA>([](TfrmCA& ca) {
@@ -282,7 +288,7 @@ TEST_F(TraderE2E, TheBankPageShowsTheBrokersTransferRemarkOrItsOwn) {
     else
       platform::IniFile(dir_ / "Client.ini").eraseKey("Param", "转帐提示信息");
     if (!form_) {
-      sim_->GetScenario().accounts.front().clientRights = "78";
+      SetClientRights("78");
       StartWith();
       LogIn();
     } else {
@@ -363,7 +369,7 @@ TEST_F(TraderE2E, ThePricePanelFollowsTheRightsAndWhatTheTraderLeftIt) {
 
   // Next start, now with the order plug-in's right: still hidden; shown
   // again at the height it had.
-  sim_->GetScenario().accounts.front().clientRights = "58";
+  SetClientRights("58");
   Restart();
   price = form_->Panels().pnlPrice;
   EXPECT_TRUE(price->isHidden());
@@ -375,7 +381,7 @@ TEST_F(TraderE2E, ThePricePanelFollowsTheRightsAndWhatTheTraderLeftIt) {
   EXPECT_EQ(form_->PanelExtent(price), 240);
 
   // Without the right to see prices: no panel, and the menu cannot bring it.
-  sim_->GetScenario().accounts.front().clientRights = "5";
+  SetClientRights("5");
   Restart();
   price = form_->Panels().pnlPrice;
   EXPECT_TRUE(price->isHidden());
