@@ -173,8 +173,9 @@ bool LoadLanguageLibrary(const TLanguageSetting& setting, std::string* error) {
   m.noToMsgInfo = bind(m.handle, "GetTransNoToMsgInfo");
   m.noToErrInfo = bind(m.handle, "GetTransNoToErrInfo");
   m.noToDictInfo = bind(m.handle, "GetTransNoToDictInfo");
-  m.translating = m.noToMsgInfo != nullptr;
-  if (!m.translating) return fail(path->string() + ": no entry GetTransNoToMsgInfo");
+  if (!m.noToMsgInfo) return fail(path->string() + ": no entry GetTransNoToMsgInfo");
+  if (m.choice.language == kBuiltInLanguage) return fail(path->string() + ": not for this program's version");
+  m.translating = true;
   return true;
 }
 
@@ -189,7 +190,7 @@ bool TranslationOn() { return module().translating; }
 std::string TranslateText(std::string_view key, std::string_view kind, std::string_view defaultText) {
   std::string result(defaultText.empty() ? key : defaultText);
   const LanguageModule& m = module();
-  if (!m.translating || m.choice.libraryName.empty() || m.choice.language == kBuiltInLanguage) return result;
+  if (!m.translating) return result;
   try {
     std::optional<std::string> answer;
     if (kind == "0") {
