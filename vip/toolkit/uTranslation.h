@@ -62,8 +62,9 @@ TLanguageChoice SelectLanguageLibrary(const TLanguageSetting& setting = {});
 // translation on when GetTransNoToMsgInfo is there and the version rule left
 // the language as chosen. Any failure (no library, a library outside the
 // program folder, one that does not load, a version text that is not a
-// number) leaves translation off, with the reason in `error` when given. A
-// library loaded before is unloaded first. True when translation is on.
+// number) leaves translation off, with the reason in `error` when given (none
+// for the built-in language). A library loaded before is unloaded first.
+// True when translation is on.
 bool LoadLanguageLibrary(const TLanguageSetting& setting = {}, std::string* error = nullptr);
 
 // Unloads the library; translation is off afterwards.

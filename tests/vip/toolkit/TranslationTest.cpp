@@ -68,6 +68,7 @@ TEST_F(LanguagePack, BuiltInChineseNeedsNoLibrary) {
   for (const bool iniWritten : {false, true}) {
     if (iniWritten) chooseLanguage(2052);
     EXPECT_FALSE(load(setting()));
+    EXPECT_EQ(error_, "");
     EXPECT_EQ(SelectLanguageLibrary(setting()).libraryName, "");
     expectBuiltInTexts();
   }
@@ -76,6 +77,7 @@ TEST_F(LanguagePack, BuiltInChineseNeedsNoLibrary) {
 TEST_F(LanguagePack, MissingLibraryLeavesTheBuiltInTexts) {
   chooseLanguage(1033);
   EXPECT_FALSE(load(setting()));
+  EXPECT_NE(error_.find("langpack1033.so"), std::string::npos) << error_;
   EXPECT_EQ(SelectLanguageLibrary(setting()).libraryName, "");
   expectBuiltInTexts();
 }
@@ -145,7 +147,7 @@ TEST_F(LanguagePack, MissingEntriesAnswerNothing) {
   expectBuiltInTexts();
 }
 
-TEST_F(LanguagePack, LibraryOutsideTheProgramFolderIsRefused) {
+TEST_F(LanguagePack, LibraryOutsideTheLocalesFolderIsRefused) {
   chooseLanguage(1033);
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
