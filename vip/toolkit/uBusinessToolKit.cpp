@@ -120,9 +120,4 @@ bool TBusinessToolKit::ListPreEntrusts(const std::filesystem::path& file, std::v
   return TPreEntrustStore::List(file, list, filter, now, kLayout, error);
 }
 
-bool TBusinessToolKit::UpdatePreEntrust(const std::filesystem::path& file, std::string_view id,
-                                        std::int32_t status, std::string* error) {
-  return TPreEntrustStore::Update(file, id, status, error);
-}
-
 }  // namespace vip
