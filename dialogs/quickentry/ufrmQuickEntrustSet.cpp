@@ -74,9 +74,10 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   digits(edtBuyPricePoint, "[0-9]*");
   digits(edtSellPricePoint, "[0-9]*");
   auto* note = new QLabel(
-      "注：超买(卖)价 = 超买(卖)点数 * 最小价差                                 "
-      "如果自动计算有误或者最小价差获取失败不能自动计算的          情况下请手工修正实际设置价差。",
+      "注：超买(卖)价 = 超买(卖)点数 * 最小价差\n"
+      "如果自动计算有误或者最小价差获取失败不能自动计算的情况下请手工修正实际设置价差。",
       this);
+  note->setObjectName("lbl9");
   note->setWordWrap(true);
   grid->addWidget(note, 4, 0, 1, 5);
   btnOK = new QPushButton("确定", this);
@@ -236,8 +237,9 @@ bool TfrmQuickEntrustSet::CheckInput() {
 }
 
 bool TfrmQuickEntrustSet::ApplyRow() {
+  // A failed check leaves the row dirty: the next Apply or OK checks it again
+  // instead of throwing the user's edit away.
   if (FDirty) {
-    FDirty = false;
     if (!CheckInput()) return false;
     config_.PutDefaultAmountRow(s(edtCodeName->text()), s(edtBuyAmount->text()), s(edtSellAmount->text()),
                                 s(edtBuyPrice->text()), s(edtSellPrice->text()), FModify);
