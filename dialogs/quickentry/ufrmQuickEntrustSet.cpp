@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
@@ -120,7 +121,8 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   TUpDownFocus::Install(this, {edtCodeName, edtBuyAmount, edtSellAmount, edtBuyPricePoint, edtBuyPrice,
                                edtSellPricePoint, edtSellPrice});
-  resize(387, 201);
+  // The note wraps: the window is as tall as its rows need at its width.
+  resize(387, std::max(201, grid->totalHeightForWidth(387)));
 }
 
 void TfrmQuickEntrustSet::FillFromRow(const std::string& code, const std::string& buy,

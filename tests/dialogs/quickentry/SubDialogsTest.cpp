@@ -263,6 +263,32 @@ TEST_F(SubDialogs, QuickCloseRuleOfAnUnlistedContractCanBeModified) {
   EXPECT_EQ(grid.cell(1, 1), "以对手价浮动2个单位生成平仓单");
 }
 
+// The notes of the rule and mode-2 dialogs: whole sentences, each line
+// within the room the window gives it.
+TEST_F(SubDialogs, NotesReadWhole) {
+  TfrmQuickEntrustOption rule(config_);
+  TfrmQuickEntrustSet row(config_);
+  struct Case {
+    QDialog* dialog;
+    const char* label;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{&rule, "lbl1",
+             "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。\n"
+             "如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委托不能正常发出。"},
+        Case{&row, "lbl9",
+             "注：超买(卖)价 = 超买(卖)点数 * 最小价差\n"
+             "如果自动计算有误或者最小价差获取失败不能自动计算的情况下请手工修正实际设置价差。"}}) {
+    c.dialog->show();
+    QApplication::processEvents();
+    auto* note = c.dialog->findChild<QLabel*>(c.label);
+    ASSERT_NE(note, nullptr) << c.label;
+    EXPECT_EQ(note->text().toStdString(), c.text);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << c.label;
+  }
+}
+
 TEST_F(SubDialogs, ModeTwoRowDialogChecksOffsetsAgainstTheTick) {
   TfrmQuickEntrustSet dialog(config_);
   dialog.FConfigDir = (dir_ / "").string();
