@@ -111,8 +111,8 @@ class ActionsE2E : public MainWindowE2E {
   }
 
   // The orders fxdesk sent from the given request on, "code|bs|direction|price|hands"
-  // (the price as a plain number).
-  std::vector<std::string> SentOrders(std::size_t from = 0) const {
+  // (the price as a plain number); withHedge puts the hedge code before the price.
+  std::vector<std::string> SentOrders(std::size_t from = 0, bool withHedge = false) const {
     std::vector<std::string> out;
     const auto sent = sim_->Requests(FN_SEND_ENTRUST);
     for (std::size_t i = from; i < sent.size(); ++i) {
@@ -120,7 +120,8 @@ class ActionsE2E : public MainWindowE2E {
       char price[32];
       std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
       out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
-                    r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
+                    r.ValueOr("futures_direction") + "|" + (withHedge ? r.ValueOr("hedge_type") + "|" : "") +
+                    price + "|" + r.ValueOr("entrust_amount"));
     }
     return out;
   }
@@ -436,21 +437,6 @@ class QuickCloseE2E : public ActionsE2E {
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
   }
-  // "code|bs|direction|hedge|price|hands" of the orders fxsim received from
-  // the given request on.
-  std::vector<std::string> SentWithHedge(std::size_t from) const {
-    std::vector<std::string> out;
-    const auto sent = sim_->Requests(FN_SEND_ENTRUST);
-    for (std::size_t i = from; i < sent.size(); ++i) {
-      const auto& r = sent[i];
-      char price[32];
-      std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
-      out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
-                    r.ValueOr("futures_direction") + "|" + r.ValueOr("hedge_type") + "|" + price + "|" +
-                    r.ValueOr("entrust_amount"));
-    }
-    return out;
-  }
   std::size_t boxesAtStart_ = 0;
 };
 
@@ -481,7 +467,7 @@ TEST_F(QuickCloseE2E, ATypedPriceIsSentAndTheRowsAreColoured) {
   EXPECT_EQ(side, QColor(128, 0, 0));    // 买入 closes the short position
   EXPECT_EQ(status, QColor(0, 128, 0));  // 已发送
   ASSERT_TRUE(WaitForSent(before, 1));
-  EXPECT_EQ(SentWithHedge(before), (std::vector<std::string>{"m2601|1|2|0|3040|2"}));
+  EXPECT_EQ(SentOrders(before, true), (std::vector<std::string>{"m2601|1|2|0|3040|2"}));
   ExpectNoBox();
 }
 
@@ -523,11 +509,11 @@ TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
         fxsim::ConfirmSimCancels(*sim_);
-        return SentWithHedge(before).size() == 3;
+        return SentOrders(before, true).size() == 3;
       },
       5000))
-      << ::testing::PrintToString(SentWithHedge(before));
-  auto sent = SentWithHedge(before);
+      << ::testing::PrintToString(SentOrders(before, true));
+  auto sent = SentOrders(before, true);
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(sent, (std::vector<std::string>{"cu2601|2|4|0|78300|3", "cu2601|2|4|1|78300|1",
                                             "cu2601|2|4|1|78300|1"}));
