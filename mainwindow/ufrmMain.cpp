@@ -240,7 +240,8 @@ void TfrmMain::BuildPanels() {
     for (u->First(); !u->IsEOF(); u->Next())
       rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
                       text("futures_direction"), text("entrust_status"),
-                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account"),
+                      text("hedge_type"), text("futu_exch_type")});
     return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),

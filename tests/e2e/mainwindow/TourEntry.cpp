@@ -38,6 +38,9 @@ TEST_F(GuiTour, Entry) {
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Tab);
     fxtest::waitUntil([&] { return !mini.lbledtEnableAmount->text().isEmpty(); }, 5000);
     e.edtEntrustAmount->setText("1");
+    // Minimised and restored: the ticket keeps what was typed.
+    mini.showMinimized();
+    mini.showNormal();
     Save(mini, "20-03-mini-window.png");
     mini.reject();
     return static_cast<int>(QDialog::Rejected);

@@ -2,7 +2,9 @@
 // the combination page and the two dialogs that shape the pages.
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "dialogs/views/ufrmPriceGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
@@ -75,10 +77,13 @@ TEST_F(GuiTour, Prices) {
   TfrmPriceGridStyleConfig style(form_.get(), user);
   style.BindGrid(self, ppSelect);
   style.show();
+  // 正文字体: the font dialog with its colour list; the sample takes the colour.
+  AnswerFontDialog("红色", "19-06-font-dialog.png");
+  QTest::mouseClick(style.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
   Save(style, "19-05-appearance-dialog.png");
   style.hide();
 
-  EXPECT_EQ(saved_.size(), 5u);
+  EXPECT_EQ(saved_.size(), 6u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 
