@@ -108,6 +108,10 @@ const TRequestLayout* FindRequestLayout(std::string_view builder);
 // Every layout written under the number (620001 has three, 634102 and 201
 // have several builders); empty for a number the client never sends.
 std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo);
+// The same two lookups in another catalogue of layouts.
+const TRequestLayout* FindRequestLayout(std::span<const TRequestLayout> layouts, std::string_view builder);
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::span<const TRequestLayout> layouts,
+                                                    std::int32_t functionNo);
 
 // The link a request goes on.
 using TRequestLink = TLinkSide;

@@ -483,18 +483,27 @@ const TRequestLayout& RequestLayout(TBuilderId id) { return kLayouts.at(static_c
 
 std::span<const TRequestLayout> RequestLayouts() { return kLayouts; }
 
-const TRequestLayout* FindRequestLayout(std::string_view builder) {
-  auto it = std::find_if(kLayouts.begin(), kLayouts.end(),
+const TRequestLayout* FindRequestLayout(std::span<const TRequestLayout> layouts, std::string_view builder) {
+  auto it = std::find_if(layouts.begin(), layouts.end(),
                          [builder](const TRequestLayout& l) { return l.Builder == builder; });
-  return it == kLayouts.end() ? nullptr : &*it;
+  return it == layouts.end() ? nullptr : &*it;
 }
 
-std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo) {
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::span<const TRequestLayout> layouts,
+                                                    std::int32_t functionNo) {
   std::vector<const TRequestLayout*> out;
-  for (const auto& l : kLayouts) {
+  for (const auto& l : layouts) {
     if (l.FunctionNo == functionNo) out.push_back(&l);
   }
   return out;
+}
+
+const TRequestLayout* FindRequestLayout(std::string_view builder) {
+  return FindRequestLayout(kLayouts, builder);
+}
+
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo) {
+  return RequestLayoutsOf(kLayouts, functionNo);
 }
 
 }  // namespace fxdesk

@@ -140,6 +140,9 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
 
   std::string CheckField() const;
   void Fail(TFailGroup group, std::string_view text);
+  // An answer that could not be read or handled: the application log and the
+  // status line.
+  void AnswerFailed(std::int32_t functionNo, std::string_view what);
   void PostNextStep();
 
   IMainWindowServices* services_;
