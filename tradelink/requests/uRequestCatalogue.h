@@ -90,6 +90,21 @@ struct TRequestFieldSpec {
   const char* Fixed;   // the wire text the field always carries; nullptr when it varies
 };
 
+// Field declarations for the layout tables of both editions: an integer, a
+// float with its decimals, a text of its width; fixed is the wire text the
+// field always carries.
+namespace layout {
+constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
+  return {name, kBizTypeInt, 20, 0, fixed};
+}
+constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
+  return {name, kBizTypeFloat, 24, scale, nullptr};
+}
+constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
+  return {name, kBizTypeString, width, 0, fixed};
+}
+}  // namespace layout
+
 // The body one builder writes: one dataset; one row, or one row per list
 // entry for the multi-row requests.
 struct TRequestLayout {

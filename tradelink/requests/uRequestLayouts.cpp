@@ -9,15 +9,9 @@
 namespace fxdesk {
 namespace {
 
-constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
-  return {name, kBizTypeInt, 20, 0, fixed};
-}
-constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
-  return {name, kBizTypeFloat, 24, scale, nullptr};
-}
-constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
-  return {name, kBizTypeString, width, 0, fixed};
-}
+using layout::F;
+using layout::I;
+using layout::S;
 
 // The head of most format 1 requests.
 #define FX_HEAD1(no) S("op_entrust_way", 1, "L"), S("op_station", 64), I("function_id", no), I("fund_account")

@@ -9,15 +9,9 @@
 namespace vip {
 namespace {
 
-constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
-  return {name, kBizTypeInt, 20, 0, fixed};
-}
-constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
-  return {name, kBizTypeFloat, 24, scale, nullptr};
-}
-constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
-  return {name, kBizTypeString, width, 0, fixed};
-}
+using fxdesk::layout::F;
+using fxdesk::layout::I;
+using fxdesk::layout::S;
 
 // The head of almost every request: identity_type to password, with
 // branch_no 0 or the order record's branch.
