@@ -127,11 +127,10 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
   void QueryHistoryEntrusts(TRequestHeader header);
   void QueryHistoryBusiness(TRequestHeader header);
 
-  // One sender of the catalogue with its body builder (the family
-  // algorithm); public for the tests of the failure paths.
+ private:
+  // One sender of the catalogue with its body builder: the family algorithm.
   void RunSender(std::string_view method, const TBodyBuilder& build);
 
- private:
   // What the callbacks report (SDK threads).
   void LinkReady(TLinkSide side) override;
   void LinkClosed(TLinkSide side) override;
