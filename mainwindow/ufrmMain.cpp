@@ -42,6 +42,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
@@ -347,6 +348,7 @@ void TfrmMain::FormShow() {
     TfrmLogin login(*this);
     login.FillServerList();
     login.SetConfigFile(programFolder_ / kClientIniFile);
+    login.LoadBackground(programFolder_ / "res" / "Login.jpg");
     result = platform::ui::showModal(login);
   }
   loggedIn_ = result == mrOk;
@@ -395,6 +397,7 @@ void TfrmMain::SaveFormLayout() {
   layout.MainY = x();
   layout.Height = height();
   layout.Width = width();
+  layout.PriceH = PanelExtent(panels_.pnlPrice);
   const std::string error = WriteFormLayout(file, layout);
   if (!error.empty()) WriteLog(lkApp, error);
 }
@@ -463,9 +466,10 @@ TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().T
 ::TBaseProessThread* TfrmMain::CalculateQueue() { return core_->Threads().CalculateThread(); }
 TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
 
-void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view /*caption*/) {
-  ShowStatusMessage(kStatusError, text);
+void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view caption) {
   WriteLog(lkApp, text);
+  // Without an owner: this window may still be transparent.
+  platform::ui::messageBox(nullptr, std::string(text), std::string(caption));
   close();
 }
 
@@ -490,6 +494,9 @@ void TfrmMain::SendLogin() {
   if (!error.empty()) ShowStatusMessage(kStatusError, error);
   TCommFiledFlags flags{};
   ApplyClientParams(params, operator_, flags);
+  // A remark of the broker's replaces the bank page's own.
+  if (const std::string remark = TransferRemarkText(params); !remark.empty())
+    account_->BankPanel().SetTransferRemark(remark);
   std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
   SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
   core_->Trade()->VerifyClient(session_);
@@ -538,8 +545,8 @@ bool TfrmMain::HistoryWindowShowing() const {
 }
 bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
-void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
-  ApplyTableSettings(settings);
+void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
+  if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
   resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
          settings.Layout.Height > 0 ? settings.Layout.Height : height());
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -548,6 +555,10 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     move(place->Left, place->Top);
   else
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+}
+
+void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  ApplyTableSettings(settings);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
@@ -642,7 +653,8 @@ bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked
 bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
 void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
 void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
-                                   const void* record, std::string_view businessTotal, std::string_view status) {
+                                   const void* record, std::string_view businessTotal,
+                                   std::string_view status) {
   tables_->UpdateEntrustByPush(page, entrustNo, onlyCancellable, kind, record, businessTotal, status);
 }
 void TfrmMain::AddBusinessByPush(int page, const TBusinessReportRecord& record) {

@@ -27,51 +27,9 @@ constexpr std::array<std::pair<std::int32_t, const char*>, 4> kOpenClose{{
     {6, "平今+平仓"},
 }};
 
-// Order statuses of code set "2006".
-constexpr std::array<std::pair<char, const char*>, 14> kStatus2006{{
-    {'0', "未报"},
-    {'1', "待报"},
-    {'2', "已报"},
-    {'3', "已报待撤"},
-    {'4', "部成待撤"},
-    {'5', "部撤"},
-    {'6', "已撤"},
-    {'7', "部成"},
-    {'8', "已成"},
-    {'9', "废单"},
-    {'C', "正报"},
-    {'D', "撤废"},
-    {'G', "单腿成交"},
-    {'W', "待确认"},
-}};
-
-// Order statuses of the older code sets.
-constexpr std::array<std::pair<char, const char*>, 16> kStatusOlder{{
-    {'1', "待撤"},
-    {'2', "正撤"},
-    {'3', "部撤"},
-    {'4', "已撤"},
-    {'5', "未报"},
-    {'6', "待报"},
-    {'7', "正报"},
-    {'8', "待查"},
-    {'9', "已查"},
-    {'A', "已报"},
-    {'B', "部成"},
-    {'C', "已成"},
-    {'D', "查错"},
-    {'E', "撤废"},
-    {'F', "废单"},
-    {'G', "转帐"},
-}};
-
+// Names of the numbers this edition adds to fxdesk's (the older numbers of
+// the order requests and queries, and the 622xxx function set).
 constexpr auto kFunctionNames = std::to_array<std::pair<std::int32_t, const char*>>({
-    {200, "客户校验"},
-    {201, "修改密码"},
-    {404, "查流水"},
-    {417, "查历史流水"},
-    {452, "取转帐帐户信息"},
-    {1000, "取系统信息"},
     {1002, "检查合约代码"},
     {622102, "检查合约代码"},
     {1003, "检查委托价格"},
@@ -79,56 +37,20 @@ constexpr auto kFunctionNames = std::to_array<std::pair<std::int32_t, const char
     {1004, "委托确认"},
     {622104, "委托确认"},
     {1005, "委托撤单"},
-    {1008, "帐单确认"},
-    {1011, "转帐请求"},
-    {1012, "查询转帐请求"},
-    {1013, "查询银行余额"},
-    {1016, "查询系统消息"},
-    {1051, "预约登记"},
-    {1052, "预约取款"},
-    {1053, "预约作废"},
-    {1056, "校验资金密码"},
-    {1057, "设置预留信息"},
     {622106, "设置预留信息"},
     {1500, "查询交易帐号信息"},
     {1503, "查持仓"},
     {1504, "查委托"},
     {622201, "查委托"},
-    {1505, "查历史委托"},
     {1506, "查成交"},
     {622202, "查成交"},
-    {1507, "查历史成交"},
     {1508, "查资金"},
-    {1510, "取合约保证金设置"},
-    {1521, "查询帐单"},
-    {1525, "查询预约服务"},
-    {1527, "查询期货银行帐户"},
-    {1528, "取交易所时间"},
-    {1532, "取监控中心密钥"},
-    {1533, "查询组合合约代码"},
-    {1534, "查询转帐保底资金"},
-    {1535, "查询预留身份验证信息"},
     {622203, "查询预留身份验证信息"},
-    {201888, "客户修改资金密码"},
 });
+// fxdesk's own function set (634xxx), which this edition does not name.
+constexpr std::int32_t kFxdeskFunctionsFirst = 634000;
+constexpr std::int32_t kFxdeskFunctionsLast = 634999;
 
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 15> kGridIndexes{{
-    {"AdvGridPrice_Select", 0},
-    {"AdvGridEntrust", 1},
-    {"AdvGridQueryEntrust", 2},
-    {"AdvGridQueryBusin", 3},
-    {"AdvGridQueryHold", 4},
-    {"AdvGridQueryCurrent", 5},
-    {"AdvGridBankReq", 6},
-    {"AdvGridPreEntrust", 7},
-    {"AdvGridPrice_ZZ", 8},
-    {"AdvGridPrice_DL", 9},
-    {"AdvGridPrice_SH", 10},
-    {"AdvGridPrice_ZJ", 11},
-    {"AdvGridPrice_Arbit", 12},
-    {"AdvGridEntrustBusin", 13},
-    {"AdvGridQueryHoldF", 14},
-}};
 constexpr std::uint8_t kNoGridIndex = 255;
 
 struct WordCode {
@@ -150,20 +72,26 @@ std::string TBusinessToolKit::OpenCloseText(std::string_view futuresDirection) {
 }
 
 std::string TBusinessToolKit::EntrustStatusName(char status, std::string_view codeSet) {
-  const char* text = codeSet == "2006" ? lookup(kStatus2006, status) : lookup(kStatusOlder, status);
-  return text ? text : std::string();
+  // Set "2006": the table of a newly accepted order's status, which alone
+  // knows "B".
+  if (codeSet != "2006") return OlderEntrustStatusName(status);
+  return status == 'B' ? std::string() : OrderStatusText(std::string_view(&status, 1));
 }
 
 std::string TBusinessToolKit::FunctionName(std::int32_t functionNo) {
-  const char* text = lookup(kFunctionNames, functionNo);
-  return text ? text : "未定义[" + std::to_string(functionNo) + "]";
+  if (const char* text = lookup(kFunctionNames, functionNo)) return text;
+  if (functionNo >= kFxdeskFunctionsFirst && functionNo <= kFxdeskFunctionsLast) {
+    return "未定义[" + std::to_string(functionNo) + "]";
+  }
+  return fxdesk::TBusinessToolKit::FunctionName(functionNo);
 }
 
 std::uint8_t TBusinessToolKit::GridIndexByName(std::string_view gridName) {
-  for (const auto& [name, index] : kGridIndexes) {
-    if (name == gridName) return index;
-  }
-  return kNoGridIndex;
+  // fxdesk's numbering, except that grid 13 is the fills beside the pending
+  // orders.
+  if (gridName == "AdvGridEntrustBusin") return 13;
+  if (gridName == "AdvGridQueryBusinF") return kNoGridIndex;
+  return fxdesk::TBusinessToolKit::GridIndexByName(gridName);
 }
 
 std::string TBusinessToolKit::BuySellToCode(std::string_view text) {
@@ -190,11 +118,6 @@ bool TBusinessToolKit::ListPreEntrusts(const std::filesystem::path& file, std::v
 bool TBusinessToolKit::ListPreEntrusts(const std::filesystem::path& file, std::vector<std::string>& list,
                                        std::string_view filter, std::time_t now, std::string* error) {
   return TPreEntrustStore::List(file, list, filter, now, kLayout, error);
-}
-
-bool TBusinessToolKit::UpdatePreEntrust(const std::filesystem::path& file, std::string_view id,
-                                        std::int32_t status, std::string* error) {
-  return TPreEntrustStore::Update(file, id, status, error);
 }
 
 }  // namespace vip

@@ -85,10 +85,7 @@ class TBusinessToolKit : public fxdesk::TBusinessToolKit {
   // The same with the moment that decides "today" given (local time).
   static bool ListPreEntrusts(const std::filesystem::path& file, std::vector<std::string>& list,
                               std::string_view filter, std::time_t now, std::string* error);
-  // Sets one item's status (-1 once sent or deleted); true when the item was
-  // found and the file saved.
-  static bool UpdatePreEntrust(const std::filesystem::path& file, std::string_view id, std::int32_t status,
-                               std::string* error = nullptr);
+  // UpdatePreEntrust (an item's status, -1 once sent or deleted) is fxdesk's.
 
   static constexpr TPreEntrustLayout kLayout{.tradingCode = true};
   static constexpr std::int32_t kPreEntrustSource = 1;  // order source "预埋委托"

@@ -7,8 +7,9 @@
 //
 // The field splitter TNetUnpack / TField, TIndexMapItemInfo and
 // TVIPToolKit::IndexOfKeyCode are the shared ones of tradelink/toolkit/uSDK.h.
-// A combo box's drop-down width is the window layer's (it measures texts in
-// the box's font).
+// A combo box's drop-down width (FitComboDropDownWidth) is
+// platform::ui::fitComboDropDownWidth, the window layer's: it measures the
+// items in the box's font.
 
 #include <cstdint>
 #include <string>

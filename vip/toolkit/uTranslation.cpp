@@ -65,13 +65,14 @@ int fourthVersionNumber(std::string_view version) {
 }
 
 // The library's full path when it lies in the program folder's locales folder
-// once links are resolved; nullopt (with the reason) otherwise.
+// once links are resolved (the locales folder itself no link); nullopt (with
+// the reason) otherwise.
 std::optional<fs::path> libraryPath(const fs::path& programFolder, const std::string& name,
                                     std::string& reason) {
   std::error_code ec;
-  const fs::path locales = fs::canonical(programFolder / kLocalesFolder, ec);
+  const fs::path locales = fs::canonical(programFolder, ec) / kLocalesFolder;
   if (ec) {
-    reason = (programFolder / kLocalesFolder).string() + ": " + ec.message();
+    reason = programFolder.string() + ": " + ec.message();
     return std::nullopt;
   }
   const fs::path file = fs::canonical(programFolder / kLocalesFolder / name, ec);
@@ -157,7 +158,12 @@ bool LoadLanguageLibrary(const TLanguageSetting& setting, std::string* error) {
     m.choice = {};
     return fail(e.what());
   }
-  if (m.choice.libraryName.empty()) return fail("no language library");
+  if (m.choice.libraryName.empty()) {
+    // The built-in texts need no library: nothing to report.
+    if (m.choice.language == kBuiltInLanguage) return false;
+    return fail("language " + std::to_string(m.choice.language) + ": no library " + kLocalesFolder +
+                "/langpack" + std::to_string(m.choice.language) + ".so in the program folder");
+  }
   std::string reason;
   const auto path = libraryPath(programFolderOf(setting), m.choice.libraryName, reason);
   if (!path) return fail(reason);
@@ -173,8 +179,9 @@ bool LoadLanguageLibrary(const TLanguageSetting& setting, std::string* error) {
   m.noToMsgInfo = bind(m.handle, "GetTransNoToMsgInfo");
   m.noToErrInfo = bind(m.handle, "GetTransNoToErrInfo");
   m.noToDictInfo = bind(m.handle, "GetTransNoToDictInfo");
-  m.translating = m.noToMsgInfo != nullptr;
-  if (!m.translating) return fail(path->string() + ": no entry GetTransNoToMsgInfo");
+  if (!m.noToMsgInfo) return fail(path->string() + ": no entry GetTransNoToMsgInfo");
+  if (m.choice.language == kBuiltInLanguage) return fail(path->string() + ": not for this program's version");
+  m.translating = true;
   return true;
 }
 
@@ -189,7 +196,7 @@ bool TranslationOn() { return module().translating; }
 std::string TranslateText(std::string_view key, std::string_view kind, std::string_view defaultText) {
   std::string result(defaultText.empty() ? key : defaultText);
   const LanguageModule& m = module();
-  if (!m.translating || m.choice.libraryName.empty() || m.choice.language == kBuiltInLanguage) return result;
+  if (!m.translating) return result;
   try {
     std::optional<std::string> answer;
     if (kind == "0") {

@@ -59,22 +59,22 @@ struct TLanguageChoice {
 TLanguageChoice SelectLanguageLibrary(const TLanguageSetting& setting = {});
 
 // Chooses and loads the library, binds its six entries, and switches
-// translation on when GetTransNoToMsgInfo is there. Any failure (no library, a
-// library outside the program folder, one that does not load, a version text
-// that is not a number) leaves translation off, with the reason in `error`
-// when given. A library loaded before is unloaded first. True when
-// translation is on.
+// translation on when GetTransNoToMsgInfo is there and the version rule left
+// the language as chosen. Any failure (no library, a library outside the
+// program folder, one that does not load, a version text that is not a
+// number) leaves translation off, with the reason in `error` when given (none
+// for the built-in language). A library loaded before is unloaded first.
+// True when translation is on.
 bool LoadLanguageLibrary(const TLanguageSetting& setting = {}, std::string* error = nullptr);
 
 // Unloads the library; translation is off afterwards.
 void FreeLanguageLibrary();
 
-// True while translation is on (a library with GetTransNoToMsgInfo loaded).
+// True while translation is on.
 bool TranslationOn();
 
 // The text of a key in the chosen language. Starts from defaultText (the key
-// when that is empty); only while translation is on, a library is chosen and
-// the language is not 2052, asks the library: kind "0" GetTransMsgInfo(key),
+// when that is empty); only while translation is on asks the library: kind "0" GetTransMsgInfo(key),
 // "2" GetTransDictInfo(key), any other kind but "1" GetTransErrInfo(key). Kind
 // "1" reads defaultText as "[code][text]" CRLF "[detail]", takes the text of
 // the code from GetTransErrInfo (kept when empty), puts the message text of

@@ -76,19 +76,28 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
     fs::copy_file(fs::path(FXTEST_MODULE_DIR) / f, dir_ / f);
   const std::string owner = sim_->GetScenario().accounts.front().clientName;
   keys.WriteEngineIni(dir_, keys.MakeKey("good", owner, 400L * 24 * 3600, "1234"));
-  LogIn();
-  ASSERT_TRUE(form_->Operator().CertRequired);
-
+  // The PIN is asked once, right after the log-in, when the account folder
+  // exists: the chosen certificate type is kept there.
   int asked = 0;
+  StartAll();
+  ScriptLogIn();
   modals_.answerWith([&](QDialog& d) {
     ++asked;
     auto& ca = dynamic_cast<TfrmCA&>(d);
-    ca.edtPass->setText("1234");
-    ca.btnOKClick();
+    ca.show();
+    QTest::keyClicks(ca.edtPass, "1234");
+    QTest::mouseClick(ca.btnOK, Qt::LeftButton);
+    fxtest::waitUntil([&] { return ca.result() != 0; }, 8000);
     return ca.result();
   });
-  ASSERT_TRUE(form_->Account().AskCertificatePin(form_.get()));
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  ASSERT_TRUE(form_->Operator().CertRequired);
+  ASSERT_EQ(asked, 1);
   EXPECT_EQ(DecryptText(form_->Operator().CertPin), "1234");
+  const platform::IniFile tradeIni(form_->Steps().UserDir() / "ZiZizuv.ini");
+  EXPECT_TRUE(tradeIni.valueExists("Param", "EKEYIndex"));
+  EXPECT_EQ(tradeIni.readInteger("Param", "EKEYIndex", -1), 0);
 
   TBankPanel& bank = form_->Account().BankPanel();
   if (bank.cbbBankID->count() == 0) bank.AddTransferAccount("0102|6222000011112222|工商银行|");
@@ -124,7 +133,6 @@ std::string Cell(const TfrmPreService& w, const char* column, int row) {
 
 TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
   LogIn();
-  form_->Operator().PreServiceMenu = 1;
   const std::string fundPassword = sim_->GetScenario().accounts.front().fundPassword;
   const std::string today = sim_->GetScenario().tradingDate;
   auto boxShown = [&](const std::string& text) {
@@ -217,7 +225,6 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
 
 TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   LogIn();
-  form_->Operator().HisQueryMenu = 1;
   form_->Tables().CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
   std::string suggested;
   modals_.answerWith([&](QDialog& d) {

@@ -102,19 +102,21 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // The log-in dialog answered by typing into it and pressing its button.
   void ScriptLogIn() {
-    modals_.answerWith([this](QDialog& d) {
-      auto& login = dynamic_cast<TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      QTest::keyClicks(login.PasswordEdit(), kPassword);
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      if (beforeLoginClick) beforeLoginClick(login);
-      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-      fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-      const int result = login.result();
-      login.hide();
-      return result;
-    });
+    modals_.answerWith([this](QDialog& d) { return TypeLogIn(dynamic_cast<TfrmLogin&>(d)); });
+  }
+  // The account, password and picture code typed in and 登录 pressed; the
+  // dialog's result once the log-in ended.
+  int TypeLogIn(TfrmLogin& login) {
+    login.show();
+    login.edtFundAccount->setText(kAccount);
+    QTest::keyClicks(login.PasswordEdit(), kPassword);
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    if (beforeLoginClick) beforeLoginClick(login);
+    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+    const int result = login.result();
+    login.hide();
+    return result;
   }
 
   // Runs the steps to the end, closing the windows that wait for the user.

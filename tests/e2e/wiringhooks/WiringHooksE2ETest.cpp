@@ -205,7 +205,6 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
 TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
   LogInToMainWindow();
   TTradeTables& tables = form_->Tables();
-  form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmPreService&>(d);
     EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), window.AdvGridPreService);
@@ -219,7 +218,6 @@ TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages
   form_->Account().mniNPreServiceClick(form_.get());
   EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), nullptr);
 
-  form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmQueryHisdata&>(d);
     window.show();

@@ -291,8 +291,8 @@ TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", true, true), (std::vector<int>{12, 1, 15}));
 
   // fund is 900 wide: the last field (at 1067) is outside, so move left.
-  const QString caption = bar.PopupMenu()->actions().at(3)->text();
-  EXPECT_EQ(caption, "向左滚动");
+  EXPECT_EQ(bar.PopupMenu()->actions().at(3)->text(), "向右移动");
+  EXPECT_EQ(bar.PopupMenu()->actions().at(4)->text(), "向左移动");
   bar.mniMoveRightClick();
   EXPECT_EQ(bar.FundBarEdit(1)->x(), 5 - 177);
   bar.mniMoveRightClick();
