@@ -110,6 +110,9 @@ class TfrmMain : public QMainWindow,
   TLoginSteps& Steps() { return *steps_; }
   // Window size and place from ZiZizuv.ini.
   void ApplyTradeSettings(const TTradeSettings& settings);
+  // The stored size grown to what shows every control and held within the
+  // screen (the price panel gives up height on a low screen).
+  void FitToScreen(int storedWidth, int storedHeight);
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -233,14 +236,16 @@ class TfrmMain : public QMainWindow,
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
   void PlayTradeSound(char entrustStatus) override;
-  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind, const void* record,
-                           std::string_view businessTotal, std::string_view status) override;
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                           const void* record, std::string_view businessTotal,
+                           std::string_view status) override;
   void AddBusinessByPush(int page, const TBusinessReportRecord& record) override;
   void FillHoldGrids() override;
   void UpdateHoldRows(const std::vector<std::string>& rows) override;
   void FillFundGrid(const std::vector<std::string>& values) override;
   void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override;
   bool FrontFundVisible() const override;
+  bool BankTabVisible() const override;
   void ShowFrontFund(TBizUnpacker& unpacker) override;
   void btnRefreshClick() override;
   void QueryEntrusts() override;
