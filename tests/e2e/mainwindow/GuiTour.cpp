@@ -1,5 +1,7 @@
 // The tour's first stop: the log-in, the post-login steps and the main window.
 
+#include <QScreen>
+
 #include "e2e/mainwindow/TourFixture.h"
 
 namespace fxdesk {
@@ -24,9 +26,13 @@ TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
   Save(*wait, "02-wait.png");
   wait->hide();
 
-  form_->resize(1024, 720);
+  // The window at the size it takes after the log-in, then maximised.
   Save(*form_, "04-main.png");
-  EXPECT_EQ(saved_.size(), 4u);
+  form_->showMaximized();
+  const QSize screen = form_->screen()->availableGeometry().size();
+  fxtest::waitUntil([&] { return form_->frameGeometry().size() == screen || form_->size() == screen; }, 2000);
+  Save(*form_, "04-02-main-maximised.png");
+  EXPECT_EQ(saved_.size(), 5u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 
