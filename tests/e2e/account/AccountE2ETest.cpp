@@ -83,24 +83,8 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
   const std::string owner = sim_->GetScenario().accounts.front().clientName;
   keys.WriteEngineIni(dir_, keys.MakeKey("good", owner, 400L * 24 * 3600, "1234"));
   // The PIN asked for after the log-in, typed in and confirmed.
-  StartAll();
-  ScriptLogIn();
-  int asked = 0;
-  modals_.answerWith([&](QDialog& d) {
-    ++asked;
-    auto& ca = dynamic_cast<TfrmCA&>(d);
-    ca.show();
-    QTest::keyClicks(ca.edtPass, "1234");
-    QTest::mouseClick(ca.btnOK, Qt::LeftButton);
-    ca.hide();
-    return ca.result();
-  });
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-  form_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  LogInTypingThePin("1234");
   ASSERT_TRUE(form_->Operator().CertRequired);
-  EXPECT_EQ(asked, 1);
   EXPECT_EQ(DecryptText(form_->Operator().CertPin), "1234");
 
   // F10: the bank page asks for the bank accounts itself.
@@ -131,7 +115,7 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
   ASSERT_GE(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "数字证书验证错误！银期转帐操作不能继续进行！");
   EXPECT_EQ(bank.edtZzBalance->text().toStdString(), "100");
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(modals_.count(), 2u);  // the log-in and the PIN, once
 }
 
 // The booking window's row as the trader reads it.

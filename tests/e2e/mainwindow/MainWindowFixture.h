@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmCA.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -116,6 +117,27 @@ class MainWindowE2E : public testing::TempDirTest {
     form_->show();
   }
 
+  // An account that proves its certificate: logged in with the PIN typed into
+  // the dialog that asks for it after the log-in (seen gets the dialog with
+  // the PIN typed, before OK); the window active.
+  void LogInTypingThePin(const char* pin, const std::function<void(QDialog&)>& seen = {}) {
+    StartAll();
+    ScriptLogIn();
+    modals_.answerWith([pin, seen](QDialog& d) {
+      auto& ca = dynamic_cast<TfrmCA&>(d);
+      ca.show();
+      QTest::keyClicks(ca.edtPass, pin);
+      if (seen) seen(ca);
+      QTest::mouseClick(ca.btnOK, Qt::LeftButton);
+      ca.hide();
+      return ca.result();
+    });
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+
   // The log-in dialog answered by typing into it and pressing its button.
   void ScriptLogIn() {
     modals_.answerWith([this](QDialog& d) {
@@ -196,6 +218,16 @@ class MainWindowE2E : public testing::TempDirTest {
   void PressKey(Qt::Key key) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : form_.get(), key);
+  }
+  // The first row of a price page once it is quoted.
+  static bool FirstRowQuoted(const platform::ui::StringGrid& grid) {
+    const int ask = grid.columnByName("SellPrice1");
+    return fxtest::waitUntil(
+        [&] {
+          const std::string p = grid.cell(ask, 1);
+          return !p.empty() && p != "-";
+        },
+        8000);
   }
   // A contract typed into the entry's code box and left with Enter; waits
   // for the contract check that fills the information boxes.

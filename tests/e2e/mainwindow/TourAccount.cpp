@@ -36,21 +36,7 @@ TEST_F(GuiTour, AccountPages) {
   // after the log-in, typed into and confirmed.
   sim_->GetScenario().accounts.front().clientRights = "M7";
   fxsim::RegisterSimFundAnswer(*sim_);
-  StartAll();
-  ScriptLogIn();
-  modals_.answerWith([this](QDialog& d) {
-    auto& ca = dynamic_cast<TfrmCA&>(d);
-    ca.show();
-    QTest::keyClicks(ca.edtPass, "1234");
-    Save(ca, "25-03-pin-dialog.png");
-    QTest::mouseClick(ca.btnOK, Qt::LeftButton);
-    ca.hide();
-    return ca.result();
-  });
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-  form_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  LogInTypingThePin("1234", [this](QDialog& ca) { Save(ca, "25-03-pin-dialog.png"); });
   TAccountPages& account = form_->Account();
 
   TBillPage& bill = account.BillPage();

@@ -43,17 +43,7 @@ class PluginHostE2E : public MainWindowE2E {
     Menu().Click(item);
   }
   platform::ui::StringGrid& SelfGrid() { return form_->PricePages().Grid(ppSelect); }
-  // The first row of the self-select page once it is quoted.
-  bool FirstRowQuoted() {
-    platform::ui::StringGrid& self = SelfGrid();
-    const int ask = self.columnByName("SellPrice1");
-    return fxtest::waitUntil(
-        [&] {
-          const std::string p = self.cell(ask, 1);
-          return !p.empty() && p != "-";
-        },
-        8000);
-  }
+  bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
 };
 
 TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {

@@ -30,17 +30,7 @@ class WiringE2E : public MainWindowE2E {
     ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
   }
   void LogIn() { LogInToMainWindow(true); }
-  // The first row of the self-select page once it is quoted.
-  bool FirstRowQuoted() {
-    platform::ui::StringGrid& self = form_->PricePages().Grid(ppSelect);
-    const int ask = self.columnByName("SellPrice1");
-    return fxtest::waitUntil(
-        [&] {
-          const std::string p = self.cell(ask, 1);
-          return !p.empty() && p != "-";
-        },
-        8000);
-  }
+  bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
   std::vector<fxsim::SimRequest> Orders() const {
     std::vector<fxsim::SimRequest> out;
     for (const auto& r : sim_->Requests())
