@@ -46,6 +46,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
@@ -248,7 +249,8 @@ void TfrmMain::BuildPanels() {
     for (u->First(); !u->IsEOF(); u->Next())
       rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
                       text("futures_direction"), text("entrust_status"),
-                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account"),
+                      text("hedge_type"), text("futu_exch_type")});
     return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
@@ -359,6 +361,7 @@ void TfrmMain::FormShow() {
     TfrmLogin login(*this);
     login.FillServerList();
     login.SetConfigFile(programFolder_ / kClientIniFile);
+    login.LoadBackground(programFolder_ / "res" / "Login.jpg");
     result = platform::ui::showModal(login);
   }
   loggedIn_ = result == mrOk;
@@ -407,6 +410,7 @@ void TfrmMain::SaveFormLayout() {
   layout.MainY = x();
   layout.Height = height();
   layout.Width = width();
+  layout.PriceH = PanelExtent(panels_.pnlPrice);
   const std::string error = WriteFormLayout(file, layout);
   if (!error.empty()) WriteLog(lkApp, error);
 }
@@ -475,9 +479,10 @@ TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().T
 ::TBaseProessThread* TfrmMain::CalculateQueue() { return core_->Threads().CalculateThread(); }
 TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
 
-void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view /*caption*/) {
-  ShowStatusMessage(kStatusError, text);
+void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view caption) {
   WriteLog(lkApp, text);
+  // Without an owner: this window may still be transparent.
+  platform::ui::messageBox(nullptr, std::string(text), std::string(caption));
   close();
 }
 
@@ -502,6 +507,9 @@ void TfrmMain::SendLogin() {
   if (!error.empty()) ShowStatusMessage(kStatusError, error);
   TCommFiledFlags flags{};
   ApplyClientParams(params, operator_, flags);
+  // A remark of the broker's replaces the bank page's own.
+  if (const std::string remark = TransferRemarkText(params); !remark.empty())
+    account_->BankPanel().SetTransferRemark(remark);
   std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
   SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
   core_->Trade()->VerifyClient(session_);
@@ -550,22 +558,26 @@ bool TfrmMain::HistoryWindowShowing() const {
 }
 bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
+void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
+  if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
+  FitToScreen(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
+              settings.Layout.Height > 0 ? settings.Layout.Height : height());
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (auto place =
+          StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
+    move(place->Left, place->Top);
+  else
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+}
+
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
   ApplyTableSettings(settings);
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
     wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
   prices_->FLevelPrice->SetUDRefer(settings.UDRefer == 1);
-  FitToScreen(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
-              settings.Layout.Height > 0 ? settings.Layout.Height : height());
-  if (auto place =
-          StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
-    move(place->Left, place->Top);
-  else
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 
 void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {

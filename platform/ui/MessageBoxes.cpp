@@ -123,7 +123,11 @@ void showMessage(const std::string& text) { messageBox(nullptr, text, std::strin
 MsgResult QtMessageBoxPresenter::present(const MessageBoxRequest& request) {
   QMessageBox box(request.parent);
   box.setIcon(toQtIcon(request.icon));
-  box.setText(QString::fromStdString(request.text));
+  // A CR, alone or before an LF, breaks the line as the texts mean it
+  // (Qt would show a lone CR as a blank).
+  QString text = QString::fromStdString(request.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(text);
   box.setWindowTitle(request.caption.empty() ? QGuiApplication::applicationDisplayName()
                                              : QString::fromStdString(request.caption));
   const auto set = buttonsOf(request.buttons);

@@ -473,7 +473,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"entrust_bs"},
                 {"futures_direction"},
                 {"withdraw_num", 'I'},
-                {"futures_account"}});
+                {"futures_account"},
+                {"hedge_type"},
+                {"futu_exch_type"}});
     for (auto& [no, o] : world->orders) {
       if (o.account != account || !Working(o)) continue;
       if (!exchange.empty() && o.exchange != exchange) continue;
@@ -483,7 +485,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (side != 0 && o.bs != std::to_string(side)) continue;
       o.cancelPending = true;
       o.status = o.filled > 0 ? '4' : '3';
-      t.AddRow({o.no, std::string(1, o.status), o.bs, o.direction, o.amount - o.filled, o.futuresAccount});
+      t.AddRow({o.no, std::string(1, o.status), o.bs, o.direction, o.amount - o.filled, o.futuresAccount,
+                o.hedge, o.exchange});
     }
     a.Ok(t.Pack(TBizFormat::Biz2));
   });

@@ -82,10 +82,14 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
     fs::copy_file(fs::path(FXTEST_MODULE_DIR) / f, dir_ / f);
   const std::string owner = sim_->GetScenario().accounts.front().clientName;
   keys.WriteEngineIni(dir_, keys.MakeKey("good", owner, 400L * 24 * 3600, "1234"));
-  // The PIN asked for after the log-in, typed in and confirmed.
+  // The PIN is asked once, right after the log-in, when the account folder
+  // exists: the chosen certificate type is kept there.
   LogInTypingThePin("1234");
   ASSERT_TRUE(form_->Operator().CertRequired);
   EXPECT_EQ(DecryptText(form_->Operator().CertPin), "1234");
+  const platform::IniFile tradeIni(form_->Steps().UserDir() / "ZiZizuv.ini");
+  EXPECT_TRUE(tradeIni.valueExists("Param", "EKEYIndex"));
+  EXPECT_EQ(tradeIni.readInteger("Param", "EKEYIndex", -1), 0);
 
   // F10: the bank page asks for the bank accounts itself.
   TBankPanel& bank = form_->Account().BankPanel();
@@ -126,7 +130,6 @@ std::string Cell(const TfrmPreService& w, const char* column, int row) {
 
 TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
   LogIn();
-  form_->Operator().PreServiceMenu = 1;
   const std::string fundPassword = sim_->GetScenario().accounts.front().fundPassword;
   const std::string today = sim_->GetScenario().tradingDate;
   auto boxShown = [&](const std::string& text) {
@@ -214,7 +217,7 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     w.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNPreServiceClick(form_.get());
+  ChooseMenuItem("mniNPreService");
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
   EXPECT_EQ(sim_->Requests(FN_QUERY_FUTURES_BANK_ACCOUNTS).size(), 1u);
 }
@@ -223,7 +226,6 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   // The site's common-field option in the log-in server's reply: the fee shows.
   loginReplyFields[6] = "1000";
   LogIn();
-  form_->Operator().HisQueryMenu = 1;
   std::string suggested;
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
@@ -249,7 +251,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     w.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNQueryHisDataClick(form_.get());
+  ChooseMenuItem("mniNQueryHisData");
   EXPECT_EQ(suggested, "历史成交查询.csv");
   const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),

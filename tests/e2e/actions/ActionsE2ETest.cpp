@@ -19,9 +19,12 @@
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
@@ -91,8 +94,8 @@ class ActionsE2E : public MainWindowE2E {
   }
 
   // The orders fxdesk sent from the given request on, "code|bs|direction|price|hands"
-  // (the price as a plain number).
-  std::vector<std::string> SentOrders(std::size_t from = 0) const {
+  // (the price as a plain number); withHedge puts the hedge code before the price.
+  std::vector<std::string> SentOrders(std::size_t from = 0, bool withHedge = false) const {
     std::vector<std::string> out;
     const auto sent = sim_->Requests(FN_SEND_ENTRUST);
     for (std::size_t i = from; i < sent.size(); ++i) {
@@ -100,7 +103,8 @@ class ActionsE2E : public MainWindowE2E {
       char price[32];
       std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
       out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
-                    r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
+                    r.ValueOr("futures_direction") + "|" + (withHedge ? r.ValueOr("hedge_type") + "|" : "") +
+                    price + "|" + r.ValueOr("entrust_amount"));
     }
     return out;
   }
@@ -446,6 +450,112 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
         return CellOf(orders, "Status", RowWhere(orders, {{"EntrustNo", workingNo}})) == "已撤";
       },
       5000));
+}
+
+// Quick close as a trader drives it. These tests answer no box: any box
+// shown fails them.
+class QuickCloseE2E : public ActionsE2E {
+ protected:
+  void LogInAnsweringNoBox() {
+    LogInToMainWindow(true);
+    boxesAtStart_ = boxes_.count();
+  }
+  void ExpectNoBox() {
+    std::vector<std::string> texts;
+    for (std::size_t i = boxesAtStart_; i < boxes_.count(); ++i) texts.push_back(boxes_.shown()[i].text);
+    EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+  }
+  // Clicks a cell of the quick-close grid and types into its editor.
+  static void TypeIntoCell(StringGrid& g, int row, const char* column, const char* text) {
+    QTableView* view = g.view();
+    const QModelIndex index = view->model()->index(g.displayPosition(row) - 1, g.columnByName(column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QWidget* editor = view->indexWidget(index);
+    ASSERT_NE(editor, nullptr) << column;
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  std::size_t boxesAtStart_ = 0;
+};
+
+// The price column takes the price the trader types; the side and the
+// status cells are coloured.
+TEST_F(QuickCloseE2E, ATypedPriceIsSentAndTheRowsAreColoured) {
+  fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
+  LogInAnsweringNoBox();
+  std::string price;
+  QColor side, status;
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TFrmDropHoldQuick&>(d);
+    dlg.show();
+    StringGrid& g = *dlg.AdvGridQuickDropList;
+    const int row = RowWhere(g, {{"EntrustCode", "m2601"}});
+    EXPECT_EQ(CellOf(g, "EntrustPrice", row), "0.00");  // the market price by default
+    TypeIntoCell(g, row, "EntrustPrice", "3040");
+    price = CellOf(g, "EntrustPrice", row);
+    side = g.cellFontColor(g.columnByName("EntrustBS"), row);
+    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
+    status = g.cellFontColor(g.columnByName("Status"), row);
+    return Press(dlg, dlg.btnYes);  // close
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
+  EXPECT_EQ(price, "3040");
+  EXPECT_EQ(side, QColor(128, 0, 0));    // 买入 closes the short position
+  EXPECT_EQ(status, QColor(0, 128, 0));  // 已发送
+  ASSERT_TRUE(WaitForSent(before, 1));
+  EXPECT_EQ(SentOrders(before, true), (std::vector<std::string>{"m2601|1|2|0|3040|2"}));
+  ExpectNoBox();
+}
+
+// A speculative and a hedge long position of one contract, and a hedge
+// close working: cancelled first, its hand is closed again as a hedge close.
+TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "1", 2, 87000);
+  // Placed from elsewhere, far above the market: it stays working.
+  ASSERT_GT(fxsim::AddSimGroupOrder(*sim_, kAccount, 1, kAccount, "cu2601", "2", "4", "1", 1, 95000), 0);
+  LogInAnsweringNoBox();
+  // Cancel first: the quick-close page of 委托参数, then the entry's box.
+  modals_.answerWith([](QDialog& d) {
+    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
+    config.show();
+    config.pgc1->setCurrentWidget(config.tsQuickDropConfig);
+    QTest::mouseClick(config.chkQuickDropEnableDrw, Qt::LeftButton);
+    QTest::mouseClick(config.btnOk, Qt::LeftButton);
+    return config.result();
+  });
+  form_->Shell().MainMenu().Click("NEntrustConfig");
+  ASSERT_TRUE(modals_.wasShown("TfrmEntrustConfig"));
+  QCheckBox* cancelFirst = form_->Entry()->chkCancelBeforEntrust;
+  QTest::mouseClick(cancelFirst, Qt::LeftButton, {}, QPoint(4, cancelFirst->height() / 2));
+  ASSERT_TRUE(cancelFirst->isChecked());
+
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TFrmDropHoldQuick&>(d);
+    dlg.show();
+    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
+    return Press(dlg, dlg.btnYes);                  // close
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
+  ASSERT_EQ(sim_->Requests(FN_WITHDRAW_BY_CONTRACT).size(), 1u);
+  ASSERT_TRUE(WaitForSent(before, 2));
+  // The cancel confirmed, the hand it freed is closed as the hedge it was.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return SentOrders(before, true).size() == 3;
+      },
+      5000))
+      << ::testing::PrintToString(SentOrders(before, true));
+  auto sent = SentOrders(before, true);
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (std::vector<std::string>{"cu2601|2|4|0|78300|3", "cu2601|2|4|1|78300|1",
+                                            "cu2601|2|4|1|78300|1"}));
+  ExpectNoBox();
 }
 
 }  // namespace

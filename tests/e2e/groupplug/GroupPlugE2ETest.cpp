@@ -37,6 +37,7 @@ namespace {
 
 constexpr std::int32_t kQueryAgencyGroups = 1017;
 constexpr std::int32_t kCheckAgencyPassword = 1058;
+constexpr std::int32_t kSendAgencyEntrust = 634015;
 
 // The agent's scenario, with the right to the group plug-in.
 fxsim::Scenario AgentScenario() {
@@ -337,6 +338,98 @@ TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByThe
   }));
   ASSERT_TRUE(fxtest::waitUntil([&] { return groups.cell(1, 1) == "甲组"; }));
   EXPECT_GE(Child<QComboBox>("cbbGroupList")->findText(QString::fromUtf8("5 甲组")), 0);
+}
+
+// The tests below answer no box: a message box of the plug-in fails them.
+class StrictGroupOrderE2E : public GroupOrderE2E {
+ protected:
+  void SetUp() override {
+    GroupOrderE2E::SetUp();
+    onDialog = [this](QWidget& w) {
+      auto* box = qobject_cast<QMessageBox*>(&w);
+      if (box == nullptr) return false;
+      unexpected_.push_back(box->text().toStdString());
+      box->reject();
+      return true;
+    };
+  }
+  void TearDown() override {
+    EXPECT_TRUE(unexpected_.empty()) << ::testing::PrintToString(unexpected_);
+    GroupOrderE2E::TearDown();
+  }
+  // An item chosen by typing its leading digit into the list.
+  void Choose(const char* box, char digit) {
+    auto* c = Child<QComboBox>(box);
+    c->setFocus();
+    QTest::keyClick(c, digit);
+    EXPECT_TRUE(c->currentText().startsWith(QLatin1Char(digit))) << box;
+  }
+  // The entry's three boxes typed over, as a trader selects and overtypes.
+  void RetypeOrder(const char* code, const char* price, const char* amount) {
+    const auto retype = [](QLineEdit* box, const char* text) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::keyClick(box, Qt::Key_End);
+      for (qsizetype n = box->text().size(); n > 0; --n) QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, text);
+    };
+    retype(Child<QComboBox>("cbbEntrustCode")->lineEdit(), code);
+    retype(Child<QLineEdit>("edtEntrustPrice"), price);  // leaving the code checks the contract
+    retype(Child<QLineEdit>("edtEntrustAmount"), amount);
+  }
+  std::vector<std::string> unexpected_;
+};
+
+// Prices in the window's grids have the decimals of the contract's step.
+TEST_F(StrictGroupOrderE2E, GridPricesHaveTheDecimalsOfTheContractsStep) {
+  fxsim::Scenario s = GroupOfThreeScenario();
+  s.contracts.push_back({"T2606", "F4", "十年国债2606", 0.005, 10000, 102.34, 0, 0, 0.02, 0.02});
+  sim_ = std::make_unique<fxsim::FxSim>(s);
+  OpenGroupWindow();
+  TypeOrder("T2606", "102.345", "1");
+  QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 3; }));
+  RetypeOrder("SR601", "5600", "1");
+  QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 6; })) << ::testing::PrintToString(OrderLog());
+
+  pages_->setCurrentWidget(Child<QWidget>("tsEntrust"));
+  platform::ui::StringGrid& batches = Grid("AdvGridEntrust");
+  const auto prices = [&] {
+    std::set<std::string> out;
+    for (int r = 1; r < batches.rowCount(); ++r)
+      out.insert(Cell(batches, "EntrustCode", r) + " " + Cell(batches, "EntrustPrice", r));
+    return out;
+  };
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return prices() == std::set<std::string>{"T2606 102.345", "SR601 5600"};
+  })) << ::testing::PrintToString(prices());
+}
+
+// A group pre-order one of whose members is refused is done once the others
+// went out: it leaves the list, and a second send repeats no member's order.
+TEST_F(StrictGroupOrderE2E, APartlySentPreOrderIsNotSentAgain) {
+  fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 5, 5600);
+  fxsim::AddSimPosition(*sim_, "80005678", "SR601", "1", "0", 5, 5600);
+  OpenGroupWindow();
+  Choose("cbbEntrustBS", '2');  // 卖出
+  Choose("cbbEntrustKP", '2');  // 平仓
+  TypeOrder("SR601", "5600", "1");
+  QTest::mouseClick(Child<QPushButton>("btnPreEntrust"), Qt::LeftButton);
+  platform::ui::StringGrid& pre = Grid("AdvGridPreEntrust");
+  ASSERT_FALSE(pre.cell(pre.columnByName("ContractCode"), 1).empty());
+
+  QTest::mouseClick(Child<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  // 80009999 holds nothing to close: refused; the other two went out.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return LogHas("代理委托下单部分失败！"); }, 5000))
+      << ::testing::PrintToString(OrderLog());
+  ASSERT_EQ(Book().size(), 2u);
+  EXPECT_TRUE(pre.cell(pre.columnByName("ContractCode"), 1).empty());
+
+  QTest::mouseClick(Child<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  EXPECT_EQ(Book().size(), 2u);
+  EXPECT_EQ(sim_->Requests(kSendAgencyEntrust).size(), 3u);
 }
 
 }  // namespace

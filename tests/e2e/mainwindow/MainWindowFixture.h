@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -35,6 +36,8 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
@@ -129,6 +132,7 @@ class MainWindowE2E : public testing::TempDirTest {
       QTest::keyClicks(ca.edtPass, pin);
       if (seen) seen(ca);
       QTest::mouseClick(ca.btnOK, Qt::LeftButton);
+      fxtest::waitUntil([&] { return ca.result() != 0; }, 8000);
       ca.hide();
       return ca.result();
     });
@@ -140,19 +144,21 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // The log-in dialog answered by typing into it and pressing its button.
   void ScriptLogIn() {
-    modals_.answerWith([this](QDialog& d) {
-      auto& login = dynamic_cast<TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      QTest::keyClicks(login.PasswordEdit(), kPassword);
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      if (beforeLoginClick) beforeLoginClick(login);
-      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-      fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-      const int result = login.result();
-      login.hide();
-      return result;
-    });
+    modals_.answerWith([this](QDialog& d) { return TypeLogIn(dynamic_cast<TfrmLogin&>(d)); });
+  }
+  // The account, password and picture code typed in and 登录 pressed; the
+  // dialog's result once the log-in ended.
+  int TypeLogIn(TfrmLogin& login) {
+    login.show();
+    login.edtFundAccount->setText(kAccount);
+    QTest::keyClicks(login.PasswordEdit(), kPassword);
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    if (beforeLoginClick) beforeLoginClick(login);
+    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+    const int result = login.result();
+    login.hide();
+    return result;
   }
 
   // Runs the steps to the end, closing the windows that wait for the user.
@@ -213,6 +219,13 @@ class MainWindowE2E : public testing::TempDirTest {
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromStdString(text));
+  }
+  // An item of the main menu that the trader sees, chosen.
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
   }
   // A key pressed in the main window where the focus is.
   void PressKey(Qt::Key key) {

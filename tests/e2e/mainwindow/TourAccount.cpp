@@ -60,7 +60,6 @@ TEST_F(GuiTour, AccountPages) {
   Save(*account.BailForm(), "25-04-margin-window.png");
   account.BailForm()->close();
 
-  form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([this](QDialog& d) {
     auto& history = dynamic_cast<TfrmQueryHisdata&>(d);
     history.show();
@@ -70,9 +69,8 @@ TEST_F(GuiTour, AccountPages) {
     Save(d, "25-05-history-window.png");
     return QDialog::Rejected;
   });
-  account.mniNQueryHisDataClick(form_.get());
+  ChooseMenuItem("mniNQueryHisData");
 
-  form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([this](QDialog& d) {
     auto& booking = dynamic_cast<TfrmPreService&>(d);
     booking.show();
@@ -89,7 +87,7 @@ TEST_F(GuiTour, AccountPages) {
     Save(d, "25-06-booking-window.png");
     return QDialog::Rejected;
   });
-  account.mniNPreServiceClick(form_.get());
+  ChooseMenuItem("mniNPreService");
   EXPECT_EQ(saved_.size(), 6u);
 }
 

@@ -64,6 +64,9 @@ TEST_F(GuiTour, Entry) {
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Tab);
     fxtest::waitUntil([&] { return !mini.lbledtEnableAmount->text().isEmpty(); }, 5000);
     TypeInto(e.edtEntrustAmount, "1");
+    // Minimised and restored: the ticket keeps what was typed.
+    mini.showMinimized();
+    mini.showNormal();
     Save(mini, "20-05-mini-window.png");
     mini.reject();
     return static_cast<int>(QDialog::Rejected);

@@ -5,11 +5,13 @@
 // pictures go to a scratch folder. Each group of windows has its own tour
 // file beside this one (TEST_F(GuiTour, ...)), its pictures named after it.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "platform/ui/FontColorDialog.h"
 #include "platform/ui/Screenshot.h"
 
 namespace fxdesk {
@@ -25,6 +27,18 @@ class GuiTour : public MainWindowE2E {
     const QString path = QDir(OutDir()).filePath(QString::fromLatin1(name));
     EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
     saved_.push_back(path);
+  }
+  // The next font dialog is answered with OK after the colour is chosen
+  // (by its name in the list) and the dialog's picture saved.
+  void AnswerFontDialog(const char* color, const char* picture) {
+    modals_.answerWith([this, color, picture](QDialog& d) {
+      auto& fonts = dynamic_cast<platform::ui::FontColorDialog&>(d);
+      fonts.show();
+      fonts.colorBox()->setCurrentIndex(fonts.colorBox()->findText(QString::fromUtf8(color)));
+      Save(fonts, picture);
+      fonts.hide();
+      return static_cast<int>(QDialog::Accepted);
+    });
   }
   std::vector<QString> saved_;
 };

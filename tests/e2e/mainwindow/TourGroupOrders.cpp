@@ -4,7 +4,10 @@
 
 #include <QTabWidget>
 #include <cstring>
+#include <fstream>
 
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
@@ -37,7 +40,8 @@ TEST_F(GuiTour, GroupOrders) {
                {"batch_no", "group_no", "futu_base_type", "contract_code", "entrust_bs", "futures_direction",
                 "futu_entrust_price", "entrust_amount", "business_amount", "cancel_amount", "position_str"},
                {{"1", "5", "1", "cu2601", "1", "1", "87000", "4", "0", "0", "1"},
-                {"2", "0", "0", "SR601", "2", "2", "5600", "2", "0", "0", "2"}})};
+                {"2", "0", "0", "SR601", "2", "2", "5600", "2", "0", "0", "2"},
+                {"3", "5", "1", "T2606", "1", "1", "102.345", "4", "0", "0", "3"}})};
   };
   host.responders[basketplug::FN_QUERY_AGENCY_ENTRUST_DETAILS] = [](const Sent& s) {
     const Rows rows = FieldOf(s, "batch_no") == "1" ? Rows{{"1001", "80001234", "1", "0", "2", "1"},
@@ -50,6 +54,12 @@ TEST_F(GuiTour, GroupOrders) {
         rows)};
   };
 
+  // The contracts' steps: each batch's price shows the decimals of its step.
+  const std::filesystem::path user = dir_ / platform::trimBlanks(SessionFundAccount(session));
+  std::filesystem::create_directories(user);
+  std::ofstream(user / "BailInfo.csv", std::ios::binary) << platform::utf8ToGbk(
+      "F3,cu2601,沪铜2601,5,10.000,0.09,\r\nF1,SR601,白糖601,10,1.000,0.07,\r\n"
+      "F4,T2606,十年国债2606,10000,0.005,0.02,\r\n");
   grouptest::WindowOnPanel shown(host, session, context, dir_);
   QWidget& panel = shown.panel;
   TfrmCombinEntrust& window = shown.window;

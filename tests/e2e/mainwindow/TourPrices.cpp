@@ -2,7 +2,9 @@
 // the combination page and the two dialogs that shape the pages.
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "dialogs/views/ufrmPriceGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
@@ -18,7 +20,11 @@ namespace {
 TEST_F(GuiTour, Prices) {
   fxsim::FxSimOptions options;
   options.quoteIntervalMs = 100;
-  sim_ = std::make_unique<fxsim::FxSim>(fxsim::Scenario::BuiltinDefault(), options);
+  // An account that sees prices and may trade combinations (the order
+  // plug-in's right shows the combination page).
+  fxsim::Scenario scenario = fxsim::Scenario::BuiltinDefault();
+  scenario.accounts.front().clientRights = "58";
+  sim_ = std::make_unique<fxsim::FxSim>(scenario, options);
   const std::filesystem::path user = dir_ / kAccount;
   std::filesystem::create_directories(user);
   ASSERT_TRUE(platform::writeGbkLines(
@@ -32,11 +38,15 @@ TEST_F(GuiTour, Prices) {
   platform::ui::StringGrid& self = pages.Grid(ppSelect);
   const int last = self.columnByName("CurrentPrice");
 
-  // Quotes have moved at least twice on every row.
+  // Quotes have moved at least twice on every row the page shows (only
+  // those are subscribed).
+  QTableView* view = self.view();
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
         for (int r = 1; r < self.rowCount(); ++r)
-          if (self.cell(last, r) == "-") return false;
+          if (view->visualRect(view->model()->index(r, last)).intersects(view->viewport()->rect()) &&
+              self.cell(last, r) == "-")
+            return false;
         return true;
       },
       8000));
@@ -44,7 +54,6 @@ TEST_F(GuiTour, Prices) {
   fxtest::waitUntil([&] { return self.cell(last, 1) != before; }, 3000);
 
   // A click on the second row: the depth frame follows it.
-  QTableView* view = self.view();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                     view->visualRect(view->model()->index(1, 1)).center());
   fxtest::waitUntil([&] { return pages.FLevelPrice->CellText(1, 0) != "-"; }, 3000);
@@ -68,10 +77,13 @@ TEST_F(GuiTour, Prices) {
   TfrmPriceGridStyleConfig style(form_.get(), user);
   style.BindGrid(self, ppSelect);
   style.show();
+  // 正文字体: the font dialog with its colour list; the sample takes the colour.
+  AnswerFontDialog("红色", "19-06-font-dialog.png");
+  QTest::mouseClick(style.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
   Save(style, "19-05-appearance-dialog.png");
   style.hide();
 
-  EXPECT_EQ(saved_.size(), 5u);
+  EXPECT_EQ(saved_.size(), 6u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 

@@ -7,8 +7,10 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "dialogs/info/ufrmLogView.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
@@ -82,6 +84,8 @@ TEST_F(GuiTour, TradeTables) {
                       query.columnFontColor(0), QColor(Qt::white));
   dialog.FFolder = form_->Steps().UserDir();
   dialog.show();
+  AnswerFontDialog("深蓝色", "21-10b-grid-font-dialog.png");
+  QTest::mouseClick(dialog.findChild<QPushButton*>("btnHeaderFont"), Qt::LeftButton);
   Save(dialog, "21-10-grid-appearance.png");
   dialog.hide();
 

@@ -37,11 +37,6 @@ class PluginHostE2E : public MainWindowE2E {
     return static_cast<int>(std::count(all.begin(), all.end(), functionNo));
   }
   TMainMenu& Menu() { return form_->Shell().MainMenu(); }
-  // A menu item the trader sees and chooses.
-  void Choose(const char* item) {
-    ASSERT_TRUE(Menu().Item(item)->isVisible()) << item;
-    Menu().Click(item);
-  }
   platform::ui::StringGrid& SelfGrid() { return form_->PricePages().Grid(ppSelect); }
   bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
 };
@@ -51,7 +46,7 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   TPluginHost& host = form_->PluginHost();
   QWidget* pnlEntrust = form_->Panels().pnlEntrust;
 
-  Choose("mniNCommEntrust");
+  ChooseMenuItem("mniNCommEntrust");
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   EXPECT_TRUE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelPluginWidth);
@@ -98,7 +93,7 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   EXPECT_GE(fxsim::MatchSimOrders(*sim_), 2);
   EXPECT_TRUE(fxtest::waitUntil([&] { return Requests(FN_CHECK_CONTRACT) >= checks + 2; }));
 
-  Choose("NNormalEntrust");
+  ChooseMenuItem("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   EXPECT_FALSE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelWidth);
@@ -112,12 +107,12 @@ TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
   TPluginHost& host = form_->PluginHost();
   QWidget* pnlEntrust = form_->Panels().pnlEntrust;
 
-  Choose("mniNCommEntrust");
+  ChooseMenuItem("mniNCommEntrust");
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   EXPECT_TRUE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelPluginWidth);
 
-  Choose("NNormalEntrust");
+  ChooseMenuItem("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   EXPECT_FALSE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), 181);
@@ -150,7 +145,7 @@ TEST_F(PluginHostE2E, ACombinationRowDoubleClickedOpensTheOrderEntryPluginWithIt
 TEST_F(PluginHostE2E, APositionDoubleClickedBringsTheNormalEntryBack) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
   LogInWithPlugin();
-  Choose("mniNCommEntrust");
+  ChooseMenuItem("mniNCommEntrust");
   ASSERT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
   PressKey(Qt::Key_F8);

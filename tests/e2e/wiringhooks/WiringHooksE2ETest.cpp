@@ -199,7 +199,6 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
 TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
   LogInToMainWindow();
   TTradeTables& tables = form_->Tables();
-  form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmPreService&>(d);
     EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), window.AdvGridPreService);
@@ -210,10 +209,9 @@ TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages
     window.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNPreServiceClick(form_.get());
+  ChooseMenuItem("mniNPreService");
   EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), nullptr);
 
-  form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmQueryHisdata&>(d);
     window.show();
@@ -237,7 +235,7 @@ TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages
     window.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNQueryHisDataClick(form_.get());
+  ChooseMenuItem("mniNQueryHisData");
 }
 
 }  // namespace

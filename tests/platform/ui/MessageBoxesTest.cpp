@@ -219,6 +219,22 @@ TEST(QtMessageBoxPresenter, ButtonsAreChineseAndTheTitleIsNotCut) {
   EXPECT_GE(width, titleWidth);
 }
 
+TEST(QtMessageBoxPresenter, ACarriageReturnBreaksTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"注册失败！\r客户状态不正常", "注册失败！\n客户状态不正常"},
+      {"第一行\r\n第二行", "第一行\n第二行"},
+      {"第一行\n第二行", "第一行\n第二行"},
+  };
+  for (const auto& [sent, shown] : cases) {
+    MessageBoxRequest r;
+    r.text = sent;
+    QString text;
+    QtPresenterCase::run(
+        r, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, nullptr, &text);
+    EXPECT_EQ(text, QString::fromUtf8(shown));
+  }
+}
+
 TEST(QtMessageBoxPresenter, EscapeMeansCancelWhereThereIsOne) {
   const auto pressEscape = [](QMessageBox& box) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
