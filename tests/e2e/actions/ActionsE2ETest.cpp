@@ -28,7 +28,6 @@
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/SimPack.h"
 #include "sim/answers/Orders.h"
 
 namespace fxdesk {
@@ -207,39 +206,19 @@ TEST_F(ActionsE2E, TheCancelAllAndQuickCloseKeysOfTheSettingsAct) {
 }
 
 TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
-  // The back end holds more orders than one page: its first page is full
-  // and ends at position 50.
-  sim_->SetHandler(FN_QUERY_ENTRUSTS, [](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
-    fxsim::SimTable t({{"entrust_no", 'I'},
-                       {"contract_code"},
-                       {"futu_exch_type"},
-                       {"entrust_bs"},
-                       {"futures_direction"},
-                       {"hedge_type"},
-                       {"futu_entrust_price", 'F', 0, 3},
-                       {"entrust_amount", 'I'},
-                       {"business_amount", 'I'},
-                       {"withdraw_amount", 'I'},
-                       {"entrust_status"},
-                       {"futures_account"},
-                       {"position_str"}});
-    if (r.ValueOr("position_str").empty())
-      for (int i = 1; i <= 50; ++i)
-        t.AddRow(
-            {100 + i, "cu2601", "F3", "1", "1", "0", 80000.0, 1, 0, 0, "2", "TCF3001234", std::to_string(i)});
-    a.Ok(t.Pack(TBizFormat::Biz2));
-  });
-  LogIn();
+  ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
-  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 51; }, 5000)) << orders.rowCount();
-  ClickCell(orders, 1, 0);
+  // F5: the orders query's answer leaves the back end's position of its
+  // last row with the grid.
+  QTest::qWait(120);  // the refresh refuses a query within 100 ms of the last
+  PressKey(Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return GridHint(orders) == "1"; }, 5000)) << GridHint(orders);
   QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
-  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(orders.view(), Qt::Key_Down);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {
         const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
-        return !asked.empty() && asked.back().ValueOr("position_str") == "50";
+        return !asked.empty() && asked.back().ValueOr("position_str") == "1";
       },
       5000));
   EXPECT_EQ(GridHint(orders), "");
