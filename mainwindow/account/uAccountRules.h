@@ -113,8 +113,20 @@ struct TBankRequestInput {
 
 enum class TBankFocus : std::uint8_t { None, Amount, Confirm, BusiFlag };
 
-// The ten checks of a bank request; on success the record holds the bank,
+// What a checked bank request sends (both editions).
+struct TBankRequest {
+  std::string bankNo;           // the first " "-separated field of the bank line
+  std::string direction;        // "1" bank to futures, "2" futures to bank, "4" bank balance
+  std::string amount;           // the trimmed confirmation
+  std::int32_t functionId = 0;  // 1011 transfer, 1013 bank balance
+  std::string fundPassword;     // trimmed
+  std::string bankPassword;
+};
+
+// The ten checks of a bank request; on success the request holds the bank,
 // direction, amount, function number and passwords.
+TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankRequest& request);
+// The same into fxdesk's request record.
 TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankReqParam& param);
 
 }  // namespace fxdesk
