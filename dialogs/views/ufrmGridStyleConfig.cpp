@@ -242,10 +242,8 @@ int TfrmGridStyleConfig::WidthToSave(std::size_t entry) const {
                         FGrid->colWidth(columns_[entry]));
 }
 
-bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
+std::vector<platform::IniFile::Value> TfrmGridStyleConfig::FontAndWidthKeys() const {
   std::vector<platform::IniFile::Value> v{
-      {kCommon, "HeaderCharset", "134"},
-      {kCommon, "HeaderPitch", headerFont_.fixedPitch() ? "2" : "0"},
       {kCommon, "HeaderFont", headerFont_.family().toStdString()},
       {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
       {kCommon, "HeaderFontColor", colorText(headerColor_)},
@@ -256,22 +254,18 @@ bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
       {kCommon, "RowHight", std::to_string(GridStyleRowHeight(font_.pointSize()))}};
   for (std::size_t k = 0; k < columns_.size(); ++k)
     v.push_back({FGrid->columnName(columns_[k]), "Width", std::to_string(WidthToSave(k))});
+  return v;
+}
+
+bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
+  std::vector<platform::IniFile::Value> v{{kCommon, "HeaderCharset", "134"},
+                                          {kCommon, "HeaderPitch", headerFont_.fixedPitch() ? "2" : "0"}};
+  for (auto& value : FontAndWidthKeys()) v.push_back(std::move(value));
   return ini.writeStrings(v);
 }
 
 bool TfrmGridStyleConfig::SaveVipStyle(platform::IniFile& ini) {
-  std::vector<platform::IniFile::Value> v{
-      {kCommon, "HeaderFont", headerFont_.family().toStdString()},
-      {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
-      {kCommon, "HeaderFontColor", colorText(headerColor_)},
-      {kCommon, "Font", font_.family().toStdString()},
-      {kCommon, "FontSize", std::to_string(font_.pointSize())},
-      {kCommon, "FontColor", colorText(fontColor_)},
-      {kCommon, "BgColor", colorText(background_)},
-      {kCommon, "RowHight", std::to_string(GridStyleRowHeight(font_.pointSize()))}};
-  for (std::size_t k = 0; k < columns_.size(); ++k)
-    v.push_back({FGrid->columnName(columns_[k]), "Width", std::to_string(WidthToSave(k))});
-  if (!ini.writeStrings(v)) return false;
+  if (!ini.writeStrings(FontAndWidthKeys())) return false;
   if (!priceMode_) return true;
   platform::IniFile trade(FFolder / "ZiZizuv.ini");
   return trade.writeStrings({{kPriceStyle, "PriceUpColor", colorText(priceUp_)},

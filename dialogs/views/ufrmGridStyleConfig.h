@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/IniFile.h"
+
 class QListWidget;
 class QPushButton;
 class QLabel;
 class QMouseEvent;
 
-namespace platform {
-class IniFile;
-}
 namespace platform::ui {
 class StringGrid;
 }
@@ -94,6 +93,8 @@ class TfrmGridStyleConfig : public QDialog {
  private:
   void ApplyDemo();
   void PickSampleFont(QFont& font, QColor& color);
+  // The fonts, colours and row height in Common, and each column's width.
+  std::vector<platform::IniFile::Value> FontAndWidthKeys() const;
   bool SaveGroupPluginStyle(platform::IniFile& ini);
   bool SaveVipStyle(platform::IniFile& ini);
   std::filesystem::path StyleFolder() const;

@@ -37,10 +37,7 @@ TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAcc
       .queryPart =
           [this](bool monthly, std::int32_t date, std::int32_t part) {
             TRequestHeader h = AccountRequestHeader(services_);
-            h.month_bill = monthly ? 1 : 0;
-            h.begin_date = date;
-            h.total_type = services_.Operator().MonthBillQueryType;
-            h.vc_frame = part;
+            SetBillQuery(h, monthly, date, services_.Operator().MonthBillQueryType, part);
             link_->QuerySettlementBill(h);
           },
       .confirm = [this] { link_->ConfirmBill(BillConfirmRecord(services_)); },
@@ -92,12 +89,9 @@ bool TAccountPages::AskCertificatePin(QWidget* owner) {
 
 bool TAccountPages::CheckCertificate() {
   const TROperator& op = services_.Operator();
-  TRCDoneForCA check(certlinkFolder);
-  check.FundAccount = op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount;
-  check.ClientName = op.ClientName;
-  check.ScrambledPin = op.CertPin;
-  check.AccountFolder = UserDir();
-  return check.CheckCertificate();
+  return CheckTransferCertificate(
+      certlinkFolder, op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount,
+      op.ClientName, op.CertPin, UserDir());
 }
 
 void TAccountPages::NShowCodeBailInfoClick(QWidget* owner) {

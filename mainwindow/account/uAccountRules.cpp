@@ -181,7 +181,12 @@ TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param)
   TBankRequest request;
   const TCheckResult result = CheckBankRequest(in, request);
   if (!request.bankNo.empty()) param.bank_no = request.bankNo;
-  if (!result.ok) return result;
+  if (result.ok) MoveBankRequest(request, param);
+  return result;
+}
+
+void MoveBankRequest(TBankRequest& request, TBankReqParam& param) {
+  param.bank_no = request.bankNo;
   param.transfer_direction = request.direction;
   param.function_id = request.functionId;
   param.occur_balance = std::move(request.amount);
@@ -189,7 +194,6 @@ TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param)
   param.bank_password = request.bankPassword;
   platform::wipeText(request.fundPassword);
   platform::wipeText(request.bankPassword);
-  return result;
 }
 
 }  // namespace fxdesk

@@ -21,6 +21,16 @@ namespace fxdesk {
 
 // ---- Settlement bill
 
+// One bill query in a request header of either edition: daily or monthly,
+// the bill date, the operator's month-bill type and the part asked for.
+template <class Header>
+void SetBillQuery(Header& h, bool monthly, std::int32_t date, std::int32_t type, std::int32_t part) {
+  h.month_bill = monthly ? 1 : 0;
+  h.begin_date = date;
+  h.total_type = type;
+  h.vc_frame = part;
+}
+
 // A bill arrives in numbered parts; each answer asks for the next. A peer that
 // never sends the last part cannot keep the query going: after kMaxBillParts
 // parts, or kMaxBillBytes of text, the query stops and what was collected is
@@ -128,5 +138,8 @@ struct TBankRequest {
 TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankRequest& request);
 // The same into fxdesk's request record.
 TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankReqParam& param);
+// A checked request into fxdesk's request record; the request's passwords
+// are wiped.
+void MoveBankRequest(TBankRequest& request, TBankReqParam& param);
 
 }  // namespace fxdesk

@@ -30,28 +30,24 @@ using platform::ui::MsgIcon;
 
 TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAccountLink> link)
     : services_(services), link_(std::move(link)) {
-  billPage_ = new fxdesk::TBillPage(
-      fxdesk::TBillPageHost{.queryPart =
-                                [this](bool monthly, std::int32_t date, std::int32_t part) {
-                                  TRequestHeader h = AccountRequestHeader(services_);
-                                  h.month_bill = monthly ? 1 : 0;
-                                  h.begin_date = date;
-                                  h.total_type = services_.Operator().MonthBillQueryType;
-                                  h.vc_frame = part;
-                                  link_->QuerySettlementBill(h);
-                                  WipeRecord(h);
-                                },
-                            .confirm = [this] { ConfirmBill(); },
-                            .print =
-                                [this](const std::filesystem::path& file) {
-                                  if (hooks_.runHelper)
-                                    hooks_.runHelper(fxdesk::kPrinterLibrary, file.string());
-                                },
-                            .billDone = [this](bool ok, bool forSteps) { BillDone(ok, forSteps); },
-                            .openCfmmcSite =
-                                [this] {
-                                  if (hooks_.openCfmmcSite) hooks_.openCfmmcSite();
-                                }});
+  billPage_ = new fxdesk::TBillPage(fxdesk::TBillPageHost{
+      .queryPart =
+          [this](bool monthly, std::int32_t date, std::int32_t part) {
+            TRequestHeader h = AccountRequestHeader(services_);
+            fxdesk::SetBillQuery(h, monthly, date, services_.Operator().MonthBillQueryType, part);
+            link_->QuerySettlementBill(h);
+            WipeRecord(h);
+          },
+      .confirm = [this] { ConfirmBill(); },
+      .print =
+          [this](const std::filesystem::path& file) {
+            if (hooks_.runHelper) hooks_.runHelper(fxdesk::kPrinterLibrary, file.string());
+          },
+      .billDone = [this](bool ok, bool forSteps) { BillDone(ok, forSteps); },
+      .openCfmmcSite =
+          [this] {
+            if (hooks_.openCfmmcSite) hooks_.openCfmmcSite();
+          }});
   billPage_->userDir = [this] { return UserDir(); };
   bankPanel_ = new TBankPanel(services_, *link_);
   bankPanel_->checkCertificate = [this] { return CheckCertificate(); };
@@ -167,12 +163,9 @@ void TAccountPages::RefreshBankPage(bool fromTimer) {
 
 bool TAccountPages::CheckCertificate() {
   const TROperator& op = services_.Operator();
-  fxdesk::TRCDoneForCA check(certlinkFolder);
-  check.FundAccount = op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount;
-  check.ClientName = op.ClientName;
-  check.ScrambledPin = op.CertPin;
-  check.AccountFolder = UserDir();
-  return check.CheckCertificate();
+  return fxdesk::CheckTransferCertificate(
+      certlinkFolder, op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount,
+      op.ClientName, op.CertPin, UserDir());
 }
 
 // ---------------------------------------------------------------------------
