@@ -119,8 +119,9 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   op.StationPrefix = f[2];
   site.FVersionNotice = f[11];
   site.FUpgradeMode = Item(site.FVersionNotice, 0);
-  site.FPreServiceEnabled = f[13] == "1";
-  site.FHistoryQueryEnabled = f[14] == "1";
+  // The booking and history menus, which the main window shows by these.
+  op.PreServiceMenu = f[13] == "1" ? 1 : 0;
+  op.HisQueryMenu = f[14] == "1" ? 1 : 0;
   // One character assigned: GCC 12 at -O3 reports a false -Wrestrict for a one-letter literal.
   op.ReuseToken.assign(1, f[15] == "1" ? '1' : '0');
   site.FVipAsk = false;

@@ -54,7 +54,6 @@ TEST_F(GuiTour, AccountPages) {
   Save(*account.BailForm(), "25-04-margin-window.png");
   account.BailForm()->close();
 
-  form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([this](QDialog& d) {
     auto& history = dynamic_cast<TfrmQueryHisdata&>(d);
     history.show();
@@ -66,7 +65,6 @@ TEST_F(GuiTour, AccountPages) {
   });
   account.mniNQueryHisDataClick(form_.get());
 
-  form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([this](QDialog& d) {
     auto& booking = dynamic_cast<TfrmPreService&>(d);
     booking.show();
