@@ -14,17 +14,17 @@
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryWidgets.h"
-#include "mainwindow/entry/uEntrustFill.h"
-#include "mainwindow/prices/uLevelPriceFrame.h"
-#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
-#include "dialogs/info/ufrmQueryHisdata.h"
+#include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
@@ -32,9 +32,9 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "mainwindow/uWireViews.h"
-#include "mainwindow/uWireTrading.h"
 #include "mainwindow/uWireHooks.h"
+#include "mainwindow/uWireTrading.h"
+#include "mainwindow/uWireViews.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -642,7 +642,8 @@ bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked
 bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
 void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
 void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
-                                   const void* record, std::string_view businessTotal, std::string_view status) {
+                                   const void* record, std::string_view businessTotal,
+                                   std::string_view status) {
   tables_->UpdateEntrustByPush(page, entrustNo, onlyCancellable, kind, record, businessTotal, status);
 }
 void TfrmMain::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
@@ -655,6 +656,7 @@ void TfrmMain::SetEntrustStatusCell(int page, std::string_view entrustNo, std::s
   tables_->SetEntrustStatusCell(page, entrustNo, statusText);
 }
 bool TfrmMain::FrontFundVisible() const { return tables_->FrontFundVisible(); }
+bool TfrmMain::BankTabVisible() const { return tables_->BankTabVisible(); }
 void TfrmMain::ShowFrontFund(TBizUnpacker& unpacker) { tables_->ShowFrontFund(unpacker); }
 void TfrmMain::btnRefreshClick() { tables_->btnRefreshClick(); }
 void TfrmMain::QueryEntrusts() { tables_->QueryEntrusts(""); }

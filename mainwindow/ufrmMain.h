@@ -233,14 +233,16 @@ class TfrmMain : public QMainWindow,
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
   void PlayTradeSound(char entrustStatus) override;
-  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind, const void* record,
-                           std::string_view businessTotal, std::string_view status) override;
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                           const void* record, std::string_view businessTotal,
+                           std::string_view status) override;
   void AddBusinessByPush(int page, const TBusinessReportRecord& record) override;
   void FillHoldGrids() override;
   void UpdateHoldRows(const std::vector<std::string>& rows) override;
   void FillFundGrid(const std::vector<std::string>& values) override;
   void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override;
   bool FrontFundVisible() const override;
+  bool BankTabVisible() const override;
   void ShowFrontFund(TBizUnpacker& unpacker) override;
   void btnRefreshClick() override;
   void QueryEntrusts() override;

@@ -191,6 +191,11 @@ struct FxSim::Impl {
     std::lock_guard lock(mu);
     requests.push_back(r);
     const std::size_t limit = options.requestLogLimit;
+    if (limit > 0 && requests.back().body.size() > kLoggedBodyLimit) {
+      requests.back().body.resize(kLoggedBodyLimit);
+      requests.back().body.shrink_to_fit();
+      requests.back().decoded = {};
+    }
     if (limit > 0 && requests.size() > limit)
       requests.erase(requests.begin(),
                      requests.begin() + static_cast<std::ptrdiff_t>(requests.size() - limit));

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/entry/uEntryArea.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -53,6 +56,8 @@ void TMainTablesHost::SendBankTransferQuery(std::string_view position) {
   main_.Core().SetBankReqPosition(std::string(position));
   if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryTransferRequests(main_.Session());
 }
+
+void TMainTablesHost::LoadTransferAccounts() { main_.Account().LoadTransferAccounts(); }
 
 void TMainTablesHost::ShowWaitingAnswer(std::int32_t functionNo) { main_.ShowWaitingAnswer(functionNo); }
 void TMainTablesHost::RefreshHolds() { main_.RefreshHolds(); }

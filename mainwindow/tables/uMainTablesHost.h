@@ -16,6 +16,7 @@ class TMainTablesHost : public ITradeTablesHost {
   TRequestHeader NewRequestHeader() override;
   void SendQuery(std::int32_t functionNo, const TRequestHeader& header) override;
   void SendBankTransferQuery(std::string_view position) override;
+  void LoadTransferAccounts() override;
   void ShowWaitingAnswer(std::int32_t functionNo) override;
   void RefreshHolds() override;
   const THoldList& HoldList() override;

@@ -581,6 +581,7 @@ void TTradeTables::PageQueries(int page) {
       QueryCurrents("0");
       break;
     case tpBankReq:
+      host_.LoadTransferAccounts();
       QueryFund();
       QueryBankTransfers();
       break;
@@ -699,7 +700,10 @@ void TTradeTables::tmrRefreshTimer() {
       done = true;
     }
   }
-  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) QueryBankTransfers();
+  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) {
+    host_.LoadTransferAccounts();
+    QueryBankTransfers();
+  }
   if (refreshStarted_) tmrRefresh_.start();
 }
 

@@ -29,6 +29,8 @@ class ITradeTablesHost {
   // given position (the session record travels instead of a header).
   virtual void SendQuery(std::int32_t functionNo, const TRequestHeader& header) = 0;
   virtual void SendBankTransferQuery(std::string_view position) = 0;
+  // The bank accounts for transfers, asked for once (TfrmMain.LoadTransferAccounts).
+  virtual void LoadTransferAccounts() {}
   virtual void ShowWaitingAnswer(std::int32_t functionNo) = 0;
   // The position refresh (a synchronous rebuild of the position list that
   // refills both position grids).

@@ -257,7 +257,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
             "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
   // 2 lots of cu2701 bought at 85,600 on 9 December: fee 85,600 x 5 x 2 x 0.005 %.
   const std::string first = csv.substr(csv.find("\r\n") + 2);
-  EXPECT_EQ(first.substr(0, 30), "H1,20261209,094000,901,cu2701,") << csv;
+  EXPECT_EQ(first.substr(0, 30), "H1,20261209,093100,901,cu2701,") << csv;
   EXPECT_NE(first.find(",42.80,\r\n"), std::string::npos) << csv;
 }
 

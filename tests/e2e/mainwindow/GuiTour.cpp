@@ -25,6 +25,7 @@ TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
   wait->hide();
 
   form_->resize(1024, 720);
+  RefreshFundBar();
   Save(*form_, "04-main.png");
   EXPECT_EQ(saved_.size(), 4u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();

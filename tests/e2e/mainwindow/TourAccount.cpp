@@ -3,6 +3,8 @@
 // booking windows.
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "tests/support/UsbKeyFiles.h"
 
@@ -36,10 +39,12 @@ TEST_F(GuiTour, AccountPages) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000));
   Save(bill, "25-01-bill-page.png");
 
+  // The bank page: the accounts and the money that may go out come from fxsim.
   TBankPanel& bank = account.BankPanel();
+  form_->Tables().SetActivePage(tpBankReq);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return bank.cbbBankID->count() > 0 && !bank.edtCanDrawMoney->text().isEmpty(); }, 8000));
   bank.resize(900, 320);
-  if (bank.cbbBankID->count() == 0) bank.AddTransferAccount("0102|6222000011112222|工商银行|");
-  bank.SetCanDrawMoney("1000000.00");
   bank.edtZzBalance->setText("100");
   bank.edtZzBalanceExit();
   Save(bank, "25-02-bank-page.png");
@@ -57,6 +62,8 @@ TEST_F(GuiTour, AccountPages) {
   modals_.answerWith([this](QDialog& d) {
     auto& history = dynamic_cast<TfrmQueryHisdata&>(d);
     history.show();
+    // The week in which the demo account opened the positions it holds.
+    history.dtpQryEntrustStart->setDate(QDate(2026, 12, 7));
     StringGrid& grid = *history.AdvGridQueryHisEntrust;
     history.btnQryHisEntrustClick();
     fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("ContractCode"), 1).empty(); }, 8000);

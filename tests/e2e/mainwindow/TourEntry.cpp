@@ -17,7 +17,7 @@ TEST_F(GuiTour, Entry) {
   LogInToMainWindow();
   TEntryPanel& p = *form_->Entry();
   p.cbbEntrustCode->setFocus();
-  QTest::keyClicks(p.cbbEntrustCode, "SR601");
+  QTest::keyClicks(p.cbbEntrustCode, "SR701");
   QTest::keyClick(p.cbbEntrustCode, Qt::Key_Tab);
   ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtEnableAmount->text().isEmpty(); }, 5000));
   p.edtEntrustAmount->setText("2");
@@ -34,7 +34,7 @@ TEST_F(GuiTour, Entry) {
     mini.show();
     TEntryBox& e = mini.Entry();
     e.cbbEntrustCode->setFocus();
-    QTest::keyClicks(e.cbbEntrustCode, "SR601");
+    QTest::keyClicks(e.cbbEntrustCode, "SR701");
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Tab);
     fxtest::waitUntil([&] { return !mini.lbledtEnableAmount->text().isEmpty(); }, 5000);
     e.edtEntrustAmount->setText("1");

@@ -32,7 +32,7 @@ TEST_F(GuiTour, TradeTables) {
   tables.chkShowBusiness()->click();
   tables.chkShowHold()->click();
 
-  TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, 2);
+  TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, 2, "cu2701");
   form_->Core().Trade()->SendEntrust(r);
   platform::ui::StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !orders.cell(0, 1).empty(); }, 5000));
@@ -52,6 +52,7 @@ TEST_F(GuiTour, TradeTables) {
                {tpPreEntrust, "21-06-pre-orders.png", nullptr},
                {tpQueryCurrent, "21-07-account-flows.png", nullptr},
                {tpQueryBill, "21-08-bill-page.png", nullptr}};
+  RefreshFundBar();
   for (const Stop& s : stops) {
     tables.SetActivePage(s.page);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(0, 1).empty(); }, 5000);

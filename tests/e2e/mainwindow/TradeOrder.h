@@ -1,6 +1,6 @@
 #pragma once
-// A buy-to-open market order of the demo account on cu2601, as the entry
-// panel would send it.
+// A buy-to-open market order of the demo account (on cu2601 of the built-in
+// market unless told another contract), as the entry panel would send it.
 
 #include <string>
 
@@ -10,13 +10,14 @@
 
 namespace fxdesk {
 
-inline TEntrustRecord DemoMarketOrder(const TSessionRecord& session, const char* account, int hands) {
+inline TEntrustRecord DemoMarketOrder(const TSessionRecord& session, const char* account, int hands,
+                                      const char* contract = "cu2601") {
   TEntrustRecord r;
   ClearEntrust(r);
   platform::writeFixed(r.fund_account, sizeof r.fund_account, account);
   SetEntrustToken(r, SessionToken(session));
   platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(session));
-  platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
+  platform::writeFixed(r.contract_code, sizeof r.contract_code, contract);
   platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
   platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
   platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
