@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 #include <cstring>
+#include <map>
 
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
@@ -27,48 +28,21 @@ using Rows = std::vector<std::vector<std::string>>;
 // A fill of the first batch's cu2701 buy at 86,030, as fxsim reports it.
 std::string DemoFill(const std::string& no, const std::string& account, const std::string& amount,
                      const std::string& status) {
-  return Answer(TBizFormat::Biz2,
-                {"entrust_no",
-                 "futures_account",
-                 "futu_exch_type",
-                 "futu_business_no",
-                 "contract_code",
-                 "entrust_bs",
-                 "futures_direction",
-                 "business_price",
-                 "business_amount",
-                 "hedge_type",
-                 "fund_account",
-                 "futu_report_no",
-                 "firm_no",
-                 "operator_no",
-                 "client_group",
-                 "entrust_amount",
-                 "business_total_amount",
-                 "cacel_amount",
-                 "entrust_price",
-                 "entrust_status",
-                 "branch_no",
-                 "batch_no",
-                 "futu_entrust_type",
-                 "amount_per_hand",
-                 "business_time",
-                 "confirm_no",
-                 "frozen_fare"},
-                {{no,       "TCF3" + account.substr(2),
-                  "F3",     "B" + no,
-                  "cu2701", "1",
-                  "1",      "86030",
-                  amount,   "0",
-                  account,  "L" + no,
-                  "",       "",
-                  "0",      "2",
-                  amount,   "0",
-                  "86020",  status,
-                  "1",      "1",
-                  "0",      "5",
-                  "93105",  "C" + no,
-                  "21.51"}});
+  const std::map<std::string, std::string> demo = {{"futures_account", "TCF3" + account.substr(2)},
+                                                   {"futu_business_no", "B" + no},
+                                                   {"contract_code", "cu2701"},
+                                                   {"business_price", "86030"},
+                                                   {"business_total_amount", amount},
+                                                   {"entrust_price", "86020"},
+                                                   {"batch_no", "1"},
+                                                   {"business_time", "93105"},
+                                                   {"confirm_no", "C" + no},
+                                                   {"frozen_fare", "21.51"}};
+  const auto& names = grouptest::FillReportFields();
+  auto values = grouptest::FillReportValues(no, account, amount, status);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (auto it = demo.find(names[i]); it != demo.end()) values[i] = it->second;
+  return Answer(TBizFormat::Biz2, names, {values});
 }
 
 TEST_F(GuiTour, GroupOrders) {
