@@ -212,7 +212,7 @@ Scenario Scenario::BuiltinDefault() {
   a.fundPassword = "654321";
   a.clientName = "模拟客户";
   a.branch = 1;
-  a.clientRights = "0";
+  a.clientRights = "08";  // sees prices ("8")
   a.dbToken = "DB80001234";
   a.sessionToken = "TK80001234";
   a.subsystem = 1;

@@ -48,10 +48,10 @@ TfrmLock::TfrmLock(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmLock::btnOkClick() {
-  // The typed text is trimmed as the stored password was, so a stray blank
-  // typed after the password does not count as a wrong entry.
-  const std::string typed = platform::trimBlanks(edtPass->text().toStdString());
-  if (typed.empty()) {
+  // Blanks alone are no entry; anything else is compared as typed, so a
+  // blank typed before or after the password makes it wrong.
+  const std::string typed = edtPass->text().toStdString();
+  if (platform::trimBlanks(typed).empty()) {
     platform::ui::messageBox(this, "请输入密码！", kLockCaption, MsgIcon::Warning);
     edtPass->setFocus();
     return;

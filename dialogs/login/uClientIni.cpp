@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kServers = "LoginServer";
 constexpr std::string_view kProxy = "proxy";
 constexpr std::size_t kServerTextBytes = 16;
+// A server counted in Count whose line is missing.
+constexpr std::string_view kDefaultServerLine = "test;127.0.0.1;8008";
 
 std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 
@@ -20,7 +22,8 @@ std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
   std::vector<std::string> lines;
   const int count = ini.readInteger(kServers, "Count", 0);
-  for (int i = 1; i <= count; ++i) lines.push_back(ini.readString(kServers, ServerKey(i)));
+  for (int i = 1; i <= count; ++i)
+    lines.push_back(ini.readString(kServers, ServerKey(i), kDefaultServerLine));
   return lines;
 }
 
@@ -65,8 +68,8 @@ TProxySection ReadProxySection(const platform::IniFile& ini) {
   TProxySection s;
   s.UseProxy = ini.readBool(kProxy, "UseProxy", false);
   s.ProxyType = ini.readInteger(kProxy, "ProxyType", 0);
-  s.Address = ini.readString(kProxy, "ip");
-  s.Port = ini.readString(kProxy, "port");
+  s.Address = ini.readString(kProxy, "ip", "127.0.0.1");
+  s.Port = ini.readString(kProxy, "port", "1080");
   s.UserCheck = ini.readBool(kProxy, "UserCheck", false);
   s.UserName = ini.readString(kProxy, "user_name");
   const std::string stored = ini.readString(kProxy, "password");

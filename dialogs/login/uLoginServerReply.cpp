@@ -97,7 +97,9 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   const std::string links = f[0];
   site.FTradeSiteName = Item(links, 0);
   SetSessionServerAddress(mainRecord, Item(links, 1));
-  op.TradeServer = platform::trimBlanks(SessionServerAddress(mainRecord));
+  // The link dials the whole host name; the record's 16-byte field may hold
+  // only its start.
+  op.TradeServer = Item(links, 1);
   mainRecord.ServerPort = PortOf(Item(links, 2));
   op.TradePort = mainRecord.ServerPort;
   op.SafeLevel = Item(links, 4);
@@ -119,9 +121,11 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   op.StationPrefix = f[2];
   site.FVersionNotice = f[11];
   site.FUpgradeMode = Item(site.FVersionNotice, 0);
-  // The booking and history menus, which the main window shows by these.
-  op.PreServiceMenu = f[13] == "1" ? 1 : 0;
-  op.HisQueryMenu = f[14] == "1" ? 1 : 0;
+  site.FPreServiceEnabled = f[13] == "1";
+  site.FHistoryQueryEnabled = f[14] == "1";
+  // The menus 预约服务 and 历史查询 follow what the site offers.
+  op.PreServiceMenu = site.FPreServiceEnabled ? 1 : 0;
+  op.HisQueryMenu = site.FHistoryQueryEnabled ? 1 : 0;
   // One character assigned: GCC 12 at -O3 reports a false -Wrestrict for a one-letter literal.
   op.ReuseToken.assign(1, f[15] == "1" ? '1' : '0');
   site.FVipAsk = false;

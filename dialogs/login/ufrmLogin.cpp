@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <random>
+#include <system_error>
 
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/uLoginServerReply.h"
@@ -236,6 +237,15 @@ void TfrmLogin::SetConfigFile(const std::filesystem::path& path) {
   FConfigFile = path;
   const int index = platform::IniFile(path).readInteger("LoginServer", "index", 0);
   if (index >= 1 && index <= lstLoginServer->count()) lstLoginServer->setCurrentRow(index - 1);
+}
+
+bool TfrmLogin::LoadBackground(const std::filesystem::path& picture) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(picture, ec)) return false;
+  QPixmap pm;
+  if (!pm.load(QString::fromStdString(picture.string()))) return false;
+  imgBG->setPixmap(pm.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return true;
 }
 
 void TfrmLogin::SetTimeOutTick(int ms) { tmrTimeOut->setInterval(ms); }
@@ -589,7 +599,9 @@ void TfrmLogin::btnCommConfigClick() {
   const int previous = lstLoginServer->currentRow();
   TfrmCommConfig dlg(FConfigFile, this);
   dlg.LoadServers();
-  if (platform::ui::showModal(dlg) != mrOk) return;
+  // The server list is written as it is edited, so even a cancelled dialog
+  // may have changed it: the list on screen follows the file.
+  platform::ui::showModal(dlg);
   FServices.LoadLoginServers();
   FillServerList();
   if (previous >= 0 && previous < lstLoginServer->count()) lstLoginServer->setCurrentRow(previous);

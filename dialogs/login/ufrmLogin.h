@@ -48,6 +48,10 @@ class TfrmLogin : public QDialog, public platform::ui::MessageForm {
   // The names of the main window's log-in servers into lstLoginServer.
   void FillServerList();
   void SetConfigFile(const std::filesystem::path& path);
+  // The picture (res/Login.jpg of the program folder) as the background,
+  // stretched over the whole form; false, and the built-in background kept,
+  // when there is no such file or it is not a picture.
+  bool LoadBackground(const std::filesystem::path& picture);
 
   void StartLogin();
   bool PrepareLogin();

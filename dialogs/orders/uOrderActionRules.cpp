@@ -8,6 +8,7 @@
 #include "dialogs/orders/uSmartPrice.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ColorText.h"
 #include "tradelink/toolkit/GbkXml.h"
 
 namespace fxdesk {
@@ -336,15 +337,30 @@ std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t tick
   return formatted("%.3f", price);
 }
 
-std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType, double upLimit,
-                                   double downLimit) {
+std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType,
+                                   std::string_view upLimit, std::string_view downLimit) {
   const std::string t = platform::trimBlanks(price);
   if (t.empty()) return "没有委托价格";
   const auto v = ReadNumber(t);
   if (!v) return "委托价格不是数字";
+  if (*v < 0 && !isZero(*v)) return "委托价格不能为负数";
   if (exchType == "F3" && isZero(*v)) return "该市场暂不支持市价委托";
-  if (*v > 0 && ((upLimit > 0 && *v > upLimit + 1e-9) || *v < downLimit - 1e-9)) return "委托价格超出涨跌停";
+  if (*v <= 0) return {};  // a market order
+  const auto up = ReadNumber(platform::trimView(upLimit));
+  const auto down = ReadNumber(platform::trimView(downLimit));
+  if (!up || !down) return "涨跌停价未知";
+  if ((*up > 0 && *v > *up + 1e-9) || *v < *down - 1e-9) return "委托价格超出涨跌停";
   return {};
+}
+
+std::int32_t QuickCloseCellColor(std::string_view column, std::string_view text) {
+  using namespace platform::ui;
+  const auto has = [&](std::string_view part) { return text.find(part) != std::string_view::npos; };
+  if (platform::equalsNoCase(column, "EntrustBS"))
+    return has("买") ? clMaroon : has("卖") ? clGreen : clBlack;
+  if (platform::equalsNoCase(column, "Status"))
+    return has("失败") ? clRed : has("已发送") ? clGreen : clBlack;
+  return clBlack;
 }
 
 }  // namespace fxdesk

@@ -180,8 +180,14 @@ struct TQuickPrices {
 // when it has none (its cell stays empty).
 std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t ticks, bool buyRow,
                                            std::string_view exchType, const TQuickPrices& prices);
-// The send step's price test; empty when the price may go, else the reason.
-std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType, double upLimit,
-                                   double downLimit);
+// The send step's price test (the price as typed or priced, the row's limit
+// cells); empty when the price may go, else the reason. A price above 0 is
+// checked against both limits, and refused when they are not known.
+std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType,
+                                   std::string_view upLimit, std::string_view downLimit);
+// Text colour of a quick-close cell (a colour value of platform/ui's
+// ColorText): the side maroon for 买 and green for 卖, the status red on a
+// failure and green once sent; every other cell black.
+std::int32_t QuickCloseCellColor(std::string_view column, std::string_view text);
 
 }  // namespace fxdesk

@@ -260,6 +260,8 @@ void TfrmEntrustConfig::BuildSoundPage() {
     auto* browse = new QPushButton("浏览", ts5);
     auto* play = new QPushButton("播放", ts5);
     auto* stop = new QPushButton("停止", ts5);
+    play->setObjectName(QString("btnPlay%1").arg(i + 1));
+    stop->setObjectName(QString("btnStop%1").arg(i + 1));
     grid->addWidget(browse, row, 4);
     grid->addWidget(play, row, 5);
     grid->addWidget(stop, row, 6);
@@ -282,9 +284,7 @@ void TfrmEntrustConfig::BuildSoundPage() {
       if (file->text().size() <= 1024 && std::filesystem::exists(path, ec))
         platform::ui::soundService().playFile(path);
     });
-    // Stopping needs a stop operation of the sound service, which plays a
-    // file to its end today: the button is there but does nothing yet.
-    connect(stop, &QPushButton::clicked, this, [] {});
+    connect(stop, &QPushButton::clicked, this, [] { platform::ui::soundService().stopFile(); });
   }
   grid->setRowStretch(9, 1);
 }

@@ -1,7 +1,6 @@
 #include "dialogs/views/ufrmGridStyleConfig.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +10,8 @@
 #include "dialogs/ModalResults.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/FontColorDialog.h"
+#include "platform/ui/GridStyleFile.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -63,12 +64,7 @@ TfrmGridStyleConfig::TfrmGridStyleConfig(QWidget* parent) : QDialog(parent) {
   cancel->setObjectName(QStringLiteral("btnCancel"));
   cancel->setGeometry(376, 226, 75, 25);
   connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  PickFont = [this](QFont& f) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, this);
-    if (ok) f = chosen;
-    return ok;
-  };
+  PickFont = [this](QFont& f, QColor& c) { return platform::ui::pickFontAndColor(this, f, c); };
   PickColor = [this](QColor& c) {
     const QColor chosen = QColorDialog::getColor(c, this);
     if (chosen.isValid()) c = chosen;
@@ -127,14 +123,8 @@ void TfrmGridStyleConfig::ApplyDemo() {
 bool TfrmGridStyleConfig::FormShow(std::string& error) {
   std::vector<std::filesystem::path> dirs{FFolder / "style"};
   if (GroupPluginStyle) dirs.push_back(FFolder / "style" / "link");
-  for (const auto& dir : dirs) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir)) {
-      error = dir.string();
-      return false;
-    }
-  }
+  for (const auto& dir : dirs)
+    if (!platform::ui::makeStyleFolder(dir, error)) return false;
   if (FGrid == nullptr || !std::filesystem::exists(StylePath())) return true;
   platform::IniFile ini(StylePath());
   for (std::size_t k = 0; k < columns_.size(); ++k)
@@ -205,20 +195,17 @@ bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
   return ini.writeStrings(v);
 }
 
-void TfrmGridStyleConfig::btnHeaderFontClick() {
-  QFont f = headerFont_;
-  if (PickFont && PickFont(f)) {
-    headerFont_ = f;
-    ApplyDemo();
-  }
-}
+void TfrmGridStyleConfig::btnHeaderFontClick() { PickSampleFont(headerFont_, headerColor_); }
 
-void TfrmGridStyleConfig::btnFontClick() {
-  QFont f = font_;
-  if (PickFont && PickFont(f)) {
-    font_ = f;
-    ApplyDemo();
-  }
+void TfrmGridStyleConfig::btnFontClick() { PickSampleFont(font_, fontColor_); }
+
+void TfrmGridStyleConfig::PickSampleFont(QFont& font, QColor& color) {
+  QFont f = font;
+  QColor c = color;
+  if (!PickFont || !PickFont(f, c)) return;
+  font = f;
+  color = c;
+  ApplyDemo();
 }
 
 void TfrmGridStyleConfig::btn2Click() {

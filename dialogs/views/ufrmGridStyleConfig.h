@@ -53,8 +53,9 @@ class TfrmGridStyleConfig : public QDialog {
   QListWidget* chklstFiledSelect() const { return chklstFiledSelect_; }
   QLabel* pnlDemoHeader() const { return pnlDemoHeader_; }
   QLabel* pnlDemo() const { return pnlDemo_; }
-  // Font and colour pickers (tests replace them); false when cancelled.
-  std::function<bool(QFont&)> PickFont;
+  // Font and colour pickers (tests replace them); false when cancelled. The
+  // font picker sets the font's colour too.
+  std::function<bool(QFont&, QColor&)> PickFont;
   std::function<bool(QColor&)> PickColor;
   void btnHeaderFontClick();
   void btnFontClick();
@@ -66,6 +67,7 @@ class TfrmGridStyleConfig : public QDialog {
 
  private:
   void ApplyDemo();
+  void PickSampleFont(QFont& font, QColor& color);
   bool SaveGroupPluginStyle(platform::IniFile& ini);
   // The width written for list entry k.
   int WidthToSave(std::size_t entry) const;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "dialogs/orders/uCheckResultBox.h"
@@ -104,9 +105,13 @@ TBankPanel::TBankPanel(IMainWindowServices& services, IAccountLink& link, QWidge
   pnlBankGrid->setObjectName("pnlBankGrid");
   right->addWidget(pnlBankGrid, 1);
   mmoZzRemark = new QPlainTextEdit(this);
+  mmoZzRemark->setObjectName("mmoZzRemark");
   mmoZzRemark->setReadOnly(true);
-  mmoZzRemark->setMaximumHeight(80);
+  // Room for the three remark lines, each wrapped once on a narrow page.
+  mmoZzRemark->setMaximumHeight(mmoZzRemark->fontMetrics().lineSpacing() * 6 + 2 * mmoZzRemark->frameWidth() +
+                                2 * static_cast<int>(mmoZzRemark->document()->documentMargin()) + 2);
   right->addWidget(mmoZzRemark);
+  SetTransferRemark({});
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(pnlBank);
@@ -157,6 +162,12 @@ void TBankPanel::cbbBankBusiFlagChange() {
     e->setStyleSheet(balance ? "background: #d4d0c8;" : QString());
   }
   edtZzBalancCN->clear();
+}
+
+void TBankPanel::SetTransferRemark(std::string_view text) {
+  QString remark = text.empty() ? QString::fromUtf8(kBuiltInTransferRemark)
+                                : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  mmoZzRemark->setPlainText(remark.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 bool TBankPanel::CheckBankRequest(TBankReqParam& param) {

@@ -23,6 +23,12 @@ class IMainWindowServices;
 class IAccountLink;
 struct TBankReqParam;
 
+// The remark the bank page shows unless Client.ini gives one.
+inline constexpr const char* kBuiltInTransferRemark =
+    "1、每日出金最多3次，每次最大可转出金额为5万，超出5万需经经纪公司授权。\n"
+    "2、大额转帐超出50万需经经纪公司授权。\n"
+    "3、可转出资金总额为可取资金的70%，全额出金的需经经纪公司授权。";
+
 class TBankPanel : public QWidget {
   Q_OBJECT
 
@@ -34,6 +40,10 @@ class TBankPanel : public QWidget {
   void SetCanDrawMoney(std::string_view text);
   void ShowFundPassCheck(bool show);
   const std::vector<std::string>& TransferAccounts() const { return FTransferAccounts; }
+
+  // The transfer remark below the transfer list: text with line breaks
+  // ("\r\n" or "\n"); an empty text brings the built-in remark back.
+  void SetTransferRemark(std::string_view text);
 
   bool CheckBankRequest(TBankReqParam& param);
   void SendFundPasswordCheck(std::string fundPassword);

@@ -343,6 +343,16 @@ void TPricePages::SetActivePage(int page) {
   if (page >= 0 && page < kPricePageCount) pgcPrice->setCurrentIndex(page);
 }
 
+void TPricePages::SetPageVisible(int page, bool visible) {
+  if (page < 0 || page >= kPricePageCount) return;
+  pgcPrice->setTabVisible(page, visible);
+  if (!visible && pgcPrice->currentIndex() == page) pgcPrice->setCurrentIndex(ppSelect);
+}
+
+bool TPricePages::PageVisible(int page) const {
+  return page >= 0 && page < kPricePageCount && pgcPrice->isTabVisible(page);
+}
+
 void TPricePages::LocateContractInPriceGrids(std::string_view code) {
   if (!ctx_.services) return;
   std::string exchange, stored;

@@ -24,6 +24,8 @@
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -133,6 +135,7 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   links_ = std::make_unique<TCoreLinks>(main_);
   launcher_ = std::make_unique<TProcessVipLauncher>();
   toasts_ = std::make_unique<TKvFuMsgHint>(&main_);
+  toasts_->Title = "期货网上交易提示：";
   timers_->SetLinks(links_.get());
   timers_->SetLauncher(launcher_.get());
   timers_->SetProgramFolder(main_.ProgramFolder());
@@ -225,7 +228,6 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   t.ShowToast = [this](const std::string& line) {
     toasts_->FlashImg = imgSysMsg_;
     toasts_->Text = line;
-    toasts_->Title = "系统消息";
     toasts_->ShowMsgHint();
   };
   t.ResubscribeQuotes = [this] {
@@ -268,7 +270,12 @@ void TMainShell::Start() {
   if (QAction* a = menu_->Item("mniNPreService")) a->setVisible(op.PreServiceMenu != 0);
   if (QAction* a = menu_->Item("mniNQueryHisData")) a->setVisible(op.HisQueryMenu != 0);
   if (QAction* a = menu_->Item("mniNBasketPlug")) a->setVisible(op.BasketPlugAllowed != 0);
-  if (QAction* a = menu_->Item("mniNCommEntrust")) a->setVisible(op.CommPlugAllowed != 0);
+  // 通用委托, the combination prices and their self-select list follow the
+  // order plug-in's right.
+  const bool orderPlugin = op.CommPlugAllowed != 0;
+  if (QAction* a = menu_->Item("mniNCommEntrust")) a->setVisible(orderPlugin);
+  if (QAction* a = menu_->Item("mniNSelfArbiPriceSelect")) a->setVisible(orderPlugin);
+  main_.PricePages().SetPageVisible(ppArbit, orderPlugin);
   if (!UserDir().empty()) {
     const XmlFileResult loaded = menu_->LoadShortCuts(UserDir());
     if (!loaded && loaded.status != XmlFileStatus::Missing) main_.WriteLog(lkApp, loaded.message);
@@ -284,11 +291,19 @@ void TMainShell::Stop() {
 
 void TMainShell::ApplySettings(const TTradeSettings& settings) {
   clocks_->ApplySettings(settings);
-  if (QAction* a = menu_->Item("NShowPrice")) {
-    const bool allowed = main_.Operator().PriceViewAllowed != 0;
-    a->setEnabled(allowed);
-    a->setChecked(allowed && settings.ShowPrice);
-  }
+  QAction* item = menu_->Item("NShowPrice");
+  QWidget* panel = main_.Panels().pnlPrice;
+  if (item == nullptr || panel == nullptr) return;
+  // Prices are shown to a user with the right to see them who did not hide
+  // them; otherwise the panel goes and the window loses its height.
+  const bool allowed = main_.Operator().PriceViewAllowed != 0;
+  const bool show = allowed && settings.ShowPrice;
+  item->setEnabled(allowed);
+  item->setChecked(show);
+  if (show || panel->isHidden()) return;
+  panel->setVisible(false);
+  if (spl1_) spl1_->setVisible(false);
+  main_.resize(main_.width(), main_.height() - main_.PanelExtent(panel));
 }
 
 void TMainShell::CheckClientVersion() {

@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uRequestRecords.h"
@@ -34,8 +35,6 @@
 namespace fxdesk {
 
 namespace {
-
-constexpr char kMsgHintTitle[] = "期货网上交易提示：";
 
 // The local steps and those that wait for a window the user closes.
 bool WaitsForUser(std::int32_t code) { return code == 101 || code == 102; }
@@ -225,7 +224,11 @@ void TLoginSteps::RegisterSession() {
     trade->CheckUserSubsystem(platform::trimBlanks(SessionFundAccount(session)));
     return;
   }
-  main_.ShowNoticeAndClose(std::string(kRegistrationFailedText) + SessionErrorText(session), "系统信息");
+  // Said in a box of its own: the window is still transparent.
+  const std::string text = std::string(kRegistrationFailedText) + SessionErrorText(session);
+  main_.WriteLog(lkApp, text);
+  platform::ui::messageBox(nullptr, text, "系统信息", platform::ui::MsgIcon::Warning);
+  main_.close();
 }
 
 void TLoginSteps::QueryDictionary() {
@@ -240,16 +243,7 @@ void TLoginSteps::QueryDictionary() {
 
 void TLoginSteps::PrepareTradeWindow() {
   const TROperator& op = main_.Operator();
-  // A certificate account unlocks its certificate first; no PIN, no trading.
-  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
-    main_.close();
-    return;
-  }
   main_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
-  if (!msgHint_) {
-    msgHint_ = new TKvFuMsgHint(&main_);
-    msgHint_->Title = kMsgHintTitle;
-  }
   // The user folder is named only by an account of ASCII letters and digits.
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
@@ -262,6 +256,14 @@ void TLoginSteps::PrepareTradeWindow() {
   userDir_ = *dir;
   main_.Core().OpenAccountLogs(account);
   main_.Session().Window = main_.handle();
+  // A certificate account unlocks its certificate, in the dialog that keeps
+  // the chosen type in the user folder; no PIN, no trading.
+  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
+    queue_.clear();
+    stepTimer_.stop();
+    main_.close();
+    return;
+  }
   InitTradeWindow();
 }
 
@@ -283,6 +285,7 @@ void TLoginSteps::InitTradeWindow() {
   }
   ApplyTradeSettings(settings, main_.Operator());
   main_.ApplyTradeSettings(settings);
+  main_.ApplyFormLayout(settings);
   main_.ConnectPush();
   // With the push link up the lists' visible rows are subscribed at once.
   main_.LoadPricePages();
@@ -295,9 +298,9 @@ void TLoginSteps::QuerySystemMessages() {
   const TSessionRecord& s = main_.Session();
   const TROperator& op = main_.Operator();
   TRequestHeader h = SessionHeader(s, SessionOpStation(s));
-  h.month_bill = 0;
-  h.begin_date = 1;
-  h.total_type = DateNumber(op.InitDate, 0);
+  h.combine_no = 0;
+  h.check_type = 1;
+  h.valid_date = DateNumber(op.InitDate, 0);
   if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySystemMessages(h);
 }
 
@@ -333,7 +336,6 @@ void TLoginSteps::ShowSysMsgStep() {
   if (auto file =
           MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
     sysMsg_->SetMessageLogFile(*file);
-  if (msgHint_) msgHint_->StopFlash();
   main_.Shell().Toasts().StopFlash();
   sysMsg_->SetPage(0);
   sysMsg_->show();

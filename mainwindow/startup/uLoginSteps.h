@@ -30,7 +30,6 @@ class TfrmMain;
 class TfrmWaitting2;
 class TfrmSysMsg;
 class TfrmQueryBill;
-class TKvFuMsgHint;
 
 // The codes of the post-login steps in their order.
 std::vector<std::int32_t> LoginStepCodes();
@@ -60,7 +59,6 @@ class TLoginSteps : public QObject {
   TfrmWaitting2* WaitWindow() const;
   TfrmSysMsg* SysMsgWindow() const { return sysMsg_; }
   TfrmQueryBill* BillWindow() const { return bill_; }
-  TKvFuMsgHint* MsgHint() const { return msgHint_; }
 
  private:
   void RunStep(std::int32_t code);
@@ -81,7 +79,6 @@ class TLoginSteps : public QObject {
   void MakeWindowVisible();        // 103
   void SubscribeSystemMessages();  // part of 103
   void LoadHolds();                // 150302
-  void PlaceWindow();
 
   TfrmMain& main_;
   std::deque<std::int32_t> queue_;
@@ -97,7 +94,6 @@ class TLoginSteps : public QObject {
   std::unique_ptr<TfrmWaitting2> wait_;
   TfrmSysMsg* sysMsg_ = nullptr;   // owned by the main window
   TfrmQueryBill* bill_ = nullptr;  // owned by the main window
-  TKvFuMsgHint* msgHint_ = nullptr;
 };
 
 }  // namespace fxdesk

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/core/LocalTime.h"
 #include "platform/core/TextUtil.h"
@@ -34,7 +35,10 @@ std::array<long, 4> VersionNumbers(std::string_view text) {
 }  // namespace
 
 bool ClientVersionOutOfDate(std::string_view client, std::string_view announced) {
-  return VersionNumbers(client) < VersionNumbers(announced);
+  // Only the third and fourth numbers count; the first two are not compared.
+  const auto mine = VersionNumbers(client);
+  const auto newest = VersionNumbers(announced);
+  return std::pair(mine[2], mine[3]) < std::pair(newest[2], newest[3]);
 }
 
 TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_view upgradeMode,
@@ -157,11 +161,12 @@ void TMainTimers::CheckRequestTimeout() {
 void TMainTimers::CheckAutoLock() {
   const std::uint32_t now = platform::tickCount();
   const TROperator& op = main_.Operator();
-  if (op.UseAutoLock == 0) {
+  // An idle time of 0 minutes (or less) never locks.
+  if (op.UseAutoLock == 0 || op.AutoLockSeconds <= 0) {
     idleStart_ = now;
     return;
   }
-  const std::uint32_t limit = static_cast<std::uint32_t>(std::max(op.AutoLockSeconds, 1)) * 1000u;
+  const std::uint32_t limit = static_cast<std::uint32_t>(op.AutoLockSeconds) * 1000u;
   if (platform::ticksSince(idleStart_, now) < limit) return;
   idleStart_ = now;
   if (hooks_.LockScreen) hooks_.LockScreen();

@@ -1,6 +1,7 @@
 #include "mainwindow/tables/uMainTablesHost.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
@@ -57,8 +58,6 @@ void TMainTablesHost::SendBankTransferQuery(std::string_view position) {
   if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryTransferRequests(main_.Session());
 }
 
-void TMainTablesHost::LoadTransferAccounts() { main_.Account().LoadTransferAccounts(); }
-
 void TMainTablesHost::ShowWaitingAnswer(std::int32_t functionNo) { main_.ShowWaitingAnswer(functionNo); }
 void TMainTablesHost::RefreshHolds() { main_.RefreshHolds(); }
 const THoldList& TMainTablesHost::HoldList() { return main_.Lists().FHoldList; }
@@ -71,6 +70,11 @@ bool TMainTablesHost::LockHoldShowing() {
   IEntryDialog* lock = main_.LockHoldWindow();
   return lock != nullptr && lock->IsShowing();
 }
+bool TMainTablesHost::BankFundPassCheckShown() {
+  return main_.Account().BankPanel().pnlBankReqCheckFundPass->isVisible();
+}
+void TMainTablesHost::FocusBankFundPassCheck() { main_.Account().BankPanel().FCheckFundPassEdit->setFocus(); }
+void TMainTablesHost::LoadTransferAccounts() { main_.Account().RefreshTransferAccounts(); }
 bool TMainTablesHost::GroupPluginActive() { return main_.GroupPluginActive(); }
 void TMainTablesHost::SendPluginHotKey(std::string_view key) {
   main_.PluginHost().PageHotKey(std::string(key));

@@ -16,7 +16,6 @@ class TMainTablesHost : public ITradeTablesHost {
   TRequestHeader NewRequestHeader() override;
   void SendQuery(std::int32_t functionNo, const TRequestHeader& header) override;
   void SendBankTransferQuery(std::string_view position) override;
-  void LoadTransferAccounts() override;
   void ShowWaitingAnswer(std::int32_t functionNo) override;
   void RefreshHolds() override;
   const THoldList& HoldList() override;
@@ -26,6 +25,9 @@ class TMainTablesHost : public ITradeTablesHost {
   bool FundBarShown() override;
   bool BankTransferAllowed() override;
   bool LockHoldShowing() override;
+  bool BankFundPassCheckShown() override;
+  void FocusBankFundPassCheck() override;
+  void LoadTransferAccounts() override;
   bool GroupPluginActive() override;
   void SendPluginHotKey(std::string_view key) override;
   void SendPluginRefresh() override;

@@ -581,6 +581,10 @@ void TTradeTables::PageQueries(int page) {
       QueryCurrents("0");
       break;
     case tpBankReq:
+      if (host_.BankFundPassCheckShown()) {
+        host_.FocusBankFundPassCheck();
+        break;
+      }
       host_.LoadTransferAccounts();
       QueryFund();
       QueryBankTransfers();
@@ -701,8 +705,12 @@ void TTradeTables::tmrRefreshTimer() {
     }
   }
   if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) {
-    host_.LoadTransferAccounts();
-    QueryBankTransfers();
+    if (host_.BankFundPassCheckShown()) {
+      host_.FocusBankFundPassCheck();
+    } else {
+      host_.LoadTransferAccounts();
+      QueryBankTransfers();
+    }
   }
   if (refreshStarted_) tmrRefresh_.start();
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/IniFile.h"
@@ -105,6 +106,14 @@ void saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
     }
   }
   ini.writeStrings(values);
+}
+
+bool makeStyleFolder(const std::filesystem::path& folder, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  error = folder.string();
+  return false;
 }
 
 }  // namespace platform::ui

@@ -27,4 +27,8 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
 // it stay).
 void saveGridStyle(const StringGrid& grid, const std::filesystem::path& file);
 
+// Makes a style folder with its parents; false, with the folder's path in
+// error, when it cannot be made.
+bool makeStyleFolder(const std::filesystem::path& folder, std::string& error);
+
 }  // namespace platform::ui

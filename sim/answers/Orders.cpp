@@ -485,7 +485,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"entrust_bs"},
                 {"futures_direction"},
                 {"withdraw_num", 'I'},
-                {"futures_account"}});
+                {"futures_account"},
+                {"hedge_type"},
+                {"futu_exch_type"}});
     for (auto& [no, route] : world->routes) {
       LedgerOrder* o = sim.Books().Order(no);
       if (!o || o->account != account || !o->Matchable()) continue;
@@ -496,7 +498,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (side != 0 && o->bs != std::to_string(side)) continue;
       route.cancelPending = true;
       o->status = o->filled > 0 ? '4' : '3';
-      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount});
+      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount,
+                o->hedge, o->exchange});
     }
     a.Ok(t.Pack(B2));
   });

@@ -46,7 +46,7 @@ TEST_F(LockDialogs, LockScreenOutcomes) {
     std::vector<std::string> boxes;
   } cases[] = {
       {{"123456"}, {}, mrOk, {}},
-      {{"123456 "}, {}, mrOk, {}},                                         // a trailing blank no longer fails
+      {{"123456 ", "123456"}, {}, mrOk, {"密码错误！"}},                   // compared as typed
       {{"", "  ", "123456"}, {}, mrOk, {"请输入密码！", "请输入密码！"}},  // empty: not a wrong entry
       {{"1", "2", "123456"}, {}, mrOk, {"密码错误！", "密码错误！"}},
       {{"1", "2", "3"}, {}, mrCancel, {"密码错误！", "密码错误！", "尝试次数超过3次,系统即将退出！"}},

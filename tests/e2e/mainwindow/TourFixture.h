@@ -1,10 +1,12 @@
 #pragma once
-// The GUI tour's fixture: a trader's session through the real windows on the
-// demo market of sim/demo-scenario.ini, offscreen, each window saved as a PNG. ./run.sh runs the tour without
-// a display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the pictures go to a scratch folder.
-// Each group of windows has its own tour file beside this one (TEST_F(GuiTour, ...)), its pictures named
-// after it.
+// The GUI tour's fixture: a trader's session through the real windows on
+// the demo market of sim/demo-scenario.ini, offscreen, each window saved as
+// a PNG. ./run.sh runs the tour without a display with FXDESK_TOUR_OUT set
+// to its out/ folder; under ctest the pictures go to a scratch folder. Each
+// group of windows has its own tour file beside this one
+// (TEST_F(GuiTour, ...)), its pictures named after it.
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "platform/ui/FontColorDialog.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/DemoScenario.h"
 
@@ -44,6 +47,18 @@ class GuiTour : public MainWindowE2E {
     const QString path = QDir(OutDir()).filePath(QString::fromLatin1(name));
     EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
     saved_.push_back(path);
+  }
+  // The next font dialog is answered with OK after the colour is chosen
+  // (by its name in the list) and the dialog's picture saved.
+  void AnswerFontDialog(const char* color, const char* picture) {
+    modals_.answerWith([this, color, picture](QDialog& d) {
+      auto& fonts = dynamic_cast<platform::ui::FontColorDialog&>(d);
+      fonts.show();
+      fonts.colorBox()->setCurrentIndex(fonts.colorBox()->findText(QString::fromUtf8(color)));
+      Save(fonts, picture);
+      fonts.hide();
+      return static_cast<int>(QDialog::Accepted);
+    });
   }
   std::vector<QString> saved_;
 };

@@ -1,11 +1,14 @@
-// The tour's stop at the group window's orders page: two group orders as
+// The tour's stop at the group window's orders page: three group orders as
 // batches, the per-client orders of the first one after pushed fills, and
 // the question before a batch cancel.
 
 #include <QTabWidget>
 #include <cstring>
+#include <fstream>
 #include <map>
 
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
@@ -60,7 +63,8 @@ TEST_F(GuiTour, GroupOrders) {
                {"batch_no", "group_no", "futu_base_type", "contract_code", "entrust_bs", "futures_direction",
                 "futu_entrust_price", "entrust_amount", "business_amount", "cancel_amount", "position_str"},
                {{"1", "1", "1", "cu2701", "1", "1", "86020", "4", "0", "0", "1"},
-                {"2", "0", "0", "SR705", "2", "2", "5661", "2", "0", "0", "2"}})};
+                {"2", "0", "0", "SR705", "2", "2", "5661", "2", "0", "0", "2"},
+                {"3", "1", "1", "T2703", "1", "1", "108.525", "4", "0", "0", "3"}})};
   };
   host.responders[basketplug::FN_QUERY_AGENCY_ENTRUST_DETAILS] = [](const Sent& s) {
     // Group 1 by base: 80002001 twice the base, 80002002 once; 80002001
@@ -75,6 +79,12 @@ TEST_F(GuiTour, GroupOrders) {
         rows)};
   };
 
+  // The contracts' steps: each batch's price shows the decimals of its step.
+  const std::filesystem::path user = dir_ / platform::trimBlanks(SessionFundAccount(session));
+  std::filesystem::create_directories(user);
+  std::ofstream(user / "BailInfo.csv", std::ios::binary) << platform::utf8ToGbk(
+      "F3,cu2701,沪铜2701,5,10.000,0.1,\r\nF1,SR705,白糖705,10,1.000,0.07,\r\n"
+      "F4,T2703,十债2703,10000,0.005,0.03,\r\n");
   grouptest::WindowOnPanel shown(host, session, context, dir_);
   QWidget& panel = shown.panel;
   TfrmCombinEntrust& window = shown.window;

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 
 #include "dialogs/orders/ufrmDropHodlQuick.h"
 #include "dialogs/orders/ufrmHoldDone.h"
@@ -63,6 +65,17 @@ TEST_F(GuiTour, OrderActions) {
                      false);
   quick.FillClosePrices();
   quick.show();
+  // The second row's price typed by the trader.
+  platform::ui::StringGrid& drops = *quick.AdvGridQuickDropList;
+  QTableView* view = drops.view();
+  const QModelIndex price =
+      view->model()->index(drops.displayPosition(2) - 1, drops.columnByName("EntrustPrice"));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(price).center());
+  QWidget* editor = view->indexWidget(price);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "3185");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(quick.Cell("EntrustPrice", 2), "3185");
   Save(quick, "24-04-quick-close.png");
 }
 

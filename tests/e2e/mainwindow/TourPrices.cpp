@@ -2,7 +2,9 @@
 // the combination page and the two dialogs that shape the pages.
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "dialogs/views/ufrmPriceGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
@@ -32,11 +34,15 @@ TEST_F(GuiTour, Prices) {
   platform::ui::StringGrid& self = pages.Grid(ppSelect);
   const int last = self.columnByName("CurrentPrice");
 
-  // Quotes have moved at least twice on every row.
+  // Quotes have moved at least twice on every row the page shows (only
+  // those are subscribed).
+  QTableView* view = self.view();
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
         for (int r = 1; r < self.rowCount(); ++r)
-          if (self.cell(last, r) == "-") return false;
+          if (view->visualRect(view->model()->index(r, last)).intersects(view->viewport()->rect()) &&
+              self.cell(last, r) == "-")
+            return false;
         return true;
       },
       8000));
@@ -44,7 +50,6 @@ TEST_F(GuiTour, Prices) {
   fxtest::waitUntil([&] { return self.cell(last, 1) != before; }, 3000);
 
   // A click on the second row: the depth frame follows it.
-  QTableView* view = self.view();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                     view->visualRect(view->model()->index(1, 1)).center());
   fxtest::waitUntil([&] { return pages.FLevelPrice->CellText(1, 0) != "-"; }, 3000);
@@ -69,10 +74,13 @@ TEST_F(GuiTour, Prices) {
   TfrmPriceGridStyleConfig style(form_.get(), user);
   style.BindGrid(self, ppSelect);
   style.show();
+  // 正文字体: the font dialog with its colour list; the sample takes the colour.
+  AnswerFontDialog("红色", "19-06-font-dialog.png");
+  QTest::mouseClick(style.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
   Save(style, "19-05-appearance-dialog.png");
   style.hide();
 
-  EXPECT_EQ(saved_.size(), 5u);
+  EXPECT_EQ(saved_.size(), 6u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 
