@@ -309,6 +309,7 @@ struct FxSim::Impl {
 
 FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<Impl>()) {
   impl_->scenario = std::move(scenario);
+  impl_->scenario.FillDefaultLimits();  // contracts added in code may leave them 0
   impl_->options = std::move(options);
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);

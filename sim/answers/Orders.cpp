@@ -498,8 +498,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (side != 0 && o->bs != std::to_string(side)) continue;
       route.cancelPending = true;
       o->status = o->filled > 0 ? '4' : '3';
-      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount,
-                o->hedge, o->exchange});
+      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount, o->hedge,
+                o->exchange});
     }
     a.Ok(t.Pack(B2));
   });

@@ -107,6 +107,11 @@ TEST_F(DemoE2E, AutomaticOpenCloseOpensWithNothingToCloseAndClosesTodaysLots) {
       fxtest::waitUntil([&] { return form_->EntrustHintText().contains(QString::fromUtf8("开仓")); }, 5000))
       << form_->EntrustHintText().toStdString();
   fxsim::MatchSimOrders(*sim_);
+  // The fill comes on the push link: it is shown before the next order's
+  // answer so that it cannot overwrite it.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromUtf8("成交编号：B1")); }, 5000))
+      << form_->EntrustHintText().toStdString();
   // A sell finds today's long lot on F3, which keeps today's lots apart: it closes it.
   TypeOrder("cu2701", '2', '7', "1", "79140");
   ASSERT_TRUE(

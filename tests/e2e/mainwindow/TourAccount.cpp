@@ -40,6 +40,7 @@ TEST_F(GuiTour, AccountPages) {
   TAccountPages& account = form_->Account();
 
   TBillPage& bill = account.BillPage();
+  RefreshFundBar();
   ClickTab(form_->Tables().pgcTrade(), tpQueryBill);
   QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000));
