@@ -6,9 +6,11 @@
 // group of windows has its own tour file beside this one
 // (TEST_F(GuiTour, ...)), its pictures named after it.
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <cstdlib>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
@@ -29,7 +31,9 @@ class GuiTour : public MainWindowE2E {
   // account's equity: its figures then agree with the pages beside it.
   void RefreshFundBar() {
     TFundBar& bar = form_->Tables().FundBar();
-    bar.mniFrontFundRefreshClick();
+    QAction* refresh = bar.PopupMenu()->findChild<QAction*>(QStringLiteral("mniFrontFundRefresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
     EXPECT_TRUE(fxtest::waitUntil(
         [&] {
           const QString equity = bar.FundBarEdit(1)->text().trimmed();
