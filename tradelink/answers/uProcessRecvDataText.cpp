@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
+#include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 
 namespace fxdesk::answers {
@@ -68,6 +70,17 @@ double NumberOrZero(std::string_view text) {
   auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) return 0;
   return v;
+}
+
+std::unique_ptr<TTradingCodeRecord> TradingCodeRecordOf(TBizUnpacker& u) {
+  auto record = std::make_unique<TTradingCodeRecord>();
+  std::memset(record.get(), 0, sizeof(TTradingCodeRecord));
+  platform::writeFixed(record->futu_exch_type, Trimmed(u, "futu_exch_type"));
+  platform::writeFixed(record->seat_no, Trimmed(u, "seat_no"));
+  platform::writeFixed(record->futures_account, Trimmed(u, "futures_account"));
+  platform::writeFixed(record->futures_rights, Trimmed(u, "futures_rights"));
+  platform::writeFixed(record->futures_restricts, Trimmed(u, "futures_restricts"));
+  return record;
 }
 
 }  // namespace fxdesk::answers

@@ -72,7 +72,19 @@ std::unique_ptr<THoldsinfo> HoldsInfoFromRow(TBizUnpacker& r) {
   return h;
 }
 
-void TContractMarginsPager::Reset() {
+bool TMarginPaging::Repeats(std::int32_t rows, const std::string& lastPosition) const {
+  return pages_ > 0 && rows >= kMarginPageRows && lastPosition == lastPosition_;
+}
+
+TMarginPaging::TStep TMarginPaging::Advance(std::int32_t rows, const std::string& lastPosition) {
+  ++pages_;
+  if (rows < kMarginPageRows) return TStep::End;
+  if (pages_ >= kMaxMarginPages) return TStep::TooMany;
+  lastPosition_ = lastPosition;
+  return TStep::Next;
+}
+
+void TMarginPaging::Reset() {
   pages_ = 0;
   lastPosition_.clear();
 }
@@ -101,7 +113,7 @@ void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, s
   }
   // A full page that ends where the previous one ended brings nothing new:
   // the peer ignores the paging key.
-  if (pages_ > 0 && rows >= kMarginPageRows && position == lastPosition_) {
+  if (paging_.Repeats(rows, position)) {
     const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingStuckText);
     main.WriteLog(lkApp, text);
     main.ShowStatusMessage(kStatusError, text);
@@ -116,19 +128,20 @@ void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, s
     std::string key = upper(platform::readFixed(c->contract_code));
     lists.FContractList.emplace(std::move(key), std::move(c));
   }
-  ++pages_;
-  if (rows < kMarginPageRows) {
-    End(main);
-    return;
+  switch (paging_.Advance(rows, position)) {
+    case TMarginPaging::TStep::End:
+      End(main);
+      return;
+    case TMarginPaging::TStep::TooMany: {
+      const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingLimitText);
+      main.WriteLog(lkApp, text);
+      main.ShowStatusMessage(kStatusError, text);
+      End(main);
+      return;
+    }
+    case TMarginPaging::TStep::Next:
+      break;
   }
-  if (pages_ >= kMaxMarginPages) {
-    const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingLimitText);
-    main.WriteLog(lkApp, text);
-    main.ShowStatusMessage(kStatusError, text);
-    End(main);
-    return;
-  }
-  lastPosition_ = position;
   main.QueryBailInfo(position);
 }
 

@@ -30,6 +30,29 @@ TContractInfo ContractInfoFromRow(TBizUnpacker& reader);
 // The position record of one positions-answer row.
 std::unique_ptr<THoldsinfo> HoldsInfoFromRow(TBizUnpacker& reader);
 
+// The paging of the margin answer by the last row's position: whether a page
+// brings nothing new, and what follows a page. Both editions' margin
+// handlers keep one.
+class TMarginPaging {
+ public:
+  enum class TStep : std::uint8_t {
+    Next,    // ask for the page after the position
+    End,     // the page was the last one
+    TooMany  // the page limit is reached
+  };
+  // A full page that ends where the previous one ended: the peer ignores the
+  // paging key.
+  bool Repeats(std::int32_t rows, const std::string& lastPosition) const;
+  // Counts the page and says what follows it.
+  TStep Advance(std::int32_t rows, const std::string& lastPosition);
+  void Reset();
+  int Pages() const { return pages_; }
+
+ private:
+  int pages_ = 0;
+  std::string lastPosition_;
+};
+
 // TProcessRecvData.ContractMarginsAnswer with its paging state; the main
 // window keeps one.
 class TContractMarginsPager {
@@ -40,13 +63,12 @@ class TContractMarginsPager {
   // dialog asked, lets the log-in steps go on without the list.
   void Answer(IMainWindowServices& main, TBizUnpacker& reader, std::int32_t errorNo);
   // Forgets the paging in progress (a new query from the first page).
-  void Reset();
-  int Pages() const { return pages_; }
+  void Reset() { paging_.Reset(); }
+  int Pages() const { return paging_.Pages(); }
 
  private:
   void End(IMainWindowServices& main);
-  int pages_ = 0;
-  std::string lastPosition_;
+  TMarginPaging paging_;
 };
 
 }  // namespace fxdesk

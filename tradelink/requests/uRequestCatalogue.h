@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tradelink/links/uLinkSide.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -92,7 +93,7 @@ struct TRequestFieldSpec {
 // The body one builder writes: one dataset; one row, or one row per list
 // entry for the multi-row requests.
 struct TRequestLayout {
-  TBuilderId Id;
+  TBuilderId Id;             // TBuilderId::None for the layouts of the VIP edition's catalogue
   std::string_view Builder;  // the TPreParePack operation, e.g. "PackSendEntrust"
   std::int32_t FunctionNo;
   TBizFormat Format;
@@ -108,7 +109,8 @@ const TRequestLayout* FindRequestLayout(std::string_view builder);
 // have several builders); empty for a number the client never sends.
 std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo);
 
-enum class TRequestLink : std::uint8_t { Trade, Push };
+// The link a request goes on.
+using TRequestLink = TLinkSide;
 
 enum class TSendMode : std::uint8_t {
   Async,        // the answer takes the callback path
