@@ -41,19 +41,14 @@ void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo)
   op.TabConfirmFlag = std::string(u.FieldByName("tabconfirm_flag")->AsText());
   op.BranchNo = std::string(u.FieldByName("branch_no")->AsText());
   op.InitDate = std::string(u.FieldByName("init_date")->AsText());
-  try {
-    state.FCheckField = ::TBusinessToolKit::EncodeCheckField(op.InitDate);
-  } catch (const std::invalid_argument&) {
-    state.FCheckField.clear();  // a trading date that is not ASCII: the requests go without it
-  }
+  state.FCheckField = answers::CheckFieldOf(op.InitDate);
 
   const std::string rights = Trimmed(u, "client_rights");
-  auto has = [&rights](char c) -> std::uint8_t { return rights.find(c) != std::string::npos ? 1 : 0; };
-  op.BankTransferAllowed = has('7');
-  op.PriceViewAllowed = has('8');
-  op.CertRequired = has('M');
-  op.BasketPlugAllowed = has('1');
-  op.CommPlugAllowed = has('5');
+  op.BankTransferAllowed = answers::HasRight(rights, '7');
+  op.PriceViewAllowed = answers::HasRight(rights, '8');
+  op.CertRequired = answers::HasRight(rights, 'M');
+  op.BasketPlugAllowed = answers::HasRight(rights, '1');
+  op.CommPlugAllowed = answers::HasRight(rights, '5');
 
   services_.PostToWindow(dialog, WM_LOGIN_RESULT, kFixedTagValue, 0);
 }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk::answers {
 
@@ -70,6 +72,18 @@ double NumberOrZero(std::string_view text) {
   auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) return 0;
   return v;
+}
+
+std::string CheckFieldOf(std::string_view initDate) {
+  try {
+    return ::TBusinessToolKit::EncodeCheckField(initDate);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::uint8_t HasRight(std::string_view rights, char right) {
+  return rights.find(right) != std::string_view::npos ? 1 : 0;
 }
 
 std::unique_ptr<TTradingCodeRecord> TradingCodeRecordOf(TBizUnpacker& u) {

@@ -180,15 +180,10 @@ void TFuturesR4Comm::RoutePushData(IMainWindowServices& services, std::int32_t i
   try {
     TBizUnpacker& rows = reader.Open(body);
     if (issueType == ISSUE_SYSTEM_MESSAGE) {
-      if (!rows.FieldExists("msglevel")) return;
-      for (; !rows.IsEOF(); rows.Next()) {
-        TBizField* level = rows.FieldByName("msglevel");
-        if (level->IsEmptyOrNull()) continue;  // a row without a message
-        std::string line = std::to_string(level->AsInteger());
-        line += rows.FieldByName("content")->AsText();
-        IMainWindowServices* target = &services;
+      IMainWindowServices* target = &services;
+      ForEachSystemMessage(rows, [target](std::string line) {
         PostToMain([target, line = std::move(line)] { target->AddPendingMessage(line); });
-      }
+      });
       return;
     }
     if (!rows.FieldExists(kQuoteRawField)) return;

@@ -68,6 +68,17 @@ void WriteLinkConfig(r4sdk::IConfigInterface& config, const TLinkSettings& setti
   }
 }
 
+void ForEachSystemMessage(TBizUnpacker& rows, const std::function<void(std::string line)>& take) {
+  if (!rows.FieldExists("msglevel")) return;
+  for (; !rows.IsEOF(); rows.Next()) {
+    TBizField* level = rows.FieldByName("msglevel");
+    if (level->IsEmptyOrNull()) continue;  // a row without a message
+    std::string line = std::to_string(level->AsInteger());
+    line += rows.FieldByName("content")->AsText();
+    take(std::move(line));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TCallback
 

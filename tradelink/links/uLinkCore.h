@@ -61,6 +61,10 @@ struct TLinkSettings {
 void WriteLinkConfig(r4sdk::IConfigInterface& config, const TLinkSettings& settings, const TProxyInfo& proxy,
                      TLinkSide side, std::string_view loginName);
 
+// The lines of a pushed system-message body, in row order: the level in
+// decimal followed by the content; a row without a level gives none.
+void ForEachSystemMessage(TBizUnpacker& rows, const std::function<void(std::string line)>& take);
+
 // The login name of a link: fund account + "_T_" (trade) or "_H_" (push) +
 // the network card's address (twelve hex digits, empty when unreadable) +
 // "_" + the process's main thread id.

@@ -72,37 +72,21 @@ std::unique_ptr<THoldsinfo> HoldsInfoFromRow(TBizUnpacker& r) {
   return h;
 }
 
-bool TMarginPaging::Repeats(std::int32_t rows, const std::string& lastPosition) const {
-  return pages_ > 0 && rows >= kMarginPageRows && lastPosition == lastPosition_;
-}
-
-TMarginPaging::TStep TMarginPaging::Advance(std::int32_t rows, const std::string& lastPosition) {
-  ++pages_;
-  if (rows < kMarginPageRows) return TStep::End;
-  if (pages_ >= kMaxMarginPages) return TStep::TooMany;
-  lastPosition_ = lastPosition;
-  return TStep::Next;
-}
-
-void TMarginPaging::Reset() {
+void TContractMarginsPager::Reset() {
   pages_ = 0;
   lastPosition_.clear();
 }
 
-void TContractMarginsPager::End(IMainWindowServices& main) {
+void TContractMarginsPager::End(IMarginWindow& window) {
   Reset();
-  main.QueryBailInfo("e");
+  window.QueryBailInfo("e");
 }
 
-void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, std::int32_t errorNo) {
+void TContractMarginsPager::Answer(IMarginWindow& window, TBizUnpacker& r, std::int32_t errorNo) {
   if (errorNo != 0) {
-    main.ShowStatusMessage(kStatusError, std::string(kMarginQueryFailText) + trimmedText(r, "error_info"));
+    window.ShowError(std::string(kMarginQueryFailText) + trimmedText(r, "error_info"), false);
     Reset();
-    if (!main.BailQueryByDialog()) {
-      main.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
-      main.PostToWindow(main.WaitWindow(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1),
-                        FN_QUERY_CONTRACT_MARGINS);
-    }
+    if (!window.BailQueryByDialog()) window.StepFailed();
     return;
   }
   const std::int32_t rows = r.GetRowCount();
@@ -113,36 +97,62 @@ void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, s
   }
   // A full page that ends where the previous one ended brings nothing new:
   // the peer ignores the paging key.
-  if (paging_.Repeats(rows, position)) {
-    const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingStuckText);
-    main.WriteLog(lkApp, text);
-    main.ShowStatusMessage(kStatusError, text);
-    End(main);
+  if (pages_ > 0 && rows >= kMarginPageRows && position == lastPosition_) {
+    window.ShowError(std::string(kMarginQueryFailText) + std::string(kPagingStuckText), true);
+    End(window);
     return;
   }
-  TSharedLists& lists = main.Lists();
   for (r.First(); !r.IsEOF(); r.Next()) {
     // An answer without contracts arrives as one row of empty values.
     if (trimmedText(r, "contract_code").empty()) continue;
-    auto c = std::make_unique<TContractInfo>(ContractInfoFromRow(r));
+    window.AddContract(r);
+  }
+  ++pages_;
+  if (rows < kMarginPageRows) {
+    End(window);
+    return;
+  }
+  if (pages_ >= kMaxMarginPages) {
+    window.ShowError(std::string(kMarginQueryFailText) + std::string(kPagingLimitText), true);
+    End(window);
+    return;
+  }
+  lastPosition_ = position;
+  window.QueryBailInfo(position);
+}
+
+namespace {
+
+// fxdesk's main window: the contracts into its sorted contract list.
+class TMainMarginWindow final : public IMarginWindow {
+ public:
+  explicit TMainMarginWindow(IMainWindowServices& main) : main_(main) {}
+  void AddContract(TBizUnpacker& row) override {
+    auto c = std::make_unique<TContractInfo>(ContractInfoFromRow(row));
     std::string key = upper(platform::readFixed(c->contract_code));
-    lists.FContractList.emplace(std::move(key), std::move(c));
+    main_.Lists().FContractList.emplace(std::move(key), std::move(c));
   }
-  switch (paging_.Advance(rows, position)) {
-    case TMarginPaging::TStep::End:
-      End(main);
-      return;
-    case TMarginPaging::TStep::TooMany: {
-      const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingLimitText);
-      main.WriteLog(lkApp, text);
-      main.ShowStatusMessage(kStatusError, text);
-      End(main);
-      return;
-    }
-    case TMarginPaging::TStep::Next:
-      break;
+  void QueryBailInfo(std::string_view positionStr) override { main_.QueryBailInfo(positionStr); }
+  bool BailQueryByDialog() const override { return main_.BailQueryByDialog(); }
+  void ShowError(std::string_view text, bool log) override {
+    if (log) main_.WriteLog(lkApp, text);
+    main_.ShowStatusMessage(kStatusError, text);
   }
-  main.QueryBailInfo(position);
+  void StepFailed() override {
+    main_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+    main_.PostToWindow(main_.WaitWindow(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1),
+                       FN_QUERY_CONTRACT_MARGINS);
+  }
+
+ private:
+  IMainWindowServices& main_;
+};
+
+}  // namespace
+
+void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, std::int32_t errorNo) {
+  TMainMarginWindow window(main);
+  Answer(window, r, errorNo);
 }
 
 }  // namespace fxdesk

@@ -90,6 +90,21 @@ struct TRequestFieldSpec {
   const char* Fixed;   // the wire text the field always carries; nullptr when it varies
 };
 
+// Field declarations for the layout tables of both editions: an integer, a
+// float with its decimals, a text of its width; fixed is the wire text the
+// field always carries.
+namespace layout {
+constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
+  return {name, kBizTypeInt, 20, 0, fixed};
+}
+constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
+  return {name, kBizTypeFloat, 24, scale, nullptr};
+}
+constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
+  return {name, kBizTypeString, width, 0, fixed};
+}
+}  // namespace layout
+
 // The body one builder writes: one dataset; one row, or one row per list
 // entry for the multi-row requests.
 struct TRequestLayout {
@@ -108,6 +123,10 @@ const TRequestLayout* FindRequestLayout(std::string_view builder);
 // Every layout written under the number (620001 has three, 634102 and 201
 // have several builders); empty for a number the client never sends.
 std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo);
+// The same two lookups in another catalogue of layouts.
+const TRequestLayout* FindRequestLayout(std::span<const TRequestLayout> layouts, std::string_view builder);
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::span<const TRequestLayout> layouts,
+                                                    std::int32_t functionNo);
 
 // The link a request goes on.
 using TRequestLink = TLinkSide;

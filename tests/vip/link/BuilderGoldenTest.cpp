@@ -13,25 +13,16 @@
 #include <vector>
 
 #include "Samples.h"
+#include "support/RequestGolden.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/link/requests/uRequestCatalogue.h"
 
 namespace viptest {
 namespace {
 
-struct Cell {
-  std::string name;
-  std::string decl;  // "I", "S<width>", "F<scale>"
-  std::string value;
-};
-using Row = std::vector<Cell>;
-
-struct Golden {
-  std::string builder;
-  TBizFormat format;
-  std::function<void(TBizPacker&)> build;
-  std::vector<Row> rows;
-};
+using Row = fxtest::GoldenRow;
+using fxtest::Golden;
+using fxtest::operator+;
 
 // Value marker: the trade password scrambled (a new scramble each time).
 const std::string kScrambledPassword = "<password scrambled>";
@@ -43,10 +34,6 @@ const std::string kChk(kCheck);
 constexpr TBizFormat F1 = TBizFormat::Biz1;
 constexpr TBizFormat F2 = TBizFormat::Biz2;
 
-Row operator+(Row a, const Row& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 // identity_type to password.
 Row Head(const std::string& no, const std::string& branch = "0") {
   return {{"identity_type", "S1", ""}, {"op_entrust_way", "S1", "L"}, {"op_station", "S64", kSt},
@@ -54,12 +41,6 @@ Row Head(const std::string& no, const std::string& branch = "0") {
           {"password", "S15", kPw}};
 }
 Row Check(const std::string& decl = "S256") { return {{"check_field", decl, kChk}}; }
-
-std::string DeclOf(char type, std::int32_t width, std::uint8_t scale) {
-  if (type == kBizTypeString) return "S" + std::to_string(width);
-  if (type == kBizTypeFloat) return "F" + std::to_string(scale);
-  return std::string(1, type);
-}
 
 std::vector<Golden> Table() {
   const TSessionRecord s = Session();
@@ -456,37 +437,13 @@ TEST(VipRequestBuilders, GoldenBodiesOfTheWholeCatalogue) {
     covered.insert(g.builder);
     const TRequestLayout* layout = FindRequestLayout(g.builder);
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->Format, g.format);
-
-    auto packer = NewBizPacker(g.format);
-    g.build(*packer);
-    const std::string body(packer->GetPack());
-    const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(body);
-    ASSERT_EQ(d.Error, "");
-    EXPECT_EQ(d.Format, g.format);
-    EXPECT_EQ(d.DatasetCount, 1);
-    ASSERT_EQ(d.Rows.size(), g.rows.size());
-    for (std::size_t r = 0; r < g.rows.size(); ++r) {
-      const Row& want = g.rows[r];
-      ASSERT_EQ(d.Columns.size(), want.size()) << "row " << r;
-      for (std::size_t c = 0; c < want.size(); ++c) {
-        SCOPED_TRACE(want[c].name);
-        EXPECT_EQ(d.Columns[c].Name, want[c].name);
-        // Format 2 carries the declarations; format 1 only names and values,
-        // so there the builder's layout must declare them.
-        if (g.format == F2) {
-          EXPECT_EQ(DeclOf(d.Columns[c].Type, d.Columns[c].Width, d.Columns[c].Scale), want[c].decl);
-        }
-        const auto& spec = layout->Fields[c];
-        EXPECT_EQ(DeclOf(spec.Type, spec.Width, spec.Scale), want[c].decl);
-        if (want[c].value == kScrambledPassword) {
-          EXPECT_NE(d.Rows[r][c], kPw);
-          EXPECT_EQ(TryDecryptText(d.Rows[r][c]), std::optional<std::string>(kPw));
-        } else {
-          EXPECT_EQ(d.Rows[r][c], want[c].value);
-        }
-      }
-    }
+    const std::string body =
+        fxtest::ExpectGoldenBody(g, *layout, [](const std::string& want, const std::string& got) {
+          if (want != kScrambledPassword) return false;
+          EXPECT_NE(got, kPw);
+          EXPECT_EQ(TryDecryptText(got), std::optional<std::string>(kPw));
+          return true;
+        });
     const fxdesk::TRequestCheck check = CheckRequestBody(layout->FunctionNo, body);
     EXPECT_TRUE(check.Ok) << (check.Problems.empty() ? "" : check.Problems.front());
   }

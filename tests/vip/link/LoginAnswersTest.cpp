@@ -190,16 +190,20 @@ TEST_F(VipAnswers, TradingCodesKeepTheMainCodesAndTheF4List) {
             (std::vector<std::pair<platform::WParam, platform::LParam>>{{-1, FN_QUERY_TRADE_ACCOUNTS}}));
 }
 
+SimTable MarginTable() {
+  return SimTable({{"futu_exch_type", 'S'},
+                   {"contract_code", 'S'},
+                   {"contract_name", 'S'},
+                   {"amount_per_hand", 'I'},
+                   {"futu_price_step", 'F', 24, 4},
+                   {"hold_unit", 'F', 24, 2},
+                   {"limited_amount", 'F', 24, 2},
+                   {"open_bail_ratio", 'F', 24, 4},
+                   {"futu_position_str", 'S'}});
+}
+
 SimTable MarginPage(std::size_t rows, int first = 0) {
-  SimTable t({{"futu_exch_type", 'S'},
-              {"contract_code", 'S'},
-              {"contract_name", 'S'},
-              {"amount_per_hand", 'I'},
-              {"futu_price_step", 'F', 24, 4},
-              {"hold_unit", 'F', 24, 2},
-              {"limited_amount", 'F', 24, 2},
-              {"open_bail_ratio", 'F', 24, 4},
-              {"futu_position_str", 'S'}});
+  SimTable t = MarginTable();
   for (std::size_t i = 0; i < rows; ++i) {
     const int n = first + static_cast<int>(i);
     t.AddRow(
@@ -221,15 +225,8 @@ TEST_F(VipAnswers, MarginLinesInTheirFormats) {
       {0.0005, 5, 0.07, "F1,IF2412,股指,300,0.001,5,500,7%"},
   };
   for (const Case& c : cases) {
-    SimTable t({{"futu_exch_type", 'S'},
-                {"contract_code", 'S'},
-                {"contract_name", 'S'},
-                {"amount_per_hand", 'I'},
-                {"futu_price_step", 'F', 24, 4},
-                {"hold_unit", 'F', 24, 2},
-                {"limited_amount", 'F', 24, 2},
-                {"open_bail_ratio", 'F', 24, 4}});
-    t.AddRow({" F1 ", "IF2412", "股指", 300, c.step, c.holdUnit, 500.0, c.ratio});
+    SimTable t = MarginTable();
+    t.AddRow({" F1 ", "IF2412", "股指", 300, c.step, c.holdUnit, 500.0, c.ratio, "P1"});
     const std::string body = t.Pack(TBizFormat::Biz2);
     EXPECT_EQ(BailInfoLine(reader.Open(body)), c.line);
   }

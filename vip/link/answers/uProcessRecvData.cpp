@@ -4,7 +4,6 @@
 #include "vip/link/answers/uProcessRecvData.h"
 
 #include <fstream>
-#include <stdexcept>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
@@ -15,7 +14,6 @@
 #include "tradelink/threads/uCommThread.h"
 #include "tradelink/toolkit/FixedConstants.h"
 #include "vip/link/records/uSessionRecord.h"
-#include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/toolkit/uSDK.h"
 
 namespace vip {
@@ -160,17 +158,12 @@ void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo)
   op.TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
   op.BranchNo = Trimmed(u, "branch_no");
   op.InitDate = Trimmed(u, "init_date");
-  try {
-    state.FCheckField = TBusinessToolKit::EncodeCheckField(op.InitDate);
-  } catch (const std::invalid_argument&) {
-    state.FCheckField.clear();  // a trading date that is not ASCII: the requests go without it
-  }
+  state.FCheckField = fxdesk::answers::CheckFieldOf(op.InitDate);
 
   const std::string rights = Trimmed(u, "client_rights");
-  auto has = [&rights](char c) -> std::uint8_t { return rights.find(c) != std::string::npos ? 1 : 0; };
-  op.BankTransferAllowed = has('7');
-  op.PriceViewAllowed = has('8');
-  op.CertRequired = has('M');
+  op.BankTransferAllowed = fxdesk::answers::HasRight(rights, '7');
+  op.PriceViewAllowed = fxdesk::answers::HasRight(rights, '8');
+  op.CertRequired = fxdesk::answers::HasRight(rights, 'M');
 
   services_.PostToWindow(dialog, fxdesk::WM_LOGIN_RESULT, kFixedTagValue, 0);
 }
@@ -206,52 +199,33 @@ void TProcessRecvData::TradeAccountsAnswer(TBizUnpacker& u, std::int32_t errorNo
 // ---------------------------------------------------------------------------
 // Contract margins, 1510
 
+namespace {
+
+// The VIP main window: one BailInfo.csv line per contract.
+class TMarginWindow final : public fxdesk::IMarginWindow {
+ public:
+  explicit TMarginWindow(IMainWindowServices& main) : main_(main) {}
+  void AddContract(TBizUnpacker& row) override { main_.Lists().FContractList.push_back(BailInfoLine(row)); }
+  void QueryBailInfo(std::string_view positionStr) override { main_.QueryBailInfo(positionStr); }
+  bool BailQueryByDialog() const override { return main_.FormState().FBailQueryByDialog; }
+  void ShowError(std::string_view text, bool log) override {
+    if (log) main_.WriteLog(kLogApp, text);
+    main_.ShowStatusMessage(kStatusError, text);
+  }
+  void StepFailed() override {
+    main_.PostMainMessage(fxdesk::WM_NEXT_STEP, kFixedTagValue, 0);
+    main_.PostToWindow(main_.WaitWindow(), fxdesk::WM_STEP_PROGRESS, -1, FN_QUERY_CONTRACT_MARGINS);
+  }
+
+ private:
+  IMainWindowServices& main_;
+};
+
+}  // namespace
+
 void TProcessRecvData::ContractMarginsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
-  if (errorNo != 0) {
-    Failure(kMarginQueryFailText, u);
-    marginPaging_.Reset();
-    if (!services_.FormState().FBailQueryByDialog) {
-      services_.PostMainMessage(fxdesk::WM_NEXT_STEP, kFixedTagValue, 0);
-      StepProgress(-1, FN_QUERY_CONTRACT_MARGINS);
-    }
-    return;
-  }
-  const std::int32_t rows = u.GetRowCount();
-  std::string position;
-  if (rows > 0) {
-    u.Last();
-    position = Trimmed(u, "futu_position_str");
-  }
-  auto stop = [this](std::string_view why) {
-    const std::string text = std::string(kMarginQueryFailText) + std::string(why);
-    services_.WriteLog(kLogApp, text);
-    services_.ShowStatusMessage(kStatusError, text);
-    marginPaging_.Reset();
-    services_.QueryBailInfo("e");
-  };
-  // A full page that ends where the previous one ended brings nothing new.
-  if (marginPaging_.Repeats(rows, position)) {
-    stop(fxdesk::kPagingStuckText);
-    return;
-  }
-  std::vector<std::string>& list = services_.Lists().FContractList;
-  for (u.First(); !u.IsEOF(); u.Next()) {
-    // An answer without contracts arrives as one row of empty values.
-    if (Trimmed(u, "contract_code").empty()) continue;
-    list.push_back(BailInfoLine(u));
-  }
-  switch (marginPaging_.Advance(rows, position)) {
-    case fxdesk::TMarginPaging::TStep::Next:
-      services_.QueryBailInfo(position);
-      return;
-    case fxdesk::TMarginPaging::TStep::End:
-      marginPaging_.Reset();
-      services_.QueryBailInfo("e");
-      return;
-    case fxdesk::TMarginPaging::TStep::TooMany:
-      stop(fxdesk::kPagingLimitText);
-      return;
-  }
+  TMarginWindow window(services_);
+  margins_.Answer(window, u, errorNo);
 }
 
 // ---------------------------------------------------------------------------

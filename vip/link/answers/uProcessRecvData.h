@@ -31,7 +31,7 @@ class CfmmcLibrary;
 namespace vip {
 
 // Status-line texts of the log-in-step answers.
-inline constexpr std::string_view kMarginQueryFailText = "『查询合约保证金信息』失败：";
+using fxdesk::kMarginQueryFailText;  // "『查询合约保证金信息』失败："
 inline constexpr std::string_view kConfirmBillFailText = "『帐单确认』失败：";
 inline constexpr std::string_view kConfirmBillDoneText = "『帐单确认』成功！";
 inline constexpr std::string_view kCfmmcKeyFailText = "『查询监控中心密钥』失败：";
@@ -89,7 +89,7 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   void QuoteSnapshotAnswer(TBizUnpacker& u, std::int32_t errorNo);
 
   // Forgets a margin paging in progress (a new query from the first page).
-  void ResetMarginPaging() { marginPaging_.Reset(); }
+  void ResetMarginPaging() { margins_.Reset(); }
 
  private:
   void StepProgress(int result, std::int32_t functionNo);
@@ -99,7 +99,7 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   IMainWindowServices& services_;
   const platform::cfmmc::CfmmcLibrary* cfmmc_ = nullptr;
   std::map<std::int32_t, OutsideHandler> outsiders_;
-  fxdesk::TMarginPaging marginPaging_;
+  fxdesk::TContractMarginsPager margins_;
 };
 
 }  // namespace vip

@@ -178,14 +178,9 @@ void TFuturesR4Comm::RoutePushData(std::int32_t issueType, std::string_view body
   try {
     TBizUnpacker& rows = reader.Open(body);
     if (issueType == ISSUE_SYSTEM_MESSAGE) {
-      if (!rows.FieldExists("msglevel")) return;
-      for (; !rows.IsEOF(); rows.Next()) {
-        TBizField* level = rows.FieldByName("msglevel");
-        if (level->IsEmptyOrNull()) continue;  // a row without a message
-        std::string line = std::to_string(level->AsInteger());
-        line += rows.FieldByName("content")->AsText();
+      fxdesk::ForEachSystemMessage(rows, [services](std::string line) {
         PostToMain([services, line = std::move(line)] { services->Lists().FMessageList.push_back(line); });
-      }
+      });
       return;
     }
     if (issueType == ISSUE_QUOTE) {

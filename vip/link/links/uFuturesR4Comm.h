@@ -127,11 +127,10 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
   void QueryHistoryEntrusts(TRequestHeader header);
   void QueryHistoryBusiness(TRequestHeader header);
 
-  // One sender of the catalogue with its body builder (the family
-  // algorithm); public for the tests of the failure paths.
+ private:
+  // One sender of the catalogue with its body builder: the family algorithm.
   void RunSender(std::string_view method, const TBodyBuilder& build);
 
- private:
   // What the callbacks report (SDK threads).
   void LinkReady(TLinkSide side) override;
   void LinkClosed(TLinkSide side) override;
@@ -140,6 +139,9 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
 
   std::string CheckField() const;
   void Fail(TFailGroup group, std::string_view text);
+  // An answer that could not be read or handled: the application log and the
+  // status line.
+  void AnswerFailed(std::int32_t functionNo, std::string_view what);
   void PostNextStep();
 
   IMainWindowServices* services_;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/FixedConstants.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/requests/uRequestLog.h"
@@ -31,8 +32,6 @@ class TWipeOnExit {
  private:
   Record& record_;
 };
-
-constexpr std::string_view kAnswerFailureText = "交易应答处理异常: ";
 
 }  // namespace
 
@@ -60,6 +59,14 @@ void TFuturesR4Comm::Fail(TFailGroup group, std::string_view text) {
   }
 }
 
+void TFuturesR4Comm::AnswerFailed(std::int32_t functionNo, std::string_view what) {
+  if (!services_) return;
+  const std::string text = std::string(fxdesk::kTradeAnswerKindText) + std::string(what) +
+                           ",iFuncID:" + std::to_string(functionNo);
+  services_->WriteLog(kLogApp, text);
+  services_->ShowStatusMessage(kStatusError, text);
+}
+
 void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& build) {
   const TSenderInfo* info = FindSender(method);
   if (!info) throw std::logic_error("no sender " + std::string(method));
@@ -80,12 +87,7 @@ void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& buil
                          info->Sync ? kSyncWaitMs : 0);
   } catch (const std::exception& e) {
     // An answer the format 1 reader cannot open: no handler runs.
-    const std::string text =
-        std::string(kAnswerFailureText) + e.what() + ",iFuncID:" + std::to_string(info->FunctionNo);
-    if (services_) {
-      services_->WriteLog(kLogApp, text);
-      services_->ShowStatusMessage(kStatusError, text);
-    }
+    AnswerFailed(info->FunctionNo, e.what());
     return;
   }
   if (!info->Sync) return;
@@ -111,12 +113,7 @@ void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& buil
   try {
     dispatcher_->DispatchAnswer(info->FunctionNo, answer.ReturnCode, *answer.Unpacker, std::string());
   } catch (const std::exception& e) {
-    const std::string text =
-        std::string(kAnswerFailureText) + e.what() + ",iFuncID:" + std::to_string(info->FunctionNo);
-    if (services_) {
-      services_->WriteLog(kLogApp, text);
-      services_->ShowStatusMessage(kStatusError, text);
-    }
+    AnswerFailed(info->FunctionNo, e.what());
   }
 }
 

@@ -2,7 +2,6 @@
 // order, with the constant each fixed field carries as its wire text; and
 // the senders of the trade link.
 
-#include <algorithm>
 #include <array>
 
 #include "vip/link/requests/uRequestCatalogue.h"
@@ -10,15 +9,9 @@
 namespace vip {
 namespace {
 
-constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
-  return {name, kBizTypeInt, 20, 0, fixed};
-}
-constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
-  return {name, kBizTypeFloat, 24, scale, nullptr};
-}
-constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
-  return {name, kBizTypeString, width, 0, fixed};
-}
+using fxdesk::layout::F;
+using fxdesk::layout::I;
+using fxdesk::layout::S;
 
 // The head of almost every request: identity_type to password, with
 // branch_no 0 or the order record's branch.
@@ -393,19 +386,13 @@ const TRequestLayout& RequestLayout(TBuilderId id) { return kLayouts.at(static_c
 std::span<const TRequestLayout> RequestLayouts() { return kLayouts; }
 
 const TRequestLayout* FindRequestLayout(std::string_view builder) {
-  auto it = std::find_if(kLayouts.begin(), kLayouts.end(),
-                         [builder](const TRequestLayout& l) { return l.Builder == builder; });
-  return it == kLayouts.end() ? nullptr : &*it;
+  return fxdesk::FindRequestLayout(kLayouts, builder);
 }
 
 std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo) {
   // The transfer requests go out with the body of the transfer accounts.
   if (functionNo == FN_QUERY_TRANSFER_REQUESTS) functionNo = FN_QUERY_TRANSFER_ACCOUNTS;
-  std::vector<const TRequestLayout*> out;
-  for (const auto& l : kLayouts) {
-    if (l.FunctionNo == functionNo) out.push_back(&l);
-  }
-  return out;
+  return fxdesk::RequestLayoutsOf(kLayouts, functionNo);
 }
 
 fxdesk::TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body) {
