@@ -431,6 +431,12 @@ TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
   ASSERT_EQ(deskRows.size(), 1u);
   EXPECT_EQ(vipRows[0], std::string(reinterpret_cast<const char*>(&quote), vip::kQuoteRecordSize));
   EXPECT_EQ(deskRows[0].size(), sizeof(fxdesk::TQuoteRecord));
+  // A cancel ends the VIP session's quotes; fxdesk's session keeps its own.
+  ASSERT_TRUE(
+      PushCall(vipPush, kPushName, fxsim::kFnCancelSubscription, fxsim::kIssueQuote, [](auto& p, auto&) {
+        TPreParePack::PackCancelSubscription(p, vip::kCancelForNewList, vip::ISSUE_QUOTE);
+      }));
+  EXPECT_EQ(sim.PushQuote(quote), 1);
 
   const auto snapshot = PushCall(vipPush, kPushName, vip::FN_QUERY_QUOTE_SNAPSHOT, 0, [](auto& p, auto&) {
     TPreParePack::PackQueryQuoteSnapshot(p, {"IF2612", "nosuch", "cu2701"});
