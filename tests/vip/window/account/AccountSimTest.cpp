@@ -24,21 +24,16 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/FxSim.h"
-#include "support/DemoScenario.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/UsbKeyFiles.h"
+#include "tests/vip/window/account/VipAccountRig.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/FixedConstants.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
-#include "vip/link/answers/uProcessRecvData.h"
-#include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
-#include "vip/link/threads/uRCThreadManager.h"
-#include "vip/window/account/uAccountLink.h"
 #include "vip/window/account/uAccountPages.h"
 #include "vip/window/account/uBankPanel.h"
 
@@ -49,56 +44,25 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::ui::MsgResult;
 
-constexpr platform::WindowHandle kDialog = 0x4411;
-constexpr char kAccount[] = "80009001";
-constexpr char kStation[] = "127.0.0.1;AABBCCDDEEFF";
+constexpr const char* kAccount = viptest::VipAccountRig::kAccount;
 
 class VipAccountSim : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
     platform::setDispatcher(&mainThread_);
-    ASSERT_EQ(sim_.Start(), 0) << sim_.LastError();
-    threads_.SetAnswerDispatch([this](std::int32_t fn, std::int32_t rc, TBizUnpacker& u,
-                                      const std::string& stamp) { recv_.DispatchAnswer(fn, rc, u, stamp); });
-    ASSERT_TRUE(threads_.CreateThreads());
-    main_.answerQueue = threads_.TradeAnswerThread();
-
-    ClearSession(main_.session);
-    main_.session.Window = kDialog;
-    SetSessionFundAccount(main_.session, kAccount);
-    SetSessionPassword(main_.session, Account().password);
-    SetSessionOpStation(main_.session, kStation);
-    main_.op.FundAccount = kAccount;
-    main_.op.StationPrefix = "127.0.0.1";
-    main_.op.MacAddress = "AABBCCDDEEFF";
-    main_.op.TradeServer = "127.0.0.1";
-    main_.op.TradePort = sim_.TradePort();
-    trade_.SetAnswerDispatcher(&recv_);
-    trade_.ConfigTradeConnection(main_.op, {});
-    trade_.CreateTradeConnection();
-    ASSERT_EQ(trade_.ConnectTrade(), 0);
-    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
-    trade_.VerifyClient(main_.session);
-    ASSERT_FALSE(main_.state.FCheckField.empty()) << main_.state.FLastError;
-    ASSERT_EQ(main_.op.ClientName, Account().clientName);
-
-    pages_ = std::make_unique<TAccountPages>(main_, NewAccountTradeLink([this] { return &trade_; }));
-    pages_->Hooks().userDir = [this] { return dir_; };
-    pages_->InstallAnswers(recv_);
+    ASSERT_TRUE(rig_.Start(
+        dir_, [this](const std::function<bool()>& until) { return mainThread_.pumpUntil(until, 8s); }));
   }
   void TearDown() override {
-    trade_.DetachCallbacks();
-    threads_.StopThreads();
-    sim_.Stop();
+    rig_.Stop();
     mainThread_.processPending();
-    pages_.reset();
     platform::setDispatcher(nullptr);
     TempDirTest::TearDown();
   }
-  const fxsim::SimAccount& Account() const { return account_; }
-  TBankPanel& Bank() { return pages_->BankPanel(); }
-  bool Pump(const std::function<bool()>& until) { return mainThread_.pumpUntil(until, 8s); }
+  const fxsim::SimAccount& Account() const { return rig_.account; }
+  TBankPanel& Bank() { return rig_.pages->BankPanel(); }
+  bool Pump(const std::function<bool()>& until) { return rig_.pump(until); }
   // Amounts and fund password of a bank-to-futures transfer, typed.
   void FillTransfer(const char* amount) {
     Bank().cbbBankBusiFlag->setCurrentIndex(0);
@@ -108,14 +72,11 @@ class VipAccountSim : public fxdesk::testing::TempDirTest {
     for (char c : Account().fundPassword) Bank().FFundPassEdit->AppendChar(c);
   }
 
-  fxsim::SimAccount account_ = *fxtest::DemoScenario().FindAccount(kAccount);
   platform::PlainDispatcher mainThread_;
-  fxsim::FxSim sim_{fxtest::DemoScenario()};
-  testing::FakeMainWindowServices main_;
-  TProcessRecvData recv_{main_};
-  TRCThreadManager threads_{main_};
-  TFuturesR4Comm trade_{&main_};
-  std::unique_ptr<TAccountPages> pages_;
+  viptest::VipAccountRig rig_;
+  fxsim::FxSim& sim_ = rig_.sim;
+  testing::FakeMainWindowServices& main_ = rig_.main;
+  std::unique_ptr<TAccountPages>& pages_ = rig_.pages;
   platform::ui::ScriptedPresenter boxes_;
   platform::ui::ScopedMessageBoxPresenter scopedBoxes_{boxes_};
 };
