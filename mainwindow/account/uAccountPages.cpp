@@ -273,18 +273,14 @@ void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
 
 void TAccountPages::QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  SetHistoryQuery(h, firstDay, lastDay, position);
   platform::writeFixed(h.en_entrust_status, kAllEntrustStatus);
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
   link_->QueryHistoryEntrusts(h);
 }
 
 void TAccountPages::QueryHisBusin(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
+  SetHistoryQuery(h, firstDay, lastDay, position);
   link_->QueryHistoryBusiness(h);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialogs/orders/uPreServiceRules.h"
+#include "platform/core/TextCodec.h"
 #include "tradelink/records/uContractRecords.h"
 
 namespace fxdesk {
@@ -105,6 +106,17 @@ namespace fxdesk {
 
 struct TBankReqParam;
 struct TPreServiceRecord;
+
+// ---- History queries
+
+// A history query's span and page position in a request header of either
+// edition (the position cut to its field).
+template <class Header>
+void SetHistoryQuery(Header& h, std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
+  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  h.begin_date = firstDay;
+  h.end_date = lastDay;
+}
 
 // ---- Bank request
 

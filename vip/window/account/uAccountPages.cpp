@@ -308,19 +308,15 @@ void TAccountPages::mniNQueryHisDataClick(QWidget* owner) {
 
 void TAccountPages::QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  fxdesk::SetHistoryQuery(h, firstDay, lastDay, position);
   platform::writeFixed(h.en_entrust_status, "0123456789CD");
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
   link_->QueryHistoryEntrusts(h);
   WipeRecord(h);
 }
 
 void TAccountPages::QueryHisBusin(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
+  fxdesk::SetHistoryQuery(h, firstDay, lastDay, position);
   link_->QueryHistoryBusiness(h);
   WipeRecord(h);
 }
