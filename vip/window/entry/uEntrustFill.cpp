@@ -40,13 +40,6 @@ void FillEntrustHeader(TEntrustRecord& record, const TSessionRecord& session, co
   Put(record.branch_no, op.BranchNo);
 }
 
-void FillRequestHeader(TRequestHeader& header, const TSessionRecord& session) {
-  header = TRequestHeader{};
-  std::memcpy(header.fund_account, session.FundAccount, sizeof header.fund_account);
-  std::memcpy(header.password, session.Password, sizeof header.password);
-  Put(header.op_station, SessionOpStation(session));
-}
-
 bool HasTradingCode(const TSharedLists& lists, std::string_view exchType, std::string_view tradingCode) {
   return FindTradingCode(lists, exchType, platform::cutToGbkBytes(tradingCode, 13)) != nullptr;
 }

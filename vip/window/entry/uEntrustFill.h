@@ -1,6 +1,6 @@
 #pragma once
 // The record fillers of the VIP main window: the account head of an order
-// record and of a query header, the trading code of an order by its exchange
+// record, the trading code of an order by its exchange
 // and the trading-code list an entry offers for an exchange. Free functions
 // over the session record, the operator block and the shared lists, so that
 // every path that builds a record (entry panel, mini window, pre-orders,
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "vip/link/records/uEntrustRecord.h"
-#include "vip/link/records/uRequestRecords.h"
 
 namespace vip {
 
@@ -23,9 +22,6 @@ struct TSharedLists;
 // the password (16 characters each, from the session record), the station
 // text and the branch number.
 void FillEntrustHeader(TEntrustRecord& record, const TSessionRecord& session, const TROperator& op);
-// TfrmMain.FillRequestHeader: a zeroed header with the fund account, the
-// password and the station text of the session record.
-void FillRequestHeader(TRequestHeader& header, const TSessionRecord& session);
 
 // What the trading-code lookup copies besides the trading code's record.
 struct TTradingCodeExtras {

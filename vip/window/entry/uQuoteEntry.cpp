@@ -13,14 +13,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ModalDialogs.h"
-#include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/records/uContractList.h"
-#include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/toolkit/uSDK.h"
-#include "vip/window/entry/uEntrustFill.h"
 #include "vip/window/entry/uOrderEntry.h"
 
 namespace vip {
@@ -202,39 +198,15 @@ void TQuoteEntry::LoadPriceLinkSettings() {
 
 // ---- the contract margins
 
-void TQuoteEntry::QueryBailInfo(std::string_view positionStr) {
-  IMainWindowServices& main = *ctx_.main;
-  try {
-    if (positionStr != "e") {
-      if (positionStr.empty()) {
-        main.Lists().FContractList.clear();
-        if (ctx_.resetMarginPaging) ctx_.resetMarginPaging();
-      }
-      TRequestHeader header;
-      FillRequestHeader(header, main.Session());
-      platform::writeFixed(header.position_str, sizeof header.position_str, positionStr);
-      if (ctx_.queryContractMargins) ctx_.queryContractMargins(header);
-      header = TRequestHeader{};
-      return;
-    }
-    // The end of the paging.
-    if (!ordersQueried_) {
-      ordersQueried_ = true;
-      main.QueryEntrusts(kFirstEntrustsPage);
-    }
-    if (!main.FormState().FBailQueryByDialog) main.PostMainMessage(fxdesk::WM_NEXT_STEP, kFixedTagValue, 0);
-    if (main.WaitWindow() != 0)
-      main.PostToWindow(main.WaitWindow(), fxdesk::WM_STEP_PROGRESS, 1, FN_QUERY_CONTRACT_MARGINS);
-    const std::filesystem::path file = BailFile();
-    if (!accountDir_.empty() && !SaveBailInfo(file, main.Lists().FContractList))
-      main.WriteLog(kLogApp, "BailInfo.csv 写入失败：" + file.string());
-    if (bailDialog_ && bailDialog_->isVisible())
-      bailDialog_->LoadBailFile();
-    else if (ctx_.loadExchangePages)
-      ctx_.loadExchangePages(file);
-  } catch (const std::exception& e) {
-    main.WriteLog(kLogApp, std::string("QueryBailInfo: ") + e.what());
+void TQuoteEntry::BailInfoWritten(const std::filesystem::path& bailInfo) {
+  if (!ordersQueried_) {
+    ordersQueried_ = true;
+    ctx_.main->QueryEntrusts(kFirstEntrustsPage);
   }
+  if (bailDialog_ && bailDialog_->isVisible())
+    bailDialog_->LoadBailFile();
+  else if (ctx_.loadExchangePages)
+    ctx_.loadExchangePages(bailInfo);
 }
 
 // ---- menus and views
@@ -244,7 +216,9 @@ void TQuoteEntry::NShowCodeBailInfoClick() {
   QuickEntrustOff();
   if (!bailDialog_) {
     bailDialog_ = new fxdesk::TfrmQueryBail(ctx_.window);
-    bailDialog_->queryBailInfo = [this] { QueryBailInfo(""); };
+    bailDialog_->queryBailInfo = [this] {
+      if (ctx_.queryBailInfo) ctx_.queryBailInfo();
+    };
     bailDialog_->onClosed = [this] { ctx_.main->FormState().FBailQueryByDialog = false; };
   }
   ctx_.main->FormState().FBailQueryByDialog = true;

@@ -3,11 +3,11 @@
 // rows in view on the active price page, the entry's contract and the mini
 // order window's), the self-selected contracts, what a double click on a
 // price row or a click on a depth level puts into the entry (with the price
-// links' quantities and offsets of DefaultAmount.csv), the follow price, the
-// contract-margin query whose last page builds BailInfo.csv and sets off the
-// orders query, the post-login step and the exchange pages, and the view and
-// dialog menus of the price area (self-selected contracts, margins, price
-// links, show prices, depth frame).
+// links' quantities and offsets of DefaultAmount.csv), the follow price, what
+// the contract-margin query's last page sets off (the orders query, the
+// exchange pages or the margin window), and the view and dialog menus of the
+// price area (self-selected contracts, margins, price links, show prices,
+// depth frame).
 //
 // The price grids and the depth frame are the price pages' own; they hand
 // the rows in view and the values of a clicked row through the context
@@ -25,7 +25,6 @@
 #include "dialogs/orders/uEntryRules.h"
 #include "mainwindow/prices/uQuoteSubscriptions.h"
 #include "vip/link/records/uPushRecords.h"
-#include "vip/link/records/uRequestRecords.h"
 
 class QAction;
 class QWidget;
@@ -89,10 +88,9 @@ class TQuoteEntry : public QObject {
     QAction* NPriceConfig = nullptr;
     // The mini order window's contract while it shows, else empty.
     std::function<std::string()> miniEntrustCode;
-    // The trade link's margin query (1510), and the answer's paging started
-    // again from the first page.
-    std::function<void(const TRequestHeader& header)> queryContractMargins;
-    std::function<void()> resetMarginPaging;
+    // TfrmMain.QueryBailInfo from the first page (the margin window's
+    // refresh).
+    std::function<void()> queryBailInfo;
     // One-click mode: whether it is on, and switching it off.
     std::function<bool()> quickEntrustChecked;
     std::function<void()> quickEntrustOff;
@@ -136,8 +134,10 @@ class TQuoteEntry : public QObject {
   const std::vector<fxdesk::TPriceLink>& PriceLinks() const { return FPriceLinkList; }
 
   // ---- the contract margins
-  // One page of the margin query, or the end of its paging ("e").
-  void QueryBailInfo(std::string_view positionStr);
+  // The margin query's last page has been saved as BailInfo.csv: the first
+  // time the orders are asked for; the margin window shows the file, or the
+  // exchange pages are filled from it.
+  void BailInfoWritten(const std::filesystem::path& bailInfo);
 
   // ---- menus and views
   void NShowCodeBailInfoClick();

@@ -52,7 +52,7 @@ TEST(ContractList, PriceFormats) {
   EXPECT_EQ(FormatPrice("%s", 2), "2") << "only the formats of a step are written";
 }
 
-TEST(EntrustFill, HeadsComeFromTheSession) {
+TEST(EntrustFill, TheHeadComesFromTheSession) {
   Fake main;
   FillAccount(main);
   TEntrustRecord r;
@@ -64,11 +64,6 @@ TEST(EntrustFill, HeadsComeFromTheSession) {
   EXPECT_EQ(readFixed(r.op_station), "10.0.0.9;AABBCC");
   EXPECT_EQ(readFixed(r.branch_no), "8");
   EXPECT_EQ(readFixed(r.contract_code), "");
-  TRequestHeader h;
-  platform::writeFixed(h.position_str, "old");
-  FillRequestHeader(h, main.session);
-  EXPECT_EQ(readFixed(h.password), "Pw#1");
-  EXPECT_EQ(readFixed(h.position_str), "");
 }
 
 TEST(EntrustFill, TradingCodeOfTheExchangeAndTheComboText) {

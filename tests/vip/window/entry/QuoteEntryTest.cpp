@@ -1,15 +1,14 @@
 // Quotes into the VIP entry: the subscriptions of the rows in view, the
 // double click on a price row, the click on a depth level, the follow price,
-// the self-selected contracts and the end of the margin query.
+// the self-selected contracts and what the margin list sets off.
 
 #include <map>
 
 #include "EntryFixture.h"
+#include "dialogs/info/ufrmQueryBail.h"
 #include "mainwindow/prices/RecordingLink.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
-#include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uQuoteEntry.h"
 
@@ -44,10 +43,7 @@ class QuoteEntryTest : public EntryTest {
     c.showTradePage = [this](int page) { tradePage_ = page; };
     c.restoreEntryLayout = [this] { ++layoutRestores_; };
     c.miniEntrustCode = [this] { return miniCode_; };
-    c.queryContractMargins = [this](const TRequestHeader& h) {
-      marginPages_.push_back(readFixed(h.position_str));
-    };
-    c.resetMarginPaging = [this] { ++pagingResets_; };
+    c.queryBailInfo = [this] { ++marginQueries_; };
     quotes_ = std::make_unique<TQuoteEntry>(std::move(c));
     quotes_->SetAccountDir(dir_);
   }
@@ -70,8 +66,7 @@ class QuoteEntryTest : public EntryTest {
   int tradePage_ = 0;
   int layoutRestores_ = 0;
   std::string miniCode_;
-  std::vector<std::string> marginPages_;
-  int pagingResets_ = 0;
+  int marginQueries_ = 0;
   std::unique_ptr<TQuoteEntry> quotes_;
 };
 
@@ -302,31 +297,27 @@ TEST_F(QuoteEntryTest, TheFollowPriceTakesTheOppositeBestPrice) {
             std::nullopt);
 }
 
-TEST_F(QuoteEntryTest, TheLastMarginPageSavesTheListAndSetsOffWhatWaitsForIt) {
-  quotes_->QueryBailInfo("");
-  main_.lists.FContractList = {"F1,SR601,白糖601,10,1.000,1,1000,8%"};
-  quotes_->QueryBailInfo("POS-1");
-  EXPECT_EQ(marginPages_, (std::vector<std::string>{"", "POS-1"}));
-  EXPECT_EQ(pagingResets_, 1);
-  main_.waitWindow = 901;
-  quotes_->QueryBailInfo("e");
+TEST_F(QuoteEntryTest, TheMarginListSetsOffTheOrdersOnceAndFillsWhatShowsIt) {
+  const std::filesystem::path file = dir_ / "BailInfo.csv";
+  quotes_->BailInfoWritten(file);
   EXPECT_EQ(main_.entrustQueries, std::vector<std::string>{"99999999"});
-  ASSERT_EQ(main_.PostedOf(fxdesk::WM_NEXT_STEP).size(), 1u);
-  EXPECT_EQ(main_.PostedOf(fxdesk::WM_NEXT_STEP)[0].wParam, kFixedTagValue);
-  const auto progress = main_.PostedOf(fxdesk::WM_STEP_PROGRESS, 901);
-  ASSERT_EQ(progress.size(), 1u);
-  EXPECT_EQ(progress[0].lParam, FN_QUERY_CONTRACT_MARGINS);
-  EXPECT_EQ(fxdesk::testing::readBytes(dir_ / "BailInfo.csv"),
-            platform::utf8ToGbk("F1,SR601,白糖601,10,1.000,1,1000,8%") + "\r\n");
-  EXPECT_EQ(exchangePages_, std::vector<std::filesystem::path>{dir_ / "BailInfo.csv"});
-
-  // Asked by the margin window: the orders go once, no step is posted.
-  main_.state.FBailQueryByDialog = true;
-  main_.waitWindow = 0;
-  quotes_->QueryBailInfo("e");
-  EXPECT_EQ(main_.entrustQueries.size(), 1u);
-  EXPECT_EQ(main_.PostedOf(fxdesk::WM_NEXT_STEP).size(), 1u);
+  EXPECT_EQ(exchangePages_, std::vector<std::filesystem::path>{file});
+  quotes_->BailInfoWritten(file);
+  EXPECT_EQ(main_.entrustQueries.size(), 1u) << "the orders only the first time after the start";
   EXPECT_EQ(exchangePages_.size(), 2u);
+
+  // The margin window, while it shows, takes the new list in place of the
+  // exchange pages; its refresh asks from the first page.
+  ASSERT_TRUE(platform::writeGbkLines(file, {"F1,SR601,白糖601,10,1.000,1,1000,8%"}));
+  quotes_->NShowCodeBailInfoClick();
+  ASSERT_NE(quotes_->MarginDialog(), nullptr);
+  EXPECT_TRUE(main_.state.FBailQueryByDialog);
+  quotes_->BailInfoWritten(file);
+  EXPECT_EQ(exchangePages_.size(), 2u);
+  quotes_->MarginDialog()->btnRefreshClick();
+  EXPECT_EQ(marginQueries_, 1);
+  quotes_->MarginDialog()->close();
+  EXPECT_FALSE(main_.state.FBailQueryByDialog);
 }
 
 }  // namespace
