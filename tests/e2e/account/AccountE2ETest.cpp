@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,6 +27,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
+#include "tests/support/DemoScenario.h"
 #include "sim/answers/Orders.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/UsbKeyFiles.h"
@@ -76,7 +79,6 @@ TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
 
 TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
   sim_->GetScenario().accounts.front().clientRights = "M7";
-  fxsim::RegisterSimFundAnswer(*sim_);
   fxtest::UsbKeyFiles keys(dir_);
   for (const char* f : {kCertlinkFileName, kSafeEngineFileName})
     fs::copy_file(fs::path(FXTEST_MODULE_DIR) / f, dir_ / f);
@@ -223,7 +225,10 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
 }
 
 TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
-  // The site's common-field option in the log-in server's reply: the fee shows.
+  // The demo account brings positions opened on earlier days: their fills
+  // are its history. The site's common-field option in the log-in server's
+  // reply: the fee shows.
+  sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
   loginReplyFields[6] = "1000";
   LogIn();
   std::string suggested;
@@ -235,6 +240,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     };
     w.show();
     ClickTab(w.pgcHisData, 1);
+    w.dtpQryBusinStart->setDate(QDate(2026, 12, 7));
     platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;
     QTest::mouseClick(w.btnQryHisBussin, Qt::LeftButton);
     EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("RealNo"), 1).empty(); }, 8000));
@@ -256,9 +262,10 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
+  // 2 lots of cu2701 bought at 85,600 on 9 December: fee 85,600 x 5 x 2 x 0.005 %.
   const std::string first = csv.substr(csv.find("\r\n") + 2);
-  EXPECT_EQ(first.substr(0, 25), "B500,20261213,093010,100,") << csv;
-  EXPECT_NE(first.find(",2.50,\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(first.substr(0, 30), "H1,20261209,093100,901,cu2701,") << csv;
+  EXPECT_NE(first.find(",42.80,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace

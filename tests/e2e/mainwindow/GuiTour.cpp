@@ -54,6 +54,7 @@ TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
   // The caption (outside the picture) opens with the product title.
   EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
   // The window at the size it takes after the log-in, then maximised.
+  RefreshFundBar();
   Save(*form_, "04-main.png");
   form_->showMaximized();
   const QSize screen = form_->screen()->availableGeometry().size();

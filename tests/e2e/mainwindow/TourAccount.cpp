@@ -3,6 +3,8 @@
 // booking windows.
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,7 +22,6 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/answers/Orders.h"
 #include "tests/support/UsbKeyFiles.h"
 
 namespace fxdesk {
@@ -35,11 +36,11 @@ TEST_F(GuiTour, AccountPages) {
   // An account that proves its certificate and may transfer: the PIN dialog
   // after the log-in, typed into and confirmed.
   sim_->GetScenario().accounts.front().clientRights = "M7";
-  fxsim::RegisterSimFundAnswer(*sim_);
   LogInTypingThePin("1234", [this](QDialog& ca) { Save(ca, "25-03-pin-dialog.png"); });
   TAccountPages& account = form_->Account();
 
   TBillPage& bill = account.BillPage();
+  RefreshFundBar();
   ClickTab(form_->Tables().pgcTrade(), tpQueryBill);
   QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000));
@@ -63,6 +64,8 @@ TEST_F(GuiTour, AccountPages) {
   modals_.answerWith([this](QDialog& d) {
     auto& history = dynamic_cast<TfrmQueryHisdata&>(d);
     history.show();
+    // The week in which the demo account opened the positions it holds.
+    history.dtpQryEntrustStart->setDate(QDate(2026, 12, 7));
     StringGrid& grid = *history.AdvGridQueryHisEntrust;
     QTest::mouseClick(history.btnQryHisEntrust, Qt::LeftButton);
     fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("ContractCode"), 1).empty(); }, 8000);

@@ -40,7 +40,7 @@ TEST_F(GuiTour, Entry) {
   // The contract and hands typed in, one-click mode off, then on.
   auto saveBothModes = [this](const char* off, const char* on) {
     TEntryPanel& p = *form_->Entry();
-    PickContract("SR601");
+    PickContract("SR701");
     TypeInto(p.edtEntrustAmount, "2");
     Save(*form_, off);
     QCheckBox* oneClick = form_->TradingWiring()->QuickEntrust().chkQuickEntrust;
@@ -60,7 +60,7 @@ TEST_F(GuiTour, Entry) {
     mini.show();
     TEntryBox& e = mini.Entry();
     e.cbbEntrustCode->setFocus();
-    QTest::keyClicks(e.cbbEntrustCode, "SR601");
+    QTest::keyClicks(e.cbbEntrustCode, "SR701");
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Tab);
     fxtest::waitUntil([&] { return !mini.lbledtEnableAmount->text().isEmpty(); }, 5000);
     TypeInto(e.edtEntrustAmount, "1");

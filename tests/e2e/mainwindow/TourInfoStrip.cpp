@@ -11,7 +11,7 @@ namespace fxdesk {
 TEST_F(GuiTour, InfoStrip) {
   LogInToMainWindow(true);
   // An order's answer shows in the strip.
-  TypeOrder("SR601", "1", "1 开仓", "5600", 1);
+  TypeOrder("SR701", "1", "1 开仓", "5612", 1);
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains("委托指令已发出"); }, 5000));
   Save(*form_, "misc-01-info-strip.png");
   QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last

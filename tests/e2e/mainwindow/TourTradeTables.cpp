@@ -26,14 +26,13 @@ namespace fxdesk {
 namespace {
 
 TEST_F(GuiTour, TradeTables) {
-  fxsim::RegisterSimFundAnswer(*sim_);
   LogInToMainWindow(true);
   TTradeTables& tables = form_->Tables();
   fxsim::SetSimFillChunk(*sim_, 1);
   QTest::mouseClick(tables.chkShowBusiness(), Qt::LeftButton);
   QTest::mouseClick(tables.chkShowHold(), Qt::LeftButton);
   // A copper buy above the market: it fills in two parts.
-  TypeOrder("cu2601", "1", "1 开仓", "95000", 2);
+  TypeOrder("cu2701", "1", "1 开仓", "86500", 2);
   platform::ui::StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !orders.cell(0, 1).empty(); }, 5000));
   fxsim::MatchSimOrders(*sim_);
@@ -52,6 +51,7 @@ TEST_F(GuiTour, TradeTables) {
                {tpPreEntrust, "21-06-pre-orders.png", nullptr},
                {tpQueryCurrent, "21-07-account-flows.png", nullptr},
                {tpQueryBill, "21-08-bill-page.png", nullptr}};
+  RefreshFundBar();
   for (const Stop& s : stops) {
     ClickTab(tables.pgcTrade(), s.page);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(0, 1).empty(); }, 5000);

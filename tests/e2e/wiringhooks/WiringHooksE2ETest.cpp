@@ -197,6 +197,12 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
 }
 
 TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
+  // Sixty positions opened yesterday: their orders fill more than the
+  // history window's first page.
+  fxsim::Scenario scenario = fxsim::Scenario::BuiltinDefault();
+  for (int i = 0; i < 60; ++i)
+    scenario.accounts[0].holdings.push_back({"cu2601", "1", "0", 1, 87000.0 + 10 * i, "20261213"});
+  sim_ = std::make_unique<fxsim::FxSim>(scenario);
   LogInToMainWindow();
   TTradeTables& tables = form_->Tables();
   modals_.answerWith([&](QDialog& d) {

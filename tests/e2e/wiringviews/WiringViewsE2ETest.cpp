@@ -38,7 +38,7 @@ class WiringViewsE2E : public MainWindowE2E {
 
 TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
   LogIn();
-  // A buy far below the market: reported, never filled.
+  // A buy below the market: reported, never filled.
   TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   StringGrid& orders = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil(
