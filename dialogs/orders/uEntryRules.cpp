@@ -21,24 +21,13 @@ TEntryCheck Fail(std::string message, TEntryField focus) { return {false, std::m
 
 bool NeedsExchange(std::string_view hint) { return hint.empty() || hint == "-"; }
 
-void PutValues(TEntrustRecord& record, const TEntryValues& v) {
-  Put(record.contract_code, v.code);
-  Put(record.entrust_bs, v.side);
-  Put(record.futures_direction, v.direction);
-  Put(record.futu_entrust_price, v.price);
-  Put(record.entrust_amount, v.amount);
-  Put(record.hedge_type, v.hedge);
-  Put(record.futu_exch_type, v.exchange);
-  Put(record.futures_account, v.tradingCode);
-}
-
 // fxdesk's record: the values, the limits in the mini window, the token.
 TEntryCheck Validate(const TEntryInput& in, const TEntryLookups& lookups, TEntrustRecord& record,
                      std::string& codeHint, bool mini) {
   ClearEntrust(record);
   TEntryValues values;
   const TEntryCheck check = CheckEntryValues(in, lookups, values, codeHint, {.mini = mini});
-  PutValues(record, values);
+  PutEntryValues(record, values);
   if (!check.ok) return check;
   if (mini) {
     Put(record.uplimited_price, in.upLimitText);

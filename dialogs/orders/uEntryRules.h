@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dialogs/orders/uSmartPrice.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/records/uEntrustRecord.h"
 
 namespace fxdesk {
@@ -115,6 +117,23 @@ struct TEntryValues {
   std::string exchange;
   std::string tradingCode;
 };
+
+// The checked values into an edition's order record, where both editions'
+// records name the fields alike; each text trimmed.
+template <class Record>
+void PutEntryValues(Record& record, const TEntryValues& v) {
+  const auto put = [](auto& field, std::string_view text) {
+    platform::writeFixed(field, sizeof field, platform::trimBlanks(text));
+  };
+  put(record.contract_code, v.code);
+  put(record.entrust_bs, v.side);
+  put(record.futures_direction, v.direction);
+  put(record.futu_entrust_price, v.price);
+  put(record.entrust_amount, v.amount);
+  put(record.hedge_type, v.hedge);
+  put(record.futu_exch_type, v.exchange);
+  put(record.futures_account, v.tradingCode);
+}
 
 // The checks both editions run, in order, without an order record. codeHint
 // receives the exchange type the code box holds afterwards.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uContractCheckViews.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/records/uContractList.h"
@@ -12,8 +13,9 @@
 
 namespace vip {
 
-using fxdesk::answers::FloatText;
+using fxdesk::answers::AsCurrency;
 using fxdesk::answers::FormatNumber;
+using fxdesk::answers::PutOppositePrice;
 using fxdesk::answers::Trimmed;
 
 namespace {
@@ -21,9 +23,6 @@ namespace {
 constexpr std::string_view kCloseTodayItem = "4 平今仓";
 constexpr int kHintFailure = -1;
 constexpr int kHintInfo = 0;
-
-// Currency values keep four decimal places.
-double AsCurrency(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 // The step in units of 1 / scale as the up-downs keep it ("%10.0f" of
 // step * scale read back as an integer); 1 when that gives no integer.
@@ -40,20 +39,6 @@ std::string CaseForExchange(std::string text, std::string_view exch) {
 
 bool Listed(std::string_view list, std::string_view code) {
   return ("," + std::string(list)).find("," + std::string(code) + ",") != std::string::npos;
-}
-
-// Tag 1 (buy) takes the lowest sell price, tag 2 (sell) the highest buy price.
-void PutOppositePrice(IEntryDialog& dialog, TBizUnpacker& u) {
-  switch (dialog.BuySellTag()) {
-    case 1:
-      dialog.SetPriceText(FloatText(u.FieldByName("sale_low_price")->AsFloat()));
-      break;
-    case 2:
-      dialog.SetPriceText(FloatText(u.FieldByName("buy_high_price")->AsFloat()));
-      break;
-    default:
-      break;
-  }
 }
 
 bool Shows(const IEntryDialog* w) { return w && w->IsShowing(); }
@@ -99,7 +84,8 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
     case TCheckAsker::ReverseOpen:
       services_.ShowStatusMessage(kStatusError, "");
       if (IEntryDialog* done = services_.HoldDoneWindow()) {
-        PutOppositePrice(*done, u);
+        PutOppositePrice(*done, u.FieldByName("sale_low_price")->AsFloat(),
+                         u.FieldByName("buy_high_price")->AsFloat());
         done->SetLimits(u.FieldByName("uplimited_price")->AsFloat(),
                         u.FieldByName("downlimited_price")->AsFloat());
       }
@@ -107,7 +93,8 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
     case TCheckAsker::LockHold:
       services_.ShowStatusMessage(kStatusError, "");
       if (IEntryDialog* lock = services_.LockHoldWindow()) {
-        PutOppositePrice(*lock, u);
+        PutOppositePrice(*lock, u.FieldByName("sale_low_price")->AsFloat(),
+                         u.FieldByName("buy_high_price")->AsFloat());
         lock->SetPriceStepTag(StepTag(step, 100));
         lock->SetLimits(u.FieldByName("uplimited_price")->AsFloat(),
                         u.FieldByName("downlimited_price")->AsFloat());
@@ -160,17 +147,8 @@ void TProcessRecvData::ContractCheckIntoEntry(TBizUnpacker& u, double step) {
   TMainFormState& state = services_.FormState();
   if (state.FPriceFromHold) {
     state.FPriceFromHold = false;
-    switch (panel->BuySellIndex()) {
-      case 0:
-        panel->SetPriceText(FloatText(u.FieldByName("sale_low_price")->AsFloat()));
-        break;
-      case 1:
-        panel->SetPriceText(FloatText(u.FieldByName("buy_high_price")->AsFloat()));
-        break;
-      default:
-        break;
-    }
-    panel->SelectAllPrice();
+    PutOppositePrice(*panel, u.FieldByName("sale_low_price")->AsFloat(),
+                     u.FieldByName("buy_high_price")->AsFloat());
   }
 }
 

@@ -271,13 +271,7 @@ bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
   // "F4" goes as speculation: the hedge box says so once the checks got there.
   if (!values.hedge.empty() && b.codeHint == "F4") SetHedgeEnabled(false);
   if (check.ok) {
-    Put(record.contract_code, values.code);
-    Put(record.entrust_bs, values.side);
-    Put(record.futures_direction, values.direction);
-    Put(record.futu_entrust_price, values.price);
-    Put(record.entrust_amount, values.amount);
-    Put(record.hedge_type, values.hedge);
-    Put(record.futures_account, values.tradingCode);
+    fxdesk::PutEntryValues(record, values);
     const TTradingCodeExtras extras{lbledtUpLimit->Text(), lbledtDownLimit->Text(), QuickEntrustChecked()};
     if (!FillTradingCode(record, b.codeHint, lists, main_.Operator(), extras))
       check = {false, "未找到该市场交易编码！", fxdesk::TEntryField::Code};

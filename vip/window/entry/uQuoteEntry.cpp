@@ -120,41 +120,41 @@ void TQuoteEntry::AdvGridPrice_SelectDblClickCell(const fxdesk::TPriceRowValues&
   }
   TOrderEntry& entry = *ctx_.entry;
   const fxdesk::TPickedEntry pick = fxdesk::PickFromPriceRow(row, column, FPriceLinkList, false);
-  entry.SetCodeText(pick.code);
-  // The hint follows the new contract at once; the check answer confirms it.
-  entry.SetCodeHint(GetContractExchType(ctx_.main->Lists().FContractList, pick.code));
-  entry.CheckContract(pick.code);
-  entry.SetCodeTag(0);
+  PutPickedCode(pick.code);
   entry.SetPriceText("");
   entry.SetAmountText("");
-  if (pick.side >= 0) {
-    entry.SetSideIndex(pick.side);
-    entry.SetOpenCloseIndex(0);
-    entry.SetPriceText(pick.price);
-    entry.SetAmountText(pick.amount);
-  }
-  entry.edtEntrustPrice->setFocus();
-  entry.SelectAllPrice();
+  PutPickedOrder(pick);
 }
 
 void TQuoteEntry::LevelPriceClick(const fxdesk::TDepthFrameValues& frame, int row) {
   if (!FUsePriceLink || !ctx_.entry || platform::trimBlanks(frame.Code).empty()) return;
   if (ctx_.tradePageIndex && ctx_.showTradePage && ctx_.tradePageIndex() > kLastPricedTradePage)
     ctx_.showTradePage(kTradePageEntrust);
-  TOrderEntry& entry = *ctx_.entry;
-  const fxdesk::TPickedEntry pick = fxdesk::PickFromDepthRow(frame, row, FPriceLinkList, entry.CodeText());
+  const fxdesk::TPickedEntry pick =
+      fxdesk::PickFromDepthRow(frame, row, FPriceLinkList, ctx_.entry->CodeText());
   if (!pick.act) return;
-  if (!pick.code.empty()) {
-    entry.SetCodeText(pick.code);
-    entry.SetCodeHint(GetContractExchType(ctx_.main->Lists().FContractList, pick.code));
-    entry.CheckContract(pick.code);
-    entry.SetCodeTag(0);
-  }
+  if (!pick.code.empty()) PutPickedCode(pick.code);
   if (pick.side < 0) return;  // the last price and the rows below it
-  entry.SetSideIndex(pick.side);
-  entry.SetOpenCloseIndex(0);
-  entry.SetPriceText(pick.price);
-  entry.SetAmountText(pick.amount);
+  PutPickedOrder(pick);
+}
+
+void TQuoteEntry::PutPickedCode(const std::string& code) {
+  TOrderEntry& entry = *ctx_.entry;
+  entry.SetCodeText(code);
+  // The hint follows the new contract at once; the check answer confirms it.
+  entry.SetCodeHint(GetContractExchType(ctx_.main->Lists().FContractList, code));
+  entry.CheckContract(code);
+  entry.SetCodeTag(0);
+}
+
+void TQuoteEntry::PutPickedOrder(const fxdesk::TPickedEntry& pick) {
+  TOrderEntry& entry = *ctx_.entry;
+  if (pick.side >= 0) {
+    entry.SetSideIndex(pick.side);
+    entry.SetOpenCloseIndex(0);
+    entry.SetPriceText(pick.price);
+    entry.SetAmountText(pick.amount);
+  }
   entry.edtEntrustPrice->setFocus();
   entry.SelectAllPrice();
 }

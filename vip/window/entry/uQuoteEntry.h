@@ -155,6 +155,11 @@ class TQuoteEntry : public QObject {
   bool QuickEntrustChecked() const;
   void QuickEntrustOff();
   std::filesystem::path BailFile() const;
+  // A clicked row's contract into the entry (with its exchange at once and
+  // its contract check), and its side, price and quantity when the click
+  // gave a side; the price box then takes the focus.
+  void PutPickedCode(const std::string& code);
+  void PutPickedOrder(const fxdesk::TPickedEntry& pick);
 
   TContext ctx_;
   std::filesystem::path accountDir_;
