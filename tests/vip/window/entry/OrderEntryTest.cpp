@@ -3,9 +3,11 @@
 // the contract and the price, the up-downs and the keys.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "EntryFixture.h"
+#include "platform/core/IniFile.h"
 #include "vip/link/records/uFunctionNumbers.h"
 
 namespace vipentry_test {
@@ -296,6 +298,34 @@ TEST_F(EntryTest, TradingCodeBoxIsFilledOncePerExchange) {
   quick_ = true;
   entry_->FillTradingCodeCombo("F4");
   EXPECT_EQ(entry_->cbbFuturesAccount->currentText(), "CF_B|套保");
+}
+
+TEST_F(EntryTest, ADoubleClickOnThePriceLabelTogglesTheFollowPriceAndRemembersIt) {
+  const auto saved = [this] {
+    return platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "FlashEntrustPrice", "-");
+  };
+  Contract("SR601", "F1");
+  main_.subscribedCodes = "m2601,";
+  QTest::mouseDClick(entry_->lblEntrustPrice, Qt::LeftButton);
+  EXPECT_EQ(entry_->PriceMode(), 1);
+  EXPECT_EQ(entry_->lblEntrustPrice->text(), "跟随价");
+  EXPECT_EQ(main_.subscriptions, std::vector<std::string>{"SR601"}) << "the entry code, not yet subscribed";
+  EXPECT_EQ(saved(), "1");
+  QTest::mouseDClick(entry_->lblEntrustPrice, Qt::LeftButton);
+  EXPECT_EQ(entry_->PriceMode(), 0);
+  EXPECT_EQ(entry_->lblEntrustPrice->text(), "固定价");
+  EXPECT_EQ(saved(), "0");
+
+  // A code already subscribed is not asked for again; one-click mode
+  // ignores the label.
+  main_.subscribedCodes = "m2601,SR601,";
+  QTest::mouseDClick(entry_->lblEntrustPrice, Qt::LeftButton);
+  EXPECT_EQ(main_.subscriptions.size(), 1u);
+  QTest::mouseDClick(entry_->lblEntrustPrice, Qt::LeftButton);
+  quick_ = true;
+  QTest::mouseDClick(entry_->lblEntrustPrice, Qt::LeftButton);
+  EXPECT_EQ(entry_->PriceMode(), 0);
+  EXPECT_EQ(saved(), "0");
 }
 
 }  // namespace
