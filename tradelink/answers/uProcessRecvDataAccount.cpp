@@ -11,6 +11,7 @@
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -40,19 +41,14 @@ void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo)
   op.TabConfirmFlag = std::string(u.FieldByName("tabconfirm_flag")->AsText());
   op.BranchNo = std::string(u.FieldByName("branch_no")->AsText());
   op.InitDate = std::string(u.FieldByName("init_date")->AsText());
-  try {
-    state.FCheckField = ::TBusinessToolKit::EncodeCheckField(op.InitDate);
-  } catch (const std::invalid_argument&) {
-    state.FCheckField.clear();  // a trading date that is not ASCII: the requests go without it
-  }
+  state.FCheckField = answers::CheckFieldOf(op.InitDate);
 
   const std::string rights = Trimmed(u, "client_rights");
-  auto has = [&rights](char c) -> std::uint8_t { return rights.find(c) != std::string::npos ? 1 : 0; };
-  op.BankTransferAllowed = has('7');
-  op.PriceViewAllowed = has('8');
-  op.CertRequired = has('M');
-  op.BasketPlugAllowed = has('1');
-  op.CommPlugAllowed = has('5');
+  op.BankTransferAllowed = answers::HasRight(rights, '7');
+  op.PriceViewAllowed = answers::HasRight(rights, '8');
+  op.CertRequired = answers::HasRight(rights, 'M');
+  op.BasketPlugAllowed = answers::HasRight(rights, '1');
+  op.CommPlugAllowed = answers::HasRight(rights, '5');
 
   services_.PostToWindow(dialog, WM_LOGIN_RESULT, kFixedTagValue, 0);
 }
@@ -67,78 +63,25 @@ void TProcessRecvData::TradeAccountsAnswer(TBizUnpacker& u, std::int32_t errorNo
   for (u.First(); !u.IsEOF(); u.Next()) {
     const std::string exch = Trimmed(u, "futu_exch_type");
     if (exch != "F4" && Trimmed(u, "main_flag") != "1") continue;
-    auto record = std::make_unique<TTradingCodeRecord>();
-    std::memset(record.get(), 0, sizeof(TTradingCodeRecord));
-    platform::writeFixed(record->futu_exch_type, exch);
-    platform::writeFixed(record->seat_no, Trimmed(u, "seat_no"));
-    platform::writeFixed(record->futures_account, Trimmed(u, "futures_account"));
-    platform::writeFixed(record->futures_rights, Trimmed(u, "futures_rights"));
-    platform::writeFixed(record->futures_restricts, Trimmed(u, "futures_restricts"));
-    list.push_back(std::move(record));
+    list.push_back(answers::TradingCodeRecordOf(u));
   }
 }
-
-namespace {
-
-// Buffers that held a secret are wiped whatever way the call leaves.
-template <std::size_t N>
-struct SecretBuffer {
-  char data[N] = {};
-  ~SecretBuffer() { platform::cfmmc::secureZero(data, N); }
-};
-
-void Wipe(std::string& s) {
-  platform::cfmmc::secureZero(s.data(), s.size());
-  s.clear();
-}
-
-}  // namespace
 
 void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     StepProgress(-1, FN_GET_CFMMC_KEY);
     return;
   }
-  const std::string companyId(u.FieldByName("company_id")->AsText());
-  const std::string scrambledKey = Trimmed(u, "cfmmc_key");
-  if (companyId.empty() || scrambledKey.empty()) return;
-
-  SecretBuffer<21> key;
-  SecretBuffer<16> account;
-  SecretBuffer<10> company;
-  SecretBuffer<21> output;
-
-  const std::int32_t keyNo = u.FieldByName("key_id")->AsInteger() >> 2;
-  platform::writeFixed(company.data, 9, companyId);
-  // A key that does not unscramble is no key: nothing is derived from it.
-  auto plainKey = TryDecryptText(scrambledKey);
-  if (!plainKey) return;
-  platform::writeFixed(key.data, 20, *plainKey);
-  Wipe(*plainKey);
-  platform::writeFixed(account.data, 15, platform::trimBlanks(SessionFundAccount(services_.Session())));
-
-  std::optional<std::int32_t> result;
-  try {
-    result = Cfmmc().Encrypt(keyNo, key.data, account.data, company.data, output.data, 20);
-  } catch (...) {
-    result.reset();
-  }
-  if (!result || *result != 0) return;
-
-  std::string password = platform::trimBlanks(platform::readFixed(output.data, 21));
-  try {
-    // Kept scrambled like every other secret in memory; the bill site's
-    // log-in unscrambles it when it is used.
-    std::string scrambled = EncryptText(password);
-    auto& op = services_.Operator();
-    op.CfmmcCompanyId = platform::trimBlanks(platform::readFixed(company.data, 10));
-    op.CfmmcKeyId = std::to_string(keyNo);
-    op.CfmmcPassword = std::move(scrambled);
-  } catch (const std::exception&) {
-    Wipe(password);
-    return;
-  }
-  Wipe(password);
+  // The password stays scrambled like every other secret in memory; the
+  // bill site's log-in unscrambles it when it is used.
+  const std::optional<TCfmmcLogin> login = DeriveCfmmcLogin(
+      Cfmmc(), u.FieldByName("key_id")->AsInteger(), u.FieldByName("company_id")->AsText(),
+      Trimmed(u, "cfmmc_key"), platform::trimBlanks(SessionFundAccount(services_.Session())));
+  if (!login) return;
+  auto& op = services_.Operator();
+  op.CfmmcCompanyId = login->CompanyId;
+  op.CfmmcKeyId = login->KeyId;
+  op.CfmmcPassword = login->Password;
   StepProgress(1, FN_GET_CFMMC_KEY);
 }
 

@@ -2,10 +2,12 @@
 // Small text helpers of the answer handlers.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uContractRecords.h"
 
 namespace fxdesk::answers {
 
@@ -28,5 +30,13 @@ int PriceStepTag(double step);
 std::string FormatNumber(const char* format, double value);
 // A number text as a number; 0 when it is none.
 double NumberOrZero(std::string_view text);
+// The check field of every request after a log-in, made from the trading
+// date; "" when the date is not ASCII (the requests then go without one).
+std::string CheckFieldOf(std::string_view initDate);
+// 1 when the client rights hold the character, else 0.
+std::uint8_t HasRight(std::string_view rights, char right);
+// The trading-code record of a trading-codes answer row: exchange type, seat,
+// trading code, rights and restrictions, each trimmed and cut to its field.
+std::unique_ptr<TTradingCodeRecord> TradingCodeRecordOf(TBizUnpacker& row);
 
 }  // namespace fxdesk::answers

@@ -1,0 +1,44 @@
+#pragma once
+// Plain state of the VIP main window that its link, answer handlers and push
+// handlers write and its timers and dialogs read, and the lists the answers
+// fill: apart from any widget, so that handlers and tests work without a
+// window. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tradelink/records/uContractRecords.h"
+
+namespace vip {
+
+using fxdesk::TTradingCodeRecord;
+
+struct TMainFormState {
+  // Set by every answer; the request time-out warns only while it is clear.
+  bool FAnswerArrived = true;
+  // The log-in answer.
+  bool FLoggedIn = false;
+  std::string FLastError;   // the back end's text of a failed log-in
+  std::string FCheckField;  // check_field of every later request
+  // The push link is up.
+  bool FPushLinkUp = false;
+  // The contract margins were asked for from the margin window, not by the
+  // log-in steps.
+  bool FBailQueryByDialog = false;
+};
+
+struct TSharedLists {
+  // Trading codes per exchange: the "F4" rows and the main codes of the
+  // trading-codes answer, in answer order.
+  std::vector<std::unique_ptr<TTradingCodeRecord>> FTradingCodeList;
+  // The "F4" codes with their hedge kind: code "=" code "|投机" or "|套保".
+  std::vector<std::string> FF4AccountList;
+  // One BailInfo.csv line per contract of the margins answer.
+  std::vector<std::string> FContractList;
+  // Pushed system messages waiting to be shown: the level digits, then the
+  // text.
+  std::vector<std::string> FMessageList;
+};
+
+}  // namespace vip
