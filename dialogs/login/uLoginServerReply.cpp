@@ -99,10 +99,12 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   op.PushServer = platform::trimBlanks(site.FPushServer);
   site.FPushPort = ReplyPort(ReplyItem(links, 12));
   op.PushPort = site.FPushPort;
-  op.LinkText14 = ReplyItem(links, 14);
-  op.LinkText15 = ReplyItem(links, 15);
-  op.LinkText16 = ReplyItem(links, 16);
-  op.LinkText17 = ReplyItem(links, 17);
+  // The push link's security texts, kept (the secrets scrambled).
+  const TReplyLinkSecurity push = ReplyLinkSecurity(links, 14);
+  op.LinkText14 = push.SafeLevel;
+  op.LinkText15 = push.CommPassword;
+  op.LinkText16 = push.CertFile;
+  op.LinkText17 = push.CertPassword;
 
   op.StationPrefix = f[2];
   site.FVersionNotice = f[11];
