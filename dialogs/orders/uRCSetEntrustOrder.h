@@ -61,7 +61,7 @@ struct TEntryLayoutParams {
   bool tabOrderByField = false;
 };
 // The VIP edition's parameter set.
-inline constexpr TEntryLayoutParams kVipEntryLayout{17, false, -4, 182, true};
+inline constexpr TEntryLayoutParams kVipEntryLayout{17, true, -4, 182, true};
 
 // The tab stops of an entry in their tab order: the field numbers 1..5 and
 // kOrderButtonStop for the order button.

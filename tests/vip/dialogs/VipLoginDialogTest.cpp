@@ -147,6 +147,8 @@ TEST_F(VipLoginDialog, EachFailureOfTheHiddenLogInShowsTheDialogWithItsReason) {
         fxtest::waitUntil([&] { return dialog_->btnLogin->isEnabled() && !BoxTexts().empty(); }, 8000));
     EXPECT_EQ(dialog_->result(), 0);
     EXPECT_TRUE(dialog_->ShownToUser());
+    // The handed-over account stands in its box; the password is typed next.
+    EXPECT_EQ(dialog_->focusWidget(), dialog_->PasswordEdit());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
     EXPECT_FALSE(dialog_->WaitWindow() && dialog_->WaitWindow()->isVisible());
     dialog_.reset();

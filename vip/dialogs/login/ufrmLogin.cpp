@@ -109,7 +109,11 @@ void TfrmLogin::BeforeTradeLogin() { FServices.Operator().FundAccount = SessionF
 
 void TfrmLogin::AttemptFailed() {
   WipeHandOver();
+  const bool wasHidden = !ShownToUser();
   ShowToUser();
+  // The account came with the hand-over after the dialog's focus was set:
+  // the first thing the trader types is the password.
+  if (wasHidden && !edtFundAccount->text().isEmpty()) PasswordEdit()->setFocus();
 }
 
 void TfrmLogin::LoginSucceeded() {

@@ -163,7 +163,8 @@ void TEntryPanel::SetEntryLayout(bool horizontal) {
   }
   Reparent(block, {pnlEntrustInput, udEntrustPrice, udEntrustAmount, chkHedge, btnPreEntrust, chkQuickEntrust,
                    pnlEntrustInfo, chkShowLevelPrice});
-  chkShowLevelPrice->move(5, chkShowLevelPrice->y());
+  // Level with the one-click box on the block's top row.
+  chkShowLevelPrice->move(5, 5);
   pnlEntrustInput->setGeometry(0, 21, 181, 189);
   panels_.setExtent(strip, 0);
   pnlEntrustInfo->setGeometry(0, 213, 171, 110);
