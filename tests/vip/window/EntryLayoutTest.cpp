@@ -70,9 +70,8 @@ TEST_F(VipEntryLayout, TheChosenOrderMovesTheFieldsAndFocusesTheFirst) {
     SCOPED_TRACE(c.order);
     Apply("1", c.order);
     EXPECT_EQ(entry_->FirstEntryControl(), c.first);
-    EXPECT_EQ(
-        window_->focusWidget() == Input(c.first) || Input(c.first)->isAncestorOf(window_->focusWidget()),
-        true);
+    QWidget* focus = window_->focusWidget();
+    EXPECT_TRUE(focus == Input(c.first) || Input(c.first)->isAncestorOf(focus));
     for (std::size_t i = 1; i < 5; ++i)
       EXPECT_LT(Input(c.topDown[i - 1])->y(), Input(c.topDown[i])->y()) << "row " << i;
     // The trading code lies under the code, above whatever follows it.
