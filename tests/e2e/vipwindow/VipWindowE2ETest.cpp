@@ -95,10 +95,9 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
   // The two links were lost on their own threads: each came back, in either
-  // order.
-  const std::string log = AppLog();
-  EXPECT_NE(log.find("与交易服务器重新建立连接成功！"), std::string::npos);
-  EXPECT_NE(log.find("与主推服务器重新建立连接成功！"), std::string::npos);
+  // order. The log thread writes the lines after the queue emptied.
+  for (const char* line : {"与交易服务器重新建立连接成功！", "与主推服务器重新建立连接成功！"})
+    EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(line) != std::string::npos; })) << line;
   // The account's pushes are subscribed again, and a request of the trader
   // is answered on the trade link without a new log-in.
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
@@ -131,6 +130,27 @@ TEST_F(VipWindowE2E, TheShutdownCancelsTheQuotesLogsOutAndKeepsTheLayout) {
   const platform::IniFile ini(dir_ / kVipAccount / "ZiZizuv.ini");
   EXPECT_EQ(ini.readInteger("Position", "MainX", -1), 100);  // the top
   EXPECT_EQ(ini.readInteger("Position", "MainY", -1), 50);   // the left
+}
+
+TEST_F(VipWindowE2E, ASiteChangeEndsAtFxdesksLogInDialogNotAtARefusal) {
+  LogIn();
+  std::vector<std::string> started;
+  form_->Shell().Hooks().StartProgram = [&](const std::filesystem::path& program, std::string_view argument) {
+    started.push_back(program.string() + " " + std::string(argument));
+    return true;
+  };
+  boxes_.answer(platform::ui::MsgResult::Yes);
+  QTest::mouseDClick(form_->Shell().SiteSwitch(), Qt::LeftButton);
+  EXPECT_EQ(boxes_.last().text, "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！");
+  boxes_.clear();  // the question was expected
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  // The site is chosen in fxdesk's log-in dialog (this program, started
+  // without a hand-over, would only refuse); an account of this edition
+  // comes back through fxdesk's hand-over.
+  const std::string fxdesk = (dir_ / "fxdesk").string();
+  EXPECT_EQ(started, std::vector<std::string>{fxdesk + " " + fxdesk});
+  form_.reset();
+  EXPECT_EQ(sim_->Requests(vip::FN_REPORT_CLIENT_INFO).back().ValueOr("remark"), "VIP Logout");
 }
 
 }  // namespace
