@@ -34,6 +34,9 @@ for module in orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptA
   cp -f "$BUILD_DIR/mainwindow/$module" "$DESK/$module"
 done
 
+# The links of the 个性化链接 menu item (GBK, "name,address" a line).
+printf '模拟期货公司,http://127.0.0.1/\r\n模拟行情资讯,http://127.0.0.1/news\r\n' | iconv -f UTF-8 -t GBK >"$DESK/CommonLink.csv"
+
 SIMLOG="$OUT/fxsim.out"
 "$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &
 SIM_PID=$!

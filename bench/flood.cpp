@@ -13,7 +13,8 @@
 //   4. 64 connections idle before log-in, each opened again as soon as fxsim
 //      closes it, while healthy clients log in. Bound: every healthy log-in
 //      succeeds, each within 2 s.
-//   5. 50 logged-in sessions each sending a 16 MiB request at once. Bound:
+//   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
+//      frame fxsim takes) at once. Bound:
 //      fxsim's peak resident memory < 128 MiB, and it serves a healthy client.
 //   6. 20 sessions that announce heart-beats of 0 to 3600 s and then stay
 //      silent, fxsim's silence limit set to 1 s. Bound: fxsim closes every one
@@ -218,13 +219,16 @@ bool InSessionFlood() {
   const auto t0 = Clock::now();
   std::vector<std::future<bool>> flood;
   for (int i = 0; i < 50; ++i)
-    flood.push_back(
-        std::async(std::launch::async, [&] { return fxtest::SendRequestFrame(sim.port, 16u << 20); }));
+    flood.push_back(std::async(std::launch::async, [&] {
+      return fxtest::SendRequestFrame(sim.port, (16u << 20) - r4sdk::wire::kHeaderRest);
+    }));
   int whole = 0;
   for (auto& f : flood) whole += f.get() ? 1 : 0;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  const long peak = fxtest::PeakRssKb(sim.pid());
   const long after = HealthyLogIn(sim.port);
+  // What the whole requests held goes back once fxsim has handled them.
+  fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
+  const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
       "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, the "
       "rest closed; flood over in %.2f s; healthy log-in afterwards: %ld ms\n",

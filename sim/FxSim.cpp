@@ -201,6 +201,11 @@ struct FxSim::Impl {
     std::lock_guard lock(mu);
     requests.push_back(r);
     const std::size_t limit = options.requestLogLimit;
+    if (limit > 0 && requests.back().body.size() > kLoggedBodyLimit) {
+      requests.back().body.resize(kLoggedBodyLimit);
+      requests.back().body.shrink_to_fit();
+      requests.back().decoded = {};
+    }
     if (limit > 0 && requests.size() > limit)
       requests.erase(requests.begin(),
                      requests.begin() + static_cast<std::ptrdiff_t>(requests.size() - limit));
@@ -331,6 +336,7 @@ struct FxSim::Impl {
 
 FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<Impl>()) {
   impl_->scenario = std::move(scenario);
+  impl_->scenario.FillDefaultLimits();  // contracts added in code may leave them 0
   impl_->options = std::move(options);
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);

@@ -89,9 +89,13 @@ struct FxSimOptions {
   int quoteIntervalMs = 0;             // generator step + quote pushes this often; 0 = only PushQuoteStep()
   bool catalogueAnswers = true;        // register the answers of sim/answers/ at construction
   // Requests kept for Requests()/WaitForRequest(): 0 keeps all (tests); a
-  // long-running program keeps only the latest this many.
+  // long-running program keeps only the latest this many, and of each body
+  // no more than kLoggedBodyLimit bytes (a peer's large requests cost no
+  // memory once answered).
   std::size_t requestLogLimit = 0;
 };
+
+inline constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
 
 struct SimSessionInfo {
   std::uint64_t id = 0;  // unique over both links

@@ -137,7 +137,16 @@ const SimCombination* Scenario::FindCombination(std::string_view code) const {
   return nullptr;
 }
 
+void Scenario::FillDefaultLimits() {
+  for (auto& c : contracts) {
+    if (!(c.priceStep > 0 && c.preSettlement > 0)) continue;
+    if (c.upLimit == 0) c.upLimit = RoundToStep(c.preSettlement * 1.1, c.priceStep);
+    if (c.downLimit == 0) c.downLimit = RoundToStep(c.preSettlement * 0.9, c.priceStep);
+  }
+}
+
 std::string Scenario::Validate() {
+  FillDefaultLimits();
   std::ostringstream out;
   for (auto& a : accounts) {
     const std::string who = "account " + a.fundAccount;
@@ -167,12 +176,9 @@ std::string Scenario::Validate() {
       out << what << ": margins are ratios from 0 to 1\n";
     if (!(c.feePerLot >= 0) || !(c.feeRate >= 0 && c.feeRate < 1))
       out << what << ": Fee must not be negative and FeeRate is a ratio below 1\n";
-    if (c.priceStep > 0 && c.preSettlement > 0) {
-      if (c.upLimit == 0) c.upLimit = RoundToStep(c.preSettlement * 1.1, c.priceStep);
-      if (c.downLimit == 0) c.downLimit = RoundToStep(c.preSettlement * 0.9, c.priceStep);
-      if (!(c.downLimit <= c.preSettlement && c.preSettlement <= c.upLimit))
-        out << what << ": PreSettlement must lie within DownLimit and UpLimit\n";
-    }
+    if (c.priceStep > 0 && c.preSettlement > 0 &&
+        !(c.downLimit <= c.preSettlement && c.preSettlement <= c.upLimit))
+      out << what << ": PreSettlement must lie within DownLimit and UpLimit\n";
   }
   for (auto& k : combinations) {
     const std::string what = "combination " + k.code;

@@ -130,6 +130,9 @@ struct Scenario {
   const SimContract* FindContract(std::string_view code) const;
   const SimCombination* FindCombination(std::string_view code) const;
 
+  // Gives each contract whose limits are left 0 its pre-settlement price
+  // ±10 %, rounded to its step.
+  void FillDefaultLimits();
   // Fills the limits left 0 and checks every rule above; "" when sound,
   // otherwise one line per problem.
   std::string Validate();

@@ -3,6 +3,8 @@
 // " login_port=<n>" when the log-in server was asked for) and runs until
 // SIGINT or SIGTERM.
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
   options.quoteIntervalMs = quoteInterval >= 0 ? static_cast<int>(quoteInterval) : scenario.quoteIntervalMs;
   options.heartbeatIntervalMs =
       heartbeatInterval >= 0 ? static_cast<int>(heartbeatInterval) : scenario.heartbeatIntervalMs;
+
+  // Large requests go through several copies: with a fixed threshold the
+  // allocator maps each from the system and gives it back when freed, instead
+  // of raising the threshold and keeping the memory in its pools.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   // The servers' threads inherit this mask, so the signals reach sigwait below.
   sigset_t stopSignals;

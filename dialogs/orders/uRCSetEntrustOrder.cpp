@@ -147,6 +147,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
         c.lblRealQuickEntrust->show();
         Place(c.lblRealQuickEntrust, c.chkQuickEntrust->x() + 15, c.chkQuickEntrust->y());
       }
+      // A one-click box that carries its caption itself reaches further than
+      // the hedge label: the fields start after the wider of the two.
+      x = std::max(
+          {x, Right(c.chkQuickEntrust) + 10, c.lblRealQuickEntrust ? Right(c.lblRealQuickEntrust) + 10 : 0});
     }
     static constexpr int widths[5] = {80, 75, 75, 80, 45};
     for (int pos = 0; pos < 5; ++pos) {
@@ -171,8 +175,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       }
     }
     if (c.btnEntrust) {
-      c.btnEntrust->setGeometry(x, 18, c.btnEntrust->width(), 28);
-      if (c.btnPreEntrust) Place(c.btnPreEntrust, Right(c.btnEntrust) + 5, 18);
+      // The buttons sit below the cancel-first caption, however tall its font.
+      const int top = std::max(18, c.lblCanceBeforEntrust ? 3 + c.lblCanceBeforEntrust->height() + 1 : 0);
+      c.btnEntrust->setGeometry(x, top, c.btnEntrust->width(), 28);
+      if (c.btnPreEntrust) Place(c.btnPreEntrust, Right(c.btnEntrust) + 5, top);
       Place(c.chkCancelBeforEntrust, c.btnEntrust->x(), 2);
       if (c.chkCancelBeforEntrust) Place(c.lblCanceBeforEntrust, c.chkCancelBeforEntrust->x() + 15, 3);
     }

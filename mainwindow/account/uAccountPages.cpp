@@ -240,6 +240,11 @@ std::vector<std::string> TAccountPages::LoadTransferAccounts() {
   return lines;
 }
 
+void TAccountPages::RefreshTransferAccounts() {
+  const auto lines = LoadTransferAccounts();
+  if (preService_ && preService_->isVisible() && !lines.empty()) preService_->LoadBankList(0, lines);
+}
+
 void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
   if (platform::trimView(bankLine.substr(0, bankLine.find('|'))).empty()) return;
   FFuturesBankAccounts.emplace_back(bankLine);

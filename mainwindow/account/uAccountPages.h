@@ -97,6 +97,9 @@ class TAccountPages {
   // The bank panel's transfer-account lines, or their query (452) when none
   // are cached yet; its answer fills the booking window as well.
   std::vector<std::string> LoadTransferAccounts();
+  // The bank page's refresh: the cached lines handed to the booking window
+  // while it shows, or their query while none are cached.
+  void RefreshTransferAccounts();
   void AddFuturesBankAccount(std::string_view bankLine);
 
   // ---- History (1505, 1507).

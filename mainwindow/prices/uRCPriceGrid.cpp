@@ -56,11 +56,18 @@ TRCPriceGrid::TRCPriceGrid(std::function<int(std::string_view)> codeDecimals)
 std::string TRCPriceGrid::FormatPrice(int decimals, double value) {
   if (value == 0) return "-";
   char text[64];
-  if (decimals < 0)
-    std::snprintf(text, sizeof text, "%.15g", value);
-  else
+  if (decimals >= 0) {
     std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 15), value);
-  return text;
+    return text;
+  }
+  // A contract not (yet) in the contract list: the shortest text, but no
+  // more than four decimals, so that a computed price such as the average
+  // does not run on into a long row of digits its column cuts.
+  std::snprintf(text, sizeof text, "%.*f", kUnknownPriceDecimals, value);
+  std::string out(text);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out == "-0" ? "0" : out;
 }
 
 std::string TRCPriceGrid::FormatAmount(std::int64_t value) {

@@ -61,7 +61,9 @@ class TRCPriceGrid {
   // The combination grid: BuyPrice and SellPrice up / down.
   TPriceColors ArbitBuyColors, ArbitSellColors;
 
-  // Text makers.
+  // Text makers. FormatPrice with decimals -1 (the contract's step not
+  // known) writes at most kUnknownPriceDecimals decimals, trailing zeros cut.
+  static constexpr int kUnknownPriceDecimals = 4;
   static std::string FormatPrice(int decimals, double value);
   static std::string FormatAmount(std::int64_t value);
   static std::string FormatChangeRatio(double preSquarePrice, double change);

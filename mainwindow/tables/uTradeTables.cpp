@@ -581,6 +581,11 @@ void TTradeTables::PageQueries(int page) {
       QueryCurrents("0");
       break;
     case tpBankReq:
+      if (host_.BankFundPassCheckShown()) {
+        host_.FocusBankFundPassCheck();
+        break;
+      }
+      host_.LoadTransferAccounts();
       QueryFund();
       QueryBankTransfers();
       break;
@@ -699,7 +704,14 @@ void TTradeTables::tmrRefreshTimer() {
       done = true;
     }
   }
-  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) QueryBankTransfers();
+  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) {
+    if (host_.BankFundPassCheckShown()) {
+      host_.FocusBankFundPassCheck();
+    } else {
+      host_.LoadTransferAccounts();
+      QueryBankTransfers();
+    }
+  }
   if (refreshStarted_) tmrRefresh_.start();
 }
 

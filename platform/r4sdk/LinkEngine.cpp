@@ -134,7 +134,11 @@ void LinkEngine::run() {
     wire::Frame frame;
     for (;;) {
       const auto res = reader_.next(frame);
-      if (res == wire::FrameReader::Result::NeedMore) return true;
+      if (res == wire::FrameReader::Result::NeedMore) {
+        reader_.compact();
+        chargeReceiveBuffer();  // only gives back here
+        return true;
+      }
       if (res == wire::FrameReader::Result::Error) {
         code = kErrBadFrame;
         detail = reader_.error();

@@ -7,7 +7,8 @@
 // The world: the scenario's accounts and contracts; per account the sim
 // keeps the identity text and whether the day's bill is confirmed. Trading
 // codes are made up per exchange from the account ("TC" + exchange + the
-// account's last six digits), with one extra row of F1 without the main flag.
+// account's last six digits; on F4 a second one for hedging, "TB" + ...),
+// with one extra row of F1 without the main flag.
 // The settlement bill is the books' statement (sim/ledger/Statement.h) for the
 // asked day (begin_date = end_date) or month, answered in parts of whole lines
 // of at most kBillFrameBytes GBK bytes: the request's vc_frame numbers the part
@@ -150,7 +151,7 @@ std::vector<HistoryRow> History(FxSim& sim, const std::string& account, const st
       r.date = h.openDate;
       r.entrustNo = 900 + n;
       r.businessNo = "H" + std::to_string(n);
-      r.time = 93000 + 1000 * n;
+      r.time = 93000 + 100 * n;  // 09:31:00, 09:32:00 ... in the order the scenario lists them
       r.contract = h.contract;
       r.bs = h.side;
       r.direction = "1";
@@ -236,8 +237,12 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"futures_rights", 'S'},
                 {"futures_restricts", 'S'}});
     const std::string tail = LastDigits(account.fundAccount, 6);
-    for (const char* exch : {"F1", "F2", "F3", "F4"})
+    for (const char* exch : {"F1", "F2", "F3"})
       t.AddRow({exch, "1", "0001", "TC" + std::string(exch) + tail, "1", ""});
+    // The financial exchange keeps one code for speculation ("A") and one
+    // for hedging ("B").
+    t.AddRow({"F4", "1", "0001", "TCF4" + tail, "A", ""});
+    t.AddRow({"F4", "0", "0001", "TBF4" + tail, "B", ""});
     t.AddRow({"F1", "0", "0002", "TX" + tail, "1", ""});
     a.Ok(t.Pack(B2));
   });

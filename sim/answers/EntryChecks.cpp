@@ -48,8 +48,16 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = ContractOf(sim.GetScenario(), r.ValueOr("contract_code"));
     if (!c) return FailAnswer(a, B2, kRefuseNoSuchContract.errorNo, kRefuseNoSuchContract.text);
-    const std::string hedge = r.ValueOr("hedge_type", "0");
-    const SimEntryFigures f = SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, hedge);
+    const std::string hedge = r.ValueOr("hedge_type");
+    SimEntryFigures f =
+        SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, hedge.empty() ? "0" : hedge);
+    if (hedge.empty()) {
+      // A check without a hedge flag (the entry's synchronous refresh) holds
+      // the hands of both kinds.
+      const SimEntryFigures hedging = SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, "1");
+      f.longHands += hedging.longHands;
+      f.shortHands += hedging.shortHands;
+    }
     const auto q = sim.Quotes().Quote(c->code);
     const double last = LastPrice(sim, *c);
     const double ask = q && q->SellPrice1 > 0 ? q->SellPrice1 : last;

@@ -506,8 +506,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (side != 0 && o->bs != std::to_string(side)) continue;
       route.cancelPending = true;
       o->status = o->filled > 0 ? '4' : '3';
-      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount,
-                o->hedge, o->exchange});
+      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount, o->hedge,
+                o->exchange});
     }
     a.Ok(t.Pack(B2));
   });
@@ -602,8 +602,11 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
 
   sim.SetHandler(fxdesk::FN_QUERY_FUND, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
-    const LedgerFund f = sim.Books().Fund(r.ValueOr("fund_account"), sim.Prices());
-    SimTable t({{"rights_balance", 'F'},
+    const std::string account = r.ValueOr("fund_account");
+    const LedgerFund f = sim.Books().Fund(account, sim.Prices());
+    // The account named, for the group plug-in that asks for several clients.
+    SimTable t({{"fund_account"},
+                {"rights_balance", 'F'},
                 {"enable_balance", 'F'},
                 {"fetch_balance", 'F'},
                 {"pre_rights_balance", 'F'},
@@ -616,8 +619,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"exch_bail_balance", 'F'},
                 {"hold_profit", 'F'},
                 {"hold_profit_float", 'F'}});
-    t.AddRow({f.equity, f.available, f.fetchable, f.startBalance, 0.0, f.closeProfit, f.closeProfitFloat,
-              RoundCents(f.Frozen()), f.fees, f.margin, f.margin, f.holdProfit, f.holdProfitFloat});
+    t.AddRow({account, f.equity, f.available, f.fetchable, f.startBalance, 0.0, f.closeProfit,
+              f.closeProfitFloat, RoundCents(f.Frozen()), f.fees, f.margin, f.margin, f.holdProfit,
+              f.holdProfitFloat});
     a.Ok(t.Pack(B2));
   });
 

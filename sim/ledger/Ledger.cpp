@@ -236,7 +236,8 @@ const LedgerFill* Ledger::Fill(std::int32_t entrustNo, double price, std::int32_
         x.hands = taken;
         x.time = time;
         const double sign = Sign(key.side);
-        x.profit = RoundCents(sign * (price - (l.today ? l.openPrice : c->preSettlement)) * c->multiplier * taken);
+        x.profit =
+            RoundCents(sign * (price - (l.today ? l.openPrice : c->preSettlement)) * c->multiplier * taken);
         x.profitFloat = RoundCents(sign * (price - l.openPrice) * c->multiplier * taken);
         l.hands -= taken;
         f.closeProfit += x.profit;

@@ -162,7 +162,7 @@ struct LedgerPositionRow {
   std::int32_t multiplier = 1;
   std::int32_t hands = 0, todayHands = 0, earlierHands = 0;
   std::int32_t closable = 0, todayClosable = 0;  // not claimed by working closing orders
-  double todayValue = 0, earlierValue = 0;        // open price x multiplier x lots
+  double todayValue = 0, earlierValue = 0;       // open price x multiplier x lots
   double averagePrice = 0, lastPrice = 0, preSettlement = 0;
   double margin = 0, holdProfit = 0, holdProfitFloat = 0;
 };

@@ -16,9 +16,9 @@ namespace fxsim {
 namespace {
 
 constexpr char kBroker[] = "模拟期货经纪有限公司";
-constexpr std::size_t kRule = 96;
+constexpr std::size_t kSummaryWidth = 68;
 
-std::string Rule(char c = '-') { return std::string(kRule, c); }
+std::string Rule(std::size_t width = kSummaryWidth) { return std::string(width, '-'); }
 
 // The text padded with blanks to `width` GBK bytes, on the left when right-aligned.
 std::string Cell(const std::string& text, std::size_t width, bool right = false) {
@@ -29,7 +29,7 @@ std::string Cell(const std::string& text, std::size_t width, bool right = false)
 
 std::string Centred(const std::string& text) {
   const std::size_t used = platform::gbkWidth(text);
-  return std::string(used < kRule ? (kRule - used) / 2 : 0, ' ') + text;
+  return std::string(used < kSummaryWidth ? (kSummaryWidth - used) / 2 : 0, ' ') + text;
 }
 
 std::string Money(double v) { return TToolKit::FormatMoney(v); }
@@ -78,16 +78,18 @@ struct Table {
     return out;
   }
   void Write(std::vector<std::string>& out, const std::string& title) const {
+    std::size_t width = columns.empty() ? 0 : columns.size() - 1;
+    for (const auto& c : columns) width += c.second;
     out.push_back("");
     out.push_back(title);
-    out.push_back(Rule());
+    out.push_back(Rule(width));
     std::vector<std::string> header;
-    for (const auto& [caption, width] : columns) header.push_back(caption);
+    for (const auto& [caption, w] : columns) header.push_back(caption);
     out.push_back(Line(header));
-    out.push_back(Rule());
+    out.push_back(Rule(width));
     if (rows.empty()) out.push_back("无");
     for (const auto& r : rows) out.push_back(Line(r));
-    out.push_back(Rule());
+    out.push_back(Rule(width));
   }
 };
 
@@ -109,26 +111,28 @@ std::vector<std::string> SettlementStatement(Ledger& books, const StatementReque
   out.push_back(Centred(kBroker));
   out.push_back(Centred(request.monthly ? "交易结算单(盯市) 月报" : "交易结算单(盯市)"));
   out.push_back("");
-  out.push_back(Cell("客户号：" + request.account, 48) + "客户名称：" + (known ? known->clientName : ""));
+  out.push_back(Cell("客户号：" + request.account, 36) + "客户名称：" + (known ? known->clientName : ""));
   out.push_back(request.monthly ? "日期：" + request.fromDate + "-" + request.toDate : "日期：" + day);
 
   // Account summary: the balance on the left, what it is used for on the right.
   out.push_back("");
-  out.push_back(Cell("资金状况", 48) + "币种：人民币");
+  out.push_back(Cell("资金状况", 36) + "币种：人民币");
   out.push_back(Rule());
   const std::pair<std::string, std::string> left[] = {
-      {"期初结存", Money(fund.startBalance)},      {"出入金", Money(fund.deposits - fund.withdrawals)},
-      {"平仓盈亏", Money(fund.closeProfit)},       {"持仓盯市盈亏", Money(fund.holdProfit)},
-      {"手续费", Money(fund.fees)},                {"期末结存", Money(fund.balance)}};
+      {"期初结存", Money(fund.startBalance)}, {"出入金", Money(fund.deposits - fund.withdrawals)},
+      {"平仓盈亏", Money(fund.closeProfit)},  {"持仓盯市盈亏", Money(fund.holdProfit)},
+      {"手续费", Money(fund.fees)},           {"期末结存", Money(fund.balance)}};
   char risk[32];
   std::snprintf(risk, sizeof risk, "%.2f%%", fund.RiskPercent());
-  const std::pair<std::string, std::string> right[] = {
-      {"客户权益", Money(fund.equity)},    {"保证金占用", Money(fund.margin)},
-      {"挂单冻结", Money(fund.Frozen())},  {"可用资金", Money(fund.available)},
-      {"风险度", risk},                    {"可取资金", Money(fund.fetchable)}};
+  const std::pair<std::string, std::string> right[] = {{"客户权益", Money(fund.equity)},
+                                                       {"保证金占用", Money(fund.margin)},
+                                                       {"挂单冻结", Money(fund.Frozen())},
+                                                       {"可用资金", Money(fund.available)},
+                                                       {"风险度", risk},
+                                                       {"可取资金", Money(fund.fetchable)}};
   for (std::size_t i = 0; i < std::size(left); ++i)
-    out.push_back(Cell(left[i].first + "：", 16) + Cell(left[i].second, 28, true) + "    " +
-                  Cell(right[i].first + "：", 16) + Cell(right[i].second, 28, true));
+    out.push_back(Cell(left[i].first + "：", 14) + Cell(left[i].second, 18, true) + "    " +
+                  Cell(right[i].first + "：", 14) + Cell(right[i].second, 18, true));
   out.push_back(Rule());
 
   Table moves{{{"发生日期", 10}, {"时间", 8}, {"类型", 6}, {"入金", 16}, {"出金", 16}, {"说明", 30}}, {3, 4}};
@@ -158,9 +162,10 @@ std::vector<std::string> SettlementStatement(Ledger& books, const StatementReque
     if (f.account != request.account) continue;
     const SimContract* c = world.FindContract(f.contract);
     const double value = f.price * (c ? c->multiplier : 1) * f.hands;
-    fills.rows.push_back({day, Time(f.time), f.contract, BuySell(f.bs), OpenClose(f.direction), Hedge(f.hedge),
-                          Price(f.price, c), std::to_string(f.hands), Money(value), Money(f.fee),
-                          f.direction == "1" ? "" : Money(f.closeProfit), std::to_string(f.entrustNo)});
+    fills.rows.push_back({day, Time(f.time), f.contract, BuySell(f.bs), OpenClose(f.direction),
+                          Hedge(f.hedge), Price(f.price, c), std::to_string(f.hands), Money(value),
+                          Money(f.fee), f.direction == "1" ? "" : Money(f.closeProfit),
+                          std::to_string(f.entrustNo)});
     auto& sum = feesByContract[f.contract];
     sum.first += f.hands;
     sum.second += f.fee;
@@ -207,11 +212,12 @@ std::vector<std::string> SettlementStatement(Ledger& books, const StatementReque
     const double sign = key.side == "1" ? 1.0 : -1.0;
     for (const LedgerLot& l : held) {
       const double base = l.today ? l.openPrice : c->preSettlement;
-      lots.rows.push_back({key.contract, Side(key.side), Hedge(key.hedge), l.openDate, std::to_string(l.hands),
-                           Price(l.openPrice, c), l.today ? "" : Price(c->preSettlement, c), Price(last, c),
-                           Money(RoundCents(sign * (last - base) * c->multiplier * l.hands)),
-                           Money(RoundCents(sign * (last - l.openPrice) * c->multiplier * l.hands)),
-                           Money(RoundCents(base * c->multiplier * l.hands * Ledger::MarginRatio(*c, key.side)))});
+      lots.rows.push_back(
+          {key.contract, Side(key.side), Hedge(key.hedge), l.openDate, std::to_string(l.hands),
+           Price(l.openPrice, c), l.today ? "" : Price(c->preSettlement, c), Price(last, c),
+           Money(RoundCents(sign * (last - base) * c->multiplier * l.hands)),
+           Money(RoundCents(sign * (last - l.openPrice) * c->multiplier * l.hands)),
+           Money(RoundCents(base * c->multiplier * l.hands * Ledger::MarginRatio(*c, key.side)))});
     }
   }
   lots.Write(out, "持仓明细");

@@ -21,7 +21,6 @@
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/settings/uMainMenu.h"
@@ -50,17 +49,6 @@ int RowWhere(const StringGrid& g, const std::map<std::string, std::string>& cell
   return -1;
 }
 
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
-
-void DoubleClickCell(StringGrid& grid, int row, const char* column) {
-  const QPoint at = CellCenter(grid, row, grid.columnByName(column));
-  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-}
-
 // A modal dialog's button pressed as a user does; the dialog's result.
 int Press(QDialog& dialog, QPushButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
@@ -70,9 +58,11 @@ int Press(QDialog& dialog, QPushButton* button) {
 
 class ActionsE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // every question answered Yes
-    LogInToMainWindow(true);
+  void LogIn() { LogInToMainWindow(true); }
+  // A setting of the account's ZiZizuv.ini as the trader left it last time.
+  void Setting(const char* key, const char* value) {
+    std::filesystem::create_directories(dir_ / kAccount);
+    platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", key, value);
   }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
@@ -80,18 +70,10 @@ class ActionsE2E : public MainWindowE2E {
     return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
   }
 
-  // An order of the demo account as the entry panel sends it.
-  void Send(const char* code, const char* exch, const char* bs, const char* direction, const char* price,
-            int hands) {
-    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
-    platform::writeFixed(r.contract_code, code);
-    platform::writeFixed(r.futu_exch_type, exch);
-    platform::writeFixed(r.futures_account, std::string("TC") + exch + "001234");
-    platform::writeFixed(r.entrust_bs, bs);
-    platform::writeFixed(r.futures_direction, direction);
-    platform::writeFixed(r.futu_entrust_price, price);
-    r.futu_entrust_prop = std::string_view(price) == "0" ? 1 : 0;
-    form_->Core().Trade()->SendEntrust(r);
+  // An order typed into the entry panel: side "1"/"2", direction "1" open or
+  // "2" close.
+  void Send(const char* code, const char* bs, const char* direction, const char* price, int hands) {
+    TypeOrder(code, bs, direction[0] == '2' ? "2 平仓" : "1 开仓", price, hands);
   }
   // Waits until the orders grid lists an order of that price and status.
   int WaitForOrderRow(double price, const char* status) {
@@ -129,7 +111,7 @@ class ActionsE2E : public MainWindowE2E {
   // Logged in with a copper buy below the market working: its row.
   int LogInWithWorkingBuy(int hands) {
     LogIn();
-    Send("cu2601", "F3", "1", "1", "80000", hands);
+    Send("cu2601", "1", "1", "80000", hands);
     return WaitForOrderRow(80000, "已报");
   }
 
@@ -139,16 +121,20 @@ class ActionsE2E : public MainWindowE2E {
   }
 
   // The positions page, refreshed until the wanted rows show.
+  // F8, then F5 until the wanted rows show.
   bool WaitForHolds(const std::function<bool(StringGrid&)>& ready) {
-    Tables().SetActivePage(tpQueryHold);
     StringGrid& holds = Grid("AdvGridQueryHold");
+    if (Tables().ActiveTradePage() != tpQueryHold) {
+      QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+      PressKey(Qt::Key_F8);
+    }
     return fxtest::waitUntil(
         [&] {
           fxsim::MatchSimOrders(*sim_);
           fxsim::ConfirmSimCancels(*sim_);
           if (ready(holds)) return true;
           QTest::qWait(150);  // the refresh refuses a second query within 100 ms
-          Tables().mnuFlashClick(false);
+          PressKey(Qt::Key_F5);
           return false;
         },
         8000);
@@ -171,10 +157,12 @@ class ActionsE2E : public MainWindowE2E {
 
 TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   LogIn();
-  for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "F3", "1", "1", price, 1);
+  for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "1", "1", price, 1);
   for (double price : {80000, 80010, 80020}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
 
   const std::size_t queries = sim_->Requests(FN_QUERY_ENTRUSTS).size();
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  ClickCell(Grid("AdvGridEntrust"), 1, 0);
   MenuItem("mniNWithDrawAll")->trigger();
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
@@ -196,18 +184,41 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
 }
 
+// The keys set for 全部撤单 and 一键平仓 in the order settings act in the
+// window with the menu closed.
+TEST_F(ActionsE2E, TheCancelAllAndQuickCloseKeysOfTheSettingsAct) {
+  Setting("WithDrawAll", "F11");
+  Setting("QuickDropAll", "Ctrl+F12");
+  LogIn();
+  for (const char* price : {"80000", "80010"}) Send("cu2601", "1", "1", price, 1);
+  for (double price : {80000, 80010}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
+
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  PressKey(Qt::Key_F11);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 2; }, 5000));
+
+  // The demo account holds no position: the quick close says so.
+  boxes_.expect("当前没有持仓,一键平仓终止!", platform::ui::MsgResult::Ok);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus != nullptr ? focus : form_.get(), Qt::Key_F12, Qt::ControlModifier);
+  ASSERT_GE(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.last().caption, "一键平仓");
+}
+
 TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
   ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
-  // As an answer that filled a whole page leaves it.
-  SetGridHint(orders, "7");
-  orders.setRow(orders.rowCount() - 1);
+  // F5: the orders query's answer leaves the back end's position of its
+  // last row with the grid.
+  QTest::qWait(120);  // the refresh refuses a query within 100 ms of the last
+  PressKey(Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return GridHint(orders) == "1"; }, 5000)) << GridHint(orders);
   QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
   QTest::keyClick(orders.view(), Qt::Key_Down);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {
         const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
-        return !asked.empty() && asked.back().ValueOr("position_str") == "7";
+        return !asked.empty() && asked.back().ValueOr("position_str") == "1";
       },
       5000));
   EXPECT_EQ(GridHint(orders), "");
@@ -231,11 +242,12 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
     dlg.show();
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
     fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
-    dlg.edtEntrustPrice->setText("80010");
+    TypeInto(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
-  orders.setRow(RowWhere(orders, {{"EntrustNo", no}}));
+  ClickCell(orders, RowWhere(orders, {{"EntrustNo", no}}), 0);
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
   MenuItem("NModiEntrustPrice")->trigger();
   ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
@@ -256,13 +268,16 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 
+// With 下单确认 on, the reverse-open window's OK is the only question: its
+// orders go without a confirmation box.
 TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
   fxsim::SetSimFillChunk(*sim_, 2);
+  Setting("ConfirmEntrust", "1");
   LogIn();
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
   StringGrid& holds = Grid("AdvGridQueryHold");
-  holds.setRow(HoldRow("cu2601", "买"));
+  ClickCell(holds, HoldRow("cu2601", "买"), 0);
 
   std::string price;
   modals_.answerWith([&](QDialog& d) {
@@ -312,7 +327,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   LogIn();
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
-  Grid("AdvGridQueryHold").setRow(HoldRow("cu2601", "买"));
+  ClickCell(Grid("AdvGridQueryHold"), HoldRow("cu2601", "买"), 0);
 
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<TfrmLockHold&>(d);
@@ -322,7 +337,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
     EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2601"; }, 5000));
     EXPECT_EQ(CellOf(g, "BHoldAmount", 1), "5");
     EXPECT_EQ(g.rowCount(), 2);  // only the contract being locked
-    DoubleClickCell(g, 1, "BHoldAmount");
+    DoubleClickCell(g, 1, g.columnByName("BHoldAmount"));
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustKP->text(), "开仓");
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
@@ -354,15 +369,16 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 2, 87000);
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 1, 5600);
+  // Cancel first: the setting and the entry's box.
+  Setting("QuickDropEnableDrw", "1");
   LogIn();
   // A closing sell far above the market holds the earlier copper hand.
-  Send("cu2601", "F3", "2", "2", "95000", 1);
+  Send("cu2601", "2", "2", "95000", 1);
   const int working = WaitForOrderRow(95000, "已报");
   ASSERT_GT(working, 0);
   const std::string workingNo = CellOf(Grid("AdvGridEntrust"), "EntrustNo", working);
-  // Cancel first: the setting and the entry's box.
-  form_->Operator().QuickDropEnableDrw = 1;
-  form_->Entry()->chkCancelBeforEntrust->setChecked(true);
+  QTest::mouseClick(form_->Entry()->chkCancelBeforEntrust, Qt::LeftButton);
+  ASSERT_TRUE(form_->Entry()->chkCancelBeforEntrust->isChecked());
 
   std::string status;
   std::vector<std::string> rows;
@@ -407,7 +423,8 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
     return NoHoldOf("cu2601") && NoHoldOf("m2601") && NoHoldOf("SR601");
   })) << CellOf(Grid("AdvGridQueryHold"), "ContractCode", 1)
       << CellOf(Grid("AdvGridQueryHold"), "TotalHold", 1);
-  Tables().SetActivePage(tpEntrust);
+  QTest::qWait(120);
+  PressKey(Qt::Key_F3);
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {

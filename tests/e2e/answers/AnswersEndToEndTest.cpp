@@ -205,8 +205,8 @@ TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
   std::vector<std::string> codes;
   for (const auto& r : main_.lists.FTradingCodeList)
     codes.push_back(platform::readFixed(r->futu_exch_type) + ":" + platform::readFixed(r->futures_account));
-  EXPECT_EQ(codes,
-            (std::vector<std::string>{"F1:TCF1001234", "F2:TCF2001234", "F3:TCF3001234", "F4:TCF4001234"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"F1:TCF1001234", "F2:TCF2001234", "F3:TCF3001234",
+                                             "F4:TCF4001234", "F4:TBF4001234"}));
 
   // An account the broker does not know: the step is reported failed.
   TSessionRecord stranger = main_.session;
@@ -215,7 +215,7 @@ TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
   trade_.QueryTradeAccounts(stranger);
   ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
   EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, -1);
-  EXPECT_EQ(main_.lists.FTradingCodeList.size(), 4u);
+  EXPECT_EQ(main_.lists.FTradingCodeList.size(), 5u);
 }
 
 TEST_F(AnswersEndToEnd, SettlementBillIsTheStatementOfAScriptedDayInFrames) {

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -152,17 +153,25 @@ class GroupOrderE2E : public GroupPlugE2E {
     pages_ = plugin_->findChild<QTabWidget*>("pgczx");
     ASSERT_NE(pages_, nullptr);
     ASSERT_TRUE(fxtest::waitUntil([&] { return pages_->isTabVisible(1); }, 15000));
-    // The plug-in's questions are real message boxes: answered Yes as a user.
+    // The plug-in's boxes are real message boxes: the ones the test expects
+    // are answered as a trader answers them; any other fails the test.
     QObject::connect(&boxAnswerer_, &QTimer::timeout, [this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (onDialog && w->isVisible() && onDialog(*w)) continue;
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible()) continue;
-        questions_.push_back(box->text().toStdString());
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-          yes->click();
+        const std::string text = box->text().toStdString();
+        questions_.push_back(text);
+        QAbstractButton* button = nullptr;
+        if (!expectedBoxes_.empty() && text.find(expectedBoxes_.front().first) != std::string::npos) {
+          button = box->button(expectedBoxes_.front().second);
+          expectedBoxes_.pop_front();
+        }
+        if (button == nullptr) ADD_FAILURE() << "a box nobody expected: " << text;
+        if (button != nullptr)
+          button->click();
         else
-          box->defaultButton()->click();
+          box->done(0);
       }
     });
     boxAnswerer_.start(10);
@@ -217,20 +226,6 @@ class GroupOrderE2E : public GroupPlugE2E {
     return out;
   }
 
-  // The host's order log of today, record by record in plain text.
-  std::vector<std::string> OrderLog() const {
-    std::vector<std::string> out;
-    const auto file = EntrustLogFileName(kAccount, platform::localNow());
-    if (!file) return out;
-    const std::string text = testing::readBytes(*file);
-    std::size_t start = 0;
-    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", start)) {
-      out.push_back(TToolKit::UnscrambleText(text.substr(start, p - start)));
-      start = p + 2;
-    }
-    if (start < text.size()) out.push_back(TToolKit::UnscrambleText(text.substr(start)));
-    return out;
-  }
   bool LogHas(const std::string& piece) const {
     const auto lines = OrderLog();
     return std::any_of(lines.begin(), lines.end(),
@@ -243,6 +238,8 @@ class GroupOrderE2E : public GroupPlugE2E {
   // A visible window of the plug-in other than a message box: true when handled.
   std::function<bool(QWidget&)> onDialog;
   std::vector<std::string> questions_;
+  // The boxes the test expects, in order: a part of the text and the button.
+  std::deque<std::pair<std::string, QMessageBox::StandardButton>> expectedBoxes_;
 };
 
 TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelledByBatch) {
@@ -278,6 +275,7 @@ TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelle
   EXPECT_TRUE(LogHas("回报[ 资金帐号：80001234"));
 
   // The batch cancel: a double click on the batch row, the question answered.
+  expectedBoxes_.push_back({"确实要撤消该笔委托吗？", QMessageBox::Yes});
   auto* view = batches.findChild<QTableView*>();
   ASSERT_NE(view, nullptr);
   const QRect cellRect = view->visualRect(view->model()->index(0, batches.columnByName("BatchNo")));

@@ -1,22 +1,46 @@
 #pragma once
-// The GUI tour's fixture: a trader's session through the real windows,
-// offscreen, each window saved as a PNG. ./run.sh runs the tour without a
-// display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
-// pictures go to a scratch folder. Each group of windows has its own tour
-// file beside this one (TEST_F(GuiTour, ...)), its pictures named after it.
+// The GUI tour's fixture: a trader's session through the real windows on
+// the demo market of sim/demo-scenario.ini, offscreen, each window saved as
+// a PNG. ./run.sh runs the tour without a display with FXDESK_TOUR_OUT set
+// to its out/ folder; under ctest the pictures go to a scratch folder. Each
+// group of windows has its own tour file beside this one
+// (TEST_F(GuiTour, ...)), its pictures named after it.
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <cstdlib>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/FontColorDialog.h"
 #include "platform/ui/Screenshot.h"
+#include "tests/support/DemoScenario.h"
 
 namespace fxdesk {
 class GuiTour : public MainWindowE2E {
  protected:
+  void SetUp() override {
+    MainWindowE2E::SetUp();
+    sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
+  }
+  // The fund bar refreshed from its menu, as a user does, and showing the
+  // account's equity: its figures then agree with the pages beside it.
+  void RefreshFundBar() {
+    TFundBar& bar = form_->Tables().FundBar();
+    QAction* refresh = bar.PopupMenu()->findChild<QAction*>(QStringLiteral("mniFrontFundRefresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    EXPECT_TRUE(fxtest::waitUntil(
+        [&] {
+          const QString equity = bar.FundBarEdit(1)->text().trimmed();
+          return !equity.isEmpty() && equity != QStringLiteral("0.00");
+        },
+        5000));
+  }
   QString OutDir() const {
     const char* out = std::getenv("FXDESK_TOUR_OUT");
     return out != nullptr && *out != '\0' ? QString::fromLocal8Bit(out)

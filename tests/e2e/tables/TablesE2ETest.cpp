@@ -2,13 +2,14 @@
 // fills in parts moves its row, the fill rows, the position and the fund
 // bar; the page keys switch pages; the fills export reads back cell by cell.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
@@ -68,16 +69,14 @@ class TablesE2E : public MainWindowE2E {
     QTest::qWait(120);
     QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
-  void SendOrder(int hands) {
-    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
-    form_->Core().Trade()->SendEntrust(r);
-  }
+  // A copper buy above the market: it fills.
+  void SendOrder(int hands) { TypeOrder("cu2601", "1", "1 开仓", "95000", hands); }
 };
 
 TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   LogIn();
   fxsim::SetSimFillChunk(*sim_, 1);
-  Tables().chkShowBusiness()->click();  // fills beside the orders
+  QTest::mouseClick(Tables().chkShowBusiness(), Qt::LeftButton);  // fills beside the orders
   SendOrder(3);
   StringGrid& orders = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !CellOf(orders, "EntrustNo", 1).empty(); }, 5000));
@@ -134,7 +133,12 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
     EXPECT_EQ(name, "成交查询.csv");
     return file;
   };
-  Tables().mniNExportDataClick(fills);
+  boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
+  RightClickCell(fills, 1, 0);
+  QMenu* menu = Tables().TradeMenu();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }));
+  menu->findChild<QAction*>("mniNExportData")->trigger();
+  menu->hide();
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   const auto rows = ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());

@@ -80,6 +80,12 @@ class RecordingHost : public fxdesk::ITradeTablesHost {
   bool FundBarShown() override { return fundBar; }
   bool BankTransferAllowed() override { return bank; }
   std::uint32_t TickCount() override { return now; }
+  bool fundPassCheck = false;
+  int fundPassFocus = 0;
+  int transferAccountLoads = 0;
+  bool BankFundPassCheckShown() override { return fundPassCheck; }
+  void FocusBankFundPassCheck() override { ++fundPassFocus; }
+  void LoadTransferAccounts() override { ++transferAccountLoads; }
   std::vector<std::int32_t> Functions() const {
     std::vector<std::int32_t> out;
     for (const auto& q : sent) out.push_back(q.functionNo);
@@ -206,6 +212,34 @@ TEST_F(TradeTablesTest, TimerAsksThePageAgainEveryThirtySecondsAfterTheLastRefre
   EXPECT_TRUE(host.sent.empty());
   tables->tmrRefreshTimer();
   EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{634103}));
+}
+
+// The bank page: its refresh and every fifteenth timer tick load the bank
+// accounts and ask for the transfers; while the fund-password check covers
+// the page they only put the focus into its edit.
+TEST_F(TradeTablesTest, BankPageLoadsTheAccountsUnlessTheFundPasswordCheckShows) {
+  struct Case {
+    bool check;
+    std::vector<std::int32_t> refreshSends, timerSends;
+    int loads, focus;
+  };
+  const Case cases[] = {{false, {634101, 1012}, {1012}, 2, 0}, {true, {}, {}, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    host.bank = true;
+    host.fundPassCheck = c.check;
+    tables->SetActivePage(fxdesk::tpBankReq);
+    host.transferAccountLoads = host.fundPassFocus = 0;
+    host.sent.clear();
+    tables->RefreshActiveTab();
+    EXPECT_EQ(host.Functions(), c.refreshSends);
+    host.sent.clear();
+    for (int i = 0; i < 15; ++i) tables->tmrRefreshTimer();
+    EXPECT_EQ(host.Functions(), c.timerSends);
+    EXPECT_EQ(host.transferAccountLoads, c.loads);
+    EXPECT_EQ(host.fundPassFocus, c.focus);
+    tables->SetActivePage(fxdesk::tpEntrust);
+  }
 }
 
 TEST_F(TradeTablesTest, NextPageAfterTheFrequencyCheck) {

@@ -73,7 +73,7 @@ TEST(HostilePeers, OversizedStartFramesAreRefusedWithoutBeingBuffered) {
 TEST(HostilePeers, ConnectionsThatNeverLogInMakeRoomForNewOnesAndTimeOut) {
   ServerOptions o;
   o.maxStarting = 4;
-  o.startupTimeoutMs = 400;
+  o.startupTimeoutMs = 1500;  // well after the ten have come, on a busy machine too
   TestServer server(o);
   ASSERT_TRUE(server.start());
   const long base = OpenDescriptors();
