@@ -8,10 +8,11 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
-#include <algorithm>
 
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmWaitting.h"
@@ -30,9 +31,17 @@ namespace {
 constexpr char kVipAccount[] = "80009001";
 constexpr char kVipPassword[] = "123456";
 
+// A log-in dialog on a screen of at most 800 x 600 says so first.
+void ExpectScreenNotice(platform::ui::ScriptedPresenter& boxes) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr && screen->geometry().width() <= 800 && screen->geometry().height() <= 600)
+    boxes.expect("为了更好的使用本系统，建议使用1024*768及以上分辨率！", platform::ui::MsgResult::Ok);
+}
+
 TEST_F(GuiTour, VipEditionAfterTheHandOver) {
   sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
   StartAll();
+  ExpectScreenNotice(boxes_);
   testing::FakeVipLauncher launcher;
   form_->Shell().Timers().SetLauncher(&launcher);
   modals_.answerWith([](QDialog& d) {
@@ -68,6 +77,9 @@ TEST_F(GuiTour, VipEditionAfterTheHandOver) {
     return o;
   }();
   loginServer_->Stop();
+  ExpectScreenNotice(boxes_);
+  // The failed hidden attempt says why before the dialog shows itself.
+  boxes_.expect("由于网络或其他原因导致不能连接登录服务器,请更换其它站点重试！", platform::ui::MsgResult::Ok);
   vip::TfrmMain vipMain(nullptr, dir_);
   vipMain.SetHandOver(std::move(*handOver));
   ASSERT_TRUE(vipMain.InitMainForm());
@@ -89,12 +101,7 @@ TEST_F(GuiTour, VipEditionAfterTheHandOver) {
   });
   vipMain.FormShow();
   ASSERT_TRUE(vipMain.LoggedIn());
-  // The failed hidden attempt said why before the dialog showed itself.
-  std::vector<std::string> boxes;
-  for (const auto& b : boxes_.shown()) boxes.push_back(b.text);
-  EXPECT_NE(
-      std::find(boxes.begin(), boxes.end(), "由于网络或其他原因导致不能连接登录服务器,请更换其它站点重试！"),
-      boxes.end());
+  EXPECT_EQ(boxes_.unusedAnswers(), 0u);
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return vipMain.Steps().Remaining() == 0 && vipMain.Steps().CurrentStep() == 0; }, 30000))
       << "stuck at step " << vipMain.Steps().CurrentStep();
