@@ -24,6 +24,8 @@ fi
 DESK="$OUT/desk"
 mkdir -p "$DESK"
 cp -f "$BUILD_DIR/mainwindow/fxdesk" "$DESK/fxdesk"
+# The VIP edition lies beside it: fxdesk hands a VIP account over to it.
+cp -f "$BUILD_DIR/mainwindow/fxdeskvip" "$DESK/fxdeskvip"
 # The modules it loads (order plug-ins, certificate library and its engine, the
 # margin centre's encryption) and the helpers it calls (quick-list picker,
 # printing, online updater) beside it: it loads them from its own folder only.
@@ -52,4 +54,5 @@ done
 printf '[LoginServer]\r\nCount=1\r\nServer1=模拟站点;127.0.0.1;%s\r\nindex=1\r\n[Param]\r\nLastId=80001234\r\nSaveId=1\r\n' \
   "$LOGIN_PORT" | iconv -f UTF-8 -t GBK >"$DESK/Client.ini"
 echo "fxsim: log-in server on 127.0.0.1:$LOGIN_PORT; demo account 80001234, password 123456"
+echo "VIP edition: log in with 80009001 (password 123456); fxdesk hands it over to fxdeskvip"
 "$DESK/fxdesk" "$@"
