@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <map>
 #include <thread>
 
@@ -13,9 +14,9 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/GroupQueryLayouts.h"
 #include "sim/answers/PluginLayouts.h"
 #include "tradelink/records/uQuoteRecords.h"
-#include "sim/answers/GroupQueryLayouts.h"
 
 namespace fxsim {
 namespace {
@@ -56,6 +57,9 @@ struct FxSim::Impl {
   FxSimOptions options;
   std::mutex stateMutex;
   std::unique_ptr<QuoteGenerator> quotes;
+  std::unique_ptr<Ledger> books;
+  mutable std::mutex clockMutex;
+  std::function<std::int32_t()> clock;
 
   mutable std::mutex handlerMutex;
   std::map<std::int32_t, std::shared_ptr<const Handler>> handlers;
@@ -303,6 +307,7 @@ FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<I
   impl_->options = std::move(options);
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);
+  impl_->books = std::make_unique<Ledger>(impl_->scenario);
   if (impl_->options.catalogueAnswers) RegisterCatalogueAnswers(*this, impl_->scenario);
 }
 
@@ -321,6 +326,8 @@ int FxSim::Start() {
     o.keyFile = d.options.keyFile;
     o.keyPassword = d.options.keyPassword;
     o.caFile = d.options.caFile;
+    if (d.options.silenceLimitMs > 0) o.maxSilenceMs = d.options.silenceLimitMs;
+    if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
     return o;
   };
   auto trade =
@@ -368,6 +375,30 @@ const FxSimOptions& FxSim::Options() const { return impl_->options; }
 Scenario& FxSim::GetScenario() { return impl_->scenario; }
 std::mutex& FxSim::StateMutex() { return impl_->stateMutex; }
 QuoteGenerator& FxSim::Quotes() { return *impl_->quotes; }
+Ledger& FxSim::Books() { return *impl_->books; }
+
+LedgerPrices FxSim::Prices() {
+  return [quotes = impl_->quotes.get()](const SimContract& c) {
+    const auto q = quotes->Quote(c.code);
+    return q ? q->CurrentPrice : 0.0;
+  };
+}
+
+std::int32_t FxSim::TimeOfDay() const {
+  {
+    std::lock_guard lock(impl_->clockMutex);
+    if (impl_->clock) return impl_->clock();
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
+}
+
+void FxSim::SetTimeOfDay(std::function<std::int32_t()> clock) {
+  std::lock_guard lock(impl_->clockMutex);
+  impl_->clock = std::move(clock);
+}
 
 void FxSim::SetHandler(std::int32_t functionNo, Handler handler) {
   std::lock_guard lock(impl_->handlerMutex);

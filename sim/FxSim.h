@@ -22,7 +22,10 @@
 //
 // Threads: every session has its own thread (the r4sdk server's); handlers
 // run on it, so two handlers may run at the same time. State that answers
-// share (the scenario, order books) is guarded by StateMutex().
+// share (the scenario, the books, the quotes) is guarded by StateMutex().
+//
+// The books (sim/ledger/Ledger.h) are the one account model that every answer
+// about orders, fills, positions and money reads.
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "sim/Scenario.h"
+#include "sim/ledger/Ledger.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -68,9 +72,13 @@ struct FxSimOptions {
   std::string keyFile;
   std::string keyPassword;
   std::string caFile;
-  int heartbeatIntervalMs = 0;   // 620000 to every push session this often; 0 = only SendHeartbeat()
-  int quoteIntervalMs = 0;       // generator step + quote pushes this often; 0 = only PushQuoteStep()
-  bool catalogueAnswers = true;  // register the answers of sim/answers/ at construction
+  // The servers' own limits against hostile peers (r4sdk::ServerOptions);
+  // 0 keeps the server's default.
+  int silenceLimitMs = 0;              // longest silence of a session, whatever heart-beat it announced
+  std::size_t partialFrameBudget = 0;  // bytes all sessions of a server may hold of incomplete frames
+  int heartbeatIntervalMs = 0;         // 620000 to every push session this often; 0 = only SendHeartbeat()
+  int quoteIntervalMs = 0;             // generator step + quote pushes this often; 0 = only PushQuoteStep()
+  bool catalogueAnswers = true;        // register the answers of sim/answers/ at construction
   // Requests kept for Requests()/WaitForRequest(): 0 keeps all (tests); a
   // long-running program keeps only the latest this many.
   std::size_t requestLogLimit = 0;
@@ -144,6 +152,15 @@ class FxSim {
   std::mutex& StateMutex();
   // The quote generator (guarded by StateMutex() as well).
   QuoteGenerator& Quotes();
+  // The books of every account (guarded by StateMutex()).
+  Ledger& Books();
+  // The last prices the books reckon with: the quote generator's, the
+  // previous settlement before a contract has one. Call under StateMutex().
+  LedgerPrices Prices();
+  // The simulator's clock: the time of day (HHMMSS) that orders, fills and
+  // transfers carry. The local time unless a test sets a clock of its own.
+  std::int32_t TimeOfDay() const;
+  void SetTimeOfDay(std::function<std::int32_t()> clock);
 
   // ---- handler table ----
   // Installs or replaces the handler of a function number. Thread-safe;

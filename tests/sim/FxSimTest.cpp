@@ -14,6 +14,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -369,7 +370,8 @@ TEST(FxSimCatalogue, SnapshotsAnswerTheGeneratorsRecordsForKnownCodes) {
       push.Call(fxdesk::FN_QUERY_ARBITRAGE_SNAPSHOT,
                 ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryArbitrageSnapshot), {"nosuch"}));
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_EQ(answer->returnCode, fxsim::kRefused);
+  EXPECT_EQ(answer->errorInfo, "没有所查组合合约的行情");
 }
 
 TEST(FxSimLog, RequestLogLimitKeepsTheLatest) {

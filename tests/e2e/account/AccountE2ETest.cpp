@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,9 +22,12 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
+#include "tests/support/DemoScenario.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -224,6 +229,9 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
 }
 
 TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
+  // The demo account brings positions opened on earlier days: their fills
+  // are its history.
+  sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
   LogIn();
   form_->Tables().CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
   std::string suggested;
@@ -235,6 +243,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     };
     w.show();
     w.pgcHisData->setCurrentIndex(1);
+    w.dtpQryBusinStart->setDate(QDate(2026, 12, 7));
     platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;
     w.btnQryHisBussinClick();
     EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("RealNo"), 1).empty(); }, 8000));
@@ -250,14 +259,15 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     w.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNQueryHisDataClick(form_.get());
+  form_->Shell().MainMenu().Click("mniNQueryHisData");
   EXPECT_EQ(suggested, "历史成交查询.csv");
   const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
+  // 2 lots of cu2701 bought at 85,600 on 9 December: fee 85,600 x 5 x 2 x 0.005 %.
   const std::string first = csv.substr(csv.find("\r\n") + 2);
-  EXPECT_EQ(first.substr(0, 25), "B500,20261213,093010,100,") << csv;
-  EXPECT_NE(first.find(",2.50,\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(first.substr(0, 30), "H1,20261209,094000,901,cu2701,") << csv;
+  EXPECT_NE(first.find(",42.80,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -349,11 +349,13 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
 }
 
 TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions) {
-  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  // Copper on F3 keeps an earlier hand apart from the two opened today.
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 1, 87000, false);
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 2, 87000);
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 1, 5600);
   LogIn();
-  // A closing sell far above the market holds one of the copper hands.
+  // A closing sell far above the market holds the earlier copper hand.
   Send("cu2601", "F3", "2", "2", "95000", 1);
   const int working = WaitForOrderRow(95000, "已报");
   ASSERT_GT(working, 0);

@@ -27,6 +27,7 @@
 #include "sim/FxSim.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
+#include "sim/ledger/Statement.h"
 #include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
@@ -46,13 +47,12 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    fxsim::RegisterSimFundAnswer(sim);
-    fxsim::WrapClientTokenChecks(sim);
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
     session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
+    context.LastDate = 20261214;  // the last bill date, as the host has it from fxsim's 1016
     platform::ui::setMessageBoxPresenter(&boxes);
     platform::ui::setModalRunner(&dialogs);
     window = std::make_unique<TfrmCombinEntrust>(THostLink{&Forward, this}, &session, &context, dir_);
@@ -219,14 +219,27 @@ TEST_F(GroupPagesSim, AClientsBillIsQueriedAndConfirmedAndItsQueriesShowUnderIt)
   EXPECT_EQ(asked,
             (std::set<std::string>{"80001234/TK80001234", "80005678/TK80005678", "80009999/TK80009999"}));
 
-  // The bill of 80009999 comes in parts and is shown whole.
+  // The bill of 80009999 is the statement of its day, asked for in parts and
+  // shown whole.
   tabs.setCurrentIndex(3);
   queries.btnQueriBillReportClick();
-  ASSERT_TRUE(WaitPumping([&] { return queries.mmoBillReport->blockCount() == 25; }))
-      << queries.mmoBillReport->toPlainText().toStdString();
-  EXPECT_TRUE(queries.mmoBillReport->toPlainText().startsWith(QString::fromUtf8("80009999 结算单第01行")));
-  EXPECT_TRUE(
-      queries.mmoBillReport->toPlainText().endsWith(QString::fromUtf8("80009999 结算单第25行 ----------")));
+  ASSERT_TRUE(WaitPumping([&] { return queries.mmoBillReport->toPlainText().contains("手续费汇总"); }))
+      << queries.mmoBillReport->toPlainText().toStdString() << Texts();
+  const auto parts = sim.Requests(FN_QUERY_SETTLEMENT_BILL);
+  ASSERT_GE(parts.size(), 2u);
+  std::string statement;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    const fxsim::StatementRequest period{"80009999", parts[0].ValueOr("begin_date"),
+                                         parts[0].ValueOr("end_date"), false};
+    for (const auto& line : fxsim::SettlementStatement(sim.Books(), period, sim.Prices()))
+      statement += line + "\n";
+  }
+  std::string shown = queries.mmoBillReport->toPlainText().toStdString();
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  statement.pop_back();
+  EXPECT_EQ(shown, statement);
+  EXPECT_NE(shown.find("客户号：80009999"), std::string::npos);
   queries.btnConfirmBillClick();
   EXPECT_TRUE(Said(PLUGIN_CMD_INFO_TEXT, "『QRT帐单确认』返回成功！"));
   const auto confirm = sim.Requests(FN_QRT_CONFIRM_BILL);

@@ -27,7 +27,6 @@ namespace fxdesk {
 namespace {
 
 TEST_F(GuiTour, TradeTables) {
-  fxsim::RegisterSimFundAnswer(*sim_);
   LogInToMainWindow();
   form_->resize(1024, 720);
   TTradeTables& tables = form_->Tables();

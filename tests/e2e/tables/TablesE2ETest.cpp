@@ -60,10 +60,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 
 class TablesE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    fxsim::RegisterSimFundAnswer(*sim_);
-    LogInToMainWindow(true);
-  }
+  void LogIn() { LogInToMainWindow(true); }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
   void Key(Qt::Key key) {

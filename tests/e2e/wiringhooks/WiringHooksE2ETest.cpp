@@ -132,7 +132,8 @@ TEST_F(WiringHooksE2E, PluginCommandsReachTheComponentsThatDoThem) {
   // 全部撤单 from the plug-in cancels the resting order.
   boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);
   TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
-  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
+  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "80000");
+  order.futu_entrust_prop = 0;
   form_->Core().Trade()->SendEntrust(order);
   StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil(
@@ -203,6 +204,12 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
 }
 
 TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
+  // Sixty positions opened yesterday: their orders fill more than the
+  // history window's first page.
+  fxsim::Scenario scenario = fxsim::Scenario::BuiltinDefault();
+  for (int i = 0; i < 60; ++i)
+    scenario.accounts[0].holdings.push_back({"cu2601", "1", "0", 1, 87000.0 + 10 * i, "20261213"});
+  sim_ = std::make_unique<fxsim::FxSim>(scenario);
   LogInToMainWindow();
   TTradeTables& tables = form_->Tables();
   modals_.answerWith([&](QDialog& d) {

@@ -37,9 +37,7 @@ QPoint CellCenter(const StringGrid& grid, int row, int col) {
 
 class WiringViewsE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    LogInToMainWindow(true);
-  }
+  void LogIn() { LogInToMainWindow(true); }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
 };
@@ -47,9 +45,10 @@ class WiringViewsE2E : public MainWindowE2E {
 TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
   LogIn();
   boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // "真的要撤消…" when asked
-  // A buy far below the market: reported, never filled.
+  // A buy below the market: reported, never filled.
   TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
-  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
+  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "80000");
+  order.futu_entrust_prop = 0;
   form_->Core().Trade()->SendEntrust(order);
   StringGrid& orders = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil(
