@@ -34,6 +34,8 @@ struct TLoginSiteInfo {
   std::uint16_t FPushPort = 0;
   std::string FVersionNotice;  // upgrade mode ";" latest version
   std::string FUpgradeMode;    // 0 notice, 1 ask, 2 forced
+  bool FPreServiceEnabled = false;
+  bool FHistoryQueryEnabled = false;
   bool FVipAsk = false;
   std::string FVipOfferText;
 };

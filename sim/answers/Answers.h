@@ -47,6 +47,9 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario& scenario);
 // request that carries a token is answered only for the account whose token
 // it is. See sim/answers/AgencyManage.cpp.
 void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
+// The VIP edition's function set for the accounts of the VIP subsystem,
+// over the answers above; see sim/vip/VipAnswers.h.
+void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
 // The token check of those answers, for handlers set after the catalogue's;
 // a second check of the same handler does no harm.
 void WrapClientTokenChecks(FxSim& sim);

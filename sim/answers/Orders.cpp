@@ -304,6 +304,12 @@ std::vector<FillRow> FillRows(const Ledger& books, const std::string& account, i
 
 }  // namespace
 
+std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& event) {
+  return OrderReport(scenario, event);
+}
+
+std::string SimFillReportBody(const SimOrderEvent& event) { return FillReport(event); }
+
 void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer) {
   if (auto w = WorldOf(sim)) {
     std::lock_guard lock(w->writersMutex);

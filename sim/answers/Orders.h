@@ -45,6 +45,12 @@ inline constexpr int kSimChannelDesk = 0;
 // desk channel's writer is installed with the catalogue answers.
 void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer);
 
+// The bodies of fxdesk's order (644491) and fill (644492) report of an event;
+// another channel may turn them into its own records. Call with the sim's
+// state lock held.
+std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& event);
+std::string SimFillReportBody(const SimOrderEvent& event);
+
 // Places an order for the session on a channel: its number, or 0 and the
 // refusal. Takes the state lock itself.
 std::int32_t PlaceSimOrder(FxSim& sim, const LedgerTicket& ticket, std::uint64_t session, int channel,
