@@ -105,7 +105,10 @@ QWidget* strip(QWidget* page, int height) {
 }  // namespace
 
 TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
-    : QObject(pnlTrade), host_(host), commnGrid_(nullptr) {
+    : QObject(pnlTrade),
+      host_(host),
+      commnGrid_(nullptr),
+      queryFrequency_([this] { return host_.TickCount(); }) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
@@ -594,12 +597,11 @@ void TTradeTables::RefreshActiveTab() {
   host_.LayoutEntryArea(page);
   PageQueries(page);
   refreshTag_ = 0;
-  FLastQueryTick = host_.TickCount();
-  anyQuery_ = true;
+  queryFrequency_.Stamp();
 }
 
 void TTradeTables::mnuFlashClick(bool withSender) {
-  if (withSender && anyQuery_ && host_.TickCount() - FLastQueryTick < 100) {
+  if (withSender && queryFrequency_.TooSoon(100)) {
     platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作信息",
                              platform::ui::MsgIcon::Warning);
     return;
@@ -648,38 +650,32 @@ void TTradeTables::SwitchTradePage(std::string_view key) {
 }
 
 bool TTradeTables::CheckQueryFrequency() {
-  const std::uint32_t now = host_.TickCount();
-  if (anyQuery_ && now - FLastQueryTick < 250) {
-    platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
-                             platform::ui::MsgIcon::Warning);
-    return false;
-  }
-  FLastQueryTick = now;
-  anyQuery_ = true;
-  return true;
+  if (queryFrequency_.Take(250)) return true;
+  platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
+                           platform::ui::MsgIcon::Warning);
+  return false;
 }
 
 void TTradeTables::RequestNextPage(StringGrid& grid) {
-  const std::string hint = GridHint(grid);
-  if (hint.empty() || !CheckQueryFrequency()) return;
   const std::string name = grid.objectName().toStdString();
-  const int page = ActiveTradePage();
-  bool asked = true;
-  if (page == tpEntrust && name == "AdvGridEntrust")
-    QueryEntrusts(hint);
-  else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())
-    QueryBusiness(hint, 0);
-  else if (page == tpQueryEntrust && name == "AdvGridQueryEntrust")
-    QueryEntrusts(hint);
-  else if (page == tpQueryBusiness && name == "AdvGridQueryBusin")
-    QueryBusiness(hint, BusinessMode());
-  else if (page == tpQueryCurrent && name == "AdvGridQueryCurrent")
-    QueryCurrents(hint);
-  else
-    asked = false;
-  if (!asked) return;
-  SetGridHint(grid, "");
-  SetGridTag(grid, 10);
+  RequestGridPage(
+      grid, [this] { return CheckQueryFrequency(); },
+      [&](const std::string& hint) {
+        const int page = ActiveTradePage();
+        if (page == tpEntrust && name == "AdvGridEntrust")
+          QueryEntrusts(hint);
+        else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())
+          QueryBusiness(hint, 0);
+        else if (page == tpQueryEntrust && name == "AdvGridQueryEntrust")
+          QueryEntrusts(hint);
+        else if (page == tpQueryBusiness && name == "AdvGridQueryBusin")
+          QueryBusiness(hint, BusinessMode());
+        else if (page == tpQueryCurrent && name == "AdvGridQueryCurrent")
+          QueryCurrents(hint);
+        else
+          return false;
+        return true;
+      });
 }
 
 void TTradeTables::StartRefreshTimer() {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeSound.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -49,7 +50,6 @@ enum TTradePage : int {
 };
 
 // Query texts and the status filters of the orders query.
-inline constexpr std::string_view kQueryTooFastText = "您的查询频率太快了，请减慢按键速度！";
 inline constexpr std::string_view kCancellableFilter = "0127D";
 inline constexpr std::string_view kAllStatusFilter = "0123456789CDGWYZ";
 
@@ -237,8 +237,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   QTimer tmrRefresh_;
   int refreshTag_ = 0;
   bool refreshStarted_ = false;
-  std::uint32_t FLastQueryTick = 0;
-  bool anyQuery_ = false;
+  // FLastQueryTick: the last query the checks accepted, stamped by every
+  // page refresh too.
+  TQueryFrequency queryFrequency_;
   int fundBarTag_ = 0;
 };
 

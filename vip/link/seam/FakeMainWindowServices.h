@@ -130,10 +130,11 @@ class FakeMainWindowServices : public IMainWindowServices {
   void RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo) override {
     calls.push_back("remove " + GridNo(grid) + " " + std::to_string(entrustNo));
   }
-  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo,
-                           const std::optional<std::string>& fillAmount, std::string_view status) override {
+  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
+                           std::string_view status) override {
     calls.push_back("update " + GridNo(grid) + " " + std::to_string(entrustNo) + " " +
-                    (fillAmount ? *fillAmount : std::string("-")) + " " + std::string(status));
+                    (fill ? fill->amount + "/" + std::to_string(fill->total) : std::string("-")) + " " +
+                    std::string(status));
   }
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& r) override {
     calls.push_back("add " + GridNo(grid) + " " + std::to_string(r.entrust_no) + "/" +
