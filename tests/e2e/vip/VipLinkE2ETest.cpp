@@ -397,10 +397,10 @@ TEST_F(VipLinkE2E, PushedQuotesReportsAndMessagesReachTheMainThreadInOrder) {
   EXPECT_EQ(main_.lists.FMessageList, (std::vector<std::string>{"1一", "2二", "3三"}));
   const std::string n = std::to_string(no);
   const std::vector<std::string> views = {
-      "afterWithdraw " + n,    "update 0 " + n + " - 2",                            // taken
-      "reverseOpen " + n,      "add 1 " + n + "/B1",     "update 0 " + n + " 1 7",  // the first lot
-      "reverseOpen " + n,      "add 1 " + n + "/B2",     "remove 0 " + n,           // the second lot
-      "update 0 " + n + " 1 8"};
+      "afterWithdraw " + n,      "update 0 " + n + " - 2",                              // taken
+      "reverseOpen " + n,        "add 1 " + n + "/B1",     "update 0 " + n + " 1/1 7",  // the first lot
+      "reverseOpen " + n,        "add 1 " + n + "/B2",     "remove 0 " + n,             // the second lot
+      "update 0 " + n + " 1/2 8"};
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.CallsOf(no).size() == views.size(); }));
   EXPECT_EQ(main_.CallsOf(no), views);
   std::vector<std::string> sounds;
@@ -450,7 +450,7 @@ TEST_F(VipLinkE2E, AReportOfAnotherAccountIsDroppedAndLogged) {
   // ... and then one of its own, which comes after it on the same queue.
   const std::int32_t no = SendOrder("IF2612", 1);
   ASSERT_EQ(fxsim::MatchSimOrders(sim_), 2);
-  const std::string done = "update 0 " + std::to_string(no) + " 1 8";
+  const std::string done = "update 0 " + std::to_string(no) + " 1/1 8";
   ASSERT_TRUE(
       mainThread_.pumpUntil([&] { return !main_.CallsOf(no).empty() && main_.CallsOf(no).back() == done; }));
   EXPECT_TRUE(main_.CallsOf(4242).empty());
