@@ -304,6 +304,8 @@ std::vector<FillRow> FillRows(const Ledger& books, const std::string& account, i
 
 }  // namespace
 
+LedgerTicket SimTicketOf(const SimRequest& request) { return TicketOf(request); }
+
 std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& event) {
   return OrderReport(scenario, event);
 }

@@ -25,6 +25,7 @@
 namespace fxsim {
 
 class FxSim;
+struct SimRequest;
 
 // What the engine reports about an order: a state change (status "2" taken,
 // "5"/"6" cancelled, "D" cancel refused; fill is null) or a fill (status of
@@ -44,6 +45,12 @@ inline constexpr int kSimChannelDesk = 0;
 // Installs the writer of a channel's reports (replacing an earlier one). The
 // desk channel's writer is installed with the catalogue answers.
 void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer);
+
+// The order a request of either edition describes: fund_account,
+// contract_code, entrust_bs, futures_direction, hedge_type, futures_account,
+// futu_entrust_price and entrust_amount; futu_entrust_prop "1" is a market
+// order.
+LedgerTicket SimTicketOf(const SimRequest& request);
 
 // The bodies of fxdesk's order (644491) and fill (644492) report of an event;
 // another channel may turn them into its own records. Call with the sim's

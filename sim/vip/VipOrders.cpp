@@ -2,7 +2,6 @@
 // cancel of every working order (1059), the raw order and fill reports pushed
 // under issue 17, and the snapshot of 308-byte quotes (620200).
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,23 +25,6 @@ namespace {
 
 constexpr auto B1 = TBizFormat::Biz1;
 
-LedgerTicket TicketOf(const SimRequest& r) {
-  LedgerTicket t;
-  t.account = r.ValueOr("fund_account");
-  t.contract = r.ValueOr("contract_code");
-  t.bs = r.ValueOr("entrust_bs");
-  t.direction = r.ValueOr("futures_direction");
-  t.hedge = r.ValueOr("hedge_type");
-  // One character assigned: GCC 12 at -O3 reports a false -Wrestrict for a one-letter literal.
-  if (t.hedge.empty()) t.hedge.assign(1, '0');
-  t.futuresAccount = r.ValueOr("futures_account");
-  // Order property 1 is a market order.
-  t.price =
-      r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-  t.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
-  return t;
-}
-
 // Pushes the event's record to the sessions that subscribed the reports of
 // the order's account.
 void WriteVipReport(FxSim& sim, const SimOrderEvent& e) {
@@ -61,7 +43,7 @@ void WriteVipReport(FxSim& sim, const SimOrderEvent& e) {
 void SendEntrust(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   if (!AdmitVipRequest(sim, r, a)) return;
   SimRefusal why;
-  const std::int32_t no = PlaceSimOrder(sim, TicketOf(r), r.session.id, kSimChannelVip, &why);
+  const std::int32_t no = PlaceSimOrder(sim, SimTicketOf(r), r.session.id, kSimChannelVip, &why);
   if (no == 0) return RefuseVip(a, why.errorNo, why.text);
   std::lock_guard lock(sim.StateMutex());
   const LedgerOrder& o = *sim.Books().Order(no);

@@ -85,15 +85,12 @@ void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   StepProgress(1, FN_GET_CFMMC_KEY);
 }
 
-void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo) {
-  if (errorNo != 0) {
-    StepProgress(-1, FN_GET_EXCHANGE_TIME);
-    return;
-  }
-  StepProgress(1, FN_GET_EXCHANGE_TIME);
-  auto& diffs = services_.FormState().FExchTimeDiff;
+namespace answers {
+
+void ReadExchangeClockOffsets(TBizUnpacker& u, const platform::LocalClock& clock,
+                              std::array<std::int32_t, 4>& offsets) {
   for (u.First(); !u.IsEOF(); u.Next()) {
-    const platform::LocalTime now = clock_();
+    const platform::LocalTime now = clock();
     const std::int64_t local =
         now.hour * 3600000LL + now.minute * 60000LL + now.second * 1000LL + now.millisecond;
     const std::int64_t diff = u.FieldByName("futu_diff_time")->AsInteger();
@@ -102,8 +99,36 @@ void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo)
                                 static_cast<std::int64_t>((t % 10000000) / 100000) * 60000 + (t % 100000);
     const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(server - local + diff));
     const std::string exch = Trimmed(u, "futu_exch_type");
-    if (IsKnownExchangeType(exch)) diffs[static_cast<std::size_t>(exch[1] - '1')] = offset;
+    if (IsKnownExchangeType(exch)) offsets[static_cast<std::size_t>(exch[1] - '1')] = offset;
   }
+}
+
+TSystemMessagesRow ReadSystemMessages(TBizUnpacker& u) {
+  TSystemMessagesRow row;
+  row.LastDate = Trimmed(u, "last_date");
+  const std::string remark = Trimmed(u, "remark");
+  if (remark != kNoSystemMessageText) row.Message = remark;
+  // yyyymmdd; anything that is no real date leaves the picker alone.
+  const std::string& d = row.LastDate;
+  if (d == "0" || d.empty() || d.size() > 9 || d.find_first_not_of("0123456789") != std::string::npos)
+    return row;
+  const std::int32_t n = std::stoi(d);
+  const std::chrono::year_month_day ymd{std::chrono::year(n / 10000),
+                                        std::chrono::month(static_cast<unsigned>(n / 100 % 100)),
+                                        std::chrono::day(static_cast<unsigned>(n % 100))};
+  if (ymd.ok()) row.BillDate = ::TToolKit::FormatDateNumber(n);
+  return row;
+}
+
+}  // namespace answers
+
+void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_GET_EXCHANGE_TIME);
+    return;
+  }
+  StepProgress(1, FN_GET_EXCHANGE_TIME);
+  answers::ReadExchangeClockOffsets(u, clock_, services_.FormState().FExchTimeDiff);
 }
 
 void TProcessRecvData::SystemMessagesAnswer(TBizUnpacker& u, std::int32_t errorNo) {
@@ -113,20 +138,10 @@ void TProcessRecvData::SystemMessagesAnswer(TBizUnpacker& u, std::int32_t errorN
   }
   StepProgress(1, FN_QUERY_SYSTEM_MESSAGES);
   auto& op = services_.Operator();
-  op.LastDate = Trimmed(u, "last_date");
-  const std::string remark = Trimmed(u, "remark");
-  if (remark != "期货25") op.SysMessage = remark;
-  if (op.LastDate == "0") return;
-
-  // yyyymmdd; anything that is no real date leaves the picker alone.
-  const std::string& d = op.LastDate;
-  if (d.empty() || d.size() > 9 || d.find_first_not_of("0123456789") != std::string::npos) return;
-  const std::int32_t n = std::stoi(d);
-  const std::chrono::year_month_day ymd{std::chrono::year(n / 10000),
-                                        std::chrono::month(static_cast<unsigned>(n / 100 % 100)),
-                                        std::chrono::day(static_cast<unsigned>(n % 100))};
-  if (!ymd.ok()) return;
-  services_.SetBillDayDate(::TToolKit::FormatDateNumber(n));
+  const answers::TSystemMessagesRow row = answers::ReadSystemMessages(u);
+  op.LastDate = row.LastDate;
+  if (row.Message) op.SysMessage = *row.Message;
+  if (row.BillDate) services_.SetBillDayDate(*row.BillDate);
 }
 
 void TProcessRecvData::IdentityInfoAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -102,7 +102,11 @@ struct TROperator {
   // Texts for the windows.
   std::string Caption;
   std::string IdentityInfo;  // reserved identity text
-  std::string MoveHint;      // scrolling notice
+  // The system-messages answer (1016): the last trading day and the message
+  // text.
+  std::string LastDate;
+  std::string SysMessage;
+  std::string MoveHint;  // scrolling notice
   std::uint8_t CfmmcAutoLogin = 0;
   // The default one-click trading code (DefaultFutuAccount): the code and
   // "|投机" or "|套保".

@@ -4,6 +4,8 @@
 // fill: apart from any widget, so that handlers and tests work without a
 // window. Main thread only.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,13 @@ struct TMainFormState {
   // The contract margins were asked for from the margin window, not by the
   // log-in steps.
   bool FBailQueryByDialog = false;
+  // The request whose answer the status line waits for (ShowWaitingAnswer).
+  std::int32_t FWaitingFunctionNo = 0;
+  // Clock offsets in milliseconds of the exchanges "F1" to "F4" (郑州, 大连,
+  // 上海, 中金), from the exchange-time answer.
+  std::array<std::int32_t, 4> FExchTimeDiff{};
+  // The identity text sent with 622106, kept until its answer.
+  std::string FNewIdentityInfo;
 };
 
 struct TSharedLists {
