@@ -570,9 +570,9 @@ void TRCCommnGrid::InitFundGridLabels(StringGrid& grid, const TCommonFieldFlags&
   StringGrid::UpdateBatch batch(grid);
   if (grid.rowCount() < 7) grid.setRowCount(7);
   for (int r = 0; r < 6; ++r) grid.setCell(0, r, left[r]);
-  grid.setCell(0, 6, flags[3] ? "交易所风险率" : "");
+  grid.setCell(0, 6, flags[2] != 0 ? "交易所风险率" : "");
   for (int r = 0; r < 5; ++r) grid.setCell(2, r, right[r]);
-  grid.setCell(2, 5, flags[2] ? "手续费" : "");
+  grid.setCell(2, 5, flags[1] != 0 ? "手续费" : "");
   // The label columns look like fixed cells.
   for (int col : {0, 2}) grid.setColumnColor(col, QColor(240, 240, 240));
 }

@@ -37,9 +37,10 @@ using fxdesk::SetGridTag;
 using fxdesk::Value;
 using platform::ui::StringGrid;
 
-// The common-field flags of Client.ini [Param] CommFiled: [1] the fills query
-// grid's fee column, [2] the fund grid's fee row, [3] its exchange-risk row.
-using TCommonFieldFlags = std::array<bool, 4>;
+// The common-field flags of Client.ini [Param] CommFiled, byte n for its
+// character n + 1: [0] the fills query grid's fee column, [1] the fund grid's
+// fee row, [2] its exchange-risk row.
+using TCommonFieldFlags = std::array<std::uint8_t, 4>;
 
 // The style file's folder below the account folder.
 inline constexpr std::string_view kStyleFolder = "style/vip";

@@ -41,7 +41,7 @@ void TRCCommnGrid::UpgradeStyleFile(StringGrid& grid) {
 void TRCCommnGrid::LoadTableGridStyle(StringGrid& grid, const TCommonFieldFlags& flags, QWidget* topLine) {
   UpgradeStyleFile(grid);
   platform::ui::GridStyleOptions options;
-  if (grid.objectName() == QLatin1String("AdvGridQueryBusin") && !flags[1])
+  if (grid.objectName() == QLatin1String("AdvGridQueryBusin") && flags[0] == 0)
     options.untitledColumn = "FareFee";
   options.readFontStyles = false;
   options.dropOutOfRangeIndex = true;

@@ -185,7 +185,7 @@ TEST(VipFillers, FundTableRiskRatesAndOptionalRows) {
     CommnGrid c;
     StringGrid grid(nullptr, 0);
     grid.setColumns({{"L1", 0, ""}, {"V1", 1, ""}, {"L2", 2, ""}, {"V2", 3, ""}});
-    vip::TRCCommnGrid::InitFundGridLabels(grid, {false, false, true, false});
+    vip::TRCCommnGrid::InitFundGridLabels(grid, {0, 1, 0, 0});
     Answer a({{"rights_balance", 'F'},
               {"bail_balance", 'F'},
               {"pre_rights_balance", 'F'},

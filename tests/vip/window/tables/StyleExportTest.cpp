@@ -34,7 +34,7 @@ class VipGridStyle : public fxdesk::testing::TempDirTest {
   }
 
   CommnGrid c;
-  const vip::TCommonFieldFlags flagsOn{false, true, true, true};
+  const vip::TCommonFieldFlags flagsOn{1, 1, 1, 1};
   const vip::TCommonFieldFlags flagsOff{};
 };
 
