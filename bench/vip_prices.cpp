@@ -48,6 +48,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Measure.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "platform/ui/AlignLayout.h"
@@ -98,53 +99,6 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// Runs the event loop until pred() holds or the time is up; a 10 ms timer
-// looks again when no event came.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(10);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
-// Push times of the prices in flight, per contract; the probe takes its
-// sample when the row holds the price.
-class Latencies {
- public:
-  void Pushed(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    inFlight_[contract].emplace(price, t);
-  }
-  void Shown(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    auto& m = inFlight_[contract];
-    const auto it = m.find(price);
-    if (it == m.end()) return;
-    samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
-    m.erase(m.begin(), std::next(it));
-  }
-  std::vector<double> Take() {
-    std::lock_guard lock(mu_);
-    inFlight_.clear();
-    return std::exchange(samples_, {});
-  }
-
- private:
-  std::mutex mu_;
-  std::unordered_map<int, std::map<std::int64_t, Clock::time_point>> inFlight_;
-  std::vector<double> samples_;
-};
-
 QWidget* Panel(QWidget* parent, const char* name) {
   auto* p = new QWidget(parent);
   p->setObjectName(QString::fromLatin1(name));
@@ -170,7 +124,7 @@ struct Screen {
 // The VIP main window as the push handlers see it: the price pages.
 class VipWindow : public vip::testing::FakeMainWindowServices {
  public:
-  VipWindow(vip::TPricePages& pages, Latencies& lat) : pages_(pages), lat_(lat) {}
+  VipWindow(vip::TPricePages& pages, fxbench::Latencies& lat) : pages_(pages), lat_(lat) {}
   int ActivePricePage() const override { return pages_.ActivePricePage(); }
   void UpdatePriceRow(int page, const vip::TQuoteRecord& q) override {
     pages_.UpdatePriceRow(page, q);
@@ -187,12 +141,12 @@ class VipWindow : public vip::testing::FakeMainWindowServices {
     if (row > 0) lat_.Shown(row - 1, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
   }
   vip::TPricePages& pages_;
-  Latencies& lat_;
+  fxbench::Latencies& lat_;
 };
 
 class DeskWindow : public fxdesk::testing::FakeMainWindowServices {
  public:
-  DeskWindow(Latencies& lat) : lat_(lat) {}
+  DeskWindow(fxbench::Latencies& lat) : lat_(lat) {}
   fxdesk::TPricePages* pages = nullptr;
   int ActivePricePage() const override { return pages->ActivePricePage(); }
   void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override {
@@ -209,7 +163,7 @@ class DeskWindow : public fxdesk::testing::FakeMainWindowServices {
   long handled = 0;
 
  private:
-  Latencies& lat_;
+  fxbench::Latencies& lat_;
 };
 
 // The subscriptions are the bench's own: the pages ask for none.
@@ -268,7 +222,8 @@ class Bench {
     vipPush_ = std::make_unique<vip::TFuturesR4Comm>(vipWindow_.get());
     vipPush_->ConfigPushConnection(vipWindow_->op, {});
     vipPush_->CreatePushConnection();
-    if (vipPush_->ConnectPush() != 0 || !WaitUntil([&] { return vipPush_->IsPushConnected(); }, 5000))
+    if (vipPush_->ConnectPush() != 0 ||
+        !fxbench::WaitUntil([&] { return vipPush_->IsPushConnected(); }, 5000))
       return "VIP push link";
     vipPush_->SubscribeQuotes(vipCodes);
 
@@ -293,7 +248,8 @@ class Bench {
     deskPush_ = std::make_unique<fxdesk::TFuturesR4Comm>(deskWindow_.get());
     deskPush_->ConfigPushConnection(deskWindow_->op, {});
     deskPush_->CreatePushConnection();
-    if (deskPush_->ConnectPush() != 0 || !WaitUntil([&] { return deskPush_->IsPushConnected(); }, 5000))
+    if (deskPush_->ConnectPush() != 0 ||
+        !fxbench::WaitUntil([&] { return deskPush_->IsPushConnected(); }, 5000))
       return "fxdesk push link";
     deskPush_->SubscribeQuotes(deskCodes);
 
@@ -304,7 +260,7 @@ class Bench {
       visible_ = (vip ? vipPages_->Grid(kPage) : deskPages_->Grid(kPage)).visibleRowCount();
       if (visible_ < 10) return "only " + std::to_string(visible_) + " rows in view";
     }
-    WaitUntil([] { return false; }, 300);  // what fxsim pushed on its own lands first
+    fxbench::WaitUntil([] { return false; }, 300);  // what fxsim pushed on its own lands first
     latencies_.Take();
     return {};
   }
@@ -325,7 +281,7 @@ class Bench {
     std::vector<std::int64_t> lastPrice(kContracts, 0);
     const std::vector<fxdesk::TQuoteRecord>& records = vip ? vipRecords_ : deskRecords_;
     const long handled0 = vip ? vipWindow_->handled : deskWindow_->handled;
-    const double cpu0 = ThreadCpuSeconds();
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     std::thread pusher([&] {
       const long total = static_cast<long>(rate * kRunSeconds);
@@ -345,15 +301,15 @@ class Bench {
     });
     platform::ui::StringGrid& grid = vip ? vipPages_->Grid(kPage) : deskPages_->Grid(kPage);
     const int col = grid.columnByName("CurrentPrice");
-    WaitUntil([&] { return done.load(); }, static_cast<int>(kRunSeconds * 1000) + 10000);
+    fxbench::WaitUntil([&] { return done.load(); }, static_cast<int>(kRunSeconds * 1000) + 10000, 10);
     const auto allShown = [&] {
       for (int i = 0; i < visible_; ++i)
         if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) return false;
       return true;
     };
-    WaitUntil(allShown, 3000);
+    fxbench::WaitUntil(allShown, 3000, 10);
     const Clock::time_point t1 = Clock::now();
-    const double cpu1 = ThreadCpuSeconds();
+    const double cpu1 = fxbench::ThreadCpuSeconds();
     pusher.join();
     for (int i = 0; i < visible_; ++i)
       if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) ++r.lost;
@@ -373,7 +329,7 @@ class Bench {
  private:
   platform::ui::ScopedQtDispatcher dispatcher_;
   std::unique_ptr<fxsim::FxSim> sim_;
-  Latencies latencies_;
+  fxbench::Latencies latencies_;
   std::vector<fxdesk::TQuoteRecord> vipRecords_, deskRecords_;
   std::int64_t priceSeq_ = 200000;
 

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Measure.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
@@ -143,23 +144,6 @@ void BM_FillPagedOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPagedOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(10);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
 class Host : public vip::ITradeTablesHost {
  public:
   vip::TRequestHeader FillRequestHeader() override { return {}; }
@@ -259,7 +243,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   vip::TFuturesR4Comm push(&window);
   push.ConfigPushConnection(window.op, {});
   push.CreatePushConnection();
-  if (push.ConnectPush() != 0 || !WaitUntil([&] { return push.IsPushConnected(); }, 5000))
+  if (push.ConnectPush() != 0 || !fxbench::WaitUntil([&] { return push.IsPushConnected(); }, 5000))
     return state.SkipWithError("push link");
   push.SubscribeEntrustReports(kAccount, branch);
   const std::string key = fxsim::FxSim::AccountKey(branch, kAccount);
@@ -269,7 +253,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   for (auto _ : state) {
     std::atomic<bool> done{false};
     const Clock::time_point start = Clock::now();
-    const double cpu0 = ThreadCpuSeconds();
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     std::thread feeder([&] {
       for (int i = 0; i < kReports; ++i) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
@@ -282,15 +266,15 @@ void BM_PushedReportsToRows(benchmark::State& state) {
       }
       done = true;
     });
-    WaitUntil([&] { return done.load(); }, 20000);
-    WaitUntil(
+    fxbench::WaitUntil([&] { return done.load(); }, 20000, 10);
+    fxbench::WaitUntil(
         [&] {
           std::lock_guard lock(window.mu);
           return window.sent.empty();
         },
         3000);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    gBusy = (ThreadCpuSeconds() - cpu0) / wall;
+    gBusy = (fxbench::ThreadCpuSeconds() - cpu0) / wall;
     feeder.join();
     std::lock_guard lock(window.mu);
     gLost = static_cast<long>(window.sent.size());

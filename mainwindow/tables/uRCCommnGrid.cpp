@@ -399,34 +399,36 @@ void TRCCommnGrid::FillHisBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
 }
 
 void TRCCommnGrid::FillAppointmentGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return trimmed(u, "serial_no");
-      case 1:
-        return trimmed(u, "curr_date");
-      case 2:
-        return trimmed(u, "draw_type_name");
-      case 3:
-        return TrimmedNumber("%10.2f", number(u, "max_balance"));
-      case 4:
-        return trimmed(u, "precont_date");
-      case 5:
-        return trimmed(u, "execute_date");
-      case 6:
-        return trimmed(u, "treat_status_name");
-      case 7:
-        return trimmed(u, "remark");
-      case 8:
-        return trimmed(u, "treat_status");
-      case 9:
-        return trimmed(u, "draw_type");
-      case 10:
-        return trimmed(u, "bank_no");
-      default:
-        return std::nullopt;
-    }
-  });
+  fillPaged(grid, u, true, [&](int tag) { return AppointmentValue(u, tag, number); });
+}
+
+Value TRCCommnGrid::AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number) {
+  switch (tag) {
+    case 0:
+      return trimmed(u, "serial_no");
+    case 1:
+      return trimmed(u, "curr_date");
+    case 2:
+      return trimmed(u, "draw_type_name");
+    case 3:
+      return TrimmedNumber("%10.2f", number(u, "max_balance"));
+    case 4:
+      return trimmed(u, "precont_date");
+    case 5:
+      return trimmed(u, "execute_date");
+    case 6:
+      return trimmed(u, "treat_status_name");
+    case 7:
+      return trimmed(u, "remark");
+    case 8:
+      return trimmed(u, "treat_status");
+    case 9:
+      return trimmed(u, "draw_type");
+    case 10:
+      return trimmed(u, "bank_no");
+    default:
+      return std::nullopt;
+  }
 }
 
 void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {

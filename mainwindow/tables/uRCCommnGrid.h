@@ -65,6 +65,10 @@ class TRCCommnGrid {
   static int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error);
 
   std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
+  // The booked-withdrawals table's value of a tag, alike in both editions;
+  // number reads a field of the answer's current row as a number.
+  using NumberOf = std::function<double(TBizUnpacker& u, std::string_view field)>;
+  static Value AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number);
   // Order numbers of the cancellable rows, and the greatest of them ("-1"
   // when none).
   static std::vector<std::string> ListWithdrawableEntrusts(const StringGrid& grid, std::string& maxEntrustNo);

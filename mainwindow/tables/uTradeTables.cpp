@@ -104,6 +104,26 @@ QWidget* strip(QWidget* page, int height) {
 
 }  // namespace
 
+void AddPageKeys(QWidget* owner, const std::function<void(int tag)>& onPageKey,
+                 const std::function<void()>& onF5) {
+  const std::pair<const char*, Qt::Key> keys[] = {
+      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
+      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
+      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
+  const auto add = [owner](const char* name, Qt::Key key, std::function<void()> onKey) {
+    auto* a = new QAction(owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(a, &QAction::triggered, owner, std::move(onKey));
+    owner->addAction(a);
+  };
+  for (int tag = 0; tag < 9; ++tag)
+    if (keys[tag].second != Qt::Key_unknown)
+      add(keys[tag].first, keys[tag].second, [onPageKey, tag] { onPageKey(tag); });
+  add("mnuFlash", Qt::Key_F5, onF5);
+}
+
 TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
     : QObject(pnlTrade),
       host_(host),
@@ -381,26 +401,8 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   });
   HideGridMenuItems();
 
-  // The page keys: hidden items whose short cuts act in the whole window.
-  const std::pair<const char*, Qt::Key> keys[] = {
-      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
-      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
-      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
-  for (int tag = 0; tag < 9; ++tag) {
-    if (keys[tag].second == Qt::Key_unknown) continue;
-    auto* a = new QAction(pnlTrade);
-    a->setObjectName(QString::fromLatin1(keys[tag].first));
-    a->setShortcut(QKeySequence(keys[tag].second));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, tag] { mnuEntrustClick(tag); });
-    pnlTrade->addAction(a);
-  }
-  auto* f5 = new QAction(pnlTrade);
-  f5->setObjectName(QStringLiteral("mnuFlash"));
-  f5->setShortcut(QKeySequence(Qt::Key_F5));
-  f5->setShortcutContext(Qt::WindowShortcut);
-  connect(f5, &QAction::triggered, this, [this] { mnuFlashClick(true); });
-  pnlTrade->addAction(f5);
+  AddPageKeys(
+      pnlTrade, [this](int tag) { mnuEntrustClick(tag); }, [this] { mnuFlashClick(true); });
 
   connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { RefreshActiveTab(); });
 }

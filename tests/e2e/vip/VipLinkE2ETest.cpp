@@ -503,7 +503,7 @@ TEST(VipDemoAccount, FxdeskHandsItOverAfterItsSubsystemQuery) {
     ASSERT_EQ(main.launcher.starts.size(), 1u);
     const platform::LocalTime today = platform::localNow();
     char date[16];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
     EXPECT_EQ(main.launcher.starts[0].input, std::string(kAccount) + "|" + kPassword + "|" + date);
     trade.DetachCallbacks();
     sim.Stop();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 
+#include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -474,34 +475,8 @@ TFillResult TRCCommnGrid::FillHisBusinessGrid(StringGrid& grid, TBizUnpacker& u)
 }
 
 TFillResult TRCCommnGrid::FillAppointmentGrid(StringGrid& grid, TBizUnpacker& u) {
-  return FillPagedGrid(grid, u, Paged("position_str", true), [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return trimmed(u, "serial_no");
-      case 1:
-        return trimmed(u, "curr_date");
-      case 2:
-        return trimmed(u, "draw_type_name");
-      case 3:
-        return TrimmedNumber("%10.2f", number(u, "max_balance"));
-      case 4:
-        return trimmed(u, "precont_date");
-      case 5:
-        return trimmed(u, "execute_date");
-      case 6:
-        return trimmed(u, "treat_status_name");
-      case 7:
-        return trimmed(u, "remark");
-      case 8:
-        return trimmed(u, "treat_status");
-      case 9:
-        return trimmed(u, "draw_type");
-      case 10:
-        return trimmed(u, "bank_no");
-      default:
-        return std::nullopt;
-    }
-  });
+  return FillPagedGrid(grid, u, Paged("position_str", true),
+                       [&](int tag) { return fxdesk::TRCCommnGrid::AppointmentValue(u, tag, FieldNumber); });
 }
 
 TFillResult TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {

@@ -1,5 +1,7 @@
 #include "vip/window/tables/uTradeTableColumns.h"
 
+#include "mainwindow/tables/uTradeTableColumns.h"
+
 namespace vip {
 
 namespace {
@@ -66,19 +68,8 @@ std::vector<ColumnSpec> TradeGridColumns(std::string_view g) {
             col(8, "HoldProfit", "盯市盈亏", 95, R), col(9, "HoldProfit_F", "浮动盈亏", 95, R),
             col(10, "HedgeType", "投机套保", 0),     col(11, "ExchType", "交易市场", 0),
             col(12, "FutuAccount", "交易编码", 0)};
-  if (g == "AdvGridQueryCurrent")
-    return {col(0, "SerialNo", "流水号", 55),
-            col(1, "EventType", "业务类型", 60),
-            col(2, "EventName", "业务简称", 70),
-            col(3, "PreBalance", "发生前余额", 101, R),
-            col(4, "OccurBala", "资金发生额", 100, R),
-            col(5, "PostBala", "发生后余额", 100, R),
-            col(6, "Summary", "备注", 128)};
-  if (g == "AdvGridBankReq")
-    return {col(0, "TransTime", "转帐时间", 60),    col(1, "SerialNo", "期货流水", 55),
-            col(2, "TransName", "转帐类型", 70),    col(3, "Status", "状态", 56),
-            col(4, "OccurBala", "转帐金额", 60, R), col(5, "Remark", "备注", 70),
-            col(6, "BankName", "处理银行", 110)};
+  // The journal and the transfers have fxdesk's columns.
+  if (g == "AdvGridQueryCurrent" || g == "AdvGridBankReq") return fxdesk::TradeGridColumns(g);
   if (g == "AdvGridPreEntrust") {
     std::vector<ColumnSpec> c{col(0, "Selected", "选中", 30),
                               col(1, "PreEntrustNo", "预埋单号", 60),

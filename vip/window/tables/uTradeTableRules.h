@@ -7,20 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/tables/uTradeTableRules.h"
+
 namespace vip {
 
-// Page indexes of pgcTrade (hidden pages keep their index).
-enum TTradePage : int {
-  tpEntrust = 0,
-  tpQueryEntrust = 1,
-  tpQueryBusiness = 2,
-  tpQueryFund = 3,
-  tpQueryHold = 4,
-  tpPreEntrust = 5,
-  tpQueryCurrent = 6,
-  tpBankReq = 7,
-  tpQueryBill = 8,
-};
+// Page indexes of pgcTrade: fxdesk's pages.
+using fxdesk::TTradePage;
+using enum fxdesk::TTradePage;
 inline constexpr int kTradePages = 9;
 
 // One request of a page: a table query from a position, or the bank page's

@@ -284,26 +284,8 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   });
   HideGridMenuItems();
 
-  // The page keys: hidden items whose short cuts act in the whole window.
-  const std::pair<const char*, Qt::Key> keys[] = {
-      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
-      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
-      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
-  for (int tag = 0; tag < 9; ++tag) {
-    if (keys[tag].second == Qt::Key_unknown) continue;
-    auto* a = new QAction(pnlTrade);
-    a->setObjectName(QString::fromLatin1(keys[tag].first));
-    a->setShortcut(QKeySequence(keys[tag].second));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, tag] { mnuEntrustClick(tag); });
-    pnlTrade->addAction(a);
-  }
-  auto* f5 = new QAction(pnlTrade);
-  f5->setObjectName(QStringLiteral("mnuFlash"));
-  f5->setShortcut(QKeySequence(Qt::Key_F5));
-  f5->setShortcutContext(Qt::WindowShortcut);
-  connect(f5, &QAction::triggered, this, [this] { mnuFlashClick(true); });
-  pnlTrade->addAction(f5);
+  fxdesk::AddPageKeys(
+      pnlTrade, [this](int tag) { mnuEntrustClick(tag); }, [this] { mnuFlashClick(true); });
   auto* f2 = new QAction(pnlTrade);
   f2->setObjectName(QStringLiteral("NQueryBusinInEntrust"));
   f2->setText(QStringLiteral("分页查成交"));
