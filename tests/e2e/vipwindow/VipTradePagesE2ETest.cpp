@@ -15,6 +15,7 @@
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
+#include "support/ReadCsv.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
 
@@ -25,40 +26,6 @@ using platform::ui::StringGrid;
 
 std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
-}
-
-// CSV as a spreadsheet reads it: quoted fields may hold commas, quotes and
-// line breaks; each line ends with a separator, so its last field is empty
-// and dropped.
-std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      rows.push_back({});
-    } else {
-      field += c;
-    }
-  }
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
 }
 
 class VipTradePagesE2E : public VipWindowE2E {
@@ -192,7 +159,7 @@ TEST_F(VipTradePagesE2E, DISABLED_ALongOrderListComesPageByPageAndAPageExports) 
   ASSERT_FALSE(boxes_.shown().empty());
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   boxes_.clear();
-  const auto rows = ReadCsv(platform::gbkToUtf8(fxdesk::testing::readBytes(file)));
+  const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(fxdesk::testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), orders.rowCount());
   for (int r = 0; r < orders.rowCount(); ++r) {
     std::vector<std::string> shown;
