@@ -4,19 +4,15 @@
 // display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
 // pictures go to a scratch folder.
 
-#include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <cstdlib>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
-#include "platform/core/TextUtil.h"
-#include "platform/ui/Screenshot.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/answers/Orders.h"
-#include "sim/vip/VipAnswers.h"
+#include "support/TourPictures.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -29,17 +25,7 @@ using platform::ui::StringGrid;
 
 class VipGuiTour : public VipWindowE2E {
  protected:
-  QString OutDir() const {
-    const char* out = std::getenv("FXDESK_TOUR_OUT");
-    return out != nullptr && *out != '\0' ? QString::fromLocal8Bit(out)
-                                          : QString::fromStdString((dir_ / "tour").string());
-  }
-  void Save(QWidget& w, const char* name) {
-    QDir().mkpath(OutDir());
-    QString error;
-    EXPECT_TRUE(platform::ui::saveScreenshot(w, QDir(OutDir()).filePath(QString::fromLatin1(name)), &error))
-        << error.toStdString();
-  }
+  void Save(QWidget& w, const char* name) { fxtest::SaveTourPicture(w, fxtest::TourOutDir(dir_), name); }
 };
 
 TEST_F(VipGuiTour, TradingWindow) {
@@ -50,14 +36,7 @@ TEST_F(VipGuiTour, TradingWindow) {
 
   // An order of the account, placed at another terminal, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
-  fxsim::LedgerTicket t;
-  t.account = kVipAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.amount = 2;
-  fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip);
+  PlaceOrderElsewhere(*sim_, 0, 2);
   fxsim::MatchSimOrders(*sim_);
 
   // The Zhengzhou page with moving prices; a click on its first row puts

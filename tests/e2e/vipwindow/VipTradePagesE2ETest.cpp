@@ -11,10 +11,9 @@
 #include <QTest>
 #include <set>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/answers/Orders.h"
-#include "sim/vip/VipAnswers.h"
 #include "support/ReadCsv.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -44,19 +43,8 @@ class VipTradePagesE2E : public VipWindowE2E {
     QTest::qWait(300);
     QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
-  // An order of the account placed at another terminal: the back end holds
-  // it and pushes its reports to every session of the account.
   std::int32_t PlaceElsewhere(double price, int hands) {
-    fxsim::LedgerTicket t;
-    t.account = kVipAccount;
-    t.contract = "SR701";
-    t.bs = "1";
-    t.direction = "1";
-    t.hedge = "0";
-    t.price = price;
-    t.amount = hands;
-    fxsim::SimRefusal why;
-    const std::int32_t no = fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip, &why);
+    const std::int32_t no = PlaceOrderElsewhere(*sim_, price, hands);
     EXPECT_NE(no, 0);
     return no;
   }
