@@ -15,6 +15,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the GUI tour offscreen, screenshots go to $OUT"
   QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
     "$BUILD_DIR/tests/test_e2e_mainwindow" --gtest_filter='GuiTour.*'
+  QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
+    "$BUILD_DIR/tests/test_e2e_vipwindow" --gtest_filter='VipGuiTour.*'
   ls "$OUT"/*.png
   exit 0
 fi

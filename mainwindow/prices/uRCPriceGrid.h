@@ -115,6 +115,16 @@ class TRCPriceGrid {
   std::function<int(std::string_view)> codeDecimals_;
 };
 
+// A price page of contracts: the rows of the contracts of exchange exch
+// ("F1" … "F4") in the contract list's lines ("exch,code,name,..."), in file
+// order: the code list rebuilt, each row showing code and name and "-" in
+// every other column; one empty row when the exchange has none.
+void FillExchangeRows(platform::ui::StringGrid& grid, TCodeList& list, std::string_view exch,
+                      const std::vector<std::string>& lines, int codeTag, int nameTag);
+// The row of a listed code while it lies above the bottom of the grid's
+// visible window (rows scrolled out above count); -1 otherwise.
+int VisibleRowOf(const TCodeList& list, const platform::ui::StringGrid& grid, std::string_view code);
+
 // A fixed-width text field of a quote record, trimmed.
 template <std::size_t N>
 std::string TrimmedField(const char (&field)[N]) {

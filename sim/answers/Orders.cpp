@@ -310,6 +310,12 @@ std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& ev
   return OrderReport(scenario, event);
 }
 
+double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order) {
+  return order.Pending() ? RoundCents((order.Opening() ? order.marginPerLot * order.Rest() : 0.0) +
+                                      FrozenFee(scenario, order))
+                         : 0.0;
+}
+
 std::string SimFillReportBody(const SimOrderEvent& event) { return FillReport(event); }
 
 void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer) {
@@ -542,9 +548,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     const auto page = Page(mine, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
     std::size_t index = FirstIndex(key);
     for (const LedgerOrder* o : page) {
-      const double frozen =
-          o->Pending() ? RoundCents((o->Opening() ? o->marginPerLot * o->Rest() : 0.0) + FrozenFee(s, *o))
-                       : 0.0;
+      const double frozen = SimOrderFrozen(s, *o);
       char time[16];
       std::snprintf(time, sizeof time, "%02d:%02d:%02d", o->time / 10000, o->time / 100 % 100, o->time % 100);
       t.AddRow({o->no, std::string(time), o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price,

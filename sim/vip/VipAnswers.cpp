@@ -94,6 +94,29 @@ AnswerTrim StatusSetOf(const SimRequest& r) {
   };
 }
 
+// The fields this edition reads under names of its own, copied from
+// fxdesk's: the positions' today-open and total hands, and the position
+// string of the positions and fills pages.
+AnswerTrim VipFieldNames(std::int32_t vipNo) {
+  std::vector<std::pair<std::string, std::string>> names;
+  if (vipNo == vip::FN_QUERY_HOLD)
+    names = {{"today_enable_amount", "today_open_amount"},
+             {"current_amount", "real_amount"},
+             {"position_str", "futu_position_str"}};
+  else if (vipNo == vip::FN_QUERY_BUSINESS_BY_MODE)
+    names = {{"position_str", "futu_position_str"}};
+  if (names.empty()) return {};
+  return [names](fxdesk::TDecodedRequest& d) {
+    for (const auto& [from, to] : names) {
+      std::size_t c = 0;
+      while (c < d.Columns.size() && d.Columns[c].Name != from) ++c;
+      if (c == d.Columns.size()) continue;
+      d.Columns.push_back({to, d.Columns[c].Type, d.Columns[c].Width, d.Columns[c].Scale});
+      for (auto& row : d.Rows) row.push_back(c < row.size() ? row[c] : std::string());
+    }
+  };
+}
+
 struct Delegation {
   std::int32_t vipNo;
   std::int32_t deskNo;
@@ -146,8 +169,13 @@ void RegisterDelegation(FxSim& sim, const Delegation& d) {
     SimRequest asked = r;
     if (d.adapt) d.adapt(sim, asked);
     desk(asked, a);
-    const AnswerTrim trim =
-        d.vipNo == vip::FN_QUERY_ENTRUSTS && a.returnCode == 0 ? StatusSetOf(r) : AnswerTrim();
+    AnswerTrim trim = d.vipNo == vip::FN_QUERY_ENTRUSTS && a.returnCode == 0 ? StatusSetOf(r) : AnswerTrim();
+    if (a.returnCode == 0)
+      if (AnswerTrim names = VipFieldNames(d.vipNo))
+        trim = [trim, names](fxdesk::TDecodedRequest& decoded) {
+          if (trim) trim(decoded);
+          names(decoded);
+        };
     a.body = AsFormat1(a.body, trim);
   });
 }

@@ -42,9 +42,12 @@
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
+#include "vip/window/tables/uTradeTables.h"
+#include "vip/window/ufrmMainViews.h"
 
 namespace vip {
 
@@ -143,6 +146,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
   setCentralWidget(clientArea_);
   BuildPanels();
+  BuildViews();
 
   fxdesk::TShellCommon::TContext context;
   context.window = this;
@@ -416,6 +420,14 @@ void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 
+TRequestHeader TfrmMain::FillRequestHeader() const {
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, SessionFundAccount(session_));
+  std::memcpy(h.password, session_.Password, sizeof h.password);
+  platform::writeFixed(h.op_station, StationText(operator_));
+  return h;
+}
+
 void TfrmMain::SendIdentityInfo(const std::string& text) {
   state_.FNewIdentityInfo = text;
   TFuturesR4Comm* trade = core_->Trade();
@@ -440,10 +452,7 @@ void TfrmMain::QueryBailInfo(std::string_view positionStr) {
       lists_.FContractList.clear();
       core_->Dispatcher().ResetMarginPaging();
     }
-    TRequestHeader h{};
-    platform::writeFixed(h.fund_account, SessionFundAccount(session_));
-    std::memcpy(h.password, session_.Password, sizeof h.password);
-    platform::writeFixed(h.op_station, StationText(operator_));
+    TRequestHeader h = FillRequestHeader();
     platform::writeFixed(h.position_str, platform::cutToGbkBytes(positionStr, sizeof h.position_str - 1));
     trade->QueryContractMargins(h);
     WipeRecord(h);
@@ -488,6 +497,7 @@ void TfrmMain::InitTradeWindow() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
   QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+  InitTradeViews();
   if (viewHooks_.InitTradeViews) viewHooks_.InitTradeViews();
   shell_->Start();
   shell_->StartMoveHint(operator_.MoveHint);
@@ -574,6 +584,7 @@ void TfrmMain::SaveFormLayout() {
   layout.Height = height();
   layout.Width = width();
   layout.PriceH = PanelExtent(panels_.pnlPrice);
+  SaveTradeViews(layout);
   const std::string error = vip::SaveFormLayout(ini, layout);
   if (!error.empty()) WriteLog(kLogApp, error);
 }

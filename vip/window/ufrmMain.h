@@ -24,6 +24,7 @@
 #include "platform/ui/MessageForm.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "vip/dialogs/login/uLoginServices.h"
+#include "vip/link/records/uRequestRecords.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/toolkit/uMemTable.h"
 #include "vip/window/settings/uTradeSettings.h"
@@ -34,7 +35,8 @@ class QLabel;
 
 namespace platform::ui {
 class AlignLayout;
-}
+class StringGrid;
+}  // namespace platform::ui
 
 namespace vip {
 
@@ -43,6 +45,8 @@ using fxdesk::TProxyInfo;
 class TTradeCore;
 class TMainShell;
 class TEntryPanel;
+class TPricePages;
+class TTradeTables;
 
 // The product edition in the window caption.
 inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
@@ -104,6 +108,8 @@ class TfrmMain : public QMainWindow,
   TLoginSteps& Steps() { return *steps_; }
   TMainShell& Shell() { return *shell_; }
   TEntryPanel& Entry() { return *entry_; }
+  TPricePages& Prices() { return *prices_; }
+  TTradeTables& Tables() { return *tables_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
   const TTradeSettings& Settings() const { return settings_; }
   const TClientOptions& ClientOptions() const { return clientOptions_; }
@@ -135,6 +141,11 @@ class TfrmMain : public QMainWindow,
   // day when Client.ini [CFMMC] AutoLogin is on).
   void OpenCfmmcBillSite(bool byButton) override;
   void ShowWaitingAnswer(std::int32_t functionNo);
+  // TfrmMain.FillRequestHeader: a zero-filled query header with the
+  // session's fund account, password and station text.
+  TRequestHeader FillRequestHeader() const;
+  // Decimals of a contract's price format; -1 when it has none.
+  int PriceDecimals(std::string_view code) const;
   // Identity text 622106.
   void SendIdentityInfo(const std::string& text);
 
@@ -149,6 +160,13 @@ class TfrmMain : public QMainWindow,
     std::function<void()> InitTradeViews;
     // The dictionary for the grids.
     std::function<void(const TMemDB& dictionary)> DictionaryLoaded;
+    // What the trade pages ask of other components: the order cancel of a
+    // double click or Delete on an order row, Esc's clearing of the entry,
+    // the bank page's refresh and whether the bank tab is enabled.
+    std::function<void(platform::ui::StringGrid& grid, int row)> CancelEntrustRow;
+    std::function<void()> ClearEntryInput;
+    std::function<void(bool fromTimer)> RefreshBankPage;
+    std::function<bool()> BankTabEnabled;
   };
   TViewHooks& ViewHooks() { return viewHooks_; }
 
@@ -173,6 +191,18 @@ class TfrmMain : public QMainWindow,
   ::TBaseProessThread* RealBackQueue() override;
   TFuturesR4Comm* PushComm() override;
   void QueryBailInfo(std::string_view positionStr) override;
+  // The price and trade views (ufrmMainViews.cpp).
+  ITradeGridFillers& Grids() override;
+  int ActivePricePage() const override;
+  void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
+  bool DepthFrameVisible() const override;
+  void ShowLevelQuote(const TQuoteRecord& quote) override;
+  int ActiveTradePage() const override;
+  void RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo) override;
+  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
+                           std::string_view status) override;
+  void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& report) override;
+  void RequestDelayedRefresh() override;
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -189,6 +219,7 @@ class TfrmMain : public QMainWindow,
  private:
   class TTimerHost;
   class TReconnectLinks;
+  class TViewsHost;
 
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
@@ -202,6 +233,12 @@ class TfrmMain : public QMainWindow,
   void CheckClientVersion() override;
 
   void BuildPanels();
+  // The price pages, the depth frame and the trade pages in their panels.
+  void BuildViews();
+  // Step 100's part of the views: the grids' styles, the pre-orders, the
+  // first refresh; and the layout's part at shutdown.
+  void InitTradeViews();
+  void SaveTradeViews(TFormLayout& layout);
   void ApplyFormLayout();
   void FormClose();
 
@@ -240,6 +277,10 @@ class TfrmMain : public QMainWindow,
   QLabel* pnlEntrustHint_ = nullptr;
   std::unique_ptr<TEntryPanel> entry_;
   std::unique_ptr<TMainShell> shell_;
+  std::unique_ptr<TViewsHost> viewsHost_;
+  std::unique_ptr<TPricePages> prices_;
+  std::unique_ptr<TTradeTables> tables_;
+  bool contractListLoaded_ = false;
 };
 
 }  // namespace vip

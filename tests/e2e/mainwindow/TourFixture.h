@@ -17,7 +17,7 @@
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/FontColorDialog.h"
-#include "platform/ui/Screenshot.h"
+#include "support/TourPictures.h"
 #include "tests/support/DemoScenario.h"
 
 namespace fxdesk {
@@ -41,17 +41,8 @@ class GuiTour : public MainWindowE2E {
         },
         5000));
   }
-  QString OutDir() const {
-    const char* out = std::getenv("FXDESK_TOUR_OUT");
-    return out != nullptr && *out != '\0' ? QString::fromLocal8Bit(out)
-                                          : QString::fromStdString((dir_ / "tour").string());
-  }
-  void Save(QWidget& w, const char* name) {
-    QString error;
-    const QString path = QDir(OutDir()).filePath(QString::fromLatin1(name));
-    EXPECT_TRUE(platform::ui::saveScreenshot(w, path, &error)) << error.toStdString();
-    saved_.push_back(path);
-  }
+  QString OutDir() const { return fxtest::TourOutDir(dir_); }
+  void Save(QWidget& w, const char* name) { saved_.push_back(fxtest::SaveTourPicture(w, OutDir(), name)); }
   // The next font dialog is answered with OK after the colour is chosen
   // (by its name in the list) and the dialog's picture saved.
   void AnswerFontDialog(const char* color, const char* picture) {

@@ -14,6 +14,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/ReadCsv.h"
 #include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
@@ -23,40 +24,6 @@ using platform::ui::StringGrid;
 
 std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
-}
-
-// CSV as a spreadsheet reads it: quoted fields may hold commas, quotes and
-// line breaks; each line here ends with a separator, so its last field is
-// empty and dropped.
-std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      rows.push_back({});
-    } else {
-      field += c;
-    }
-  }
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
 }
 
 class TablesE2E : public MainWindowE2E {
@@ -140,7 +107,7 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   menu->findChild<QAction*>("mniNExportData")->trigger();
   menu->hide();
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
-  const auto rows = ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
+  const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());
   for (int r = 0; r < fills.rowCount(); ++r) {
     std::vector<std::string> shown;

@@ -474,6 +474,11 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
   const auto d = fxdesk::DecodeRequestBody(answer.body);
   const std::int32_t no = std::stoi(d.Value("entrust_no").value_or("0"));
   EXPECT_EQ(d.Value("futures_account"), "TCF4009001");
+  // The answer carries the row the orders page adds: the order's state,
+  // time and the money it holds while it waits.
+  EXPECT_EQ(d.Value("entrust_status"), "2");
+  EXPECT_EQ(d.Value("entrust_time").value_or("").size(), 8u);
+  EXPECT_GT(std::stod(d.Value("hold_balance").value_or("0")), 0.0);
   EXPECT_EQ(fxsim::MatchSimOrders(sim), 3);  // taken, two fills of one lot
 
   std::vector<std::pair<std::string, std::string>> reports;  // business_type, record
@@ -510,7 +515,20 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
   const Received fills = Call(vip::FN_QUERY_BUSINESS_BY_MODE, [](auto& p, auto& in) {
     TPreParePack::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField);
   });
-  EXPECT_EQ(fxdesk::DecodeRequestBody(fills.body).Rows.size(), 2u);
+  const auto fillRows = fxdesk::DecodeRequestBody(fills.body);
+  ASSERT_EQ(fillRows.Rows.size(), 2u);
+  // The edition's own field names: the fills' and positions' position
+  // string, the positions' today-open and total hands.
+  EXPECT_TRUE(fillRows.Value("futu_position_str"));
+  const Received holds = Call(vip::FN_QUERY_HOLD, [](auto& p, auto& in) {
+    TPreParePack::PackQueryHold(p, in.Header(""), in.checkField);
+  });
+  ASSERT_EQ(holds.returnCode, 0) << ErrorInfo(holds);
+  const auto h = fxdesk::DecodeRequestBody(holds.body);
+  ASSERT_EQ(h.Rows.size(), 1u);
+  EXPECT_EQ(h.Value("today_open_amount"), "2");
+  EXPECT_EQ(h.Value("real_amount"), "2");
+  EXPECT_TRUE(h.Value("futu_position_str"));
 }
 
 TEST_F(VipAnswersTest, TheOrderQueryKeepsTheAskedStatuses) {
