@@ -13,6 +13,7 @@
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uReportRecords.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -42,13 +43,6 @@ std::string formatted(const char* format, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, v);
   return platform::trimBlanks(buf);
-}
-
-// Two prices equal in the contract's decimals (two when the contract is not
-// listed).
-bool samePrice(double a, double b, int decimals) {
-  const double scale = std::pow(10.0, decimals < 0 ? 2 : decimals);
-  return std::llround(a * scale) == std::llround(b * scale);
 }
 
 bool isOneOf(std::string_view s, std::initializer_list<std::string_view> set) {
@@ -96,25 +90,18 @@ void TFollowUpEngine::MatchReverseOpenEntrust(TBizUnpacker& reader) {
   TFollowUpList& list = List();
   if (list.empty()) return;
   for (reader.First(); !reader.IsEOF(); reader.Next()) {
-    const std::string code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
-    const std::string bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
-    const std::string dir = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
+    TReverseOpenKey key;
+    key.contract_code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
+    key.entrust_bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
+    key.futures_direction = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
     // The price as a value: a text of two decimals would never match a price
     // such as 97.125 or one written "3456.0".
-    const double price = reader.FieldByName("futu_entrust_price")->AsFloat();
-    const std::string amount = formatted("%10.0f", reader.FieldByName("entrust_amount")->AsFloat());
-    const std::string hedge = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      TFollowUpAction& a = **it;
-      if (a.kind != fkReverseOpen || a.awaited_no != -1) continue;
-      if (code == text(a.contract_code) && bs == text(a.entrust_bs) && dir == text(a.futures_direction) &&
-          samePrice(price, toDouble(text(a.price)), main_.GetPriceDecimals(code)) &&
-          amount == text(a.amount) && hedge == text(a.hedge_type)) {
-        a.awaited_no = reader.FieldByName("entrust_no")->AsInteger();
-        platform::writeFixed(a.futures_direction, kDirectionOpen);
-        return;
-      }
-    }
+    key.price = reader.FieldByName("futu_entrust_price")->AsFloat();
+    key.amount = reader.FieldByName("entrust_amount")->AsFloat();
+    key.hedge_type = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
+    if (MatchReverseOpenAction(list, key, main_.GetPriceDecimals(key.contract_code),
+                               reader.FieldByName("entrust_no")->AsInteger()))
+      return;
   }
 }
 
@@ -292,20 +279,9 @@ std::string TFollowUpEngine::TimeoutText(const TFollowUpAction& a) {
 }
 
 void TFollowUpEngine::CheckFollowUpTimeouts() {
-  TFollowUpList& list = List();
-  if (list.empty()) return;
-  if (++tickCounter_ <= 2) return;
-  tickCounter_ = 0;
-  const std::uint32_t now = platform::tickCount();
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (platform::ticksSince(list[i]->start_tick, now) <= kFollowUpTimeoutMs) {
-      main_.QueryEntrusts();
-      continue;
-    }
-    const std::string hint = Stamp() + TimeoutText(*list[i]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    main_.ShowEntrustHint(kHintError, hint);
-  }
+  WalkFollowUpTimeouts(
+      List(), tickCounter_, platform::tickCount(), [this] { main_.QueryEntrusts(); },
+      [this](const TFollowUpAction& a) { main_.ShowEntrustHint(kHintError, Stamp() + TimeoutText(a)); });
 }
 
 }  // namespace fxdesk
