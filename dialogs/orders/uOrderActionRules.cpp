@@ -183,7 +183,8 @@ TActionCheck CheckHoldDone(const THoldDoneInput& in) {
   if (priceText.empty()) return refuse("请输入委托价格！", TActionField::Price);
   const auto price = ReadNumber(priceText);
   if (!price) return refuse("请检查委托价格输入是否符合要求！", TActionField::Price);
-  if (isZero(*price) && in.exchType == "F3") return refuse("该市场暂不支持市价委托！", TActionField::Price);
+  if (isZero(*price) && in.exchType == "F3" && !in.marketOnF3)
+    return refuse("该市场暂不支持市价委托！", TActionField::Price);
   if (auto r = limitRefusal(*price, in.upLimit, in.downLimit, in.priceFormat, true)) return *r;
   const std::string amountText = platform::trimBlanks(in.amount);
   if (amountText.empty()) return refuse("请输入委托数量！", TActionField::Amount);

@@ -105,6 +105,8 @@ struct THoldDoneInput {
   std::string exchType;
   double upLimit = 0;
   double downLimit = 0;
+  // The VIP edition sends a price of 0 as a market order on "F3" too.
+  bool marketOnF3 = false;
 };
 TActionCheck CheckHoldDone(const THoldDoneInput& in);
 

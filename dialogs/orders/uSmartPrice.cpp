@@ -165,7 +165,10 @@ TPriceExitResult SmartPriceExit(std::string_view text, int stepTag, std::string_
   return r;
 }
 
-TStepResult StepPrice(std::string_view text, int stepTag, bool up) {
+TStepResult StepPrice(std::string_view text, int stepTag, bool up, int scale) {
+  if (scale <= 0 || 1000 % scale != 0) scale = 1000;
+  stepTag *= 1000 / scale;  // in thousandths from here on
+  const double least = 1.0 / scale;
   const std::string trimmed = platform::trimBlanks(text);
   if (trimmed.empty()) return {false, StepText(stepTag)};
   const auto price = ReadNumber(trimmed);
@@ -174,9 +177,9 @@ TStepResult StepPrice(std::string_view text, int stepTag, bool up) {
   long long units = ToUnits(*price);
   if (up) {
     units += step;
-  } else if (*price > 0.001) {
+  } else if (*price > least) {
     units -= step;
-    if (FromUnits(units) < 0.001) units = 0;
+    if (FromUnits(units) < least) units = 0;
   }
   return {false, PriceTextOnStep(FromUnits(units), stepTag)};
 }

@@ -77,12 +77,15 @@ struct TPriceExitResult {
 TPriceExitResult SmartPriceExit(std::string_view text, int stepTag, std::string_view side, double upLimit,
                                 double downLimit, bool smart);
 
-// The price up-down. invalid: the text is not a number.
+// The price up-down. invalid: the text is not a number. scale: the units
+// of stepTag per price unit (1000: thousandths; the VIP lock dialog keeps
+// hundredths); stepping down acts only above one such unit and a result
+// below it becomes 0.
 struct TStepResult {
   bool invalid = false;
   std::string text;
 };
-TStepResult StepPrice(std::string_view text, int stepTag, bool up);
+TStepResult StepPrice(std::string_view text, int stepTag, bool up, int scale = 1000);
 // The quantity up-down (step 1): empty gives "1"; a negative value is kept.
 TStepResult StepAmount(std::string_view text, bool up);
 
