@@ -34,14 +34,7 @@ std::string TPreEntrust::Cell(const char* column, int row) const {
 }
 
 bool IPreEntrustTarget::StorePreEntrust(const std::filesystem::path& file, const std::string& time) {
-  const std::optional<TEntrustRecord> record = ValidateEntrust();
-  if (!record) return false;
-  std::string error;
-  if (TBusinessToolKit::AddPreEntrust(file, *record, time, &error).empty()) {
-    ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
-    return false;
-  }
-  return true;
+  return AddValidatedPreEntrust<TBusinessToolKit>(*this, file, time, ValidateEntrust());
 }
 
 bool IPreEntrustTarget::SendPreEntrust(const std::filesystem::path& file, const std::string& id,

@@ -42,6 +42,18 @@ class IPreEntrustHost {
                               const std::string& futuAccount) = 0;
 };
 
+// Stores a validated order (none: refused, its reason already shown) through
+// an edition's toolkit; false with a status text when nothing was added.
+template <class ToolKit, class Record>
+bool AddValidatedPreEntrust(IPreEntrustHost& host, const std::filesystem::path& file, const std::string& time,
+                            const std::optional<Record>& record) {
+  if (!record) return false;
+  std::string error;
+  if (!ToolKit::AddPreEntrust(file, *record, time, &error).empty()) return true;
+  host.ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
+  return false;
+}
+
 // fxdesk's host: its order record and trading-code lookup.
 class IPreEntrustTarget : public IPreEntrustHost {
  public:

@@ -12,11 +12,6 @@ namespace fxdesk {
 
 namespace {
 
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return platform::trimBlanks(platform::readFixed(field));
-}
-
 // A decimal number; nullopt when the text is none.
 std::optional<double> number(std::string_view t) {
   const std::string s = platform::trimBlanks(t);
@@ -55,13 +50,14 @@ bool MatchReverseOpenAction(TFollowUpList& list, const TReverseOpenKey& key, int
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     TFollowUpAction& a = **it;
     if (a.kind != fkReverseOpen || a.awaited_no != -1) continue;
-    const auto price = number(text(a.price));
-    const auto amount = number(text(a.amount));
+    const auto price = number(FollowUpField(a.price));
+    const auto amount = number(FollowUpField(a.amount));
     if (!price || !amount) continue;
-    if (key.contract_code == text(a.contract_code) && key.entrust_bs == text(a.entrust_bs) &&
-        key.futures_direction == text(a.futures_direction) &&
+    if (key.contract_code == FollowUpField(a.contract_code) &&
+        key.entrust_bs == FollowUpField(a.entrust_bs) &&
+        key.futures_direction == FollowUpField(a.futures_direction) &&
         SameFollowUpPrice(key.price, *price, decimals) && std::llround(key.amount) == std::llround(*amount) &&
-        key.hedge_type == text(a.hedge_type)) {
+        key.hedge_type == FollowUpField(a.hedge_type)) {
       a.awaited_no = entrustNo;
       platform::writeFixed(a.futures_direction, kDirectionOpen);
       return true;

@@ -4,14 +4,32 @@
 // gives a waiting action its closing order's number. Each window's engine
 // sends its own orders and shows its own texts through the callbacks.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/reports/uFollowUpAction.h"
 
 namespace fxdesk {
+
+// A text field of an action, trimmed.
+template <std::size_t N>
+std::string FollowUpField(const char (&field)[N]) {
+  return platform::trimBlanks(platform::readFixed(field));
+}
+// A whole decimal number; 0 when the text is none.
+inline std::int32_t FollowUpInt(std::string_view t) {
+  return platform::parseInt32(platform::trimView(t)).value_or(0);
+}
+// An order state among the listed ones.
+inline bool IsOneOfStates(std::string_view s, std::initializer_list<std::string_view> states) {
+  return std::find(states.begin(), states.end(), s) != states.end();
+}
 
 // Every third call (every 600 ms of the 200 ms timer) walks the pending
 // actions from the newest: each one at most kFollowUpTimeoutMs old asks for

@@ -20,22 +20,11 @@ constexpr int kHintError = -1;
 // The waiting text names the order request.
 constexpr std::int32_t kWaitOrder = 1004;
 
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return platform::trimBlanks(platform::readFixed(field));
-}
-
-std::int32_t toInt(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
-
 bool isZeroPrice(std::string_view t) {
   const std::string s = platform::trimBlanks(t);
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec != std::errc() || v == 0;
-}
-
-bool isOneOf(std::string_view s, std::initializer_list<std::string_view> set) {
-  return std::find(set.begin(), set.end(), s) != set.end();
 }
 
 std::string_view prefixOf(std::int16_t kind) {
@@ -79,7 +68,7 @@ void TFollowUpEngine::MatchReverseOpenEntrust(const fxdesk::TReverseOpenKey& ord
 
 bool TFollowUpEngine::OpenFilled(TFollowUpAction& a, bool filled, std::int32_t filledHands,
                                  bool limitsFromAction) {
-  const std::int32_t hands = toInt(text(a.amount));
+  const std::int32_t hands = fxdesk::FollowUpInt(fxdesk::FollowUpField(a.amount));
   const std::int32_t target = filled ? hands : std::min(hands, filledHands);
   const std::int32_t delta = target - a.opened_amount;
   if (delta > 0) {
@@ -96,13 +85,15 @@ void TFollowUpEngine::RunFollowUpActions(const std::vector<TOrdersRow>& rows) {
       if (a.awaited_no != row.entrust_no) continue;
       const std::string& s = row.entrust_status;
       if (a.kind == fxdesk::fkAmend) {
-        if (isOneOf(s, {"5", "6"})) SendSecondStep(a, toInt(text(a.amount)), true);
-        if (isOneOf(s, {"5", "6", "8", "D"})) Remove(&a);
+        if (fxdesk::IsOneOfStates(s, {"5", "6"}))
+          SendSecondStep(a, fxdesk::FollowUpInt(fxdesk::FollowUpField(a.amount)), true);
+        if (fxdesk::IsOneOfStates(s, {"5", "6", "8", "D"})) Remove(&a);
         return;
       }
       if (a.kind == fxdesk::fkReverseOpen) {
         // "L" reads as a partial fill.
-        if (isOneOf(s, {"L", "8"}) && OpenFilled(a, s == "8", row.business_amount, true)) Remove(&a);
+        if (fxdesk::IsOneOfStates(s, {"L", "8"}) && OpenFilled(a, s == "8", row.business_amount, true))
+          Remove(&a);
         return;
       }
     }
@@ -114,8 +105,9 @@ void TFollowUpEngine::SendAfterWithdraw(const TEntrustReportRecord& report) {
   for (std::size_t i = list_.size(); i-- > 0;) {
     TFollowUpAction& a = *list_[i];
     if (a.kind != fxdesk::fkAmend || a.awaited_no != report.Shared.entrust_no) continue;
-    if (isOneOf(s, {"5", "6"})) SendSecondStep(a, toInt(text(a.amount)), false);
-    if (isOneOf(s, {"5", "6", "8", "D"})) Remove(&a);
+    if (fxdesk::IsOneOfStates(s, {"5", "6"}))
+      SendSecondStep(a, fxdesk::FollowUpInt(fxdesk::FollowUpField(a.amount)), false);
+    if (fxdesk::IsOneOfStates(s, {"5", "6", "8", "D"})) Remove(&a);
     return;
   }
 }
@@ -125,7 +117,8 @@ void TFollowUpEngine::SendReverseOpenOrder(const TBusinessReportRecord& report) 
   for (std::size_t i = list_.size(); i-- > 0;) {
     TFollowUpAction& a = *list_[i];
     if (a.kind != fxdesk::fkReverseOpen || a.awaited_no != report.entrust_no) continue;
-    if (isOneOf(s, {"7", "8"}) && OpenFilled(a, s == "8", report.business_total_amount, false)) Remove(&a);
+    if (fxdesk::IsOneOfStates(s, {"7", "8"}) && OpenFilled(a, s == "8", report.business_total_amount, false))
+      Remove(&a);
     return;
   }
 }
@@ -133,11 +126,11 @@ void TFollowUpEngine::SendReverseOpenOrder(const TBusinessReportRecord& report) 
 bool TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amount, bool limitsFromAction) {
   const std::string_view prefix = prefixOf(a.kind);
   const std::string code = platform::trimBlanks(platform::readFixed(a.contract_code).substr(0, 7));
-  const std::string bs = text(a.entrust_bs);
-  const std::string dir = text(a.futures_direction);
-  const std::string price = text(a.price);
-  const std::string hedge = text(a.hedge_type);
-  const std::string account = text(a.futures_account);
+  const std::string bs = fxdesk::FollowUpField(a.entrust_bs);
+  const std::string dir = fxdesk::FollowUpField(a.futures_direction);
+  const std::string price = fxdesk::FollowUpField(a.price);
+  const std::string hedge = fxdesk::FollowUpField(a.hedge_type);
+  const std::string account = fxdesk::FollowUpField(a.futures_account);
   const std::string hands = std::to_string(amount);
   TEntrustRecord rec;
   ClearEntrust(rec);
@@ -156,8 +149,8 @@ bool TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amou
     return false;
   }
   if (limitsFromAction) {
-    platform::writeFixed(rec.uplimited_price, text(a.uplimited_price));
-    platform::writeFixed(rec.downlimited_price, text(a.downlimited_price));
+    platform::writeFixed(rec.uplimited_price, fxdesk::FollowUpField(a.uplimited_price));
+    platform::writeFixed(rec.downlimited_price, fxdesk::FollowUpField(a.downlimited_price));
   }
   // A price of 0 asks for the market price.
   rec.futu_entrust_prop = isZeroPrice(price) ? 1 : 0;

@@ -30,14 +30,7 @@ const TTradingCodeRecord* FindTradingCode(const TTradingCodeList& list, std::str
 }
 
 bool IPreEntrustTarget::StorePreEntrust(const std::filesystem::path& file, const std::string& time) {
-  const std::optional<TEntrustRecord> record = ValidateEntrust();
-  if (!record) return false;
-  std::string error;
-  if (TBusinessToolKit::AddPreEntrust(file, *record, time, &error).empty()) {
-    ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
-    return false;
-  }
-  return true;
+  return fxdesk::AddValidatedPreEntrust<TBusinessToolKit>(*this, file, time, ValidateEntrust());
 }
 
 bool IPreEntrustTarget::SendPreEntrust(const std::filesystem::path& file, const std::string& id,
