@@ -118,7 +118,9 @@ void TfrmLockHold::SetPriceText(std::string_view text) { edtEntrustPrice->setTex
 void TfrmLockHold::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 
 void TfrmLockHold::udEntrustPriceClick(bool up) {
-  const TStepResult r = StepPrice(s(edtEntrustPrice), udEntrustPrice->Tag, up, options_.StepScale);
+  TPriceStepStyle style;
+  style.scale = options_.StepScale;
+  const TStepResult r = StepPrice(s(edtEntrustPrice), udEntrustPrice->Tag, up, style);
   if (r.invalid) {
     platform::ui::messageBox(this, "委托价格输入非法！", "错误信息", platform::ui::MsgIcon::Error);
     edtEntrustPrice->setFocus();

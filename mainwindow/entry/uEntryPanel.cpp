@@ -37,8 +37,6 @@ namespace fxdesk {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 std::string ReplaceBars(std::string text) {
   for (std::size_t p = text.find('|'); p != std::string::npos; p = text.find('|', p + 1)) text[p] = '\n';
   return text;
@@ -825,24 +823,11 @@ void TEntryPanel::SetPriceText(std::string_view text) { box_->SetPriceText(text)
 void TEntryPanel::SelectAllPrice() { box_->SelectAllPrice(); }
 int TEntryPanel::PriceMode() const { return box_->priceMode; }
 
-std::vector<std::string> TEntryPanel::OpenCloseItems() const {
-  std::vector<std::string> items;
-  for (int i = 0; i < cbbEntrustKP->count(); ++i) items.push_back(cbbEntrustKP->itemText(i).toStdString());
-  return items;
-}
-
+std::vector<std::string> TEntryPanel::OpenCloseItems() const { return box_->OpenCloseItems(); }
 std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
-void TEntryPanel::SetOpenCloseIndex(int index) {
-  const QSignalBlocker quiet(cbbEntrustKP);  // an answer's choice, not the user's
-  cbbEntrustKP->setCurrentIndex(index);
-  box_->openCloseHint = OpenCloseHintOf(box_->OpenCloseText());
-}
-void TEntryPanel::AddOpenCloseItem(std::string_view text) { cbbEntrustKP->addItem(Q(text)); }
-
-void TEntryPanel::RemoveOpenCloseItem(std::string_view text) {
-  const int i = cbbEntrustKP->findText(Q(text));
-  if (i >= 0) cbbEntrustKP->removeItem(i);
-}
+void TEntryPanel::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
+void TEntryPanel::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
+void TEntryPanel::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
 
 int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
 void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }

@@ -345,10 +345,17 @@ void TMainShell::NChangePassClick() {
   if (!Showing()) return;
   UncheckQuickEntry();
   TfrmChangePass dialog(&main_);
-  dialog.StoredPassword = platform::trimBlanks(SessionPassword(main_.Session()));
+  // The stored password stays scrambled; it is unscrambled only to compare.
+  dialog.VerifyOldPassword =
+      [stored = platform::trimBlanks(SessionPassword(main_.Session()))](const std::string& typed) {
+        std::optional<std::string> plain = TryDecryptText(stored);
+        const bool same = plain && typed == *plain;
+        if (plain) platform::wipeText(*plain);
+        return same;
+      };
   dialog.Account = SessionFundAccount(main_.Session());
   if (platform::ui::showModal(dialog) == mrOk && hooks_.ChangePassword)
-    hooks_.ChangePassword(dialog.Kind, dialog.StoredPassword, dialog.NewPassword);
+    hooks_.ChangePassword(dialog.Kind, dialog.OldPassword, dialog.NewPassword);
 }
 
 void TMainShell::mniNSetIdentityInfoClick() {

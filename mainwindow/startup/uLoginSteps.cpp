@@ -14,6 +14,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -173,7 +174,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBillStep();
       break;
     case 102:
-      main_.Account().BillPage().OpenCfmmcBillSite(0);
+      main_.Account().CfmmcSite().OpenCfmmcBillSite(0);
       ShowBillStep();
       break;
     case 101:

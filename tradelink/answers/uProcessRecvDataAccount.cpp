@@ -11,6 +11,7 @@
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
@@ -203,17 +204,10 @@ void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorN
     StepProgress(-1, FN_QUERY_SETTLEMENT_BILL);
     return;
   }
-  if (u.FieldExists("l_customer_id")) {
-    services_.AppendBillText(u.FieldByName("check_tab_data")->AsText());
-    services_.QueryBill(u.FieldByName("vc_frame")->AsText());
-    return;
-  }
-  // The one blank row of an empty last part adds no line.
-  const bool blankOnly = u.GetRowCount() == 1 && Trimmed(u, "check_tab_data").empty();
-  for (; !blankOnly && !u.IsEOF(); u.Next())
-    services_.AppendBillText(std::string(u.FieldByName("check_tab_data")->AsText()) + "\r\n");
-  services_.QueryBill("e");
-  Status(kStatusInfo, "『查帐单』返回成功！");
+  const answers::TBillAnswer bill = answers::ReadBillAnswer(u);
+  services_.AppendBillText(bill.text);
+  services_.QueryBill(bill.next);
+  if (bill.next == "e") Status(kStatusInfo, "『查帐单』返回成功！");
 }
 
 }  // namespace fxdesk

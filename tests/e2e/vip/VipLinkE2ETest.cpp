@@ -17,9 +17,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/cfmmc/CfmmcEncrypt.h"
+#include "e2e/vip/VipSimFixture.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/TextCodec.h"
@@ -41,7 +42,6 @@
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
-#include "vip/link/threads/uRCThreadManager.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ using namespace std::chrono_literals;
 using fxdesk::WM_LOGIN_RESULT;
 using fxdesk::WM_NEXT_STEP;
 using fxdesk::WM_STEP_PROGRESS;
+using vipsim_test::kAccount;
+using vipsim_test::kDialog;
+using vipsim_test::kPassword;
+using vipsim_test::kStation;
 
-constexpr platform::WindowHandle kDialog = 0x4411;
 constexpr platform::WindowHandle kWaitWindow = 0x4412;
-constexpr char kAccount[] = "80009001";
-constexpr char kPassword[] = "123456";
-constexpr char kStation[] = "127.0.0.1;AABBCCDDEEFF";
 constexpr int kExtraContracts = 150;  // beyond the demo's: the margins take two pages
 
 // The demo market with more contracts than one page of margins holds.
@@ -125,28 +125,20 @@ struct Answered {
   std::map<std::string, std::string> first;  // the first row's fields
 };
 
-class VipLinkE2E : public fxdesk::testing::TempDirTest {
+class VipLinkE2E : public vipsim_test::VipSimFixture<VipWindow> {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    platform::setDispatcher(&mainThread_);
-    ASSERT_EQ(sim_.Start(), 0) << sim_.LastError();
+  VipLinkE2E() : VipSimFixture(Market()) {}
 
+  void SetUp() override {
+    VipSimFixture::SetUp();
+    if (HasFatalFailure()) return;
     main_.userDir = dir_;
     main_.waitWindow = kWaitWindow;
     main_.nextMarginPage = [this](std::string_view position) {
       trade_.QueryContractMargins(Header(position));
     };
-    threads_.SetAnswerDispatch([this](std::int32_t fn, std::int32_t rc, TBizUnpacker& u,
-                                      const std::string& stamp) { recv_.DispatchAnswer(fn, rc, u, stamp); });
-    ASSERT_TRUE(threads_.CreateThreads());
-    main_.answerQueue = threads_.TradeAnswerThread();
-    main_.marketQueue = threads_.MarketPriceThread();
-    main_.realBackQueue = threads_.RealBackThread();
-    main_.pushComm = &push_;
-    recv_.SetCfmmcLibrary(&cfmmc_);
     for (std::int32_t no : {vip::FN_QUERY_DICTIONARY, vip::FN_QUERY_IDENTITY_INFO, vip::FN_GET_EXCHANGE_TIME,
-                            vip::FN_QUERY_SYSTEM_MESSAGES, vip::FN_SEND_ENTRUST, vip::FN_WITHDRAW_ENTRUST})
+                            vip::FN_QUERY_SYSTEM_MESSAGES})
       recv_.SetHandler(no, [this, no](TBizUnpacker& u, std::int32_t errorNo, const std::string&) {
         Answered& a = answered_[no];
         a.errorNo = errorNo;
@@ -155,52 +147,8 @@ class VipLinkE2E : public fxdesk::testing::TempDirTest {
         for (std::int32_t c = 0; c < u.GetColCount(); ++c)
           a.first[std::string(u.FieldByName(c)->GetName())] = std::string(u.FieldByName(c)->AsText());
       });
-
-    vip::TSessionRecord& s = main_.session;
-    vip::ClearSession(s);
-    s.Window = kDialog;
-    vip::SetSessionFundAccount(s, kAccount);
-    vip::SetSessionPassword(s, kPassword);
-    vip::SetSessionOpStation(s, kStation);
-    vip::TROperator& op = main_.op;
-    op.FundAccount = kAccount;
-    op.StationPrefix = "127.0.0.1";
-    op.TradeServer = "127.0.0.1";
-    op.TradePort = sim_.TradePort();
-    op.PushServer = "127.0.0.1";
-    op.PushPort = sim_.PushPort();
-    trade_.SetAnswerDispatcher(&recv_);
-    push_.SetAnswerDispatcher(&recv_);
-    trade_.ConfigTradeConnection(op, {});
-    trade_.CreateTradeConnection();
-    ASSERT_EQ(trade_.ConnectTrade(), 0);
-    ASSERT_TRUE(mainThread_.pumpUntil([&] { return trade_.IsTradeConnected(); }));
-  }
-  void TearDown() override {
-    trade_.DetachCallbacks();
-    push_.DetachCallbacks();
-    threads_.StopThreads();
-    sim_.Stop();
-    mainThread_.processPending();
-    platform::setDispatcher(nullptr);
-    TempDirTest::TearDown();
   }
 
-  // TfrmMain.FillRequestHeader: the session's account, password and station.
-  vip::TRequestHeader Header(std::string_view position = {}) const {
-    vip::TRequestHeader h{};
-    platform::writeFixed(h.fund_account, kAccount);
-    platform::writeFixed(h.password, kPassword);
-    platform::writeFixed(h.op_station, kStation);
-    platform::writeFixed(h.position_str, position);
-    return h;
-  }
-  std::vector<platform::LParam> LoginResults() const {
-    std::vector<platform::LParam> out;
-    for (const auto& p : main_.PostedOf(WM_LOGIN_RESULT, kDialog))
-      if (p.wParam == kFixedTagValue) out.push_back(p.lParam);
-    return out;
-  }
   std::vector<platform::LParam> Progress() const {
     std::vector<platform::LParam> out;
     for (const auto& p : main_.PostedOf(WM_STEP_PROGRESS, kWaitWindow)) out.push_back(p.wParam * p.lParam);
@@ -208,10 +156,6 @@ class VipLinkE2E : public fxdesk::testing::TempDirTest {
   }
   std::size_t NextSteps() const { return main_.PostedOf(WM_NEXT_STEP).size(); }
 
-  void LogIn() {
-    trade_.VerifyClient(main_.session);
-    ASSERT_EQ(LoginResults(), std::vector<platform::LParam>{0}) << main_.state.FLastError;
-  }
   // The push link of step 100 and the subscriptions of step 103.
   void OpenPushLink(const std::vector<std::string>& codes) {
     push_.ConfigPushConnection(main_.op, {});
@@ -251,24 +195,20 @@ class VipLinkE2E : public fxdesk::testing::TempDirTest {
     platform::writeFixed(e.branch_no, "1");
     return e;
   }
-  // Sends an order and waits for its answer; its number.
+  // Sends an order and waits for its answer; its number, as the order hint
+  // of the answer names it.
   std::int32_t SendOrder(std::string_view contract, int hands) {
-    answered_.erase(vip::FN_SEND_ENTRUST);
+    static constexpr std::string_view kSent = "委托指令已发出！委托号：";
+    const std::size_t before = main_.hints.size();
     trade_.SendEntrust(Order(contract, hands));
-    EXPECT_TRUE(mainThread_.pumpUntil([&] { return answered_.count(vip::FN_SEND_ENTRUST) > 0; }));
-    Answered& a = answered_[vip::FN_SEND_ENTRUST];
-    EXPECT_EQ(a.errorNo, 0) << a.first["error_info"];
-    return std::atoi(a.first["entrust_no"].c_str());
+    EXPECT_TRUE(mainThread_.pumpUntil([&] { return main_.hints.size() > before; }));
+    if (main_.hints.size() <= before) return 0;
+    const std::string& hint = main_.hints.back().second;
+    const std::size_t at = hint.find(kSent);
+    EXPECT_NE(at, std::string::npos) << hint;
+    return at == std::string::npos ? 0 : std::atoi(hint.c_str() + at + kSent.size());
   }
 
-  platform::PlainDispatcher mainThread_;
-  fxsim::FxSim sim_{Market()};
-  VipWindow main_;
-  vip::TProcessRecvData recv_{main_};
-  vip::TRCThreadManager threads_{main_};
-  platform::cfmmc::CfmmcLibrary cfmmc_{platform::cfmmc::builtLibraryPath().parent_path()};
-  vip::TFuturesR4Comm trade_{&main_};
-  vip::TFuturesR4Comm push_{&main_};
   std::map<std::int32_t, Answered> answered_;
 };
 
@@ -397,10 +337,10 @@ TEST_F(VipLinkE2E, PushedQuotesReportsAndMessagesReachTheMainThreadInOrder) {
   EXPECT_EQ(main_.lists.FMessageList, (std::vector<std::string>{"1一", "2二", "3三"}));
   const std::string n = std::to_string(no);
   const std::vector<std::string> views = {
-      "afterWithdraw " + n,    "update 0 " + n + " - 2",                            // taken
-      "reverseOpen " + n,      "add 1 " + n + "/B1",     "update 0 " + n + " 1 7",  // the first lot
-      "reverseOpen " + n,      "add 1 " + n + "/B2",     "remove 0 " + n,           // the second lot
-      "update 0 " + n + " 1 8"};
+      "afterWithdraw " + n,      "update 0 " + n + " - 2",                              // taken
+      "reverseOpen " + n,        "add 1 " + n + "/B1",     "update 0 " + n + " 1/1 7",  // the first lot
+      "reverseOpen " + n,        "add 1 " + n + "/B2",     "remove 0 " + n,             // the second lot
+      "update 0 " + n + " 1/2 8"};
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.CallsOf(no).size() == views.size(); }));
   EXPECT_EQ(main_.CallsOf(no), views);
   std::vector<std::string> sounds;
@@ -450,7 +390,7 @@ TEST_F(VipLinkE2E, AReportOfAnotherAccountIsDroppedAndLogged) {
   // ... and then one of its own, which comes after it on the same queue.
   const std::int32_t no = SendOrder("IF2612", 1);
   ASSERT_EQ(fxsim::MatchSimOrders(sim_), 2);
-  const std::string done = "update 0 " + std::to_string(no) + " 1 8";
+  const std::string done = "update 0 " + std::to_string(no) + " 1/1 8";
   ASSERT_TRUE(
       mainThread_.pumpUntil([&] { return !main_.CallsOf(no).empty() && main_.CallsOf(no).back() == done; }));
   EXPECT_TRUE(main_.CallsOf(4242).empty());

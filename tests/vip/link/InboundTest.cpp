@@ -137,7 +137,7 @@ TEST_F(VipInbound, QuotesReportsAndMessagesReachTheMainThreadInOrder) {
   EXPECT_EQ(
       Starting(main.calls, {"afterWithdraw", "reverseOpen", "remove", "update", "add", "sound"}),
       (std::vector<std::string>{"afterWithdraw 1001", "update 0 1001 - 2", "sound 2", "reverseOpen 1001",
-                                "add 1 1001/F-1001", "remove 0 1001", "update 0 1001 1 8", "sound 8"}));
+                                "add 1 1001/F-1001", "remove 0 1001", "update 0 1001 1/0 8", "sound 8"}));
   EXPECT_EQ(main.lists.FMessageList, (std::vector<std::string>{"2abc", "1def"}));
   ASSERT_EQ(main.hints.size(), 2u);
   EXPECT_TRUE(main.hints[0].second.ends_with("委托号：[1001] 下单成功：[本地单号：L-1001]"))

@@ -76,11 +76,12 @@ TEST_F(VipAnswers, EveryAnswerIsMarkedAndAnUnknownOneDoesNothingElse) {
 TEST_F(VipAnswers, HandlersOfOtherPartsAreInstalledByNumber) {
   std::vector<std::string> stamps;
   const auto record = [&](TBizUnpacker&, std::int32_t, const std::string& stamp) { stamps.push_back(stamp); };
-  EXPECT_TRUE(proc.SetHandler(FN_SEND_ENTRUST, record));
+  EXPECT_TRUE(proc.SetHandler(FN_CHANGE_PASSWORD, record));
   EXPECT_FALSE(proc.SetHandler(FN_VERIFY_CLIENT, record)) << "a number with a handler of its own";
+  EXPECT_FALSE(proc.SetHandler(FN_SEND_ENTRUST, record)) << "a stamped handler of its own";
   EXPECT_FALSE(proc.SetHandler(123456, record)) << "a number the table lacks";
   const std::string body = ErrorRow("ok").Pack(TBizFormat::Biz2);
-  proc.DispatchAnswer(FN_SEND_ENTRUST, 0, reader.Open(body), "09:30:00 001 ->");
+  proc.DispatchAnswer(FN_CHANGE_PASSWORD, 0, reader.Open(body), "09:30:00 001 ->");
   EXPECT_EQ(stamps, std::vector<std::string>{"09:30:00 001 ->"});
   // Every number has one row.
   std::set<std::int32_t> numbers;

@@ -31,6 +31,7 @@ TBusinessReportRecord Fill(char status) {
   r.fund_account = 80001234;
   platform::writeFixed(r.futu_business_no, "F-1");
   r.business_amount = 2;
+  r.business_total_amount = 5;
   r.entrust_status = status;
   return r;
 }
@@ -102,13 +103,13 @@ TEST(VipReportRules, ReportsOnEachTradePage) {
        0,
        true,
        '7',
-       {"reverseOpen 1001", "add 1 1001/F-1", "update 0 1001 2 7", "sound 7"}},
+       {"reverseOpen 1001", "add 1 1001/F-1", "update 0 1001 2/5 7", "sound 7"}},
       {"last fill",
        0,
        true,
        '8',
-       {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2 8", "sound 8"}},
-      {"fill, orders page", 1, true, '8', {"reverseOpen 1001", "update 2 1001 2 8", "sound 8"}},
+       {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2/5 8", "sound 8"}},
+      {"fill, orders page", 1, true, '8', {"reverseOpen 1001", "update 2 1001 2/5 8", "sound 8"}},
       {"fill, fills page", 2, true, '8', {"reverseOpen 1001", "add 3 1001/F-1", "sound 8"}},
       {"fill, positions page", 4, true, '8', {"reverseOpen 1001", "refresh", "sound 8"}},
   };

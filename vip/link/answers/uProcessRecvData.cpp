@@ -52,11 +52,12 @@ bool SaveBailInfo(const std::filesystem::path& file, std::span<const std::string
 
 std::span<const TProcessRecvData::TRoute> TProcessRecvData::RoutingTable() {
   using T = TProcessRecvData;
-  // Sorted by function number; a null handler is installed by its owner.
+  // Sorted by function number; a route without a handler of its own is
+  // installed by its owner.
   static const TRoute table[] = {
       {FN_VERIFY_CLIENT, "TProcessRecvData.VerifyClientAnswer", &T::VerifyClientAnswer},
       {FN_CHANGE_PASSWORD, "TProcessRecvData.ChangePasswordAnswer", nullptr},
-      {FN_QUERY_CURRENTS, "TProcessRecvData.CurrentsAnswer", nullptr},
+      {FN_QUERY_CURRENTS, "TProcessRecvData.CurrentsAnswer", &T::CurrentsAnswer},
       {FN_QUERY_TRANSFER_ACCOUNTS, "TProcessRecvData.TransferAccountsAnswer", nullptr},
       {FN_CONFIRM_BILL, "TProcessRecvData.ConfirmBillAnswer", &T::ConfirmBillAnswer},
       {FN_REQUEST_TRANSFER, "TProcessRecvData.RequestTransferAnswer", nullptr},
@@ -67,13 +68,13 @@ std::span<const TProcessRecvData::TRoute> TProcessRecvData::RoutingTable() {
       {FN_APPOINT_WITHDRAWAL, "TProcessRecvData.AppointWithdrawalAnswer", nullptr},
       {FN_CANCEL_APPOINTMENT, "TProcessRecvData.CancelAppointmentAnswer", nullptr},
       {FN_CHECK_FUND_PASSWORD, "TProcessRecvData.CheckFundPasswordAnswer", nullptr},
-      {FN_WITHDRAW_ALL, "TProcessRecvData.WithdrawAllAnswer", nullptr},
+      {FN_WITHDRAW_ALL, "TProcessRecvData.WithdrawAllAnswer", &T::WithdrawAllAnswer},
       {FN_REPORT_CLIENT_INFO, "TProcessRecvData.ClientInfoAnswer", &T::ClientInfoAnswer},
       {FN_QUERY_TRADE_ACCOUNTS, "TProcessRecvData.TradeAccountsAnswer", &T::TradeAccountsAnswer},
-      {FN_QUERY_HOLD, "TProcessRecvData.HoldAnswer", nullptr},
+      {FN_QUERY_HOLD, "TProcessRecvData.HoldAnswer", &T::HoldAnswer},
       {FN_QUERY_HISTORY_ENTRUSTS, "TProcessRecvData.HistoryEntrustsAnswer", nullptr},
       {FN_QUERY_HISTORY_BUSINESS, "TProcessRecvData.HistoryBusinessAnswer", nullptr},
-      {FN_QUERY_FUND, "TProcessRecvData.FundAnswer", nullptr},
+      {FN_QUERY_FUND, "TProcessRecvData.FundAnswer", &T::FundAnswer},
       {FN_QUERY_CONTRACT_MARGINS, "TProcessRecvData.ContractMarginsAnswer", &T::ContractMarginsAnswer},
       {FN_QUERY_SETTLEMENT_BILL, "TProcessRecvData.SettlementBillAnswer", nullptr},
       {FN_QUERY_APPOINTMENTS, "TProcessRecvData.AppointmentsAnswer", nullptr},
@@ -83,13 +84,13 @@ std::span<const TProcessRecvData::TRoute> TProcessRecvData::RoutingTable() {
       {FN_QUERY_GUARANTEED_FUNDS, "TProcessRecvData.GuaranteedFundsAnswer", nullptr},
       {FN_QUERY_QUOTE_SNAPSHOT, "TProcessRecvData.QuoteSnapshotAnswer", &T::QuoteSnapshotAnswer},
       {FN_QUERY_DICTIONARY, "TProcessRecvData.DictionaryAnswer", nullptr},
-      {FN_CHECK_CONTRACT, "TProcessRecvData.CheckContractAnswer", nullptr},
-      {FN_CHECK_ENTRUST_PRICE, "TProcessRecvData.CheckEntrustPriceAnswer", nullptr},
-      {FN_SEND_ENTRUST, "TProcessRecvData.SendEntrustAnswer", nullptr},
-      {FN_WITHDRAW_ENTRUST, "TProcessRecvData.WithdrawEntrustAnswer", nullptr},
+      {FN_CHECK_CONTRACT, "TProcessRecvData.CheckContractAnswer", nullptr, &T::CheckContractAnswer},
+      {FN_CHECK_ENTRUST_PRICE, "TProcessRecvData.CheckEntrustPriceAnswer", &T::CheckEntrustPriceAnswer},
+      {FN_SEND_ENTRUST, "TProcessRecvData.SendEntrustAnswer", nullptr, &T::SendEntrustAnswer},
+      {FN_WITHDRAW_ENTRUST, "TProcessRecvData.WithdrawEntrustAnswer", nullptr, &T::WithdrawEntrustAnswer},
       {FN_SET_IDENTITY_INFO, "TProcessRecvData.SetIdentityInfoAnswer", nullptr},
-      {FN_QUERY_ENTRUSTS, "TProcessRecvData.EntrustsAnswer", nullptr},
-      {FN_QUERY_BUSINESS_BY_MODE, "TProcessRecvData.BusinessAnswer", nullptr},
+      {FN_QUERY_ENTRUSTS, "TProcessRecvData.EntrustsAnswer", &T::EntrustsAnswer},
+      {FN_QUERY_BUSINESS_BY_MODE, "TProcessRecvData.BusinessAnswer", &T::BusinessAnswer},
       {FN_QUERY_IDENTITY_INFO, "TProcessRecvData.IdentityInfoAnswer", nullptr},
   };
   return table;
@@ -107,7 +108,7 @@ TProcessRecvData::~TProcessRecvData() = default;
 
 bool TProcessRecvData::SetHandler(std::int32_t functionNo, OutsideHandler handler) {
   const TRoute* r = FindRoute(functionNo);
-  if (!r || r->handler) return false;
+  if (!r || r->handler || r->stamped) return false;
   outsiders_[functionNo] = std::move(handler);
   return true;
 }
@@ -119,6 +120,10 @@ void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t erro
   if (!r) return;
   if (r->handler) {
     (this->*(r->handler))(unpacker, errorNo);
+    return;
+  }
+  if (r->stamped) {
+    (this->*(r->stamped))(unpacker, errorNo, stamp);
     return;
   }
   auto it = outsiders_.find(functionNo);

@@ -4,9 +4,11 @@
 // trade-answer thread, synchronous ones from their sender). It marks that an
 // answer arrived and runs the one handler of the function number. The
 // handlers of the log-in and of the log-in steps live here (200, 1500, 1510,
-// 1008, 1532, 1060, 620200); the others (the answers this edition shares
-// with fxdesk and the trading answers) are installed by their owners with
-// SetHandler. An exception of a handler passes to the caller: the
+// 1008, 1532, 1060, 620200), the trading answers in
+// uProcessRecvDataOrders.cpp (622102 to 622105, 1059) and
+// uProcessRecvDataQueries.cpp (622201, 622202, 1503, 1508, 404); the others
+// (the answers this edition shares with fxdesk) are installed by their owners
+// with SetHandler. An exception of a handler passes to the caller: the
 // trade-answer thread and the synchronous senders write it to the
 // application log and show it on the status line.
 
@@ -35,6 +37,8 @@ using fxdesk::kMarginQueryFailText;  // "『查询合约保证金信息』失败
 inline constexpr std::string_view kConfirmBillFailText = "『帐单确认』失败：";
 inline constexpr std::string_view kConfirmBillDoneText = "『帐单确认』成功！";
 inline constexpr std::string_view kCfmmcKeyFailText = "『查询监控中心密钥』失败：";
+// The position text of a paged orders query's first page.
+inline constexpr std::string_view kFirstEntrustsPage = "99999999";
 // The back end's code inside error_info of a bill that is confirmed already.
 inline constexpr std::string_view kBillConfirmedCode = "251033";
 
@@ -50,6 +54,9 @@ bool SaveBailInfo(const std::filesystem::path& file, std::span<const std::string
 class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
  public:
   using Handler = void (TProcessRecvData::*)(TBizUnpacker& unpacker, std::int32_t errorNo);
+  // A handler that also reads the stamp text.
+  using StampedHandler = void (TProcessRecvData::*)(TBizUnpacker& unpacker, std::int32_t errorNo,
+                                                    const std::string& stamp);
   // A handler installed by its owner; stamp is the queue's put time ("" for
   // synchronous answers).
   using OutsideHandler =
@@ -60,6 +67,7 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
     std::int32_t functionNo;
     const char* handlerName;  // "TProcessRecvData.TradeAccountsAnswer"
     Handler handler;          // null for a handler installed by its owner
+    StampedHandler stamped = nullptr;
   };
   static std::span<const TRoute> RoutingTable();
   static const TRoute* FindRoute(std::int32_t functionNo);
@@ -88,12 +96,30 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   void ClientInfoAnswer(TBizUnpacker& u, std::int32_t errorNo);
   void QuoteSnapshotAnswer(TBizUnpacker& u, std::int32_t errorNo);
 
+  // ---- the trading answers. The stamp is the queue's put time, "" for a
+  // synchronous answer.
+  void CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo, const std::string& stamp);
+  void CheckEntrustPriceAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, const std::string& stamp);
+  void WithdrawEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, const std::string& stamp);
+  void WithdrawAllAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void HoldAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void FundAnswer(TBizUnpacker& u, std::int32_t errorNo);
+  void CurrentsAnswer(TBizUnpacker& u, std::int32_t errorNo);
+
   // Forgets a margin paging in progress (a new query from the first page).
   void ResetMarginPaging() { margins_.Reset(); }
 
  private:
   void StepProgress(int result, std::int32_t functionNo);
   void Failure(std::string_view prefix, TBizUnpacker& u);
+  // The window a contract-check answer belongs to.
+  TCheckAsker ContractCheckAsker(const std::string& stamp);
+  void ContractCheckIntoEntry(TBizUnpacker& u, double step);
+  // The success text of a query, once its grid took the whole answer.
+  void FillAndReport(TTradeGrid grid, TBizUnpacker& u, std::int32_t gridFunction, std::string_view done);
   const platform::cfmmc::CfmmcLibrary& Cfmmc() const;
 
   IMainWindowServices& services_;

@@ -112,6 +112,8 @@ void TFuturesR4Comm::LinkReady(TLinkSide side) {
   PostToMain([services, side] {
     const bool trade = side == TLinkSide::Trade;
     if (!trade) services->FormState().FPushLinkUp = true;
+    // Checks sent on an earlier link get no answer on this one.
+    if (trade) services->FormState().FContractChecks.Clear();
     services->WriteLog(kLogApp, trade ? fxdesk::kTradeLinkUpText : fxdesk::kPushLinkUpText);
     services->SetLinkIconState(side, 0);
   });
@@ -126,6 +128,7 @@ void TFuturesR4Comm::LinkClosed(TLinkSide side) {
   PostToMain([services, side] {
     const bool trade = side == TLinkSide::Trade;
     if (!trade) services->FormState().FPushLinkUp = false;
+    if (trade) services->FormState().FContractChecks.Clear();
     const std::string_view text = trade ? fxdesk::kTradeLinkDownText : fxdesk::kPushLinkDownText;
     services->ShowStatusMessage(kStatusError, text);
     services->WriteLog(kLogApp, text);

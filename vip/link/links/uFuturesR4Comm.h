@@ -98,7 +98,8 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
   void QueryFund(TRequestHeader header);
   void QueryHold(TRequestHeader header);
   void QueryCurrents(TRequestHeader header);
-  void CheckContract(TEntrustRecord record);
+  // True when the check went out (its answer will come).
+  bool CheckContract(TEntrustRecord record);
   void CheckContractSync(TEntrustRecord record);
   void CheckEntrustPrice(TEntrustRecord record);
   void WithdrawEntrust(TEntrustRecord record);
@@ -129,7 +130,8 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
 
  private:
   // One sender of the catalogue with its body builder: the family algorithm.
-  void RunSender(std::string_view method, const TBodyBuilder& build);
+  // True when the request went out.
+  bool RunSender(std::string_view method, const TBodyBuilder& build);
 
   // What the callbacks report (SDK threads).
   void LinkReady(TLinkSide side) override;

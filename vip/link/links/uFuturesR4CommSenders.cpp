@@ -67,7 +67,7 @@ void TFuturesR4Comm::AnswerFailed(std::int32_t functionNo, std::string_view what
   services_->ShowStatusMessage(kStatusError, text);
 }
 
-void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& build) {
+bool TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& build) {
   const TSenderInfo* info = FindSender(method);
   if (!info) throw std::logic_error("no sender " + std::string(method));
   const fxdesk::TOnScopeExit step([this, post = info->Group == TFailGroup::S] {
@@ -88,9 +88,10 @@ void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& buil
   } catch (const std::exception& e) {
     // An answer the format 1 reader cannot open: no handler runs.
     AnswerFailed(info->FunctionNo, e.what());
-    return;
+    return false;
   }
-  if (!info->Sync) return;
+  const bool sent = answer.Result != TSendResult::Refused && answer.Result != TSendResult::SendFailed;
+  if (!info->Sync) return sent;
   if (answer.Result == TSendResult::SendFailed || answer.Result == TSendResult::NoAnswer) {
     // No text on the status line: the log-in window's time-out, the step
     // queue or the user carry on. The log says why.
@@ -98,23 +99,24 @@ void TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& buil
       const std::string what = answer.Result == TSendResult::SendFailed ? "请求发送失败" : "请求未收到应答";
       services_->WriteLog(kLogApp, what + "(" + GetTradeErrorText(answer.SdkCode) + ")：" + described);
     }
-    return;
+    return sent;
   }
-  if (!answer.Answered()) return;  // refused by its builder: the status line says why
+  if (!answer.Answered()) return sent;  // refused by its builder: the status line says why
   if (answer.ReturnCode == -1) {
     Fail(info->Group, answer.ErrorInfo);
-    return;
+    return sent;
   }
   if (answer.ReturnCode == 1) {
     Fail(info->Group, fxdesk::kNotForwardedText);
-    return;
+    return sent;
   }
-  if (!dispatcher_ || !answer.Unpacker) return;
+  if (!dispatcher_ || !answer.Unpacker) return sent;
   try {
     dispatcher_->DispatchAnswer(info->FunctionNo, answer.ReturnCode, *answer.Unpacker, std::string());
   } catch (const std::exception& e) {
     AnswerFailed(info->FunctionNo, e.what());
   }
+  return sent;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,7 +150,13 @@ VIP_SENDER(QueryBusiness, TRequestHeader, PackQueryBusinessByMode)
 VIP_SENDER(QueryFund, TRequestHeader, PackQueryFund)
 VIP_SENDER(QueryHold, TRequestHeader, PackQueryHold)
 VIP_SENDER(QueryCurrents, TRequestHeader, PackQueryCurrents)
-VIP_SENDER(CheckContract, TEntrustRecord, PackCheckContract)
+bool TFuturesR4Comm::CheckContract(TEntrustRecord record) {
+  const TWipeOnExit wipe(record);
+  const std::string check = CheckField();
+  return RunSender("CheckContract",
+                   [&](TBizPacker& p) { TPreParePack::PackCheckContract(p, record, check); });
+}
+
 VIP_SENDER(CheckContractSync, TEntrustRecord, PackCheckContract)
 VIP_SENDER(CheckEntrustPrice, TEntrustRecord, PackCheckEntrustPrice)
 VIP_SENDER(WithdrawEntrust, TEntrustRecord, PackWithdrawEntrust)

@@ -127,6 +127,8 @@ struct TROperator {
   std::string LastLoginTime;  // hhmmss
   // Guaranteed funds (answer 1534), subtracted by the funds answer.
   std::string GuaranteedFunds;
+  // The fetchable balance of the last funds answer (1508).
+  std::string FetchBalance;
 };
 
 }  // namespace vip

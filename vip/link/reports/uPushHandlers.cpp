@@ -110,7 +110,8 @@ void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::st
   main_.ShowEntrustHint(0, FillReportText(r, stamp));
   main_.SendReverseOpenOrder(r);
   const std::string status(1, r.entrust_status);
-  const std::optional<std::string> amount = FloatText(r.business_amount);
+  const std::optional<TPushedFill> amount =
+      TPushedFill{FloatText(r.business_amount), r.business_total_amount};
   const int page = main_.ActiveTradePage();
   if (page == kTradePageEntrust) {
     main_.AddBusinessByPush(TTradeGrid::AdvGridEntrustBusin, r);

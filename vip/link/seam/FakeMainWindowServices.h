@@ -12,10 +12,50 @@
 #include <string_view>
 #include <vector>
 
+#include "tradelink/seam/FakeMainWindowServices.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
 
 namespace vip::testing {
+
+using fxdesk::testing::FakeEntryDialog;
+using fxdesk::testing::FakeMiniEntrust;
+
+// The entry panel as the trading answers write into it.
+class FakeEntryPanel : public fxdesk::testing::FakeEntryPanelOf<IEntryPanel> {
+ public:
+  std::vector<std::string> tradingCodeFills;  // exchange types, in order
+  bool hedgeEnabled = true;
+  std::string priceFormat = "-";
+  int infoShown = 0;
+  int infoCleared = 0;
+  bool quickEntrust = false;
+
+  void FillTradingCodeCombo(std::string_view exch) override { tradingCodeFills.emplace_back(exch); }
+  void SetHedgeEnabled(bool enabled) override { hedgeEnabled = enabled; }
+  void SetPriceFormat(std::string_view format) override { priceFormat = format; }
+  void ShowContractInfo(TBizUnpacker* answer) override { ++(answer ? infoShown : infoCleared); }
+  bool QuickEntrustChecked() const override { return quickEntrust; }
+};
+
+// The trade grids: every fill as "fill <grid> <function>", "insert <grid>"
+// or "insertQuery <grid>".
+class FakeTradeGrids : public ITradeGridFillers {
+ public:
+  std::vector<std::string> fills;
+  bool fillResult = true;  // false: the fill stops part way
+
+  bool FillGridByFunction(TTradeGrid grid, TBizUnpacker&, std::int32_t gridFunction) override {
+    fills.push_back("fill " + std::to_string(static_cast<int>(grid)) + " " + std::to_string(gridFunction));
+    return fillResult;
+  }
+  void InsertEntrustRow(TTradeGrid grid, TBizUnpacker&) override {
+    fills.push_back("insert " + std::to_string(static_cast<int>(grid)));
+  }
+  void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker&) override {
+    fills.push_back("insertQuery " + std::to_string(static_cast<int>(grid)));
+  }
+};
 
 class FakeMainWindowServices : public IMainWindowServices {
  public:
@@ -130,10 +170,11 @@ class FakeMainWindowServices : public IMainWindowServices {
   void RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo) override {
     calls.push_back("remove " + GridNo(grid) + " " + std::to_string(entrustNo));
   }
-  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo,
-                           const std::optional<std::string>& fillAmount, std::string_view status) override {
+  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
+                           std::string_view status) override {
     calls.push_back("update " + GridNo(grid) + " " + std::to_string(entrustNo) + " " +
-                    (fillAmount ? *fillAmount : std::string("-")) + " " + std::string(status));
+                    (fill ? fill->amount + "/" + std::to_string(fill->total) : std::string("-")) + " " +
+                    std::string(status));
   }
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& r) override {
     calls.push_back("add " + GridNo(grid) + " " + std::to_string(r.entrust_no) + "/" +
@@ -141,6 +182,48 @@ class FakeMainWindowServices : public IMainWindowServices {
   }
   void RequestDelayedRefresh() override { calls.emplace_back("refresh"); }
   void PlayTradeSound(char status) override { calls.push_back(std::string("sound ") + status); }
+
+  // ---- order entry
+  FakeEntryPanel entryPanel;
+  bool entryPanelExists = true;
+  FakeMiniEntrust mini;
+  bool miniExists = false;
+  FakeEntryDialog modi, holdDone, lockHold;
+  bool modiExists = false, holdDoneExists = false, lockHoldExists = false;
+  FakeTradeGrids grids;
+  bool pricePanelShown = false;
+  std::string depthContract;
+  std::vector<std::string> levelCodes;
+  std::string subscribedCodes;
+  std::vector<std::string> subscriptions;
+  std::vector<std::string> contractChecks;  // "code/asker"
+  std::vector<std::string> entrustQueries;
+  int reverseMatches = 0;
+  int followUpRuns = 0;
+  bool showBusinessDetail = false;
+  bool bankTabVisible = false;
+  std::string canDrawMoney = "-";
+
+  ITradeGridFillers& Grids() override { return grids; }
+  IEntryPanel* EntryPanel() override { return entryPanelExists ? &entryPanel : nullptr; }
+  IMiniEntrust* MiniEntrust() override { return miniExists ? &mini : nullptr; }
+  IEntryDialog* ModiPriceWindow() override { return modiExists ? &modi : nullptr; }
+  IEntryDialog* HoldDoneWindow() override { return holdDoneExists ? &holdDone : nullptr; }
+  IEntryDialog* LockHoldWindow() override { return lockHoldExists ? &lockHold : nullptr; }
+  bool PricePanelShown() const override { return pricePanelShown; }
+  std::string DepthFrameContract() const override { return depthContract; }
+  void SetLevelCode(std::string_view code) override { levelCodes.emplace_back(code); }
+  std::string SubscribedCodes() const override { return subscribedCodes; }
+  void SubscribeVisibleQuotes(std::string_view codes) override { subscriptions.emplace_back(codes); }
+  void CheckContract(std::string_view code, TCheckAsker asker) override {
+    contractChecks.push_back(std::string(code) + "/" + std::to_string(static_cast<int>(asker)));
+  }
+  void QueryEntrusts(std::string_view positionStr) override { entrustQueries.emplace_back(positionStr); }
+  void MatchReverseOpenEntrust(TBizUnpacker&) override { ++reverseMatches; }
+  void RunFollowUpActions(TBizUnpacker&) override { ++followUpRuns; }
+  bool ShowBusinessDetail() const override { return showBusinessDetail; }
+  bool BankTabVisible() const override { return bankTabVisible; }
+  void SetCanDrawMoney(std::string_view text) override { canDrawMoney = text; }
 
  private:
   static std::string Code(const TQuoteRecord& q) { return ReportText(q.ContractCode); }

@@ -18,9 +18,11 @@
 #include "platform/core/WindowMessages.h"
 #include "tradelink/links/uLinkSide.h"
 #include "vip/link/records/uPushRecords.h"
+#include "vip/link/seam/IAnswerViews.h"
 #include "vip/link/seam/uMainFormState.h"
 
 class TBaseProessThread;  // tradelink/threads/uCommThread.h
+class TBizUnpacker;       // tradelink/packets/BizPacket.h
 
 namespace fxdesk {
 class TTradeAnswerThreadProc;  // tradelink/threads/uTradeAnswerThread.h
@@ -51,12 +53,64 @@ inline constexpr int kTradePageFund = 3;
 inline constexpr int kTradePageHold = 4;
 inline constexpr int kPricePageCount = 5;  // self-selected and the four exchanges
 
-// The order and fill grids the pushed reports update.
+// The grids the answers and the pushed reports fill.
 enum class TTradeGrid : std::uint8_t {
-  AdvGridEntrust,       // pending orders (trade page 0)
-  AdvGridEntrustBusin,  // fills beside the pending orders (trade page 0)
-  AdvGridQueryEntrust,  // orders (trade page 1)
-  AdvGridQueryBusin,    // fills (trade page 2)
+  AdvGridEntrust,          // pending orders (trade page 0)
+  AdvGridEntrustBusin,     // fills beside the pending orders (trade page 0)
+  AdvGridQueryEntrust,     // orders (trade page 1)
+  AdvGridQueryBusin,       // fills (trade page 2)
+  AdvGridQueryFund,        // funds (trade page 3)
+  AdvGridQueryHold,        // positions (trade page 4)
+  AdvGridPreEntrust,       // pre-orders (trade page 5)
+  AdvGridQueryCurrent,     // fund journal (trade page 6)
+  AdvGridBankReq,          // transfer requests (trade page 7)
+  AdvGrid_LockHold,        // the lock-position dialog's positions
+  AdvGridQueryHisEntrust,  // the history window's orders
+  AdvGridQueryHisBusin,    // the history window's fills
+  AdvGridPreService,       // the booked-transfer window's bookings
+};
+
+// The grid functions of TRCCommnGrid.FillGridByFunction: which fill routine
+// reads an answer.
+inline constexpr std::int32_t kFillPendingEntrusts = 1504;  // AdvGridEntrust
+inline constexpr std::int32_t kFillEntrusts = 0;            // AdvGridQueryEntrust
+inline constexpr std::int32_t kFillBusiness = 622202;       // both fills grids
+inline constexpr std::int32_t kFillFund = 1508;
+inline constexpr std::int32_t kFillHold = 1503;
+inline constexpr std::int32_t kFillLockHold = 150300;
+inline constexpr std::int32_t kFillCurrents = 404;
+inline constexpr std::int32_t kFillTransfers = 1012;
+inline constexpr std::int32_t kFillHisEntrusts = 1505;
+inline constexpr std::int32_t kFillHisBusiness = 1507;
+inline constexpr std::int32_t kFillAppointments = 1525;
+
+// A pushed fill as the order rows count it: its quantity in its shortest
+// decimal form and the order's filled total the report carries (0 when the
+// report carries none).
+struct TPushedFill {
+  std::string amount;
+  std::int32_t total = 0;
+};
+
+// The grids the answer handlers fill (the VIP TRCCommnGrid behind the main
+// window). Without a window the defaults do nothing.
+class ITradeGridFillers {
+ public:
+  virtual ~ITradeGridFillers() = default;
+
+  // TRCCommnGrid.FillGridByFunction: the answer's rows into the grid by the
+  // routine of the grid function (kFill...). False when the routine stopped
+  // part way; it has then said so on the status line and in the
+  // application log, and a handler must not report the answer as shown.
+  virtual bool FillGridByFunction(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/,
+                                  std::int32_t /*gridFunction*/) {
+    return true;
+  }
+  // The order of a 622104 answer as the first row of the pending-orders grid
+  // (InsertEntrustRow, page 0) or of the orders grid (InsertQueryEntrustRow,
+  // page 1).
+  virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
+  virtual void InsertQueryEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
 };
 
 class IMainWindowServices {
@@ -78,6 +132,11 @@ class IMainWindowServices {
   virtual TROperator& Operator() = 0;
   virtual TMainFormState& FormState() = 0;
   virtual TSharedLists& Lists() = 0;
+  // The trade grids the answers fill.
+  virtual ITradeGridFillers& Grids() {
+    static ITradeGridFillers none;
+    return none;
+  }
 
   // ---- messages
   virtual platform::WindowHandle Handle() const = 0;
@@ -135,16 +194,44 @@ class IMainWindowServices {
   virtual void SendReverseOpenOrder(const TBusinessReportRecord& /*report*/) {}
   // TRCCommnGrid's row operations.
   virtual void RemoveEntrustRow(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/) {}
-  // fillAmount: the fill's quantity in its shortest decimal form, none for an
-  // order report.
+  // fill: the pushed fill, none for an order report.
   virtual void UpdateEntrustByPush(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/,
-                                   const std::optional<std::string>& /*fillAmount*/,
-                                   std::string_view /*status*/) {}
+                                   const std::optional<TPushedFill>& /*fill*/, std::string_view /*status*/) {}
   virtual void AddBusinessByPush(TTradeGrid /*grid*/, const TBusinessReportRecord& /*report*/) {}
   // TfrmMain.RequestDelayedRefresh: the funds or positions page again, at
   // most once a second.
   virtual void RequestDelayedRefresh() {}
   virtual void PlayTradeSound(char /*status*/) {}
+
+  // ---- order entry: what the trading answers reach
+  // The windows the answers write into; null while a window does not exist.
+  virtual IEntryPanel* EntryPanel() { return nullptr; }
+  virtual IMiniEntrust* MiniEntrust() { return nullptr; }
+  virtual IEntryDialog* ModiPriceWindow() { return nullptr; }
+  virtual IEntryDialog* HoldDoneWindow() { return nullptr; }
+  virtual IEntryDialog* LockHoldWindow() { return nullptr; }
+  // The price panel is wider than zero; the depth frame's contract
+  // (lblLevelCode) and TFrameLevelPrice.SetLevelCode.
+  virtual bool PricePanelShown() const { return false; }
+  virtual std::string DepthFrameContract() const { return {}; }
+  virtual void SetLevelCode(std::string_view /*code*/) {}
+  // TfrmMain.FSubscribedCodes (each code followed by ",") and
+  // TfrmMain.SubscribeVisibleQuotes with a comma list of codes.
+  virtual std::string SubscribedCodes() const { return {}; }
+  virtual void SubscribeVisibleQuotes(std::string_view /*codes*/) {}
+  // TfrmMain.CheckContract (622102, asynchronous) for the asking window.
+  virtual void CheckContract(std::string_view /*code*/, TCheckAsker /*asker*/) {}
+  // TfrmMain.QueryEntrusts from a position text ("99999999": the first page).
+  virtual void QueryEntrusts(std::string_view /*positionStr*/) {}
+  // The follow-up engine: a reverse open learns its order's number; the
+  // orders answer completes the follow-ups.
+  virtual void MatchReverseOpenEntrust(TBizUnpacker& /*unpacker*/) {}
+  virtual void RunFollowUpActions(TBizUnpacker& /*unpacker*/) {}
+  // chkShowBusinDetail: the fills beside the pending orders are shown.
+  virtual bool ShowBusinessDetail() const { return false; }
+  // tsBankReq is visible; edtCanDrawMoney.
+  virtual bool BankTabVisible() const { return false; }
+  virtual void SetCanDrawMoney(std::string_view /*text*/) {}
 };
 
 }  // namespace vip

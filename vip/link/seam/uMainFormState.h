@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tradelink/records/uContractRecords.h"
+#include "vip/link/seam/IAnswerViews.h"
 
 namespace vip {
 
@@ -26,6 +27,19 @@ struct TMainFormState {
   // The contract margins were asked for from the margin window, not by the
   // log-in steps.
   bool FBailQueryByDialog = false;
+
+  // ---- order entry and the trading answers
+  // The contract checks sent and not yet answered.
+  TContractCheckQueue FContractChecks;
+  // A double click on a position asked the next contract check for the
+  // opposite best price.
+  bool FPriceFromHold = false;
+  // While a reverse open or a lock runs (their handlers only).
+  bool FReverseOpenRunning = false;
+  bool FLockRunning = false;
+  // mniNWithDrawAll.Tag: 1 while a cancel-all sends its cancels; the cancel
+  // answer then leaves the orders query to the cancel-all.
+  int FWithDrawAllTag = 0;
 };
 
 struct TSharedLists {

@@ -69,8 +69,4 @@ TOppositeSide OppositeSide(std::string_view positionBS) {
   return {"买入", 1, "1"};
 }
 
-std::string TradingCodeOf(std::string_view text) {
-  return platform::trimBlanks(text.substr(0, text.find('|')));
-}
-
 }  // namespace vip

@@ -63,7 +63,4 @@ struct TOppositeSide {
 };
 TOppositeSide OppositeSide(std::string_view positionBS);
 
-// The first "|" field of a trading-code text ("A123|投机" -> "A123").
-std::string TradingCodeOf(std::string_view text);
-
 }  // namespace vip

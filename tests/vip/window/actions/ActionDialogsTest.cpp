@@ -34,7 +34,9 @@ TEST(VipLockPriceStep, HundredthsTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.price);
-    const auto r = fxdesk::StepPrice(c.price, c.tag, c.up, kLockHoldOptions.StepScale);
+    fxdesk::TPriceStepStyle style;
+    style.scale = kLockHoldOptions.StepScale;
+    const auto r = fxdesk::StepPrice(c.price, c.tag, c.up, style);
     EXPECT_EQ(r.invalid, c.invalid);
     EXPECT_EQ(r.text, c.after);
   }

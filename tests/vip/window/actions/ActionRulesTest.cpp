@@ -158,12 +158,10 @@ TEST(VipLockDialog, ProposalTable) {
   }
 }
 
-TEST(VipPositionOrders, SideAndTradingCode) {
+TEST(VipPositionOrders, OppositeSide) {
   EXPECT_EQ(OppositeSide("买入").text, "卖出");
   EXPECT_EQ(OppositeSide("买入").tag, 2);
   EXPECT_EQ(OppositeSide("卖出").code, "1");
-  EXPECT_EQ(TradingCodeOf("A0001|投机"), "A0001");
-  EXPECT_EQ(TradingCodeOf("A0001"), "A0001");
 }
 
 }  // namespace
