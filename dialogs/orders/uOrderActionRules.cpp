@@ -61,10 +61,9 @@ std::optional<TActionCheck> limitRefusal(double price, double upLimit, double do
 
 }  // namespace
 
-bool IsWithdrawableStatus(std::string_view status) {
-  static constexpr std::string_view kStates[] = {"未报", "待报", "已报", "部成", "撤废"};
+bool IsWithdrawableStatus(std::string_view status, TStatusSet states) {
   const std::string_view s = platform::trimView(status);
-  return std::find(std::begin(kStates), std::end(kStates), s) != std::end(kStates);
+  return std::find(states.begin(), states.end(), s) != states.end();
 }
 
 std::string NotWithdrawableText(std::string_view status) {
@@ -81,11 +80,11 @@ std::optional<std::int32_t> EntrustNumberOf(std::string_view text) {
   return n;
 }
 
-TCancelOne DecideCancelOne(const TOrderRowValues& row) {
+TCancelOne DecideCancelOne(const TOrderRowValues& row, TStatusSet states) {
   TCancelOne out;
   const std::string status = platform::trimBlanks(row.Status);
   if (status.empty()) return out;
-  if (!IsWithdrawableStatus(status)) {
+  if (!IsWithdrawableStatus(status, states)) {
     out.kind = TCancelOne::Refuse;
     out.text = NotWithdrawableText(status);
     return out;
@@ -141,10 +140,10 @@ TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows)
   return plan;
 }
 
-std::string AmendRowRefusal(const TOrderRowValues& row) {
+std::string AmendRowRefusal(const TOrderRowValues& row, TStatusSet states) {
   const std::string status = platform::trimBlanks(row.Status);
   if (status.empty()) return "-";
-  if (!IsWithdrawableStatus(status)) return NotWithdrawableText(status);
+  if (!IsWithdrawableStatus(status, states)) return NotWithdrawableText(status);
   const std::string weave = platform::trimBlanks(row.WeaveType);
   const std::string prop = platform::trimBlanks(row.EntrustProperty);
   if (weave != "基本订单" || prop != "限价单")
@@ -184,7 +183,8 @@ TActionCheck CheckHoldDone(const THoldDoneInput& in) {
   if (priceText.empty()) return refuse("请输入委托价格！", TActionField::Price);
   const auto price = ReadNumber(priceText);
   if (!price) return refuse("请检查委托价格输入是否符合要求！", TActionField::Price);
-  if (isZero(*price) && in.exchType == "F3") return refuse("该市场暂不支持市价委托！", TActionField::Price);
+  if (isZero(*price) && in.exchType == "F3" && !in.marketOnF3)
+    return refuse("该市场暂不支持市价委托！", TActionField::Price);
   if (auto r = limitRefusal(*price, in.upLimit, in.downLimit, in.priceFormat, true)) return *r;
   const std::string amountText = platform::trimBlanks(in.amount);
   if (amountText.empty()) return refuse("请输入委托数量！", TActionField::Amount);

@@ -166,6 +166,9 @@ TPriceExitResult SmartPriceExit(std::string_view text, int stepTag, std::string_
 }
 
 TStepResult StepPrice(std::string_view text, int stepTag, bool up, const TPriceStepStyle& style) {
+  const int scale = style.scale > 0 && 1000 % style.scale == 0 ? style.scale : 1000;
+  stepTag *= 1000 / scale;  // in thousandths from here on
+  const double least = 1.0 / scale;
   const std::string trimmed = platform::trimBlanks(text);
   if (trimmed.empty()) return {false, StepText(stepTag * style.emptySteps)};
   const auto price = ReadNumber(trimmed);
@@ -174,9 +177,9 @@ TStepResult StepPrice(std::string_view text, int stepTag, bool up, const TPriceS
   long long units = ToUnits(*price);
   if (up) {
     units += step;
-  } else if (*price > 0.001) {
+  } else if (*price > least) {
     units -= step;
-    if (FromUnits(units) < 0.001) units = 0;
+    if (FromUnits(units) < least) units = 0;
   }
   const double value = FromUnits(units);
   return {false, style.format ? style.format(value) : PriceTextOnStep(value, stepTag)};

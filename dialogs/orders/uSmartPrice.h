@@ -85,10 +85,13 @@ struct TStepResult {
 };
 // How a window writes the stepped price: an empty price becomes emptySteps
 // steps (unformatted); format writes a stepped price (empty: in the step's
-// mask).
+// mask). scale: the units of stepTag per price unit (1000: thousandths; the
+// VIP lock dialog keeps hundredths); stepping down acts only above one such
+// unit and a result below it becomes 0.
 struct TPriceStepStyle {
   int emptySteps = 1;
   std::function<std::string(double value)> format;
+  int scale = 1000;
 };
 TStepResult StepPrice(std::string_view text, int stepTag, bool up, const TPriceStepStyle& style = {});
 // The quantity up-down by step: empty gives "1"; a negative value is kept; a

@@ -481,8 +481,7 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
   put("Param", "UPDOWNTAB", b(chkUpDownTab->isChecked()));
   put("Param", "LEFTRIGHTTAB", b(chkLeftRightTab->isChecked()));
   put("Param", "UseAutoLock", b(chkAutoLock->isChecked()));
-  put("Param", "AutoLockTime",
-      std::to_string(platform::parseInt32(platform::trimView(s(edtAutoLock->text()))).value_or(1)));
+  put("Param", "AutoLockTime", std::to_string(AutoLockMinutes(s(edtAutoLock->text()))));
   put("Param", "TabShowInBottom", b(chkTabShowInBottom->isChecked()));
   put("Param", "DopOpenNeedConfirm", b(chkDropOpenNeedConfirm->isChecked()));
   put("Param", "WithDrawAll", edtWithDrwAllHotKey->Stored);
@@ -508,8 +507,8 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
 
 void TfrmEntrustConfig::btnOkClick() {
   saveError_.clear();
-  if (platform::parseInt32(platform::trimView(s(edtAutoLock->text()))).value_or(1) == 0) {
-    platform::ui::messageBox(this, "自动锁屏间隔时间不能为0!", "错误提示", MsgIcon::Warning, MsgButtons::Ok);
+  if (const std::string refusal = AutoLockRefusal(s(edtAutoLock->text())); !refusal.empty()) {
+    platform::ui::messageBox(this, refusal, "错误提示", MsgIcon::Warning, MsgButtons::Ok);
     edtAutoLock->setFocus();
     return;
   }
