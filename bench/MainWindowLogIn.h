@@ -34,13 +34,17 @@
 
 namespace fxbench {
 
-// Runs the event loop until pred() holds or the timeout passes. A short
-// timer wakes the loop so that a change made by a worker is seen within a
-// millisecond.
-inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+// Runs the event loop until pred() holds or the timeout passes. The loop
+// sleeps until an event comes; with tickMs > 0 a timer also wakes it that
+// often, for conditions another thread changes without an event. Waits that
+// are measured pass 0, so that the harness adds no work to the main thread.
+inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs, int tickMs = 1) {
   QDeadlineTimer deadline(timeoutMs);
+  QTimer wake;  // wakes the loop at the deadline
+  wake.setSingleShot(true);
+  wake.start(timeoutMs);
   QTimer tick;
-  tick.start(1);
+  if (tickMs > 0) tick.start(tickMs);
   while (!pred()) {
     if (deadline.hasExpired()) return pred();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -49,19 +53,20 @@ inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
 }
 
 // The log-in dialog answered by typing the account and password into it;
-// onFinished runs when the dialog ends.
+// onShown runs once it is shown, onFinished when it ends.
 inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* account, const char* password,
-                        std::function<void()> onFinished = {}) {
+                        std::function<void()> onFinished = {}, std::function<void(QDialog&)> onShown = {}) {
   modals.answerWith([=](QDialog& d) {
     auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
     login.show();
+    if (onShown) onShown(login);
     login.edtFundAccount->setText(account);
     for (const char* c = password; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
     login.PasswordEdit()->ShowMask();
     login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
     if (onFinished) QObject::connect(&login, &QDialog::finished, [onFinished](int) { onFinished(); });
     login.btnLogin->click();
-    WaitUntil([&] { return login.result() != 0; }, 10000);
+    WaitUntil([&] { return login.result() != 0; }, 10000, 0);
     const int result = login.result();
     login.hide();
     return result;
@@ -77,7 +82,7 @@ inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
         if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
         return steps.Remaining() == 0 && steps.CurrentStep() == 0;
       },
-      timeoutMs);
+      timeoutMs, 0);
 }
 
 // A benchmark's program folder of its own with the Qt dispatcher, scripted

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPolygon>
@@ -167,6 +168,7 @@ struct StringGrid::Parts {
   GridProxy* proxy = nullptr;
   GridHeader* header = nullptr;
   QTimer flushTimer;
+  QElapsedTimer sinceFlush;  // since the view was last told; invalid: never
   bool movingSection = false;
 };
 
@@ -219,7 +221,7 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   setFocusProxy(view);
 
   d_->flushTimer.setSingleShot(true);
-  d_->flushTimer.setInterval(kRepaintIntervalMs);
+  d_->flushTimer.setTimerType(Qt::PreciseTimer);
   connect(&d_->flushTimer, &QTimer::timeout, this, &StringGrid::flush);
 
   connect(view, &QAbstractItemView::clicked, this,
@@ -677,6 +679,7 @@ void StringGrid::endUpdate() {
   if (--updating_ > 0) return;
   if (viewFrozen_) {
     d_->flushTimer.stop();
+    d_->sinceFlush.start();
     model_->flushDirty();
     restoreSelection();
     viewFrozen_ = false;
@@ -712,12 +715,18 @@ void StringGrid::syncColumns() {
 
 bool StringGrid::hasPendingRepaint() const { return model_->hasDirty(); }
 
+// The first change after a quiet spell reaches the view at the next turn of
+// the event loop; while changes keep coming, the view hears of them once per
+// interval, counted from when it last did.
 void StringGrid::scheduleFlush() {
-  if (!d_->flushTimer.isActive()) d_->flushTimer.start();
+  if (d_->flushTimer.isActive()) return;
+  const qint64 since = d_->sinceFlush.isValid() ? d_->sinceFlush.elapsed() : kRepaintIntervalMs;
+  d_->flushTimer.start(static_cast<int>(std::max<qint64>(0, kRepaintIntervalMs - since)));
 }
 
 void StringGrid::flush() {
   if (updating_ > 0) return;  // endUpdate schedules the flush again
+  d_->sinceFlush.start();
   model_->flushDirty();
 }
 
