@@ -53,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,13 +261,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     std::string all;
     for (int i = 0; i < kContracts; ++i) all += CodeOf(i) + ",";
     form_->PricePages().SubscribeVisibleQuotes(all, true);
-    if (!fxbench::WaitUntil(
-            [&] {
-              return sim_->WaitForSubscription(fxdesk::ISSUE_QUOTE, CodeOf(kContracts - 1),
-                                               std::chrono::milliseconds(0));
-            },
-            5000))
-      return "not every row is subscribed";
+    if (!WaitSubscribed(0, kContracts)) return "not every row is subscribed";
     // The snapshot the scroll asked for lands before the run.
     if (!WaitShown(
             top_ - 1, top_ - 1 + visible_, [&](int i) { return BookPrice(i); }, 5000))
@@ -411,6 +406,21 @@ class PricesBench : public fxbench::MainWindowHarness {
     return true;
   }
 
+  // Waits until the push session has subscribed exactly the codes of
+  // contracts [first, end), the page's requests all served.
+  bool WaitSubscribed(int first, int end) {
+    std::set<std::string> want;
+    for (int i = first; i < end; ++i) want.insert(CodeOf(i));
+    return fxbench::WaitUntil(
+        [&] {
+          const auto sessions = sim_->Sessions(fxsim::Link::Push);
+          if (sessions.empty()) return false;
+          const auto codes = sim_->Subscriptions(sessions.back().id, fxdesk::ISSUE_QUOTE);
+          return std::set<std::string>(codes.begin(), codes.end()) == want;
+        },
+        5000);
+  }
+
   // Waits until rows [first, end) (contract numbers) show price(i) in the
   // model.
   template <typename Price>
@@ -443,12 +453,7 @@ class PricesBench : public fxbench::MainWindowHarness {
       }
       // The scroll subscribes the rows in view and asks for their snapshot;
       // the new quotes follow once it is in.
-      fxbench::WaitUntil(
-          [&] {
-            return sim_->WaitForSubscription(fxdesk::ISSUE_QUOTE, CodeOf(end - 1),
-                                             std::chrono::milliseconds(0));
-          },
-          5000);
+      WaitSubscribed(first, end);
       WaitShown(
           first, end, [&](int i) { return BookPrice(i); }, 5000);
       QEventLoop loop;

@@ -1,6 +1,7 @@
 #include "mainwindow/prices/uRCPriceGrid.h"
 
 #include <QFontMetrics>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -55,12 +56,21 @@ TRCPriceGrid::TRCPriceGrid(std::function<int(std::string_view)> codeDecimals)
 
 std::string TRCPriceGrid::FormatPrice(int decimals, double value) {
   if (value == 0) return "-";
-  char text[64];
-  if (decimals < 0)
-    std::snprintf(text, sizeof text, "%.15g", value);
-  else
-    std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 15), value);
-  return text;
+  // Every quote formats a score of prices: std::to_chars writes what "%.*f"
+  // and "%.15g" write, at a fraction of the cost.
+  char text[400];
+  const auto r = decimals < 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15)
+                              : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                              std::min(decimals, 15));
+  if (r.ec != std::errc()) {
+    char slow[400];
+    if (decimals < 0)
+      std::snprintf(slow, sizeof slow, "%.15g", value);
+    else
+      std::snprintf(slow, sizeof slow, "%.*f", std::min(decimals, 15), value);
+    return slow;
+  }
+  return std::string(text, static_cast<std::size_t>(r.ptr - text));
 }
 
 std::string TRCPriceGrid::FormatAmount(std::int64_t value) {
@@ -82,6 +92,16 @@ double TRCPriceGrid::CellNumber(std::string_view text, double def) {
   if (t.empty()) return def;
   bool ok = false;
   const double v = QString::fromStdString(t).toDouble(&ok);
+  return ok && std::isfinite(v) ? v : def;
+}
+
+double TRCPriceGrid::CellNumber(QStringView text, double def) {
+  // The same blanks and control characters as trimView, as characters.
+  while (!text.isEmpty() && text.front().unicode() <= ' ') text = text.mid(1);
+  while (!text.isEmpty() && text.back().unicode() <= ' ') text.chop(1);
+  if (text.isEmpty()) return def;
+  bool ok = false;
+  const double v = text.toDouble(&ok);
   return ok && std::isfinite(v) ? v : def;
 }
 
@@ -201,12 +221,13 @@ void TRCPriceGrid::GetPriceCellColor(int page, const StringGrid& grid, int row, 
   if (kind < 0) return;
   const QString& text = grid.cellText(col, row);
   if (text.isEmpty()) return;
-  const std::string value = (kind == 5 ? text.left(4) : text).toStdString();
-  const double v = CellNumber(value);
+  // Called for every price cell of every frame: read as the cell's own
+  // characters, without copies.
+  const double v = CellNumber(kind == 5 ? QStringView(text).left(4) : QStringView(text));
   double reference = 0;
   if (kind <= 3) {
     const int pre = grid.columnByTag(ptPreSquarePrice);
-    reference = CellNumber(grid.cellText(pre, row).toStdString());
+    reference = CellNumber(QStringView(grid.cellText(pre, row)));
   }
   const TPriceColors& c = Colors[static_cast<std::size_t>(page)][static_cast<std::size_t>(kind)];
   color = v > reference ? c.up : v < reference ? c.down : c.equal;
