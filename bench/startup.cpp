@@ -28,11 +28,21 @@
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
 // cost (it runs in the parent), a window manager and a real display.
 //
+// Beside the resident size the child reports the heap in use after each
+// log-in (the C library's count), which shows what stays behind without the
+// allocator's own slack. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
+// child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins,
+// FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
+// with different counts, compared, show what each log-in left), and
+// FXBENCH_CLEAR_PIXMAPS=1 empties Qt's pixmap cache after each log-in (to
+// tell its share from the program's).
+//
 // Goals: start to dialog <= 300 ms; first log-in <= 250 ms; the resident size
 // flat across ten log-ins.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +50,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -200,7 +211,13 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
     // program's event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // The scripted boxes and dialogs keep what they showed: not the
+    // program's memory.
+    boxes.clear();
+    modals.clear();
+    if (std::getenv("FXBENCH_CLEAR_PIXMAPS")) QPixmapCache::clear();
     Tell("rss_kb", StatusKb("VmRSS:"));
+    Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
     Tell("peak_kb", StatusKb("VmHWM:"));
   }
   platform::ui::setModalRunner(nullptr);
@@ -230,13 +247,18 @@ ChildRun RunChild(const std::vector<std::string>& args,
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   std::vector<char*> argv;
   static std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // FXBENCH_CHILD_WRAPPER names a program the child runs under (a heap
+  // profiler, say), to find what a log-in leaves behind.
+  static std::string wrapper =
+      std::getenv("FXBENCH_CHILD_WRAPPER") ? std::getenv("FXBENCH_CHILD_WRAPPER") : "";
+  if (!wrapper.empty()) argv.push_back(wrapper.data());
   argv.push_back(self.data());
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
   run.startNs = NowNs();
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(in[0]);
@@ -289,7 +311,7 @@ struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs;
   double floorMs = 0;
   std::size_t floorRequests = 0;
-  std::vector<double> rssMb, warmLogInMs;
+  std::vector<double> rssMb, heapMb, warmLogInMs;
   double peakMb = 0;
   std::int64_t contracts = 0, holds = 0;
   std::string error;
@@ -352,6 +374,7 @@ class StartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     for (std::int64_t kb : run.told.at("rss_kb")) f.rssMb.push_back(static_cast<double>(kb) / 1024.0);
+    for (std::int64_t kb : run.told.at("heap_kb")) f.heapMb.push_back(static_cast<double>(kb) / 1024.0);
     for (std::int64_t us : run.told.at("login_us")) f.warmLogInMs.push_back(static_cast<double>(us) / 1e3);
     return true;
   }
@@ -455,7 +478,15 @@ int main(int argc, char** argv) {
     const std::string mode = argv[2];
     if (mode == "bare") return BareChild(argc, argv);
     if (argc >= 4 && mode == "first") return MainChild(argc, argv, argv[3], 1, true);
-    if (argc >= 4 && mode == "relogins") return MainChild(argc, argv, argv[3], kLogIns, false);
+    if (argc >= 4 && mode == "relogins") {
+      // For a heap profiler run through FXBENCH_CHILD_WRAPPER: another
+      // number of log-ins, and an exit that frees nothing, so that whatever
+      // the log-ins left behind shows as not freed.
+      const char* n = std::getenv("FXBENCH_LOGINS");
+      const int rc = MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false);
+      if (std::getenv("FXBENCH_QUICK_EXIT")) std::_Exit(rc);
+      return rc;
+    }
     return 2;
   }
   QApplication app(argc, argv);
@@ -494,6 +525,10 @@ int main(int argc, char** argv) {
     for (double mb : f.rssMb) std::printf(" %.1f", mb);
     std::printf("\n  growth from the 2nd to the %dth: %+.2f MB (%+.3f MB a log-in; goal: flat)\n", kLogIns,
                 f.rssMb.back() - f.rssMb[1], (f.rssMb.back() - f.rssMb[1]) / (kLogIns - 2));
+    std::printf("  heap in use after each (MB):");
+    for (double mb : f.heapMb) std::printf(" %.2f", mb);
+    std::printf("\n  heap growth from the 2nd to the %dth: %+.3f MB (%+.1f KB a log-in)\n", kLogIns,
+                f.heapMb.back() - f.heapMb[1], (f.heapMb.back() - f.heapMb[1]) * 1024 / (kLogIns - 2));
     std::printf("  warm log-ins in that process (ms):");
     for (double ms : f.warmLogInMs) std::printf(" %.0f", ms);
     std::printf("\n");
