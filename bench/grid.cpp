@@ -160,6 +160,32 @@ void BM_StringGrid(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The baselines' common part: the model shown in a QTableView of the grid's
+// size, each quote's row found by code and its cells written by
+// write(row, quote), whatever became due painted every kPaintEvery quotes.
+template <typename Write>
+void RunBaseline(benchmark::State& state, QAbstractItemModel& model,
+                 const std::unordered_map<std::string, int>& rows, Write write) {
+  QTableView view;
+  view.setModel(&model);
+  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
+  view.resize(1000, 500);
+  view.show();
+  QCoreApplication::processEvents();
+  const std::vector<Quote> quotes = makeQuotes(4096);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Quote& quote = quotes[i++ % quotes.size()];
+    const auto found = rows.find(quote.code);
+    if (found == rows.end()) continue;
+    write(found->second, quote);
+    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  state.counters["quotes/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ItemModel(benchmark::State& state) {
   QStandardItemModel model(kRows, kColumns);
   std::unordered_map<std::string, int> rows;
@@ -170,21 +196,10 @@ void BM_ItemModel(benchmark::State& state) {
                     new QStandardItem(c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0")));
     }
   }
-  QTableView view;
-  view.setModel(&model);
-  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
-  view.resize(1000, 500);
-  view.show();
-  QCoreApplication::processEvents();
-  const std::vector<Quote> quotes = makeQuotes(4096);
   const std::vector<int>& tags = writtenTags();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Quote& quote = quotes[i++ % quotes.size()];
-    const auto found = rows.find(quote.code);
-    if (found == rows.end()) continue;
+  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
     for (int f = 0; f < kFieldsPerQuote; ++f) {
-      const QModelIndex index = model.index(found->second, tags[f]);
+      const QModelIndex index = model.index(row, tags[f]);
       const QString text = QString::fromStdString(quote.texts[f]);
       model.setData(index, text, Qt::DisplayRole);
       const double value = text.toDouble();
@@ -194,11 +209,7 @@ void BM_ItemModel(benchmark::State& state) {
                                    : QColor(Qt::white),
                     Qt::ForegroundRole);
     }
-    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
-  }
-  QCoreApplication::processEvents();
-  state.counters["quotes/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  });
 }
 
 // The hand-written model: a table of QStrings, a dataChanged per cell
@@ -242,26 +253,10 @@ void BM_TableModel(benchmark::State& state) {
     for (int c = 0; c < kColumns; ++c)
       model.set(r, c, c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0"));
   }
-  QTableView view;
-  view.setModel(&model);
-  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
-  view.resize(1000, 500);
-  view.show();
-  QCoreApplication::processEvents();
-  const std::vector<Quote> quotes = makeQuotes(4096);
   const std::vector<int>& tags = writtenTags();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Quote& quote = quotes[i++ % quotes.size()];
-    const auto found = rows.find(quote.code);
-    if (found == rows.end()) continue;
-    for (int f = 0; f < kFieldsPerQuote; ++f)
-      model.set(found->second, tags[f], QString::fromStdString(quote.texts[f]));
-    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
-  }
-  QCoreApplication::processEvents();
-  state.counters["quotes/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
+    for (int f = 0; f < kFieldsPerQuote; ++f) model.set(row, tags[f], QString::fromStdString(quote.texts[f]));
+  });
 }
 
 // Quotes at a steady 50,000 a second for one second, applied from a 1 ms

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,6 +131,20 @@ void Paint(StringGrid& grid) {
   QCoreApplication::processEvents();  // the paint the last change asked for
 }
 
+// A new grid shown, then the time from fill(grid) until the grid has
+// painted the result; the grid's row count afterwards in rows.
+double TimedFill(const std::function<void(StringGrid&)>& fill, int& rows) {
+  auto grid = OrdersGrid();
+  QCoreApplication::processEvents();
+  QElapsedTimer t;
+  t.start();
+  fill(*grid);
+  Paint(*grid);
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  rows = grid->rowCount();
+  return ms;
+}
+
 void BM_FillPagedOrders(benchmark::State& state) {
   std::vector<std::string> pages;
   for (int first = 1; first <= kOrders; first += kPageRows) pages.push_back(OrdersPage(first, kPageRows));
@@ -137,17 +152,16 @@ void BM_FillPagedOrders(benchmark::State& state) {
   TBizPacketReader reader;
   double total = 0;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      fxdesk::SetGridTag(*grid, i == 0 ? 0 : 10);
-      commn.FillGridByFunction(*grid, reader.Open(pages[i]), 634103);
-    }
-    Paint(*grid);
-    total += static_cast<double>(t.nsecsElapsed()) / 1e6;
-    if (grid->rowCount() != kOrders + 1) state.SkipWithError("rows missing");
+    int rows = 0;
+    total += TimedFill(
+        [&](StringGrid& grid) {
+          for (std::size_t i = 0; i < pages.size(); ++i) {
+            fxdesk::SetGridTag(grid, i == 0 ? 0 : 10);
+            commn.FillGridByFunction(grid, reader.Open(pages[i]), 634103);
+          }
+        },
+        rows);
+    if (rows != kOrders + 1) state.SkipWithError("rows missing");
   }
   gPagedMs = total / static_cast<double>(state.iterations());
   state.counters["ms"] = gPagedMs;
@@ -159,13 +173,10 @@ void BM_FillOnePage(benchmark::State& state) {
   TBizPacketReader reader;
   double total = 0;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    commn.FillGridByFunction(*grid, reader.Open(page), 634103);
-    Paint(*grid);
-    total += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    int rows = 0;
+    total +=
+        TimedFill([&](StringGrid& grid) { commn.FillGridByFunction(grid, reader.Open(page), 634103); }, rows);
+    if (rows != kOrders + 1) state.SkipWithError("rows missing");
   }
   gOnePageMs = total / static_cast<double>(state.iterations());
   state.counters["ms"] = gOnePageMs;
@@ -186,19 +197,16 @@ void BM_FillFloor(benchmark::State& state) {
   }
   double total = 0;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    {
-      StringGrid::UpdateBatch batch(*grid);
-      grid->setRowCount(static_cast<int>(cells.size()) + 1);
-      for (std::size_t r = 0; r < cells.size(); ++r)
-        for (std::size_t c = 0; c < cells[r].size(); ++c)
-          grid->setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
-    }
-    Paint(*grid);
-    total += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    int rows = 0;
+    total += TimedFill(
+        [&](StringGrid& grid) {
+          StringGrid::UpdateBatch batch(grid);
+          grid.setRowCount(static_cast<int>(cells.size()) + 1);
+          for (std::size_t r = 0; r < cells.size(); ++r)
+            for (std::size_t c = 0; c < cells[r].size(); ++c)
+              grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
+        },
+        rows);
   }
   gFillFloorMs = total / static_cast<double>(state.iterations());
   state.counters["ms"] = gFillFloorMs;
