@@ -609,8 +609,13 @@ void StringGrid::restoreSelection() {
 }
 
 int StringGrid::topRow() const {
-  const int shown = d_->view->rowAt(0);
-  return (shown < 0 ? 0 : shown) + fixedRows_;
+  int shown = d_->view->rowAt(0);
+  if (shown < 0) return fixedRows_;
+  // Scrolled to its end, the view aligns the last row with the bottom edge
+  // and cuts the row above the others at the top: the top row is the first
+  // one shown in full, as the scroll position says.
+  if (d_->view->rowViewportPosition(shown) < 0 && shown + 1 < model_->rowCount()) ++shown;
+  return shown + fixedRows_;
 }
 
 void StringGrid::setTopRow(int row) {

@@ -413,6 +413,26 @@ TEST_F(StringGridTest, TopRowVisibleRowsAndScrollEvent) {
   EXPECT_EQ(grid->view()->horizontalHeader()->height(), 22);
 }
 
+// A page taller than its rows by a part of a row, scrolled to its end, counts
+// its last row as visible (the view shows it in full there): a row never
+// counted would never take a quote. Heights that leave a tenth to nine tenths
+// of a row over, with and without a horizontal scroll bar.
+TEST_F(StringGridTest, ScrolledToTheEndTheLastRowIsShownInFull) {
+  grid->setDataRowHeight(20);
+  grid->setHeaderRowHeight(22);
+  fill(200);
+  show();
+  for (const int width : {720, 300}) {
+    for (const int spare : {2, 10, 18}) {
+      grid->resize(width, 22 + 27 * 20 + spare + (width < 720 ? 20 : 0));
+      QCoreApplication::processEvents();
+      grid->setTopRow(grid->rowCount());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(grid->topRow() + grid->visibleRowCount() - 1, 200) << width << " " << spare;
+    }
+  }
+}
+
 // A quote page as a trader sees it: black cells, yellow bold text, navy
 // selection, up prices red and down prices green through the colour hook.
 TEST_F(StringGridTest, PriceGridLooksLikeAQuotePage) {
