@@ -406,17 +406,18 @@ class PricesBench : public fxbench::MainWindowHarness {
     return true;
   }
 
-  // Waits until the push session has subscribed exactly the codes of
-  // contracts [first, end), the page's requests all served.
+  // Waits until the push session has subscribed the codes of contracts
+  // [first, end), among others (the plug-in's codes stay subscribed).
   bool WaitSubscribed(int first, int end) {
-    std::set<std::string> want;
-    for (int i = first; i < end; ++i) want.insert(CodeOf(i));
     return fxbench::WaitUntil(
         [&] {
           const auto sessions = sim_->Sessions(fxsim::Link::Push);
           if (sessions.empty()) return false;
           const auto codes = sim_->Subscriptions(sessions.back().id, fxdesk::ISSUE_QUOTE);
-          return std::set<std::string>(codes.begin(), codes.end()) == want;
+          const std::set<std::string> have(codes.begin(), codes.end());
+          for (int i = first; i < end; ++i)
+            if (!have.count(CodeOf(i))) return false;
+          return true;
         },
         5000);
   }
