@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -310,6 +312,61 @@ TEST_F(StringGridTest, QuoteWritesChangeCellsAtOnceAndRepaintLater) {
   paints.count = 0;
   grid->setCell(2, 20, "4999");
   EXPECT_FALSE(repaintPending());
+}
+
+// What the view's viewport is asked to paint, gathered over paint events.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(StringGridTest, AFrameRepaintsTheChangedCellsAndNotTheRestOfTheirRows) {
+  show();
+  fill(20);
+  PaintCounter paints(grid->view()->viewport());
+  ASSERT_TRUE(settle(paints, 1));
+
+  // Cells of a few rows: each changed cell is repainted, its unchanged
+  // neighbours are not.
+  PaintedRegion painted(grid->view()->viewport());
+  paints.count = 0;
+  grid->setCell(2, 3, "5000.0");
+  grid->setCell(5, 3, "5001.0");
+  grid->setCell(2, 7, "5002.0");
+  ASSERT_TRUE(settle(paints, 1));
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{{3, 2}, {3, 5}, {7, 2}})
+    EXPECT_TRUE(painted.region.contains(cellRect(row, col))) << row << "," << col;
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{{3, 0}, {3, 7}, {7, 0}, {5, 2}})
+    EXPECT_FALSE(painted.region.intersects(cellRect(row, col).adjusted(1, 1, -1, -1))) << row << "," << col;
+
+  // Rows inserted before the repaint move the changed cells: the rows are
+  // repainted in full, at their new places.
+  painted.region = QRegion();
+  paints.count = 0;
+  grid->setCell(2, 5, "5003.0");
+  grid->insertRows(2, 1);
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_EQ(shownText(6, 2), "5003.0");
+  EXPECT_TRUE(painted.region.contains(cellRect(6, 2)));
+  EXPECT_TRUE(painted.region.contains(cellRect(6, 0)));
+
+  // Changes on more rows than are told cell by cell reach the view as one
+  // span, and every changed cell is repainted.
+  grid->setRowCount(400);
+  ASSERT_TRUE(settle(paints, 1));
+  painted.region = QRegion();
+  paints.count = 0;
+  for (int r = 1; r < 400; ++r) grid->setCell(2, r, std::to_string(6000 + r));
+  ASSERT_TRUE(settle(paints, 1));
+  for (int r = grid->topRow(); r < grid->topRow() + grid->visibleRowCount(); ++r)
+    EXPECT_TRUE(painted.region.contains(cellRect(r, 2))) << r;
 }
 
 TEST_F(StringGridTest, RefillInOneBatchRepaintsOnceAndKeepsTheSelectedRow) {
