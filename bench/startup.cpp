@@ -24,6 +24,15 @@
 //   ten log-ins       one child logs in ten times, each time with a new main
 //                     window that goes away afterwards; its resident size
 //                     after each (and the warm log-in times) must stay flat.
+//                     A second child does the same and empties Qt's pixmap
+//                     cache after each window has gone: the style's
+//                     pixmaps (scroll bars, combo boxes) are cached under
+//                     keys that differ from window to window, so a closed
+//                     window's entries are never used again and stay until
+//                     the cache's own limit (QPixmapCache::cacheLimit())
+//                     evicts them. What grows in the first child and not in
+//                     the second is that cache; the program itself makes one
+//                     main window per process.
 //
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
 // cost (it runs in the parent), a window manager and a real display.
@@ -31,11 +40,10 @@
 // Beside the resident size the child reports the heap in use after each
 // log-in (the C library's count), which shows what stays behind without the
 // allocator's own slack. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
-// child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins,
-// FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
-// with different counts, compared, show what each log-in left), and
-// FXBENCH_CLEAR_PIXMAPS=1 empties Qt's pixmap cache after each log-in (to
-// tell its share from the program's).
+// child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins
+// and FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
+// with different counts, compared with heaptrack_print -d, show what each
+// log-in left).
 //
 // Goals: start to dialog <= 300 ms; first log-in <= 250 ms; the resident size
 // flat across ten log-ins.
@@ -151,7 +159,8 @@ int BareChild(int argc, char** argv) {
 // main window. With a handshake the parent is told of the log-in's end and
 // answers before the steps are timed, so that it can mark where the steps'
 // requests begin.
-int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIns, bool handshake) {
+int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIns, bool handshake,
+              bool clearPixmaps = false) {
   fxdesk::TFxApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fxdesk"));
   platform::ui::applyDefaultUiFont();
@@ -215,7 +224,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
     // program's memory.
     boxes.clear();
     modals.clear();
-    if (std::getenv("FXBENCH_CLEAR_PIXMAPS")) QPixmapCache::clear();
+    if (clearPixmaps) QPixmapCache::clear();
     Tell("rss_kb", StatusKb("VmRSS:"));
     Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
     Tell("peak_kb", StatusKb("VmHWM:"));
@@ -311,7 +320,11 @@ struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs;
   double floorMs = 0;
   std::size_t floorRequests = 0;
-  std::vector<double> rssMb, heapMb, warmLogInMs;
+  // After each of the ten log-ins: as they are, and with Qt's pixmap cache
+  // emptied after each window.
+  struct LogIns {
+    std::vector<double> rssMb, heapMb, ms;
+  } logIns, logInsCleared;
   double peakMb = 0;
   std::int64_t contracts = 0, holds = 0;
   std::string error;
@@ -367,15 +380,19 @@ class StartupBench : public fxbench::MainWindowHarness {
     return true;
   }
 
-  bool TenLogIns(Figures& f) {
-    const ChildRun run = RunChild({"--child", "relogins", dir_.string()});
+  bool TenLogIns(Figures& f, bool clearPixmaps) {
+    std::vector<std::string> args = {"--child", "relogins", dir_.string()};
+    if (clearPixmaps) args.push_back("clear-pixmaps");
+    const ChildRun run = RunChild(args);
     if (run.status != 0 || !run.told.count("rss_kb") || run.told.at("rss_kb").size() != kLogIns) {
       f.error = "ten log-ins failed (" + std::to_string(run.status) + ")";
       return false;
     }
-    for (std::int64_t kb : run.told.at("rss_kb")) f.rssMb.push_back(static_cast<double>(kb) / 1024.0);
-    for (std::int64_t kb : run.told.at("heap_kb")) f.heapMb.push_back(static_cast<double>(kb) / 1024.0);
-    for (std::int64_t us : run.told.at("login_us")) f.warmLogInMs.push_back(static_cast<double>(us) / 1e3);
+    Figures::LogIns& out = clearPixmaps ? f.logInsCleared : f.logIns;
+    out = {};
+    for (std::int64_t kb : run.told.at("rss_kb")) out.rssMb.push_back(static_cast<double>(kb) / 1024.0);
+    for (std::int64_t kb : run.told.at("heap_kb")) out.heapMb.push_back(static_cast<double>(kb) / 1024.0);
+    for (std::int64_t us : run.told.at("login_us")) out.ms.push_back(static_cast<double>(us) / 1e3);
     return true;
   }
 
@@ -458,13 +475,13 @@ void BM_ColdStart(benchmark::State& state) {
 
 void BM_TenLogIns(benchmark::State& state) {
   for (auto _ : state) {
-    if (!gBench->TenLogIns(gFigures)) {
+    if (!gBench->TenLogIns(gFigures, false) || !gBench->TenLogIns(gFigures, true)) {
       state.SkipWithError(gFigures.error.c_str());
       return;
     }
   }
-  state.counters["rss_first_mb"] = gFigures.rssMb.front();
-  state.counters["rss_last_mb"] = gFigures.rssMb.back();
+  state.counters["rss_first_mb"] = gFigures.logIns.rssMb.front();
+  state.counters["rss_last_mb"] = gFigures.logIns.rssMb.back();
 }
 
 }  // namespace
@@ -483,7 +500,8 @@ int main(int argc, char** argv) {
       // number of log-ins, and an exit that frees nothing, so that whatever
       // the log-ins left behind shows as not freed.
       const char* n = std::getenv("FXBENCH_LOGINS");
-      const int rc = MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false);
+      const bool clearPixmaps = argc >= 5 && std::strcmp(argv[4], "clear-pixmaps") == 0;
+      const int rc = MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false, clearPixmaps);
       if (std::getenv("FXBENCH_QUICK_EXIT")) std::_Exit(rc);
       return rc;
     }
@@ -520,18 +538,27 @@ int main(int argc, char** argv) {
       ratio(Median(f.firstLogInMs), f.floorMs));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
-  if (f.rssMb.size() == kLogIns) {
-    std::printf("  resident size after each of %d log-ins in one process (MB):", kLogIns);
-    for (double mb : f.rssMb) std::printf(" %.1f", mb);
-    std::printf("\n  growth from the 2nd to the %dth: %+.2f MB (%+.3f MB a log-in; goal: flat)\n", kLogIns,
-                f.rssMb.back() - f.rssMb[1], (f.rssMb.back() - f.rssMb[1]) / (kLogIns - 2));
-    std::printf("  heap in use after each (MB):");
-    for (double mb : f.heapMb) std::printf(" %.2f", mb);
-    std::printf("\n  heap growth from the 2nd to the %dth: %+.3f MB (%+.1f KB a log-in)\n", kLogIns,
-                f.heapMb.back() - f.heapMb[1], (f.heapMb.back() - f.heapMb[1]) * 1024 / (kLogIns - 2));
-    std::printf("  warm log-ins in that process (ms):");
-    for (double ms : f.warmLogInMs) std::printf(" %.0f", ms);
+  const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
+    if (l.rssMb.size() != kLogIns) return;
+    std::printf("  %s:\n    resident size after each (MB):", what);
+    for (double mb : l.rssMb) std::printf(" %.1f", mb);
+    std::printf("\n    heap in use after each (MB):    ");
+    for (double mb : l.heapMb) std::printf(" %.2f", mb);
+    // The first log-in sets up what stays for the process (fonts, caches,
+    // the allocator's arenas); flat is judged from the second on, and over
+    // the last five, where growth that goes on shows.
+    std::printf(
+        "\n    growth 2nd to 10th: resident %+.2f MB, heap %+.3f MB (%+.1f KB a log-in); 6th to 10th: "
+        "resident "
+        "%+.2f MB, heap %+.3f MB\n",
+        l.rssMb.back() - l.rssMb[1], l.heapMb.back() - l.heapMb[1],
+        (l.heapMb.back() - l.heapMb[1]) * 1024 / (kLogIns - 2), l.rssMb.back() - l.rssMb[5],
+        l.heapMb.back() - l.heapMb[5]);
+    std::printf("    log-in times (ms):");
+    for (double ms : l.ms) std::printf(" %.0f", ms);
     std::printf("\n");
-  }
+  };
+  printLogIns(f.logIns, "ten log-ins in one process, a new main window each (goal: resident size flat)");
+  printLogIns(f.logInsCleared, "the same with Qt's pixmap cache emptied after each window has gone");
   return 0;
 }
