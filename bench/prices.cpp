@@ -453,28 +453,42 @@ class PricesBench : public fxbench::MainWindowHarness {
         break;
       }
       // The scroll subscribes the rows in view and asks for their snapshot;
-      // the new quotes follow once it is in.
+      // the new quotes follow once it is in. Rows that showed the snapshot's
+      // prices before the scroll pass that wait at once, and then the
+      // snapshot may land after the new quotes: fxsim answers from its own
+      // book, which the quotes pushed here never change, so it takes the
+      // rows back to their older price. Those rows are quoted once more.
       WaitSubscribed(first, end);
       WaitShown(
           first, end, [&](int i) { return BookPrice(i); }, 5000);
-      QEventLoop loop;
-      waitLoop_ = &loop;
-      waitFor_ = [&] {
+      for (int round = 0; round < 2; ++round) {
+        std::vector<int> quote;
         for (int i = first; i < end; ++i)
-          if (!tracker_.PaintedLast(i)) return false;
-        return true;
-      };
-      for (int i = first; i < end; ++i) {
-        fxdesk::TQuoteRecord q = records_[static_cast<std::size_t>(i)];
-        const std::int64_t price = ++priceSeq_;
-        q.CurrentPrice = static_cast<double>(price);
-        tracker_.Pushed(i, price, Clock::now());
-        sim_->PushQuote(q);
+          if (round == 0 || (!tracker_.PaintedLast(i) &&
+                             PriceIn(grid.cellText(col_, i + 1)) == static_cast<std::int64_t>(BookPrice(i))))
+            quote.push_back(i);
+        if (quote.empty()) break;
+        QEventLoop loop;
+        waitLoop_ = &loop;
+        waitFor_ = [&] {
+          for (int i = first; i < end; ++i)
+            if (!tracker_.PaintedLast(i)) return false;
+          return true;
+        };
+        for (int i : quote) {
+          fxdesk::TQuoteRecord q = records_[static_cast<std::size_t>(i)];
+          const std::int64_t price = ++priceSeq_;
+          q.CurrentPrice = static_cast<double>(price);
+          tracker_.Pushed(i, price, Clock::now());
+          sim_->PushQuote(q);
+        }
+        QTimer::singleShot(kDrainLimitMs, &loop, &QEventLoop::quit);
+        CheckWait();
+        loop.exec();
+        waitLoop_ = nullptr;
+        // What lands after the wait ended (a late snapshot) shows too.
+        QCoreApplication::processEvents();
       }
-      QTimer::singleShot(kDrainLimitMs, &loop, &QEventLoop::quit);
-      CheckWait();
-      loop.exec();
-      waitLoop_ = nullptr;
       for (int i = std::max(first, next); i < end; ++i)
         if (!tracker_.PaintedLast(i)) ++lost;
       next = end;
