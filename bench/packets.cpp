@@ -32,7 +32,11 @@
 // of_floor = floor time / reader time over the same iterations, so that both
 // meet the same load on a shared machine. The summary after the table gives
 // both times and the ratio per case beside the goal (0.6 with literal names,
-// 0.5 with run-time names).
+// 0.5 with run-time names). For run-time names a third batch times the
+// copies of the names alone (each read back once, so that it waits for the
+// copy as the look-up does); the second summary gives them and the reader's
+// time without them, which is what the reader itself adds to building a
+// name.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -223,6 +227,7 @@ struct UnpackResult {
   std::string name;
   double readerNs = 0;  // per packet
   double floorNs = 0;
+  double copyNs = 0;  // run-time names: their copies alone
   double allocs = 0;
   bool runTime = false;
 };
@@ -236,6 +241,7 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
   Floor floor(body, format);
   std::int64_t readerNs = 0;
   std::int64_t floorNs = 0;
+  std::int64_t copyNs = 0;
   long allocs = 0;
   // The run-time names: each column's name assigned to one reused string
   // before its look-up, as a handler that builds a name does.
@@ -273,6 +279,21 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
     benchmark::DoNotOptimize(floats);
     benchmark::DoNotOptimize(chars);
   };
+  // The copies of the run-time names alone, each read back once as the
+  // look-up first reads it: what building the names costs the handler,
+  // the wait for the copy's stores included, without any look-up.
+  auto copies = [&] {
+    std::uint64_t sum = 0;
+    for (const auto& row : rows) {
+      for (const std::uint8_t k : row) {
+        buffer.assign(kColumns[k].name);
+        std::uint64_t head;
+        std::memcpy(&head, buffer.data(), sizeof head);  // within the string's own 16 bytes
+        sum += head;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  };
   read();  // sizes the reader and the fields' text buffers once
   for (auto _ : state) {
     const long before = gAllocations.load();
@@ -282,8 +303,12 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
     allocs += gAllocations.load() - before;
     for (int k = 0; k < kBatch; ++k) floor.Pass();
     const std::int64_t t2 = CpuNs();
+    if (names == Names::RunTime)
+      for (int k = 0; k < kBatch; ++k) copies();
+    const std::int64_t t3 = CpuNs();
     readerNs += t1 - t0;
     floorNs += t2 - t1;
+    copyNs += t3 - t2;
     state.SetIterationTime(static_cast<double>(t1 - t0) * 1e-9 / kBatch);
   }
   const double packets = static_cast<double>(state.iterations() * kBatch);
@@ -297,8 +322,12 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
   std::string name = format == TBizFormat::Biz1 ? "format1" : "format2";
   name += order == Order::InOrder ? " in order" : order == Order::Reverse ? " reverse" : " random";
   name += names == Names::Literal ? ", literal names" : ", run-time names";
-  UnpackResult result{name, static_cast<double>(readerNs) / packets, static_cast<double>(floorNs) / packets,
-                      static_cast<double>(allocs) / packets, names == Names::RunTime};
+  UnpackResult result{name,
+                      static_cast<double>(readerNs) / packets,
+                      static_cast<double>(floorNs) / packets,
+                      static_cast<double>(copyNs) / packets,
+                      static_cast<double>(allocs) / packets,
+                      names == Names::RunTime};
   const auto same =
       std::find_if(gUnpack.begin(), gUnpack.end(), [&](const UnpackResult& r) { return r.name == name; });
   if (same != gUnpack.end())
@@ -349,5 +378,15 @@ int main(int argc, char** argv) {
   if (!gUnpack.empty())
     std::printf("  lowest of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5)\n",
                 worst[0], worst[1]);
+  std::printf(
+      "\nrun-time names: the copies of the names into the buffer timed alone (each read back once), and the "
+      "reader's time without them:\n");
+  std::printf("  %-44s %10s %10s %16s\n", "case", "copies ns", "reader-cp", "of_floor w/o cp");
+  for (const UnpackResult& r : gUnpack) {
+    if (!r.runTime) continue;
+    const double rest = r.readerNs - r.copyNs;
+    std::printf("  %-44s %10.0f %10.0f %16.2f\n", r.name.c_str(), r.copyNs, rest,
+                rest > 0 ? r.floorNs / rest : 0);
+  }
   return 0;
 }
