@@ -125,6 +125,7 @@ struct PriceGrid {
       const double reference = grid.cellText(pre, row).toDouble();
       color = value > reference ? QColor(Qt::red) : value < reference ? QColor(Qt::green) : QColor(Qt::white);
     });
+    grid.setRepaintChangedCellsOnly(true, {kPreSquareTag});  // as the quote pages set theirs
     for (int r = 1; r <= rowCount; ++r) {
       const std::string code = codeOf(r - 1);
       rows.emplace(code, r);

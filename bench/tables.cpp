@@ -114,6 +114,7 @@ std::unique_ptr<StringGrid> OrdersGrid() {
   auto grid = std::make_unique<StringGrid>();
   grid->setObjectName(QStringLiteral("AdvGridEntrust"));
   grid->setColumns(fxdesk::TradeGridColumns("AdvGridEntrust"));
+  grid->setRepaintChangedCellsOnly(true);  // as the trade tables set their grids
   grid->resize(800, 400);
   grid->show();
   return grid;

@@ -187,6 +187,10 @@ void GridModel::markDirty(int row, int col) {
     dirtyLast_ = std::max(dirtyLast_, row);
   }
   if (wholeRows_) return;
+  if (!cellRepaint_) {
+    wholeRows_ = true;
+    return;
+  }
   if (dirtyColumns_.size() < static_cast<std::size_t>(rows_))
     dirtyColumns_.resize(static_cast<std::size_t>(rows_));
   std::uint64_t& bits = dirtyColumns_[static_cast<std::size_t>(row)];
@@ -194,7 +198,14 @@ void GridModel::markDirty(int row, int col) {
     wholeRows_ = true;
     return;
   }
-  bits |= std::uint64_t{1} << std::min(col, 63);
+  const bool wholeRow = std::find(rowTags_.begin(), rowTags_.end(), column(col).tag) != rowTags_.end();
+  bits |= wholeRow ? ~std::uint64_t{0} : std::uint64_t{1} << std::min(col, 63);
+}
+
+void GridModel::setCellRepaint(bool on, std::vector<int> rowTags) {
+  cellRepaint_ = on;
+  rowTags_ = std::move(rowTags);
+  if (hasDirty()) wholeRows_ = true;  // marks made under the old rule
 }
 
 void GridModel::flushDirty() {

@@ -6,10 +6,12 @@
 // Model rows are the grid's data rows (grid row minus the fixed rows). A cell
 // write changes the text at once and marks the cell dirty; the views learn of
 // dirty cells only when flushDirty() runs, which StringGrid does at most about
-// fifty times a second, so a quote stream does not repaint per quote. A few
-// rows' changes reach the views cell by cell (each row's runs of changed
-// columns), so that a frame paints what changed and not the whole rows
-// between; many rows, or a change of structure, reach them as one span.
+// fifty times a second, so a quote stream does not repaint per quote. The
+// dirty rows reach the views as one span; with cell repaint on, a few rows'
+// changes reach them cell by cell instead (each row's runs of changed
+// columns), so that a frame paints what changed and not the rows between
+// nor the rest of each row. Many rows, or a change of structure, still go
+// as one span.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -78,6 +80,10 @@ class GridModel : public QAbstractTableModel {
   // Tells the views about every cell changed since the last flush.
   void flushDirty();
 
+  // Cells told alone; a change in a column with one of rowTags marks its
+  // whole row (cells whose looks depend on that column).
+  void setCellRepaint(bool on, std::vector<int> rowTags);
+
   // Up to this many dirty rows are told cell by cell, more as one span.
   static constexpr int kCellFlushRows = 256;
 
@@ -96,6 +102,8 @@ class GridModel : public QAbstractTableModel {
   std::vector<std::uint64_t> dirtyColumns_;
   bool wholeRows_ = false;
   int dirtyRows_ = 0;  // rows with column marks
+  bool cellRepaint_ = false;
+  std::vector<int> rowTags_;
 };
 
 }  // namespace platform::ui

@@ -545,6 +545,10 @@ void StringGrid::setCellPaintHook(CellPaintHook hook) {
   refreshView();
 }
 
+void StringGrid::setRepaintChangedCellsOnly(bool on, std::vector<int> rowTags) {
+  model_->setCellRepaint(on, std::move(rowTags));
+}
+
 QColor StringGrid::cellFontColor(int col, int row) const {
   if (!validColumn(col)) return {};
   QColor color = model_->column(col).fontColor;

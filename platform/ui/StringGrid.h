@@ -152,6 +152,12 @@ class StringGrid : public QWidget {
   using CellPaintHook = std::function<bool(QPainter& painter, const QRect& rect, int row, int col)>;
   void setCellPaintHook(CellPaintHook hook);
 
+  // A frame repaints the cells whose text changed, not their whole rows:
+  // for grids whose cells look as their own text says (hooks included),
+  // but for the columns with the tags given, whose change repaints the
+  // whole row. Off by default: a change repaints the rows it touched.
+  void setRepaintChangedCellsOnly(bool on, std::vector<int> rowTags = {});
+
   // --- cells ------------------------------------------------------------------
   // Out-of-range cells read as empty and ignore writes. Row 0 of a grid with
   // a header row is the header: writing it sets the caption.

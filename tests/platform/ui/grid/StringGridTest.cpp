@@ -327,15 +327,24 @@ class PaintedRegion : public QObject {
   }
 };
 
-TEST_F(StringGridTest, AFrameRepaintsTheChangedCellsAndNotTheRestOfTheirRows) {
+TEST_F(StringGridTest, AFrameRepaintsTheChangedRowsOrOnlyTheChangedCells) {
   show();
   fill(20);
   PaintCounter paints(grid->view()->viewport());
   ASSERT_TRUE(settle(paints, 1));
 
+  // Off by default: a change repaints the whole row.
+  PaintedRegion painted(grid->view()->viewport());
+  paints.count = 0;
+  grid->setCell(2, 4, "4999.0");
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_TRUE(painted.region.contains(cellRect(4, 0)));
+  EXPECT_TRUE(painted.region.contains(cellRect(4, 7)));
+
   // Cells of a few rows: each changed cell is repainted, its unchanged
   // neighbours are not.
-  PaintedRegion painted(grid->view()->viewport());
+  grid->setRepaintChangedCellsOnly(true, {15});
+  painted.region = QRegion();
   paints.count = 0;
   grid->setCell(2, 3, "5000.0");
   grid->setCell(5, 3, "5001.0");
@@ -345,6 +354,16 @@ TEST_F(StringGridTest, AFrameRepaintsTheChangedCellsAndNotTheRestOfTheirRows) {
     EXPECT_TRUE(painted.region.contains(cellRect(row, col))) << row << "," << col;
   for (const auto& [row, col] : std::vector<std::pair<int, int>>{{3, 0}, {3, 7}, {7, 0}, {5, 2}})
     EXPECT_FALSE(painted.region.intersects(cellRect(row, col).adjusted(1, 1, -1, -1))) << row << "," << col;
+
+  // A change in a column whose tag was named repaints its row: the other
+  // cells' colours may follow it.
+  painted.region = QRegion();
+  paints.count = 0;
+  grid->setCell(9, 8, "3100.0");
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_TRUE(painted.region.contains(cellRect(8, 2)));
+  EXPECT_TRUE(painted.region.contains(cellRect(8, 0)));
+  EXPECT_FALSE(painted.region.intersects(cellRect(9, 2).adjusted(1, 1, -1, -1)));
 
   // Rows inserted before the repaint move the changed cells: the rows are
   // repainted in full, at their new places.
