@@ -26,8 +26,9 @@
 //
 // Floor, in the same run at the same rate: the same prices handed from a
 // thread to the main thread by a posted task each, written into the same
-// cell of a plain string grid of the page's size and painted, latency
-// measured the same way: the hand-over and the paint a price needs at least.
+// cell of a plain string grid of the page's size, which repaints the changed
+// cells alone, and painted, latency measured the same way: the hand-over and
+// the paint a price needs at least.
 //
 // Left out: the order entry's follow price and the depth frame beyond what
 // the market-price thread does for every quote anyway, fxsim's own cost (it
@@ -329,6 +330,7 @@ class PricesBench : public fxbench::MainWindowHarness {
                       {"CurrentPrice", 2, "最新价", 70},
                       {"Rest", 3, "", 600}});
     plain.setRowCount(kContracts + 1);
+    plain.setRepaintChangedCellsOnly(true);  // a frame paints the changed cells alone
     for (int i = 0; i < kContracts; ++i) {
       plain.setCell(0, i + 1, CodeOf(i));
       plain.setCell(2, i + 1, "0");
