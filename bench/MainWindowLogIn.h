@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "Measure.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -33,24 +34,6 @@
 #include "sim/LoginServer.h"
 
 namespace fxbench {
-
-// Runs the event loop until pred() holds or the timeout passes. The loop
-// sleeps until an event comes; with tickMs > 0 a timer also wakes it that
-// often, for conditions another thread changes without an event. Waits that
-// are measured pass 0, so that the harness adds no work to the main thread.
-inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs, int tickMs = 1) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer wake;  // wakes the loop at the deadline
-  wake.setSingleShot(true);
-  wake.start(timeoutMs);
-  QTimer tick;
-  if (tickMs > 0) tick.start(tickMs);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // The log-in dialog answered by typing the account and password into it;
 // onShown runs once it is shown, onFinished when it ends.

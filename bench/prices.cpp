@@ -112,12 +112,6 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-std::int64_t ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
 // The prices in flight per contract (pushed, not yet painted) and what the
 // painted frames showed. Pushed on the pusher thread, Painted on the main
 // thread from the grid's paint hook.
@@ -199,13 +193,6 @@ std::thread Pace(double rate, long total, std::function<void(long)> send, std::f
   });
 }
 
-void Percentiles(std::vector<double> samples, double& p50, double& p99) {
-  std::sort(samples.begin(), samples.end());
-  if (samples.empty()) return;
-  p50 = samples[samples.size() / 2];
-  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-}
-
 class PricesBench : public fxbench::MainWindowHarness {
  public:
   PricesBench() : MainWindowHarness("prices") {}
@@ -279,7 +266,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     QEventLoop loop;
     waitLoop_ = &loop;
     waitFor_ = [&] { return pushedAll.load() && AllInViewPainted(); };
-    const std::int64_t cpu0 = ThreadCpuNs();
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     Clock::time_point lastPush;
     std::thread pusher = Pace(
@@ -300,17 +287,17 @@ class PricesBench : public fxbench::MainWindowHarness {
     QTimer::singleShot(static_cast<int>(kRunSeconds * 1000) + kDrainLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
     const Clock::time_point t1 = Clock::now();
-    const std::int64_t cpu1 = ThreadCpuNs();
+    const double cpu1 = fxbench::ThreadCpuSeconds();
     pusher.join();
     waitLoop_ = nullptr;
     const double wall = std::chrono::duration<double>(t1 - t0).count();
     r.pushed = static_cast<double>(total) / std::chrono::duration<double>(lastPush - t0).count();
-    r.busy = static_cast<double>(cpu1 - cpu0) / 1e9 / wall;
+    r.busy = (cpu1 - cpu0) / wall;
     r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
     const std::vector<double> samples = tracker_.Samples();
     r.painted = samples.size();
     r.merged = tracker_.Merged();
-    Percentiles(samples, r.p50, r.p99);
+    fxbench::Percentiles(samples, r.p50, r.p99);
     // Rows in the window painted their last price, rows above hold it.
     StringGrid& grid = Page();
     for (int i = 0; i < top_ - 1 + visible_; ++i) {
@@ -358,7 +345,7 @@ class PricesBench : public fxbench::MainWindowHarness {
       return false;
     });
     const long total = static_cast<long>(rate * kRunSeconds);
-    const std::int64_t cpu0 = ThreadCpuNs();
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     std::int64_t seq = 0;
     std::thread pusher = Pace(
@@ -378,11 +365,11 @@ class PricesBench : public fxbench::MainWindowHarness {
     QTimer::singleShot(static_cast<int>(kRunSeconds * 1000) + kDrainLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
     const Clock::time_point t1 = Clock::now();
-    const std::int64_t cpu1 = ThreadCpuNs();
+    const double cpu1 = fxbench::ThreadCpuSeconds();
     pusher.join();
     QCoreApplication::processEvents();  // tasks still queued run while the grid lives
-    Percentiles(tracker.Samples(), r.floorP50, r.floorP99);
-    r.floorBusy = static_cast<double>(cpu1 - cpu0) / 1e9 / std::chrono::duration<double>(t1 - t0).count();
+    fxbench::Percentiles(tracker.Samples(), r.floorP50, r.floorP99);
+    r.floorBusy = (cpu1 - cpu0) / std::chrono::duration<double>(t1 - t0).count();
   }
 
   int visible() const { return visible_; }

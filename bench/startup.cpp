@@ -66,7 +66,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,12 +73,11 @@
 #include <vector>
 
 #include "MainWindowLogIn.h"
+#include "StartupRun.h"
 #include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
-#include "platform/r4sdk/R4Sdk.h"
-#include "platform/r4sdk/Tags.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -297,25 +295,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The built-in market grown to kContracts contracts, spread over the four
-// exchanges.
-fxsim::Scenario BenchScenario() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  static const char* const kExchanges[] = {"F1", "F2", "F3", "F4"};
-  for (int i = static_cast<int>(s.contracts.size()); i < kContracts; ++i) {
-    fxsim::SimContract c;
-    c.code = "bz" + std::to_string(2000 + i);
-    c.exchange = kExchanges[i % 4];
-    c.name = "合约" + std::to_string(i);
-    c.priceStep = 1.0;
-    c.multiplier = 10;
-    c.preSettlement = 3000 + i;
-    c.longMargin = c.shortMargin = 0.08;
-    s.contracts.push_back(std::move(c));
-  }
-  return s;
-}
-
 struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs;
   double floorMs = 0;
@@ -336,7 +315,7 @@ class StartupBench : public fxbench::MainWindowHarness {
   StartupBench() : MainWindowHarness("startup") {}
 
   std::string Start() {
-    return StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
+    return StartSim(fxbench::GrownScenario(kContracts), [](fxsim::FxSim& sim) {
       const auto& contracts = sim.GetScenario().contracts;
       for (int i = 0; i < kPositions; ++i) {
         const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
@@ -400,52 +379,12 @@ class StartupBench : public fxbench::MainWindowHarness {
   // one link, one at a time, waiting for each answer; the sum of their round
   // trips, the best of five passes.
   double Floor(std::string& error) {
-    auto cfg = r4sdk::NewConfig();
-    cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(sim_->TradePort()));
-    cfg->SetString("r4sdk", "login_name", "bench");
-    auto conn = r4sdk::NewConnection(cfg);
-    conn->Create(std::make_shared<NullCallback>());
-    if (conn->Connect(3000) != 0) {
-      error = "no link to fxsim";
-      return -1;
-    }
-    std::vector<std::string> buffers;
-    for (const auto& r : lastRun_) {
-      auto m = r4sdk::NewESBMessage();
-      m->Prepare(r4sdk::PACKET_REQUEST, r.functionNo);
-      if (!r.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(r.body.data(), r.body.size());
-      buffers.emplace_back(m->GetBuffer());
-    }
-    double best = -1;
-    std::string answer;
-    for (int pass = 0; pass < 5; ++pass) {
-      double sum = 0;
-      for (const auto& b : buffers) {
-        const auto t0 = Clock::now();
-        const int h = conn->Send(b.data(), b.size(), r4sdk::kSendReceive);
-        if (h <= 0 || conn->Receive(h, answer, 3000) != 0) {
-          error = "a request was not answered";
-          conn->Close();
-          return -1;
-        }
-        sum += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      }
-      if (best < 0 || sum < best) best = sum;
-    }
-    conn->Close();
-    return best;
+    return fxbench::RequestFloor(sim_->TradePort(), "bench", lastRun_, error);
   }
 
   std::size_t LastRunRequests() const { return lastRun_.size(); }
 
  private:
-  class NullCallback : public r4sdk::ICallbackInterface {
-   public:
-    void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
-    void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
-    void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char*, std::size_t) override {}
-  };
-
   std::vector<fxsim::SimRequest> lastRun_;
 };
 

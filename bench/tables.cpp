@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
 #include "platform/core/Dispatcher.h"
@@ -83,12 +84,6 @@ struct ReportRun {
 };
 ReportRun gReports;
 ReportRun gReportsFloor;
-
-std::int64_t ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 std::string OrdersPage(int first, int count) {
   fxsim::SimTable t({{"entrust_no", 'I'},
@@ -273,7 +268,7 @@ ReportRun RunReports(bool floorOnly) {
     if (row <= inView) awaitingPaint[static_cast<std::size_t>(row)].push_back(i);
   });
 
-  const std::int64_t cpu0 = ThreadCpuNs();
+  const double cpu0 = fxbench::ThreadCpuSeconds();
   const Clock::time_point t0 = Clock::now();
   std::thread feeder([&] {
     for (int i = 0; i < kReports; ++i) {
@@ -297,20 +292,15 @@ ReportRun RunReports(bool floorOnly) {
   QTimer::singleShot(kReports * 1000 / kReportsPerSecond + 5000, &loop, &QEventLoop::quit);
   loop.exec();
   const Clock::time_point t1 = Clock::now();
-  const std::int64_t cpu1 = ThreadCpuNs();
+  const double cpu1 = fxbench::ThreadCpuSeconds();
   feeder.join();
   reports.Stop();
 
   ReportRun run;
-  std::sort(latencies.begin(), latencies.end());
   run.measured = latencies.size();
   run.unpainted = outstanding.load();
-  if (!latencies.empty()) {
-    run.p50 = latencies[latencies.size() / 2];
-    run.p99 = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-  }
-  run.busy =
-      static_cast<double>(cpu1 - cpu0) / static_cast<double>(std::chrono::nanoseconds(t1 - t0).count());
+  fxbench::Percentiles(std::move(latencies), run.p50, run.p99);
+  run.busy = (cpu1 - cpu0) / std::chrono::duration<double>(t1 - t0).count();
   return run;
 }
 

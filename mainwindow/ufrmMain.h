@@ -113,8 +113,10 @@ class TfrmMain : public QMainWindow,
   void ApplyTradeSettings(const TTradeSettings& settings);
   // Window size and place and the price panel's height from ZiZizuv.ini,
   // once after the log-in: a later read of the file leaves the window where
-  // the user put it.
+  // the user put it. The stored size grows to what shows every control and
+  // stays within the screen (a low screen takes height from the price panel).
   void ApplyFormLayout(const TTradeSettings& settings);
+  void FitToScreen(int storedWidth, int storedHeight);
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -248,6 +250,7 @@ class TfrmMain : public QMainWindow,
   void FillFundGrid(const std::vector<std::string>& values) override;
   void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override;
   bool FrontFundVisible() const override;
+  bool BankTabVisible() const override;
   void ShowFrontFund(TBizUnpacker& unpacker) override;
   void btnRefreshClick() override;
   void QueryEntrusts() override;

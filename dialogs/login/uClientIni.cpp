@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kServers = "LoginServer";
 constexpr std::string_view kProxy = "proxy";
-constexpr std::size_t kServerTextBytes = 16;
 // A server counted in Count whose line is missing.
 constexpr std::string_view kDefaultServerLine = "test;127.0.0.1;8008";
 
@@ -36,9 +35,9 @@ void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& li
     ini.writeString(kServers, ServerKey(static_cast<int>(i) + 1), lines[i]);
 }
 
-TLoginServerRecord ParseServerLine(std::string_view line) {
+TLoginServerRecord ParseServerLine(std::string_view line, std::size_t nameBytes) {
   TLoginServerRecord r;
-  r.Name = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 0, ';')), kServerTextBytes);
+  r.Name = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 0, ';')), nameBytes);
   r.Address = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 1, ';')), kServerTextBytes);
   r.Port = ParsePort(platform::trimBlanks(TToolKit::GetField(line, 2, ';'))).value_or(0);
   return r;
@@ -91,9 +90,9 @@ void WriteProxySection(platform::IniFile& ini, const TProxySection& s) {
 }
 
 void LoadLoginServers(const platform::IniFile& ini, std::vector<TLoginServerRecord>& servers,
-                      TProxyInfo& proxy) {
+                      TProxyInfo& proxy, std::size_t nameBytes) {
   servers.clear();
-  for (const std::string& line : ReadServerLines(ini)) servers.push_back(ParseServerLine(line));
+  for (const std::string& line : ReadServerLines(ini)) servers.push_back(ParseServerLine(line, nameBytes));
   const TProxySection s = ReadProxySection(ini);
   proxy = TProxyInfo{};
   proxy.Enabled = s.UseProxy ? 1 : 0;

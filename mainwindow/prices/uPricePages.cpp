@@ -319,7 +319,7 @@ void TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin)
     return;
   }
   const int page = ActivePricePage();
-  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), EntryCode ? EntryCode() : std::string());
+  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), {EntryCode ? EntryCode() : std::string()});
 }
 
 void TPricePages::SubscribeHoldQuotes() {

@@ -57,20 +57,24 @@ TRCPriceGrid::TRCPriceGrid(std::function<int(std::string_view)> codeDecimals)
 std::string TRCPriceGrid::FormatPrice(int decimals, double value) {
   if (value == 0) return "-";
   // Every quote formats a score of prices: std::to_chars writes what "%.*f"
-  // and "%.15g" write, at a fraction of the cost.
+  // writes, at a fraction of the cost. A contract not (yet) in the contract
+  // list gets the shortest text, but no more than four decimals, so that a
+  // computed price such as the average does not run on into a long row of
+  // digits its column cuts.
+  const int places = decimals >= 0 ? std::min(decimals, 15) : kUnknownPriceDecimals;
   char text[400];
-  const auto r = decimals < 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15)
-                              : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                                              std::min(decimals, 15));
-  if (r.ec != std::errc()) {
-    char slow[400];
-    if (decimals < 0)
-      std::snprintf(slow, sizeof slow, "%.15g", value);
-    else
-      std::snprintf(slow, sizeof slow, "%.*f", std::min(decimals, 15), value);
-    return slow;
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+  std::string out;
+  if (r.ec == std::errc()) {
+    out.assign(text, static_cast<std::size_t>(r.ptr - text));
+  } else {
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    out = text;
   }
-  return std::string(text, static_cast<std::size_t>(r.ptr - text));
+  if (decimals >= 0) return out;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out == "-0" ? "0" : out;
 }
 
 std::string TRCPriceGrid::FormatAmount(std::int64_t value) {
@@ -115,7 +119,11 @@ int TRCPriceGrid::ArbitDecimals(std::string_view firstLeg, std::string_view seco
 
 int TRCPriceGrid::FindVisibleRow(int page, const StringGrid& grid, std::string_view code) const {
   if (page < 0 || page >= kPricePageCount) return -1;
-  const int index = Codes[static_cast<std::size_t>(page)].IndexOf(code);
+  return VisibleRowOf(Codes[static_cast<std::size_t>(page)], grid, code);
+}
+
+int VisibleRowOf(const TCodeList& list, const StringGrid& grid, std::string_view code) {
+  const int index = list.IndexOf(code);
   if (index < 0) return -1;
   const int row = index + 1;
   if (row >= grid.topRow() + grid.visibleRowCount()) return -1;
@@ -235,12 +243,16 @@ void TRCPriceGrid::GetPriceCellColor(int page, const StringGrid& grid, int row, 
 
 void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::vector<std::string>& lines) {
   if (n < 1 || n > 4) return;
-  TCodeList& list = Codes[static_cast<std::size_t>(n)];
+  FillExchangeRows(grid, Codes[static_cast<std::size_t>(n)], "F" + std::to_string(n), lines, ptCode,
+                   ptCodeName);
+}
+
+void FillExchangeRows(StringGrid& grid, TCodeList& list, std::string_view exch,
+                      const std::vector<std::string>& lines, int codeTag, int nameTag) {
   list.Clear();
   StringGrid::UpdateBatch batch(grid);
   grid.setRowCount(grid.fixedRows() + 1);
   grid.clearCells();
-  const std::string exch = "F" + std::to_string(n);
   std::vector<std::pair<std::string, std::string>> kept;
   for (const std::string& line : lines) {
     if (TToolKit::GetField(line, 0, ',') != exch) continue;
@@ -249,8 +261,8 @@ void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::vector<
   }
   if (kept.empty()) return;
   grid.setRowCount(grid.fixedRows() + static_cast<int>(kept.size()));
-  const int codeCol = grid.columnByTag(ptCode);
-  const int nameCol = grid.columnByTag(ptCodeName);
+  const int codeCol = grid.columnByTag(codeTag);
+  const int nameCol = grid.columnByTag(nameTag);
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     list.Add(kept[i].first);

@@ -1,7 +1,6 @@
 #include "mainwindow/startup/uLoginSteps.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QScreen>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -67,66 +67,28 @@ std::vector<std::int32_t> LoginStepCodes() {
           102,    101,    103, 105,  1510,   104,  255503, 150302};
 }
 
-TLoginSteps::TLoginSteps(TfrmMain& main) : main_(main) {
-  for (std::int32_t code : LoginStepCodes()) queue_.push_back(code);
-  stepTimer_.setSingleShot(true);
-}
+TLoginSteps::TLoginSteps(TfrmMain& main)
+    : main_(main),
+      queue_(LoginStepCodes(),
+             {[this](std::int32_t code) { RunStep(code); },
+              [this](std::int32_t code) { ReportStepProgress(code); },
+              [this](std::int32_t code) { StepTimedOut(code); },
+              [this](const std::exception& e) { main_.AppException(e.what()); }, WaitsForUser}) {}
 
 TLoginSteps::~TLoginSteps() = default;
 
 TfrmWaitting2* TLoginSteps::WaitWindow() const { return wait_.get(); }
 
-void TLoginSteps::WMNextStep(std::intptr_t wParam) {
-  if (wParam != static_cast<std::intptr_t>(kFixedTagValue)) return;
-  // Posted before the running step began: a second note of an earlier step.
-  if (barrierPassed_ != serial_) return;
-  RunNextLoginStep();
-}
+void TLoginSteps::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam); }
 
-void TLoginSteps::RunNextLoginStep() {
-  stepTimer_.stop();
-  if (queue_.empty()) {
-    current_ = 0;
-    return;
-  }
-  const std::int32_t code = queue_.front();
-  queue_.pop_front();
-  current_ = code;
-  started_.push_back(code);
-  // Everything queued up to now belongs to earlier steps; the barrier marks
-  // where the notes of this step begin.
-  const std::uint64_t serial = ++serial_;
-  platform::dispatcher().post([this, serial, alive = QPointer<TLoginSteps>(this)] {
-    if (alive && serial_ == serial) barrierPassed_ = serial;
-  });
-  ReportStepProgress(code);
-  ArmStepWait(code);
-  try {
-    RunStep(code);
-  } catch (const std::exception& e) {
-    // A failed step (a folder that cannot be made, an answer that cannot be
-    // opened) stops the sequence there, logged and shown.
-    stepTimer_.stop();
-    main_.AppException(e.what());
-  }
-}
+void TLoginSteps::RunNextLoginStep() { queue_.RunNext(); }
 
-void TLoginSteps::ArmStepWait(std::int32_t code) {
-  if (WaitsForUser(code) || stepWaitMs_ <= 0) return;
-  const std::uint64_t serial = serial_;
-  stepTimer_.disconnect();
-  connect(&stepTimer_, &QTimer::timeout, this, [this, code, serial] { StepTimedOut(code, serial); });
-  stepTimer_.start(stepWaitMs_);
-}
-
-void TLoginSteps::StepTimedOut(std::int32_t code, std::uint64_t serial) {
-  if (serial != serial_ || current_ != code) return;
+void TLoginSteps::StepTimedOut(std::int32_t code) {
   const std::string text = "『" + StepName(code) + "』应答超时，继续后续步骤";
   if (wait_ && wait_->isVisible())
     main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), code);
   main_.ShowStatusMessage(kStatusError, text);
   main_.WriteLog(lkApp, text);
-  RunNextLoginStep();
 }
 
 void TLoginSteps::ReportStepProgress(std::int32_t code) {
@@ -173,7 +135,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBillStep();
       break;
     case 102:
-      main_.Account().BillPage().OpenCfmmcBillSite(0);
+      main_.Account().CfmmcSite().OpenCfmmcBillSite(0);
       ShowBillStep();
       break;
     case 101:
@@ -216,8 +178,7 @@ void TLoginSteps::RegisterSession() {
       return;
     }
   }
-  queue_.clear();
-  stepTimer_.stop();
+  queue_.Clear();
   CloseWaitWindow();
   if (trade && (session.ReturnCode == -1 || session.ReturnCode == 1)) {
     main_.SetUserSubsystem("");
@@ -259,8 +220,7 @@ void TLoginSteps::PrepareTradeWindow() {
   // A certificate account unlocks its certificate, in the dialog that keeps
   // the chosen type in the user folder; no PIN, no trading.
   if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
-    queue_.clear();
-    stepTimer_.stop();
+    queue_.Clear();
     main_.close();
     return;
   }

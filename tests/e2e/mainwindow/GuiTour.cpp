@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <filesystem>
 
 #include "e2e/mainwindow/TourFixture.h"
@@ -52,9 +53,14 @@ TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
 
   // The caption (outside the picture) opens with the product title.
   EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
-  form_->resize(1024, 720);
+  // The window at the size it takes after the log-in, then maximised.
+  RefreshFundBar();
   Save(*form_, "04-main.png");
-  EXPECT_EQ(saved_.size(), 4u);
+  form_->showMaximized();
+  const QSize screen = form_->screen()->availableGeometry().size();
+  fxtest::waitUntil([&] { return form_->frameGeometry().size() == screen || form_->size() == screen; }, 2000);
+  Save(*form_, "04-02-main-maximised.png");
+  EXPECT_EQ(saved_.size(), 5u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 

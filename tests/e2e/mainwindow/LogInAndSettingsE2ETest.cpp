@@ -211,8 +211,8 @@ TEST_F(TraderE2E, ARefusedRegistrationSaysWhyInABoxBeforeTheProgramEnds) {
   EXPECT_EQ(boxes.back().caption, "系统信息");
   EXPECT_EQ(boxes.back().icon, MsgIcon::Warning);
   EXPECT_EQ(sim_->Requests(FN_OPEN_TOKEN_SESSION).size(), 2u);
-  // The log file may take the line a moment after the box.
-  EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(told) != std::string::npos; }, 5000));
+  // The log thread writes the line after the box.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(told) != std::string::npos; }));
 }
 
 // An account that must prove its certificate and whose trader cancels the
