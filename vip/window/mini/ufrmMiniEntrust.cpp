@@ -8,6 +8,7 @@
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
+#include "dialogs/orders/ufrmMiniEntrust.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/IMainWindowServices.h"
 
@@ -85,12 +86,7 @@ void TfrmMiniEntrust::done(int result) {
 }
 
 void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  if (kind == kStatusError)
-    lblHint->setStyleSheet(QStringLiteral("color: red;"));
-  else if (kind == kStatusInfo)
-    lblHint->setStyleSheet(QStringLiteral("color: black;"));
-  lblHint->setText(Q(text));
-  lblHint->setToolTip(Q(text));
+  fxdesk::ShowMiniHint(*lblHint, kind, text);
 }
 
 void TfrmMiniEntrust::SetEnableAmount(std::string_view text) { entry_->SetEnableAmount(text); }
