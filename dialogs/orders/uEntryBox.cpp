@@ -115,6 +115,16 @@ TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& option
     o->installEventFilter(this);
 }
 
+TEntryBox::~TEntryBox() {
+  // The price box may outlive this object (its panel goes later): its
+  // handlers must not call into it then.
+  edtEntrustPrice->onKeyChar = nullptr;
+  edtEntrustPrice->onEnter = nullptr;
+  edtEntrustPrice->onExit = nullptr;
+  edtEntrustPrice->onMouseUp = nullptr;
+  edtEntrustPrice->onMouseDown = nullptr;
+}
+
 TEntryControls TEntryBox::Controls() const {
   TEntryControls c;
   c.labels = {lblEntrustCode, lblEntrustBS, lblEntrustKP, lblEntrustPrice, lblEntrustAmount};

@@ -38,6 +38,7 @@ class TEntryBox : public QObject {
   // (the input panel itself in the mini window). mini selects the mini
   // window's message-box texts.
   TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini);
+  ~TEntryBox() override;
 
   QWidget* pnlEntrustInput;
   QWidget* imgEntrustBG;  // buy background
