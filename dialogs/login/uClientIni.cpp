@@ -19,13 +19,13 @@ std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
   std::vector<std::string> lines;
-  const int count = ini.readInteger(kServers, "Count", 0);
+  const int count = ini.readCount(kServers, "Count", {"Server"});
   for (int i = 1; i <= count; ++i) lines.push_back(ini.readString(kServers, ServerKey(i)));
   return lines;
 }
 
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines) {
-  const int old = ini.readInteger(kServers, "Count", 0);
+  const int old = ini.readCount(kServers, "Count", {"Server"});
   for (int i = 1; i <= old; ++i)
     if (ini.valueExists(kServers, ServerKey(i))) ini.eraseKey(kServers, ServerKey(i));
   ini.writeInteger(kServers, "Count", static_cast<int>(lines.size()));

@@ -21,7 +21,8 @@ namespace fxdesk {
 
 inline constexpr char kClientIniName[] = "Client.ini";
 
-// The server lines in file order.
+// The server lines in file order: Count of them, but no more than the
+// Server keys present reach (a larger Count is reported and cut).
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini);
 // Deletes Server1..old Count, writes Count and the lines again.
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines);

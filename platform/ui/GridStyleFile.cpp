@@ -42,12 +42,12 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
   const QColor bg = colorOf(ini, "BgColor", "$00FFFFFF");
   const QColor headerColor = colorOf(ini, "HeaderFontColor", "$00000000");
   const QColor fontColor = colorOf(ini, "FontColor", "$00000000");
-  const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9);
+  const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9, kMinStyleFontSize, kMaxStyleFontSize);
   const QFont headerFont = fontOf(ini.readString(kCommon, "HeaderFont", "Tahoma"), headerSize,
                                   ini.readInteger(kCommon, "HeaderFontStyle", 0));
-  const QFont cellFont =
-      fontOf(ini.readString(kCommon, "Font", "Tahoma"), ini.readInteger(kCommon, "FontSize", 9),
-             ini.readInteger(kCommon, "FontStyle", 0));
+  const QFont cellFont = fontOf(ini.readString(kCommon, "Font", "Tahoma"),
+                                ini.readInteger(kCommon, "FontSize", 9, kMinStyleFontSize, kMaxStyleFontSize),
+                                ini.readInteger(kCommon, "FontStyle", 0));
   std::multimap<int, std::string> byIndex;  // wanted position → caption
   for (int col = 0; col < grid.colCount(); ++col) {
     const std::string caption = grid.columnCaption(col);
@@ -57,13 +57,13 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     }
     const std::string section = grid.columnName(col);
     byIndex.emplace(ini.readInteger(section, "Index", col), caption);
-    grid.setColWidth(col, ini.readInteger(section, "Width", 0));
+    grid.setColWidth(col, ini.readInteger(section, "Width", 0, 0, kMaxStyleColumnWidth));
     grid.setColumnColor(col, bg);
     grid.setColumnHeaderFont(col, headerFont, headerColor);
     grid.setColumnFont(col, cellFont, fontColor);
   }
   grid.setGridColor(bg);
-  grid.setDataRowHeight(ini.readInteger(kCommon, "RowHight", 19));
+  grid.setDataRowHeight(ini.readInteger(kCommon, "RowHight", 19, 1, kMaxStyleRowHeight));
   grid.setHeaderRowHeight(headerSize + 13);
   int k = 0;
   for (const auto& [index, caption] : byIndex) {
