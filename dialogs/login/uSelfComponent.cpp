@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "platform/core/Secret.h"
+
 namespace fxdesk {
 namespace {
 
@@ -22,7 +24,11 @@ TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::ra
   setDragEnabled(false);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setVisible(true);
+  // Room for the longest password at once: no grown buffer leaves a copy.
+  value_.reserve(kMaxValueLength);
 }
+
+TPasswordEdit::~TPasswordEdit() { platform::wipeString(value_); }
 
 bool TPasswordEdit::AppendChar(char c) {
   if (static_cast<int>(value_.size()) >= kMaxValueLength) return false;
@@ -35,7 +41,7 @@ void TPasswordEdit::DeleteLastChar() {
 }
 
 void TPasswordEdit::ClearValue() {
-  value_.clear();
+  platform::wipeString(value_);
   ShowMask();
 }
 

@@ -26,6 +26,7 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Secret.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/FocusMover.h"
 #include "platform/ui/MessageBoxes.h"
@@ -345,7 +346,9 @@ bool TfrmLogin::PrepareLogin() {
 
   FSession.Window = handle();
   SetSessionFundAccount(FSession, account);
-  SetSessionPassword(FSession, ::EncryptText(platform::trimBlanks(FPasswordEdit->Value())));
+  std::string password = platform::trimBlanks(FPasswordEdit->Value());
+  SetSessionPassword(FSession, ::EncryptText(password));
+  platform::wipeString(password);
   SetSessionServerAddress(FSession, platform::trimBlanks(server.Address));
   FSession.ServerPort = server.Port;
   FRequestText = BuildLoginRequestText(FServices.ClientCode(), account,
