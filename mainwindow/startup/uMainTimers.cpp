@@ -10,6 +10,7 @@
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -103,8 +104,6 @@ bool TMainTimers::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainTimers::UserInput() { idleStart_ = platform::tickCount(); }
 
-void TMainTimers::WaitStarted() { waitStart_ = platform::tickCount(); }
-
 void TMainTimers::HintShown() {
   hintStart_ = platform::tickCount();
   hintPending_ = true;
@@ -145,13 +144,24 @@ void TMainTimers::tmrSysTimer() {
   }
 }
 
+std::string RequestTimeoutText(std::int32_t functionNo) {
+  std::string text = "『" + TBusinessToolKit::FunctionName(functionNo);
+  text += kRequestTimeoutSuffix;
+  if (functionNo == FN_SEND_ENTRUST) text += kEntrustFateUnknownText;
+  return text;
+}
+
 void TMainTimers::CheckRequestTimeout() {
-  TMainFormState& state = main_.FormState();
-  if (state.FAnswerArrived) return;
-  if (platform::ticksSince(waitStart_, platform::tickCount()) < kRequestTimeoutMs) return;
-  state.FAnswerArrived = true;
-  main_.ShowStatusMessage(kStatusError, "『" + TBusinessToolKit::FunctionName(state.FWaitingFunctionNo) +
-                                            std::string(kRequestTimeoutSuffix));
+  std::vector<std::int32_t> late =
+      main_.FormState().FAnswerWaits.TimedOut(platform::tickCount(), kRequestTimeoutMs);
+  // Each request is named; an order's uncertain fate is said last, so that
+  // the status line keeps it, and it goes to the order hint and log as well.
+  std::stable_partition(late.begin(), late.end(), [](std::int32_t fn) { return fn != FN_SEND_ENTRUST; });
+  for (std::int32_t functionNo : late) {
+    const std::string text = RequestTimeoutText(functionNo);
+    main_.ShowStatusMessage(kStatusError, text);
+    if (functionNo == FN_SEND_ENTRUST) main_.ShowEntrustHint(kHintError, text);
+  }
 }
 
 void TMainTimers::CheckAutoLock() {
@@ -196,6 +206,9 @@ bool TMainTimers::ReconnectTrade() {
       main_.SetLinkIconState(TLinkSide::Trade, 0);
       main_.ShowStatusMessage(kStatusInfo, kTradeReconnectedText);
       main_.WriteLog(lkApp, kTradeReconnectedText);
+      // What changed while the link was down (an order whose answer went
+      // with it) shows at once.
+      main_.RefreshTradeTables();
       return true;
     }
     links_->Pause(kReconnectPollMs);

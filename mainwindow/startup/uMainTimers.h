@@ -49,6 +49,11 @@ class IReconnectLinks {
 inline constexpr std::string_view kTradeReconnectedText = "与交易服务器重新建立连接成功！";
 inline constexpr std::string_view kPushReconnectedText = "与主推服务器重新建立连接成功！";
 inline constexpr std::string_view kRequestTimeoutSuffix = "』请求等待应答超时！";
+// Added for an order: it may have reached the back end all the same.
+inline constexpr std::string_view kEntrustFateUnknownText = "委托结果未知，将显示在委托表中。";
+// The time-out text of a request: "『name』请求等待应答超时！", for an order
+// with its uncertain fate.
+std::string RequestTimeoutText(std::int32_t functionNo);
 
 // Reconnect queue items.
 inline constexpr std::string_view kTradeLinkItem = "1";
@@ -130,8 +135,6 @@ class TMainTimers : public QObject {
   void ClearEntrustHint();
   void ShowPendingMessages();
 
-  // A request now waits for its answer (ShowWaitingAnswer).
-  void WaitStarted();
   // The order hint was written.
   void HintShown();
   // A key release, character or mouse button: the idle time starts again.
@@ -174,7 +177,6 @@ class TMainTimers : public QObject {
   QTimer tmrReconn_;
   QTimer tmrQRTHeart_;
   THeartbeatCounter heart_;
-  std::uint32_t waitStart_ = 0;
   std::uint32_t idleStart_ = 0;
   std::uint32_t hintStart_ = 0;
   bool hintPending_ = false;

@@ -82,6 +82,13 @@ class TCallback final : public r4sdk::ICallbackInterface {
   const TLinkSide side_;
 };
 
+// What became of an order handed to TFuturesR4Comm::SendEntrust.
+enum class TOrderSent : std::uint8_t {
+  Sent,      // on its way to the back end
+  Refused,   // its builder refused it (the text is on the status line)
+  LinkDown,  // the trade link is down: nothing went out
+};
+
 class TFuturesR4Comm {
  public:
   // services: the main window (may be null in tests of the link alone).
@@ -161,7 +168,7 @@ class TFuturesR4Comm {
   void CheckContract(TEntrustRecord record);
   void CheckContractSync(TEntrustRecord record);
   void CheckEntrustPrice(TEntrustRecord record);
-  void SendEntrust(TEntrustRecord record);
+  TOrderSent SendEntrust(TEntrustRecord record);
   void WithdrawEntrust(TEntrustRecord record);
   void QueryTradeAccounts(TSessionRecord session);
   void QueryFund(TRequestHeader header);

@@ -77,12 +77,16 @@ TFuturesR4Comm::TAnswer TFuturesR4Comm::SendItems(TRequestLink link, std::int32_
   const std::string_view buffer = message.GetBuffer();
 
   if (!connection) {
+    message.Wipe();
     answer.Result = TSendResult::SendFailed;
     answer.SdkCode = r4sdk::kErrNotConnected;
     return answer;
   }
   const int handle =
       connection->Send(buffer.data(), buffer.size(), sync ? r4sdk::kSendReceive : r4sdk::kSendCallback);
+  // The link has its own copy: what the request carried (a password, say)
+  // is not kept here.
+  message.Wipe();
   if (handle <= 0) {
     answer.Result = TSendResult::SendFailed;
     answer.SdkCode = handle;
@@ -118,8 +122,12 @@ TFuturesR4Comm::TAnswer TFuturesR4Comm::SendRequest(TRequestLink link, std::int3
   try {
     build(*packer);
   } catch (const ERequestBuildError& refused) {
+    packer->Wipe();
     ShowStatus(kStatusError, refused.StatusText());
     return TAnswer{};
+  } catch (...) {
+    packer->Wipe();
+    throw;
   }
   const std::string_view body = packer->GetPack();
   TAnswer answer = SendItems(
@@ -128,6 +136,8 @@ TFuturesR4Comm::TAnswer TFuturesR4Comm::SendRequest(TRequestLink link, std::int3
         message.GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
       },
       sync, waitMs);
+  // The body may have carried a password: the packer keeps nothing of it.
+  packer->Wipe();
   if (answer.Answered()) {
     // The answer is read in the request's own format, whatever its first byte.
     answer.Unpacker = NewBizUnpacker(format);
@@ -174,6 +184,22 @@ void TFuturesR4Comm::ChangeFundPassword(TChangePasswordRecord record) {
                 [&](TBizPacker& p) { TPreParePack::PackChangeFundPassword(p, record, ctx); });
 }
 
+TOrderSent TFuturesR4Comm::SendEntrust(TEntrustRecord record) {
+  const TAnswer sent =
+      RunCatalogued("SendEntrust", 0, [&](TBizPacker& p) { TPreParePack::PackSendEntrust(p, record); });
+  switch (sent.Result) {
+    case TSendResult::Sent:
+    case TSendResult::NoAnswer:
+    case TSendResult::Answered:
+      return TOrderSent::Sent;
+    case TSendResult::Refused:
+      return TOrderSent::Refused;
+    case TSendResult::SendFailed:
+      break;
+  }
+  return TOrderSent::LinkDown;
+}
+
 #define FX_REQUEST_WITH_CONTEXT(Method, Input, Builder)                                      \
   void TFuturesR4Comm::Method(Input input) {                                                 \
     const TPackContext ctx = PackContext();                                                  \
@@ -210,7 +236,6 @@ FX_REQUEST(ConfirmBill, TBillConfirmRecord, PackQRTConfirmBill)
 FX_REQUEST(CheckContract, TEntrustRecord, PackCheckContract)
 FX_REQUEST(CheckContractSync, TEntrustRecord, PackCheckContract)
 FX_REQUEST(CheckEntrustPrice, TEntrustRecord, PackCheckEntrustPrice)
-FX_REQUEST(SendEntrust, TEntrustRecord, PackSendEntrust)
 FX_REQUEST(WithdrawEntrust, TEntrustRecord, PackWithdrawEntrust)
 FX_REQUEST(QueryTradeAccounts, TSessionRecord, PackQueryTradeAccounts)
 FX_REQUEST(QueryFund, TRequestHeader, PackQueryFund)

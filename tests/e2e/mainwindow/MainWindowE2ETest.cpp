@@ -17,7 +17,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   const std::filesystem::path tradeIni = dir_ / kAccount / "ZiZizuv.ini";
   std::filesystem::create_directories(tradeIni.parent_path());
   platform::IniFile(tradeIni).writeString("Position", "MiniX", "33");
-  platform::IniFile(tradeIni).writeString("FormSize", "Width", "900");
+  platform::IniFile(tradeIni).writeString("FormSize", "Width", "700");  // within the screen
   StartAll();
   ScriptLogIn();
   form_->FormShow();
@@ -41,8 +41,8 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(form_->StatusText().toStdString().find("超时"), std::string::npos);
   // The dictionary answer filled the dictionary; the stored size was applied.
   EXPECT_GT(form_->Core().Dictionary().Count(), 0u);
-  EXPECT_EQ(form_->width(), 900);
-  form_->resize(940, form_->height());
+  EXPECT_EQ(form_->width(), 700);
+  form_->resize(740, form_->height());
 
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
                           [](const fxsim::SimRequest& r) { return r.ValueOr("cancel_type") == "1"; }),
             1);
   // The layout was saved, the mini window's place kept.
-  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
+  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 740);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
   const std::string log = AppLog();
   EXPECT_EQ(log.rfind("程序启动"), log.find("程序启动"));
