@@ -113,7 +113,10 @@ TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
   EXPECT_EQ(sessions.size(), 5u);
   EXPECT_EQ(refused, 3);
   ASSERT_TRUE(server.waitRefused(3));
-  EXPECT_EQ(server.server().Sessions().size(), 5u);
+  // The server lists a session on its own thread, possibly after the client
+  // saw its log-in answered.
+  EXPECT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 5u; }))
+      << server.server().Sessions().size();
 
   // One leaves: its place is free again.
   sessions.pop_back();
