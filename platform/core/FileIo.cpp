@@ -67,8 +67,10 @@ bool processRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 ||
 
 }  // namespace
 
-FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
-  out.clear();
+namespace {
+
+// The file opened for reading, or the reason it cannot be.
+FileReadStatus openForReading(const std::filesystem::path& path, std::ifstream& in) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
@@ -76,11 +78,25 @@ FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out
                                                               : FileReadStatus::Missing;
   }
   if (!std::filesystem::is_regular_file(status)) return FileReadStatus::Failed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileReadStatus::Failed;
+  in.open(path, std::ios::binary);
+  return in ? FileReadStatus::Ok : FileReadStatus::Failed;
+}
+
+}  // namespace
+
+FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  std::ifstream in;
+  const FileReadStatus status = openForReading(path, in);
+  if (status != FileReadStatus::Ok) return status;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return FileReadStatus::Failed;
   return FileReadStatus::Ok;
+}
+
+FileReadStatus fileReadStatus(const std::filesystem::path& path) {
+  std::ifstream in;
+  return openForReading(path, in);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {

@@ -16,6 +16,8 @@ enum class FileReadStatus { Ok, Missing, Failed };
 // The file's bytes into out (emptied first). Missing: no such file; Failed:
 // it exists but is not a regular file or cannot be read.
 FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out);
+// What readFileBytes would say, without reading the file.
+FileReadStatus fileReadStatus(const std::filesystem::path& path);
 
 // Writes the whole file through a temporary file in the same folder, fsync and
 // a rename. A symbolic link is followed so that the link itself stays in

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
+#include <optional>
 #include <regex>
 
 #include "dialogs/orders/uEntryWidgets.h"
@@ -119,6 +120,16 @@ class FaultsE2E : public MainWindowE2E {
     pushRelay_.SetTarget(static_cast<std::uint16_t>(std::stoi(m[2])));
     loginPort_ = static_cast<std::uint16_t>(std::stoi(m[3]));
   }
+  // A stop takes effect when fxsim is next scheduled: wait until it has.
+  void StopFxsim() {
+    fxsim_->Signal(SIGSTOP);
+    ASSERT_TRUE(fxtest::waitUntil([&] {
+      std::ifstream in("/proc/" + std::to_string(fxsim_->Pid()) + "/stat");
+      const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::size_t close = stat.rfind(')');
+      return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    }));
+  }
   void KillFxsim() {
     fxsim_->Signal(SIGKILL);
     EXPECT_EQ(fxsim_->Wait(), 128 + SIGKILL);
@@ -182,10 +193,12 @@ class FaultsE2E : public MainWindowE2E {
   void ClickOrder() { QTest::mouseClick(form_->Entry()->btnEntrust, Qt::LeftButton); }
 
   // fxsim's book of the account's orders, asked on its own trade port as a
-  // back-office client would ask it.
-  std::vector<BookedOrder> Booked() {
+  // back-office client would ask it; nullopt when it could not be asked just
+  // now (a connection or an answer too slow on a busy machine).
+  std::optional<std::vector<BookedOrder>> ReadBook() {
     simtest::Client client;
-    if (client.Connect(tradePort_, "80001234_T_0A0B0C0D0E0F_9") != 0) return {};
+    // A back-office login name: no session of the trader's account.
+    if (client.Connect(tradePort_, "BOOK_T_0A0B0C0D0E0F_9") != 0) return std::nullopt;
     // The orders query as the catalogue lays it out, with the account's token
     // from fxsim's own scenario.
     const TRequestLayout& layout = RequestLayout(TBuilderId::QueryEntrusts);
@@ -205,10 +218,11 @@ class FaultsE2E : public MainWindowE2E {
     }
     q.AddRow(std::move(row));
     const auto answer = client.Call(FN_QUERY_ENTRUSTS, q.Pack(layout.Format));
+    if (!answer) return std::nullopt;
     std::vector<BookedOrder> out;
-    if (!answer || answer->returnCode != 0) {
-      ADD_FAILURE() << "book "
-                    << (answer ? answer->errorInfo + std::to_string(answer->returnCode) : "no answer");
+    if (answer->returnCode != 0 || answer->functionNo != FN_QUERY_ENTRUSTS) {
+      ADD_FAILURE() << "book: " << answer->functionNo << " " << answer->returnCode << " "
+                    << answer->errorInfo;
       return out;
     }
     auto rows = NewBizUnpacker(TBizFormat::Biz2);
@@ -218,6 +232,19 @@ class FaultsE2E : public MainWindowE2E {
                      platform::trimBlanks(rows->FieldByName("contract_code")->AsText()),
                      rows->FieldByName("entrust_amount")->AsInteger()});
     return out;
+  }
+  // The book as soon as it holds `count` orders (or as last read, when it
+  // does not come to hold them).
+  std::vector<BookedOrder> BookOf(std::size_t count) {
+    std::vector<BookedOrder> book;
+    fxtest::waitUntil(
+        [&] {
+          const auto read = ReadBook();
+          if (read) book = *read;
+          return read && read->size() == count;
+        },
+        10000);
+    return book;
   }
 
   // The order numbers in the orders table, as the trader sees them.
@@ -257,10 +284,9 @@ class FaultsE2E : public MainWindowE2E {
   // fxsim's book holds one order, of these hands (none sent twice), and the
   // trader sees it: its answer in the order log, its row alone in the table.
   void ExpectOneOrderBookedAndShown(std::int32_t hands) {
-    ASSERT_TRUE(fxtest::waitUntil([&] { return !Booked().empty(); }));
-    const std::vector<BookedOrder> booked = Booked();
+    const std::vector<BookedOrder> booked = BookOf(1);
     ASSERT_EQ(booked.size(), 1u);
-    EXPECT_EQ(booked[0].amount, hands);
+    EXPECT_EQ(booked[0].amount, hands) << booked[0].no << " " << booked[0].contract;
     EXPECT_TRUE(LogSays(Answered(booked[0].no)));
     EXPECT_TRUE(fxtest::waitUntil([&] { return OrderRows() == std::vector<std::string>{No(booked[0].no)}; }));
   }
@@ -307,14 +333,16 @@ TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
 TEST_F(FaultsE2E, ABrokerStoppedPastTheTimeOutLeavesTheOrderUnknownUntilItsAnswerComes) {
   LogIn();
   TypeOrder("SR601", "4", "5100");
-  fxsim_->Signal(SIGSTOP);
+  StopFxsim();
   ClickOrder();
   EXPECT_EQ(Status(), "正在等待『委托确认』应答...");
   clock_.Advance(TMainTimers::kRequestTimeoutMs);
+  // The order hint and the order log say it (the status line says it too,
+  // until an answer sent before the stop overwrites it).
   const std::string timedOut = RequestTimeoutText(FN_SEND_ENTRUST);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return Status() == timedOut; })) << Status();
   EXPECT_EQ(timedOut, "『委托确认』请求等待应答超时！委托结果未知，将显示在委托表中。");
-  EXPECT_EQ(Hint(), timedOut);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Hint() == timedOut; })) << Hint();
+  EXPECT_TRUE(LogSays(timedOut));
 
   // The late answer still counts: the order shows with its number, once.
   fxsim_->Signal(SIGCONT);
@@ -328,17 +356,20 @@ TEST_F(FaultsE2E, ALineDroppedWithAnOrderInFlightShowsTheBookedOrderAtOnceAfterT
   // fxsim books the order, but its answer never crosses the line.
   tradeRelay_.HoldReplies(true);
   ClickOrder();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return Booked().size() == 1; }));
-  const BookedOrder order = Booked()[0];
+  const std::vector<BookedOrder> booked = BookOf(1);
+  ASSERT_EQ(booked.size(), 1u);
+  const BookedOrder order = booked[0];
   tradeRelay_.CutAll();
   tradeRelay_.HoldReplies(false);
   // The trader is told that the order's fate is unknown, and sees it in the
   // orders table once the link is back, long before any periodic refresh.
   ASSERT_TRUE(LogSays(std::string(kEntrustFateUnknownText)));
   ASSERT_TRUE(fxtest::waitUntil([&] { return OrderRows() == std::vector<std::string>{No(order.no)}; }, 8000))
-      << OrderRows().size();
+      << "booked " << order.no << ", shown " << (OrderRows().empty() ? "none" : OrderRows()[0])
+      << "; order log:\n"
+      << OrderLog();
   EXPECT_EQ(order.amount, 5);
-  EXPECT_EQ(Booked(), std::vector<BookedOrder>{order});  // nothing sent twice
+  EXPECT_EQ(BookOf(1), std::vector<BookedOrder>{order});  // nothing sent twice
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
