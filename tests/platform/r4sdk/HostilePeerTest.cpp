@@ -122,7 +122,10 @@ TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
   sessions.pop_back();
   ASSERT_TRUE(server.waitClosedSessions(1));
   ASSERT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 4; }));
-  EXPECT_NE(fxtest::LoggedInSession(server.port(), 30), nullptr);
+  // The place is free once the session's thread has ended, a moment after
+  // the session left the list: a log-in refused before that is tried again.
+  std::unique_ptr<net::Transport> next;
+  EXPECT_TRUE(WaitFor([&] { return (next = fxtest::LoggedInSession(server.port(), 30)) != nullptr; }));
 }
 
 TEST(HostilePeers, SilentSessionsAreDroppedWhateverHeartBeatTheyAnnounce) {
