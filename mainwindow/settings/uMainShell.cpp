@@ -507,10 +507,12 @@ void TMainShell::NQuickCodeClick() { CallPicker("%Code"); }
 void TMainShell::NQuickModelClick() { CallPicker("%Mode"); }
 
 void TMainShell::NUpdateClick() {
-  if (platform::isProcessRunning(kUpdaterProgram)) return;
-  // By full path and without a shell: the updater gets the program's own
-  // file name as its one argument.
-  hooks_.StartProgram(main_.ProgramFolder() / kUpdaterProgram, "fxdesk");
+  // The updater of this program folder, by its full path and without a
+  // shell: it gets the program's own file name as its one argument, and is
+  // not started again while it runs.
+  const std::filesystem::path updater = std::filesystem::absolute(main_.ProgramFolder()) / kUpdaterProgram;
+  if (platform::isProcessRunning(updater.string())) return;
+  hooks_.StartProgram(updater, "fxdesk");
 }
 
 void TMainShell::NHelpClick() { hooks_.OpenDocument((main_.ProgramFolder() / kHelpFile).string()); }
