@@ -227,10 +227,14 @@ class FaultsE2E : public MainWindowE2E {
     }
     auto rows = NewBizUnpacker(TBizFormat::Biz2);
     rows->OpenPacket(answer->body);
-    for (rows->First(); !rows->IsEOF(); rows->Next())
-      out.push_back({rows->FieldByName("entrust_no")->AsInteger(),
-                     platform::trimBlanks(rows->FieldByName("contract_code")->AsText()),
+    // A table without orders is packed as one blank row: rows without an
+    // order number are no orders.
+    for (rows->First(); !rows->IsEOF(); rows->Next()) {
+      const std::int32_t no = rows->FieldByName("entrust_no")->AsInteger();
+      if (no == 0) continue;
+      out.push_back({no, platform::trimBlanks(rows->FieldByName("contract_code")->AsText()),
                      rows->FieldByName("entrust_amount")->AsInteger()});
+    }
     return out;
   }
   // The book as soon as it holds `count` orders (or as last read, when it
