@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -66,7 +69,10 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 constexpr char kCaptionEdition[] = "V5.0(QRT)";
-}
+// The window's default width and the least height the price pages keep.
+constexpr int kDefaultWindowWidth = 800;
+constexpr int kPriceMinHeight = 120;
+}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     : QMainWindow(parent),
@@ -163,6 +169,8 @@ void TfrmMain::BuildPanels() {
     return trade != nullptr && trade->FetchContractInfo(code, exch, out);
   };
   entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  // The reverse-open dialog has confirmed its orders already.
+  entryHooks.ReverseOpenRunning = [this] { return FormState().FReverseOpenRequest; };
   entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
                                               std::move(entryHooks));
 
@@ -253,12 +261,16 @@ void TfrmMain::BuildPanels() {
     for (u->First(); !u->IsEOF(); u->Next())
       rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
                       text("futures_direction"), text("entrust_status"),
-                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account"),
+                      text("hedge_type"), text("futu_exch_type")});
     return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
                                              core_->FollowUps(), this);
   actions_->fillEntryToClose = [this](const THoldPick& pick) {
+    // The normal entry comes back first when the order-entry plug-in shows.
+    if (pluginHost_->IsPluginLoaded(PLUGIN_FILE_ORDERPLUG))
+      pluginHost_->UnloadPluginModules(kClearAllModules);
     TEntryPanel& p = *entryPanel_;
     p.cbbEntrustCode->setEditText(QString::fromStdString(pick.code));
     p.SetCodeHint(pick.exchType);
@@ -371,6 +383,7 @@ void TfrmMain::FormShow() {
     TfrmLogin login(*this);
     login.FillServerList();
     login.SetConfigFile(programFolder_ / kClientIniFile);
+    login.LoadBackground(programFolder_ / "res" / "Login.jpg");
     result = platform::ui::showModal(login);
   }
   loggedIn_ = result == mrOk;
@@ -419,6 +432,7 @@ void TfrmMain::SaveFormLayout() {
   layout.MainY = x();
   layout.Height = height();
   layout.Width = width();
+  layout.PriceH = PanelExtent(panels_.pnlPrice);
   // A failed write is logged and shown through the settings notices.
   WriteFormLayout(file, layout);
 }
@@ -485,9 +499,10 @@ TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().T
 ::TBaseProessThread* TfrmMain::CalculateQueue() { return core_->Threads().CalculateThread(); }
 TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
 
-void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view /*caption*/) {
-  ShowStatusMessage(kStatusError, text);
+void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view caption) {
   WriteLog(lkApp, text);
+  // Without an owner: this window may still be transparent.
+  platform::ui::messageBox(nullptr, std::string(text), std::string(caption));
   close();
 }
 
@@ -512,6 +527,9 @@ void TfrmMain::SendLogin() {
   if (!error.empty()) ShowStatusMessage(kStatusError, error);
   TCommFiledFlags flags{};
   ApplyClientParams(params, operator_, flags);
+  // A remark of the broker's replaces the bank page's own.
+  if (const std::string remark = TransferRemarkText(params); !remark.empty())
+    account_->BankPanel().SetTransferRemark(remark);
   std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
   SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
   core_->Trade()->VerifyClient(session_);
@@ -560,11 +578,12 @@ bool TfrmMain::HistoryWindowShowing() const {
 }
 bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
-void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
-  ApplyTableSettings(settings);
+void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
+  if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const QRect desktop = this->screen() ? this->screen()->availableVirtualGeometry() : screen;
-  // A size the desktop cannot show is a bad value: the file's default serves.
+  // A size the desktop cannot show is a bad value: reported, and the
+  // default size serves (a size not stored keeps the window's own).
   const TFormLayout defaults;
   const auto storedWidth = StoredWindowExtent(settings.Layout.Width, desktop.width());
   const auto storedHeight = StoredWindowExtent(settings.Layout.Height, desktop.height());
@@ -573,17 +592,51 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
     platform::reportBadSettingsValue(*ini, "FormSize", "Width", std::to_string(settings.Layout.Width));
   if (ini && !storedHeight)
     platform::reportBadSettingsValue(*ini, "FormSize", "Height", std::to_string(settings.Layout.Height));
-  resize(storedWidth.value_or(std::min(defaults.Width, desktop.width())),
-         storedHeight.value_or(std::min(defaults.Height, desktop.height())));
+  FitToScreen(storedWidth.value_or(settings.Layout.Width > 0 ? defaults.Width : width()),
+              storedHeight.value_or(settings.Layout.Height > 0 ? defaults.Height : height()));
   if (auto place =
           StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
     move(place->Left, place->Top);
   else
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-  if (ini && entryPanel_) entryPanel_->ApplySettings(settings, ini->parent_path());
-  if (ini && wiredTrading_) wiredTrading_->SettingsRead(ini->parent_path());
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+}
+
+void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  ApplyTableSettings(settings);
+  if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
+    entryPanel_->ApplySettings(settings, ini->parent_path());
+  if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
+    wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
   prices_->FLevelPrice->SetUDRefer(settings.UDRefer == 1);
+}
+
+void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  auto extent = [this](QWidget* panel) { return panel->isHidden() ? 0 : PanelExtent(panel); };
+  TWindowFitInput in;
+  in.storedWidth = storedWidth;
+  in.storedHeight = storedHeight;
+  // The title bar and borders, once the window has them.
+  in.availableWidth = screen.width() - (frameGeometry().width() - width());
+  in.availableHeight = screen.height() - (frameGeometry().height() - height());
+  const TEntryPanel& entry = *entryPanel_;
+  // The trade pages keep at least the room their own controls need.
+  const QSize tradeMin = PanelLayout(panels_.pnlTrade)->minimumSize();
+  in.neededWidth = std::max({kDefaultWindowWidth, entry.StripWidthNeeded(),
+                             extent(panels_.pnlEntrust) + extent(panels_.pnlLevelPrice) + tradeMin.width()});
+  const int menu = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
+  in.heightBesidePrice = menu + statusBar()->sizeHint().height() + extent(panels_.pnlFrontFund) +
+                         extent(panels_.pnlEntrustHorizontal) +
+                         std::max(entry.VerticalHeightNeeded(), tradeMin.height());
+  in.priceHeight = extent(panels_.pnlPrice);
+  in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
+  const TWindowFit fit = FitMainWindow(in);
+  if (fit.priceHeight != in.priceHeight) SetPanelExtent(panels_.pnlPrice, fit.priceHeight);
+  // The window's least size follows the smaller price panel before the resize.
+  clientArea_->updateGeometry();
+  if (QLayout* own = layout()) own->activate();
+  resize(fit.width, fit.height);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
@@ -694,13 +747,18 @@ void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCa
 void TfrmMain::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
   tables_->AddBusinessByPush(page, record);
 }
-void TfrmMain::FillHoldGrids() { tables_->FillHoldGrids(); }
+void TfrmMain::FillHoldGrids() {
+  tables_->FillHoldGrids();
+  // The positions changed: the entry's holds and money are asked afresh.
+  if (entryPanel_) entryPanel_->RefreshEntryInfo();
+}
 void TfrmMain::UpdateHoldRows(const std::vector<std::string>& rows) { tables_->UpdateHoldRows(rows); }
 void TfrmMain::FillFundGrid(const std::vector<std::string>& values) { tables_->FillFundGrid(values); }
 void TfrmMain::SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) {
   tables_->SetEntrustStatusCell(page, entrustNo, statusText);
 }
 bool TfrmMain::FrontFundVisible() const { return tables_->FrontFundVisible(); }
+bool TfrmMain::BankTabVisible() const { return tables_->BankTabVisible(); }
 void TfrmMain::ShowFrontFund(TBizUnpacker& unpacker) { tables_->ShowFrontFund(unpacker); }
 void TfrmMain::btnRefreshClick() { tables_->btnRefreshClick(); }
 void TfrmMain::QueryEntrusts() { tables_->QueryEntrusts(""); }
@@ -709,6 +767,7 @@ void TfrmMain::CountFundBarRefresh() { tables_->CountFundBarRefresh(); }
 
 void TfrmMain::ApplyTableSettings(const TTradeSettings& settings) {
   tables_->ApplyTradeSettings(settings);
+  ApplyOrderActionKeys(*this, settings);
   if (steps_->UserDir().empty()) return;
   TClientParams params;
   ReadClientParams(programFolder_ / kClientIniFile, params);

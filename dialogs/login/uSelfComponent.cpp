@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/core/Secret.h"
+#include "platform/ui/FocusMover.h"
 
 namespace fxdesk {
 namespace {
@@ -18,20 +19,38 @@ bool IsDecoy(const QKeyEvent& e) { return e.nativeScanCode() == kDecoyMark; }
 TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::random_device{}()) {
   resize(121, 20);
   // The text only ever holds "*" (one per character of Value), shown as is.
-  setMaxLength(kMaxValueLength);
+  setMaxLength(maxValue_);
   setContextMenuPolicy(Qt::NoContextMenu);
   setAcceptDrops(false);
   setDragEnabled(false);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setVisible(true);
   // Room for the longest password at once: no grown buffer leaves a copy.
-  value_.reserve(kMaxValueLength);
+  value_.reserve(static_cast<std::size_t>(maxValue_));
 }
 
 TPasswordEdit::~TPasswordEdit() { platform::wipeString(value_); }
 
+void TPasswordEdit::SetMaxValueLength(int length) {
+  maxValue_ = length;
+  setMaxLength(length);
+  // A longer limit takes its room now, before any character is typed into
+  // it; a shorter one cuts the value, whose dropped bytes are overwritten.
+  if (static_cast<int>(value_.size()) > length) {
+    platform::wipeBytes(value_.data() + length, value_.size() - static_cast<std::size_t>(length));
+    value_.resize(static_cast<std::size_t>(length));
+  }
+  if (value_.capacity() < static_cast<std::size_t>(length)) {
+    std::string room;
+    room.reserve(static_cast<std::size_t>(length));
+    room = value_;
+    platform::wipeString(value_);
+    value_.swap(room);
+  }
+}
+
 bool TPasswordEdit::AppendChar(char c) {
-  if (static_cast<int>(value_.size()) >= kMaxValueLength) return false;
+  if (static_cast<int>(value_.size()) >= maxValue_) return false;
   value_.push_back(c);
   return true;
 }
@@ -105,5 +124,21 @@ void TPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
 void TPasswordEdit::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
 
 void TPasswordEdit::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+
+void InstallMaskKeys(TPasswordEdit& edit, TFocusKeyRule rule, std::function<void()> changed) {
+  TPasswordEdit* e = &edit;
+  e->OnKeyDown = [e, rule](QKeyEvent& key) {
+    platform::QtFocusMover mover(e);
+    auto code = platform::focusKeyCode(key);
+    if (code == 0 || rule == nullptr) return false;
+    rule(mover, code, platform::focusShiftState(key));
+    return true;
+  };
+  e->OnKeyUp = [e, changed = std::move(changed)](QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace) e->DeleteLastChar();
+    e->ShowMask();
+    if (changed) changed();
+  };
+}
 
 }  // namespace fxdesk

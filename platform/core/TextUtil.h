@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/Secret.h"
+
 namespace platform {
 
 // The text without leading and trailing blanks and control characters (every
@@ -54,5 +56,9 @@ inline std::optional<std::int32_t> parseInt32(std::string_view text) {
   if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }
+
+// Overwrites a text that held a secret (its whole buffer, the writes are
+// kept), then empties it.
+inline void wipeText(std::string& text) { wipeString(text); }
 
 }  // namespace platform

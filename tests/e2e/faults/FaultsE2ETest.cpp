@@ -172,23 +172,17 @@ class FaultsE2E : public MainWindowE2E {
     });
   }
 
-  // An order typed into the entry panel: contract, buy, open, hands, price
-  // (the tests' prices lie below the market: the orders stay working).
-  void TypeOrder(const char* contract, const char* hands, const char* price) {
+  // An order typed into the entry panel, not yet sent: contract (checked as
+  // the fixture picks it), buy, open, hands, price (the tests' prices lie just
+  // above the limit down, below the demo market: the orders stay working).
+  void FillOrder(const char* contract, const char* hands, const char* price) {
     TEntryPanel& p = *form_->Entry();
-    p.cbbEntrustCode->setFocus();
-    p.cbbEntrustCode->lineEdit()->selectAll();
-    QTest::keyClicks(p.cbbEntrustCode, contract);
-    QTest::keyClick(p.cbbEntrustCode, Qt::Key_Return);
-    // Leaving the code box checks the contract; its limits come back.
-    ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtUpLimit->text().isEmpty(); }));
+    PickContract(contract);
     QTest::keyClick(p.cbbEntrustBS, '1');
     QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
     QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
-    p.edtEntrustAmount->selectAll();
-    QTest::keyClicks(p.edtEntrustAmount, hands);
-    p.edtEntrustPrice->selectAll();
-    QTest::keyClicks(p.edtEntrustPrice, price);
+    TypeInto(p.edtEntrustAmount, hands);
+    TypeInto(p.edtEntrustPrice, price);
   }
   void ClickOrder() { QTest::mouseClick(form_->Entry()->btnEntrust, Qt::LeftButton); }
 
@@ -307,13 +301,13 @@ class FaultsE2E : public MainWindowE2E {
 
 TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
   LogIn();
-  TypeOrder("SR601", "1", "5100");
+  FillOrder("SR701", "1", "5340");
   ClickOrder();
   ExpectOneOrderBookedAndShown(1);
 
   // An order sent while the link is down goes nowhere and says so at once:
   // no waiting for an answer, nothing in the order log but the refusal.
-  TypeOrder("SR601", "3", "5101");
+  FillOrder("SR701", "3", "5341");
   KillFxsim();
   ASSERT_TRUE(fxtest::waitUntil([&] { return TradeIcon() == 1; }));
   ClickOrder();
@@ -328,7 +322,7 @@ TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
   StartFxsim();
   ASSERT_TRUE(fxtest::waitUntil([&] { return TradeIcon() == 0; }, 15000)) << Status();
   EXPECT_TRUE(fxtest::waitUntil([&] { return OrderRows().empty(); })) << OrderRows().size();
-  TypeOrder("SR601", "2", "5102");
+  FillOrder("SR701", "2", "5342");
   ClickOrder();
   ExpectOneOrderBookedAndShown(2);  // the refused order was never sent, then or later
   EXPECT_EQ(boxes_.count(), 0u);
@@ -336,7 +330,7 @@ TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
 
 TEST_F(FaultsE2E, ABrokerStoppedPastTheTimeOutLeavesTheOrderUnknownUntilItsAnswerComes) {
   LogIn();
-  TypeOrder("SR601", "4", "5100");
+  FillOrder("SR701", "4", "5340");
   StopFxsim();
   ClickOrder();
   EXPECT_EQ(Status(), "正在等待『委托确认』应答...");
@@ -356,7 +350,7 @@ TEST_F(FaultsE2E, ABrokerStoppedPastTheTimeOutLeavesTheOrderUnknownUntilItsAnswe
 
 TEST_F(FaultsE2E, ALineDroppedWithAnOrderInFlightShowsTheBookedOrderAtOnceAfterTheReconnect) {
   LogIn();
-  TypeOrder("SR601", "5", "5100");
+  FillOrder("SR701", "5", "5340");
   // fxsim books the order, but its answer never crosses the line.
   tradeRelay_.HoldReplies(true);
   ClickOrder();
@@ -392,7 +386,7 @@ TEST_F(FaultsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
   ASSERT_EQ(scan.Count(), 0);
   typedPassword_ = masked;
   LogIn();
-  TypeOrder("SR601", "1", "5100");
+  FillOrder("SR701", "1", "5340");
   ClickOrder();
   ASSERT_TRUE(fxtest::waitUntil([&] { return OrderRows().size() == 1; }));
   form_.reset();  // the trader closes the window: the log-out goes out
