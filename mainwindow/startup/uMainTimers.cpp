@@ -56,7 +56,8 @@ TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_v
 }
 
 std::string RequestTimeoutText(std::int32_t functionNo) {
-  return RequestTimeoutText(TLateRequest{TBusinessToolKit::FunctionName(functionNo), functionNo == FN_SEND_ENTRUST});
+  return RequestTimeoutText(
+      TLateRequest{TBusinessToolKit::FunctionName(functionNo), functionNo == FN_SEND_ENTRUST});
 }
 
 // What the shared timers reach of fxdesk's main window.

@@ -84,7 +84,10 @@ TEST(HostilePeers, ConnectionsThatNeverLogInMakeRoomForNewOnesAndTimeOut) {
   // once, the last four wait for their start-up time.
   ASSERT_TRUE(server.waitRefused(kIdle - 4));
   for (int i = 0; i < kIdle - 4; ++i) EXPECT_TRUE(idle[i].waitClosed()) << i;
-  EXPECT_LE(OpenDescriptors(), base + kIdle + 4);
+  // The server's thread may let go of a closed connection's descriptor a
+  // moment after its peer saw the close.
+  EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= base + kIdle + 4; }))
+      << OpenDescriptors() << " > " << base + kIdle + 4;
   ASSERT_TRUE(server.waitRefused(kIdle));
   const auto codes = server.refusedCodes();
   EXPECT_EQ(count(codes, kErrRejected), std::size_t{kIdle - 4});
