@@ -2,6 +2,7 @@
 // loop. Client.ini, Log/ and res/ live in the program's folder.
 
 #include <QTimer>
+#include <cstdio>
 
 #include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/ufrmMain.h"
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     fxdesk::TfrmMain form;
-    if (!form.InitMainForm()) return 1;
+    if (!form.InitMainForm()) {
+      std::fprintf(stderr, "fxdesk: %s\n", form.StartError().c_str());
+      return 1;
+    }
     form.show();
     QTimer::singleShot(0, &form, [&form] { form.FormShow(); });
     rc = app.exec();

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
@@ -30,20 +31,25 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/uWireHooks.h"
 #include "mainwindow/uWireTrading.h"
 #include "mainwindow/uWireViews.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
@@ -105,6 +111,12 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     steps_->WMNextStep(w);
     return 0;
   });
+
+  settingsNotices_ = std::make_unique<TSettingsNotices>(
+      [this](const std::string& line) { WriteLog(lkApp, line); },
+      [window = QPointer<TfrmMain>(this)](const std::string& text) {
+        if (window) platform::ui::messageBox(window, text, "注意", platform::ui::MsgIcon::Warning);
+      });
 
   frmMain = this;
   WireViews(*this);
@@ -331,6 +343,8 @@ bool TfrmMain::InitMainForm() {
   try {
     userSubsystem_.clear();
     core_->Start(programFolder_);
+    // What a write cut short by a crash left behind goes before anything is read.
+    platform::removeInterruptedWrites(programFolder_);
     const std::filesystem::path ini = programFolder_ / kClientIniFile;
     if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
     LoadLoginServers();
@@ -338,10 +352,18 @@ bool TfrmMain::InitMainForm() {
     const std::filesystem::path res = programFolder_ / "res";
     std::error_code ec;
     std::filesystem::create_directories(res, ec);
-    if (!std::filesystem::is_directory(res)) throw std::runtime_error(res.string());
+    if (!std::filesystem::is_directory(res)) throw EFolderNotWritable(res);
     initDone_ = true;
+  } catch (const EFolderNotWritable& e) {
+    // No window is shown without a start: the box says why.
+    startError_ = e.what();
+    WriteLog(lkApp, startError_);
+    ShowStatusMessage(kStatusError, startError_);
+    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
   } catch (const std::exception& e) {
     AppException(e.what());
+    startError_ = std::string(kUnknownErrorText) + e.what();
+    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
   }
   return initDone_;
 }
@@ -411,8 +433,8 @@ void TfrmMain::SaveFormLayout() {
   layout.Height = height();
   layout.Width = width();
   layout.PriceH = PanelExtent(panels_.pnlPrice);
-  const std::string error = WriteFormLayout(file, layout);
-  if (!error.empty()) WriteLog(lkApp, error);
+  // A failed write is logged and shown through the settings notices.
+  WriteFormLayout(file, layout);
 }
 
 QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
@@ -442,9 +464,7 @@ void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
 
 void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
-  FormState().FWaitingFunctionNo = functionNo;
-  FormState().FAnswerArrived = false;
-  if (shell_) shell_->Timers().WaitStarted();
+  FormState().FAnswerWaits.Started(functionNo, platform::tickCount());
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 
@@ -560,9 +580,20 @@ bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog();
 
 void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
   if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
-  FitToScreen(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
-              settings.Layout.Height > 0 ? settings.Layout.Height : height());
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect desktop = this->screen() ? this->screen()->availableVirtualGeometry() : screen;
+  // A size the desktop cannot show is a bad value: reported, and the
+  // default size serves (a size not stored keeps the window's own).
+  const TFormLayout defaults;
+  const auto storedWidth = StoredWindowExtent(settings.Layout.Width, desktop.width());
+  const auto storedHeight = StoredWindowExtent(settings.Layout.Height, desktop.height());
+  const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
+  if (ini && !storedWidth)
+    platform::reportBadSettingsValue(*ini, "FormSize", "Width", std::to_string(settings.Layout.Width));
+  if (ini && !storedHeight)
+    platform::reportBadSettingsValue(*ini, "FormSize", "Height", std::to_string(settings.Layout.Height));
+  FitToScreen(storedWidth.value_or(settings.Layout.Width > 0 ? defaults.Width : width()),
+              storedHeight.value_or(settings.Layout.Height > 0 ? defaults.Height : height()));
   if (auto place =
           StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
     move(place->Left, place->Top);
@@ -624,11 +655,26 @@ std::string TfrmMain::GetFuturesAccount(std::string_view exchType, std::string_v
 
 bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
   TFuturesR4Comm* trade = core_->Trade();
-  if (trade == nullptr) return false;
-  trade->SendEntrust(record);
+  const TOrderSent sent = trade != nullptr ? trade->SendEntrust(record) : TOrderSent::LinkDown;
+  if (sent == TOrderSent::LinkDown) {
+    // Said at once, where the order's outcome shows: nothing waits for it.
+    ShowStatusMessage(kStatusError, kEntrustNotSentText);
+    ShowEntrustHint(kHintError, kEntrustNotSentText);
+  }
+  if (sent != TOrderSent::Sent) return false;
   // From the first order on the trade pages refresh themselves.
   tables_->StartRefreshTimer();
   return true;
+}
+
+void TfrmMain::TradeLinkLost() {
+  const std::vector<std::int32_t> waited = FormState().FAnswerWaits.Abandon();
+  if (std::find(waited.begin(), waited.end(), FN_SEND_ENTRUST) != waited.end())
+    ShowEntrustHint(kHintError, std::string(kEntrustLostWithLinkText) + std::string(kEntrustFateUnknownText));
+}
+
+void TfrmMain::RefreshTradeTables() {
+  if (tables_) tables_->RefreshAllTables();
 }
 
 void TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {

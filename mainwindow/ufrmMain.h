@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/login/uLoginServices.h"
@@ -30,6 +31,11 @@ class AlignLayout;
 
 namespace fxdesk {
 
+// An order refused because the trade link is down, and the order hint when
+// the link went down while an order waited for its answer.
+inline constexpr std::string_view kEntrustNotSentText = "与交易服务器的连接已中断，委托未发送！";
+inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器的连接已中断，";
+
 class TTradeCore;
 class TPricePages;
 class TLoginSteps;
@@ -37,6 +43,7 @@ class TMainShell;
 class TTradeTables;
 class TMainTablesHost;
 class TAccountPages;
+class TSettingsNotices;
 struct TTradeSettings;
 
 class TfrmMain : public QMainWindow,
@@ -86,10 +93,12 @@ class TfrmMain : public QMainWindow,
   int PanelExtent(QWidget* panel) const;
 
   // Start-up before the log-in (threads, logs, lists, Client.ini). An error
-  // is written to the application log and shown on the status line; false
-  // then, and the window does no more.
+  // is written to the application log (when there is one), shown on the
+  // status line and in a box; false then, and the window does no more.
   bool InitMainForm();
   bool InitDone() const { return initDone_; }
+  // Why InitMainForm failed (also shown in a box); empty after a start.
+  const std::string& StartError() const { return startError_; }
   // Shutdown in order; the destructor runs it when nobody did.
   void FormDestroy();
   // The user folder's clean-up at shutdown: the layout saved, the bill and
@@ -272,6 +281,8 @@ class TfrmMain : public QMainWindow,
   TTradingWiring* TradingWiring() { return wiredTrading_.get(); }
   void SetLinkIconState(TLinkSide side, int state) override;
   void EnableReconnectTimer() override;
+  void TradeLinkLost() override;
+  void RefreshTradeTables() override;
   void HandOverToVip() override;
   // A helper library of the program folder by its name ("Printer.dll").
   int CallHelperLibrary(std::string_view name, const std::string& argument) override;
@@ -299,11 +310,14 @@ class TfrmMain : public QMainWindow,
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
+  // After the core, whose log it writes to, so that it goes first.
+  std::unique_ptr<TSettingsNotices> settingsNotices_;
   std::unique_ptr<TAccountPages> account_;
   TNoOrderActionTables noActionTables_;
   std::unique_ptr<TOrderActions> actions_;
   std::int32_t billDayDate_ = 0;
   bool initDone_ = false;
+  std::string startError_;
   bool loggedIn_ = false;
   bool destroyed_ = false;
 

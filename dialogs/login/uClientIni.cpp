@@ -13,6 +13,8 @@ constexpr std::string_view kServers = "LoginServer";
 constexpr std::string_view kProxy = "proxy";
 // A server counted in Count whose line is missing.
 constexpr std::string_view kDefaultServerLine = "test;127.0.0.1;8008";
+// Counts up to this are taken as written, missing lines and all.
+constexpr int kTrustedServerCount = 64;
 
 std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 
@@ -20,14 +22,18 @@ std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
   std::vector<std::string> lines;
-  const int count = ini.readInteger(kServers, "Count", 0);
+  // A server counted but without its line is the default server; a count
+  // no hand-written file would hold is cut to the Server keys present (and
+  // reported), so that a damaged count cannot walk billions of absent keys.
+  const int written = ini.readInteger(kServers, "Count", 0);
+  const int count = written <= kTrustedServerCount ? written : ini.readCount(kServers, "Count", {"Server"});
   for (int i = 1; i <= count; ++i)
     lines.push_back(ini.readString(kServers, ServerKey(i), kDefaultServerLine));
   return lines;
 }
 
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines) {
-  const int old = ini.readInteger(kServers, "Count", 0);
+  const int old = ini.readCount(kServers, "Count", {"Server"});
   for (int i = 1; i <= old; ++i)
     if (ini.valueExists(kServers, ServerKey(i))) ini.eraseKey(kServers, ServerKey(i));
   ini.writeInteger(kServers, "Count", static_cast<int>(lines.size()));

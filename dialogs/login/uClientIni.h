@@ -21,7 +21,9 @@ namespace fxdesk {
 
 inline constexpr char kClientIniName[] = "Client.ini";
 
-// The server lines in file order.
+// The server lines in file order: Count of them, a missing line read as the
+// default server; a Count beyond any hand-written list is cut to the Server
+// keys present (and reported).
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini);
 // Deletes Server1..old Count, writes Count and the lines again.
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "platform/core/Secret.h"
 #include "platform/ui/FocusMover.h"
 
 namespace fxdesk {
@@ -24,12 +25,28 @@ TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::ra
   setDragEnabled(false);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setVisible(true);
+  // Room for the longest password at once: no grown buffer leaves a copy.
+  value_.reserve(static_cast<std::size_t>(maxValue_));
 }
+
+TPasswordEdit::~TPasswordEdit() { platform::wipeString(value_); }
 
 void TPasswordEdit::SetMaxValueLength(int length) {
   maxValue_ = length;
   setMaxLength(length);
-  if (static_cast<int>(value_.size()) > length) value_.resize(static_cast<std::size_t>(length));
+  // A longer limit takes its room now, before any character is typed into
+  // it; a shorter one cuts the value, whose dropped bytes are overwritten.
+  if (static_cast<int>(value_.size()) > length) {
+    platform::wipeBytes(value_.data() + length, value_.size() - static_cast<std::size_t>(length));
+    value_.resize(static_cast<std::size_t>(length));
+  }
+  if (value_.capacity() < static_cast<std::size_t>(length)) {
+    std::string room;
+    room.reserve(static_cast<std::size_t>(length));
+    room = value_;
+    platform::wipeString(value_);
+    value_.swap(room);
+  }
 }
 
 bool TPasswordEdit::AppendChar(char c) {
@@ -43,7 +60,7 @@ void TPasswordEdit::DeleteLastChar() {
 }
 
 void TPasswordEdit::ClearValue() {
-  value_.clear();
+  platform::wipeString(value_);
   ShowMask();
 }
 

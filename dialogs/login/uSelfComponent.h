@@ -26,6 +26,8 @@ class TPasswordEdit : public QLineEdit {
   static constexpr char kDecoyAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
   explicit TPasswordEdit(QWidget* owner);
+  // The typed password goes with the edit: its bytes are overwritten.
+  ~TPasswordEdit() override;
 
   const std::string& Value() const { return value_; }
   void SetMaxValueLength(int length);

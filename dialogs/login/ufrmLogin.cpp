@@ -8,6 +8,7 @@
 #include "dialogs/login/uSelfComponent.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Secret.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -36,7 +37,9 @@ bool TfrmLogin::PrepareLogin() {
 
   FSession.Window = handle();
   SetSessionFundAccount(FSession, *account);
-  SetSessionPassword(FSession, ::EncryptText(platform::trimBlanks(FPasswordEdit->Value())));
+  std::string password = platform::trimBlanks(FPasswordEdit->Value());
+  SetSessionPassword(FSession, ::EncryptText(password));
+  platform::wipeString(password);
   FRequestText = BuildLoginRequestText(FServices.ClientCode(), *account,
                                        TToolKit::GetFileVersion(platform::programFolder()));
   if (!SetLoginEndpoint(*server)) return false;

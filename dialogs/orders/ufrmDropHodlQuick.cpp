@@ -333,11 +333,13 @@ bool TFrmDropHoldQuick::SendCloseOrder(TEntrustRecord record) {
   const std::string bs = platform::readFixed(record.entrust_bs);
   const std::string hedge = platform::readFixed(record.hedge_type);
   const std::string dir = platform::readFixed(record.futures_direction);
+  if (!host_.SendEntrust || !host_.SendEntrust(record)) return false;
+  // The order log holds the orders that went out.
   if (host_.WriteLog)
     host_.WriteLog("[一键平仓]委托单：合约：" + code + "|" + TBusinessToolKit::BuySellText(bs) + "(" +
                    TBusinessToolKit::HedgeText(hedge) + ")|" + TBusinessToolKit::OpenCloseText(dir) +
                    "|价格：" + price + "|数量：" + amount + "|" + TBusinessToolKit::EntrustSourceText(0));
-  return host_.SendEntrust && host_.SendEntrust(record);
+  return true;
 }
 
 bool TFrmDropHoldQuick::SendQuickCloseOrders() {

@@ -442,7 +442,7 @@ void TfrmEntrustConfig::btnDelClick() { DeleteRowAsked(*AdvGrid_DefaultAmount, 0
 void TfrmEntrustConfig::btnRadioClick() {
   TfrmRadio dialog(*this, this);
   platform::IniFile ini(FIniPath);
-  const int count = ini.readInteger("Radio", "RadioCount", 0);
+  const int count = ini.readCount("Radio", "RadioCount", {"HotKey", "Value"});
   std::vector<std::pair<std::string, std::string>> rows;
   for (int n = 1; n <= count; ++n)
     rows.emplace_back(ini.readString("Radio", "HotKey" + std::to_string(n)),
@@ -669,7 +669,7 @@ void TfrmEntrustConfig::LoadReminders(StringGrid& grid, const char* countKey, co
   grid.setRowCount(2);
   grid.clearCells();
   std::vector<std::pair<std::string, std::string>> rows;
-  const int count = ini.readInteger("Quotation", countKey, -1);
+  const int count = ini.readCount("Quotation", countKey, {timeKey}, 0, -1);
   if (count == -1) {
     for (const auto& [time, remark] : defaults) rows.emplace_back(time, remark);
   } else {

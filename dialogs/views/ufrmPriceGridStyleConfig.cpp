@@ -240,16 +240,18 @@ void TfrmPriceGridStyleConfig::LoadStyle(const std::filesystem::path& path) {
     s.Name = grid_->columnName(col);
     s.Header = header;
     const std::string& n = s.Name;
-    s.Width = ini.readInteger(n, "Width", 65);
+    s.Width = ini.readInteger(n, "Width", 65, 0, platform::ui::kMaxStyleColumnWidth);
     s.HeaderFontName = ini.readString(n, "HeaderFontName", "Tahoma");
-    s.HeaderFontSize = ini.readInteger(n, "HeaderFontSize", 10);
+    s.HeaderFontSize = ini.readInteger(n, "HeaderFontSize", 10, platform::ui::kMinStyleFontSize,
+                                       platform::ui::kMaxStyleFontSize);
     s.HeaderFontColor = ReadColor(ini, n, "HeaderFontColor", "clYellow");
     s.HeaderBold = ini.readBool(n, "HeaderFontIsBold", true);
     s.HeaderItalic = ini.readBool(n, "HeaderFontIsItalic", false);
     s.HeaderUnderline = ini.readBool(n, "HeaderFontIsUnderLine", false);
     s.HeaderStrikeOut = ini.readBool(n, "HeaderFontIsStrikeout", false);
     s.MainFontName = ini.readString(n, "MainFontName", "Tahoma");
-    s.MainFontSize = ini.readInteger(n, "MainFontSize", 9);
+    s.MainFontSize = ini.readInteger(n, "MainFontSize", 9, platform::ui::kMinStyleFontSize,
+                                     platform::ui::kMaxStyleFontSize);
     s.MainFontColor = ReadColor(ini, n, "MainFontColor", "clYellow");
     s.MainBold = ini.readBool(n, "MainFontIsBold", true);
     s.MainItalic = ini.readBool(n, "MainFontIsItalic", false);

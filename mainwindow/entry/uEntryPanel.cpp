@@ -345,9 +345,11 @@ bool TEntryPanel::ConfirmAndSendEntrust(const TEntrustRecord& in) {
                                  platform::ui::MsgIcon::Question, platform::ui::MsgButtons::YesNo);
     if (answer != platform::ui::MsgResult::Yes) return false;
   }
-  main_.WriteLog(1, QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")).toStdString() + " ->" +
-                        "委托单：" + text + "|" + TBusinessToolKit::EntrustSourceText(r.entrust_source));
+  const std::string sentAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")).toStdString();
   if (!main_.SendEntrust(r)) return false;
+  // The order log holds the orders that went out.
+  main_.WriteLog(
+      1, sentAt + " ->" + "委托单：" + text + "|" + TBusinessToolKit::EntrustSourceText(r.entrust_source));
   main_.ShowWaitingAnswer(FN_SEND_ENTRUST);
   if (!options_.DonotClearLastEntrustData) {
     box_->SetPriceText("");

@@ -7,6 +7,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/GridStyleFile.h"
 #include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
@@ -46,7 +47,8 @@ class ColorReader {
 
 QFont ReadFont(const platform::IniFile& ini, std::string_view section, const std::string& prefix) {
   QFont f(QString::fromStdString(ini.readString(section, prefix + "FontName", "Tahoma")));
-  f.setPointSize(std::max(1, ini.readInteger(section, prefix + "FontSize", 10)));
+  f.setPointSize(ini.readInteger(section, prefix + "FontSize", 10, platform::ui::kMinStyleFontSize,
+                                 platform::ui::kMaxStyleFontSize));
   f.setBold(ini.readBool(section, prefix + "FontIsBold", true));
   f.setItalic(ini.readBool(section, prefix + "FontIsItalic", false));
   f.setUnderline(ini.readBool(section, prefix + "FontIsUnderLine", false));
@@ -100,7 +102,8 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   for (int col = 0; col < n; ++col) {
     const std::string name = grid.columnName(col);
     // A missing Width keeps the column as wide as it is.
-    grid.setColWidth(col, std::max(0, ini.readInteger(name, "Width", grid.colWidth(col))));
+    grid.setColWidth(
+        col, ini.readInteger(name, "Width", grid.colWidth(col), 0, platform::ui::kMaxStyleColumnWidth));
     QColor bg = grid.columnColor(col);
     colors.Read(name, "Bgcolor", "clBlack", bg);
     grid.setColumnColor(col, bg);

@@ -1,14 +1,13 @@
 #include "mainwindow/settings/uSettingsFile.h"
 
 #include "platform/core/FileIo.h"
+#include "platform/core/SettingsNotices.h"
 
 namespace fxdesk {
 
 std::string SettingsFileReadError(const std::filesystem::path& file) {
-  std::string bytes;
-  return platform::readFileBytes(file, bytes) == platform::FileReadStatus::Failed
-             ? SettingsReadErrorText(file)
-             : std::string();
+  return platform::fileReadStatus(file) == platform::FileReadStatus::Failed ? SettingsReadErrorText(file)
+                                                                            : std::string();
 }
 
 std::string SettingsReadErrorText(const std::filesystem::path& file) {
@@ -16,7 +15,7 @@ std::string SettingsReadErrorText(const std::filesystem::path& file) {
 }
 
 std::string SettingsWriteErrorText(const std::filesystem::path& file) {
-  return "设置文件无法写入，原内容未改动：" + file.string();
+  return platform::settingsWriteFailedText(file);
 }
 
 }  // namespace fxdesk

@@ -228,11 +228,13 @@ void TShellCommon::NShowStatusClick() { ToggleStrip("NShowStatus", context_.wind
 // ---- update, help
 
 void TShellCommon::NUpdateClick() {
-  if (platform::isProcessRunning(kUpdaterProgram)) return;
-  // By full path and without a shell: the updater gets the program's own
-  // file name as its one argument.
-  if (THooks& hooks = CommonHooks(); hooks.StartProgram)
-    hooks.StartProgram(context_.programFolder / kUpdaterProgram, context_.programName);
+  // The updater of this program folder, by its full path and without a
+  // shell: it gets the program's own file name as its one argument, and is
+  // not started again while it runs (one of the same name elsewhere does not
+  // hold it back).
+  const std::filesystem::path updater = std::filesystem::absolute(context_.programFolder) / kUpdaterProgram;
+  if (platform::isProcessRunning(updater.string())) return;
+  if (THooks& hooks = CommonHooks(); hooks.StartProgram) hooks.StartProgram(updater, context_.programName);
 }
 
 void TShellCommon::NHelpClick() {

@@ -1,8 +1,6 @@
 #include "mainwindow/settings/uTradeSettings.h"
 
 #include <algorithm>
-#include <cctype>
-#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -99,31 +97,11 @@ constexpr TextKey kTextKeys[] = {
 constexpr TKeyTables<S> kKeyTables{kBoolKeys, kIntKeys, kTextKeys};
 constexpr TKeyTables<TFormLayout> kLayoutTables{{}, kLayoutKeys, {}};
 
-// The highest number n of the section's keys prefix + n (-1 when none): a
-// stored count is read only up to it, so that a damaged count does not make
-// the reader walk billions of absent keys.
-std::int32_t highestKeyNumber(const platform::IniFile& ini, std::string_view section,
-                              std::initializer_list<std::string_view> prefixes) {
-  std::int32_t highest = -1;
-  for (const std::string& key : ini.keys(section)) {
-    for (std::string_view prefix : prefixes) {
-      if (key.size() <= prefix.size()) continue;
-      bool samePrefix = std::equal(prefix.begin(), prefix.end(), key.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-      });
-      auto n = platform::parseInt32(std::string_view(key).substr(prefix.size()));
-      if (samePrefix && n && *n >= 0) highest = std::max(highest, *n);
-    }
-  }
-  return highest;
-}
-
 void readAlarmTimes(const platform::IniFile& ini, const char* countKey, const char* prefix,
                     TAlarmTimes& times) {
-  times.Count = ini.readInteger("Quotation", countKey, -1);
+  times.Count = ini.readCount("Quotation", countKey, {prefix}, 0, -1);
   times.Times.clear();
-  std::int32_t n = std::clamp(times.Count, 0, highestKeyNumber(ini, "Quotation", {prefix}) + 1);
-  for (std::int32_t i = 0; i < n; ++i)
+  for (std::int32_t i = 0; i < times.Count; ++i)
     times.Times.push_back(ini.readString("Quotation", prefix + std::to_string(i)));
 }
 
@@ -196,7 +174,8 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
   readAlarmTimes(ini, "CTCNT", "CT", s.CloseTimes);
   s.RadioKeys.clear();
   s.RadioValues.clear();
-  const std::int32_t lastRadio = std::min(s.RadioCount, highestKeyNumber(ini, "Radio", {"HotKey", "Value"}));
+  s.RadioCount = ini.readCount("Radio", "RadioCount", {"HotKey", "Value"});
+  const std::int32_t lastRadio = s.RadioCount;
   for (std::int32_t n = 1; n <= lastRadio; ++n) {
     s.RadioKeys.push_back(ini.readString("Radio", "HotKey" + std::to_string(n)));
     s.RadioValues.push_back(ini.readString("Radio", "Value" + std::to_string(n)));
@@ -322,7 +301,14 @@ std::string_view FlashEntrustPriceCaption(std::int32_t tag) { return tag == 1 ? 
 std::optional<TStoredPlace> StoredWindowPlace(std::int32_t top, std::int32_t left, std::int32_t screenWidth,
                                               std::int32_t screenHeight) {
   if ((top == 0 && left == 0) || left > screenWidth || top > screenHeight) return std::nullopt;
+  if (std::int64_t{left} < -std::int64_t{screenWidth} || std::int64_t{top} < -std::int64_t{screenHeight})
+    return std::nullopt;
   return TStoredPlace{top, left};
+}
+
+std::optional<std::int32_t> StoredWindowExtent(std::int32_t stored, std::int32_t screenExtent) {
+  if (stored < 1 || stored > screenExtent) return std::nullopt;
+  return stored;
 }
 
 }  // namespace fxdesk

@@ -174,12 +174,17 @@ std::string_view FlashEntrustPriceCaption(std::int32_t tag);
 
 // Where a window stored at top/left goes: nullopt (centre it on the screen)
 // when both are 0 or the stored left lies beyond the screen's width or the
-// stored top beyond its height.
+// stored top beyond its height, either way (a place more than the screen's
+// extent before its origin is no place on it either).
 struct TStoredPlace {
   std::int32_t Top = 0;
   std::int32_t Left = 0;
 };
 std::optional<TStoredPlace> StoredWindowPlace(std::int32_t top, std::int32_t left, std::int32_t screenWidth,
                                               std::int32_t screenHeight);
+
+// A stored width or height of a window the screen can show: from 1 to the
+// screen's extent; nullopt (a bad value: the window keeps its size) beyond.
+std::optional<std::int32_t> StoredWindowExtent(std::int32_t stored, std::int32_t screenExtent);
 
 }  // namespace fxdesk

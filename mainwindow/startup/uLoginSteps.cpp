@@ -19,6 +19,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -215,6 +216,8 @@ void TLoginSteps::PrepareTradeWindow() {
     if (!std::filesystem::is_directory(d)) throw std::runtime_error(d.string());
   }
   userDir_ = *dir;
+  // What a write cut short by a crash left behind goes before anything is read.
+  platform::removeInterruptedWrites(userDir_, true);
   main_.Core().OpenAccountLogs(account);
   main_.Session().Window = main_.handle();
   // A certificate account unlocks its certificate, in the dialog that keeps

@@ -9,6 +9,7 @@
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -54,6 +55,11 @@ TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_v
   return number ? TVersionAction::None : TVersionAction::Notice;
 }
 
+std::string RequestTimeoutText(std::int32_t functionNo) {
+  return RequestTimeoutText(
+      TLateRequest{TBusinessToolKit::FunctionName(functionNo), functionNo == FN_SEND_ENTRUST});
+}
+
 // What the shared timers reach of fxdesk's main window.
 class TMainTimers::THost : public IShellTimerHost {
  public:
@@ -63,10 +69,15 @@ class TMainTimers::THost : public IShellTimerHost {
   }
   void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
   void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
-  bool& AnswerArrived() override { return main_.FormState().FAnswerArrived; }
-  std::string WaitingRequestName() override {
-    return TBusinessToolKit::FunctionName(main_.FormState().FWaitingFunctionNo);
+  std::vector<TLateRequest> TimedOutRequests(std::uint32_t now, std::uint32_t timeoutMs) override {
+    std::vector<std::int32_t> late = main_.FormState().FAnswerWaits.TimedOut(now, timeoutMs);
+    // An order's uncertain fate is said last.
+    std::stable_partition(late.begin(), late.end(), [](std::int32_t fn) { return fn != FN_SEND_ENTRUST; });
+    std::vector<TLateRequest> out;
+    for (std::int32_t fn : late) out.push_back({TBusinessToolKit::FunctionName(fn), fn == FN_SEND_ENTRUST});
+    return out;
   }
+  void ShowOrderHint(std::string_view text) override { main_.ShowEntrustHint(kHintError, text); }
   std::int32_t AutoLockSeconds() override {
     const TROperator& op = main_.Operator();
     return op.UseAutoLock != 0 ? op.AutoLockSeconds : 0;
@@ -86,6 +97,9 @@ TMainTimers::TMainTimers(IMainWindowServices& main, std::vector<std::string>& me
   tmrQRTHeart_.setObjectName(QStringLiteral("tmrQRTHeart"));
   tmrQRTHeart_.setInterval(kHeartIntervalMs);
   connect(&tmrQRTHeart_, &QTimer::timeout, this, &TMainTimers::tmrQRTHeartTimer);
+  // What changed while the trade link was down (an order whose answer went
+  // with it) shows at once.
+  hooks_.TradeReconnected = [&main] { main.RefreshTradeTables(); };
 }
 
 TMainTimers::~TMainTimers() = default;

@@ -40,6 +40,9 @@ class IReconnectLinks : public ILinkReconnect {
   virtual void QuerySubsystemStatus(std::string_view systemNo) = 0;
 };
 
+// fxdesk's time-out text of a request by its function number.
+std::string RequestTimeoutText(std::int32_t functionNo);
+
 // What the version check asks for.
 enum class TVersionAction : std::uint8_t { None, Notice, AskUpdate, ForcedUpdate };
 // True when `client` is older than `announced`: the four dotted numbers are

@@ -56,8 +56,6 @@ bool TShellTimers::eventFilter(QObject* watched, QEvent* event) {
 
 void TShellTimers::UserInput() { idleStart_ = platform::tickCount(); }
 
-void TShellTimers::WaitStarted() { waitStart_ = platform::tickCount(); }
-
 void TShellTimers::HintShown() {
   hintStart_ = platform::tickCount();
   hintPending_ = true;
@@ -88,12 +86,21 @@ void TShellTimers::tmrSysTimer() {
   AfterSysJobs();
 }
 
+std::string RequestTimeoutText(const TLateRequest& request) {
+  std::string text = "『" + request.Name;
+  text += kRequestTimeoutSuffix;
+  if (request.Order) text += kEntrustFateUnknownText;
+  return text;
+}
+
 void TShellTimers::CheckRequestTimeout() {
-  bool& arrived = host_.AnswerArrived();
-  if (arrived) return;
-  if (platform::ticksSince(waitStart_, platform::tickCount()) < kRequestTimeoutMs) return;
-  arrived = true;
-  host_.ShowStatusMessage(kStatusRed, "『" + host_.WaitingRequestName() + std::string(kRequestTimeoutSuffix));
+  // Each request is named; the host puts an order last, so that the status
+  // line keeps its uncertain fate, which goes to the order hint as well.
+  for (const TLateRequest& late : host_.TimedOutRequests(platform::tickCount(), kRequestTimeoutMs)) {
+    const std::string text = RequestTimeoutText(late);
+    host_.ShowStatusMessage(kStatusRed, text);
+    if (late.Order) host_.ShowOrderHint(text);
+  }
 }
 
 void TShellTimers::CheckAutoLock() {

@@ -40,6 +40,13 @@ class ILinkReconnect {
   virtual void Pause(int ms) = 0;
 };
 
+// A request whose answer did not come in time: its name, and whether it is
+// an order (which may have reached the back end all the same).
+struct TLateRequest {
+  std::string Name;
+  bool Order = false;
+};
+
 // What the shared timers reach of their main window.
 class IShellTimerHost {
  public:
@@ -47,10 +54,12 @@ class IShellTimerHost {
   virtual void ShowStatusMessage(std::uint8_t kind, std::string_view text) = 0;
   virtual void WriteLog(int kind, std::string_view text) = 0;
   virtual void SetLinkIconState(TLinkSide side, int state) = 0;
-  // FAnswerArrived: the awaited answer came (or its time-out was reported).
-  virtual bool& AnswerArrived() = 0;
-  // The name of the request that waits for its answer.
-  virtual std::string WaitingRequestName() = 0;
+  // The requests whose answers were awaited since timeoutMs or more before
+  // now, in the order to report them; their waits end (an answer that still
+  // comes is handled as any answer).
+  virtual std::vector<TLateRequest> TimedOutRequests(std::uint32_t now, std::uint32_t timeoutMs) = 0;
+  // An order's time-out text goes to the order hint as well.
+  virtual void ShowOrderHint(std::string_view /*text*/) {}
   // Idle seconds before the auto lock; 0 (or less) never locks.
   virtual std::int32_t AutoLockSeconds() = 0;
 };
@@ -59,6 +68,11 @@ class IShellTimerHost {
 inline constexpr std::string_view kTradeReconnectedText = "与交易服务器重新建立连接成功！";
 inline constexpr std::string_view kPushReconnectedText = "与主推服务器重新建立连接成功！";
 inline constexpr std::string_view kRequestTimeoutSuffix = "』请求等待应答超时！";
+// Added for an order: it may have reached the back end all the same.
+inline constexpr std::string_view kEntrustFateUnknownText = "委托结果未知，将显示在委托表中。";
+// The time-out text of a request: "『name』请求等待应答超时！", for an order
+// with its uncertain fate.
+std::string RequestTimeoutText(const TLateRequest& request);
 
 // Reconnect queue items.
 inline constexpr std::string_view kTradeLinkItem = "1";
@@ -110,8 +124,6 @@ class TShellTimers : public QObject {
   void ClearEntrustHint();
   void ShowPendingMessages();
 
-  // A request now waits for its answer (ShowWaitingAnswer).
-  void WaitStarted();
   // The order hint was written.
   void HintShown();
   // A key release, character or mouse button: the idle time starts again.
@@ -142,7 +154,6 @@ class TShellTimers : public QObject {
 
   QTimer tmrSys_;
   QTimer tmrReconn_;
-  std::uint32_t waitStart_ = 0;
   std::uint32_t idleStart_ = 0;
   std::uint32_t hintStart_ = 0;
   bool hintPending_ = false;

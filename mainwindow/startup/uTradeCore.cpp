@@ -34,6 +34,9 @@ std::string ErrorText(std::exception_ptr e) {
 
 }  // namespace
 
+EFolderNotWritable::EFolderNotWritable(const std::filesystem::path& folder)
+    : std::runtime_error("文件夹无法创建或写入，程序无法启动：" + folder.string()) {}
+
 TTradeCore::TTradeCore(IMainWindowServices& main)
     : main_(main), followUps_(main), threads_(MakeFactories()), sessionAnswers_(main), recvData_(main) {
   InstallSessionAnswers(recvData_, sessionAnswers_);
@@ -83,7 +86,7 @@ void TTradeCore::Start(const std::filesystem::path& programFolder) {
   const std::filesystem::path logDir = programFolder / "Log";
   std::error_code ec;
   std::filesystem::create_directories(logDir, ec);
-  if (!std::filesystem::is_directory(logDir)) throw std::runtime_error(logDir.string());
+  if (!std::filesystem::is_directory(logDir)) throw EFolderNotWritable(logDir);
 
   threads_.SetErrorLog([this](std::string_view text) { WriteLog(lkApp, text); });
   threads_.CreateThreads();

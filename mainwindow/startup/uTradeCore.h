@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,13 @@ inline constexpr std::string_view kProgramStartText = "程序启动";
 inline constexpr std::string_view kProgramExitText = "程序退出";
 inline constexpr std::string_view kUnknownErrorText = "未知系统错误:";
 
+// A folder the program needs beside it (Log/, res/) that cannot be made:
+// start-up cannot go on. The text names the folder.
+class EFolderNotWritable : public std::runtime_error {
+ public:
+  explicit EFolderNotWritable(const std::filesystem::path& folder);
+};
+
 class TTradeCore {
  public:
   explicit TTradeCore(IMainWindowServices& main);
@@ -37,7 +45,7 @@ class TTradeCore {
   TTradeCore& operator=(const TTradeCore&) = delete;
 
   // Creates the "Log" folder of the program folder (throws
-  // std::runtime_error carrying the path when it cannot), the threads, names
+  // EFolderNotWritable when it cannot), the threads, names
   // the application log and writes "程序启动".
   void Start(const std::filesystem::path& programFolder);
 

@@ -602,6 +602,14 @@ void TTradeTables::PageQueries(int page) {
   }
 }
 
+void TTradeTables::RefreshAllTables() {
+  QueryEntrusts("");
+  const bool fillsBesideOrders = ActiveTradePage() == tpEntrust && chkShowBusiness_->isChecked();
+  QueryBusiness("", fillsBesideOrders ? 0 : BusinessMode());
+  if (!host_.LockHoldShowing()) host_.RefreshHolds();
+  QueryFund(false);
+}
+
 void TTradeTables::RefreshActiveTab() {
   const int page = ActiveTradePage();
   host_.LayoutEntryArea(page);

@@ -103,6 +103,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   // ---- commands
   void RefreshActiveTab();
+  // Orders, fills, positions and fund asked at once, whatever page shows
+  // (after the trade link came back or the session was opened again).
+  void RefreshAllTables();
   // The refresh command; withSender applies the 100 ms check.
   void mnuFlashClick(bool withSender);
   void btnRefreshClick() { mnuFlashClick(false); }

@@ -1,11 +1,13 @@
 #include "platform/core/FileIo.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -28,10 +30,47 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
+std::atomic<std::uint64_t> g_atomicWrites{0};
+
+constexpr std::string_view kTempMark = ".tmp";
+
+// The temporary name of a write of target by this process: "." + the
+// file's name + ".tmp" + pid + "_" + a counter.
+std::string tempNameFor(const std::filesystem::path& target, unsigned n) {
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "." + std::string.
+  std::string name = ".";
+  name += target.filename().string();
+  name += kTempMark;
+  name += std::to_string(::getpid()) + "_" + std::to_string(n);
+  return name;
+}
+
+// The pid in such a name, or 0 when the name is not one.
+pid_t writerOfTempName(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.') return 0;
+  const std::size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  std::string_view rest = name.substr(mark + kTempMark.size());
+  const std::size_t bar = rest.find('_');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == rest.size()) return 0;
+  auto digits = [](std::string_view d) {
+    return d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(rest.substr(0, bar)) || !digits(rest.substr(bar + 1))) return 0;
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + bar, pid);
+  if (ec != std::errc() || end != rest.data() + bar || pid <= 0 || pid > INT32_MAX) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool processRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
-FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
-  out.clear();
+namespace {
+
+// The file opened for reading, or the reason it cannot be.
+FileReadStatus openForReading(const std::filesystem::path& path, std::ifstream& in) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
@@ -39,11 +78,25 @@ FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out
                                                               : FileReadStatus::Missing;
   }
   if (!std::filesystem::is_regular_file(status)) return FileReadStatus::Failed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileReadStatus::Failed;
+  in.open(path, std::ios::binary);
+  return in ? FileReadStatus::Ok : FileReadStatus::Failed;
+}
+
+}  // namespace
+
+FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  std::ifstream in;
+  const FileReadStatus status = openForReading(path, in);
+  if (status != FileReadStatus::Ok) return status;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return FileReadStatus::Failed;
   return FileReadStatus::Ok;
+}
+
+FileReadStatus fileReadStatus(const std::filesystem::path& path) {
+  std::ifstream in;
+  return openForReading(path, in);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
@@ -65,11 +118,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
   std::filesystem::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "." + std::string.
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-    tmp = dir / name;
+    tmp = dir / tempNameFor(target, counter.fetch_add(1));
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
@@ -83,12 +132,36 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
     ::unlink(tmp.c_str());
     return false;
   }
+  g_atomicWrites.fetch_add(1);
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+std::uint64_t atomicWriteCount() { return g_atomicWrites.load(); }
+
+int removeInterruptedWrites(const std::filesystem::path& folder, bool recursive) {
+  int removed = 0;
+  std::error_code ec;
+  auto sweep = [&removed](const std::filesystem::directory_entry& entry) {
+    std::error_code e;
+    if (!entry.is_regular_file(e) || entry.is_symlink(e)) return;
+    const pid_t writer = writerOfTempName(entry.path().filename().string());
+    if (writer == 0 || processRuns(writer)) return;
+    if (std::filesystem::remove(entry.path(), e)) ++removed;
+  };
+  if (recursive) {
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+      sweep(*it);
+  } else {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      sweep(*it);
+  }
+  return removed;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

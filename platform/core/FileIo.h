@@ -3,6 +3,7 @@
 // whole-file writes that replace a file atomically: a crash or a full disk
 // leaves either the old or the new contents, never a mixture.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ enum class FileReadStatus { Ok, Missing, Failed };
 // The file's bytes into out (emptied first). Missing: no such file; Failed:
 // it exists but is not a regular file or cannot be read.
 FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out);
+// What readFileBytes would say, without reading the file.
+FileReadStatus fileReadStatus(const std::filesystem::path& path);
 
 // Writes the whole file through a temporary file in the same folder, fsync and
 // a rename. A symbolic link is followed so that the link itself stays in
@@ -22,6 +25,16 @@ FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out
 // is left untouched and false returned. False on any failure, with the old
 // file as it was.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// How many files writeFileAtomically has replaced in this process so far: a
+// reader that keeps what it parsed reads again once this changed.
+std::uint64_t atomicWriteCount();
+
+// Removes the temporary files that writeFileAtomically left in folder (and,
+// when recursive, in the folders below it) because its process was killed in
+// the middle of a write; those of a process still running are kept. Returns
+// how many were removed.
+int removeInterruptedWrites(const std::filesystem::path& folder, bool recursive = false);
 
 // The lines of a text: CR LF, LF or a lone CR end a line; a line end at the
 // very end adds no empty line.

@@ -1,5 +1,9 @@
 #include "platform/core/IniFile.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/FileIo.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 
@@ -161,20 +166,125 @@ struct Document {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };
 
-// The current contents, empty when the file is missing or cannot be read.
-Document loadForReading(const std::filesystem::path& path) {
-  std::string bytes;
-  if (readFileBytes(path, bytes) != FileReadStatus::Ok) return {};
-  return Document::parse(bytes);
+// What a file was parsed from: a change of any of these (or a write of this
+// process) means it must be parsed again.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  mode_t mode = 0;
+  timespec modified{};
+  timespec changed{};
+  std::uint64_t writes = 0;  // atomicWriteCount() when it was taken
+
+  static FileIdentity of(const std::filesystem::path& path) {
+    FileIdentity id;
+    id.writes = atomicWriteCount();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mode = st.st_mode;
+    id.modified = st.st_mtim;
+    id.changed = st.st_ctim;
+    return id;
+  }
+  bool operator==(const FileIdentity& o) const {
+    auto same = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size && mode == o.mode &&
+           same(modified, o.modified) && same(changed, o.changed) && writes == o.writes;
+  }
+  // A file's times tick coarsely: a change written soon after the file was
+  // read may leave them as they were. Only a file whose last change lies
+  // well before the read can be known unchanged by its times alone.
+  bool settledBefore(const timespec& read) const {
+    const std::int64_t last = std::max(modified.tv_sec, changed.tv_sec);
+    return last + 2 < static_cast<std::int64_t>(read.tv_sec);
+  }
+};
+
+timespec wallClock() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+
+// The file's bytes for parsing: Failed when it cannot be read, TooLarge (and
+// nothing read) when it is no settings file by its size.
+enum class Loaded { Ok, Missing, Failed, TooLarge };
+
+Loaded loadBytes(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > IniFile::kMaxSettingsBytes) return Loaded::TooLarge;
+  switch (readFileBytes(path, bytes)) {
+    case FileReadStatus::Ok:
+      // The file may have grown since its size was taken.
+      return bytes.size() > IniFile::kMaxSettingsBytes ? Loaded::TooLarge : Loaded::Ok;
+    case FileReadStatus::Missing:
+      return Loaded::Missing;
+    case FileReadStatus::Failed:
+      break;
+  }
+  return Loaded::Failed;
+}
+
+}  // namespace
+
+struct IniFile::Cache {
+  std::mutex mutex;
+  std::shared_ptr<const Document> document;
+  std::string bytes;  // what the document was parsed from
+  FileIdentity identity;
+  timespec readAt{};  // when the bytes were last known to be the file's
+  bool tooLargeReported = false;
+};
+
+namespace {
+
+// The file as it is on disk now, parsed at most once per change of it. The
+// report goes out after the lock is released: the sink may show a box.
+std::shared_ptr<const Document> currentDocument(const std::filesystem::path& path, IniFile::Cache& cache) {
+  const FileIdentity now = FileIdentity::of(path);
+  bool reportTooLarge = false;
+  std::shared_ptr<const Document> document;
+  {
+    std::lock_guard lock(cache.mutex);
+    const bool sameIdentity = cache.document && cache.identity == now;
+    if (sameIdentity && now.settledBefore(cache.readAt)) return cache.document;
+    const timespec readAt = wallClock();
+    std::string bytes;
+    const Loaded loaded = now.exists ? loadBytes(path, bytes) : Loaded::Missing;
+    if (sameIdentity && loaded == Loaded::Ok && bytes == cache.bytes) {
+      cache.readAt = readAt;
+      return cache.document;
+    }
+    if (loaded == Loaded::TooLarge && !cache.tooLargeReported) {
+      cache.tooLargeReported = true;
+      reportTooLarge = true;
+    }
+    cache.document =
+        std::make_shared<const Document>(loaded == Loaded::Ok ? Document::parse(bytes) : Document{});
+    cache.bytes = loaded == Loaded::Ok ? std::move(bytes) : std::string();
+    cache.identity = now;
+    cache.readAt = readAt;
+    document = cache.document;
+  }
+  if (reportTooLarge) reportSettingsFileTooLarge(path);
+  return document;
 }
 
 // The value of the key as the caller sees it (UTF-8), or nullopt when absent.
-std::optional<std::string> lookup(const std::filesystem::path& path, std::string_view section,
-                                  std::string_view key) {
+std::optional<std::string> lookup(const Document& doc, std::string_view section, std::string_view key) {
   auto s = utf8ToGbkStrict(section);
   auto k = utf8ToGbkStrict(key);
   if (!s || !k) return std::nullopt;  // no such name can be in a GBK file
-  Document doc = loadForReading(path);
   const Line* line = doc.findKey(*s, *k);
   if (!line) return std::nullopt;
   return gbkToUtf8(rawValue(*line));
@@ -268,18 +378,39 @@ std::optional<double> parseFloat(std::string_view s) {
   return value;
 }
 
-// Removes lines from the file under the write lock: erase takes the parsed
-// file and says whether it removed anything; only then is the file written.
-// A missing file has nothing to remove; one that cannot be read is left alone.
+// A read-modify-write of the file under the write lock: change takes the
+// parsed file and says whether it changed it; only then is the file written.
+// A file that cannot be read (or is too large) is never written; a missing
+// one is written when missingIsEmpty, else left missing. A failure is
+// reported once the lock is released (the sink may show a box).
+template <typename Change>
+bool rewrite(const std::filesystem::path& path, bool missingIsEmpty, Change change) {
+  bool ok = true;
+  {
+    std::lock_guard lock(writeMutex());
+    std::string bytes;
+    switch (loadBytes(path, bytes)) {
+      case Loaded::Missing:
+        if (!missingIsEmpty) return true;
+        [[fallthrough]];
+      case Loaded::Ok: {
+        Document doc = Document::parse(bytes);
+        ok = !change(doc) || writeFileAtomically(path, doc.serialize());
+        break;
+      }
+      case Loaded::Failed:
+      case Loaded::TooLarge:
+        ok = false;
+        break;
+    }
+  }
+  if (!ok) reportSettingsWriteFailed(path);
+  return ok;
+}
+
 template <typename Erase>
 bool eraseLines(const std::filesystem::path& path, Erase erase) {
-  std::lock_guard lock(writeMutex());
-  std::string bytes;
-  FileReadStatus r = readFileBytes(path, bytes);
-  if (r == FileReadStatus::Failed) return false;
-  if (r == FileReadStatus::Missing) return true;
-  Document doc = Document::parse(bytes);
-  return erase(doc) ? writeFileAtomically(path, doc.serialize()) : true;
+  return rewrite(path, false, erase);
 }
 
 // Adds a name read from the file (GBK) to out, as UTF-8, unless a name that
@@ -293,27 +424,74 @@ void addDistinctName(std::vector<std::string>& seen, std::vector<std::string>& o
 
 }  // namespace
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), cache_(std::make_unique<Cache>()) {}
+
+IniFile::~IniFile() = default;
+
+IniFile::IniFile(const IniFile& other) : path_(other.path_), cache_(std::make_unique<Cache>()) {}
+
+IniFile& IniFile::operator=(const IniFile& other) {
+  if (this != &other) {
+    path_ = other.path_;
+    cache_ = std::make_unique<Cache>();
+  }
+  return *this;
+}
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {
-  auto v = lookup(path_, section, key);
+  auto v = lookup(*currentDocument(path_, *cache_), section, key);
   return v ? std::move(*v) : std::string(def);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int def) const {
-  auto text = lookup(path_, section, key);
+  auto text = lookup(*currentDocument(path_, *cache_), section, key);
   auto v = text ? parseInteger(*text) : std::nullopt;
   return v ? static_cast<int>(*v) : def;
 }
 
+int IniFile::readInteger(std::string_view section, std::string_view key, int def, int lo, int hi) const {
+  auto text = lookup(*currentDocument(path_, *cache_), section, key);
+  if (!text || trimIni(*text).empty()) return def;
+  auto v = parseInteger(*text);
+  if (v && *v >= lo && *v <= hi) return static_cast<int>(*v);
+  reportBadSettingsValue(path_, section, key, *text);
+  return def;
+}
+
+int IniFile::highestKeyNumber(std::string_view section,
+                              std::initializer_list<std::string_view> prefixes) const {
+  int highest = -1;
+  for (const std::string& key : keys(section)) {
+    for (std::string_view prefix : prefixes) {
+      if (key.size() <= prefix.size() || !sameName(std::string_view(key).substr(0, prefix.size()), prefix))
+        continue;
+      const std::string_view digits = std::string_view(key).substr(prefix.size());
+      if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (ec == std::errc() && end == digits.data() + digits.size()) highest = std::max(highest, n);
+    }
+  }
+  return highest;
+}
+
+int IniFile::readCount(std::string_view section, std::string_view countKey,
+                       std::initializer_list<std::string_view> prefixes, int first, int def) const {
+  const int count = readInteger(section, countKey, def);
+  const int present = std::max(0, highestKeyNumber(section, prefixes) - first + 1);
+  if (count <= present || count <= def) return count;
+  reportBadSettingsValue(path_, section, countKey, readString(section, countKey));
+  return std::max(present, def);
+}
+
 bool IniFile::readBool(std::string_view section, std::string_view key, bool def) const {
-  auto text = lookup(path_, section, key);
+  auto text = lookup(*currentDocument(path_, *cache_), section, key);
   auto v = text ? parseInteger(*text) : std::nullopt;
   return v ? *v != 0 : def;
 }
 
 double IniFile::readFloat(std::string_view section, std::string_view key, double def) const {
-  auto text = lookup(path_, section, key);
+  auto text = lookup(*currentDocument(path_, *cache_), section, key);
   auto v = text ? parseFloat(*text) : std::nullopt;
   return v ? *v : def;
 }
@@ -375,13 +553,10 @@ bool IniFile::writeStrings(const std::vector<Value>& values) {
     encoded.push_back({std::move(*s), std::move(*k), std::move(*v)});
   }
 
-  std::lock_guard lock(writeMutex());
-  std::string bytes;
-  if (readFileBytes(path_, bytes) == FileReadStatus::Failed)
-    return false;  // never overwrite what we cannot read
-  Document doc = Document::parse(bytes);
-  for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
-  return writeFileAtomically(path_, doc.serialize());
+  return rewrite(path_, true, [&encoded](Document& doc) {
+    for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
+    return true;
+  });
 }
 
 bool IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -441,7 +616,8 @@ bool IniFile::eraseSection(std::string_view section) {
 }
 
 std::vector<std::string> IniFile::sections() const {
-  Document doc = loadForReading(path_);
+  const auto document = currentDocument(path_, *cache_);
+  const Document& doc = *document;
   std::vector<std::string> seen;
   std::vector<std::string> out;
   for (const Line& line : doc.lines) {
@@ -454,7 +630,8 @@ std::vector<std::string> IniFile::sections() const {
 std::vector<std::string> IniFile::keys(std::string_view section) const {
   auto s = utf8ToGbkStrict(section);
   if (!s) return {};
-  Document doc = loadForReading(path_);
+  const auto document = currentDocument(path_, *cache_);
+  const Document& doc = *document;
   std::size_t header = doc.findSection(*s);
   if (header == Document::npos) return {};
   std::vector<std::string> seen;
@@ -469,11 +646,11 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
 
 bool IniFile::sectionExists(std::string_view section) const {
   auto s = utf8ToGbkStrict(section);
-  return s && loadForReading(path_).findSection(*s) != Document::npos;
+  return s && currentDocument(path_, *cache_)->findSection(*s) != Document::npos;
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {
-  return lookup(path_, section, key).has_value();
+  return lookup(*currentDocument(path_, *cache_), section, key).has_value();
 }
 
 }  // namespace platform

@@ -3,11 +3,20 @@
 // in memory; section and key names compared case-insensitively (ASCII letters;
 // Chinese names compare byte for byte); the first of duplicate sections or keys
 // wins; values trimmed of surrounding blanks and one pair of matching quotes.
-// Every call reads the file as it is on disk now, as the profile API does. A
-// missing or unreadable file reads as empty. Writes keep every other line,
-// comment and order untouched and report failure by returning false.
+// Every call sees the file as it is on disk now, as the profile API does: the
+// object keeps the file parsed and parses it again only when the file changed
+// (another size, time or inode, or a write of this process). A missing or
+// unreadable file reads as empty, and so does a file larger than
+// kMaxSettingsBytes, which is no settings file: it is reported (once per
+// object, platform/core/SettingsNotices.h) and never written. Writes keep
+// every other line, comment and order untouched and report failure by
+// returning false; a file that cannot be read or replaced is reported too.
+// Any thread may use an object.
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +25,13 @@ namespace platform {
 
 class IniFile {
  public:
+  static constexpr std::uintmax_t kMaxSettingsBytes = 4u << 20;
+
   explicit IniFile(std::filesystem::path path);
+  ~IniFile();
+  // A copy names the same file and parses it on its own.
+  IniFile(const IniFile& other);
+  IniFile& operator=(const IniFile& other);
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -24,6 +39,20 @@ class IniFile {
   // Integer value; decimal or "0x"/"$" hexadecimal; the default when missing
   // or not a number.
   int readInteger(std::string_view section, std::string_view key, int def = 0) const;
+  // An integer the program can use only from lo to hi: a value present that
+  // is not such a number reads as def and is reported as a bad value.
+  int readInteger(std::string_view section, std::string_view key, int def, int lo, int hi) const;
+  // A count of the section's numbered keys (prefix + first, prefix + first
+  // + 1, ...): read like readInteger (default def), but never more than the
+  // entries present reach (up to the highest number that one of the
+  // prefixes has in the file), so that a damaged count cannot make its
+  // reader walk billions of absent keys; a count cut down is reported as a
+  // bad value.
+  int readCount(std::string_view section, std::string_view countKey,
+                std::initializer_list<std::string_view> prefixes, int first = 1, int def = 0) const;
+  // The highest n of the section's keys named prefix + n (ASCII letters of
+  // the prefix in any case, n decimal and not negative); -1 when none.
+  int highestKeyNumber(std::string_view section, std::initializer_list<std::string_view> prefixes) const;
   // "0" is false, any other integer text true, a missing key or other text the default.
   bool readBool(std::string_view section, std::string_view key, bool def = false) const;
   double readFloat(std::string_view section, std::string_view key, double def = 0.0) const;
@@ -50,8 +79,13 @@ class IniFile {
   bool sectionExists(std::string_view section) const;
   bool valueExists(std::string_view section, std::string_view key) const;
 
+  // What the object keeps of the file: the file as last parsed, with what it
+  // was parsed from (opaque).
+  struct Cache;
+
  private:
   std::filesystem::path path_;
+  std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/core/Secret.h"
+
 namespace platform {
 namespace {
 
@@ -40,6 +42,8 @@ class Converter {
       size_t dstLeft = sizeof buf;
       size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
       out.append(buf, static_cast<size_t>(dst - buf));
+      // The text may be a secret: no copy stays behind on the stack.
+      wipeBytes(buf, static_cast<size_t>(dst - buf));
       if (r != static_cast<size_t>(-1)) continue;
       if (errno == E2BIG) continue;
       if (strict) return false;

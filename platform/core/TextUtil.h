@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/Secret.h"
+
 namespace platform {
 
 // The text without leading and trailing blanks and control characters (every
@@ -55,12 +57,8 @@ inline std::optional<std::int32_t> parseInt32(std::string_view text) {
   return value;
 }
 
-// Overwrites a text that held a secret (the writes are kept), then empties
-// it.
-inline void wipeText(std::string& text) {
-  auto* p = reinterpret_cast<volatile char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
+// Overwrites a text that held a secret (its whole buffer, the writes are
+// kept), then empties it.
+inline void wipeText(std::string& text) { wipeString(text); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/core/Secret.h"
 #include "platform/r4sdk/R4Sdk.h"
 
 namespace r4sdk::net {
@@ -70,6 +71,8 @@ bool LinkEngine::flushLocked() {
   while (outPos_ < out_.size()) {
     IoResult r = transport_->write(out_.data() + outPos_, out_.size() - outPos_);
     if (r.status == Io::Ok) {
+      // Bytes on their way are not kept: a frame may carry a secret.
+      platform::wipeBytes(out_.data() + outPos_, r.n);
       outPos_ += r.n;
       while (!ends_.empty() && ends_.front() <= outPos_) ends_.pop_front();
       continue;
@@ -87,7 +90,10 @@ bool LinkEngine::flushLocked() {
     ends_.clear();
     if (out_.capacity() > kKeepOutCapacity) std::string().swap(out_);
   } else if (outPos_ > kKeepOutCapacity && outPos_ > out_.size() / 2) {
+    const std::size_t before = out_.size();
     out_.erase(0, outPos_);
+    // The moved bytes' old places at the end are blanked too.
+    platform::wipeBytes(out_.data() + out_.size(), before - out_.size());
     for (auto& e : ends_) e -= outPos_;
     outPos_ = 0;
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/Secret.h"
 #include "platform/core/TextCodec.h"
 #include "platform/r4sdk/Frame.h"
 #include "platform/r4sdk/R4Sdk.h"
@@ -65,6 +66,11 @@ class Item final : public IESBMessageItem {
     kind_ = Kind::Empty;
     int_ = 0;
     bytes_.clear();
+  }
+  void wipe() {
+    platform::wipeString(bytes_);
+    platform::wipeString(intText_);
+    clear();
   }
   const std::string& bytes() const { return bytes_; }
   int intValue() const { return int_; }
@@ -179,6 +185,12 @@ class Message final : public IESBMessage {
   void ClearItem(int tag) override {
     auto it = items_.find(tag);
     if (it != items_.end()) it->second->clear();
+  }
+
+  void Wipe() override {
+    for (auto& [tag, item] : items_) item->wipe();
+    items_.clear();
+    platform::wipeString(buffer_);
   }
 
  private:

@@ -165,6 +165,9 @@ class IESBMessage {
   virtual void ChangeReqToAns() = 0;
   // Empties the item of that tag.
   virtual void ClearItem(int tag) = 0;
+  // Overwrites every item's bytes and the serialised form, then empties the
+  // message: for a request that carried a secret, once it has been sent.
+  virtual void Wipe() = 0;
 };
 using MessagePtr = std::shared_ptr<IESBMessage>;
 

@@ -53,14 +53,14 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
   const std::optional<QColor> bg = colorOf(ini, "BgColor", "$00FFFFFF", options);
   const std::optional<QColor> headerColor = colorOf(ini, "HeaderFontColor", "$00000000", options);
   const std::optional<QColor> fontColor = colorOf(ini, "FontColor", "$00000000", options);
-  const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9);
+  const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9, kMinStyleFontSize, kMaxStyleFontSize);
   const auto style = [&](std::string_view key) {
     return options.readFontStyles ? ini.readInteger(kCommon, key, 0) : 0;
   };
   const QFont headerFont =
       fontOf(ini.readString(kCommon, "HeaderFont", "Tahoma"), headerSize, style("HeaderFontStyle"));
   const QFont cellFont = fontOf(ini.readString(kCommon, "Font", "Tahoma"),
-                                ini.readInteger(kCommon, "FontSize", 9), style("FontStyle"));
+                                ini.readInteger(kCommon, "FontSize", 9, kMinStyleFontSize, kMaxStyleFontSize), style("FontStyle"));
   std::multimap<int, std::string> byIndex;  // wanted position → caption
   for (int col = 0; col < grid.colCount(); ++col) {
     const std::string caption = grid.columnCaption(col);
@@ -72,13 +72,13 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     const int index = ini.readInteger(section, "Index", col);
     if (!options.dropOutOfRangeIndex || (index >= 0 && index < grid.colCount()))
       byIndex.emplace(index, caption);
-    grid.setColWidth(col, ini.readInteger(section, "Width", 0));
+    grid.setColWidth(col, ini.readInteger(section, "Width", 0, 0, kMaxStyleColumnWidth));
     if (bg) grid.setColumnColor(col, *bg);
     grid.setColumnHeaderFont(col, headerFont, headerColor.value_or(grid.columnHeaderFontColor(col)));
     grid.setColumnFont(col, cellFont, fontColor.value_or(grid.columnFontColor(col)));
   }
   if (bg) grid.setGridColor(*bg);
-  grid.setDataRowHeight(ini.readInteger(kCommon, "RowHight", 19));
+  grid.setDataRowHeight(ini.readInteger(kCommon, "RowHight", 19, 1, kMaxStyleRowHeight));
   grid.setHeaderRowHeight(headerSize + 13);
   int k = 0;
   for (const auto& [index, caption] : byIndex) {

@@ -12,6 +12,14 @@ namespace platform::ui {
 
 class StringGrid;
 
+// What a style file may hold: fonts of 1 to 72 points, rows of 1 to 200
+// pixels, columns up to 2000 pixels wide (0 hides one). A value beyond reads
+// as its default (platform::IniFile::readInteger with bounds).
+inline constexpr int kMinStyleFontSize = 1;
+inline constexpr int kMaxStyleFontSize = 72;
+inline constexpr int kMaxStyleRowHeight = 200;
+inline constexpr int kMaxStyleColumnWidth = 2000;
+
 struct GridStyleOptions {
   // A column (by name) whose title is removed before the file is applied,
   // so that it counts as untitled and is hidden; "" for none.

@@ -7,6 +7,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/GridStyleFile.h"
 #include "plugins/group/uSDK.h"
 
 namespace basketplug {
@@ -344,7 +345,8 @@ std::filesystem::path widthFile(const StringGrid& grid, const std::filesystem::p
 }  // namespace
 
 int TRCCommnGrid::LoadGridWidth(const StringGrid& grid, const std::filesystem::path& folder) {
-  return platform::IniFile(widthFile(grid, folder)).readInteger("Grid", "Width", 397);
+  return platform::IniFile(widthFile(grid, folder))
+      .readInteger("Grid", "Width", 397, 0, platform::ui::kMaxStyleColumnWidth);
 }
 
 void TRCCommnGrid::SaveGridWidth(const StringGrid& grid, const std::filesystem::path& folder, int width) {

@@ -71,6 +71,10 @@ TfrmCombinEntrust::~TfrmCombinEntrust() {
     ShutdownPlugin();
   } catch (...) {
   }
+  // The entry controls' event filter goes before the controls: after this
+  // body Qt deletes the children one by one and still sends their events
+  // through a living filter, whose handler reads controls already freed.
+  delete findChild<QObject*>(QStringLiteral("entryEvents"), Qt::FindDirectChildrenOnly);
 }
 
 void TfrmCombinEntrust::BuildForm() {

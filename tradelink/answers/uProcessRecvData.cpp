@@ -4,6 +4,7 @@
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextUtil.h"
+#include "platform/core/TickClock.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxdesk {
@@ -110,10 +111,9 @@ bool TProcessRecvData::SetOutsideHandler(std::int32_t functionNo, OutsideHandler
 
 void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t errorNo, TBizUnpacker& unpacker,
                                       const std::string& stamp) {
-  // Only the answer of the request that waits ends its waiting: an answer of
-  // another request must not hide that request's time-out.
-  auto& state = services_.FormState();
-  if (state.FWaitingFunctionNo != 0 && functionNo == state.FWaitingFunctionNo) state.FAnswerArrived = true;
+  // An answer ends the waiting of a request of its own function number only:
+  // an answer of another request must not hide that request's time-out.
+  services_.FormState().FAnswerWaits.Answered(functionNo);
 
   if (const TRoute* r = FindRoute(functionNo)) {
     if (r->handler) {
@@ -130,10 +130,18 @@ void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t erro
 
   if (errorNo >= kReloginErrorFirst && errorNo <= kReloginErrorLast && functionNo >= kReloginFunctionFirst &&
       functionNo <= kReloginFunctionLast && relogin_) {
+    // The requests that went out on the lost session are refused one after
+    // another: the session is opened once for all of them, and again only
+    // after a quiet spell, so that the refusals of what was sent meanwhile
+    // cannot open it over and over.
+    const std::uint32_t now = platform::tickCount();
+    if (reloginTried_ && platform::ticksSince(lastRelogin_, now) < kReloginQuietMs) return;
+    reloginTried_ = true;
+    lastRelogin_ = now;
     auto& session = services_.Session();
     relogin_(session);
     if (session.ReturnCode == 0) {
-      services_.RefreshHolds();
+      services_.RefreshTradeTables();
       services_.AddPendingMessage(kReloginDoneMessage);
     }
   }

@@ -47,6 +47,8 @@ inline constexpr std::int32_t kReloginErrorLast = 22006;
 inline constexpr std::int32_t kReloginFunctionFirst = 634003;
 inline constexpr std::int32_t kReloginFunctionLast = 634998;
 inline constexpr std::string_view kReloginDoneMessage = "0重新注册成功...";
+// After a re-log-in the session is not opened again for this long.
+inline constexpr std::uint32_t kReloginQuietMs = 5000;
 
 // Plug-in command after a successful cancel.
 inline constexpr std::int32_t PLUGIN_CMD_WITHDRAW_DONE = -2019;
@@ -157,6 +159,8 @@ class TProcessRecvData final : public IAnswerDispatcher {
 
   IMainWindowServices& services_;
   Relogin relogin_;
+  bool reloginTried_ = false;
+  std::uint32_t lastRelogin_ = 0;  // tick of the last re-log-in
   platform::LocalClock clock_;
   platform::cfmmc::CfmmcLibrary* cfmmc_ = nullptr;
   std::function<void(std::string_view)> trace_;

@@ -107,6 +107,7 @@ void TFuturesR4Comm::LinkClosed(TLinkSide side) {
   PostToMain([services, side] {
     const bool trade = side == TLinkSide::Trade;
     const std::string_view text = trade ? kTradeLinkDownText : kPushLinkDownText;
+    if (trade) services->TradeLinkLost();
     services->ShowStatusMessage(kStatusError, text);
     services->WriteLog(0, text);
     services->SetLinkIconState(side, 1);
@@ -126,7 +127,11 @@ void TFuturesR4Comm::LinkMessage(TLinkSide side, r4sdk::IESBMessage& received) {
     if (!services) return;
     std::string text = returnCode == -1 ? message->GetItem(r4sdk::TAG_ERROR_INFO)->GetString()
                                         : std::string(kNotForwardedText);
-    PostToMain([services, text = std::move(text)] { services->ShowStatusMessage(kStatusError, text); });
+    // A refusal answers the request as much as a success does: its waiting ends.
+    PostToMain([services, functionNo, text = std::move(text)] {
+      services->FormState().FAnswerWaits.Answered(functionNo);
+      services->ShowStatusMessage(kStatusError, text);
+    });
     return;
   }
   if (functionNo == FN_PUSH_DATA) {

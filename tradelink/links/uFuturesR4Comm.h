@@ -47,6 +47,13 @@ inline constexpr int kConnectWaitMs = 5000;
 inline constexpr std::size_t kQuoteRecordSize = 312;
 inline constexpr std::size_t kArbitQuoteRecordSize = 128;
 
+// What became of an order handed to TFuturesR4Comm::SendEntrust.
+enum class TOrderSent : std::uint8_t {
+  Sent,      // on its way to the back end
+  Refused,   // its builder refused it (the text is on the status line)
+  LinkDown,  // the trade link is down: nothing went out
+};
+
 class TFuturesR4Comm : public TLinkCore, private ILinkEvents {
  public:
   // services: the main window (may be null in tests of the link alone).
@@ -103,7 +110,7 @@ class TFuturesR4Comm : public TLinkCore, private ILinkEvents {
   void CheckContract(TEntrustRecord record);
   void CheckContractSync(TEntrustRecord record);
   void CheckEntrustPrice(TEntrustRecord record);
-  void SendEntrust(TEntrustRecord record);
+  TOrderSent SendEntrust(TEntrustRecord record);
   void WithdrawEntrust(TEntrustRecord record);
   void QueryTradeAccounts(TSessionRecord session);
   void QueryFund(TRequestHeader header);

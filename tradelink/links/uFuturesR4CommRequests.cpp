@@ -71,6 +71,22 @@ void TFuturesR4Comm::ChangeFundPassword(TChangePasswordRecord record) {
                 [&](TBizPacker& p) { TPreParePack::PackChangeFundPassword(p, record, ctx); });
 }
 
+TOrderSent TFuturesR4Comm::SendEntrust(TEntrustRecord record) {
+  const TAnswer sent =
+      RunCatalogued("SendEntrust", 0, [&](TBizPacker& p) { TPreParePack::PackSendEntrust(p, record); });
+  switch (sent.Result) {
+    case TSendResult::Sent:
+    case TSendResult::NoAnswer:
+    case TSendResult::Answered:
+      return TOrderSent::Sent;
+    case TSendResult::Refused:
+      return TOrderSent::Refused;
+    case TSendResult::SendFailed:
+      break;
+  }
+  return TOrderSent::LinkDown;
+}
+
 #define FX_REQUEST_WITH_CONTEXT(Method, Input, Builder)                                      \
   void TFuturesR4Comm::Method(Input input) {                                                 \
     const TPackContext ctx = PackContext();                                                  \
@@ -107,7 +123,6 @@ FX_REQUEST(ConfirmBill, TBillConfirmRecord, PackQRTConfirmBill)
 FX_REQUEST(CheckContract, TEntrustRecord, PackCheckContract)
 FX_REQUEST(CheckContractSync, TEntrustRecord, PackCheckContract)
 FX_REQUEST(CheckEntrustPrice, TEntrustRecord, PackCheckEntrustPrice)
-FX_REQUEST(SendEntrust, TEntrustRecord, PackSendEntrust)
 FX_REQUEST(WithdrawEntrust, TEntrustRecord, PackWithdrawEntrust)
 FX_REQUEST(QueryTradeAccounts, TSessionRecord, PackQueryTradeAccounts)
 FX_REQUEST(QueryFund, TRequestHeader, PackQueryFund)

@@ -49,7 +49,7 @@ void WriteLinkConfig(r4sdk::IConfigInterface& config, const TLinkSettings& setti
   auto writeSecret = [&config](const char* key, const std::string& scrambled) {
     std::string plain = TryDecryptText(scrambled).value_or(std::string());
     config.SetString("safe", key, plain);
-    if (!plain.empty()) explicit_bzero(plain.data(), plain.size());
+    platform::wipeString(plain);
   };
   if (settings.SafeLevel == "pwd") writeSecret("comm_pwd", settings.CommPassword);
   if (settings.SafeLevel == "ssl") {
@@ -241,12 +241,16 @@ TLinkCore::TAnswer TLinkCore::SendItems(TLinkSide link, std::int32_t functionNo,
   const std::string_view buffer = message.GetBuffer();
 
   if (!connection) {
+    message.Wipe();
     answer.Result = TSendResult::SendFailed;
     answer.SdkCode = r4sdk::kErrNotConnected;
     return answer;
   }
   const int handle =
       connection->Send(buffer.data(), buffer.size(), sync ? r4sdk::kSendReceive : r4sdk::kSendCallback);
+  // The link has its own copy: what the request carried (a password, say)
+  // is not kept here.
+  message.Wipe();
   if (handle <= 0) {
     answer.Result = TSendResult::SendFailed;
     answer.SdkCode = handle;
@@ -277,14 +281,12 @@ TLinkCore::TAnswer TLinkCore::SendItems(TLinkSide link, std::int32_t functionNo,
 
 namespace {
 
-// Overwrites the packer's bytes when it goes.
+// Overwrites the packer's bytes when it goes: the body may have carried a
+// password, and the packer keeps nothing of it.
 class TPackerWipe {
  public:
   explicit TPackerWipe(TBizPacker& packer) : packer_(packer) {}
-  ~TPackerWipe() {
-    const std::int32_t length = packer_.GetPackLen();
-    if (length > 0 && packer_.GetPackBuf()) explicit_bzero(const_cast<char*>(packer_.GetPackBuf()), length);
-  }
+  ~TPackerWipe() { packer_.Wipe(); }
   TPackerWipe(const TPackerWipe&) = delete;
   TPackerWipe& operator=(const TPackerWipe&) = delete;
 

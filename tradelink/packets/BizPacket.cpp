@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Secret.h"
 #include "tradelink/packets/BizPacket2Impl.h"
 #include "tradelink/packets/BizPacketCommon.h"
 #include "tradelink/packets/BizPacketImpl.h"
@@ -74,6 +75,11 @@ void TBizValue::SetText(std::string_view utf8) {
   kind_ = Kind::Text;
   int_ = 0;
   text_.assign(utf8);
+}
+
+void TBizValue::Wipe() noexcept {
+  platform::wipeString(text_);
+  Clear();
 }
 
 bool TBizValue::operator==(const TBizValue& other) const noexcept {

@@ -103,6 +103,8 @@ class TBizValue {
     text_.clear();
   }
   void SetText(std::string_view utf8);
+  // Overwrites the text's buffer (it may have held a secret), then empty.
+  void Wipe() noexcept;
 
   bool operator==(const TBizValue& other) const noexcept;
 
@@ -199,6 +201,10 @@ class TBizPacker {
   virtual void AddRawField(std::string_view name, std::int32_t width) = 0;
   virtual void EndPack() = 0;
   virtual void AddRow() = 0;
+  // Overwrites everything packed so far (the body, the fields' values, the
+  // scratch of their conversion): a request's body may carry a secret. The
+  // packer is empty afterwards.
+  virtual void Wipe() = 0;
 
   std::string_view GetPack() const {
     return std::string_view(GetPackBuf(), static_cast<std::size_t>(GetPackLen()));

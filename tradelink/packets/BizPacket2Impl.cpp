@@ -9,6 +9,12 @@
 
 TBiz2Packer::TBiz2Packer() { BeginPack(); }
 
+void TBiz2Packer::Wipe() {
+  buf_.Wipe();
+  platform::wipeString(scratch_.gbk);
+  for (auto& f : fields_) f->State().Wipe();
+}
+
 void TBiz2Packer::BeginPack() {
   buf_.Resize(0);
   buf_.Reserve(512);

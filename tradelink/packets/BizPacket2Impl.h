@@ -64,6 +64,7 @@ class TBiz2Packer : public TBizPacker {
   // row) a text holding a NUL byte and a byte string longer than its
   // column's width: either would make the packet unreadable.
   void AddRow() override;
+  void Wipe() override;
 
   static constexpr std::int32_t kMaxDatasets = 32;
   static constexpr std::size_t kMaxDatasetName = 32;

@@ -478,6 +478,8 @@ void PackBuffer::Reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
   auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
   if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
+  // What was packed may hold a secret: the old buffer goes back blank.
+  platform::wipeBytes(data_.get(), capacity_);
   data_ = std::move(fresh);
   capacity_ = capacity;
 }

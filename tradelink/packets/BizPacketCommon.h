@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Secret.h"
 #include "tradelink/packets/BizPacket.h"
 
 namespace bizpacket {
@@ -69,6 +70,13 @@ class FieldState {
   void Reset(TBizValue::Kind emptyOrNull) noexcept {
     value_.Clear(emptyOrNull);
     loaded_ = false;
+  }
+  // Overwrites the value set in memory and the converted text.
+  void Wipe() noexcept {
+    value_.Wipe();
+    platform::wipeString(cache_);
+    loaded_ = false;
+    cacheValid_ = false;
   }
   // The reader's bytes of the value: the text without its terminator, the
   // bytes of a raw value (empty: null), the one byte of a character value.
@@ -313,6 +321,11 @@ class PackBuffer {
     data_[size_++] = c;
   }
   void PutBE32(std::size_t at, std::uint32_t v) noexcept;
+  // Overwrites the whole buffer, then empty.
+  void Wipe() noexcept {
+    platform::wipeBytes(data_.get(), capacity_);
+    size_ = 0;
+  }
 
  private:
   void Grow(std::size_t needed);

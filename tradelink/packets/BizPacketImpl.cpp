@@ -16,6 +16,12 @@ constexpr char kSoh = '\x01';
 
 TBiz1Packer::TBiz1Packer() { BeginPack(); }
 
+void TBiz1Packer::Wipe() {
+  buf_.Wipe();
+  platform::wipeString(scratch_.gbk);
+  for (auto& f : fields_) f->State().Wipe();
+}
+
 void TBiz1Packer::BeginPack() {
   buf_.Resize(0);
   buf_.Reserve(2048);

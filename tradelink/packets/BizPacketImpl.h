@@ -63,6 +63,7 @@ class TBiz1Packer : public TBizPacker {
   // shift every later field of the packet: the row is refused (nothing of it
   // is written) with an error naming the field.
   void AddRow() override;
+  void Wipe() override;
 
   static constexpr std::uint32_t kMaxFields = 9999;
   static constexpr std::uint32_t kMaxRows = 99999999;

@@ -244,11 +244,15 @@ bool TFollowUpEngine::SendFollowUpOrder(const TFollowUpAction& a, std::int32_t a
   rec.futu_entrust_prop = toDouble(price) == 0 ? 1 : 0;
   rec.entrust_source = kEntrustSourceNormal;
   const bool sent = main_.SendEntrust(rec);
-  if (sent) main_.ShowWaitingAnswer(FN_SEND_ENTRUST);
-  main_.WriteLog(lkEntrust, Stamp() + std::string(prefix) + code + "|" + TBusinessToolKit::BuySellText(bs) +
-                                "(" + TBusinessToolKit::HedgeText(hedge) + ")" + "|" +
-                                TBusinessToolKit::OpenCloseText(dir) + "|" + price + "|" + hands + "|");
-  if (!sent) main_.ShowEntrustHint(kHintError, Stamp() + std::string(prefix) + code + " 委托发送失败!");
+  // The order log holds the orders that went out.
+  if (sent) {
+    main_.ShowWaitingAnswer(FN_SEND_ENTRUST);
+    main_.WriteLog(lkEntrust, Stamp() + std::string(prefix) + code + "|" + TBusinessToolKit::BuySellText(bs) +
+                                  "(" + TBusinessToolKit::HedgeText(hedge) + ")" + "|" +
+                                  TBusinessToolKit::OpenCloseText(dir) + "|" + price + "|" + hands + "|");
+  } else {
+    main_.ShowEntrustHint(kHintError, Stamp() + std::string(prefix) + code + " 委托发送失败!");
+  }
   return sent;
 }
 

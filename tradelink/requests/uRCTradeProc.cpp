@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Secret.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/packets/BizPacket2Impl.h"
 #include "tradelink/packets/BizPacketImpl.h"
@@ -187,10 +188,10 @@ void TRequestWriter::SetSecret(std::string_view name, std::string_view scrambled
   try {
     Set(name, *plain);
   } catch (...) {
-    std::fill(plain->begin(), plain->end(), '\0');
+    platform::wipeString(*plain);
     throw;
   }
-  std::fill(plain->begin(), plain->end(), '\0');
+  platform::wipeString(*plain);
 }
 
 void TRequestWriter::SetFixedValues() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Secret.h"
 #include "tradelink/requests/uRCTradeProc.h"
 #include "tradelink/requests/uRCTradeProcWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -85,7 +86,7 @@ void TPreParePack::PackQuerySystemMessages(TBizPacker& packer, const TRequestHea
   std::string_view scrambled = Scrambled(header.password);
   std::optional<std::string> plain = TryDecryptText(scrambled);
   if (!plain) w.Refuse(ERequestBuildError::TReason::UnreadableSecret, "combine_password", "");
-  std::fill(plain->begin(), plain->end(), '\0');
+  platform::wipeString(*plain);
   w.Set("combine_password", EncryptText(scrambled));
   w.Set("combine_no", header.combine_no);
   w.Set("check_type", header.check_type);

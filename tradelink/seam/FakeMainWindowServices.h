@@ -16,6 +16,7 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/core/TickClock.h"
 #include "tradelink/links/uPluginGate.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uEntrustRecord.h"
@@ -315,8 +316,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   }
   void ShowWaitingAnswer(std::int32_t functionNo) override {
     waitingAnswers.push_back(functionNo);
-    FormState().FAnswerArrived = false;
-    FormState().FWaitingFunctionNo = functionNo;
+    FormState().FAnswerWaits.Started(functionNo, platform::tickCount());
   }
   void SetMainCaption(std::string_view clientName) override { captions.emplace_back(clientName); }
   void FindContract(std::string_view code, std::string& exchange, std::string& storedCode) override {
@@ -367,6 +367,11 @@ class FakeMainWindowServices : public IMainWindowServices {
   void MatchReverseOpenEntrust(TBizUnpacker&) override { calls.emplace_back("MatchReverseOpenEntrust"); }
   void RunFollowUpActions(TBizUnpacker&) override { calls.emplace_back("RunFollowUpActions"); }
   void RefreshHolds() override { calls.emplace_back("RefreshHolds"); }
+  void RefreshTradeTables() override { calls.emplace_back("RefreshTradeTables"); }
+  void TradeLinkLost() override {
+    calls.emplace_back("TradeLinkLost");
+    FormState().FAnswerWaits.Abandon();
+  }
   void CheckContract(std::string_view code, std::string_view exchange) override {
     calls.push_back("CheckContract:" + std::string(code) + "|" + std::string(exchange));
   }

@@ -129,6 +129,9 @@ class IMainWindowServices {
   virtual void AddToReconnectQueue(std::string_view /*link*/) {}
   // Enables tmrReconn.
   virtual void EnableReconnectTimer() {}
+  // The trade link went down: no answer of the requests sent on it will
+  // come (main thread).
+  virtual void TradeLinkLost() {}
   // FMessageList: appends one pending system message (a level digit, then the
   // text); the main window shows the list later.
   virtual void AddPendingMessage(std::string_view /*line*/) {}
@@ -232,8 +235,8 @@ class IMainWindowServices {
 
   // Plain fields of the window that answers write (answer arrival, pending
   // system messages, log-in results, clock offsets, fund snapshot, account
-  // folder, request flags). ShowWaitingAnswer clears FAnswerArrived and sets
-  // FWaitingFunctionNo.
+  // folder, request flags). ShowWaitingAnswer starts a wait in
+  // FAnswerWaits.
   virtual TMainFormState& FormState() { return formState_; }
   // Windows and panels; null when the window does not exist.
   virtual IEntryPanel* EntryPanel() { return nullptr; }
@@ -259,6 +262,10 @@ class IMainWindowServices {
   virtual void RunFollowUpActions(TBizUnpacker& /*unpacker*/) {}
   // Rebuilds the positions at once.
   virtual void RefreshHolds() {}
+  // The session is usable again (the trade link back, a re-log-in done):
+  // the orders, fills, positions and fund are asked at once, so that what
+  // changed meanwhile shows (an order whose answer was lost with the link).
+  virtual void RefreshTradeTables() {}
   virtual void CheckContract(std::string_view /*code*/, std::string_view /*exchange*/) {}
   virtual bool BankTabVisible() const { return false; }       // tsBankReq
   virtual void SetCanDrawMoney(std::string_view /*text*/) {}  // edtCanDrawMoney

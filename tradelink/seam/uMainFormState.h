@@ -15,11 +15,35 @@ namespace fxdesk {
 // Slots of FExchTimeDiff by exchange type "F1" to "F4".
 inline constexpr std::size_t kExchangeCount = 4;
 
+// The requests whose answers the user is told to wait for
+// (ShowWaitingAnswer): for each, its function number and the tick it went
+// out. Any answer of a function number ends the oldest wait for that number,
+// a refusal as much as a success; a wait older than the time-out ends as
+// timed out (its answer may still come and is handled as any answer).
+class TAnswerWaits {
+ public:
+  void Started(std::int32_t functionNo, std::uint32_t now);
+  void Answered(std::int32_t functionNo);
+  // The function numbers whose waits began timeoutMs or more before now, in
+  // the order they began; those waits end.
+  std::vector<std::int32_t> TimedOut(std::uint32_t now, std::uint32_t timeoutMs);
+  // The link the requests went out on was lost: no answer of them will come.
+  // The function numbers that waited, in the order they began.
+  std::vector<std::int32_t> Abandon();
+  bool Waiting(std::int32_t functionNo) const;
+  bool Empty() const { return waits_.empty(); }
+
+ private:
+  struct TWait {
+    std::int32_t functionNo;
+    std::uint32_t since;
+  };
+  std::vector<TWait> waits_;
+};
+
 struct TMainFormState {
-  // The answer of the request that waits has arrived. ShowWaitingAnswer
-  // clears it and names the request; only that request's answer sets it.
-  bool FAnswerArrived = true;
-  std::int32_t FWaitingFunctionNo = 0;  // 0: no request waits
+  // The requests waiting for their answers.
+  TAnswerWaits FAnswerWaits;
   // Log-in answer.
   std::string FLastError;
   bool FLoggedIn = false;

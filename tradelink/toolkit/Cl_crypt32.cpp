@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/core/Secret.h"
 #include "platform/core/TextCodec.h"
 #include "tradelink/toolkit/RunningKey.h"
 
@@ -48,8 +49,10 @@ Outcome decrypt(std::string_view scrambled, std::string& secret) {
   }
   secretKey(static_cast<std::uint32_t>(digitsValue(seedText))).unscramble(bytes);
   auto utf8 = platform::gbkToUtf8Strict(bytes);
+  platform::wipeString(bytes);
   if (!utf8) return Outcome::Failure;
   secret = std::move(*utf8);
+  platform::wipeString(*utf8);  // a short text moves by copy
   return Outcome::Ok;
 }
 
@@ -65,6 +68,7 @@ std::string EncryptText(std::string_view secret) {
   std::uint32_t seed = r < 100000 ? r + 100000 : r;
 
   std::string bytes = std::move(*gbk);
+  platform::wipeString(*gbk);  // a short text moves by copy
   secretKey(seed).scramble(bytes);
 
   std::string out = std::to_string(seed);
@@ -94,5 +98,7 @@ std::string DecryptText(std::string_view scrambled) {
 std::optional<std::string> TryDecryptText(std::string_view scrambled) {
   std::string secret;
   if (decrypt(scrambled, secret) != Outcome::Ok) return std::nullopt;
-  return secret;
+  std::optional<std::string> out(std::move(secret));
+  platform::wipeString(secret);
+  return out;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/TextCodec.h"
 
 namespace fxdesk {
@@ -93,26 +94,11 @@ XmlFileResult SaveGbkXml(const std::filesystem::path& file, const pugi::xml_docu
   auto gbk = platform::utf8ToGbkStrict(text.str());
   if (!gbk) return fail(XmlFileStatus::BadEncoding, file, "text without a GBK form");
 
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(XmlFileStatus::Unreadable, file, "cannot be written");
-    out.write(gbk->data(), static_cast<std::streamsize>(gbk->size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return fail(XmlFileStatus::Unreadable, file, "cannot be written");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return fail(XmlFileStatus::Unreadable, file, "cannot be replaced");
-  }
+  // Replaced whole through a temporary file of its own (a crash leaves the
+  // old or the new file, and a leftover the next start removes); a file
+  // without write permission is left as it is.
+  if (!platform::writeFileAtomically(file, *gbk))
+    return fail(XmlFileStatus::Unreadable, file, "cannot be written");
   return {};
 }
 

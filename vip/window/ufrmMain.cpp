@@ -28,6 +28,7 @@
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/Md5.h"
@@ -62,9 +63,11 @@ class TfrmMain::TTimerHost : public fxdesk::IShellTimerHost {
   }
   void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
   void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
-  bool& AnswerArrived() override { return main_.state_.FAnswerArrived; }
-  std::string WaitingRequestName() override {
-    return TBusinessToolKit::FunctionName(main_.state_.FWaitingFunctionNo);
+  // One request waits at a time.
+  std::vector<fxdesk::TLateRequest> TimedOutRequests(std::uint32_t now, std::uint32_t timeoutMs) override {
+    if (main_.state_.FAnswerArrived || platform::ticksSince(main_.waitStart_, now) < timeoutMs) return {};
+    main_.state_.FAnswerArrived = true;
+    return {{TBusinessToolKit::FunctionName(main_.state_.FWaitingFunctionNo), false}};
   }
   std::int32_t AutoLockSeconds() override { return main_.settings_.AutoLockSeconds(); }
 
@@ -416,7 +419,7 @@ void TfrmMain::OpenCfmmcBillSite(bool byButton) {
 void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
   state_.FWaitingFunctionNo = functionNo;
   state_.FAnswerArrived = false;
-  shell_->Timers().WaitStarted();
+  waitStart_ = platform::tickCount();
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 

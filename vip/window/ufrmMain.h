@@ -247,6 +247,8 @@ class TfrmMain : public QMainWindow,
   TSessionRecord session_{};
   TROperator operator_;
   TMainFormState state_;
+  // When the request that waits for its answer went out (tick clock).
+  std::uint32_t waitStart_ = 0;
   TSharedLists lists_;
   std::vector<TLoginServerRecord> loginServers_;
   TProxyInfo proxy_;

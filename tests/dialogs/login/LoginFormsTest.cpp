@@ -16,7 +16,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <csignal>
 #include <set>
+#include <vector>
 
 #include "LoginTestHost.h"
 #include "dialogs/login/uClientIni.h"
@@ -28,6 +30,7 @@
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmTestSpeed.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "platform/core/System.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
@@ -413,6 +416,30 @@ TEST_F(LoginForms, UpdaterStartsByFullPathWithTheAddressAsOneArgument) {
                       "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\" && mv "
                       "\"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
   std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  // An updater of the same name from another folder runs meanwhile (here a
+  // copy of sleep, told to wait): it is not this program's, so it does not
+  // hold this one back, while that folder's own is not started twice.
+  const auto elsewhere = dir_ / "other";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::copy_file("/bin/sleep", elsewhere / kUpdaterName);
+  platform::IniFile(elsewhere / "Client.ini").writeString("在线升级", "URL", "30");
+  struct Ours {
+    std::filesystem::path program;
+    std::vector<int> pids() const {
+      std::vector<int> found;
+      for (const auto& p : platform::listProcesses())
+        if (p.exePath == program.string()) found.push_back(p.pid);
+      return found;
+    }
+    ~Ours() {
+      for (int pid : pids()) ::kill(pid, SIGKILL);
+    }
+  } other{elsewhere / kUpdaterName};
+  ASSERT_TRUE(StartOnlineUpdater(elsewhere, elsewhere / "Client.ini"));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return other.pids().size() == 1; }));
+  EXPECT_FALSE(StartOnlineUpdater(elsewhere, elsewhere / "Client.ini"));
+  EXPECT_EQ(other.pids().size(), 1u);
+
   platform::IniFile ini(Ini());
   WriteUpdateSettings(ini, "3", "/patch;touch hacked $(id)", "10.0.0.5");
   ASSERT_TRUE(StartOnlineUpdater(dir_, Ini()));

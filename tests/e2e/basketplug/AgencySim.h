@@ -40,6 +40,11 @@ class AgencySim : public fxdesk::testing::TempDirTest {
     std::memcpy(context.CheckField, "CHK", 3);
   }
 
+  void TearDown() override {
+    window.reset();  // null while it goes, so that no answer reaches it
+    TempDirTest::TearDown();
+  }
+
   void OpenWindow() {
     window = std::make_unique<basketplug::TfrmCombinEntrust>(basketplug::THostLink{&Forward, this}, &session,
                                                              &context, dir_);
@@ -61,8 +66,11 @@ class AgencySim : public fxdesk::testing::TempDirTest {
       self->link.Post(code, body);
       return;
     }
-    if (auto answer = self->link.Call(code, body)) {
-      self->results[code].push_back(answer->returnCode);
+    auto answer = self->link.Call(code, body);
+    if (answer) self->results[code].push_back(answer->returnCode);
+    // While the window is being freed (its clients log out) the host hands
+    // it nothing more, as the plug-in's dispatch entry does.
+    if (answer && self->window) {
       const auto size = static_cast<std::int32_t>(answer->body.size());
       if (self->queued.count(code) != 0)
         self->window->QueueAnswer(answer->body.data(), size, code, answer->returnCode);

@@ -86,7 +86,10 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
       self->link.Post(code, body);
       return;
     }
-    if (auto answer = self->link.Call(code, body)) {
+    auto answer = self->link.Call(code, body);
+    // While the window is being freed (its clients log out) the host hands
+    // it nothing more, as the plug-in's dispatch entry does.
+    if (answer && self->window) {
       const auto size = static_cast<std::int32_t>(answer->body.size());
       if (Queued(code))
         self->window->QueueAnswer(answer->body.data(), size, code, answer->returnCode);

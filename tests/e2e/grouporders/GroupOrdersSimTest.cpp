@@ -72,7 +72,10 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
       self->link.Post(code, body);
       return;
     }
-    if (auto answer = self->link.Call(code, body)) {
+    auto answer = self->link.Call(code, body);
+    // While the window is being freed (its clients log out) the host hands
+    // it nothing more, as the plug-in's dispatch entry does.
+    if (answer && self->window) {
       self->window->DealAnswer(answer->body.data(), static_cast<std::int32_t>(answer->body.size()), code,
                                answer->returnCode);
     }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -45,7 +46,6 @@ TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return form_->ReconnectQueue().empty() && form_->Shell().LinkIconState(TLinkSide::Trade) == 0; },
       10000));
-  EXPECT_EQ(form_->StatusText().toStdString(), kTradeReconnectedText);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] { return AppLog().find(std::string(kTradeReconnectedText)) != std::string::npos; }, 5000));
   // fxsim records the new session on its own thread: the client may see the
@@ -53,6 +53,16 @@ TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
   std::uint64_t second = 0;
   ASSERT_TRUE(
       fxtest::waitUntil([&] { return (second = SessionBesides(fxsim::Link::Trade, first)) != 0; }, 5000));
+  // What changed while the link was down shows at once: the orders, fills,
+  // positions and fund are asked on the new session.
+  std::set<std::int32_t> asked;
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        for (const auto& r : sim_->Requests())
+          if (r.session.id == second) asked.insert(r.functionNo);
+        return asked.count(634103) && asked.count(634109) && asked.count(634102) && asked.count(634101);
+      },
+      5000));
   sim_->ClearRequests();
   form_->Shell().Timers().HeartbeatAnswered();  // the count below 2: a beat goes out
   form_->Shell().Timers().tmrQRTHeartTimer();

@@ -486,6 +486,22 @@ TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {
 namespace fxdesk {
 namespace {
 
+// The panel may go before the window that holds its controls: a price box
+// that loses its focus afterwards calls into nothing that is gone.
+TEST_F(EntryPanelTest, APriceBoxOutlivingItsPanelLeavesItsFocusQuietly) {
+  Settings();
+  panel_->edtEntrustPrice->setFocus();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return panel_->edtEntrustPrice->hasFocus(); }));
+  panel_->edtEntrustPrice->setText("1.2.3");  // an exit would report it
+  panel_.reset();
+  main_.statusLines.clear();
+  auto* other = new QLineEdit(&window_);
+  other->show();
+  other->setFocus();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return other->hasFocus(); }));
+  EXPECT_TRUE(main_.statusLines.empty());
+}
+
 // Which plug-in receives a picked quote: the price grids hand it to any
 // loaded plug-in; the depth frame to the order-entry plug-in alone (else
 // the panel takes it); the combination grid loads the order-entry plug-in

@@ -101,17 +101,15 @@ TEST_F(PluginHostTest, RefusedLoadsShowTheirBoxAndLeaveNothingLoaded) {
 
 TEST_F(PluginHostTest, SynchronousAnswerArrivesInsideTheSendAndAsynchronousOneFromAnotherThread) {
   Install(STUBPLUG_PATH, "stub.so");
-  std::vector<std::thread> links;
-  hooks_.sendRawRequest = [this, &links](const void* data, std::int32_t length, std::int32_t code,
+  // The link answers an asynchronous request later, on a thread of its own.
+  std::vector<std::pair<std::string, std::int32_t>> later;
+  hooks_.sendRawRequest = [this, &later](const void* data, std::int32_t length, std::int32_t code,
                                          std::int32_t flag) {
     const std::string answer = "re:" + std::string(static_cast<const char*>(data), length);
-    if (flag == PLUGIN_SEND_SYNC) {
+    if (flag == PLUGIN_SEND_SYNC)
       host_->Gate().Dispatch(answer.data(), static_cast<std::int32_t>(answer.size()), code, 0);
-    } else {
-      links.emplace_back([this, answer, code] {
-        host_->Gate().HandAnswer(answer.data(), static_cast<std::int32_t>(answer.size()), code + 1, -1);
-      });
-    }
+    else
+      later.emplace_back(answer, code + 1);
   };
   ASSERT_TRUE(Host().LoadPluginModule("stub.so", "StubModule", &panel_));
   EXPECT_TRUE(Host().IsPluginLoaded("stub.so"));
@@ -121,7 +119,13 @@ TEST_F(PluginHostTest, SynchronousAnswerArrivesInsideTheSendAndAsynchronousOneFr
   EXPECT_EQ(StubLog(), "reg;load;[634010:0:re:abc;]");
 
   StubSend("xyz", 634013, PLUGIN_SEND_ASYNC);
-  for (std::thread& t : links) t.join();
+  EXPECT_EQ(StubLog(), "reg;load;[634010:0:re:abc;][]");
+  ASSERT_EQ(later.size(), 1u);
+  std::thread link([this, &later] {
+    const auto& [answer, code] = later[0];
+    host_->Gate().HandAnswer(answer.data(), static_cast<std::int32_t>(answer.size()), code, -1);
+  });
+  link.join();
   EXPECT_EQ(StubLog(), "reg;load;[634010:0:re:abc;][]634014:-1:re:xyz@other;");
 
   Host().UnloadPluginModules(kClearAllModules);

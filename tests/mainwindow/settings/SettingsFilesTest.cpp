@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,7 +358,11 @@ TEST_F(SettingsFilesTest, StoredWindowPlaces) {
                                          {0, 300, false},
                                          {100, 2000, true},
                                          {900, 10, true},
-                                         {768, 1024, false}}) {
+                                         {768, 1024, false},
+                                         {-20, -10, false},  // a screen on the left
+                                         {-32767, -32767, true},
+                                         {-768, -1024, false},
+                                         {-769, 10, true}}) {
     SCOPED_TRACE(std::to_string(c.top) + "," + std::to_string(c.left));
     auto place = StoredWindowPlace(c.top, c.left, 1024, 768);
     EXPECT_EQ(!place, c.centred);
@@ -365,6 +370,19 @@ TEST_F(SettingsFilesTest, StoredWindowPlaces) {
       EXPECT_EQ(place->Left, c.left);
     }
   }
+  // A stored size is used only when the screen can show it.
+  struct Extent {
+    std::int32_t stored;
+    std::optional<std::int32_t> used;
+  };
+  for (const Extent& e : std::vector<Extent>{{800, 800},
+                                             {1024, 1024},
+                                             {1, 1},
+                                             {1025, std::nullopt},
+                                             {0, std::nullopt},
+                                             {-5, std::nullopt},
+                                             {2147483647, std::nullopt}})
+    EXPECT_EQ(StoredWindowExtent(e.stored, 1024), e.used) << e.stored;
   EXPECT_EQ(FlashEntrustPriceCaption(1), "跟随价");
   EXPECT_EQ(FlashEntrustPriceCaption(0), "固定价");
 }

@@ -74,25 +74,69 @@ class MainTimersTest : public ::testing::Test {
 };
 
 TEST_F(MainTimersTest, ALateAnswerIsReportedOnceAfterEightSecondsOnTheTickClock) {
-  main.FormState().FAnswerArrived = false;
-  main.FormState().FWaitingFunctionNo = 1532;
-  timers.WaitStarted();
+  main.ShowWaitingAnswer(1532);
   TickAfter(7999);
   EXPECT_TRUE(main.statusLines.empty());
   TickAfter(1);  // the tick counter wraps in between: still 8 s
   ASSERT_EQ(main.statusLines.size(), 1u);
   EXPECT_EQ(main.statusLines[0].kind, kStatusError);
   EXPECT_EQ(main.statusLines[0].text, "『" + TBusinessToolKit::FunctionName(1532) + "』请求等待应答超时！");
-  EXPECT_TRUE(main.FormState().FAnswerArrived);
   TickAfter(60000);
   EXPECT_EQ(main.statusLines.size(), 1u);
-  // An answer in time reports nothing.
-  main.FormState().FAnswerArrived = false;
-  timers.WaitStarted();
-  TickAfter(3000);
-  main.FormState().FAnswerArrived = true;
-  TickAfter(10000);
-  EXPECT_EQ(main.statusLines.size(), 1u);
+}
+
+// Each request waits on its own: an answer ends the wait of its own kind
+// only, a refusal as much as a success, and a time-out names the request it
+// belongs to; an order's says that its fate is unknown.
+TEST_F(MainTimersTest, EachWaitEndsByItsOwnAnswerOrItsOwnTimeOut) {
+  const std::string order = "『委托确认』请求等待应答超时！委托结果未知，将显示在委托表中。";
+  const std::string orders =
+      "『" + TBusinessToolKit::FunctionName(FN_QUERY_ENTRUSTS) + "』请求等待应答超时！";
+  struct Step {
+    std::int32_t wait;    // a request starts waiting (0: none)
+    std::int32_t answer;  // an answer arrives (0: none)
+    std::uint32_t after;  // then a tick this much later
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> status;  // time-out texts, in order
+    std::vector<std::string> hints;
+  };
+  const Case cases[] = {
+      {"answered in time", {{FN_SEND_ENTRUST, 0, 3000}, {0, FN_SEND_ENTRUST, 10000}}, {}, {}},
+      {"another request's answer ends nothing",
+       {{FN_SEND_ENTRUST, 0, 1000}, {FN_QUERY_ENTRUSTS, FN_QUERY_ENTRUSTS, 7000}},
+       {order},
+       {order}},
+      // The query of a refresh waits after the order: the order's time-out is
+      // said last, where it stays.
+      {"silent back end",
+       {{FN_SEND_ENTRUST, 0, 100}, {FN_QUERY_ENTRUSTS, 0, 8000}},
+       {orders, order},
+       {order}},
+      {"two orders, one answer",
+       {{FN_SEND_ENTRUST, 0, 0}, {FN_SEND_ENTRUST, FN_SEND_ENTRUST, 8000}},
+       {order},
+       {order}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main.statusLines.clear();
+    main.entrustHints.clear();
+    for (const Step& s : c.steps) {
+      if (s.wait != 0) main.ShowWaitingAnswer(s.wait);
+      if (s.answer != 0) main.FormState().FAnswerWaits.Answered(s.answer);
+      TickAfter(s.after);
+    }
+    TickAfter(60000);
+    std::vector<std::string> status, hints;
+    for (const auto& l : main.statusLines) status.push_back(l.text);
+    for (const auto& h : main.entrustHints) hints.push_back(h.text);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(hints, c.hints);
+    EXPECT_TRUE(main.FormState().FAnswerWaits.Empty());
+  }
 }
 
 TEST_F(MainTimersTest, AutoLockAfterTheIdleTimeAndInputRestartsTheCount) {
@@ -195,11 +239,14 @@ TEST_F(MainTimersTest, ReconnectQueueRetriesTheFirstLinkUntilItIsBackThenTheNext
   timers.tmrReconnTimer();
   EXPECT_EQ(queue, (std::vector<std::string>{"1", "2"}));
   EXPECT_TRUE(timers.ReconnTimer().isActive());  // retried in 5 s
+  EXPECT_EQ(main.CallCount("RefreshTradeTables"), 0u);
   links.tradeConnectResult = 0;
   links.tradeUpAfterPolls = 150;  // slower than 21 polls of 1 ms
   timers.tmrReconnTimer();
   EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
   EXPECT_EQ(main.statusLines.back().text, kTradeReconnectedText);
+  // The trade link back: the tables are asked at once.
+  EXPECT_EQ(main.CallCount("RefreshTradeTables"), 1u);
   EXPECT_EQ(resubscribes, 0);
   timers.tmrReconnTimer();
   EXPECT_TRUE(queue.empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/IniFile.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextCodec.h"
 
 using namespace platform;
@@ -368,4 +369,91 @@ TEST_F(IniFileTest, WritesSeveralValuesAllOrNone) {
   const std::string before = get(file());
   EXPECT_FALSE(ini.writeStrings({{"A", "x", "4"}, {"A", "bad", "line\nbreak"}}));
   EXPECT_EQ(get(file()), before);
+}
+
+// Reads see the file as it is on disk now, however many keys one object reads
+// and whoever changed the file meanwhile.
+TEST_F(IniFileTest, ReadsFollowEveryChangeOfTheFile) {
+  IniFile reader = iniWith("[A]\r\nk=1\r\n");
+  EXPECT_EQ(reader.readString("A", "k"), "1");
+  IniFile writer(file());
+  ASSERT_TRUE(writer.writeString("A", "k", "2"));  // same size, this process
+  EXPECT_EQ(reader.readString("A", "k"), "2");
+  put(file(), "[A]\r\nk=3\r\n");  // same size and inode, another writer
+  EXPECT_EQ(reader.readString("A", "k"), "3");
+  put(file(), "[A]\r\nk=4\r\n[B]\r\nx=5\r\n");
+  EXPECT_EQ(reader.readString("B", "x"), "5");
+  fs::remove(file());
+  EXPECT_EQ(reader.readString("A", "k", "gone"), "gone");
+  IniFile copy = writer;
+  put(file(), "[A]\r\nk=6\r\n");
+  EXPECT_EQ(copy.readString("A", "k"), "6");
+}
+
+// A file too large to be a settings file reads as empty, is reported once
+// and is never written.
+TEST_F(IniFileTest, RefusesAFileTooLargeForSettings) {
+  std::vector<SettingsNotice> notices;
+  setSettingsNoticeSink([&](const SettingsNotice& n) { notices.push_back(n); });
+  std::string big = "[A]\r\nk=1\r\n";
+  big.resize(IniFile::kMaxSettingsBytes + 1, ';');
+  put(file(), big);
+  IniFile ini(file());
+  EXPECT_EQ(ini.readString("A", "k", "d"), "d");
+  EXPECT_EQ(ini.readInteger("A", "k", 7), 7);
+  EXPECT_FALSE(ini.sectionExists("A"));
+  EXPECT_FALSE(ini.writeString("A", "k", "2"));
+  EXPECT_FALSE(ini.eraseKey("A", "k"));
+  EXPECT_EQ(get(file()), big);
+  setSettingsNoticeSink({});
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[0].kind, SettingsProblem::TooLarge);
+  EXPECT_EQ(notices[0].text, "设置文件过大，未读取，已按默认值处理：" + file().string());
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(notices[i].kind, SettingsProblem::WriteFailed);
+    EXPECT_EQ(notices[i].text, "设置文件无法写入，原内容未改动：" + file().string());
+  }
+  // At the limit it is an ordinary file.
+  big.resize(IniFile::kMaxSettingsBytes);
+  put(file(), big);
+  EXPECT_EQ(IniFile(file()).readString("A", "k"), "1");
+}
+
+// Numbers the program can use only within bounds: a bad one reads as the
+// default and is reported with its file, section, key and value.
+TEST_F(IniFileTest, BoundedNumbersAndCountsTakeTheirDefaultWhenBad) {
+  std::vector<std::string> notices;
+  setSettingsNoticeSink([&](const SettingsNotice& n) { notices.push_back(n.text); });
+  IniFile ini = iniWith(
+      "[S]\r\nok=12\r\nlow=0\r\nhigh=2147483647\r\nword=big\r\nempty=\r\n"
+      "[L]\r\nCount=2147483647\r\nItem1=a\r\nitem3=c\r\nItemX=x\r\n"
+      "[M]\r\nCount=2\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n"
+      "[Z]\r\nCount=1\r\nItem0=a\r\n");
+  struct Case {
+    const char* key;
+    int expected;
+    bool reported;
+  };
+  for (const Case& c : {Case{"ok", 12, false}, Case{"low", 9, true}, Case{"high", 9, true},
+                        Case{"word", 9, true}, Case{"empty", 9, false}, Case{"missing", 9, false}}) {
+    SCOPED_TRACE(c.key);
+    notices.clear();
+    EXPECT_EQ(ini.readInteger("S", c.key, 9, 1, 72), c.expected);
+    EXPECT_EQ(notices.size(), c.reported ? 1u : 0u);
+  }
+  notices.clear();
+  EXPECT_EQ(ini.readInteger("S", "high", 9, 1, 72), 9);
+  EXPECT_EQ(notices, std::vector<std::string>{"设置值无效，已按默认值处理：" + file().string() +
+                                              " [S] high=2147483647"});
+  // Counts: no more than the numbered keys present reach.
+  notices.clear();
+  EXPECT_EQ(ini.highestKeyNumber("L", {"Item"}), 3);
+  EXPECT_EQ(ini.readCount("L", "Count", {"Item"}), 3);
+  EXPECT_EQ(notices.size(), 1u);
+  notices.clear();
+  EXPECT_EQ(ini.readCount("M", "Count", {"Item"}), 2);
+  EXPECT_EQ(ini.readCount("Z", "Count", {"Item"}, 0), 1);
+  EXPECT_EQ(ini.readCount("none", "Count", {"Item"}, 1, -1), -1);
+  EXPECT_TRUE(notices.empty());
+  setSettingsNoticeSink({});
 }

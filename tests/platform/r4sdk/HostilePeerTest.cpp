@@ -84,7 +84,10 @@ TEST(HostilePeers, ConnectionsThatNeverLogInMakeRoomForNewOnesAndTimeOut) {
   // once, the last four wait for their start-up time.
   ASSERT_TRUE(server.waitRefused(kIdle - 4));
   for (int i = 0; i < kIdle - 4; ++i) EXPECT_TRUE(idle[i].waitClosed()) << i;
-  EXPECT_LE(OpenDescriptors(), base + kIdle + 4);
+  // The server's thread may let go of a closed connection's descriptor a
+  // moment after its peer saw the close.
+  EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= base + kIdle + 4; }))
+      << OpenDescriptors() << " > " << base + kIdle + 4;
   ASSERT_TRUE(server.waitRefused(kIdle));
   const auto codes = server.refusedCodes();
   EXPECT_EQ(count(codes, kErrRejected), std::size_t{kIdle - 4});
@@ -129,13 +132,19 @@ TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
   EXPECT_EQ(sessions.size(), 5u);
   EXPECT_EQ(refused, 3);
   ASSERT_TRUE(server.waitRefused(3));
-  EXPECT_EQ(server.server().Sessions().size(), 5u);
+  // The server lists a session on its own thread, possibly after the client
+  // saw its log-in answered.
+  EXPECT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 5u; }))
+      << server.server().Sessions().size();
 
   // One leaves: its place is free again.
   sessions.pop_back();
   ASSERT_TRUE(server.waitClosedSessions(1));
   ASSERT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 4; }));
-  EXPECT_NE(fxtest::LoggedInSession(server.port(), 30), nullptr);
+  // The place is free once the session's thread has ended, a moment after
+  // the session left the list: a log-in refused before that is tried again.
+  std::unique_ptr<net::Transport> next;
+  EXPECT_TRUE(WaitFor([&] { return (next = fxtest::LoggedInSession(server.port(), 30)) != nullptr; }));
 }
 
 TEST(HostilePeers, SilentSessionsAreDroppedWhateverHeartBeatTheyAnnounce) {

@@ -456,3 +456,23 @@ TEST_F(GroupEntry, SettingsQuickCodesKeysAndTheFollowPrice) {
   window->FollowEntrustPrice(record, sizeof record);
   EXPECT_EQ(window->PriceBox()->text().toStdString(), "3500.4");
 }
+
+namespace {
+
+// The window goes (the plug-in is unloaded) while its code box has the focus
+// and an edit not yet checked: nothing of the entry runs while Qt frees its
+// controls one by one.
+TEST_F(GroupEntry, TheWindowGoesQuietlyWithItsEntryControlsFocused) {
+  Open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QLineEdit* code = window->CodeBox()->lineEdit();
+  code->setFocus();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return code->hasFocus(); }));
+  QTest::keyClicks(code, "cu24");
+  host.sent.clear();
+  window.reset();
+  for (const Sent& s : host.sent) EXPECT_NE(s.code, FN_CHECK_CONTRACT) << s.Fields();
+}
+
+}  // namespace

@@ -1,10 +1,11 @@
-// The routing table over the dispatcher, the answer-arrival mark and the
-// re-login after session errors.
+// The routing table over the dispatcher, the answer waits and the re-login
+// after session errors.
 
 #include <set>
 #include <stdexcept>
 
 #include "AnswerFixture.h"
+#include "platform/core/TickClock.h"
 
 namespace answers_test {
 namespace {
@@ -131,13 +132,16 @@ TEST_F(DispatcherTest, OutsideHandlersOnlyForTheirRows) {
 
 TEST_F(DispatcherTest, OnlyTheWaitedForAnswerEndsTheWait) {
   main.ShowWaitingAnswer(634103);
-  ASSERT_FALSE(main.FormState().FAnswerArrived);
+  ASSERT_TRUE(main.FormState().FAnswerWaits.Waiting(634103));
   Dispatch(634015, 0, ErrorRow(""));  // no handler
-  EXPECT_FALSE(main.FormState().FAnswerArrived);
   Dispatch(634101, 0, ErrorRow(""));  // another request's answer
-  EXPECT_FALSE(main.FormState().FAnswerArrived);
+  EXPECT_TRUE(main.FormState().FAnswerWaits.Waiting(634103));
   Dispatch(634103, -1, ErrorRow("failed"));  // a failure is an answer too
-  EXPECT_TRUE(main.FormState().FAnswerArrived);
+  EXPECT_TRUE(main.FormState().FAnswerWaits.Empty());
+  // The fills query is waited for as 查成交 (634104) and answered as 634109.
+  main.ShowWaitingAnswer(634104);
+  Dispatch(634109, 0, ErrorRow(""));
+  EXPECT_TRUE(main.FormState().FAnswerWaits.Empty());
 }
 
 struct ReloginCase {
@@ -169,10 +173,10 @@ TEST_P(ReloginTest, SessionErrorsOfTradingRequestsReopenTheSession) {
   if (c.done) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "0重新注册成功...");
-    EXPECT_EQ(main.CallCount("RefreshHolds"), 1u);
+    EXPECT_EQ(main.CallCount("RefreshTradeTables"), 1u);
   } else {
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(main.CallCount("RefreshHolds"), 0u);
+    EXPECT_EQ(main.CallCount("RefreshTradeTables"), 0u);
   }
 }
 
@@ -187,6 +191,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReloginTest,
                                            ReloginCase{634002, 22004, 0, false, false},
                                            ReloginCase{634999, 22004, 0, false, false},
                                            ReloginCase{620200, 22004, 0, false, false}));
+
+// The requests of a lost session are refused one after another: the session
+// is opened once for them, and again only after a quiet spell.
+TEST_F(DispatcherTest, RefusalsOfOneLostSessionOpenItOnce) {
+  platform::ManualTickClock clock(1000);
+  platform::setTickClock(&clock);
+  int relogins = 0;
+  proc.SetRelogin([&](fxdesk::TSessionRecord& s) {
+    ++relogins;
+    s.ReturnCode = 0;
+  });
+  for (std::int32_t fn : {634101, 634103, 634109}) Dispatch(fn, 22005, ErrorRow("会话失效"));
+  EXPECT_EQ(relogins, 1);
+  EXPECT_EQ(main.CallCount("RefreshTradeTables"), 1u);
+  clock.advance(fxdesk::kReloginQuietMs - 1);
+  Dispatch(634101, 22005, ErrorRow("会话失效"));
+  EXPECT_EQ(relogins, 1);
+  clock.advance(1);
+  Dispatch(634101, 22005, ErrorRow("会话失效"));
+  EXPECT_EQ(relogins, 2);
+  platform::setTickClock(nullptr);
+}
 
 TEST_F(DispatcherTest, HandlerExceptionPassesThroughWithoutRelogin) {
   int relogins = 0;

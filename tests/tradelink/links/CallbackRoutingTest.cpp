@@ -131,7 +131,9 @@ class CallbackRouting : public ::testing::Test {
   std::unique_ptr<TFuturesR4Comm> comm;
 };
 
-TEST_F(CallbackRouting, LinkErrorsReachTheStatusLineAndNothingElse) {
+// A refusal of the link answers its request: the status line shows it and
+// the request no longer waits (no false time-out follows).
+TEST_F(CallbackRouting, LinkErrorsReachTheStatusLineAndEndTheirRequestsWait) {
   AttachPlugin(false);
   struct Case {
     int returnCode;
@@ -141,11 +143,13 @@ TEST_F(CallbackRouting, LinkErrorsReachTheStatusLineAndNothingElse) {
   for (const Case& c : {Case{-1, "资金账号不存在", "资金账号不存在"}, Case{1, "", "请求不能成功转发！"}}) {
     SCOPED_TRACE(c.returnCode);
     services.statusLines.clear();
+    services.ShowWaitingAnswer(FN_QUERY_FUND);
     Deliver(TLinkSide::Trade, MakeMessage(FN_QUERY_FUND, 1, AnswerBody(), c.returnCode, -1, c.errorInfo));
     EXPECT_TRUE(services.statusLines.empty()) << "shown by the main thread, not on the SDK thread";
     dispatcher.processPending();
     ASSERT_EQ(services.statusLines.size(), 1u);
     EXPECT_EQ(services.statusLines[0], (Fake::Line{kStatusError, c.shown}));
+    EXPECT_TRUE(services.FormState().FAnswerWaits.Empty());
   }
   EXPECT_TRUE(pluginCalls.empty());
   EXPECT_EQ(answers.QueuedCount(), 0u);
@@ -290,11 +294,15 @@ TEST_F(CallbackRouting, LinkDropsAreReportedOnlyOnceTheTradeLinkWasOpened) {
   EXPECT_EQ(services.reconnectTimerEnables, 0);
 
   services.tradeLinkState = 1;
+  services.ShowWaitingAnswer(FN_SEND_ENTRUST);
   tradeConn->callback->OnConnectionClosed(tradeConn);
   tradeConn->callback->OnConnectionClosed(tradeConn);
   pushConn->callback->OnConnectionClosed(pushConn);
   EXPECT_TRUE(services.statusLines.empty()) << "posted, not done on the SDK thread";
   dispatcher.processPending();
+  // No answer of what went out on the lost trade link will come.
+  EXPECT_EQ(services.CallCount("TradeLinkLost"), 2u);
+  EXPECT_TRUE(services.FormState().FAnswerWaits.Empty());
   using Line = Fake::Line;
   EXPECT_EQ(services.statusLines, (std::vector<Line>{{kStatusError, std::string(kTradeLinkDownText)},
                                                      {kStatusError, std::string(kTradeLinkDownText)},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,26 @@ TEST_F(MenuHotKeyFile, HandWrittenUtf8FileIsReadAndWrittenBackInGbk) {
   ASSERT_TRUE(TToolKit::SaveMenuShortCuts(menu, file()));
   EXPECT_NE(readBytes(file()).find(platform::utf8ToGbk("menuname=\"锁屏\" hotkeys=\"F9\"")),
             std::string::npos);
+}
+
+// A save goes through a temporary file of its own: another writer's file
+// beside it is not taken over, and a read-only file is left as it is.
+TEST_F(MenuHotKeyFile, SaveTouchesNoOtherWritersFileAndLeavesAReadOnlyFileAsItIs) {
+  std::filesystem::path other = file();
+  other += ".tmp";
+  writeBytes(other, "another writer");
+  FakeMenu menu = mainMenu();
+  ASSERT_TRUE(TToolKit::SaveMenuShortCuts(menu, file()));
+  EXPECT_EQ(readBytes(other), "another writer");
+  std::filesystem::remove(other);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  const std::string saved = readBytes(file());
+  std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+  menu.menus[0][0].SetShortCut(0x74);
+  EXPECT_FALSE(TToolKit::SaveMenuShortCuts(menu, file()));
+  EXPECT_EQ(readBytes(file()), saved);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
 }  // namespace

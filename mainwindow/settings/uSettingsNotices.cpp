@@ -1,0 +1,35 @@
+#include "mainwindow/settings/uSettingsNotices.h"
+
+#include "platform/core/Dispatcher.h"
+
+namespace fxdesk {
+
+TSettingsNotices::TSettingsNotices(std::function<void(const std::string&)> log,
+                                   std::function<void(const std::string&)> show)
+    : log_(std::move(log)), show_(std::move(show)) {
+  platform::setSettingsNoticeSink([this](const platform::SettingsNotice& n) { Deal(n); });
+}
+
+TSettingsNotices::~TSettingsNotices() { platform::setSettingsNoticeSink({}); }
+
+void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
+  bool logIt = true;
+  bool showIt = false;
+  {
+    std::lock_guard lock(mutex_);
+    // A failed write is an event each time; a bad value or a refused file is
+    // read again and again, and said once.
+    if (notice.kind != platform::SettingsProblem::WriteFailed) logIt = logged_.insert(notice.text).second;
+    if (notice.kind != platform::SettingsProblem::BadValue) showIt = shown_.insert(notice.file).second;
+  }
+  if (logIt && log_) log_(notice.text);
+  if (!showIt || !show_) return;
+  // Shown from the main thread; a box from another thread waits for it.
+  platform::Dispatcher& d = platform::dispatcher();
+  if (d.isMainThread())
+    show_(notice.text);
+  else
+    d.post([show = show_, text = notice.text] { show(text); });
+}
+
+}  // namespace fxdesk

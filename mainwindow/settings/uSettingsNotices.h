@@ -1,0 +1,39 @@
+#pragma once
+// Where the settings readers' and writers' notices (platform/core/
+// SettingsNotices.h) go while the main window lives: each into the
+// application log, a bad value or a refused file once a run; a file refused
+// as too large or one that could not be written is also shown to the user,
+// once a run for each file, in a box that names it.
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/core/SettingsNotices.h"
+
+namespace fxdesk {
+
+class TSettingsNotices {
+ public:
+  // log: one line into the application log (any thread); show: the box (main
+  // thread).
+  TSettingsNotices(std::function<void(const std::string&)> log, std::function<void(const std::string&)> show);
+  // Uninstalls the sink.
+  ~TSettingsNotices();
+  TSettingsNotices(const TSettingsNotices&) = delete;
+  TSettingsNotices& operator=(const TSettingsNotices&) = delete;
+
+  // The sink: called on any thread.
+  void Deal(const platform::SettingsNotice& notice);
+
+ private:
+  std::function<void(const std::string&)> log_;
+  std::function<void(const std::string&)> show_;
+  std::mutex mutex_;
+  std::set<std::string> logged_;           // texts of bad values and refused files
+  std::set<std::filesystem::path> shown_;  // files the user was told about
+};
+
+}  // namespace fxdesk

@@ -1,0 +1,51 @@
+// A damaged server count in Client.ini: the list holds the servers present,
+// the count is reported, and rewriting the list is as quick as ever.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/login/uClientIni.h"
+#include "platform/core/SettingsNotices.h"
+#include "support/TempDir.h"
+
+namespace fxdesk {
+namespace {
+
+class ClientIniTest : public testing::TempDirTest {};
+
+TEST_F(ClientIniTest, ACountBeyondTheServersPresentReadsThoseServers) {
+  struct Case {
+    const char* count;
+    std::vector<std::string> lines;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"2147483647", {"一;10.0.0.1;8001", "test;127.0.0.1;8008", "三;10.0.0.3;8003"}, true},
+      {"3", {"一;10.0.0.1;8001", "test;127.0.0.1;8008", "三;10.0.0.3;8003"}, false},
+      {"1", {"一;10.0.0.1;8001"}, false},
+      {"-2147483648", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const auto file = dir_ / "Client.ini";
+    std::filesystem::remove(file);
+    platform::IniFile ini(file);
+    ASSERT_TRUE(ini.writeStrings({{"LoginServer", "Count", c.count},
+                                  {"LoginServer", "Server1", "一;10.0.0.1;8001"},
+                                  {"LoginServer", "Server3", "三;10.0.0.3;8003"}}));
+    std::vector<std::string> notices;
+    platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) { notices.push_back(n.text); });
+    EXPECT_EQ(ReadServerLines(ini), c.lines);
+    WriteServerLines(ini, {"新;10.0.0.9;9009"});
+    platform::setSettingsNoticeSink({});
+    EXPECT_EQ(ReadServerLines(ini), std::vector<std::string>{"新;10.0.0.9;9009"});
+    // The old lines go as far as the count that was read reached.
+    EXPECT_EQ(ini.valueExists("LoginServer", "Server3"), c.lines.size() < 3);
+    EXPECT_EQ(notices.size(), c.reported ? 2u : 0u);  // once by each reader of the count
+  }
+}
+
+}  // namespace
+}  // namespace fxdesk
