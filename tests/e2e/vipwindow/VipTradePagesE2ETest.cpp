@@ -2,9 +2,8 @@
 // elsewhere reach the back end, which fills them in parts; the pages follow
 // its pushes (orders, fills, positions, fund); a long order list comes page
 // by page as the trader moves down; a page exports and reads back.
-// The pages fill from the answers of the trade link's queries, which come
-// with the order entry, and follow the pushes of the push link the VIP
-// log-in opens: until both are in these tests stay disabled.
+// The pages fill from the answers of the trade link's queries and follow
+// the pushes of the push link the VIP log-in opens.
 
 #include <QTabWidget>
 #include <QTableView>
@@ -50,7 +49,7 @@ class VipTradePagesE2E : public VipWindowE2E {
   }
 };
 
-TEST_F(VipTradePagesE2E, DISABLED_PagesFollowThePushesOfAnOrderFilledInParts) {
+TEST_F(VipTradePagesE2E, PagesFollowThePushesOfAnOrderFilledInParts) {
   LogInActive();
   fxsim::SetSimFillChunk(*sim_, 1);
   const std::string no = std::to_string(PlaceElsewhere(0, 3));
@@ -114,7 +113,7 @@ TEST_F(VipTradePagesE2E, DISABLED_PagesFollowThePushesOfAnOrderFilledInParts) {
   EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 5000));
 }
 
-TEST_F(VipTradePagesE2E, DISABLED_ALongOrderListComesPageByPageAndAPageExports) {
+TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
   LogInActive();
   // 60 orders far below the market stay pending.
   for (int i = 0; i < 60; ++i) PlaceElsewhere(5400, 1);
