@@ -41,6 +41,7 @@
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
+#include "vip/window/account/uAccountPages.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uQuoteEntry.h"
@@ -168,6 +169,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   context.writeLog = [this](int kind, std::string_view text) { WriteLog(kind, text); };
   shell_ = std::make_unique<TMainShell>(std::move(context), *this, *links_, *timerHost_, reconnectQueue_,
                                         kConnectWaitMs);
+  BuildAccount();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
@@ -579,6 +581,7 @@ void TfrmMain::FormDestroy() {
 
 void TfrmMain::CloseMainForm() {
   core_->LogOut();
+  core_->Guarded([this] { account_->LogOut(); });
   core_->Guarded([this] { shell_->Stop(); });
   const std::filesystem::path& dir = steps_->UserDir();
   if (!dir.empty()) {

@@ -7,7 +7,8 @@
 // other concern to a component of its own subfolder: the post-login steps
 // (startup/), the shell with its menus, status bar and timers (settings/),
 // the order entry, its layout and the quotes into it (entry/), the price
-// pages (prices/) and the trade pages (tables/).
+// pages (prices/), the trade pages (tables/) and the account services
+// (account/).
 //
 // The window is never started by the user: the program entry hands it the
 // values fxdesk handed over, it logs in hidden through the log-in dialog and
@@ -48,6 +49,7 @@ class TMainShell;
 class TEntryPanel;
 class TOrderEntry;
 class TQuoteEntry;
+class TAccountPages;
 class TPricePages;
 class TTradeTables;
 
@@ -113,6 +115,7 @@ class TfrmMain : public QMainWindow,
   TEntryPanel& Entry() { return *entry_; }
   TOrderEntry& OrderEntry() { return *orderEntry_; }
   TQuoteEntry& QuoteEntry() { return *quoteEntry_; }
+  TAccountPages& Account() { return *account_; }
   TPricePages& Prices() { return *prices_; }
   TTradeTables& Tables() { return *tables_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
@@ -219,6 +222,9 @@ class TfrmMain : public QMainWindow,
   void SubscribeVisibleQuotes(std::string_view codes) override;
   void CheckContract(std::string_view code, TCheckAsker asker) override;
   void QueryEntrusts(std::string_view positionStr) override;
+  // The account services (ufrmMainAccount.cpp).
+  bool BankTabVisible() const override;
+  void SetCanDrawMoney(std::string_view text) override;
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -260,6 +266,8 @@ class TfrmMain : public QMainWindow,
   // options and account folder.
   void BuildEntry();
   void InitEntry();
+  // The account services in their pages, menus and post-login steps.
+  void BuildAccount();
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
@@ -306,6 +314,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TTradeTables> tables_;
   std::unique_ptr<TQuoteLink> quoteLink_;
   std::unique_ptr<TQuoteEntry> quoteEntry_;
+  std::unique_ptr<TAccountPages> account_;
   bool contractListLoaded_ = false;
 };
 
