@@ -31,16 +31,6 @@ fxdesk::TPriceRowValues PriceRow(const platform::ui::StringGrid& grid, int row) 
           Cell(grid, ptUpLimitPrice, row), Cell(grid, ptDownLimitPrice, row)};
 }
 
-fxdesk::TDepthFrameValues DepthValues(const TFrameLevelPrice& frame) {
-  fxdesk::TDepthFrameValues values;
-  values.Code = frame.Code();
-  for (int row = 0; row < static_cast<int>(values.Prices.size()); ++row)
-    values.Prices[static_cast<std::size_t>(row)] = frame.CellText(1, row);
-  values.UpLimit = frame.UpLimitPrice();
-  values.DownLimit = frame.DownLimitPrice();
-  return values;
-}
-
 // What the entry takes of ZiZizuv.ini's settings.
 fxdesk::TEntryOptions EntryOptions(const TTradeSettings& s) {
   fxdesk::TEntryOptions o;
@@ -145,7 +135,7 @@ void TfrmMain::BuildEntry() {
     quoteEntry_->AdvGridPrice_SelectDblClickCell(PriceRow(grid, row), grid.columnName(col));
   };
   prices_->OnLevelClick = [this](TFrameLevelPrice& frame, int row) {
-    quoteEntry_->LevelPriceClick(DepthValues(frame), row);
+    quoteEntry_->LevelPriceClick(fxdesk::DepthFrameValuesOf(frame), row);
   };
 
   auto bailInfoWritten = viewHooks_.BailInfoWritten;
