@@ -42,6 +42,7 @@
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/window/account/uAccountPages.h"
+#include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uQuoteEntry.h"
@@ -170,6 +171,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   shell_ = std::make_unique<TMainShell>(std::move(context), *this, *links_, *timerHost_, reconnectQueue_,
                                         kConnectWaitMs);
   BuildAccount();
+  BuildActions();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };

@@ -8,7 +8,7 @@
 // (startup/), the shell with its menus, status bar and timers (settings/),
 // the order entry, its layout and the quotes into it (entry/), the price
 // pages (prices/), the trade pages (tables/) and the account services
-// (account/).
+// (account/), the order actions (actions/).
 //
 // The window is never started by the user: the program entry hands it the
 // values fxdesk handed over, it logs in hidden through the log-in dialog and
@@ -50,6 +50,7 @@ class TEntryPanel;
 class TOrderEntry;
 class TQuoteEntry;
 class TAccountPages;
+class TOrderActions;
 class TPricePages;
 class TTradeTables;
 
@@ -116,6 +117,7 @@ class TfrmMain : public QMainWindow,
   TOrderEntry& OrderEntry() { return *orderEntry_; }
   TQuoteEntry& QuoteEntry() { return *quoteEntry_; }
   TAccountPages& Account() { return *account_; }
+  TOrderActions& Actions() { return *actions_; }
   TPricePages& Prices() { return *prices_; }
   TTradeTables& Tables() { return *tables_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
@@ -268,6 +270,8 @@ class TfrmMain : public QMainWindow,
   void InitEntry();
   // The account services in their pages, menus and post-login steps.
   void BuildAccount();
+  // The order cancels on the trade pages and in the menus.
+  void BuildActions();
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
@@ -315,6 +319,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TQuoteLink> quoteLink_;
   std::unique_ptr<TQuoteEntry> quoteEntry_;
   std::unique_ptr<TAccountPages> account_;
+  std::unique_ptr<TOrderActions> actions_;
   bool contractListLoaded_ = false;
 };
 
