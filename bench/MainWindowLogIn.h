@@ -36,19 +36,20 @@
 namespace fxbench {
 
 // The log-in dialog answered by typing the account and password into it;
-// onFinished runs when the dialog ends.
+// onShown runs once it is shown, onFinished when it ends.
 inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* account, const char* password,
-                        std::function<void()> onFinished = {}) {
+                        std::function<void()> onFinished = {}, std::function<void(QDialog&)> onShown = {}) {
   modals.answerWith([=](QDialog& d) {
     auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
     login.show();
+    if (onShown) onShown(login);
     login.edtFundAccount->setText(account);
     for (const char* c = password; *c != '\0'; ++c) login.PasswordEdit()->AppendChar(*c);
     login.PasswordEdit()->ShowMask();
     login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
     if (onFinished) QObject::connect(&login, &QDialog::finished, [onFinished](int) { onFinished(); });
     login.btnLogin->click();
-    WaitUntil([&] { return login.result() != 0; }, 10000);
+    WaitUntil([&] { return login.result() != 0; }, 10000, 0);
     const int result = login.result();
     login.hide();
     return result;
@@ -64,7 +65,7 @@ inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
         if (steps.BillWindow() && steps.BillWindow()->isVisible()) steps.BillWindow()->btnCancelClick();
         return steps.Remaining() == 0 && steps.CurrentStep() == 0;
       },
-      timeoutMs);
+      timeoutMs, 0);
 }
 
 // A benchmark's program folder of its own with the Qt dispatcher, scripted

@@ -1,18 +1,25 @@
 // Quotes written into a price grid shown offscreen: 200 rows, 36 columns;
 // each quote finds its row by contract code and writes 15 cells, whose
-// colours come from the grid's colour hook when they are painted. The same
-// work on a QStandardItemModel in a QTableView (setData per cell, text and
-// colour) runs in the same program. Both views paint whatever became due
-// every 500 quotes, so painting is part of the time.
+// colours come from the grid's colour hook when they are painted. Two
+// baselines do the same work in the same program, each shown in a QTableView
+// of the same size: a QStandardItemModel (setData per cell, text and colour)
+// and the common hand-written QAbstractTableModel over a table of QStrings
+// that emits dataChanged for every cell it writes. All three views paint
+// whatever became due every 500 quotes, so painting is part of the time.
 //
-// Goals: at least 200,000 quotes/s and at least 3 times the item model;
-// at 50,000 quotes/s the grid paints at most 60 times a second; six grids of
-// 500 rows hold less than 30 MB (peak resident size before and after).
+// Included: finding the row, converting the texts, the writes, the views'
+// reaction to them and the paints. Left out: where the quotes come from (they
+// are prepared beforehand) and the other threads of the program.
 //
-// The program prints a summary with the ratio after the benchmarks.
+// Goals: at least 200,000 quotes/s and at least 3 times each baseline; at
+// 50,000 quotes/s the grid paints at most 60 times a second; six grids of 500
+// rows hold less than 30 MB (peak resident size before and after).
+//
+// The program prints a summary with the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -20,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -44,6 +52,7 @@ constexpr int kPreSquareTag = 15;
 
 double gGridRate = 0;
 double gItemModelRate = 0;
+double gTableModelRate = 0;
 double gPaced = 0;
 double gPacedRepaints = 0;
 double gMemoryMb = 0;
@@ -116,6 +125,7 @@ struct PriceGrid {
       const double reference = grid.cellText(pre, row).toDouble();
       color = value > reference ? QColor(Qt::red) : value < reference ? QColor(Qt::green) : QColor(Qt::white);
     });
+    grid.setRepaintChangedCellsOnly(true, {kPreSquareTag});  // as the quote pages set theirs
     for (int r = 1; r <= rowCount; ++r) {
       const std::string code = codeOf(r - 1);
       rows.emplace(code, r);
@@ -151,6 +161,32 @@ void BM_StringGrid(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The baselines' common part: the model shown in a QTableView of the grid's
+// size, each quote's row found by code and its cells written by
+// write(row, quote), whatever became due painted every kPaintEvery quotes.
+template <typename Write>
+void RunBaseline(benchmark::State& state, QAbstractItemModel& model,
+                 const std::unordered_map<std::string, int>& rows, Write write) {
+  QTableView view;
+  view.setModel(&model);
+  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
+  view.resize(1000, 500);
+  view.show();
+  QCoreApplication::processEvents();
+  const std::vector<Quote> quotes = makeQuotes(4096);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Quote& quote = quotes[i++ % quotes.size()];
+    const auto found = rows.find(quote.code);
+    if (found == rows.end()) continue;
+    write(found->second, quote);
+    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  state.counters["quotes/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ItemModel(benchmark::State& state) {
   QStandardItemModel model(kRows, kColumns);
   std::unordered_map<std::string, int> rows;
@@ -161,21 +197,10 @@ void BM_ItemModel(benchmark::State& state) {
                     new QStandardItem(c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0")));
     }
   }
-  QTableView view;
-  view.setModel(&model);
-  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
-  view.resize(1000, 500);
-  view.show();
-  QCoreApplication::processEvents();
-  const std::vector<Quote> quotes = makeQuotes(4096);
   const std::vector<int>& tags = writtenTags();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Quote& quote = quotes[i++ % quotes.size()];
-    const auto found = rows.find(quote.code);
-    if (found == rows.end()) continue;
+  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
     for (int f = 0; f < kFieldsPerQuote; ++f) {
-      const QModelIndex index = model.index(found->second, tags[f]);
+      const QModelIndex index = model.index(row, tags[f]);
       const QString text = QString::fromStdString(quote.texts[f]);
       model.setData(index, text, Qt::DisplayRole);
       const double value = text.toDouble();
@@ -185,11 +210,54 @@ void BM_ItemModel(benchmark::State& state) {
                                    : QColor(Qt::white),
                     Qt::ForegroundRole);
     }
-    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
+  });
+}
+
+// The hand-written model: a table of QStrings, a dataChanged per cell
+// written, the colour computed when the view asks for it.
+class QuoteTableModel : public QAbstractTableModel {
+ public:
+  QuoteTableModel(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const QString& text = at(index.row(), index.column());
+    if (role == Qt::DisplayRole) return text;
+    if (role == Qt::ForegroundRole) {
+      const double value = text.toDouble();
+      return value > 3200 ? QColor(Qt::red) : value < 3200 ? QColor(Qt::green) : QColor(Qt::white);
+    }
+    return {};
   }
-  QCoreApplication::processEvents();
-  state.counters["quotes/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  void set(int row, int col, const QString& text) {
+    QString& cell = at(row, col);
+    if (cell == text) return;
+    cell = text;
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::ForegroundRole});
+  }
+
+ private:
+  QString& at(int row, int col) { return cells_[static_cast<std::size_t>(row * columns_ + col)]; }
+  const QString& at(int row, int col) const { return cells_[static_cast<std::size_t>(row * columns_ + col)]; }
+  int rows_;
+  int columns_;
+  std::vector<QString> cells_;
+};
+
+void BM_TableModel(benchmark::State& state) {
+  QuoteTableModel model(kRows, kColumns);
+  std::unordered_map<std::string, int> rows;
+  for (int r = 0; r < kRows; ++r) {
+    rows.emplace(codeOf(r), r);
+    for (int c = 0; c < kColumns; ++c)
+      model.set(r, c, c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0"));
+  }
+  const std::vector<int>& tags = writtenTags();
+  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
+    for (int f = 0; f < kFieldsPerQuote; ++f) model.set(row, tags[f], QString::fromStdString(quote.texts[f]));
+  });
 }
 
 // Quotes at a steady 50,000 a second for one second, applied from a 1 ms
@@ -267,6 +335,7 @@ class RateReporter : public benchmark::ConsoleReporter {
       if (name.rfind("BM_StringGridPaced", 0) == 0) continue;
       if (name.rfind("BM_StringGrid", 0) == 0) gGridRate = found->second.value;
       if (name.rfind("BM_ItemModel", 0) == 0) gItemModelRate = found->second.value;
+      if (name.rfind("BM_TableModel", 0) == 0) gTableModelRate = found->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -276,6 +345,7 @@ class RateReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_StringGrid)->MinTime(1.0);
 BENCHMARK(BM_ItemModel)->MinTime(1.0);
+BENCHMARK(BM_TableModel)->MinTime(1.0);
 BENCHMARK(BM_StringGridPaced)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -287,12 +357,19 @@ int main(int argc, char** argv) {
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nprice grid (200 rows x 36 columns, 15 cells a quote, painted every %d quotes):\n",
-              kPaintEvery);
-  std::printf("  string grid        %12.0f quotes/s   (goal >= 200000)\n", gGridRate);
-  std::printf("  QStandardItemModel %12.0f quotes/s\n", gItemModelRate);
-  if (gItemModelRate > 0)
-    std::printf("  ratio              %12.1f x          (goal >= 3)\n", gGridRate / gItemModelRate);
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "\nprice grid (200 rows x 36 columns, 15 cells a quote, painted every %d quotes; load average %.2f "
+      "%.2f "
+      "%.2f):\n",
+      kPaintEvery, load[0], load[1], load[2]);
+  std::printf("  string grid                 %12.0f quotes/s   (goal >= 200000)\n", gGridRate);
+  std::printf("  QStandardItemModel          %12.0f quotes/s   ratio %5.1f x (goal >= 3)\n", gItemModelRate,
+              gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0);
+  std::printf("  QAbstractTableModel, a      %12.0f quotes/s   ratio %5.1f x (goal >= 3)\n", gTableModelRate,
+              gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0);
+  std::printf("    dataChanged per cell\n");
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   (goal <= 60)\n", gPaced,
               gPacedRepaints);
   std::printf("  six grids of 500 rows: %.1f MB peak resident size added   (goal < 30)\n", gMemoryMb);

@@ -6,16 +6,37 @@
 //   Floor/<format>            one pass over the body with the layout known in
 //                             advance: each value found, numbers converted
 //                             with std::from_chars, texts copied as they are.
-//   Unpack/<format>/<order>   the reader as the answer handlers use it: open,
+//   Unpack/<format>/<order>/<names>
+//                             the reader as the answer handlers use it: open,
 //                             then every field by name on every row, the
 //                             names asked in column order, in reverse order,
-//                             or in a shuffled order that changes row by row.
+//                             or in a shuffled order that changes row by row;
+//                             each name either a literal of its own (a text
+//                             at a fixed address) or copied into one reused
+//                             buffer before it is looked up, as a name built
+//                             at run time is.
+//
+// Included in the reader's time: opening the body (its copy and split), the
+// look-up of every name, the typed read of every value (numbers converted,
+// Chinese texts turned into UTF-8) and, for run-time names, copying the name
+// into the buffer (a name written just before its look-up makes the reader's
+// first loads of it wait for the copy's stores on this kind of machine; that
+// wait is part of the run-time figure). Left out: building the body, what a
+// handler does with the values. The floor leaves out the names and the checks a reader makes, so it
+// is a lower bound of the work, not a rival design.
 //
 // Counters: rows/s (items) and MB/s (bytes); allocs = heap allocations per
-// packet. Unpack times the reader alone, in thread CPU time, and follows each
-// batch of reader passes with as many floor passes: of_floor = floor time /
-// reader time over the same iterations, so that both meet the same load on a
-// shared machine.
+// packet, every malloc of the program counted (operator new and C library
+// calls alike). Unpack times the reader alone, in thread CPU time, and
+// follows each batch of reader passes with as many floor passes:
+// of_floor = floor time / reader time over the same iterations, so that both
+// meet the same load on a shared machine. The summary after the table gives
+// both times and the ratio per case beside the goal (0.6 with literal names,
+// 0.5 with run-time names). For run-time names a third batch times the
+// copies of the names alone (each read back once, so that it waits for the
+// copy as the look-up does); the second summary gives them and the reader's
+// time without them, which is what the reader itself adds to building a
+// name.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -24,6 +45,8 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -62,6 +85,7 @@ const std::vector<Column> kColumns = {
 const char* const kTexts[] = {"80012345", "rb2510", "螺纹钢2510", "RB", "部分成交", "20251214093015000123"};
 
 enum class Order { InOrder, Reverse, Random };
+enum class Names { Literal, RunTime };
 
 // The column numbers a handler asks for on each row.
 std::vector<std::array<std::uint8_t, 20>> AccessOrder(Order order) {
@@ -199,15 +223,36 @@ void BM_Floor(benchmark::State& state, TBizFormat format) {
                           static_cast<std::int64_t>(body.size()));
 }
 
+struct UnpackResult {
+  std::string name;
+  double readerNs = 0;  // per packet
+  double floorNs = 0;
+  double copyNs = 0;  // run-time names: their copies alone
+  double allocs = 0;
+  bool runTime = false;
+};
+std::vector<UnpackResult> gUnpack;
+
 // The reading loop of the answer handlers: open, then every field by name.
-void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
+void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names names) {
   const std::string body = Body(format);
   const auto rows = AccessOrder(order);
   auto u = NewBizUnpacker(format);
   Floor floor(body, format);
   std::int64_t readerNs = 0;
   std::int64_t floorNs = 0;
+  std::int64_t copyNs = 0;
   long allocs = 0;
+  // The run-time names: each column's name assigned to one reused string
+  // before its look-up, as a handler that builds a name does.
+  std::string buffer;
+  buffer.reserve(64);
+  auto field = [&](std::size_t k) {
+    const std::string_view name = kColumns[k].name;
+    if (names == Names::Literal) return u->FieldByName(name);
+    buffer.assign(name);
+    return u->FieldByName(buffer);
+  };
   auto read = [&] {
     u->OpenPacket(body);
     std::int64_t ints = 0;
@@ -217,7 +262,7 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
     for (u->First(); !u->IsEOF(); u->Next()) {
       for (const std::uint8_t k : rows[r++]) {
         const Column& c = kColumns[k];
-        TBizField* f = u->FieldByName(c.name);
+        TBizField* f = field(k);
         switch (c.type) {
           case 'I':
             ints += f->AsInteger();
@@ -234,6 +279,21 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
     benchmark::DoNotOptimize(floats);
     benchmark::DoNotOptimize(chars);
   };
+  // The copies of the run-time names alone, each read back once as the
+  // look-up first reads it: what building the names costs the handler,
+  // the wait for the copy's stores included, without any look-up.
+  auto copies = [&] {
+    std::uint64_t sum = 0;
+    for (const auto& row : rows) {
+      for (const std::uint8_t k : row) {
+        buffer.assign(kColumns[k].name);
+        std::uint64_t head;
+        std::memcpy(&head, buffer.data(), sizeof head);  // within the string's own 16 bytes
+        sum += head;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  };
   read();  // sizes the reader and the fields' text buffers once
   for (auto _ : state) {
     const long before = gAllocations.load();
@@ -243,29 +303,90 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order) {
     allocs += gAllocations.load() - before;
     for (int k = 0; k < kBatch; ++k) floor.Pass();
     const std::int64_t t2 = CpuNs();
+    if (names == Names::RunTime)
+      for (int k = 0; k < kBatch; ++k) copies();
+    const std::int64_t t3 = CpuNs();
     readerNs += t1 - t0;
     floorNs += t2 - t1;
+    copyNs += t3 - t2;
     state.SetIterationTime(static_cast<double>(t1 - t0) * 1e-9 / kBatch);
   }
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations() * kBatch));
+  const double packets = static_cast<double>(state.iterations() * kBatch);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs) / packets);
   if (readerNs > 0) state.counters["of_floor"] = static_cast<double>(floorNs) / static_cast<double>(readerNs);
   state.SetItemsProcessed(state.iterations() * kRows);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(body.size()));
+  // The library calls a benchmark more than once while it settles the
+  // iteration count; the last call's figures stand.
+  std::string name = format == TBizFormat::Biz1 ? "format1" : "format2";
+  name += order == Order::InOrder ? " in order" : order == Order::Reverse ? " reverse" : " random";
+  name += names == Names::Literal ? ", literal names" : ", run-time names";
+  UnpackResult result{name,
+                      static_cast<double>(readerNs) / packets,
+                      static_cast<double>(floorNs) / packets,
+                      static_cast<double>(copyNs) / packets,
+                      static_cast<double>(allocs) / packets,
+                      names == Names::RunTime};
+  const auto same =
+      std::find_if(gUnpack.begin(), gUnpack.end(), [&](const UnpackResult& r) { return r.name == name; });
+  if (same != gUnpack.end())
+    *same = result;
+  else
+    gUnpack.push_back(result);
 }
 
 BENCHMARK_CAPTURE(BM_Pack, format1, TBizFormat::Biz1);
 BENCHMARK_CAPTURE(BM_Pack, format2, TBizFormat::Biz2);
 BENCHMARK_CAPTURE(BM_Floor, format1, TBizFormat::Biz1);
 BENCHMARK_CAPTURE(BM_Floor, format2, TBizFormat::Biz2);
-BENCHMARK_CAPTURE(BM_Unpack, format1_in_order, TBizFormat::Biz1, Order::InOrder)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Unpack, format1_reverse, TBizFormat::Biz1, Order::Reverse)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Unpack, format1_random, TBizFormat::Biz1, Order::Random)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Unpack, format2_in_order, TBizFormat::Biz2, Order::InOrder)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Unpack, format2_reverse, TBizFormat::Biz2, Order::Reverse)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Unpack, format2_random, TBizFormat::Biz2, Order::Random)->UseManualTime();
+#define FXBENCH_UNPACK(format, order)                                                                        \
+  BENCHMARK_CAPTURE(BM_Unpack, format##_##order##_literal, TBizFormat::format, Order::order, Names::Literal) \
+      ->UseManualTime();                                                                                     \
+  BENCHMARK_CAPTURE(BM_Unpack, format##_##order##_runtime, TBizFormat::format, Order::order, Names::RunTime) \
+      ->UseManualTime()
+FXBENCH_UNPACK(Biz1, InOrder);
+FXBENCH_UNPACK(Biz1, Reverse);
+FXBENCH_UNPACK(Biz1, Random);
+FXBENCH_UNPACK(Biz2, InOrder);
+FXBENCH_UNPACK(Biz2, Reverse);
+FXBENCH_UNPACK(Biz2, Random);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "\nunpack by name, beside the floor measured in the same iterations (load average %.2f %.2f %.2f):\n",
+      load[0], load[1], load[2]);
+  std::printf("  %-44s %10s %10s %9s %9s %7s\n", "case", "reader ns", "floor ns", "of_floor", "goal",
+              "allocs");
+  double worst[2] = {1e9, 1e9};
+  for (const UnpackResult& r : gUnpack) {
+    const double ratio = r.readerNs > 0 ? r.floorNs / r.readerNs : 0;
+    const double goal = r.runTime ? 0.5 : 0.6;
+    worst[r.runTime ? 1 : 0] = std::min(worst[r.runTime ? 1 : 0], ratio);
+    std::printf("  %-44s %10.0f %10.0f %9.2f %9s %7.2f\n", r.name.c_str(), r.readerNs, r.floorNs, ratio,
+                ratio >= goal ? (r.runTime ? ">=0.5 ok" : ">=0.6 ok") : (r.runTime ? "<0.5" : "<0.6"),
+                r.allocs);
+  }
+  if (!gUnpack.empty())
+    std::printf("  lowest of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5)\n",
+                worst[0], worst[1]);
+  std::printf(
+      "\nrun-time names: the copies of the names into the buffer timed alone (each read back once), and the "
+      "reader's time without them:\n");
+  std::printf("  %-44s %10s %10s %16s\n", "case", "copies ns", "reader-cp", "of_floor w/o cp");
+  for (const UnpackResult& r : gUnpack) {
+    if (!r.runTime) continue;
+    const double rest = r.readerNs - r.copyNs;
+    std::printf("  %-44s %10.0f %10.0f %16.2f\n", r.name.c_str(), r.copyNs, rest,
+                rest > 0 ? r.floorNs / rest : 0);
+  }
+  return 0;
+}

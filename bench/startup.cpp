@@ -1,42 +1,82 @@
-// From the back-end log-in's success to the last post-login step done: the
-// main window offscreen against an in-process fxsim and its log-in server on
-// loopback, with 200 contracts and 50 positions. Each iteration starts a new
-// main window, logs in through the real dialog and runs the steps; the
-// windows that wait for the user are closed at once, as a user would.
+// Start-up and log-in as a trader meets them, each sample a fresh process.
 //
-// Besides the median it reports the floor: the trade-link requests of one run
-// sent again, one at a time and synchronously, to the same fxsim, their round
-// trips summed. And the peak resident size once the steps are done.
+// The parent runs fxsim and its log-in server on loopback (200 contracts, 50
+// positions) and starts this program again as a child for every sample, with
+// the program folder and its Client.ini prepared. The child does what the
+// fxdesk program does (its application object, default font, main-thread
+// dispatcher, main window, FormShow and the log-in dialog over it) with the
+// log-in typed into the real dialog and the windows that wait for the user
+// closed at once, as a user would, offscreen.
+//
+//   start to dialog   from the moment before the parent starts the child
+//                     until the log-in dialog has painted its first frame:
+//                     loading the program, Qt and its fonts, building the
+//                     main window, showing the dialog. Floor, in the same
+//                     run: a child that starts the same way and shows a
+//                     plain dialog with one label (what any Qt program of
+//                     this kind pays).
+//   first log-in      from the dialog's successful end until the last
+//                     post-login step is done, the first log-in of a cold
+//                     process. Floor, in the same run: the trade-link
+//                     requests of that log-in sent again, one at a time and
+//                     synchronously, to the same fxsim, their round trips
+//                     summed (the best of five passes).
+//   ten log-ins       one child logs in ten times, each time with a new main
+//                     window that goes away afterwards; its resident size
+//                     after each (and the warm log-in times) must stay flat.
+//                     A second child does the same and empties Qt's pixmap
+//                     cache after each window has gone: the style's
+//                     pixmaps (scroll bars, combo boxes) are cached under
+//                     keys that differ from window to window, so a closed
+//                     window's entries are never used again and stay until
+//                     the cache's own limit (QPixmapCache::cacheLimit())
+//                     evicts them. What grows in the first child and not in
+//                     the second is that cache; the program itself makes one
+//                     main window per process.
+//
+// Left out: the dynamic loader's work before main of the parent, fxsim's own
+// cost (it runs in the parent), a window manager and a real display.
+//
+// Beside the resident size the child reports the heap in use after each
+// log-in (the C library's count), which shows what stays behind without the
+// allocator's own slack. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
+// child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins
+// and FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
+// with different counts, compared with heaptrack_print -d, show what each
+// log-in left).
+//
+// Goals: start to dialog <= 300 ms; first log-in <= 250 ms; the resident size
+// flat across ten log-ins.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
+#include <QDialog>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MainWindowLogIn.h"
 #include "StartupRun.h"
-#include "dialogs/info/ufrmQueryBill.h"
-#include "dialogs/info/ufrmSysMsg.h"
-#include "dialogs/login/uClientIni.h"
-#include "dialogs/login/uSelfComponent.h"
-#include "dialogs/login/ufrmLogin.h"
+#include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/ufrmMain.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
@@ -46,6 +86,8 @@
 #include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -54,13 +96,223 @@ constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
+constexpr int kLogIns = 10;
 
-fxbench::StartupFigures gFigures;
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
+  return 0;
+}
+
+// ---------------------------------------------------------------- the child
+
+// Writes one "key value" line to the parent.
+void Tell(const char* key, std::int64_t value) {
+  std::printf("%s %lld\n", key, static_cast<long long>(value));
+  std::fflush(stdout);
+}
+
+// Waits for the parent's go-ahead line.
+void AwaitParent() {
+  char line[16];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) std::exit(3);
+}
+
+// Runs the event loop until the widget has painted a frame.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget& w) { w.installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+// A plain Qt program of the same kind: application, font, one dialog.
+int BareChild(int argc, char** argv) {
+  fxdesk::TFxApplication app(argc, argv);
+  platform::ui::applyDefaultUiFont();
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("资金账号")));
+  dialog.resize(400, 300);
+  FirstPaint paint(dialog);
+  dialog.show();
+  fxbench::WaitUntil([&] { return paint.painted; }, 10000, 0);
+  Tell("shown", NowNs());
+  return 0;
+}
+
+// The program's start with the log-in; `logIns` log-ins, each with a new
+// main window. With a handshake the parent is told of the log-in's end and
+// answers before the steps are timed, so that it can mark where the steps'
+// requests begin.
+int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIns, bool handshake,
+              bool clearPixmaps = false) {
+  fxdesk::TFxApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("fxdesk"));
+  platform::ui::applyDefaultUiFont();
+  platform::ui::ScopedQtDispatcher mainThread;
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::setMessageBoxPresenter(&boxes);
+  platform::ui::setModalRunner(&modals);
+  platform::setProgramFolder(dir);
+
+  int rc = 0;
+  for (int n = 0; n < logIns && rc == 0; ++n) {
+    Clock::time_point loggedIn{};
+    fxbench::ScriptLogIn(
+        modals, kAccount, kPassword,
+        [&] {
+          if (handshake) {
+            Tell("loggedin", NowNs());
+            AwaitParent();
+          }
+          loggedIn = Clock::now();
+        },
+        [&](QDialog& d) {
+          if (n > 0) return;
+          FirstPaint paint(d);
+          fxbench::WaitUntil([&] { return paint.painted; }, 10000, 0);
+          Tell("shown", NowNs());
+        });
+    auto form = std::make_unique<fxdesk::TfrmMain>(nullptr, dir);
+    if (!form->InitMainForm()) {
+      rc = 4;
+      break;
+    }
+    form->show();
+    // The program shows the log-in from the event loop's first turn.
+    bool formShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      form->FormShow();
+      formShown = true;
+    });
+    fxbench::WaitUntil([&] { return formShown; }, 30000, 0);
+    if (!form->LoggedIn() || loggedIn == Clock::time_point{}) {
+      rc = 5;
+      break;
+    }
+    const bool done = fxbench::RunSteps(*form);
+    const Clock::time_point end = Clock::now();
+    if (!done || form->StatusText().contains(QStringLiteral("应答超时"))) {
+      rc = 6;
+      break;
+    }
+    Tell("login_us", std::chrono::duration_cast<std::chrono::microseconds>(end - loggedIn).count());
+    Tell("contracts", static_cast<std::int64_t>(form->Lists().FContractList.size()));
+    Tell("holds", static_cast<std::int64_t>(form->Lists().FHoldList.size()));
+    form.reset();
+    // What the window left for later deletion goes now, as it would in the
+    // program's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    // The scripted boxes and dialogs keep what they showed: not the
+    // program's memory.
+    boxes.clear();
+    modals.clear();
+    if (clearPixmaps) QPixmapCache::clear();
+    Tell("rss_kb", StatusKb("VmRSS:"));
+    Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
+    Tell("peak_kb", StatusKb("VmHWM:"));
+  }
+  platform::ui::setModalRunner(nullptr);
+  platform::ui::setMessageBoxPresenter(nullptr);
+  return rc;
+}
+
+// --------------------------------------------------------------- the parent
+
+struct ChildRun {
+  std::int64_t startNs = 0;  // before the child was started
+  std::map<std::string, std::vector<std::int64_t>> told;
+  int status = -1;
+};
+
+// Starts this program with the arguments; `onLine` sees each line the child
+// tells and may answer it through the writer it is given.
+ChildRun RunChild(const std::vector<std::string>& args,
+                  const std::function<void(const std::string&, std::int64_t, FILE*)>& onLine = {}) {
+  ChildRun run;
+  int out[2];
+  int in[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  std::vector<char*> argv;
+  static std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // FXBENCH_CHILD_WRAPPER names a program the child runs under (a heap
+  // profiler, say), to find what a log-in leaves behind.
+  static std::string wrapper =
+      std::getenv("FXBENCH_CHILD_WRAPPER") ? std::getenv("FXBENCH_CHILD_WRAPPER") : "";
+  if (!wrapper.empty()) argv.push_back(wrapper.data());
+  argv.push_back(self.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  run.startNs = NowNs();
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(in[0]);
+  FILE* fromChild = fdopen(out[0], "r");
+  FILE* toChild = fdopen(in[1], "w");
+  if (spawned == 0) {
+    char line[256];
+    while (std::fgets(line, sizeof line, fromChild) != nullptr) {
+      char key[64];
+      long long value = 0;
+      if (std::sscanf(line, "%63s %lld", key, &value) != 2) continue;
+      run.told[key].push_back(value);
+      if (onLine) onLine(key, value, toChild);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+  std::fclose(fromChild);
+  std::fclose(toChild);
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Figures {
+  std::vector<double> shownMs, bareMs, firstLogInMs;
+  double floorMs = 0;
+  std::size_t floorRequests = 0;
+  // After each of the ten log-ins: as they are, and with Qt's pixmap cache
+  // emptied after each window.
+  struct LogIns {
+    std::vector<double> rssMb, heapMb, ms;
+  } logIns, logInsCleared;
+  double peakMb = 0;
+  std::int64_t contracts = 0, holds = 0;
+  std::string error;
+};
+Figures gFigures;
 
 class StartupBench : public fxbench::MainWindowHarness {
  public:
   StartupBench() : MainWindowHarness("startup") {}
-  ~StartupBench() { form_.reset(); }
 
   std::string Start() {
     return StartSim(fxbench::GrownScenario(kContracts), [](fxsim::FxSim& sim) {
@@ -72,89 +324,180 @@ class StartupBench : public fxbench::MainWindowHarness {
     });
   }
 
-  // One start: a new main window, the log-in through its dialog, the steps
-  // to their end. The time from the dialog's successful end to the last
-  // step; negative when something failed (`error` says what).
-  double RunOnce(std::string& error) {
-    form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
-    if (!form_->InitMainForm()) {
-      error = "InitMainForm failed";
-      return -1;
+  // A cold child: start to dialog and the first log-in; the trade-link
+  // requests of its steps are kept for the floor.
+  bool ColdStart(Figures& f) {
+    const ChildRun run = RunChild({"--child", "first", dir_.string()},
+                                  [&](const std::string& key, std::int64_t, FILE* toChild) {
+                                    if (key != "loggedin") return;
+                                    sim_->ClearRequests();  // what follows belongs to the steps
+                                    std::fputs("go\n", toChild);
+                                    std::fflush(toChild);
+                                  });
+    if (run.status != 0 || !run.told.count("shown") || !run.told.count("login_us")) {
+      f.error = "cold child failed (" + std::to_string(run.status) + ")";
+      return false;
     }
-    form_->show();
-    Clock::time_point loggedIn{};
-    fxbench::ScriptLogIn(modals_, kAccount, kPassword, [&] {
-      loggedIn = Clock::now();
-      sim_->ClearRequests();  // what follows belongs to the steps
-    });
-    form_->FormShow();
-    if (!form_->LoggedIn() || loggedIn == Clock::time_point{}) {
-      error = "log-in failed";
-      return -1;
-    }
-    fxdesk::TLoginSteps& steps = form_->Steps();
-    const bool done = fxbench::RunSteps(*form_);
-    const Clock::time_point end = Clock::now();
-    if (!done) {
-      error = "steps stuck at " + std::to_string(steps.CurrentStep());
-      return -1;
-    }
-    if (form_->StatusText().contains(QStringLiteral("应答超时"))) {
-      error = "a step timed out: " + form_->StatusText().toStdString();
-      return -1;
-    }
-    contracts_ = form_->Lists().FContractList.size();
-    holds_ = form_->Lists().FHoldList.size();
+    f.shownMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
+    f.firstLogInMs.push_back(static_cast<double>(run.told.at("login_us")[0]) / 1e3);
+    f.contracts = run.told.at("contracts")[0];
+    f.holds = run.told.at("holds")[0];
+    f.peakMb = std::max(f.peakMb, static_cast<double>(run.told.at("peak_kb")[0]) / 1024.0);
     lastRun_.clear();
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade) lastRun_.push_back(r);
-    peakMb_ = std::max(peakMb_, fxbench::PeakRssMb());
-    form_.reset();
-    return std::chrono::duration<double, std::milli>(end - loggedIn).count();
+    return true;
   }
 
-  // The trade-link requests of the last run sent again over one link, one
-  // at a time, waiting for each answer; the sum of their round trips.
+  bool BareStart(Figures& f) {
+    const ChildRun run = RunChild({"--child", "bare"});
+    if (run.status != 0 || !run.told.count("shown")) {
+      f.error = "bare child failed";
+      return false;
+    }
+    f.bareMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
+    return true;
+  }
+
+  bool TenLogIns(Figures& f, bool clearPixmaps) {
+    std::vector<std::string> args = {"--child", "relogins", dir_.string()};
+    if (clearPixmaps) args.push_back("clear-pixmaps");
+    const ChildRun run = RunChild(args);
+    if (run.status != 0 || !run.told.count("rss_kb") || run.told.at("rss_kb").size() != kLogIns) {
+      f.error = "ten log-ins failed (" + std::to_string(run.status) + ")";
+      return false;
+    }
+    Figures::LogIns& out = clearPixmaps ? f.logInsCleared : f.logIns;
+    out = {};
+    for (std::int64_t kb : run.told.at("rss_kb")) out.rssMb.push_back(static_cast<double>(kb) / 1024.0);
+    for (std::int64_t kb : run.told.at("heap_kb")) out.heapMb.push_back(static_cast<double>(kb) / 1024.0);
+    for (std::int64_t us : run.told.at("login_us")) out.ms.push_back(static_cast<double>(us) / 1e3);
+    return true;
+  }
+
+  // The trade-link requests of the last cold log-in's steps sent again over
+  // one link, one at a time, waiting for each answer; the sum of their round
+  // trips, the best of five passes.
   double Floor(std::string& error) {
     return fxbench::RequestFloor(sim_->TradePort(), "bench", lastRun_, error);
   }
 
   std::size_t LastRunRequests() const { return lastRun_.size(); }
-  double PeakMb() const { return peakMb_; }
-  // What the last run loaded into the shared lists.
-  std::size_t Contracts() const { return contracts_; }
-  std::size_t Holds() const { return holds_; }
 
  private:
-  std::unique_ptr<fxdesk::TfrmMain> form_;
   std::vector<fxsim::SimRequest> lastRun_;
-  double peakMb_ = 0;
-  std::size_t contracts_ = 0;
-  std::size_t holds_ = 0;
 };
 
-void BM_LoginToLastStep(benchmark::State& state) {
-  StartupBench bench;
-  if (std::string error = bench.Start(); !error.empty()) {
-    state.SkipWithError(error.c_str());
+StartupBench* gBench = nullptr;
+
+// A bare start and a cold start per iteration, one after the other, so that
+// both meet the same load.
+void BM_ColdStart(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!gBench->BareStart(gFigures) || !gBench->ColdStart(gFigures)) {
+      state.SkipWithError(gFigures.error.c_str());
+      return;
+    }
+    state.SetIterationTime(gFigures.shownMs.back() / 1000.0);
+  }
+  gFigures.floorMs = gBench->Floor(gFigures.error);
+  if (gFigures.floorMs < 0) {
+    state.SkipWithError(gFigures.error.c_str());
     return;
   }
-  if (!fxbench::MeasureStartup(state, bench, gFigures)) return;
-  state.counters["contracts"] = static_cast<double>(bench.Contracts());
-  state.counters["holds"] = static_cast<double>(bench.Holds());
+  gFigures.floorRequests = gBench->LastRunRequests();
+  state.counters["shown_ms"] = Median(gFigures.shownMs);
+  state.counters["bare_ms"] = Median(gFigures.bareMs);
+  state.counters["first_login_ms"] = Median(gFigures.firstLogInMs);
+  state.counters["floor_ms"] = gFigures.floorMs;
+}
+
+void BM_TenLogIns(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!gBench->TenLogIns(gFigures, false) || !gBench->TenLogIns(gFigures, true)) {
+      state.SkipWithError(gFigures.error.c_str());
+      return;
+    }
+  }
+  state.counters["rss_first_mb"] = gFigures.logIns.rssMb.front();
+  state.counters["rss_last_mb"] = gFigures.logIns.rssMb.back();
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoginToLastStep)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStart)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenLogIns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+    const std::string mode = argv[2];
+    if (mode == "bare") return BareChild(argc, argv);
+    if (argc >= 4 && mode == "first") return MainChild(argc, argv, argv[3], 1, true);
+    if (argc >= 4 && mode == "relogins") {
+      // For a heap profiler run through FXBENCH_CHILD_WRAPPER: another
+      // number of log-ins, and an exit that frees nothing, so that whatever
+      // the log-ins left behind shows as not freed.
+      const char* n = std::getenv("FXBENCH_LOGINS");
+      const bool clearPixmaps = argc >= 5 && std::strcmp(argv[4], "clear-pixmaps") == 0;
+      const int rc = MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false, clearPixmaps);
+      if (std::getenv("FXBENCH_QUICK_EXIT")) std::_Exit(rc);
+      return rc;
+    }
+    return 2;
+  }
   QApplication app(argc, argv);
-  platform::ui::applyDefaultUiFont();
+  StartupBench bench;
+  if (std::string error = bench.Start(); !error.empty()) {
+    std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+    return 1;
+  }
+  gBench = &bench;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fxbench::PrintStartupReport("log-in success to last post-login step", kContracts, kPositions, gFigures);
+
+  const Figures& f = gFigures;
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf(
+      "\nstart-up and log-in, a fresh process per sample (%d contracts, %d positions, offscreen; load "
+      "average "
+      "%.2f %.2f %.2f):\n",
+      kContracts, kPositions, load[0], load[1], load[2]);
+  std::printf(
+      "  start to log-in dialog shown, median of %zu: %7.1f ms   bare Qt dialog %6.1f ms   ratio %4.1f"
+      "   (goal <= 300 ms)\n",
+      f.shownMs.size(), Median(f.shownMs), Median(f.bareMs), ratio(Median(f.shownMs), Median(f.bareMs)));
+  std::printf(
+      "  first log-in to last step, median of %zu: %7.1f ms   floor (%zu round trips) %6.1f ms   ratio %4.1f"
+      "   (goal <= 250 ms)\n",
+      f.firstLogInMs.size(), Median(f.firstLogInMs), f.floorRequests, f.floorMs,
+      ratio(Median(f.firstLogInMs), f.floorMs));
+  std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
+              static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
+  const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
+    if (l.rssMb.size() != kLogIns) return;
+    std::printf("  %s:\n    resident size after each (MB):", what);
+    for (double mb : l.rssMb) std::printf(" %.1f", mb);
+    std::printf("\n    heap in use after each (MB):    ");
+    for (double mb : l.heapMb) std::printf(" %.2f", mb);
+    // The first log-in sets up what stays for the process (fonts, caches,
+    // the allocator's arenas); flat is judged from the second on, and over
+    // the last five, where growth that goes on shows.
+    std::printf(
+        "\n    growth 2nd to 10th: resident %+.2f MB, heap %+.3f MB (%+.1f KB a log-in); 6th to 10th: "
+        "resident "
+        "%+.2f MB, heap %+.3f MB\n",
+        l.rssMb.back() - l.rssMb[1], l.heapMb.back() - l.heapMb[1],
+        (l.heapMb.back() - l.heapMb[1]) * 1024 / (kLogIns - 2), l.rssMb.back() - l.rssMb[5],
+        l.heapMb.back() - l.heapMb[5]);
+    std::printf("    log-in times (ms):");
+    for (double ms : l.ms) std::printf(" %.0f", ms);
+    std::printf("\n");
+  };
+  printLogIns(f.logIns, "ten log-ins in one process, a new main window each (goal: resident size flat)");
+  printLogIns(f.logInsCleared, "the same with Qt's pixmap cache emptied after each window has gone");
   return 0;
 }

@@ -1,27 +1,53 @@
-// The pending-orders table: filled from query pages of 5,000 orders (pages of
-// 50 appended one after the other, and one page of 5,000), then 1,000 pushed
-// order reports a second handed from a worker thread to the main thread by
-// the synchronised call the report thread uses, each applied to its row of
-// the shown 5,000-row grid.
+// The pending-orders table, shown offscreen.
 //
-// Goals: a fill of 5,000 orders within 100 ms; report-to-row p99 within
-// 20 ms; the main thread less than half busy at 1,000 reports/s.
+// Fill: a query answer of 5,000 orders read into the grid, as one page of
+// 5,000 and as 100 pages of 50 appended one after the other; the time runs
+// from the first read until the grid has painted the result. Floor, in the
+// same run: the same 5,000 rows of texts, taken from a filled grid beforehand,
+// written straight into a new grid and painted (no reading, no formatting).
 //
-// The program prints a summary after the benchmarks.
+// Reports: 1,000 order reports a second for three seconds, put by a feeder
+// thread into a queue thread of the trading link's kind, which hands them to
+// the main thread in its synchronised call; there the table's push update
+// applies each to its row of the shown 5,000-row grid. Half of them go to
+// rows in view, half are spread over the table. A report's latency runs from
+// its put until the grid paints its row (the frame that shows it), so the
+// queue's wake-up, the hand-over, the main thread's wake-up, the coalesced
+// repaint and the paint are all inside; rows out of view are applied but
+// cannot be painted and carry no latency. The main thread runs its event loop
+// and sleeps when idle; its busy share is its CPU time over the wall time of
+// the run. Floor, in the same run: the same reports through the same queue
+// and hand-over, each writing its new status text into its row's cell and
+// nothing else.
+//
+// Left out: the network and the report's decoding from a packet (reports
+// arrive as the records the link makes), sounds and logs.
+//
+// Goals: a 5,000-order answer in the grid within 50 ms; report to painted row
+// p99 within 20 ms with the main thread at most 25 % busy.
+//
+// The program prints a summary with floors and ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
 #include "platform/core/Dispatcher.h"
@@ -32,19 +58,32 @@
 #include "sim/SimPack.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uReportRecords.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using fxdesk::TRCCommnGrid;
 using platform::ui::StringGrid;
 
 constexpr int kOrders = 5000;
 constexpr int kPageRows = 50;
+constexpr int kReportsPerSecond = 1000;
+constexpr int kReports = 3 * kReportsPerSecond;
 
 double gPagedMs = 0;
 double gOnePageMs = 0;
-double gP99Ms = 0;
-double gBusy = 0;
+double gFillFloorMs = 0;
+
+struct ReportRun {
+  double p50 = 0;
+  double p99 = 0;
+  double busy = 0;
+  std::size_t measured = 0;  // reports to rows in view, painted
+  int unpainted = 0;         // reports to rows in view never painted
+};
+ReportRun gReports;
+ReportRun gReportsFloor;
 
 std::string OrdersPage(int first, int count) {
   fxsim::SimTable t({{"entrust_no", 'I'},
@@ -70,6 +109,7 @@ std::unique_ptr<StringGrid> OrdersGrid() {
   auto grid = std::make_unique<StringGrid>();
   grid->setObjectName(QStringLiteral("AdvGridEntrust"));
   grid->setColumns(fxdesk::TradeGridColumns("AdvGridEntrust"));
+  grid->setRepaintChangedCellsOnly(true);  // as the trade tables set their grids
   grid->resize(800, 400);
   grid->show();
   return grid;
@@ -81,6 +121,26 @@ TRCCommnGrid Commn() {
   return c;
 }
 
+// Runs the event loop until the grid has painted what it was told.
+void Paint(StringGrid& grid) {
+  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();  // the paint the last change asked for
+}
+
+// A new grid shown, then the time from fill(grid) until the grid has
+// painted the result; the grid's row count afterwards in rows.
+double TimedFill(const std::function<void(StringGrid&)>& fill, int& rows) {
+  auto grid = OrdersGrid();
+  QCoreApplication::processEvents();
+  QElapsedTimer t;
+  t.start();
+  fill(*grid);
+  Paint(*grid);
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  rows = grid->rowCount();
+  return ms;
+}
+
 void BM_FillPagedOrders(benchmark::State& state) {
   std::vector<std::string> pages;
   for (int first = 1; first <= kOrders; first += kPageRows) pages.push_back(OrdersPage(first, kPageRows));
@@ -88,16 +148,16 @@ void BM_FillPagedOrders(benchmark::State& state) {
   TBizPacketReader reader;
   double total = 0;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    QElapsedTimer t;
-    t.start();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      fxdesk::SetGridTag(*grid, i == 0 ? 0 : 10);
-      commn.FillGridByFunction(*grid, reader.Open(pages[i]), 634103);
-    }
-    QApplication::processEvents();
-    total += static_cast<double>(t.nsecsElapsed()) / 1e6;
-    if (grid->rowCount() != kOrders + 1) state.SkipWithError("rows missing");
+    int rows = 0;
+    total += TimedFill(
+        [&](StringGrid& grid) {
+          for (std::size_t i = 0; i < pages.size(); ++i) {
+            fxdesk::SetGridTag(grid, i == 0 ? 0 : 10);
+            commn.FillGridByFunction(grid, reader.Open(pages[i]), 634103);
+          }
+        },
+        rows);
+    if (rows != kOrders + 1) state.SkipWithError("rows missing");
   }
   gPagedMs = total / static_cast<double>(state.iterations());
   state.counters["ms"] = gPagedMs;
@@ -109,72 +169,161 @@ void BM_FillOnePage(benchmark::State& state) {
   TBizPacketReader reader;
   double total = 0;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    QElapsedTimer t;
-    t.start();
-    commn.FillGridByFunction(*grid, reader.Open(page), 634103);
-    QApplication::processEvents();
-    total += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    int rows = 0;
+    total +=
+        TimedFill([&](StringGrid& grid) { commn.FillGridByFunction(grid, reader.Open(page), 634103); }, rows);
+    if (rows != kOrders + 1) state.SkipWithError("rows missing");
   }
   gOnePageMs = total / static_cast<double>(state.iterations());
   state.counters["ms"] = gOnePageMs;
 }
 
-// 1,000 reports a second for three seconds, each from a worker thread through
-// the synchronised call to the main thread.
+// The floor of the fill: the cells of a filled grid written into a new one.
+void BM_FillFloor(benchmark::State& state) {
+  std::vector<std::vector<std::string>> cells;
+  {
+    TRCCommnGrid commn = Commn();
+    TBizPacketReader reader;
+    auto grid = OrdersGrid();
+    commn.FillGridByFunction(*grid, reader.Open(OrdersPage(1, kOrders)), 634103);
+    for (int r = 1; r < grid->rowCount(); ++r) {
+      cells.emplace_back();
+      for (int c = 0; c < grid->colCount(); ++c) cells.back().push_back(grid->cell(c, r));
+    }
+  }
+  double total = 0;
+  for (auto _ : state) {
+    int rows = 0;
+    total += TimedFill(
+        [&](StringGrid& grid) {
+          StringGrid::UpdateBatch batch(grid);
+          grid.setRowCount(static_cast<int>(cells.size()) + 1);
+          for (std::size_t r = 0; r < cells.size(); ++r)
+            for (std::size_t c = 0; c < cells[r].size(); ++c)
+              grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
+        },
+        rows);
+  }
+  gFillFloorMs = total / static_cast<double>(state.iterations());
+  state.counters["ms"] = gFillFloorMs;
+}
+
+// kReports reports at kReportsPerSecond through a queue thread to the main
+// thread; floorOnly writes each report's status text into its cell instead
+// of the table's push update.
+ReportRun RunReports(bool floorOnly) {
+  TRCCommnGrid commn = Commn();
+  TBizPacketReader reader;
+  auto grid = OrdersGrid();
+  commn.FillGridByFunction(*grid, reader.Open(OrdersPage(1, kOrders)), 634103);
+  Paint(*grid);
+  const int inView = grid->topRow() + grid->visibleRowCount() - 1;
+  const int statusCol = grid->columnByName("Status");
+
+  // Which row each report goes to and the status it sets: a row's status
+  // alternates, so that every report changes what the row shows.
+  std::vector<int> rowOf(kReports);
+  std::vector<char> statusOf(kReports);
+  std::vector<int> reportsOnRow(kOrders + 1, 0);
+  for (int i = 0; i < kReports; ++i) {
+    const int row = i % 2 == 0 ? 1 + (i / 2) % inView : 1 + (i * 7919) % kOrders;
+    rowOf[static_cast<std::size_t>(i)] = row;
+    statusOf[static_cast<std::size_t>(i)] =
+        reportsOnRow[static_cast<std::size_t>(row)]++ % 2 == 0 ? '7' : '2';
+  }
+
+  std::vector<Clock::time_point> put(kReports);
+  std::vector<std::vector<int>> awaitingPaint(static_cast<std::size_t>(inView) + 1);  // main thread
+  std::vector<double> latencies;
+  latencies.reserve(kReports);
+  std::atomic<int> outstanding{0};  // reports to rows in view put and not yet painted
+  std::atomic<bool> fed{false};
+  QEventLoop loop;
+
+  grid->setCellPaintHook([&](QPainter&, const QRect&, int row, int col) {
+    if (col != statusCol || row < 1 || row > inView) return false;
+    auto& waiting = awaitingPaint[static_cast<std::size_t>(row)];
+    if (waiting.empty()) return false;
+    const Clock::time_point now = Clock::now();
+    for (int i : waiting)
+      latencies.push_back(
+          std::chrono::duration<double, std::milli>(now - put[static_cast<std::size_t>(i)]).count());
+    outstanding -= static_cast<int>(waiting.size());
+    waiting.clear();
+    if (fed && outstanding == 0) QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    return false;
+  });
+
+  TQueueWorkerThread reports("", [&](const TQueueNode& node) {
+    fxdesk::TEntrustReportRecord r{};
+    std::memcpy(&r, node.data.get(), std::min(sizeof r, static_cast<std::size_t>(node.length)));
+    const int i = r.batch_no;
+    const int row = rowOf[static_cast<std::size_t>(i)];
+    if (floorOnly) {
+      grid->setCell(statusCol, row, r.entrust_status == '7' ? "已撤" : "已报");
+    } else {
+      commn.UpdateEntrustByPush(*grid, r.entrust_no, std::string(1, r.entrust_status),
+                                std::to_string(r.business_total_amount), &r, 0, 2, false);
+    }
+    if (row <= inView) awaitingPaint[static_cast<std::size_t>(row)].push_back(i);
+  });
+
+  const double cpu0 = fxbench::ThreadCpuSeconds();
+  const Clock::time_point t0 = Clock::now();
+  std::thread feeder([&] {
+    for (int i = 0; i < kReports; ++i) {
+      std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / kReportsPerSecond * i));
+      fxdesk::TEntrustReportRecord r{};
+      const int row = rowOf[static_cast<std::size_t>(i)];
+      r.entrust_no = row;  // the fill put order n on row n
+      r.batch_no = i;
+      platform::writeFixed(r.contract_code, "cu2601");
+      r.entrust_status = statusOf[static_cast<std::size_t>(i)];
+      r.business_total_amount = i % 5;
+      put[static_cast<std::size_t>(i)] = Clock::now();
+      if (row <= inView) ++outstanding;
+      reports.PushKind(&r, sizeof r, qkEntrustReport);
+    }
+    fed = true;
+    QMetaObject::invokeMethod(&loop, [&] {
+      if (outstanding == 0) loop.quit();
+    });
+  });
+  QTimer::singleShot(kReports * 1000 / kReportsPerSecond + 5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const Clock::time_point t1 = Clock::now();
+  const double cpu1 = fxbench::ThreadCpuSeconds();
+  feeder.join();
+  reports.Stop();
+
+  ReportRun run;
+  run.measured = latencies.size();
+  run.unpainted = outstanding.load();
+  fxbench::Percentiles(std::move(latencies), run.p50, run.p99);
+  run.busy = (cpu1 - cpu0) / std::chrono::duration<double>(t1 - t0).count();
+  return run;
+}
+
 void BM_ReportsAtOneThousandPerSecond(benchmark::State& state) {
   platform::ui::QtDispatcher dispatcher;
   platform::setDispatcher(&dispatcher);
-  TRCCommnGrid commn = Commn();
-  TBizPacketReader reader;
   for (auto _ : state) {
-    auto grid = OrdersGrid();
-    const std::string page = OrdersPage(1, kOrders);
-    commn.FillGridByFunction(*grid, reader.Open(page), 634103);
-    constexpr int kReports = 3000;
-    std::vector<double> latencies;
-    latencies.reserve(kReports);
-    std::atomic<long long> busyNs{0};
-    std::atomic<bool> done{false};
-    const auto start = std::chrono::steady_clock::now();
-    std::thread feeder([&] {
-      for (int i = 0; i < kReports; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
-        fxdesk::TEntrustReportRecord r{};
-        r.entrust_no = 1 + (i * 7919) % kOrders;  // spread over the table
-        platform::writeFixed(r.contract_code, "cu2601");
-        r.entrust_status = i % 2 ? '7' : '2';
-        r.business_total_amount = i % 5;
-        const auto sent = std::chrono::steady_clock::now();
-        platform::dispatcher().invoke([&, r, sent] {
-          const auto begin = std::chrono::steady_clock::now();
-          commn.UpdateEntrustByPush(*grid, r.entrust_no, std::string(1, r.entrust_status),
-                                    std::to_string(r.business_total_amount), &r, 0, 2, false);
-          const auto end = std::chrono::steady_clock::now();
-          busyNs += std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count();
-          latencies.push_back(std::chrono::duration<double, std::milli>(end - sent).count());
-        });
-      }
-      done = true;
-    });
-    QElapsedTimer wall;
-    wall.start();
-    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    feeder.join();
-    QApplication::processEvents();
-    std::sort(latencies.begin(), latencies.end());
-    gP99Ms = latencies[latencies.size() * 99 / 100];
-    gBusy = static_cast<double>(busyNs.load()) / static_cast<double>(wall.nsecsElapsed());
-    state.counters["p99_ms"] = gP99Ms;
-    state.counters["busy"] = gBusy;
+    gReportsFloor = RunReports(true);
+    gReports = RunReports(false);
   }
   platform::setDispatcher(nullptr);
+  state.counters["p99_ms"] = gReports.p99;
+  state.counters["busy"] = gReports.busy;
+  state.counters["floor_p99_ms"] = gReportsFloor.p99;
+  state.counters["floor_busy"] = gReportsFloor.busy;
+  if (gReports.unpainted > 0) state.SkipWithError("reports to rows in view were never painted");
 }
 
 }  // namespace
 
-BENCHMARK(BM_FillPagedOrders)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillFloor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillOnePage)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillPagedOrders)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportsAtOneThousandPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
@@ -184,10 +333,25 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("fill of %d orders in pages of %d: %.1f ms (goal <= 100); in one page: %.1f ms\n", kOrders,
-              kPageRows, gPagedMs, gOnePageMs);
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\npending-orders table, offscreen (load average %.2f %.2f %.2f):\n", load[0], load[1],
+              load[2]);
+  std::printf("  fill of %d orders, one page: %7.1f ms   floor %6.1f ms   ratio %4.1f   (goal <= 50 ms)\n",
+              kOrders, gOnePageMs, gFillFloorMs, ratio(gOnePageMs, gFillFloorMs));
+  std::printf("  fill in pages of %d:        %7.1f ms   floor %6.1f ms   ratio %4.1f\n", kPageRows, gPagedMs,
+              gFillFloorMs, ratio(gPagedMs, gFillFloorMs));
   std::printf(
-      "report-to-row p99 at 1000 reports/s: %.2f ms (goal <= 20); main thread busy %.1f%% (goal < 50%%)\n",
-      gP99Ms, gBusy * 100.0);
+      "  reports at %d/s, report to painted row: p50 %5.2f ms, p99 %5.2f ms (goal <= 20), main thread %4.1f "
+      "%% "
+      "busy (goal <= 25 %%); %zu painted, %d never painted\n",
+      kReportsPerSecond, gReports.p50, gReports.p99, gReports.busy * 100, gReports.measured,
+      gReports.unpainted);
+  std::printf(
+      "  floor (hand-over writing one cell):  p50 %5.2f ms, p99 %5.2f ms, main thread %4.1f %% busy\n",
+      gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.busy * 100);
+  std::printf("  ratio to the floor: p99 %4.2f, busy %4.2f\n", ratio(gReports.p99, gReportsFloor.p99),
+              ratio(gReports.busy, gReportsFloor.busy));
   return 0;
 }

@@ -313,15 +313,10 @@ class Bench {
     pusher.join();
     for (int i = 0; i < visible_; ++i)
       if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) ++r.lost;
-    std::vector<double> samples = latencies_.Take();
-    std::sort(samples.begin(), samples.end());
     const double wall = std::chrono::duration<double>(t1 - t0).count();
     const long handled = (vip ? vipWindow_->handled : deskWindow_->handled) - handled0;
     r.applied = static_cast<double>(handled) / wall;
-    if (!samples.empty()) {
-      r.p50 = samples[samples.size() / 2];
-      r.p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-    }
+    fxbench::Percentiles(latencies_.Take(), r.p50, r.p99);
     r.mainBusy = (cpu1 - cpu0) / wall;
     return r;
   }

@@ -278,12 +278,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
     feeder.join();
     std::lock_guard lock(window.mu);
     gLost = static_cast<long>(window.sent.size());
-    std::vector<double> lat = window.latencies;
-    std::sort(lat.begin(), lat.end());
-    if (!lat.empty()) {
-      gP50Ms = lat[lat.size() / 2];
-      gP99Ms = lat[std::min(lat.size() - 1, lat.size() * 99 / 100)];
-    }
+    fxbench::Percentiles(window.latencies, gP50Ms, gP99Ms);
     state.SetIterationTime(wall);
   }
   state.counters["p50_ms"] = gP50Ms;

@@ -156,13 +156,17 @@ void TfrmMiniEntrust::done(int result) {
   QDialog::done(result);
 }
 
-void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
+void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text) {
   if (kind == kStatusError)
-    lblHint->setStyleSheet(QStringLiteral("color: red;"));
+    label.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)
-    lblHint->setStyleSheet(QStringLiteral("color: black;"));
-  lblHint->setText(Q(text));
-  lblHint->setToolTip(Q(text));
+    label.setStyleSheet(QStringLiteral("color: black;"));
+  label.setText(Q(text));
+  label.setToolTip(Q(text));
+}
+
+void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
+  ShowMiniHint(*lblHint, kind, text);
 }
 
 void TfrmMiniEntrust::SetEnableAmount(std::string_view text) {

@@ -51,6 +51,10 @@ class IMiniEntrustHost {
   virtual void SetMainTopMost(bool topMost) = 0;
 };
 
+// The mini window's hint line: kind 0 red, kind 1 black, other kinds keep
+// the colour; the text is also its tool tip. Both editions' windows use it.
+void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text);
+
 class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   Q_OBJECT
 

@@ -61,7 +61,8 @@ const char* const kSoundKeys[4] = {"EntrustOKSound", "EntrustFalseSound", "RealB
 
 std::vector<std::string> DefaultEntrustOrder() { return {"合约", "买卖", "开平", "价格", "数量"}; }
 
-TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent) : QDialog(parent) {
+TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent, TEntrustConfigOptions options)
+    : QDialog(parent), options_(options) {
   setWindowTitle("委托参数");
   setObjectName("frmEntrustConfig");
   auto* layout = new QVBoxLayout(this);
@@ -87,6 +88,19 @@ TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent) : QDialog(parent) {
   BuildQuickEntrustPage();
   BuildQuickDropPage();
   BuildQuotationPage();
+  // Pages and boxes an edition does not offer keep their controls, unshown
+  // and never read or written.
+  if (!options_.quickCloseAndReminders) {
+    for (QWidget* page : {tsQuickDropConfig, tsQuotation1}) {
+      pgc1->removeTab(pgc1->indexOf(page));
+      page->setParent(this);
+      page->hide();
+    }
+  }
+  if (!options_.priceAndFundOptions)
+    for (QWidget* w : std::initializer_list<QWidget*>{chkEnableSmartPrice, chkEnablePriceEnter, chkShowFund,
+                                                      lblUDRefer, cbbUDRefer, chkUseRealAmount, btnRadio})
+      w->hide();
   ChooseFile = [this](const QString& caption) {
     const auto cwd = std::filesystem::current_path();
     const QString file =
@@ -358,11 +372,15 @@ bool TfrmEntrustConfig::IsMultiplierKey(std::string_view text) const {
   return false;
 }
 
-bool TfrmEntrustConfig::CheckWithdrawAllHotKey(const std::string& text) {
-  const std::string error = CheckActionKey(
+std::string TfrmEntrustConfig::WithdrawAllKeyRefusal(const std::string& text) const {
+  return CheckActionKey(
       TActionKey::WithdrawAll, text, s(edtQuickDropShutCut->text()),
       [this](int code) { return IsMenuShortCut(code); },
       [this](std::string_view t) { return IsMenuShortCutText(t); });
+}
+
+bool TfrmEntrustConfig::CheckWithdrawAllHotKey(const std::string& text) {
+  const std::string error = WithdrawAllKeyRefusal(text);
   if (error.empty()) return true;
   platform::ui::messageBox(this, error, "操作提示", MsgIcon::Warning, MsgButtons::Ok);
   edtWithDrwAllHotKey->setFocus();
@@ -411,6 +429,7 @@ void TfrmEntrustConfig::FormShow() {
   setProperty("shown", true);
   LoadSettings();
   LoadQuickRuleGrid();
+  if (!options_.quickCloseAndReminders) return;
   LoadQuickCloseRules();
   cbbQuickDropDefualConfigChange();
 }
@@ -462,8 +481,11 @@ void TfrmEntrustConfig::LoadSettings() {
     times[i]->setText(q(ini.readString("Param", "EntrustOKTime" + std::to_string(i + 1), "0")));
   }
   LoadQuickEntrustSettings(ini);
-  LoadQuickDropSettings(ini);
-  LoadQuotationSettings(ini);
+  if (options_.quickCloseAndReminders) {
+    LoadQuickDropSettings(ini);
+    LoadQuotationSettings(ini);
+  }
+  LoadEditionSettings(ini);
 }
 
 // --- OK -------------------------------------------------------------------------------
@@ -486,10 +508,12 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
   put("Param", "DopOpenNeedConfirm", b(chkDropOpenNeedConfirm->isChecked()));
   put("Param", "WithDrawAll", edtWithDrwAllHotKey->Stored);
   put("Param", "WithDrawAllType", std::to_string(cbbWithdrawType->currentIndex()));
-  put("Param", "EnableSmartPrice", b(chkEnableSmartPrice->isChecked()));
-  put("Param", "EnablePriceEnter", b(chkEnablePriceEnter->isChecked()));
-  put("Param", "ShowFundOnTop", b(chkShowFund->isChecked()));
-  SaveQuickDropStrings(v);
+  if (options_.priceAndFundOptions) {
+    put("Param", "EnableSmartPrice", b(chkEnableSmartPrice->isChecked()));
+    put("Param", "EnablePriceEnter", b(chkEnablePriceEnter->isChecked()));
+    put("Param", "ShowFundOnTop", b(chkShowFund->isChecked()));
+  }
+  if (options_.quickCloseAndReminders) SaveQuickDropStrings(v);
   std::string order;
   for (int i = 0; i < lstEntrustOrder->count(); ++i) order += s(lstEntrustOrder->item(i)->text()) + "|";
   put("EntrustOrder", "Order", order);
@@ -500,8 +524,9 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
   QLineEdit* times[4] = {edtSoundTime1, edtSoundTime2, edtSoundTime3, edtSoundTime4};
   for (int i = 0; i < 4; ++i) put("Param", kSoundKeys[i], s(files[i]->text()));
   for (int i = 0; i < 4; ++i) put("Param", "EntrustOKTime" + std::to_string(i + 1), s(times[i]->text()));
-  put("Param", "UDRefer", std::to_string(cbbUDRefer->currentIndex()));
-  SaveQuotationStrings(v);
+  if (options_.priceAndFundOptions) put("Param", "UDRefer", std::to_string(cbbUDRefer->currentIndex()));
+  if (options_.quickCloseAndReminders) SaveQuotationStrings(v);
+  SaveEditionStrings(v);
   return v;
 }
 
@@ -514,7 +539,9 @@ void TfrmEntrustConfig::btnOkClick() {
   }
   const std::string withdraw = platform::trimBlanks(s(edtWithDrwAllHotKey->text()));
   const std::string quickClose = platform::trimBlanks(s(edtQuickDropShutCut->text()));
-  if (pgc1->currentIndex() == 4) {
+  if (!options_.quickCloseAndReminders) {
+    if (!CheckWithdrawAllHotKey(withdraw)) return;
+  } else if (pgc1->currentIndex() == 4) {
     if (!CheckQuickCloseHotKey(quickClose) || !CheckWithdrawAllHotKey(withdraw)) return;
   } else {
     if (!CheckWithdrawAllHotKey(withdraw) || !CheckQuickCloseHotKey(quickClose)) return;
@@ -523,6 +550,7 @@ void TfrmEntrustConfig::btnOkClick() {
   // file of another kind leaves every setting as it was.
   for (auto [name, root] : {std::pair{kQuickEntrustOptionFile, kQuickRuleRoot},
                             std::pair{kQuickDropOptionFile, kQuickDropRoot}}) {
+    if (std::string_view(name) == kQuickDropOptionFile && !options_.quickCloseAndReminders) continue;
     const TOptionElements read = ReadOptionElements(std::filesystem::path(ConfigFolder()) / name, root);
     if (!read.error.empty()) saveError_ = read.error;
   }
@@ -531,7 +559,7 @@ void TfrmEntrustConfig::btnOkClick() {
     saveError_ = std::filesystem::path(FIniPath).filename().string() + ": 写入失败";
   if (saveError_.empty()) saveError_ = SaveQuickEntrustSet();
   if (saveError_.empty()) saveError_ = SaveQuickRules();
-  if (saveError_.empty()) saveError_ = SaveQuickCloseRules();
+  if (saveError_.empty() && options_.quickCloseAndReminders) saveError_ = SaveQuickCloseRules();
   if (!saveError_.empty()) {
     platform::ui::messageBox(this, "委托参数保存失败：" + saveError_, "错误提示", MsgIcon::Error,
                              MsgButtons::Ok);

@@ -39,11 +39,20 @@ namespace fxdesk {
 
 class TKeyCaptureEdit;
 
+// What an edition's settings dialog shows beyond the common pages and keys.
+struct TEntrustConfigOptions {
+  // The pages "一键平仓" and "开盘收盘", their keys and QuickQropOption.xml.
+  bool quickCloseAndReminders = true;
+  // The boxes for smart prices, Enter in the price box, the fund bar, the
+  // quote reference and the one-click multiplier, with their keys.
+  bool priceAndFundOptions = true;
+};
+
 class TfrmEntrustConfig : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmEntrustConfig(QWidget* parent = nullptr);
+  explicit TfrmEntrustConfig(QWidget* parent = nullptr, TEntrustConfigOptions options = {});
   ~TfrmEntrustConfig() override;
 
   // Full path of the account's ZiZizuv.ini; its folder holds the companion
@@ -215,6 +224,13 @@ class TfrmEntrustConfig : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // An edition's own keys: read on show after the common ones, written by OK
+  // with them.
+  virtual void LoadEditionSettings(const platform::IniFile&) {}
+  virtual void SaveEditionStrings(std::vector<platform::IniFile::Value>&) const {}
+  // The refusal of the withdraw-all key on OK; empty when it may be stored.
+  virtual std::string WithdrawAllKeyRefusal(const std::string& text) const;
+  const TEntrustConfigOptions& Options() const { return options_; }
 
  private:
   void BuildGeneralPage();
@@ -246,6 +262,7 @@ class TfrmEntrustConfig : public QDialog {
   void ShowHint(QWidget* control);
   std::vector<TKeyCaptureEdit*> QuickKeyEdits() const;
 
+  TEntrustConfigOptions options_;
   std::string FIniPath;
   int FOpenSoundIndex = 0;
   bool loadingQuickKeys_ = false;

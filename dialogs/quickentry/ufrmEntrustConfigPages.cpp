@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/uQtText.h"
@@ -24,8 +26,6 @@
 #include "dialogs/quickentry/ufrmQuickEntrustOption.h"
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/quickentry/ufrmRadio.h"
-#include "dialogs/ModalResults.h"
-#include "dialogs/info/ufrmSetQuotation.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -253,7 +253,8 @@ void TfrmEntrustConfig::SaveQuickEntrustStrings(std::vector<platform::IniFile::V
   const auto edits = QuickKeyEdits();
   for (int i = 0; i < 4; ++i) v.push_back({"HotKey", keys[i], s(edits[static_cast<std::size_t>(i)]->text())});
   v.push_back({"Param", "QEntrustNeedConfirm", chkQuickEntrustNeedConfirm->isChecked() ? "1" : "0"});
-  v.push_back({"Param", "UseRealAmount", chkUseRealAmount->isChecked() ? "1" : "0"});
+  if (Options().priceAndFundOptions)
+    v.push_back({"Param", "UseRealAmount", chkUseRealAmount->isChecked() ? "1" : "0"});
   if (cbbQuickType->currentIndex() >= 0)
     v.push_back({"Param", "QuickEntrustType", std::to_string(cbbQuickType->currentIndex() + 1)});
 }

@@ -152,10 +152,14 @@ void TPricePages::BuildGrid(int page) {
     grid->setCellColorHook([this, grid](int row, int col, QColor& color) {
       FPriceGrid.GetArbitCellColor(*grid, row, col, color);
     });
-  else
+  else {
     grid->setCellColorHook([this, grid, page](int row, int col, QColor& color) {
       FPriceGrid.GetPriceCellColor(page, *grid, row, col, color);
     });
+    // A quote repaints the cells it changed; the prices' colours compare
+    // them with the settlement price, whose change repaints the row.
+    grid->setRepaintChangedCellsOnly(true, {ptPreSquarePrice});
+  }
   grid->installEventFilter(this);
   connect(grid, &StringGrid::topRowChanged, this,
           [this, grid](int) { AdvGridPrice_SelectTopLeftChanged(grid); });

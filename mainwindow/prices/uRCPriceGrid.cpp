@@ -1,6 +1,7 @@
 #include "mainwindow/prices/uRCPriceGrid.h"
 
 #include <QFontMetrics>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -55,16 +56,22 @@ TRCPriceGrid::TRCPriceGrid(std::function<int(std::string_view)> codeDecimals)
 
 std::string TRCPriceGrid::FormatPrice(int decimals, double value) {
   if (value == 0) return "-";
-  char text[64];
-  if (decimals >= 0) {
-    std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 15), value);
-    return text;
+  // Every quote formats a score of prices: std::to_chars writes what "%.*f"
+  // writes, at a fraction of the cost. A contract not (yet) in the contract
+  // list gets the shortest text, but no more than four decimals, so that a
+  // computed price such as the average does not run on into a long row of
+  // digits its column cuts.
+  const int places = decimals >= 0 ? std::min(decimals, 15) : kUnknownPriceDecimals;
+  char text[400];
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+  std::string out;
+  if (r.ec == std::errc()) {
+    out.assign(text, static_cast<std::size_t>(r.ptr - text));
+  } else {
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    out = text;
   }
-  // A contract not (yet) in the contract list: the shortest text, but no
-  // more than four decimals, so that a computed price such as the average
-  // does not run on into a long row of digits its column cuts.
-  std::snprintf(text, sizeof text, "%.*f", kUnknownPriceDecimals, value);
-  std::string out(text);
+  if (decimals >= 0) return out;
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();
   return out == "-0" ? "0" : out;
@@ -89,6 +96,16 @@ double TRCPriceGrid::CellNumber(std::string_view text, double def) {
   if (t.empty()) return def;
   bool ok = false;
   const double v = QString::fromStdString(t).toDouble(&ok);
+  return ok && std::isfinite(v) ? v : def;
+}
+
+double TRCPriceGrid::CellNumber(QStringView text, double def) {
+  // The same blanks and control characters as trimView, as characters.
+  while (!text.isEmpty() && text.front().unicode() <= ' ') text = text.mid(1);
+  while (!text.isEmpty() && text.back().unicode() <= ' ') text.chop(1);
+  if (text.isEmpty()) return def;
+  bool ok = false;
+  const double v = text.toDouble(&ok);
   return ok && std::isfinite(v) ? v : def;
 }
 
@@ -212,12 +229,13 @@ void TRCPriceGrid::GetPriceCellColor(int page, const StringGrid& grid, int row, 
   if (kind < 0) return;
   const QString& text = grid.cellText(col, row);
   if (text.isEmpty()) return;
-  const std::string value = (kind == 5 ? text.left(4) : text).toStdString();
-  const double v = CellNumber(value);
+  // Called for every price cell of every frame: read as the cell's own
+  // characters, without copies.
+  const double v = CellNumber(kind == 5 ? QStringView(text).left(4) : QStringView(text));
   double reference = 0;
   if (kind <= 3) {
     const int pre = grid.columnByTag(ptPreSquarePrice);
-    reference = CellNumber(grid.cellText(pre, row).toStdString());
+    reference = CellNumber(QStringView(grid.cellText(pre, row)));
   }
   const TPriceColors& c = Colors[static_cast<std::size_t>(page)][static_cast<std::size_t>(kind)];
   color = v > reference ? c.up : v < reference ? c.down : c.equal;

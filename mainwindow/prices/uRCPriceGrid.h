@@ -5,6 +5,7 @@
 // combination page merged with its Dalian legs, and the style files.
 
 #include <QColor>
+#include <QStringView>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,7 @@ class TRCPriceGrid {
   static std::string FormatChangeRatio(double preSquarePrice, double change);
   // The number in a cell text; def when the text is not a number.
   static double CellNumber(std::string_view text, double def = 0.0);
+  static double CellNumber(QStringView text, double def = 0.0);
 
   int CodeDecimals(std::string_view code) const;
   // Decimals of a combination: the larger of its legs' (-1 when neither leg

@@ -175,6 +175,9 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
     hook = &TTradeTables::AdvGridEntrustGetCellColor;
   if (hook)
     grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
+  // Each cell's colour follows its own text: a report repaints the cells it
+  // changed.
+  grid->setRepaintChangedCellsOnly(true);
   connect(grid, &StringGrid::cellClicked, this,
           [this, grid](int row, int col) { AdvGridEntrustClickCell(*grid, row, col); });
   connect(grid, &StringGrid::cellRightClicked, this,

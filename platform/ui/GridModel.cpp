@@ -1,6 +1,8 @@
 #include "platform/ui/GridModel.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace platform::ui {
 
@@ -48,7 +50,7 @@ bool GridModel::setText(int col, int row, const QString& text) {
   QString& cell = columns_[static_cast<std::size_t>(col)].cells[static_cast<std::size_t>(row)];
   if (cell == text) return false;
   cell = text;
-  markDirty(row);
+  markDirty(row, col);
   return true;
 }
 
@@ -59,7 +61,7 @@ bool GridModel::setUtf8(int col, int row, std::string_view utf8) {
     QString converted = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     if (cell == converted) return false;
     cell = std::move(converted);
-    markDirty(row);
+    markDirty(row, col);
     return true;
   }
   // Quote texts are ASCII: compare and rewrite them in the cell's own buffer,
@@ -79,7 +81,7 @@ bool GridModel::setUtf8(int col, int row, std::string_view utf8) {
   } else {
     cell = QString::fromLatin1(utf8.data(), size);
   }
-  markDirty(row);
+  markDirty(row, col);
   return true;
 }
 
@@ -122,6 +124,7 @@ void GridModel::insertModelRows(int row, int count) {
   if (hasDirty() && dirtyLast_ >= row) {
     if (dirtyFirst_ >= row) dirtyFirst_ += count;
     dirtyLast_ += count;
+    wholeRows_ = true;  // the rows' column marks no longer line up
   }
   endInsertRows();
 }
@@ -139,6 +142,7 @@ void GridModel::removeModelRows(int row, int count) {
   if (hasDirty()) {
     dirtyFirst_ = std::min(dirtyFirst_, row);
     dirtyLast_ = std::min(dirtyLast_, rows_ - 1);
+    wholeRows_ = true;
   }
   endRemoveRows();
 }
@@ -161,27 +165,81 @@ void GridModel::clearCells() {
     for (QString& cell : column.cells) cell.clear();
   }
   if (rows_ == 0) return;
-  markDirty(0);
-  markDirty(rows_ - 1);
+  markRowsDirty(0, rows_ - 1);
 }
 
-void GridModel::markDirty(int row) {
+void GridModel::markRowsDirty(int first, int last) {
+  if (!hasDirty()) {
+    dirtyFirst_ = first;
+    dirtyLast_ = last;
+  } else {
+    dirtyFirst_ = std::min(dirtyFirst_, first);
+    dirtyLast_ = std::max(dirtyLast_, last);
+  }
+  wholeRows_ = true;
+}
+
+void GridModel::markDirty(int row, int col) {
   if (!hasDirty()) {
     dirtyFirst_ = dirtyLast_ = row;
+    wholeRows_ = false;
+    dirtyRows_ = 0;
+  } else {
+    dirtyFirst_ = std::min(dirtyFirst_, row);
+    dirtyLast_ = std::max(dirtyLast_, row);
+  }
+  if (wholeRows_) return;
+  if (!cellRepaint_) {
+    wholeRows_ = true;
     return;
   }
-  dirtyFirst_ = std::min(dirtyFirst_, row);
-  dirtyLast_ = std::max(dirtyLast_, row);
+  if (dirtyColumns_.size() < static_cast<std::size_t>(rows_))
+    dirtyColumns_.resize(static_cast<std::size_t>(rows_));
+  std::uint64_t& bits = dirtyColumns_[static_cast<std::size_t>(row)];
+  if (bits == 0 && ++dirtyRows_ > kCellFlushRows) {
+    wholeRows_ = true;
+    return;
+  }
+  const bool wholeRow = std::find(rowTags_.begin(), rowTags_.end(), column(col).tag) != rowTags_.end();
+  bits |= wholeRow ? ~std::uint64_t{0} : std::uint64_t{1} << std::min(col, 63);
+}
+
+void GridModel::setCellRepaint(bool on, std::vector<int> rowTags) {
+  cellRepaint_ = on;
+  rowTags_ = std::move(rowTags);
+  if (hasDirty()) wholeRows_ = true;  // marks made under the old rule
 }
 
 void GridModel::flushDirty() {
   if (!hasDirty()) return;
   const int first = std::max(dirtyFirst_, 0);
   const int last = std::min(dirtyLast_, rows_ - 1);
+  const bool whole = wholeRows_;
   dirtyFirst_ = 1;
   dirtyLast_ = 0;
-  if (first > last || columns() == 0) return;
-  emit dataChanged(index(first, 0), index(last, columns() - 1), {Qt::DisplayRole});
+  wholeRows_ = false;
+  if (first > last || columns() == 0) {
+    std::fill(dirtyColumns_.begin(), dirtyColumns_.end(), 0);
+    return;
+  }
+  if (whole) {
+    std::fill(dirtyColumns_.begin(), dirtyColumns_.end(), 0);
+    emit dataChanged(index(first, 0), index(last, columns() - 1), {Qt::DisplayRole});
+    return;
+  }
+  // Each row's runs of changed columns; the top bit runs to the last column.
+  const int lastColumn = columns() - 1;
+  for (int row = first; row <= last && static_cast<std::size_t>(row) < dirtyColumns_.size(); ++row) {
+    std::uint64_t bits = std::exchange(dirtyColumns_[static_cast<std::size_t>(row)], 0);
+    while (bits != 0) {
+      const int from = std::countr_zero(bits);
+      const int run = std::countr_one(bits >> from);
+      const int to = from + run - 1 >= 63 ? lastColumn : from + run - 1;
+      if (from <= lastColumn)
+        emit dataChanged(index(row, from), index(row, std::min(to, lastColumn)), {Qt::DisplayRole});
+      bits = run >= 64 - from ? 0 : bits & ~(((std::uint64_t{1} << run) - 1) << from);
+    }
+  }
 }
 
 }  // namespace platform::ui

@@ -4,14 +4,20 @@
 // this header; forms use StringGrid.
 //
 // Model rows are the grid's data rows (grid row minus the fixed rows). A cell
-// write changes the text at once and marks its row dirty; the views learn of
-// dirty rows only when flushDirty() runs, which StringGrid does at most about
-// fifty times a second, so a quote stream does not repaint per quote.
+// write changes the text at once and marks the cell dirty; the views learn of
+// dirty cells only when flushDirty() runs, which StringGrid does at most about
+// fifty times a second, so a quote stream does not repaint per quote. The
+// dirty rows reach the views as one span; with cell repaint on, a few rows'
+// changes reach them cell by cell instead (each row's runs of changed
+// columns), so that a frame paints what changed and not the rows between
+// nor the rest of each row. Many rows, or a change of structure, still go
+// as one span.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,16 +78,33 @@ class GridModel : public QAbstractTableModel {
   void clearCells();
 
   bool hasDirty() const { return dirtyFirst_ <= dirtyLast_; }
-  // Tells the views about every row changed since the last flush.
+  // Tells the views about every cell changed since the last flush.
   void flushDirty();
 
+  // Cells told alone; a change in a column with one of rowTags marks its
+  // whole row (cells whose looks depend on that column).
+  void setCellRepaint(bool on, std::vector<int> rowTags);
+
+  // Up to this many dirty rows are told cell by cell, more as one span.
+  static constexpr int kCellFlushRows = 256;
+
  private:
-  void markDirty(int row);
+  // A changed cell; col < 0: the whole row.
+  void markDirty(int row, int col);
+  void markRowsDirty(int first, int last);
 
   std::vector<GridColumn> columns_;
   int rows_ = 0;
   int dirtyFirst_ = 1;
   int dirtyLast_ = 0;
+  // The dirty columns of each row in [dirtyFirst_, dirtyLast_]: bit c for
+  // column c, the top bit for every column from 63 on. Unused while
+  // wholeRows_ holds: then the rows are dirty in full.
+  std::vector<std::uint64_t> dirtyColumns_;
+  bool wholeRows_ = false;
+  int dirtyRows_ = 0;  // rows with column marks
+  bool cellRepaint_ = false;
+  std::vector<int> rowTags_;
 };
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -263,6 +264,7 @@ struct StringGrid::Parts {
   GridProxy* proxy = nullptr;
   GridHeader* header = nullptr;
   QTimer flushTimer;
+  QElapsedTimer sinceFlush;  // since the view was last told; invalid: never
   bool movingSection = false;
 };
 
@@ -317,7 +319,7 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   setFocusProxy(view);
 
   d_->flushTimer.setSingleShot(true);
-  d_->flushTimer.setInterval(kRepaintIntervalMs);
+  d_->flushTimer.setTimerType(Qt::PreciseTimer);
   connect(&d_->flushTimer, &QTimer::timeout, this, &StringGrid::flush);
 
   connect(view, &QAbstractItemView::clicked, this,
@@ -657,6 +659,10 @@ void StringGrid::setCellPaintHook(CellPaintHook hook) {
   refreshView();
 }
 
+void StringGrid::setRepaintChangedCellsOnly(bool on, std::vector<int> rowTags) {
+  model_->setCellRepaint(on, std::move(rowTags));
+}
+
 QColor StringGrid::cellFontColor(int col, int row) const {
   if (!validColumn(col)) return {};
   QColor color = model_->column(col).fontColor;
@@ -721,8 +727,13 @@ void StringGrid::restoreSelection() {
 }
 
 int StringGrid::topRow() const {
-  const int shown = d_->view->rowAt(0);
-  return (shown < 0 ? 0 : shown) + fixedRows_;
+  int shown = d_->view->rowAt(0);
+  if (shown < 0) return fixedRows_;
+  // Scrolled to its end, the view aligns the last row with the bottom edge
+  // and cuts the row above the others at the top: the top row is the first
+  // one shown in full, as the scroll position says.
+  if (d_->view->rowViewportPosition(shown) < 0 && shown + 1 < model_->rowCount()) ++shown;
+  return shown + fixedRows_;
 }
 
 void StringGrid::setTopRow(int row) {
@@ -792,6 +803,7 @@ void StringGrid::endUpdate() {
   if (--updating_ > 0) return;
   if (viewFrozen_) {
     d_->flushTimer.stop();
+    d_->sinceFlush.start();
     model_->flushDirty();
     restoreSelection();
     viewFrozen_ = false;
@@ -827,12 +839,18 @@ void StringGrid::syncColumns() {
 
 bool StringGrid::hasPendingRepaint() const { return model_->hasDirty(); }
 
+// The first change after a quiet spell reaches the view at the next turn of
+// the event loop; while changes keep coming, the view hears of them once per
+// interval, counted from when it last did.
 void StringGrid::scheduleFlush() {
-  if (!d_->flushTimer.isActive()) d_->flushTimer.start();
+  if (d_->flushTimer.isActive()) return;
+  const qint64 since = d_->sinceFlush.isValid() ? d_->sinceFlush.elapsed() : kRepaintIntervalMs;
+  d_->flushTimer.start(static_cast<int>(std::max<qint64>(0, kRepaintIntervalMs - since)));
 }
 
 void StringGrid::flush() {
   if (updating_ > 0) return;  // endUpdate schedules the flush again
+  d_->sinceFlush.start();
   model_->flushDirty();
 }
 

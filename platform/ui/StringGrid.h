@@ -10,9 +10,11 @@
 // cells when they are painted. Check-box columns hold "Y" or "N"; password
 // columns keep their text and show one asterisk per character.
 //
-// Writes change the cell at once; the view is told at most about fifty times a
-// second, so quotes may arrive at any rate. An UpdateBatch holds even that back
-// until it ends, and a batch that adds or removes rows repaints once.
+// Writes change the cell at once; the view is told of the first change after a
+// quiet spell at the next turn of the event loop, and of a stream of changes at
+// most once per kRepaintIntervalMs (below sixty times a second), so quotes may
+// arrive at any rate. An UpdateBatch holds even that back until it ends, and a
+// batch that adds or removes rows repaints once.
 //
 // Sorting happens in the view only: cell(), setCell() and every event keep the
 // grid's own row numbers, whatever order the rows are shown in.
@@ -58,7 +60,7 @@ class StringGrid : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kRepaintIntervalMs = 20;
+  static constexpr int kRepaintIntervalMs = 17;
   static constexpr std::string_view kChecked = "Y";
   static constexpr std::string_view kUnchecked = "N";
 
@@ -157,6 +159,12 @@ class StringGrid : public QWidget {
   // itself (the grid then draws none). It must not write cells.
   using CellPaintHook = std::function<bool(QPainter& painter, const QRect& rect, int row, int col)>;
   void setCellPaintHook(CellPaintHook hook);
+
+  // A frame repaints the cells whose text changed, not their whole rows:
+  // for grids whose cells look as their own text says (hooks included),
+  // but for the columns with the tags given, whose change repaints the
+  // whole row. Off by default: a change repaints the rows it touched.
+  void setRepaintChangedCellsOnly(bool on, std::vector<int> rowTags = {});
 
   // --- cells ------------------------------------------------------------------
   // Out-of-range cells read as empty and ignore writes. Row 0 of a grid with

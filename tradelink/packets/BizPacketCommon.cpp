@@ -81,6 +81,10 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 }
 
 [[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
+  // Most values are plain decimals without blanks or sign: read them at once.
+  if (!text.empty() && !IsBlank(text.back()) && text.front() != '+' && !IsBlank(text.front()) &&
+      ParsePlainDecimal(text.data(), text.data() + text.size(), out)) [[likely]]
+    return true;
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
@@ -322,7 +326,13 @@ std::string_view FieldState::AsText() const {
     default:
       if (platform::isAscii(raw_)) return raw_;
       if (!cacheValid_) {
-        platform::gbkToUtf8(raw_, cache_);  // keeps the buffer: no allocation row by row
+        // Names of contracts and states repeat from row to row: the same
+        // bytes as the last text converted give the same UTF-8.
+        if (raw_ != cachedOf_) {
+          cachedOf_.clear();
+          platform::gbkToUtf8(raw_, cache_);  // keeps the buffers: no allocation row by row
+          cachedOf_.assign(raw_);
+        }
         cacheValid_ = true;
       }
       return cache_;
@@ -398,20 +408,31 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
-std::int32_t NameIndex::FindByHash(std::string_view name) const noexcept {
-  const std::int32_t column = Lookup(name, Hash(name));
-  if (column >= 0 && name.size() <= 0xFFFFFFFFu) {
-    Memo m{name.data(), static_cast<std::uint32_t>(name.size()), column, 0, 0};
-    Words(name, m.head, m.tail);
-    memo_[MemoSlot(name)] = m;
+std::uint64_t NameIndex::MiddleOf(std::string_view name) noexcept {
+  std::uint64_t mix = 0;
+  for (std::size_t i = 8; i + 8 < name.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    mix = (mix ^ w) * 0xFF51AFD7ED558CCDull;
+    mix ^= mix >> 32;
   }
-  return column;
+  return mix;
+}
+
+std::int32_t NameIndex::FindOther(std::string_view name) const noexcept {
+  const Key k = KeyOf(name);
+  const std::size_t n = name.size();
+  for (std::size_t i = Hash(k, n) & mask_;; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (s.column < 0) return -1;
+    if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0 &&
+        (n <= 16 || std::memcmp(s.text, name.data(), n) == 0))
+      return s.column;
+  }
 }
 
 void NameIndex::Clear(std::size_t expected) {
-  used_ = 0;
   columns_.clear();
-  std::fill(std::begin(memo_), std::end(memo_), Memo{});
   std::size_t size = 16;
   while (size < expected * 2) size *= 2;
   Resize(size);
@@ -420,30 +441,30 @@ void NameIndex::Clear(std::size_t expected) {
 void NameIndex::Resize(std::size_t size) {
   if (slots_.size() < size) slots_.resize(size);
   mask_ = size - 1;
-  std::fill_n(slots_.begin(), size, Slot{{}, 0, -1});
+  std::fill_n(slots_.begin(), size, Slot{0, 0, nullptr, 0, -1});
   used_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    if (columns_[c].first) Enter(columns_[c], static_cast<std::int32_t>(c));
+    if (columns_[c].first) Enter(columns_[c].name, static_cast<std::int32_t>(c));
   }
 }
 
-void NameIndex::Enter(const Column& c, std::int32_t column) noexcept {
-  std::size_t i = c.hash & mask_;
+void NameIndex::Enter(std::string_view name, std::int32_t column) noexcept {
+  const Key k = KeyOf(name);
+  std::size_t i = Hash(k, name.size()) & mask_;
   while (slots_[i].column >= 0) i = (i + 1) & mask_;
-  slots_[i] = Slot{c.name, c.hash, column};
+  // Names lie in packets, which stay below 2 GiB: the length fits.
+  slots_[i] = Slot{k.head, k.tail, name.data(), static_cast<std::uint32_t>(name.size()), column};
   ++used_;
 }
 
 void NameIndex::Add(std::string_view name, std::int32_t column) {
-  if (slots_.empty()) Clear();
-  const std::uint32_t h = Hash(name);
-  const Column entry{name, h, Lookup(name, h) < 0};
+  const Column entry{name, Find(name) < 0};
   columns_.push_back(entry);
   if (!entry.first) return;  // the earlier column keeps the name
   if ((used_ + 1) * 2 > mask_ + 1) {
     Resize((mask_ + 1) * 2);  // enters this column too
   } else {
-    Enter(entry, column);
+    Enter(name, column);
   }
 }
 

@@ -101,7 +101,8 @@ class FieldState {
   mutable bool cacheValid_ = false;
   std::string_view raw_;
   TBizValue value_;
-  mutable std::string cache_;  // UTF-8 form of a non-ASCII loaded text
+  mutable std::string cache_;     // UTF-8 form of a non-ASCII loaded text
+  mutable std::string cachedOf_;  // the GBK bytes cache_ was made from
   mutable NumberText num_;
 };
 
@@ -170,14 +171,18 @@ class Cursor {
 // Columns are added in order 0, 1, 2, ... Keys refer to names held elsewhere
 // (the field objects), which must not change while the index is in use. The
 // table keeps its memory, so a reused index allocates nothing for packets no
-// wider than before, and a look-up allocates nothing. Handlers ask for the
-// same names row after row, each from its own literal: a small memo from the
-// address and length of the caller's text to the column found answers those
-// without hashing the text (the text is still compared with the name found,
-// so a caller's buffer that now holds another name is looked up afresh). The
-// order of the look-ups makes no difference.
+// wider than before, and a look-up allocates nothing.
+//
+// A look-up depends on the text alone, never on where the caller keeps it: a
+// literal, a name built at run time in a reused buffer and a copy cost the
+// same, in any order. A name of up to 16 bytes is held in the table as two
+// words and its length, which together are the name itself, so a look-up
+// loads the caller's text once, hashes the two words and compares them with
+// the slot's, never reaching for the stored name. Longer names compare their
+// text as well.
 class NameIndex {
  public:
+  NameIndex() { Clear(); }
   // Empties the index and sizes the table for the number of names expected
   // (more may follow: the table grows).
   void Clear(std::size_t expected = 0);
@@ -185,124 +190,94 @@ class NameIndex {
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
 
  private:
+  // The words that stand for a name: for up to 16 bytes they hold every
+  // byte (given the length); `mix` folds in the middle of longer names for
+  // the hash only.
+  struct Key {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::uint64_t mix;
+  };
   struct Slot {
-    std::string_view name;
-    std::uint32_t hash;
+    std::uint64_t head;
+    std::uint64_t tail;
+    const char* text;     // the name, compared for names past 16 bytes
+    std::uint32_t size;   // bytes of the name
     std::int32_t column;  // -1: free
   };
   struct Column {
     std::string_view name;
-    std::uint32_t hash;
     bool first;  // no earlier column has this name
   };
-  static std::uint32_t Hash(std::string_view name) noexcept;
+  static Key KeyOf(std::string_view name) noexcept;
+  // Find for names shorter than 4 or longer than 16 bytes.
+  [[gnu::noinline]] std::int32_t FindOther(std::string_view name) const noexcept;
+  // The middle words of a name longer than 16 bytes, folded into one.
+  [[gnu::noinline, gnu::cold]] static std::uint64_t MiddleOf(std::string_view name) noexcept;
+  static std::size_t Hash(const Key& k, std::size_t size) noexcept;
   void Resize(std::size_t size);  // empties the table, then enters the columns
-  void Enter(const Column& c, std::int32_t column) noexcept;
-  std::int32_t Lookup(std::string_view name, std::uint32_t hash) const noexcept;
-  // Find past the memo: by the table, remembering what it finds.
-  [[gnu::noinline]] std::int32_t FindByHash(std::string_view name) const noexcept;
-
-  // For names of 8 to 16 bytes the memo holds their first and last eight
-  // bytes, so that a hit compares the caller's text without reaching for the
-  // column's name.
-  struct Memo {
-    const char* text = nullptr;
-    std::uint32_t size = 0;
-    std::int32_t column = -1;
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-  };
-  static bool Words(std::string_view name, std::uint64_t& head, std::uint64_t& tail) noexcept {
-    if (name.size() < 8 || name.size() > 16) return false;
-    std::memcpy(&head, name.data(), 8);
-    std::memcpy(&tail, name.data() + name.size() - 8, 8);
-    return true;
-  }
-  static constexpr std::size_t kMemoBits = 6;
-  static std::size_t MemoSlot(std::string_view name) noexcept {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull) >>
-                                    (64 - kMemoBits));
-  }
+  void Enter(std::string_view name, std::int32_t column) noexcept;
 
   std::vector<Slot> slots_;  // the first mask_ + 1 in use
   std::vector<Column> columns_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
-  mutable Memo memo_[std::size_t{1} << kMemoBits];
 };
 
-// Equality of two short names without a library call: most names are 8 to
-// 16 bytes, compared as two overlapping words.
-[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 8);
-    std::memcpy(&b0, b.data(), 8);
-    std::memcpy(&a1, a.data() + n - 8, 8);
-    std::memcpy(&b1, b.data() + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  return a == b;
-}
-
-[[gnu::always_inline]] inline std::uint32_t NameIndex::Hash(std::string_view name) noexcept {
-  // Names are short: the first and the last eight bytes (overlapping for
-  // names of 8 to 16 bytes) make the hash; longer names fold their middle
-  // words in as well.
+[[gnu::always_inline]] inline NameIndex::Key NameIndex::KeyOf(std::string_view name) noexcept {
   const char* p = name.data();
   const std::size_t n = name.size();
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
+  Key k{0, 0, 0};
   if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-    for (std::size_t k = 8; k + 8 < n; k += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + k, 8);
-      a = (a ^ w) * 0xFF51AFD7ED558CCDull;
-      a ^= a >> 32;
-    }
+    std::memcpy(&k.head, p, 8);
+    std::memcpy(&k.tail, p + n - 8, 8);
+    if (n > 16) [[unlikely]]
+      k.mix = MiddleOf(name);
   } else if (n >= 4) {
     std::uint32_t x, y;
     std::memcpy(&x, p, 4);
     std::memcpy(&y, p + n - 4, 4);
-    a = x;
-    b = y;
+    k.head = x | std::uint64_t{y} << 32;
   } else if (n > 0) {
-    a = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-        std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    k.head = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+             std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
+  return k;
+}
+
+[[gnu::always_inline]] inline std::size_t NameIndex::Hash(const Key& k, std::size_t size) noexcept {
   // Two independent multiplications keep the chain short; folding the high
   // half in makes the low bits, which pick the slot, depend on every byte.
-  std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull ^ (b + 0x2545F4914F6CDD1Dull) * 0xC4CEB9FE1A85EC53ull;
+  std::uint64_t h = (k.head ^ k.mix ^ size) * 0x9E3779B97F4A7C15ull ^
+                    (k.tail + 0x2545F4914F6CDD1Dull) * 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 32;
-  return static_cast<std::uint32_t>(h ^ h >> 15);
+  return static_cast<std::size_t>(h ^ h >> 15);
 }
 
-[[gnu::always_inline]] inline std::int32_t NameIndex::Lookup(std::string_view name,
-                                                             std::uint32_t h) const noexcept {
-  if (used_ == 0) return -1;
-  for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.column < 0) return -1;
-    if (s.hash == h && SameName(s.name, name)) return s.column;
-  }
-}
-
-// The look-up of every field read: inlined so that it costs no call.
+// The look-up of every field read: inlined so that it costs no call. Names
+// of 4 to 16 bytes (nearly all) are compared as their words alone; the rest
+// take the general path out of line.
 [[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
-  const Memo& m = memo_[MemoSlot(name)];
-  if (m.text == name.data() && m.size == name.size() && m.column >= 0) [[likely]] {
-    std::uint64_t head, tail;
-    if (Words(name, head, tail)) [[likely]] {
-      if (((head ^ m.head) | (tail ^ m.tail)) == 0) return m.column;
-    } else if (name == columns_[static_cast<std::size_t>(m.column)].name) {
-      return m.column;
-    }
+  const std::size_t n = name.size();
+  if (n - 4 > 12) [[unlikely]]
+    return FindOther(name);
+  Key k{0, 0, 0};
+  const char* p = name.data();
+  if (n >= 8) {
+    std::memcpy(&k.head, p, 8);
+    std::memcpy(&k.tail, p + n - 8, 8);
+  } else {
+    std::uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    k.head = x | std::uint64_t{y} << 32;
   }
-  return FindByHash(name);
+  for (std::size_t i = Hash(k, n) & mask_;; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0) [[likely]]
+      return s.column;
+    if (s.column < 0) return -1;
+  }
 }
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is

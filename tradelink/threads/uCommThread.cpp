@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "platform/core/Dispatcher.h"
 
@@ -220,8 +221,14 @@ bool TBaseProessThread::WaitForItem() {
 }
 
 void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
+  std::chrono::steady_clock::time_point lastHandOver{};
   while (!Terminated()) {
     if (!WaitForItem() || Terminated()) break;
+    if (const auto due = lastHandOver + kHandOverGap; std::chrono::steady_clock::now() < due) {
+      std::this_thread::sleep_until(due);
+      if (Terminated()) break;
+    }
+    lastHandOver = std::chrono::steady_clock::now();
     // One synchronised call hands over what is waiting: each item is handled
     // on its own, in order, and released before the next; after the time
     // budget the main thread gets back to its own events. Under a burst this

@@ -161,6 +161,11 @@ class TBaseProessThread {
   // dropped.
   void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler);
   static constexpr std::chrono::milliseconds kHandOverBudget{4};
+  // Hand-overs begin at most this often: the first item after a quiet spell
+  // goes at once, a stream of items goes in batches, so that the main thread
+  // wakes a thousand times a second at most rather than once or twice an
+  // item.
+  static constexpr std::chrono::milliseconds kHandOverGap{1};
 
   // Writes kind-independent text to the error log (main thread).
   void LogError(std::string_view text) const;

@@ -44,6 +44,8 @@ XmlFileResult LoadGbkXml(const std::filesystem::path& file, pugi::xml_document& 
   doc.reset();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return fail(XmlFileStatus::Missing, file, "file not found");
+  // A folder under the file's name opens but throws on the first read.
+  if (!std::filesystem::is_regular_file(file, ec)) return fail(XmlFileStatus::Unreadable, file, "not a file");
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail(XmlFileStatus::Unreadable, file, "cannot be opened");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -294,7 +294,7 @@ TEST_F(VipLinkE2E, LogInAndTheLogInStepsAnswerAndTakeEffect) {
            {"IF2612", "F4,IF2612," + name("IF2612") + ",300,0.200,1,1000,12%"},
            {"SR701", "F1,SR701," + name("SR701") + ",10,1.000,1,1000,7%"},
            {"au2702", "F3,au2702," + name("au2702") + ",1000,0.020,1,1000,14%"}})
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << code << ": " << [&] {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << code << ": " << [&lines, code = code] {
       for (const auto& l : lines)
         if (l.find("," + code + ",") != std::string::npos) return l;
       return std::string("no line");

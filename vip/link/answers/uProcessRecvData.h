@@ -128,4 +128,9 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   fxdesk::TContractMarginsPager margins_;
 };
 
+// A successful contract check into an entry (the main window's or the mini
+// window's): exchange, code case, follow-price subscription, trading codes,
+// the close-today item, the hedge box, price step and format, the figures.
+void ApplyContractCheckToEntry(IMainWindowServices& services, IEntryPanel& panel, TBizUnpacker& u);
+
 }  // namespace vip

@@ -110,39 +110,43 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   }
 }
 
-void TProcessRecvData::ContractCheckIntoEntry(TBizUnpacker& u, double step) {
-  IEntryPanel* panel = services_.EntryPanel();
-  if (!panel) return;
+void ApplyContractCheckToEntry(IMainWindowServices& services, IEntryPanel& panel, TBizUnpacker& u) {
   const std::string exch = Trimmed(u, "futu_exch_type");
-  panel->SetCodeHint(exch);
-  const std::string typed = panel->CodeText();
-  if (services_.PricePanelShown() && services_.DepthFrameContract() != typed) services_.SetLevelCode(typed);
-
+  panel.SetCodeHint(exch);
+  const std::string typed = panel.CodeText();
   if (!platform::trimBlanks(typed).empty()) {
-    panel->SetCodeText(CaseForExchange(typed, exch));
-    const std::string code = platform::trimBlanks(panel->CodeText());
-    if (panel->PriceMode() == 1) {
-      const std::string subscribed = services_.SubscribedCodes();
-      if (!Listed(subscribed, code)) services_.SubscribeVisibleQuotes(subscribed + "," + code);
+    panel.SetCodeText(CaseForExchange(typed, exch));
+    const std::string code = platform::trimBlanks(panel.CodeText());
+    if (panel.PriceMode() == 1) {
+      const std::string subscribed = services.SubscribedCodes();
+      if (!Listed(subscribed, code)) services.SubscribeVisibleQuotes(subscribed + "," + code);
     }
-    panel->FillTradingCodeCombo(exch);
-    const auto items = panel->OpenCloseItems();
+    panel.FillTradingCodeCombo(exch);
+    const auto items = panel.OpenCloseItems();
     const bool hasCloseToday = std::find(items.begin(), items.end(), kCloseTodayItem) != items.end();
     if (exch == "F3") {
-      if (!hasCloseToday) panel->AddOpenCloseItem(kCloseTodayItem);
+      if (!hasCloseToday) panel.AddOpenCloseItem(kCloseTodayItem);
     } else if (hasCloseToday) {
-      if (panel->OpenCloseText() == kCloseTodayItem) panel->SetOpenCloseIndex(0);
-      panel->RemoveOpenCloseItem(kCloseTodayItem);
+      if (panel.OpenCloseText() == kCloseTodayItem) panel.SetOpenCloseIndex(0);
+      panel.RemoveOpenCloseItem(kCloseTodayItem);
     }
-    panel->SetHedgeEnabled(exch != "F4");
+    panel.SetHedgeEnabled(exch != "F4");
   }
 
-  const int tag = StepTag(step, 1000);
-  panel->SetPriceStepTag(tag);
-  panel->SetPriceFormat(GetPriceFormatByStep(tag));
-  panel->ShowContractInfo(&u);
+  const int tag = StepTag(u.FieldByName("futu_price_step")->AsFloat(), 1000);
+  panel.SetPriceStepTag(tag);
+  panel.SetPriceFormat(GetPriceFormatByStep(tag));
+  panel.ShowContractInfo(&u);
   // The check is answered: leaving the code box sends no new one.
-  panel->SetCodeTag(0);
+  panel.SetCodeTag(0);
+}
+
+void TProcessRecvData::ContractCheckIntoEntry(TBizUnpacker& u, double) {
+  IEntryPanel* panel = services_.EntryPanel();
+  if (!panel) return;
+  const std::string typed = panel->CodeText();
+  if (services_.PricePanelShown() && services_.DepthFrameContract() != typed) services_.SetLevelCode(typed);
+  ApplyContractCheckToEntry(services_, *panel, u);
 
   TMainFormState& state = services_.FormState();
   if (state.FPriceFromHold) {

@@ -121,7 +121,7 @@ void TOrderEntry::BuildControls(QWidget* pnlEntrust) {
 
 void TOrderEntry::WireBox() {
   fxdesk::TEntryBox& b = *box_;
-  b.status = [this](std::uint8_t kind, std::string_view text) { main_.ShowStatusMessage(kind, text); };
+  b.status = [this](std::uint8_t kind, std::string_view text) { Status(kind, text); };
   b.upLimit = [this] { return fxdesk::answers::NumberOrZero(lbledtUpLimit->Text()); };
   b.downLimit = [this] { return fxdesk::answers::NumberOrZero(lbledtDownLimit->Text()); };
   // A new code: the hedge box is free again and the figures of the old one go.
@@ -239,6 +239,13 @@ bool TOrderEntry::SubmitEntrust() {
   return true;
 }
 
+void TOrderEntry::Status(std::uint8_t kind, std::string_view text) {
+  if (hooks_.ShowStatus)
+    hooks_.ShowStatus(kind, text);
+  else
+    main_.ShowStatusMessage(kind, text);
+}
+
 std::string TOrderEntry::TradingCodeText() const {
   return TradingCodeOf(cbbFuturesAccount->currentText().toStdString());
 }
@@ -269,7 +276,7 @@ bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
   fxdesk::TEntryCheck check =
       fxdesk::CheckEntryValues(in, lookups, values, b.codeHint, {.mini = false, .f4Speculation = true});
   // "F4" goes as speculation: the hedge box says so once the checks got there.
-  if (!values.hedge.empty() && b.codeHint == "F4") SetHedgeEnabled(false);
+  if (!hooks_.Mini && !values.hedge.empty() && b.codeHint == "F4") SetHedgeEnabled(false);
   if (check.ok) {
     fxdesk::PutEntryValues(record, values);
     const TTradingCodeExtras extras{lbledtUpLimit->Text(), lbledtDownLimit->Text(), QuickEntrustChecked()};
@@ -277,17 +284,17 @@ bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
       check = {false, "未找到该市场交易编码！", fxdesk::TEntryField::Code};
   }
   if (!check.ok) {
-    main_.ShowStatusMessage(kStatusError, check.message);
+    Status(kStatusError, check.message);
     if (check.focus != fxdesk::TEntryField::None) b.FieldControl(static_cast<int>(check.focus))->setFocus();
     return false;
   }
-  main_.ShowStatusMessage(kStatusInfo, "");
+  Status(kStatusInfo, "");
   return true;
 }
 
 bool TOrderEntry::ConfirmAndSendEntrust(const TEntrustRecord& in) {
   TEntrustRecord r = in;
-  main_.ShowStatusMessage(kStatusError, "");
+  Status(kStatusError, "");
   {
     // The head anew, the branch as it was.
     const std::string branch = Read(r.branch_no);
@@ -358,7 +365,7 @@ void TOrderEntry::CheckEntrustPrice(std::string_view exchType, std::string_view 
     if (hooks_.SendCheckEntrustPrice) hooks_.SendCheckEntrustPrice(r);
     if (hooks_.ShowWaitingAnswer) hooks_.ShowWaitingAnswer(FN_CHECK_ENTRUST_PRICE);
   } else {
-    main_.ShowStatusMessage(kStatusError, "未找到该市场交易编码！");
+    Status(kStatusError, "未找到该市场交易编码！");
   }
   ClearEntrust(r);
 }
@@ -371,7 +378,7 @@ void TOrderEntry::cbbEntrustCodeExit() {
   fxdesk::TEntryBox& b = *box_;
   if (b.codeTag == 1 && !b.Code().empty()) {
     b.SetCodeText(FindContract(main_.Lists().FContractList, b.Code()));
-    CheckContract(b.Code());
+    CheckContract(b.Code(), hooks_.Mini ? TCheckAsker::MiniEntrust : TCheckAsker::MainEntry);
     if (hooks_.GotoPriceCode) hooks_.GotoPriceCode(b.Code());
   }
   cbbFuturesAccount->setFocusPolicy(Qt::StrongFocus);
@@ -449,7 +456,8 @@ void TOrderEntry::FillTradingCodeCombo(std::string_view exchType) {
   if (tradingCodeHint_ == exchType) return;
   tradingCodeHint_ = exchType;
   const TTradingCodeItems list =
-      TradingCodeItems(main_.Lists(), exchType, QuickEntrustChecked(), main_.Operator().DefaultFutuAccount);
+      TradingCodeItems(main_.Lists(), exchType, QuickEntrustChecked(),
+                       hooks_.Mini ? std::string() : main_.Operator().DefaultFutuAccount);
   const QSignalBlocker quiet(cbbFuturesAccount);
   cbbFuturesAccount->clear();
   for (const std::string& item : list.items) cbbFuturesAccount->addItem(Q(item));

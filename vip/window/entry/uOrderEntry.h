@@ -74,6 +74,12 @@ struct TEntryHooks {
   // The first control of the arranged entry order takes the focus
   // (TfrmMain.FocusFirstEntryControl); without it the code box does.
   std::function<void()> FocusFirstEntryControl;
+  // The mini order window's entry: its status texts go to ShowStatus
+  // instead of the main status line, its contract checks are the window's,
+  // no default trading code is chosen for it and an "F4" order leaves its
+  // hedge box as the check answer set it.
+  bool Mini = false;
+  std::function<void(std::uint8_t kind, std::string_view text)> ShowStatus;
 };
 
 class TOrderEntry : public QObject, public IEntryPanel {
@@ -191,6 +197,7 @@ class TOrderEntry : public QObject, public IEntryPanel {
   void LayOutColumn();
   void FocusFirst();
   std::string TradingCodeText() const;
+  void Status(std::uint8_t kind, std::string_view text);
 
   IMainWindowServices& main_;
   TEntryHooks hooks_;

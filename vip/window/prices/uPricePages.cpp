@@ -86,6 +86,9 @@ void TPricePages::BuildGrid(int page) {
   grid->setCellColorHook([this, grid](int row, int col, QColor& color) {
     FPriceGrid.GetPriceCellColor(*grid, row, col, color);
   });
+  // A quote repaints the cells it changed; the prices' colours compare them
+  // with the settlement price, whose change repaints the row.
+  grid->setRepaintChangedCellsOnly(true, {ptPreSquarePrice});
   grid->installEventFilter(this);
   connect(grid, &StringGrid::topRowChanged, this, [this, page](int) {
     if (page == ActivePricePage() && OnVisibleRowsChanged) OnVisibleRowsChanged(page);

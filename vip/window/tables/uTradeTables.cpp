@@ -153,6 +153,9 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
     hook = &TTradeTables::AdvGridEntrustGetCellColor;
   if (hook)
     grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
+  // Each cell's colour follows its own text (the fund grid's by its place):
+  // a report repaints the cells it changed.
+  grid->setRepaintChangedCellsOnly(true);
   connect(grid, &StringGrid::cellRightClicked, this, [this, grid](int, int) { ShowTradeMenu(grid); });
   if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")
     connect(grid, &StringGrid::cellDoubleClicked, this, [this, grid](int row, int) {

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -359,6 +361,80 @@ TEST_F(StringGridTest, QuoteWritesChangeCellsAtOnceAndRepaintLater) {
   EXPECT_FALSE(repaintPending());
 }
 
+// What the view's viewport is asked to paint, gathered over paint events.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(StringGridTest, AFrameRepaintsTheChangedRowsOrOnlyTheChangedCells) {
+  show();
+  fill(20);
+  PaintCounter paints(grid->view()->viewport());
+  ASSERT_TRUE(settle(paints, 1));
+
+  // Off by default: a change repaints the whole row.
+  PaintedRegion painted(grid->view()->viewport());
+  paints.count = 0;
+  grid->setCell(2, 4, "4999.0");
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_TRUE(painted.region.contains(cellRect(4, 0)));
+  EXPECT_TRUE(painted.region.contains(cellRect(4, 7)));
+
+  // Cells of a few rows: each changed cell is repainted, its unchanged
+  // neighbours are not.
+  grid->setRepaintChangedCellsOnly(true, {15});
+  painted.region = QRegion();
+  paints.count = 0;
+  grid->setCell(2, 3, "5000.0");
+  grid->setCell(5, 3, "5001.0");
+  grid->setCell(2, 7, "5002.0");
+  ASSERT_TRUE(settle(paints, 1));
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{{3, 2}, {3, 5}, {7, 2}})
+    EXPECT_TRUE(painted.region.contains(cellRect(row, col))) << row << "," << col;
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{{3, 0}, {3, 7}, {7, 0}, {5, 2}})
+    EXPECT_FALSE(painted.region.intersects(cellRect(row, col).adjusted(1, 1, -1, -1))) << row << "," << col;
+
+  // A change in a column whose tag was named repaints its row: the other
+  // cells' colours may follow it.
+  painted.region = QRegion();
+  paints.count = 0;
+  grid->setCell(9, 8, "3100.0");
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_TRUE(painted.region.contains(cellRect(8, 2)));
+  EXPECT_TRUE(painted.region.contains(cellRect(8, 0)));
+  EXPECT_FALSE(painted.region.intersects(cellRect(9, 2).adjusted(1, 1, -1, -1)));
+
+  // Rows inserted before the repaint move the changed cells: the rows are
+  // repainted in full, at their new places.
+  painted.region = QRegion();
+  paints.count = 0;
+  grid->setCell(2, 5, "5003.0");
+  grid->insertRows(2, 1);
+  ASSERT_TRUE(settle(paints, 1));
+  EXPECT_EQ(shownText(6, 2), "5003.0");
+  EXPECT_TRUE(painted.region.contains(cellRect(6, 2)));
+  EXPECT_TRUE(painted.region.contains(cellRect(6, 0)));
+
+  // Changes on more rows than are told cell by cell reach the view as one
+  // span, and every changed cell is repainted.
+  grid->setRowCount(400);
+  ASSERT_TRUE(settle(paints, 1));
+  painted.region = QRegion();
+  paints.count = 0;
+  for (int r = 1; r < 400; ++r) grid->setCell(2, r, std::to_string(6000 + r));
+  ASSERT_TRUE(settle(paints, 1));
+  for (int r = grid->topRow(); r < grid->topRow() + grid->visibleRowCount(); ++r)
+    EXPECT_TRUE(painted.region.contains(cellRect(r, 2))) << r;
+}
+
 TEST_F(StringGridTest, RefillInOneBatchRepaintsOnceAndKeepsTheSelectedRow) {
   show();
   fill(30);
@@ -458,6 +534,26 @@ TEST_F(StringGridTest, TopRowVisibleRowsAndScrollEvent) {
   EXPECT_EQ(grid->topRow(), 30);
   EXPECT_EQ(tops, std::vector<int>{30});
   EXPECT_EQ(grid->view()->horizontalHeader()->height(), 22);
+}
+
+// A page taller than its rows by a part of a row, scrolled to its end, counts
+// its last row as visible (the view shows it in full there): a row never
+// counted would never take a quote. Heights that leave a tenth to nine tenths
+// of a row over, with and without a horizontal scroll bar.
+TEST_F(StringGridTest, ScrolledToTheEndTheLastRowIsShownInFull) {
+  grid->setDataRowHeight(20);
+  grid->setHeaderRowHeight(22);
+  fill(200);
+  show();
+  for (const int width : {720, 300}) {
+    for (const int spare : {2, 10, 18}) {
+      grid->resize(width, 22 + 27 * 20 + spare + (width < 720 ? 20 : 0));
+      QCoreApplication::processEvents();
+      grid->setTopRow(grid->rowCount());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(grid->topRow() + grid->visibleRowCount() - 1, 200) << width << " " << spare;
+    }
+  }
 }
 
 // A quote page as a trader sees it: black cells, yellow bold text, navy

@@ -124,7 +124,14 @@ TEST_F(VipAccountSim, TransferPassesTheTestKeyAndAFailingCheckSendsNothing) {
   ASSERT_TRUE(sent);
   EXPECT_EQ(sent->ValueOr("occur_balance"), "100.00");
   EXPECT_EQ(sent->ValueOr("transfer_direction"), "1");
-  EXPECT_TRUE(Pump([&] { return main_.LastStatus() == "『转帐操作』返回成功！"; })) << main_.LastStatus();
+  // The bank page's own query may answer after the transfer and write the
+  // status line again: the transfer's text is looked for among all shown.
+  const auto transferDone = [&] {
+    for (const auto& s : main_.statuses)
+      if (s.text == "『转帐操作』返回成功！") return true;
+    return false;
+  };
+  EXPECT_TRUE(Pump(transferDone)) << main_.LastStatus();
   EXPECT_TRUE(Bank().FFundPassEdit->Value().empty());
 
   // A revoked certificate: the box, and nothing reaches the back end.

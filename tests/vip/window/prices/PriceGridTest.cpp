@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <set>
+#include <utility>
 
 #include "platform/core/TextCodec.h"
+#include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
+#include "vip/window/prices/uPricePages.h"
 #include "vip/window/prices/uRCPriceGrid.h"
 
 namespace vip {
@@ -194,6 +198,50 @@ TEST(VipPriceColours, CellColoursTable) {
 }
 
 // ------------------------------------------------------------- depth frame
+
+// A page repaints the cells a quote changed, not their rows; a new
+// settlement price repaints its whole row, as the prices' colours are
+// measured against it.
+TEST(VipPricePages, AQuoteRepaintsItsCellsAndASettlementPriceItsRow) {
+  QWidget host;
+  host.resize(1800, 700);
+  auto* prices = new QWidget(&host);
+  prices->setGeometry(0, 0, 1800, 500);
+  new platform::ui::AlignLayout(prices);
+  auto* levels = new QWidget(&host);
+  levels->setGeometry(0, 500, 300, 200);
+  new platform::ui::AlignLayout(levels);
+  TPricePages pages({prices, levels, Decimals});
+  StringGrid& grid = pages.Grid(pages.ActivePricePage());
+  const int cur = grid.columnByTag(ptCurrentPrice);
+  const int pre = grid.columnByTag(ptPreSquarePrice);
+  const int code = grid.columnByTag(ptCode);
+  ASSERT_GE(cur - code, 2);  // not the changed cell's neighbour
+  grid.setRowCount(4);
+  for (int row = 1; row <= 3; ++row) {
+    grid.setCell(code, row, "m240" + std::to_string(row));
+    grid.setCell(cur, row, "3000");
+    grid.setCell(pre, row, "2900");
+  }
+  std::set<std::pair<int, int>> painted;
+  grid.setCellPaintHook([&](QPainter&, const QRect&, int row, int col) {
+    painted.emplace(row, col);
+    return false;
+  });
+  host.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return painted.count({3, cur}) && !grid.hasPendingRepaint(); }));
+  QCoreApplication::processEvents();
+
+  painted.clear();
+  grid.setCell(cur, 2, "3010");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return painted.count({2, cur}) > 0; }));
+  EXPECT_FALSE(painted.count({2, code}));
+
+  painted.clear();
+  grid.setCell(pre, 1, "3100");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return painted.count({1, cur}) && painted.count({1, code}); }));
+  EXPECT_EQ(grid.cellFontColor(cur, 1), kLime);  // below the new settlement price
+}
 
 struct FrameFixture {
   FrameFixture() : frame(nullptr, Decimals) {
