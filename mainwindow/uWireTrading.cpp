@@ -51,16 +51,6 @@ TArbitRowValues ArbitRow(const platform::ui::StringGrid& grid, int row) {
           Cell(grid, atSellPrice, row), Cell(grid, atUpLimitPrice, row), Cell(grid, atDownLimitPrice, row)};
 }
 
-TDepthFrameValues DepthValues(const TFrameLevelPrice& frame) {
-  TDepthFrameValues values;
-  values.Code = frame.Code();
-  for (int row = 0; row < static_cast<int>(values.Prices.size()); ++row)
-    values.Prices[static_cast<std::size_t>(row)] = frame.CellText(1, row);
-  values.UpLimit = frame.UpLimitPrice();
-  values.DownLimit = frame.DownLimitPrice();
-  return values;
-}
-
 // Price pages and depth frame -> entry panel.
 void WirePricesToEntry(TfrmMain& form) {
   TPricePages& prices = form.PricePages();
@@ -80,7 +70,7 @@ void WirePricesToEntry(TfrmMain& form) {
                      });
   }
   prices.OnLevelRowDoubleClick = [&entry](TFrameLevelPrice& frame, int row) {
-    entry.LevelPriceDblClick(DepthValues(frame), row);
+    entry.LevelPriceDblClick(DepthFrameValuesOf(frame), row);
   };
   prices.EntryCode = [&entry] { return entry.cbbEntrustCode->currentText().toStdString(); };
   prices.QueryCombinationCodes = [&form](int n) {

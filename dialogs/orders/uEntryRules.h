@@ -211,6 +211,18 @@ struct TDepthFrameValues {
   double UpLimit = 0;
   double DownLimit = 0;
 };
+// The values of a depth frame of either edition (Code, CellText(1, row),
+// UpLimitPrice, DownLimitPrice).
+template <typename Frame>
+TDepthFrameValues DepthFrameValuesOf(const Frame& frame) {
+  TDepthFrameValues values;
+  values.Code = frame.Code();
+  for (int row = 0; row < static_cast<int>(values.Prices.size()); ++row)
+    values.Prices[static_cast<std::size_t>(row)] = frame.CellText(1, row);
+  values.UpLimit = frame.UpLimitPrice();
+  values.DownLimit = frame.DownLimitPrice();
+  return values;
+}
 
 // What a double click puts into the entry.
 struct TPickedEntry {

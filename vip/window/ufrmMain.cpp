@@ -42,7 +42,11 @@
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
+#include "vip/window/account/uAccountPages.h"
+#include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/entry/uQuoteEntry.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
 #include "vip/window/settings/uMainShell.h"
@@ -150,6 +154,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   setCentralWidget(clientArea_);
   BuildPanels();
   BuildViews();
+  BuildEntry();
 
   fxdesk::TShellCommon::TContext context;
   context.window = this;
@@ -168,6 +173,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   context.writeLog = [this](int kind, std::string_view text) { WriteLog(kind, text); };
   shell_ = std::make_unique<TMainShell>(std::move(context), *this, *links_, *timerHost_, reconnectQueue_,
                                         kConnectWaitMs);
+  BuildAccount();
+  BuildActions();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
@@ -181,7 +188,10 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   };
   TMainTimers::THooks& timers = shell_->Timers().Hooks();
   timers.TradeReconnected = [this] { core_->SetTradeLinkState(1); };
-  timers.ResubscribeQuotes = [this] { SubscribeAccountPushes(); };
+  timers.ResubscribeQuotes = [this] {
+    SubscribeAccountPushes();
+    ResubscribeQuotes();
+  };
 
   statusBar()->setObjectName(QStringLiteral("pnlBottom"));
   pnlReturnMsg_ = new QLabel(statusBar());
@@ -239,6 +249,8 @@ void TfrmMain::BuildPanels() {
   entry.pnlCenter = panels_.pnlCenter;
   entry.pnlLevelPrice = panels_.pnlLevelPrice;
   entry.setExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  orderEntry_ = std::make_unique<TOrderEntry>(*this, panels_.pnlEntrust);
+  entry.entry = orderEntry_.get();
   entry_ = std::make_unique<TEntryPanel>(std::move(entry));
 }
 
@@ -466,13 +478,19 @@ void TfrmMain::QueryBailInfo(std::string_view positionStr) {
     PostMainMessage(fxdesk::WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
   PostToWindow(WaitWindow(), fxdesk::WM_STEP_PROGRESS, 1, FN_QUERY_CONTRACT_MARGINS);
   const std::filesystem::path& dir = steps_->UserDir();
-  if (dir.empty()) return;
+  // Without the file the orders are still asked for: the trade pages do not
+  // depend on it.
+  if (dir.empty()) {
+    quoteEntry_->QueryFirstOrders();
+    return;
+  }
   const std::filesystem::path file = dir / kBailFileName;
   if (!SaveBailInfo(file, lists_.FContractList)) {
     // No stale table is left for the windows to show.
     std::error_code ec;
     std::filesystem::remove(file, ec);
     ShowStatusMessage(kStatusError, "合约保证金信息无法写入：" + file.string());
+    quoteEntry_->QueryFirstOrders();
     return;
   }
   if (viewHooks_.BailInfoWritten) viewHooks_.BailInfoWritten(file);
@@ -505,6 +523,7 @@ void TfrmMain::InitTradeWindow() {
   shell_->Start();
   shell_->StartMoveHint(operator_.MoveHint);
   OpenPushLink();
+  InitEntry();
   ApplyFormLayout();
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
   entry_->ApplyEntryOrder(steps_->UserDir());
@@ -567,6 +586,7 @@ void TfrmMain::FormDestroy() {
 
 void TfrmMain::CloseMainForm() {
   core_->LogOut();
+  core_->Guarded([this] { account_->LogOut(); });
   core_->Guarded([this] { shell_->Stop(); });
   const std::filesystem::path& dir = steps_->UserDir();
   if (!dir.empty()) {

@@ -6,7 +6,9 @@
 // services the VIP trading link and the log-in dialog need; and hands each
 // other concern to a component of its own subfolder: the post-login steps
 // (startup/), the shell with its menus, status bar and timers (settings/),
-// the entry panel (entry/).
+// the order entry, its layout and the quotes into it (entry/), the price
+// pages (prices/), the trade pages (tables/) and the account services
+// (account/), the order actions (actions/).
 //
 // The window is never started by the user: the program entry hands it the
 // values fxdesk handed over, it logs in hidden through the log-in dialog and
@@ -45,6 +47,10 @@ using fxdesk::TProxyInfo;
 class TTradeCore;
 class TMainShell;
 class TEntryPanel;
+class TOrderEntry;
+class TQuoteEntry;
+class TAccountPages;
+class TOrderActions;
 class TPricePages;
 class TTradeTables;
 
@@ -108,6 +114,10 @@ class TfrmMain : public QMainWindow,
   TLoginSteps& Steps() { return *steps_; }
   TMainShell& Shell() { return *shell_; }
   TEntryPanel& Entry() { return *entry_; }
+  TOrderEntry& OrderEntry() { return *orderEntry_; }
+  TQuoteEntry& QuoteEntry() { return *quoteEntry_; }
+  TAccountPages& Account() { return *account_; }
+  TOrderActions& Actions() { return *actions_; }
   TPricePages& Prices() { return *prices_; }
   TTradeTables& Tables() { return *tables_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
@@ -203,6 +213,20 @@ class TfrmMain : public QMainWindow,
                            std::string_view status) override;
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& report) override;
   void RequestDelayedRefresh() override;
+  bool ShowBusinessDetail() const override;
+  // The order entry and the quotes into it (ufrmMainEntry.cpp).
+  void FollowEntrustPrice(const TQuoteRecord& quote) override;
+  IEntryPanel* EntryPanel() override;
+  bool PricePanelShown() const override;
+  std::string DepthFrameContract() const override;
+  void SetLevelCode(std::string_view code) override;
+  std::string SubscribedCodes() const override;
+  void SubscribeVisibleQuotes(std::string_view codes) override;
+  void CheckContract(std::string_view code, TCheckAsker asker) override;
+  void QueryEntrusts(std::string_view positionStr) override;
+  // The account services (ufrmMainAccount.cpp).
+  bool BankTabVisible() const override;
+  void SetCanDrawMoney(std::string_view text) override;
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -220,6 +244,7 @@ class TfrmMain : public QMainWindow,
   class TTimerHost;
   class TReconnectLinks;
   class TViewsHost;
+  class TQuoteLink;
 
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
@@ -239,6 +264,16 @@ class TfrmMain : public QMainWindow,
   // first refresh; and the layout's part at shutdown.
   void InitTradeViews();
   void SaveTradeViews(TFormLayout& layout);
+  // The order entry's hooks and the quotes into it; after log-in their
+  // options and account folder.
+  void BuildEntry();
+  void InitEntry();
+  // The account services in their pages, menus and post-login steps.
+  void BuildAccount();
+  // The order cancels on the trade pages and in the menus.
+  void BuildActions();
+  // The push link (re)connected: the rows in view are subscribed afresh.
+  void ResubscribeQuotes();
   void ApplyFormLayout();
   void FormClose();
 
@@ -277,11 +312,16 @@ class TfrmMain : public QMainWindow,
   TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlEntrustHint_ = nullptr;
+  std::unique_ptr<TOrderEntry> orderEntry_;
   std::unique_ptr<TEntryPanel> entry_;
   std::unique_ptr<TMainShell> shell_;
   std::unique_ptr<TViewsHost> viewsHost_;
   std::unique_ptr<TPricePages> prices_;
   std::unique_ptr<TTradeTables> tables_;
+  std::unique_ptr<TQuoteLink> quoteLink_;
+  std::unique_ptr<TQuoteEntry> quoteEntry_;
+  std::unique_ptr<TAccountPages> account_;
+  std::unique_ptr<TOrderActions> actions_;
   bool contractListLoaded_ = false;
 };
 

@@ -134,12 +134,11 @@ void TfrmMain::BuildViews() {
   viewsHost_ = std::make_unique<TViewsHost>(*this);
   tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, *viewsHost_);
 
-  // The contract list's last page: the exchange pages from BailInfo.csv
-  // (unless the margin window asked), and the pending orders may be asked.
+  // The contract list's last page: the pending orders may be asked (the
+  // quotes into the entry fill the exchange pages from BailInfo.csv).
   auto bailInfoWritten = viewHooks_.BailInfoWritten;
   viewHooks_.BailInfoWritten = [this, bailInfoWritten](const std::filesystem::path& file) {
     contractListLoaded_ = true;
-    if (!state_.FBailQueryByDialog) prices_->LoadExchangePages(file);
     if (bailInfoWritten) bailInfoWritten(file);
   };
   auto dictionaryLoaded = viewHooks_.DictionaryLoaded;
@@ -214,5 +213,7 @@ void TfrmMain::AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& r
 }
 
 void TfrmMain::RequestDelayedRefresh() { tables_->RequestDelayedRefresh(); }
+
+bool TfrmMain::ShowBusinessDetail() const { return tables_->FillsBesideShown(); }
 
 }  // namespace vip

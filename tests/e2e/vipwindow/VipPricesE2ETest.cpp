@@ -24,10 +24,9 @@ QPoint CellCenter(const StringGrid& grid, int row, int col) {
   return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
 }
 
-// The window subscribes the quotes of the rows in view with the quotes into
-// the entry, over the push link the VIP log-in opens: until both are in
-// this test stays disabled.
-TEST_F(VipWindowE2E, DISABLED_QuotesMoveThePricePageAndTheDepthFrame) {
+// The window subscribes the quotes of the rows in view over the push link
+// the VIP log-in opens.
+TEST_F(VipWindowE2E, QuotesMoveThePricePageAndTheDepthFrame) {
   LogIn();
   vip::TPricePages& prices = form_->Prices();
   QTabBar* tabs = prices.pgcPrice->tabBar();

@@ -2,10 +2,11 @@
 // elsewhere reach the back end, which fills them in parts; the pages follow
 // its pushes (orders, fills, positions, fund); a long order list comes page
 // by page as the trader moves down; a page exports and reads back.
-// The pages fill from the answers of the trade link's queries, which come
-// with the order entry, and follow the pushes of the push link the VIP
-// log-in opens: until both are in these tests stay disabled.
+// The pages fill from the answers of the trade link's queries and follow
+// the pushes of the push link the VIP log-in opens.
 
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -50,7 +51,7 @@ class VipTradePagesE2E : public VipWindowE2E {
   }
 };
 
-TEST_F(VipTradePagesE2E, DISABLED_PagesFollowThePushesOfAnOrderFilledInParts) {
+TEST_F(VipTradePagesE2E, PagesFollowThePushesOfAnOrderFilledInParts) {
   LogInActive();
   fxsim::SetSimFillChunk(*sim_, 1);
   const std::string no = std::to_string(PlaceElsewhere(0, 3));
@@ -114,7 +115,7 @@ TEST_F(VipTradePagesE2E, DISABLED_PagesFollowThePushesOfAnOrderFilledInParts) {
   EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 5000));
 }
 
-TEST_F(VipTradePagesE2E, DISABLED_ALongOrderListComesPageByPageAndAPageExports) {
+TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
   LogInActive();
   // 60 orders far below the market stay pending.
   for (int i = 0; i < 60; ++i) PlaceElsewhere(5400, 1);
@@ -155,6 +156,66 @@ TEST_F(VipTradePagesE2E, DISABLED_ALongOrderListComesPageByPageAndAPageExports) 
       if (orders.isColumnShown(c) && !orders.columnCaption(c).empty()) shown.push_back(orders.cell(c, r));
     EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
   }
+}
+
+// A double click cancels one pending order after its question; "全部撤单"
+// of the grid's menu cancels the rest after its own.
+TEST_F(VipTradePagesE2E, OrdersAreCancelledOneByDoubleClickAndTheRestByTheMenu) {
+  LogInActive();
+  const std::string first = std::to_string(PlaceElsewhere(5400, 1));
+  const std::string second = std::to_string(PlaceElsewhere(5400, 1));
+  const std::string third = std::to_string(PlaceElsewhere(5400, 1));
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 4; }, 5000)) << orders.rowCount();
+  auto rowOf = [&](const std::string& no) {
+    for (int row = 1; row < orders.rowCount(); ++row)
+      if (CellOf(orders, "EntrustNo", row) == no) return row;
+    return -1;
+  };
+  auto cancelled = [&](const std::string& no) {
+    std::set<std::string> asked;
+    for (const auto& r : sim_->Requests(vip::FN_WITHDRAW_ENTRUST)) asked.insert(r.ValueOr("entrust_no"));
+    return asked.contains(no);
+  };
+
+  const int row = rowOf(first);
+  ASSERT_GT(row, 0);
+  QAbstractItemModel* model = orders.view()->model();
+  const QPoint cell =
+      orders.view()->visualRect(model->index(orders.displayPosition(row) - orders.fixedRows(), 0)).center();
+  boxes_.expect("真的要撤消委托号为[" + first + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::mouseClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return cancelled(first); }, 5000)) << boxes_.shown().size();
+  ASSERT_EQ(boxes_.count(), 1u);
+  boxes_.clear();
+  EXPECT_FALSE(cancelled(second));
+  // The back end confirms the cancel; its report reaches the row.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return CellOf(orders, "Status", rowOf(first)) == "已撤";
+      },
+      5000))
+      << CellOf(orders, "Status", rowOf(first));
+
+  QAction* all = Tables().TradeMenu()->findChild<QAction*>(QStringLiteral("mniNWithDrawAll"));
+  ASSERT_NE(all, nullptr);
+  orders.view()->setFocus();
+  QTest::qWait(300);
+  boxes_.expect("确认要使用全部撤单吗？", platform::ui::MsgResult::Yes);
+  all->trigger();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return cancelled(second) && cancelled(third); }, 5000));
+  ASSERT_EQ(boxes_.count(), 1u);
+  boxes_.clear();
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return CellOf(orders, "Status", rowOf(second)) == "已撤" &&
+               CellOf(orders, "Status", rowOf(third)) == "已撤";
+      },
+      5000));
 }
 
 }  // namespace

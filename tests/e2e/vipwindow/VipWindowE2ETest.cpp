@@ -30,8 +30,13 @@ std::vector<std::int32_t> Folded(std::vector<std::int32_t> numbers) {
 
 TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   LogIn();
+  // The last margin page asks for the orders once, whichever step runs
+  // meanwhile.
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_ENTRUSTS, 5s));
+  std::vector<std::int32_t> trade = VipRequests(fxsim::Link::Trade);
+  EXPECT_EQ(std::erase(trade, vip::FN_QUERY_ENTRUSTS), 1u);
   // The log-in and the step requests, in the order of the steps.
-  EXPECT_EQ(Folded(VipRequests(fxsim::Link::Trade)),
+  EXPECT_EQ(Folded(trade),
             (std::vector<std::int32_t>{
                 vip::FN_VERIFY_CLIENT, vip::FN_REPORT_CLIENT_INFO, vip::FN_QUERY_DICTIONARY,
                 vip::FN_QUERY_IDENTITY_INFO, vip::FN_QUERY_TRADE_ACCOUNTS, vip::FN_GET_EXCHANGE_TIME,
@@ -39,10 +44,11 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   const auto login = sim_->Requests(vip::FN_REPORT_CLIENT_INFO);
   ASSERT_EQ(login.size(), 1u);
   EXPECT_EQ(login[0].ValueOr("remark"), "VIP Login");
-  // Step 103: the account's pushes on the push link, in their order.
+  // Step 103: the account's pushes on the push link, in their order (the
+  // quotes of the rows in view come and go with the price pages).
   std::vector<std::pair<std::int32_t, int>> pushes;
   for (const auto& r : sim_->Requests())
-    if (r.session.link == fxsim::Link::Push && r.packetType == 0)
+    if (r.session.link == fxsim::Link::Push && r.packetType == 0 && r.issueType != vip::ISSUE_QUOTE)
       pushes.emplace_back(r.functionNo, r.issueType);
   EXPECT_EQ(pushes,
             (std::vector<std::pair<std::int32_t, int>>{{vip::FN_SUBSCRIBE, vip::ISSUE_ORDER_REPORT},

@@ -8,6 +8,7 @@
 
 #include "dialogs/orders/uEntryWidgets.h"
 #include "platform/ui/AlignLayout.h"
+#include "vip/window/entry/uOrderEntry.h"
 
 namespace vip {
 
@@ -39,6 +40,51 @@ QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const 
 TEntryPanel::TEntryPanel(TPanels panels) : QObject(panels.pnlEntrust), panels_(std::move(panels)) {
   setObjectName(QStringLiteral("EntryPanel"));
   QWidget* outer = panels_.pnlEntrust;
+  if (panels_.entry != nullptr)
+    AdoptControls(*panels_.entry);
+  else
+    BuildControls();
+  chkQuickEntrust = Make<QCheckBox>(outer, "chkQuickEntrust");
+  chkQuickEntrust->setText(QStringLiteral("一键下单"));
+  chkQuickEntrust->adjustSize();
+  lblRealQuickEntrust = Label(outer, "lblRealQuickEntrust", "一键下单");
+  btnPreEntrust = Make<QPushButton>(outer, "btnPreEntrust");
+  btnPreEntrust->setText(QStringLiteral("预埋"));
+  btnPreEntrust->resize(60, 25);
+  chkShowLevelPrice = Make<QCheckBox>(outer, "chkShowLevelPrice");
+  chkShowLevelPrice->setText(QStringLiteral("行情盘口"));
+  chkShowLevelPrice->adjustSize();
+}
+
+void TEntryPanel::AdoptControls(const TOrderEntry& e) {
+  pnlEntrustInput = e.pnlEntrustInput;
+  pnlEntrustInfo = e.pnlEntrustInfo;
+  lblEntrustCode = e.lblEntrustCode;
+  cbbEntrustCode = e.cbbEntrustCode;
+  lblFuturesAccount = e.lblFuturesAccount;
+  cbbFuturesAccount = e.cbbFuturesAccount;
+  lblEntrustBS = e.lblEntrustBS;
+  cbbEntrustBS = e.cbbEntrustBS;
+  lblEntrustKP = e.lblEntrustKP;
+  cbbEntrustKP = e.cbbEntrustKP;
+  lblEntrustPrice = e.lblEntrustPrice;
+  edtEntrustPrice = e.edtEntrustPrice;
+  udEntrustPrice = e.udEntrustPrice;
+  lblEntrustAmount = e.lblEntrustAmount;
+  edtEntrustAmount = e.edtEntrustAmount;
+  udEntrustAmount = e.udEntrustAmount;
+  chkHedge = e.chkHedge;
+  lblHedge = e.lblHedge;
+  btnEntrust = e.btnEntrust;
+  lbledtEnableMoney = e.lbledtEnableMoney;
+  lbledtHoldInfo = e.lbledtHoldInfo;
+  lbledtEnableAmount = e.lbledtEnableAmount;
+  lbledtDownLimit = e.lbledtDownLimit;
+  lbledtUpLimit = e.lbledtUpLimit;
+}
+
+void TEntryPanel::BuildControls() {
+  QWidget* outer = panels_.pnlEntrust;
   pnlEntrustInput = Make<QWidget>(outer, "pnlEntrustInput");
   QWidget* in = pnlEntrustInput;
   lblEntrustCode = Label(in, "lblEntrustCode", "合约");
@@ -62,16 +108,6 @@ TEntryPanel::TEntryPanel(TPanels panels) : QObject(panels.pnlEntrust), panels_(s
   chkHedge = Make<QCheckBox>(outer, "chkHedge");
   chkHedge->resize(15, 17);
   lblHedge = Label(in, "lblHedge", "套保");
-  chkQuickEntrust = Make<QCheckBox>(outer, "chkQuickEntrust");
-  chkQuickEntrust->setText(QStringLiteral("一键下单"));
-  chkQuickEntrust->adjustSize();
-  lblRealQuickEntrust = Label(outer, "lblRealQuickEntrust", "一键下单");
-  btnPreEntrust = Make<QPushButton>(outer, "btnPreEntrust");
-  btnPreEntrust->setText(QStringLiteral("预埋"));
-  btnPreEntrust->resize(60, 25);
-  chkShowLevelPrice = Make<QCheckBox>(outer, "chkShowLevelPrice");
-  chkShowLevelPrice->setText(QStringLiteral("行情盘口"));
-  chkShowLevelPrice->adjustSize();
 
   pnlEntrustInfo = Make<QWidget>(outer, "pnlEntrustInfo");
   auto box = [this](const char* name, const char* caption) {

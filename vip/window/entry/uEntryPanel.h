@@ -30,6 +30,8 @@ class TUpDown;
 
 namespace vip {
 
+class TOrderEntry;
+
 class TEntryPanel : public QObject {
   Q_OBJECT
 
@@ -43,6 +45,9 @@ class TEntryPanel : public QObject {
     QWidget* pnlCenter = nullptr;             // holds pnlLevelPrice in the block layout
     QWidget* pnlLevelPrice = nullptr;         // the depth-of-market frame's panel
     std::function<void(QWidget* panel, int extent)> setExtent;
+    // The order entry whose input and information controls this layout
+    // places; without one the panel builds plain controls of its own.
+    TOrderEntry* entry = nullptr;
   };
 
   explicit TEntryPanel(TPanels panels);
@@ -94,6 +99,8 @@ class TEntryPanel : public QObject {
 
  private:
   void Reparent(QWidget* parent, std::initializer_list<QWidget*> widgets);
+  void AdoptControls(const TOrderEntry& entry);
+  void BuildControls();
 
   TPanels panels_;
   bool horizontal_ = false;

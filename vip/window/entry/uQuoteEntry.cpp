@@ -198,11 +198,14 @@ void TQuoteEntry::LoadPriceLinkSettings() {
 
 // ---- the contract margins
 
+void TQuoteEntry::QueryFirstOrders() {
+  if (ordersQueried_) return;
+  ordersQueried_ = true;
+  ctx_.main->QueryEntrusts(kFirstEntrustsPage);
+}
+
 void TQuoteEntry::BailInfoWritten(const std::filesystem::path& bailInfo) {
-  if (!ordersQueried_) {
-    ordersQueried_ = true;
-    ctx_.main->QueryEntrusts(kFirstEntrustsPage);
-  }
+  QueryFirstOrders();
   if (bailDialog_ && bailDialog_->isVisible())
     bailDialog_->LoadBailFile();
   else if (ctx_.loadExchangePages)

@@ -138,6 +138,9 @@ class TQuoteEntry : public QObject {
   // time the orders are asked for; the margin window shows the file, or the
   // exchange pages are filled from it.
   void BailInfoWritten(const std::filesystem::path& bailInfo);
+  // The margin paging ended: the session's first orders query, once, even
+  // when BailInfo.csv could not be written.
+  void QueryFirstOrders();
 
   // ---- menus and views
   void NShowCodeBailInfoClick();

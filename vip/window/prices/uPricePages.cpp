@@ -95,8 +95,8 @@ void TPricePages::BuildGrid(int page) {
   });
   connect(grid, &StringGrid::cellClicked, this,
           [this, page](int row, int) { AdvGridPrice_SelectClickCell(page, row); });
-  connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int) {
-    if (row > 0 && OnPriceRowDoubleClick) OnPriceRowDoubleClick(page, *grid, row);
+  connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int col) {
+    if (row > 0 && OnPriceRowDoubleClick) OnPriceRowDoubleClick(page, *grid, row, col);
   });
 }
 

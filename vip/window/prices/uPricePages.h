@@ -48,7 +48,9 @@ class TPricePages : public QObject {
   std::function<void(int page)> OnVisibleRowsChanged;
   // A click on a data row, after the depth frame took it.
   std::function<void(int page, const platform::ui::StringGrid& grid, int row)> OnPriceRowClick;
-  std::function<void(int page, const platform::ui::StringGrid& grid, int row)> OnPriceRowDoubleClick;
+  // A double click on a data row; col decides the side and price the entry
+  // takes.
+  std::function<void(int page, const platform::ui::StringGrid& grid, int row, int col)> OnPriceRowDoubleClick;
   // A click on a level of the depth frame (TfrmMain.LevelPriceClick).
   std::function<void(TFrameLevelPrice& frame, int row)> OnLevelClick;
 

@@ -320,5 +320,15 @@ TEST_F(QuoteEntryTest, TheMarginListSetsOffTheOrdersOnceAndFillsWhatShowsIt) {
   EXPECT_FALSE(main_.state.FBailQueryByDialog);
 }
 
+// A margin list that could not be saved still lets the orders be asked for,
+// once, whichever way the paging ends first.
+TEST_F(QuoteEntryTest, TheOrdersAreAskedForOnceEvenWithoutAMarginFile) {
+  quotes_->QueryFirstOrders();
+  EXPECT_EQ(main_.entrustQueries, std::vector<std::string>{"99999999"});
+  quotes_->QueryFirstOrders();
+  quotes_->BailInfoWritten(dir_ / "BailInfo.csv");
+  EXPECT_EQ(main_.entrustQueries.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vipentry_test
