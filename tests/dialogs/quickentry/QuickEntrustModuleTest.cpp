@@ -39,15 +39,16 @@ TEST_F(QuickModule, RulesAreReadLastFirstAndTheLaterKeyWins) {
   ASSERT_EQ(module_.FQuickRules.size(), 3u);
   const TQuickEntrustRule* k = module_.RuleByKeyCode(75);
   ASSERT_NE(k, nullptr);
-  EXPECT_EQ(k->action, 1);
-  EXPECT_EQ(k->priceunit, -2);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+k->action, 1);
+  EXPECT_EQ(+k->priceunit, -2);
   const TQuickEntrustRule* pad = module_.RuleByKeyCode(101);
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(RuleHotKeyText(*pad), "Numpad 5");
-  EXPECT_EQ(pad->amounttype, 1);
+  EXPECT_EQ(+pad->amounttype, 1);
   EXPECT_EQ(pad->confirm, 0);  // only "1" asks for confirmation
   EXPECT_EQ(module_.FQuickRules.back().confirm, 1);
-  EXPECT_EQ(module_.FQuickRules.back().amount, 3);
+  EXPECT_EQ(+module_.FQuickRules.back().amount, 3);
 }
 
 TEST_F(QuickModule, ForeignRootMalformedAndBadValues) {
