@@ -31,8 +31,8 @@
 #include "platform/core/TextUtil.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Tags.h"
-#include "platform/ui/AlignLayout.h"
 #include "tests/support/CollectingQueue.h"
+#include "tests/support/PricePanels.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/reports/uQuoteThreads.h"
@@ -84,15 +84,7 @@ struct Client {
     window.calculateQueue = &calculateQueue;
     window.pluginGate.Attach([](const void*, std::int32_t, std::int32_t, std::int32_t) {}, false);
     for (const Contract& c : kContracts) {
-      auto info = std::make_unique<TContractInfo>();
-      platform::writeFixed(info->futu_exch_type, sizeof info->futu_exch_type, c.exch);
-      platform::writeFixed(info->contract_code, sizeof info->contract_code, c.code);
-      platform::writeFixed(info->contract_name, sizeof info->contract_name, c.name);
-      info->amount_per_hand = 10;
-      info->futu_price_step = 0.5;
-      std::string key(c.code);
-      for (char& ch : key) ch = platform::asciiUpper(ch);
-      window.lists.FContractList.emplace(key, std::move(info));
+      fxtest::AddContract(window.lists, c.exch, c.code, c.name, 0.5).amount_per_hand = 10;
       for (const char* side : {"1", "2"}) {
         auto hold = std::make_unique<THoldsinfo>();
         platform::writeFixed(hold->contract_code, sizeof hold->contract_code, c.code);
@@ -109,25 +101,12 @@ struct Client {
     platform::writeGbkLines(folder.dir / "SelectPriceCode.ini", self);
     platform::writeGbkLines(folder.dir / "SelectArbiPriceCode.ini", combinations);
 
-    host.resize(900, 400);
-    auto* layout = new platform::ui::AlignLayout(&host);
-    auto* pnlPrice = new QWidget(&host);
-    new platform::ui::AlignLayout(pnlPrice);
-    layout->addWidget(pnlPrice, platform::ui::Align::Top, 200);
-    auto* pnlLevel = new QWidget(&host);
-    new platform::ui::AlignLayout(pnlLevel);
-    layout->addWidget(pnlLevel, platform::ui::Align::Left, 175);
-    TPricePages::TContext ctx;
-    ctx.pnlPrice = pnlPrice;
-    ctx.pnlLevelPrice = pnlLevel;
-    ctx.services = &window;
+    TPricePages::TContext ctx = panels.Context(window);
     ctx.userDir = [this] { return folder.dir; };
     ctx.link = &link;
-    ctx.setPanelExtent = [layout](QWidget* w, int e) { layout->setExtent(w, e); };
-    ctx.panelExtent = [layout](QWidget* w) { return layout->extentOf(w); };
     pages = std::make_unique<TPricePages>(std::move(ctx));
     window.pages = pages.get();
-    host.show();
+    panels.host.show();
     pages->LoadExchangePages();
     pages->LoadSelfSelectCodes(0);
     pages->LoadSelfSelectCodes(1);
@@ -137,7 +116,7 @@ struct Client {
   platform::PlainDispatcher dispatcher;
   QuoteWindow window;
   NoLink link;
-  QWidget host;
+  fxtest::PricePanels panels;
   std::unique_ptr<TPricePages> pages;
   TFuturesR4Comm comm;
   TCallback callback;
