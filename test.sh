@@ -13,5 +13,16 @@ status=0
 echo "== tests of the g++ build ($BUILD_DIR)"
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$JOBS" --timeout 120) || status=1
 echo "== tests of the sanitized clang build ($CLANG_BUILD_DIR)"
+# Every sanitizer report of this run, the tests' and the programs they start,
+# lands in sanitizer-reports/; any report there fails the run.
+REPORTS="$CLANG_BUILD_DIR/sanitizer-reports"
+rm -rf "$REPORTS"
 (cd "$CLANG_BUILD_DIR" && ctest --output-on-failure -j "$JOBS" --timeout 240) || status=1
+if compgen -G "$REPORTS/report.*" >/dev/null; then
+  for report in "$REPORTS"/report.*; do
+    echo "== sanitizer report $report"
+    cat "$report"
+  done
+  status=1
+fi
 exit "$status"
