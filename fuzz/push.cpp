@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -76,9 +77,15 @@ class QuoteWindow : public testing::FakeMainWindowServices {
   void ShowArbitLevelQuote(const TArbitQuoteRecord& q) override { pages->ShowArbitLevelQuote(q); }
 };
 
+// The client lives until the process ends, as the application does; its user
+// folder is the caller's, which is removed when the fuzzer exits.
 struct Client {
-  Client()
-      : folder("push"), comm(&window), callback(comm, TLinkSide::Push), market(window), calculate(window) {
+  explicit Client(std::filesystem::path userDir)
+      : dir(std::move(userDir)),
+        comm(&window),
+        callback(comm, TLinkSide::Push),
+        market(window),
+        calculate(window) {
     platform::setDispatcher(&dispatcher);
     window.marketPriceQueue = &marketQueue;
     window.calculateQueue = &calculateQueue;
@@ -98,11 +105,11 @@ struct Client {
     std::vector<std::string> self, combinations;
     for (const Contract& c : kContracts) self.push_back(std::string(c.code) + "|" + c.name + "|" + c.exch);
     for (const char* c : kCombinations) combinations.push_back(std::string(c) + "|F2");
-    platform::writeGbkLines(folder.dir / "SelectPriceCode.ini", self);
-    platform::writeGbkLines(folder.dir / "SelectArbiPriceCode.ini", combinations);
+    platform::writeGbkLines(dir / "SelectPriceCode.ini", self);
+    platform::writeGbkLines(dir / "SelectArbiPriceCode.ini", combinations);
 
     TPricePages::TContext ctx = panels.Context(window);
-    ctx.userDir = [this] { return folder.dir; };
+    ctx.userDir = [this] { return dir; };
     ctx.link = &link;
     pages = std::make_unique<TPricePages>(std::move(ctx));
     window.pages = pages.get();
@@ -112,7 +119,7 @@ struct Client {
     pages->LoadSelfSelectCodes(1);
   }
 
-  fuzzsupport::ScratchFolder folder;
+  std::filesystem::path dir;
   platform::PlainDispatcher dispatcher;
   QuoteWindow window;
   NoLink link;
@@ -193,7 +200,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  static Client* const client = new Client;
+  static const fuzzsupport::ScratchFolder scratch("push");
+  static Client* const client = new Client(scratch.dir);
   const std::uint8_t mode = data[0];
   static constexpr std::int32_t kIssues[] = {ISSUE_QUOTE, ISSUE_COMBINATION_QUOTE, ISSUE_SYSTEM_MESSAGE, 17};
   const std::int32_t issue = kIssues[mode & 3];
