@@ -15,6 +15,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the GUI tour offscreen, screenshots go to $OUT"
   QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
     "$BUILD_DIR/tests/test_e2e_mainwindow" --gtest_filter='GuiTour.*'
+  QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
+    "$BUILD_DIR/tests/test_e2e_vipwindow" --gtest_filter='VipGuiTour.*'
   ls "$OUT"/*.png
   exit 0
 fi
@@ -24,6 +26,8 @@ fi
 DESK="$OUT/desk"
 mkdir -p "$DESK"
 cp -f "$BUILD_DIR/mainwindow/fxdesk" "$DESK/fxdesk"
+# The VIP edition lies beside it: fxdesk hands a VIP account over to it.
+cp -f "$BUILD_DIR/mainwindow/fxdeskvip" "$DESK/fxdeskvip"
 # The modules it loads (order plug-ins, certificate library and its engine, the
 # margin centre's encryption) and the helpers it calls (quick-list picker,
 # printing, online updater) beside it: it loads them from its own folder only.
@@ -31,6 +35,9 @@ for module in orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptA
               libpickerlib.so libPrinter.so patchwing; do
   cp -f "$BUILD_DIR/mainwindow/$module" "$DESK/$module"
 done
+
+# The links of the 个性化链接 menu item (GBK, "name,address" a line).
+printf '模拟期货公司,http://127.0.0.1/\r\n模拟行情资讯,http://127.0.0.1/news\r\n' | iconv -f UTF-8 -t GBK >"$DESK/CommonLink.csv"
 
 SIMLOG="$OUT/fxsim.out"
 "$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &
@@ -49,4 +56,5 @@ done
 printf '[LoginServer]\r\nCount=1\r\nServer1=模拟站点;127.0.0.1;%s\r\nindex=1\r\n[Param]\r\nLastId=80001234\r\nSaveId=1\r\n' \
   "$LOGIN_PORT" | iconv -f UTF-8 -t GBK >"$DESK/Client.ini"
 echo "fxsim: log-in server on 127.0.0.1:$LOGIN_PORT; demo account 80001234, password 123456"
+echo "VIP edition: log in with 80009001 (password 123456); fxdesk hands it over to fxdeskvip"
 "$DESK/fxdesk" "$@"

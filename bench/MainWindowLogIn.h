@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "Measure.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -33,20 +34,6 @@
 #include "sim/LoginServer.h"
 
 namespace fxbench {
-
-// Runs the event loop until pred() holds or the timeout passes. A short
-// timer wakes the loop so that a change made by a worker is seen within a
-// millisecond.
-inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(1);
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // The log-in dialog answered by typing the account and password into it;
 // onFinished runs when the dialog ends.

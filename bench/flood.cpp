@@ -10,10 +10,21 @@
 //      the idle ones are gone.
 //   3. 60 sessions with fxsim's address space limited to its size + 160 MiB.
 //      Bound: fxsim stays up and serves a healthy client afterwards.
+//   4. 64 connections idle before log-in, each opened again as soon as fxsim
+//      closes it, while healthy clients log in. Bound: every healthy log-in
+//      succeeds, each within 2 s.
+//   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
+//      frame fxsim takes) at once. Bound:
+//      fxsim's peak resident memory < 128 MiB, and it serves a healthy client.
+//   6. 20 sessions that announce heart-beats of 0 to 3600 s and then stay
+//      silent, fxsim's silence limit set to 1 s. Bound: fxsim closes every one
+//      within 4 s.
 // The exit code is 0 when every bound held.
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,9 +45,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sim {
-  fxtest::ChildProcess child{{fxtest::FxSimProgramPath(), "--quote-interval-ms", "0"}};
+  fxtest::ChildProcess child;
   std::uint16_t port = 0;
-  Sim() {
+  explicit Sim(std::vector<std::string> extra = {})
+      : child([&] {
+          std::vector<std::string> args{fxtest::FxSimProgramPath(), "--quote-interval-ms", "0"};
+          args.insert(args.end(), extra.begin(), extra.end());
+          return args;
+        }()) {
     std::smatch m;
     const std::string line = child.ReadLine();
     if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))")))
@@ -158,6 +174,90 @@ bool OutOfAddressSpace() {
   return Report(alive && after >= 0, "fxsim stays up and serves a healthy client");
 }
 
+// How many of the connections the peer has closed, reading (and dropping)
+// what it sent before: the pings it sends a silent session.
+int ClosedAfterReading(const std::vector<int>& fds) {
+  int closed = 0;
+  for (int fd : fds) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+  }
+  return closed;
+}
+
+bool IdleCrowdDuringLogIns() {
+  std::printf(
+      "4. 64 connections idle before log-in, reopened as soon as closed, healthy clients logging in\n");
+  Sim sim;
+  if (sim.port == 0) return Report(false, "fxsim starts");
+  fxtest::IdleCrowd crowd(sim.port, 64);
+  // Let the crowd take every place first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<long> times;
+  for (int i = 0; i < 5; ++i) times.push_back(HealthyLogIn(sim.port));
+  long worst = 0;
+  bool all = true;
+  std::printf("  %zu idle connections opened;", crowd.Opened());
+  for (long t : times) {
+    std::printf(" %ld", t);
+    all = all && t >= 0;
+    worst = std::max(worst, t);
+  }
+  std::printf(" ms for 5 healthy log-ins; fxsim closed %d idle ones, each opened again\n", crowd.Reopened());
+  return Report(all && worst <= 2000, "every healthy log-in succeeds within 2 s");
+}
+
+bool InSessionFlood() {
+  std::printf("5. 50 logged-in sessions each sending a 16 MiB request\n");
+  Sim sim;
+  if (sim.port == 0) return Report(false, "fxsim starts");
+  const long before = fxtest::RssKb(sim.pid());
+  fxtest::ResetPeakRss(sim.pid());
+  const auto t0 = Clock::now();
+  std::vector<std::future<bool>> flood;
+  for (int i = 0; i < 50; ++i)
+    flood.push_back(std::async(std::launch::async, [&] {
+      return fxtest::SendRequestFrame(sim.port, (16u << 20) - r4sdk::wire::kHeaderRest);
+    }));
+  int whole = 0;
+  for (auto& f : flood) whole += f.get() ? 1 : 0;
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  const long after = HealthyLogIn(sim.port);
+  // What the whole requests held goes back once fxsim has handled them.
+  fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
+  const long peak = fxtest::PeakRssKb(sim.pid());
+  std::printf(
+      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, the "
+      "rest closed; flood over in %.2f s; healthy log-in afterwards: %ld ms\n",
+      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, secs, after);
+  return Report(peak < 128 * 1024 && after >= 0 && sim.child.Alive(),
+                "peak RSS < 128 MiB and fxsim serves a healthy client");
+}
+
+bool SilentSessions() {
+  std::printf("6. 20 sessions announcing heart-beats of 0 to 3600 s, then silent; silence limit 1 s\n");
+  Sim sim({"--silence-limit-ms", "1000"});
+  if (sim.port == 0) return Report(false, "fxsim starts");
+  const int heartbeats[] = {0, 0, 0, 0, 0, 1, 30, 3600};
+  std::vector<std::unique_ptr<r4sdk::net::Transport>> silent;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < 20; ++i)
+    if (auto t = fxtest::LoggedInSession(sim.port, heartbeats[i % std::size(heartbeats)]))
+      silent.push_back(std::move(t));
+  std::vector<int> fds;
+  for (const auto& t : silent) fds.push_back(t->fd());
+  int closedNow = 0;
+  const bool closed =
+      fxtest::WaitFor([&] { return (closedNow = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); },
+                      std::chrono::milliseconds(4000));
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  std::printf("  %zu sessions logged in, %d closed by fxsim after %.2f s\n", silent.size(), closedNow, secs);
+  return Report(closed && silent.size() == 20, "every silent session is closed within 4 s");
+}
+
 }  // namespace
 
 int main() {
@@ -171,5 +271,8 @@ int main() {
   bool ok = OpeningFrames();
   ok = OutOfDescriptors() && ok;
   ok = OutOfAddressSpace() && ok;
+  ok = IdleCrowdDuringLogIns() && ok;
+  ok = InSessionFlood() && ok;
+  ok = SilentSessions() && ok;
   return ok ? 0 : 1;
 }

@@ -98,44 +98,10 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// Push times of the prices in flight, per contract; the main window takes
-// its sample when the row shows the price.
-class Latencies {
- public:
-  void Pushed(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    inFlight_[contract].emplace(price, t);
-  }
-  void Shown(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    auto& m = inFlight_[contract];
-    const auto it = m.find(price);
-    if (it == m.end()) return;
-    samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
-    m.erase(m.begin(), std::next(it));
-  }
-  std::vector<double> Take() {
-    std::lock_guard lock(mu_);
-    inFlight_.clear();
-    return std::exchange(samples_, {});
-  }
-
- private:
-  std::mutex mu_;
-  std::unordered_map<int, std::map<std::int64_t, Clock::time_point>> inFlight_;
-  std::vector<double> samples_;
-};
-
 // The main window with a probe after each price-row write.
 class ProbedMain : public fxdesk::TfrmMain {
  public:
-  ProbedMain(std::filesystem::path dir, Latencies& latencies)
+  ProbedMain(std::filesystem::path dir, fxbench::Latencies& latencies)
       : TfrmMain(nullptr, std::move(dir)), lat_(latencies) {}
   void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& quote) override {
     TfrmMain::UpdatePriceRow(page, quote);
@@ -149,7 +115,7 @@ class ProbedMain : public fxdesk::TfrmMain {
   }
 
  private:
-  Latencies& lat_;
+  fxbench::Latencies& lat_;
 
  public:
   std::atomic<long> handled{0};  // main thread only; atomic for the report
@@ -210,7 +176,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     std::vector<std::int64_t> lastPrice(kContracts, 0);
     long pushed = 0;
     const long handled0 = form_->handled;
-    const double cpu0 = ThreadCpuSeconds();
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     std::thread pusher([&] {
       const auto start = Clock::now();
@@ -242,7 +208,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     };
     fxbench::WaitUntil(allShown, 3000);
     const Clock::time_point t1 = Clock::now();
-    const double cpu1 = ThreadCpuSeconds();
+    const double cpu1 = fxbench::ThreadCpuSeconds();
     pusher.join();
     for (int i = 0; i < visible_; ++i)
       if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) ++r.lost;
@@ -261,7 +227,7 @@ class PricesBench : public fxbench::MainWindowHarness {
 
  private:
   std::unique_ptr<ProbedMain> form_;
-  Latencies latencies_;
+  fxbench::Latencies latencies_;
   std::vector<fxdesk::TQuoteRecord> records_;
   std::int64_t priceSeq_ = 200000;
 

@@ -22,13 +22,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MainWindowLogIn.h"
+#include "StartupRun.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
@@ -38,8 +38,6 @@
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
-#include "platform/r4sdk/R4Sdk.h"
-#include "platform/r4sdk/Tags.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -57,37 +55,7 @@ constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 
-double gMedianMs = 0;
-double gFloorMs = 0;
-std::size_t gFloorRequests = 0;
-double gPeakRssMb = 0;
-
-// The built-in market grown to kContracts contracts, spread over the four
-// exchanges.
-fxsim::Scenario BenchScenario() {
-  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  static const char* const kExchanges[] = {"F1", "F2", "F3", "F4"};
-  for (int i = static_cast<int>(s.contracts.size()); i < kContracts; ++i) {
-    fxsim::SimContract c;
-    c.code = "bz" + std::to_string(2000 + i);
-    c.exchange = kExchanges[i % 4];
-    c.name = "合约" + std::to_string(i);
-    c.priceStep = 1.0;
-    c.multiplier = 10;
-    c.preSettlement = 3000 + i;
-    c.longMargin = c.shortMargin = 0.08;
-    s.contracts.push_back(std::move(c));
-  }
-  return s;
-}
-
-double PeakRssMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
+fxbench::StartupFigures gFigures;
 
 class StartupBench : public fxbench::MainWindowHarness {
  public:
@@ -95,7 +63,7 @@ class StartupBench : public fxbench::MainWindowHarness {
   ~StartupBench() { form_.reset(); }
 
   std::string Start() {
-    return StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
+    return StartSim(fxbench::GrownScenario(kContracts), [](fxsim::FxSim& sim) {
       const auto& contracts = sim.GetScenario().contracts;
       for (int i = 0; i < kPositions; ++i) {
         const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
@@ -140,7 +108,7 @@ class StartupBench : public fxbench::MainWindowHarness {
     lastRun_.clear();
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade) lastRun_.push_back(r);
-    peakMb_ = std::max(peakMb_, PeakRssMb());
+    peakMb_ = std::max(peakMb_, fxbench::PeakRssMb());
     form_.reset();
     return std::chrono::duration<double, std::milli>(end - loggedIn).count();
   }
@@ -148,41 +116,7 @@ class StartupBench : public fxbench::MainWindowHarness {
   // The trade-link requests of the last run sent again over one link, one
   // at a time, waiting for each answer; the sum of their round trips.
   double Floor(std::string& error) {
-    auto cfg = r4sdk::NewConfig();
-    cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(sim_->TradePort()));
-    cfg->SetString("r4sdk", "login_name", "bench");
-    auto conn = r4sdk::NewConnection(cfg);
-    conn->Create(std::make_shared<NullCallback>());
-    if (conn->Connect(3000) != 0) {
-      error = "no link to fxsim";
-      return -1;
-    }
-    std::vector<std::string> buffers;
-    for (const auto& r : lastRun_) {
-      auto m = r4sdk::NewESBMessage();
-      m->Prepare(r4sdk::PACKET_REQUEST, r.functionNo);
-      if (!r.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(r.body.data(), r.body.size());
-      buffers.emplace_back(m->GetBuffer());
-    }
-    // The best of a few passes: the floor, not the noise.
-    double best = -1;
-    std::string answer;
-    for (int pass = 0; pass < 5; ++pass) {
-      double sum = 0;
-      for (const auto& b : buffers) {
-        const auto t0 = Clock::now();
-        const int h = conn->Send(b.data(), b.size(), r4sdk::kSendReceive);
-        if (h <= 0 || conn->Receive(h, answer, 3000) != 0) {
-          error = "a request was not answered";
-          conn->Close();
-          return -1;
-        }
-        sum += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      }
-      if (best < 0 || sum < best) best = sum;
-    }
-    conn->Close();
-    return best;
+    return fxbench::RequestFloor(sim_->TradePort(), "bench", lastRun_, error);
   }
 
   std::size_t LastRunRequests() const { return lastRun_.size(); }
@@ -192,13 +126,6 @@ class StartupBench : public fxbench::MainWindowHarness {
   std::size_t Holds() const { return holds_; }
 
  private:
-  class NullCallback : public r4sdk::ICallbackInterface {
-   public:
-    void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
-    void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
-    void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char*, std::size_t) override {}
-  };
-
   std::unique_ptr<fxdesk::TfrmMain> form_;
   std::vector<fxsim::SimRequest> lastRun_;
   double peakMb_ = 0;
@@ -212,31 +139,7 @@ void BM_LoginToLastStep(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::vector<double> ms;
-  for (auto _ : state) {
-    std::string error;
-    const double t = bench.RunOnce(error);
-    if (t < 0) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    ms.push_back(t);
-    state.SetIterationTime(t / 1000.0);
-  }
-  std::sort(ms.begin(), ms.end());
-  gMedianMs = ms[ms.size() / 2];
-  std::string error;
-  gFloorMs = bench.Floor(error);
-  if (gFloorMs < 0) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  gFloorRequests = bench.LastRunRequests();
-  gPeakRssMb = bench.PeakMb();
-  state.counters["median_ms"] = gMedianMs;
-  state.counters["floor_ms"] = gFloorMs;
-  state.counters["requests"] = static_cast<double>(gFloorRequests);
-  state.counters["peak_rss_mb"] = gPeakRssMb;
+  if (!fxbench::MeasureStartup(state, bench, gFigures)) return;
   state.counters["contracts"] = static_cast<double>(bench.Contracts());
   state.counters["holds"] = static_cast<double>(bench.Holds());
 }
@@ -252,11 +155,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nlog-in success to last post-login step (%d contracts, %d positions, offscreen):\n",
-              kContracts, kPositions);
-  std::printf("  median                 %8.1f ms   (goal <= 250)\n", gMedianMs);
-  std::printf("  floor: %3zu round trips %8.1f ms   (the run's trade requests again, one at a time)\n",
-              gFloorRequests, gFloorMs);
-  std::printf("  peak resident size     %8.1f MB   (goal <= 150)\n", gPeakRssMb);
+  fxbench::PrintStartupReport("log-in success to last post-login step", kContracts, kPositions, gFigures);
   return 0;
 }

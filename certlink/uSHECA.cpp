@@ -21,6 +21,7 @@ using DetailFn = std::uint32_t (*)(const unsigned char*, std::uint16_t, int, cha
 using ConfigFn = std::uint32_t (*)(int);
 using VerifyFn = std::uint32_t (*)(const unsigned char*, std::uint16_t);
 using CloseFn = std::uint32_t (*)();
+using ChecksFn = std::uint32_t (*)();
 
 constexpr const char* kDevice = "usb1";
 
@@ -230,6 +231,9 @@ bool TRCDoneForSHECA::CheckBlacklist(std::string& message) {
   const std::uint32_t result = verify(certificate_, certificateLength_);
   if (result == 0) {
     WriteCALog("黑名单验证成功！");
+    // An engine without a revocation list passes revoked certificates too.
+    auto checksRevocation = entry<ChecksFn>(*engine_, "SE_ChecksRevocation");
+    if (checksRevocation && checksRevocation() == 0) WriteCALog(kNoRevocationListText);
     return true;
   }
   message = EngineErrorText(result);

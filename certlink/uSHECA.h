@@ -45,6 +45,9 @@ struct TCAParam {
 inline constexpr const char* kCAWebAddress = "https://www.ca.example.cn";
 inline constexpr const char* kNameMismatchText = "数字证书持有人与客户名称不一致！";
 inline constexpr std::uintmax_t kCALogLimit = 0xA00000;
+// Logged after a passed check when the engine has no revocation list.
+inline constexpr const char* kNoRevocationListText =
+    "未配置证书吊销列表(SafeEngine.ini [UsbKey] CRLFile)，未检查证书是否已废除！";
 
 class TRCDoneForSHECA {
  public:

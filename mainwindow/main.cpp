@@ -7,11 +7,13 @@
 #include "mainwindow/ufrmMain.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/QtDispatcher.h"
+#include "platform/ui/Translations.h"
 
 int main(int argc, char** argv) {
   fxdesk::TFxApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fxdesk"));
   platform::ui::applyDefaultUiFont();
+  platform::ui::installChineseToolkitTexts();
   platform::ui::ScopedQtDispatcher mainThread;
 
   int rc = 0;

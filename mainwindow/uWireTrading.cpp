@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include "dialogs/orders/uEntryBox.h"
@@ -13,18 +14,18 @@
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "mainwindow/entry/IQuickEntryTarget.h"
 #include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/entry/uPreEntrustWiring.h"
 #include "mainwindow/entry/uQuickEntrust.h"
 #include "mainwindow/entry/uQuickEntrustSettings.h"
-#include "mainwindow/entry/uPreEntrustWiring.h"
-#include "mainwindow/uWireQuickEntry.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
-#include "mainwindow/settings/uMainMenu.h"
-#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/uWireQuickEntry.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
@@ -107,6 +108,8 @@ void WireEntryHooks(TfrmMain& form) {
   hooks.SendQuoteToPlugin = [&form](const std::string& quotePicked) {
     return form.PluginHost().QuotePickedText(quotePicked);
   };
+  hooks.OrderPluginLoaded = [&form] { return form.PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG); };
+  hooks.LoadOrderPlugin = [&form] { form.PluginHost().mniNCommEntrustClick(); };
 }
 
 // One-click orders drive the real entry panel and read the selected row of
@@ -143,27 +146,44 @@ class TPanelQuickTarget : public IQuickEntryTarget {
     box.SetCodeText(fill.code);
     box.codeHint = fill.exchange;
     box.SetSideIndex(fill.buy ? 0 : 1);
-    if (fill.autoOpenClose) box.SetAutoOpenClose(true);
+    // "7 自动" is picked as a trader picks it: the box stays enabled and its
+    // change handling runs (the price check).
+    if (fill.autoOpenClose && entry_.cbbEntrustKP->isEnabled()) {
+      {
+        const QSignalBlocker quiet(entry_.cbbEntrustKP);
+        entry_.cbbEntrustKP->setCurrentIndex(entry_.cbbEntrustKP->findText(QString::fromUtf8(kAutoItem)));
+      }
+      box.cbbEntrustKPChange();
+    }
     entry_.SetPriceText(fill.price);
     if (fill.hands) box.SetAmountText(*fill.hands);
     entry_.lbledtUpLimit->SetText(fill.upLimit);
     entry_.lbledtDownLimit->SetText(fill.downLimit);
   }
   void SetQuickEntryLook(bool on) override {
-    entry_.SetQuickEntryGeometry(on);
+    TEntryBox& box = entry_.Box();
+    QComboBox* kp = entry_.cbbEntrustKP;
     if (on) {
-      priceCaption_ = entry_.lblEntrustPrice->text();
-      entry_.lblEntrustPrice->setText(QStringLiteral("固定价"));
-    } else if (!priceCaption_.isEmpty()) {
-      entry_.lblEntrustPrice->setText(priceCaption_);
+      // One-click orders go at fixed prices with automatic open/close; the
+      // trader's own choices come back when the mode ends.
+      priceModeBefore_ = box.priceMode;
+      openCloseBefore_ = kp->isEnabled() ? kp->currentText() : QString();
+      box.SetPriceMode(0);
+    } else {
+      box.SetPriceMode(priceModeBefore_);
+      const int before = openCloseBefore_.isEmpty() ? -1 : kp->findText(openCloseBefore_);
+      if (kp->isEnabled() && before >= 0) kp->setCurrentIndex(before);
     }
-    for (QWidget* box :
+    entry_.SetQuickEntryGeometry(on);
+    for (QWidget* w :
          {static_cast<QWidget*>(entry_.cbbEntrustCode), static_cast<QWidget*>(entry_.cbbEntrustBS),
-          static_cast<QWidget*>(entry_.cbbEntrustKP), static_cast<QWidget*>(entry_.edtEntrustPrice),
-          static_cast<QWidget*>(entry_.edtEntrustAmount)}) {
-      QPalette look = box->palette();
+          static_cast<QWidget*>(kp), static_cast<QWidget*>(entry_.edtEntrustPrice),
+          static_cast<QWidget*>(entry_.edtEntrustAmount),
+          static_cast<QWidget*>(entry_.chkCancelBeforEntrust)}) {
+      if (!on && !w->isEnabled()) continue;  // a disabled box keeps its grey
+      QPalette look = w->palette();
       look.setColor(QPalette::Base, on ? look.color(QPalette::Button) : QColor(Qt::white));
-      box->setPalette(look);
+      w->setPalette(look);
     }
   }
   void FocusOrderButton() override { entry_.btnEntrust->setFocus(); }
@@ -172,7 +192,8 @@ class TPanelQuickTarget : public IQuickEntryTarget {
  private:
   TfrmMain& form_;
   TEntryPanel& entry_;
-  QString priceCaption_;
+  int priceModeBefore_ = 0;
+  QString openCloseBefore_;
 };
 
 }  // namespace
@@ -225,11 +246,8 @@ void PlaceOneClick(TfrmMain& form, TQuickEntrust& quick) {
   quick.chkQuickEntrust->setText(quick.lblQuickEntrust->text());
   quick.chkQuickEntrust->adjustSize();
   entry.SetOneClickControls(controls);
-  // The multiplier row below the quantity, where the one-click look makes room.
-  quick.lblRatio->move(8, 153);
+  // The panel places the multiplier row where the one-click look makes room.
   quick.edtRadio->setFixedHeight(20);
-  quick.edtRadio->move(56, 150);
-  udRadio->move(150, 150);
   // The emptied rows stay out of sight inside the panel.
   for (QWidget* row : {quick.pnlQuickEntrust, quick.pnlRadio}) {
     row->setParent(entry.pnlEntrustInput);

@@ -30,6 +30,7 @@
 #include "platform/core/LocalTime.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ShortCutKeys.h"
 #include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
@@ -125,6 +126,9 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
   QObject::connect(reverse, &QAction::triggered, &actions, [&actions] { actions.mniNDropOpenClick(); });
   QObject::connect(lock, &QAction::triggered, &actions, [&actions] { actions.mniNLockHoldClick(); });
   QObject::connect(quickDrop, &QAction::triggered, &actions, [&actions] { actions.NmniQuickDropClick(); });
+  // 一键平仓 answers its key anywhere in the window, the menu closed.
+  quickDrop->setShortcutContext(Qt::WindowShortcut);
+  form.Panels().pnlTrade->addAction(quickDrop);
   // They start hidden; the grid with the focus shows its own.
   tables.HideGridMenuItems();
 
@@ -165,6 +169,19 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
                            "AdvGridQueryHold", "AdvGridQueryCurrent"})
     pagingKeys->Watch(tables.Grid(name));
 }
+
+}  // namespace
+
+void ApplyOrderActionKeys(TfrmMain& form, const TTradeSettings& settings) {
+  QMenu* menu = form.Tables().TradeMenu();
+  const std::pair<const char*, const std::string*> keys[] = {{"mniNWithDrawAll", &settings.WithDrawAll},
+                                                             {"NmniQuickDrop", &settings.QuickDropAll}};
+  for (const auto& [name, text] : keys)
+    if (auto* item = menu->findChild<QAction*>(QString::fromLatin1(name)))
+      item->setShortcut(platform::ui::toKeySequence(platform::StoredTextToShortCut(*text)));
+}
+
+namespace {
 
 void WireAccountPages(TfrmMain& form) {
   TTradeTables& tables = form.Tables();

@@ -5,7 +5,10 @@
 namespace fxdesk {
 
 class TfrmMain;
+struct TTradeSettings;
 
 void WireViews(TfrmMain& form);
+// The hot keys of 全部撤单 and 一键平仓 ([Param] WithDrawAll, QuickDropAll).
+void ApplyOrderActionKeys(TfrmMain& form, const TTradeSettings& settings);
 
 }  // namespace fxdesk

@@ -5,36 +5,40 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryWidgets.h"
-#include "mainwindow/entry/uEntrustFill.h"
-#include "mainwindow/prices/uLevelPriceFrame.h"
-#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
-#include "dialogs/info/ufrmQueryHisdata.h"
+#include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "mainwindow/uWireViews.h"
-#include "mainwindow/uWireTrading.h"
 #include "mainwindow/uWireHooks.h"
+#include "mainwindow/uWireTrading.h"
+#include "mainwindow/uWireViews.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -42,6 +46,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uBusinessToolKit.h"
@@ -58,7 +63,10 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 constexpr char kCaptionEdition[] = "V5.0(QRT)";
-}
+// The window's default width and the least height the price pages keep.
+constexpr int kDefaultWindowWidth = 800;
+constexpr int kPriceMinHeight = 120;
+}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     : QMainWindow(parent),
@@ -149,6 +157,8 @@ void TfrmMain::BuildPanels() {
     return trade != nullptr && trade->FetchContractInfo(code, exch, out);
   };
   entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  // The reverse-open dialog has confirmed its orders already.
+  entryHooks.ReverseOpenRunning = [this] { return FormState().FReverseOpenRequest; };
   entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
                                               std::move(entryHooks));
 
@@ -239,12 +249,16 @@ void TfrmMain::BuildPanels() {
     for (u->First(); !u->IsEOF(); u->Next())
       rows.push_back({u->FieldByName("entrust_no")->AsInteger(), text("entrust_bs"),
                       text("futures_direction"), text("entrust_status"),
-                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account")});
+                      u->FieldByName("withdraw_num")->AsInteger(), text("futures_account"),
+                      text("hedge_type"), text("futu_exch_type")});
     return result;
   };
   actions_ = std::make_unique<TOrderActions>(*this, noActionTables_, std::move(actionLink),
                                              core_->FollowUps(), this);
   actions_->fillEntryToClose = [this](const THoldPick& pick) {
+    // The normal entry comes back first when the order-entry plug-in shows.
+    if (pluginHost_->IsPluginLoaded(PLUGIN_FILE_ORDERPLUG))
+      pluginHost_->UnloadPluginModules(kClearAllModules);
     TEntryPanel& p = *entryPanel_;
     p.cbbEntrustCode->setEditText(QString::fromStdString(pick.code));
     p.SetCodeHint(pick.exchType);
@@ -347,6 +361,7 @@ void TfrmMain::FormShow() {
     TfrmLogin login(*this);
     login.FillServerList();
     login.SetConfigFile(programFolder_ / kClientIniFile);
+    login.LoadBackground(programFolder_ / "res" / "Login.jpg");
     result = platform::ui::showModal(login);
   }
   loggedIn_ = result == mrOk;
@@ -395,6 +410,7 @@ void TfrmMain::SaveFormLayout() {
   layout.MainY = x();
   layout.Height = height();
   layout.Width = width();
+  layout.PriceH = PanelExtent(panels_.pnlPrice);
   const std::string error = WriteFormLayout(file, layout);
   if (!error.empty()) WriteLog(lkApp, error);
 }
@@ -463,9 +479,10 @@ TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().T
 ::TBaseProessThread* TfrmMain::CalculateQueue() { return core_->Threads().CalculateThread(); }
 TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
 
-void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view /*caption*/) {
-  ShowStatusMessage(kStatusError, text);
+void TfrmMain::ShowNoticeAndClose(std::string_view text, std::string_view caption) {
   WriteLog(lkApp, text);
+  // Without an owner: this window may still be transparent.
+  platform::ui::messageBox(nullptr, std::string(text), std::string(caption));
   close();
 }
 
@@ -490,6 +507,9 @@ void TfrmMain::SendLogin() {
   if (!error.empty()) ShowStatusMessage(kStatusError, error);
   TCommFiledFlags flags{};
   ApplyClientParams(params, operator_, flags);
+  // A remark of the broker's replaces the bank page's own.
+  if (const std::string remark = TransferRemarkText(params); !remark.empty())
+    account_->BankPanel().SetTransferRemark(remark);
   std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
   SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
   core_->Trade()->VerifyClient(session_);
@@ -538,22 +558,54 @@ bool TfrmMain::HistoryWindowShowing() const {
 }
 bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
-void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
-  ApplyTableSettings(settings);
-  resize(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
-         settings.Layout.Height > 0 ? settings.Layout.Height : height());
+void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
+  if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
+  FitToScreen(settings.Layout.Width > 0 ? settings.Layout.Width : width(),
+              settings.Layout.Height > 0 ? settings.Layout.Height : height());
   const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   if (auto place =
           StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
     move(place->Left, place->Top);
   else
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+}
+
+void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
+  ApplyTableSettings(settings);
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && entryPanel_)
     entryPanel_->ApplySettings(settings, ini->parent_path());
   if (const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_))); ini && wiredTrading_)
     wiredTrading_->SettingsRead(ini->parent_path());
   if (shell_) shell_->ApplySettings(settings);
   prices_->FLevelPrice->SetUDRefer(settings.UDRefer == 1);
+}
+
+void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  auto extent = [this](QWidget* panel) { return panel->isHidden() ? 0 : PanelExtent(panel); };
+  TWindowFitInput in;
+  in.storedWidth = storedWidth;
+  in.storedHeight = storedHeight;
+  // The title bar and borders, once the window has them.
+  in.availableWidth = screen.width() - (frameGeometry().width() - width());
+  in.availableHeight = screen.height() - (frameGeometry().height() - height());
+  const TEntryPanel& entry = *entryPanel_;
+  // The trade pages keep at least the room their own controls need.
+  const QSize tradeMin = PanelLayout(panels_.pnlTrade)->minimumSize();
+  in.neededWidth = std::max({kDefaultWindowWidth, entry.StripWidthNeeded(),
+                             extent(panels_.pnlEntrust) + extent(panels_.pnlLevelPrice) + tradeMin.width()});
+  const int menu = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
+  in.heightBesidePrice = menu + statusBar()->sizeHint().height() + extent(panels_.pnlFrontFund) +
+                         extent(panels_.pnlEntrustHorizontal) +
+                         std::max(entry.VerticalHeightNeeded(), tradeMin.height());
+  in.priceHeight = extent(panels_.pnlPrice);
+  in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
+  const TWindowFit fit = FitMainWindow(in);
+  if (fit.priceHeight != in.priceHeight) SetPanelExtent(panels_.pnlPrice, fit.priceHeight);
+  // The window's least size follows the smaller price panel before the resize.
+  clientArea_->updateGeometry();
+  if (QLayout* own = layout()) own->activate();
+  resize(fit.width, fit.height);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
@@ -642,19 +694,25 @@ bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked
 bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
 void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
 void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
-                                   const void* record, std::string_view businessTotal, std::string_view status) {
+                                   const void* record, std::string_view businessTotal,
+                                   std::string_view status) {
   tables_->UpdateEntrustByPush(page, entrustNo, onlyCancellable, kind, record, businessTotal, status);
 }
 void TfrmMain::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
   tables_->AddBusinessByPush(page, record);
 }
-void TfrmMain::FillHoldGrids() { tables_->FillHoldGrids(); }
+void TfrmMain::FillHoldGrids() {
+  tables_->FillHoldGrids();
+  // The positions changed: the entry's holds and money are asked afresh.
+  if (entryPanel_) entryPanel_->RefreshEntryInfo();
+}
 void TfrmMain::UpdateHoldRows(const std::vector<std::string>& rows) { tables_->UpdateHoldRows(rows); }
 void TfrmMain::FillFundGrid(const std::vector<std::string>& values) { tables_->FillFundGrid(values); }
 void TfrmMain::SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) {
   tables_->SetEntrustStatusCell(page, entrustNo, statusText);
 }
 bool TfrmMain::FrontFundVisible() const { return tables_->FrontFundVisible(); }
+bool TfrmMain::BankTabVisible() const { return tables_->BankTabVisible(); }
 void TfrmMain::ShowFrontFund(TBizUnpacker& unpacker) { tables_->ShowFrontFund(unpacker); }
 void TfrmMain::btnRefreshClick() { tables_->btnRefreshClick(); }
 void TfrmMain::QueryEntrusts() { tables_->QueryEntrusts(""); }
@@ -663,6 +721,7 @@ void TfrmMain::CountFundBarRefresh() { tables_->CountFundBarRefresh(); }
 
 void TfrmMain::ApplyTableSettings(const TTradeSettings& settings) {
   tables_->ApplyTradeSettings(settings);
+  ApplyOrderActionKeys(*this, settings);
   if (steps_->UserDir().empty()) return;
   TClientParams params;
   ReadClientParams(programFolder_ / kClientIniFile, params);

@@ -108,8 +108,15 @@ class TfrmMain : public QMainWindow,
   bool ConnectPush();
   TTradeCore& Core() { return *core_; }
   TLoginSteps& Steps() { return *steps_; }
-  // Window size and place from ZiZizuv.ini.
+  // The settings of ZiZizuv.ini that the components apply, whenever the file
+  // is read again.
   void ApplyTradeSettings(const TTradeSettings& settings);
+  // Window size and place and the price panel's height from ZiZizuv.ini,
+  // once after the log-in: a later read of the file leaves the window where
+  // the user put it. The stored size grows to what shows every control and
+  // stays within the screen (a low screen takes height from the price panel).
+  void ApplyFormLayout(const TTradeSettings& settings);
+  void FitToScreen(int storedWidth, int storedHeight);
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
@@ -200,7 +207,8 @@ class TfrmMain : public QMainWindow,
   std::string ClientCode() const override;
   std::string LastError() const override;
   TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
-  void SetProductTitle(std::string_view title) override { productTitle_ = title; }
+  // The product title opens the main caption.
+  void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
   void OpenTradeConnection() override;
   void CloseTradeConnection() override;
   void LoadLoginServers() override;
@@ -233,14 +241,16 @@ class TfrmMain : public QMainWindow,
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
   void PlayTradeSound(char entrustStatus) override;
-  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind, const void* record,
-                           std::string_view businessTotal, std::string_view status) override;
+  void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
+                           const void* record, std::string_view businessTotal,
+                           std::string_view status) override;
   void AddBusinessByPush(int page, const TBusinessReportRecord& record) override;
   void FillHoldGrids() override;
   void UpdateHoldRows(const std::vector<std::string>& rows) override;
   void FillFundGrid(const std::vector<std::string>& values) override;
   void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) override;
   bool FrontFundVisible() const override;
+  bool BankTabVisible() const override;
   void ShowFrontFund(TBizUnpacker& unpacker) override;
   void btnRefreshClick() override;
   void QueryEntrusts() override;
@@ -283,7 +293,6 @@ class TfrmMain : public QMainWindow,
   TLoginSiteInfo siteInfo_;
   std::vector<std::string> pendingMessages_;
   std::vector<std::string> reconnectQueue_;
-  std::string productTitle_;
   std::string applicationTitle_;
   std::string userSubsystem_;
 

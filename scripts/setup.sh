@@ -10,6 +10,8 @@ PACKAGES=(cmake ninja-build g++ clang ccache pkg-config qt6-base-dev libgl-dev l
           libbenchmark-dev libssl-dev libasound2-dev zlib1g-dev libpugixml-dev fonts-wqy-zenhei
           microsocks dante-server tinyproxy)
 PACKAGES+=(libqt6printsupport6)
+# Qt's own Chinese texts (qtbase_zh_CN.qm): the standard buttons of boxes and dialogs.
+PACKAGES+=(qt6-translations-l10n)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

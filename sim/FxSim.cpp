@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <map>
 #include <thread>
 
@@ -13,9 +14,11 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
-#include "sim/answers/PluginLayouts.h"
-#include "tradelink/records/uQuoteRecords.h"
 #include "sim/answers/GroupQueryLayouts.h"
+#include "sim/answers/PluginLayouts.h"
+#include "sim/vip/VipEdition.h"
+#include "tradelink/records/uQuoteRecords.h"
+#include "vip/link/requests/uRequestCatalogue.h"
 
 namespace fxsim {
 namespace {
@@ -24,10 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 std::string QuoteCode(const fxdesk::TQuoteRecord& q) { return fxdesk::QuoteText(q.ContractCode); }
 std::string ArbitCode(const fxdesk::TArbitQuoteRecord& q) { return fxdesk::QuoteText(q.ArbitCode); }
-
-std::string SystemMessageKey(std::string_view branch, std::string_view account) {
-  return std::string(branch) + "/" + std::string(account);
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -56,9 +55,12 @@ struct FxSim::Impl {
   FxSimOptions options;
   std::mutex stateMutex;
   std::unique_ptr<QuoteGenerator> quotes;
+  std::unique_ptr<Ledger> books;
+  mutable std::mutex clockMutex;
+  std::function<std::int32_t()> clock;
 
   mutable std::mutex handlerMutex;
-  std::map<std::int32_t, std::shared_ptr<const Handler>> handlers;
+  std::map<std::pair<Edition, std::int32_t>, std::shared_ptr<const Handler>> handlers;
   std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
@@ -84,9 +86,14 @@ struct FxSim::Impl {
   r4sdk::ServerHandlers HandlersFor(Link link) {
     r4sdk::ServerHandlers h;
     h.onOpened = [this, link](const r4sdk::SessionPtr& s) {
+      Edition edition;
+      {
+        std::lock_guard state(stateMutex);
+        edition = EditionOfSession(scenario, link, s->LoginName());
+      }
       std::lock_guard lock(mu);
       SessionEntry e;
-      e.info = {SessionId(link, s), link, s->LoginName()};
+      e.info = {SessionId(link, s), link, s->LoginName(), edition};
       e.session = s;
       sessions[e.info.id] = std::move(e);
       changed.notify_all();
@@ -122,7 +129,7 @@ struct FxSim::Impl {
       return;
     }
     SimRequest r;
-    r.session = {SessionId(link, s), link, s->LoginName()};
+    r.session = Info(link, s);
     r.packetType = m->GetItem(r4sdk::TAG_PACKET_TYPE)->GetInt();
     r.functionNo = m->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
     r.returnCode = m->GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
@@ -141,12 +148,19 @@ struct FxSim::Impl {
     }
 
     SimAnswer answer;
-    const bool catalogued = !fxdesk::RequestLayoutsOf(r.functionNo).empty();
+    const bool vipSession = r.session.edition == Edition::Vip;
+    const bool catalogued = vipSession ? !vip::RequestLayoutsOf(r.functionNo).empty()
+                                       : !fxdesk::RequestLayoutsOf(r.functionNo).empty();
     if (catalogued) {
-      fxdesk::TRequestCheck check = fxdesk::CheckRequestBody(r.functionNo, r.body);
-      check = RecheckWithPluginLayouts(r.functionNo, std::move(check));
+      fxdesk::TRequestCheck check;
+      if (vipSession) {
+        check = vip::CheckRequestBody(r.functionNo, r.body);
+      } else {
+        check = fxdesk::CheckRequestBody(r.functionNo, r.body);
+        check = RecheckWithPluginLayouts(r.functionNo, std::move(check));
+      }
       r.decoded = std::move(check.Decoded);
-      if (!check.Ok && FitsGroupQueryLayout(r.functionNo, r.decoded)) check.Ok = true;
+      if (!check.Ok && !vipSession && FitsGroupQueryLayout(r.functionNo, r.decoded)) check.Ok = true;
       if (!check.Ok) {
         Record(r);
         answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));
@@ -164,7 +178,7 @@ struct FxSim::Impl {
     std::shared_ptr<const std::function<void(const SimRequest&)>> watcher;
     {
       std::lock_guard lock(handlerMutex);
-      auto it = handlers.find(r.functionNo);
+      auto it = handlers.find({r.session.edition, r.functionNo});
       if (it != handlers.end()) handler = it->second;
       watcher = observer;
     }
@@ -187,22 +201,41 @@ struct FxSim::Impl {
     std::lock_guard lock(mu);
     requests.push_back(r);
     const std::size_t limit = options.requestLogLimit;
+    if (limit > 0 && requests.back().body.size() > kLoggedBodyLimit) {
+      requests.back().body.resize(kLoggedBodyLimit);
+      requests.back().body.shrink_to_fit();
+      requests.back().decoded = {};
+    }
     if (limit > 0 && requests.size() > limit)
       requests.erase(requests.begin(),
                      requests.begin() + static_cast<std::ptrdiff_t>(requests.size() - limit));
     changed.notify_all();
   }
 
+  // The session's info as it was recorded when it opened.
+  SimSessionInfo Info(Link link, const r4sdk::SessionPtr& s) {
+    const std::uint64_t id = SessionId(link, s);
+    std::lock_guard lock(mu);
+    auto it = sessions.find(id);
+    if (it != sessions.end()) return it->second.info;
+    return {id, link, s->LoginName(), Edition::Desk};
+  }
+
   void Subscribe(const SimRequest& r) {
     std::vector<std::string> keys;
     for (std::size_t row = 0; row < r.RowCount(); ++row) {
-      if (r.issueType == kIssueQuote)
+      if (r.issueType == kIssueQuote) {
         keys.push_back(r.ValueOr("contract_code", {}, row));
-      else if (r.issueType == kIssueCombinationQuote)
+      } else if (r.issueType == kIssueCombinationQuote) {
         keys.push_back(r.ValueOr("arbicontract_id", {}, row));
-      else if (r.issueType == kIssueSystemMessage)
-        keys.push_back(
-            SystemMessageKey(r.ValueOr("branch_no", "0", row), r.ValueOr("fund_account", "0", row)));
+      } else if (r.issueType == kIssueSystemMessage) {
+        keys.push_back(AccountKey(r.ValueOr("branch_no", "0", row), r.ValueOr("fund_account", "0", row)));
+      } else if (r.issueType == kIssueOrderReport) {
+        // An account's reports go only to a session logged in under it.
+        const std::string account = r.ValueOr("fund_account", {}, row);
+        if (MaySubscribeReports(r.session, account))
+          keys.push_back(AccountKey(r.ValueOr("branch_no", "0", row), account));
+      }
     }
     std::lock_guard lock(mu);
     auto it = sessions.find(r.session.id);
@@ -244,19 +277,22 @@ struct FxSim::Impl {
   }
 
   // Pushes records of one issue type: per session the rows of the keys it
-  // subscribed, one message each.
+  // subscribed, one message each; a VIP session takes the first vipBytes of
+  // each record (none when 0).
   template <typename Rec, typename KeyOf>
-  int PushRecords(int issue, const std::vector<Rec>& records, KeyOf keyOf) {
+  int PushRecords(int issue, const std::vector<Rec>& records, KeyOf keyOf, std::size_t vipBytes) {
     std::vector<std::pair<r4sdk::SessionPtr, std::vector<std::string>>> plan;
     {
       std::lock_guard lock(mu);
       for (const auto& [id, e] : sessions) {
         auto sub = e.subscriptions.find(issue);
         if (e.info.link != Link::Push || sub == e.subscriptions.end()) continue;
+        const std::size_t bytes = e.info.edition == Edition::Vip ? vipBytes : sizeof(Rec);
+        if (bytes == 0) continue;
         std::vector<std::string> rows;
         for (const Rec& rec : records) {
           if (std::find(sub->second.begin(), sub->second.end(), keyOf(rec)) != sub->second.end())
-            rows.emplace_back(reinterpret_cast<const char*>(&rec), sizeof rec);
+            rows.emplace_back(reinterpret_cast<const char*>(&rec), std::min(bytes, sizeof rec));
         }
         if (!rows.empty()) plan.emplace_back(e.session, std::move(rows));
       }
@@ -300,9 +336,11 @@ struct FxSim::Impl {
 
 FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<Impl>()) {
   impl_->scenario = std::move(scenario);
+  impl_->scenario.FillDefaultLimits();  // contracts added in code may leave them 0
   impl_->options = std::move(options);
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);
+  impl_->books = std::make_unique<Ledger>(impl_->scenario);
   if (impl_->options.catalogueAnswers) RegisterCatalogueAnswers(*this, impl_->scenario);
 }
 
@@ -321,6 +359,8 @@ int FxSim::Start() {
     o.keyFile = d.options.keyFile;
     o.keyPassword = d.options.keyPassword;
     o.caFile = d.options.caFile;
+    if (d.options.silenceLimitMs > 0) o.maxSilenceMs = d.options.silenceLimitMs;
+    if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
     return o;
   };
   auto trade =
@@ -368,23 +408,47 @@ const FxSimOptions& FxSim::Options() const { return impl_->options; }
 Scenario& FxSim::GetScenario() { return impl_->scenario; }
 std::mutex& FxSim::StateMutex() { return impl_->stateMutex; }
 QuoteGenerator& FxSim::Quotes() { return *impl_->quotes; }
+Ledger& FxSim::Books() { return *impl_->books; }
 
-void FxSim::SetHandler(std::int32_t functionNo, Handler handler) {
+LedgerPrices FxSim::Prices() {
+  return [quotes = impl_->quotes.get()](const SimContract& c) {
+    const auto q = quotes->Quote(c.code);
+    return q ? q->CurrentPrice : 0.0;
+  };
+}
+
+std::int32_t FxSim::TimeOfDay() const {
+  {
+    std::lock_guard lock(impl_->clockMutex);
+    if (impl_->clock) return impl_->clock();
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
+}
+
+void FxSim::SetTimeOfDay(std::function<std::int32_t()> clock) {
+  std::lock_guard lock(impl_->clockMutex);
+  impl_->clock = std::move(clock);
+}
+
+void FxSim::SetHandler(Edition edition, std::int32_t functionNo, Handler handler) {
   std::lock_guard lock(impl_->handlerMutex);
   if (handler)
-    impl_->handlers[functionNo] = std::make_shared<const Handler>(std::move(handler));
+    impl_->handlers[{edition, functionNo}] = std::make_shared<const Handler>(std::move(handler));
   else
-    impl_->handlers.erase(functionNo);
+    impl_->handlers.erase({edition, functionNo});
 }
 
-void FxSim::RemoveHandler(std::int32_t functionNo) {
+void FxSim::RemoveHandler(Edition edition, std::int32_t functionNo) {
   std::lock_guard lock(impl_->handlerMutex);
-  impl_->handlers.erase(functionNo);
+  impl_->handlers.erase({edition, functionNo});
 }
 
-bool FxSim::HasHandler(std::int32_t functionNo) const {
+bool FxSim::HasHandler(Edition edition, std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
-  return impl_->handlers.count(functionNo) != 0;
+  return impl_->handlers.count({edition, functionNo}) != 0;
 }
 
 void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) {
@@ -394,9 +458,9 @@ void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) 
                         : nullptr;
 }
 
-Handler FxSim::GetHandler(std::int32_t functionNo) const {
+Handler FxSim::GetHandler(Edition edition, std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
-  auto it = impl_->handlers.find(functionNo);
+  auto it = impl_->handlers.find({edition, functionNo});
   return it == impl_->handlers.end() ? Handler() : *it->second;
 }
 
@@ -512,24 +576,26 @@ int FxSim::PushQuote(const fxdesk::TQuoteRecord& quote) { return PushQuotes({quo
 int FxSim::PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote) { return PushArbitQuotes({quote}); }
 
 int FxSim::PushQuotes(const std::vector<fxdesk::TQuoteRecord>& quotes) {
-  return impl_->PushRecords(kIssueQuote, quotes, QuoteCode);
+  return impl_->PushRecords(kIssueQuote, quotes, QuoteCode, kVipQuoteBytes);
 }
 
 int FxSim::PushArbitQuotes(const std::vector<fxdesk::TArbitQuoteRecord>& quotes) {
-  return impl_->PushRecords(kIssueCombinationQuote, quotes, ArbitCode);
+  return impl_->PushRecords(kIssueCombinationQuote, quotes, ArbitCode, 0);
 }
 
 int FxSim::PushSystemMessage(int level, std::string_view content, std::string_view branch,
                              std::string_view account) {
-  const std::string key = SystemMessageKey(branch, account);
   SimTable t({{"msglevel", kBizTypeInt, 20, 0}, {"content", kBizTypeString, 2000, 0}});
   t.AddRow({level, std::string(content)});
-  const std::string body = t.Pack(TBizFormat::Biz2);
+  return PushIssue(kIssueSystemMessage, AccountKey(branch, account), t.Pack(TBizFormat::Biz2));
+}
+
+int FxSim::PushIssue(int issueType, std::string_view key, const std::string& body) {
   std::vector<r4sdk::SessionPtr> targets;
   {
     std::lock_guard lock(impl_->mu);
     for (const auto& [id, e] : impl_->sessions) {
-      auto sub = e.subscriptions.find(kIssueSystemMessage);
+      auto sub = e.subscriptions.find(issueType);
       if (sub != e.subscriptions.end() &&
           std::find(sub->second.begin(), sub->second.end(), key) != sub->second.end())
         targets.push_back(e.session);
@@ -537,8 +603,15 @@ int FxSim::PushSystemMessage(int level, std::string_view content, std::string_vi
   }
   int reached = 0;
   for (auto& s : targets)
-    if (impl_->PushData(s, kIssueSystemMessage, body) == r4sdk::kOk) ++reached;
+    if (impl_->PushData(s, issueType, body) == r4sdk::kOk) ++reached;
   return reached;
+}
+
+std::string FxSim::AccountKey(std::string_view branch, std::string_view account) {
+  std::string key(branch);
+  key += "/";
+  key += account;
+  return key;
 }
 
 int FxSim::PushQuoteStep() {

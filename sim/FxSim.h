@@ -8,21 +8,31 @@
 // Used in-process by tests (scripted handlers, waiting for requests) and by
 // the fxsim program (sim/main.cpp) with the answers of sim/answers/.
 //
-// Every request whose function number the request catalogue knows has its
-// body (tag 8, or the key list, tag 54, of 620001/620002) checked with
-// fxdesk::CheckRequestBody first; a failed check is answered with return code
+// Every session belongs to one edition of the client (Edition): fxdesk's, or
+// the VIP edition's for the accounts the scenario keeps on another subsystem
+// than the first (sim/vip/VipEdition.h tells them apart by the login name).
+// Each edition has its own request catalogue and handler table: the two
+// editions send different bodies under several of the same numbers.
+//
+// Every request whose function number its edition's request catalogue knows
+// has its body (tag 8, or the key list, tag 54, of 620001/620002) checked
+// with that catalogue's CheckRequestBody first; a failed check is answered with return code
 // -1 and the check's text, and the handler is not called. A number without a
 // handler is answered -1 with "unknown function number N" (or "no answer for
 // function number N" when the catalogue knows the number). Subscriptions
-// (620001) and cancellations (620002, which end every key of the issue type
-// whatever the cancel type) are recorded per session before any handler runs
+// (620001; issue 17 only for the session's own account) and cancellations
+// (620002, which end every key of the issue type whatever the cancel type)
+// are recorded per session before any handler runs
 // and are acknowledged with return code 0 when no handler is set. Messages of
 // packet type 1 (the client's answer to a heart-beat) are recorded, never
 // answered.
 //
 // Threads: every session has its own thread (the r4sdk server's); handlers
 // run on it, so two handlers may run at the same time. State that answers
-// share (the scenario, order books) is guarded by StateMutex().
+// share (the scenario, the books, the quotes) is guarded by StateMutex().
+//
+// The books (sim/ledger/Ledger.h) are the one account model that every answer
+// about orders, fills, positions and money reads.
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +45,7 @@
 #include <vector>
 
 #include "sim/Scenario.h"
+#include "sim/ledger/Ledger.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -52,8 +63,10 @@ inline constexpr std::int32_t kFnPushData = fxdesk::FN_PUSH_DATA;
 inline constexpr std::int32_t kIssueQuote = fxdesk::ISSUE_QUOTE;
 inline constexpr std::int32_t kIssueCombinationQuote = fxdesk::ISSUE_COMBINATION_QUOTE;
 inline constexpr std::int32_t kIssueSystemMessage = fxdesk::ISSUE_SYSTEM_MESSAGE;
+inline constexpr std::int32_t kIssueOrderReport = 17;  // the VIP edition's order and fill reports
 
 enum class Link : std::uint8_t { Trade, Push };
+enum class Edition : std::uint8_t { Desk, Vip };
 
 struct FxSimOptions {
   std::string host = "127.0.0.1";
@@ -68,18 +81,27 @@ struct FxSimOptions {
   std::string keyFile;
   std::string keyPassword;
   std::string caFile;
-  int heartbeatIntervalMs = 0;   // 620000 to every push session this often; 0 = only SendHeartbeat()
-  int quoteIntervalMs = 0;       // generator step + quote pushes this often; 0 = only PushQuoteStep()
-  bool catalogueAnswers = true;  // register the answers of sim/answers/ at construction
+  // The servers' own limits against hostile peers (r4sdk::ServerOptions);
+  // 0 keeps the server's default.
+  int silenceLimitMs = 0;              // longest silence of a session, whatever heart-beat it announced
+  std::size_t partialFrameBudget = 0;  // bytes all sessions of a server may hold of incomplete frames
+  int heartbeatIntervalMs = 0;         // 620000 to every push session this often; 0 = only SendHeartbeat()
+  int quoteIntervalMs = 0;             // generator step + quote pushes this often; 0 = only PushQuoteStep()
+  bool catalogueAnswers = true;        // register the answers of sim/answers/ at construction
   // Requests kept for Requests()/WaitForRequest(): 0 keeps all (tests); a
-  // long-running program keeps only the latest this many.
+  // long-running program keeps only the latest this many, and of each body
+  // no more than kLoggedBodyLimit bytes (a peer's large requests cost no
+  // memory once answered).
   std::size_t requestLogLimit = 0;
 };
+
+inline constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
 
 struct SimSessionInfo {
   std::uint64_t id = 0;  // unique over both links
   Link link = Link::Trade;
   std::string loginName;  // as the client's "login_name" setting sent it
+  Edition edition = Edition::Desk;
 };
 
 // One request as it arrived.
@@ -144,15 +166,31 @@ class FxSim {
   std::mutex& StateMutex();
   // The quote generator (guarded by StateMutex() as well).
   QuoteGenerator& Quotes();
+  // The books of every account (guarded by StateMutex()).
+  Ledger& Books();
+  // The last prices the books reckon with: the quote generator's, the
+  // previous settlement before a contract has one. Call under StateMutex().
+  LedgerPrices Prices();
+  // The simulator's clock: the time of day (HHMMSS) that orders, fills and
+  // transfers carry. The local time unless a test sets a clock of its own.
+  std::int32_t TimeOfDay() const;
+  void SetTimeOfDay(std::function<std::int32_t()> clock);
 
   // ---- handler table ----
-  // Installs or replaces the handler of a function number. Thread-safe;
-  // a request already inside the old handler finishes there.
-  void SetHandler(std::int32_t functionNo, Handler handler);
-  void RemoveHandler(std::int32_t functionNo);
-  bool HasHandler(std::int32_t functionNo) const;
+  // Installs or replaces the handler of a function number (fxdesk's, or the
+  // given edition's). Thread-safe; a request already inside the old handler
+  // finishes there.
+  void SetHandler(std::int32_t functionNo, Handler handler) {
+    SetHandler(Edition::Desk, functionNo, std::move(handler));
+  }
+  void SetHandler(Edition edition, std::int32_t functionNo, Handler handler);
+  void RemoveHandler(std::int32_t functionNo) { RemoveHandler(Edition::Desk, functionNo); }
+  void RemoveHandler(Edition edition, std::int32_t functionNo);
+  bool HasHandler(std::int32_t functionNo) const { return HasHandler(Edition::Desk, functionNo); }
+  bool HasHandler(Edition edition, std::int32_t functionNo) const;
   // The handler of a function number; empty when none (to wrap it).
-  Handler GetHandler(std::int32_t functionNo) const;
+  Handler GetHandler(std::int32_t functionNo) const { return GetHandler(Edition::Desk, functionNo); }
+  Handler GetHandler(Edition edition, std::int32_t functionNo) const;
   // Sees every request that passed its body check, before its handler, on
   // the session's thread (the token sessions' activity); empty: none.
   void SetRequestObserver(std::function<void(const SimRequest&)> observer);
@@ -181,11 +219,12 @@ class FxSim {
   // Sends the link heart-beat request to every push session; how many took it.
   int SendHeartbeat(Link link = Link::Push);
   // The key lists a push session subscribed, per issue type: contract codes
-  // (16), combination codes (18), "branch/account" texts (19).
+  // (16), combination codes (18), "branch/account" texts (17, 19).
   std::vector<std::string> Subscriptions(std::uint64_t sessionId, int issueType) const;
   // Waits until a push session has subscribed `key` for the issue type.
   bool WaitForSubscription(int issueType, std::string_view key, std::chrono::milliseconds timeout);
-  // Pushes one quote to the sessions subscribed to its code; how many took it.
+  // Pushes one quote to the sessions subscribed to its code; how many took
+  // it. A VIP session takes the quote's first 308 bytes, its edition's record.
   int PushQuote(const fxdesk::TQuoteRecord& quote);
   int PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote);
   // Many quotes at once: one message per session holding the rows of the
@@ -197,6 +236,12 @@ class FxSim {
   // "0"); it reaches the sessions that subscribed exactly that address.
   int PushSystemMessage(int level, std::string_view content, std::string_view branch = "0",
                         std::string_view account = "0");
+  // A packed body under 620003 with the issue type to every push session
+  // that subscribed exactly that key ("branch/account" for 17 and 19); how
+  // many took it.
+  int PushIssue(int issueType, std::string_view key, const std::string& body);
+  // The key of a "branch/account" subscription.
+  static std::string AccountKey(std::string_view branch, std::string_view account);
   // One generator step and a push of every subscribed quote; how many
   // records went out.
   int PushQuoteStep();

@@ -109,24 +109,11 @@ bool LoadLoginServerSettings(const std::filesystem::path& scenarioFile, LoginSer
 }
 
 std::vector<std::string> LoginServer::NormalReplyFields(const LoginServerOptions& o) {
-  const std::vector<std::string> links = {"模拟交易站点",
-                                          o.tradeHost,
-                                          std::to_string(o.tradePort),
-                                          "",
-                                          o.safeLevel,
-                                          o.commPwd,
-                                          "",
-                                          "",
-                                          "",
-                                          "",
-                                          "模拟主推站点",
-                                          o.tradeHost,
-                                          std::to_string(o.pushPort),
-                                          "",
-                                          "link14",
-                                          "link15",
-                                          "link16",
-                                          "link17"};
+  // Items 4 to 7 and 14 to 17: the security texts of the trade and of the
+  // push link, alike.
+  const std::vector<std::string> links = {
+      "模拟交易站点", o.tradeHost, std::to_string(o.tradePort), "", o.safeLevel, o.commPwd, "", "", "", "",
+      "模拟主推站点", o.tradeHost, std::to_string(o.pushPort),  "", o.safeLevel, o.commPwd, "", ""};
   std::vector<std::string> fields = {Join(links, ';'),
                                      "",
                                      "127.0.0.1",                       // station prefix

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/core/IniFile.h"
@@ -50,6 +51,29 @@ std::vector<std::vector<std::string>> SplitItems(const std::string& value) {
     items.push_back(std::move(parts));
   }
   return items;
+}
+
+// Positions brought from earlier days: contract:side:hedge:hands:price:date.
+std::vector<SimHolding> ParseHoldings(const std::string& value) {
+  std::vector<SimHolding> out;
+  for (auto& parts : SplitItems(value)) {
+    parts.resize(6);
+    SimHolding h;
+    h.contract = parts[0];
+    h.side = parts[1];
+    h.hedge = parts[2].empty() ? "0" : parts[2];
+    h.hands = std::atoi(parts[3].c_str());
+    h.openPrice = std::atof(parts[4].c_str());
+    h.openDate = parts[5];
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+bool IsDate(std::string_view text) {
+  return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) != 0;
+         });
 }
 
 SimAgency ParseAgency(const platform::IniFile& ini, const std::string& section) {
@@ -113,7 +137,16 @@ const SimCombination* Scenario::FindCombination(std::string_view code) const {
   return nullptr;
 }
 
+void Scenario::FillDefaultLimits() {
+  for (auto& c : contracts) {
+    if (!(c.priceStep > 0 && c.preSettlement > 0)) continue;
+    if (c.upLimit == 0) c.upLimit = RoundToStep(c.preSettlement * 1.1, c.priceStep);
+    if (c.downLimit == 0) c.downLimit = RoundToStep(c.preSettlement * 0.9, c.priceStep);
+  }
+}
+
 std::string Scenario::Validate() {
+  FillDefaultLimits();
   std::ostringstream out;
   for (auto& a : accounts) {
     const std::string who = "account " + a.fundAccount;
@@ -128,6 +161,7 @@ std::string Scenario::Validate() {
     if (std::count_if(accounts.begin(), accounts.end(),
                       [&](const SimAccount& o) { return o.fundAccount == a.fundAccount; }) > 1)
       out << who << ": defined twice\n";
+    if (!(a.balance >= 0)) out << who << ": Balance must not be negative\n";
   }
   for (auto& c : contracts) {
     const std::string what = "contract " + c.code;
@@ -140,12 +174,11 @@ std::string Scenario::Validate() {
     if (!(c.preSettlement > 0)) out << what << ": PreSettlement must be above 0\n";
     if (!(c.longMargin >= 0 && c.longMargin <= 1) || !(c.shortMargin >= 0 && c.shortMargin <= 1))
       out << what << ": margins are ratios from 0 to 1\n";
-    if (c.priceStep > 0 && c.preSettlement > 0) {
-      if (c.upLimit == 0) c.upLimit = RoundToStep(c.preSettlement * 1.1, c.priceStep);
-      if (c.downLimit == 0) c.downLimit = RoundToStep(c.preSettlement * 0.9, c.priceStep);
-      if (!(c.downLimit <= c.preSettlement && c.preSettlement <= c.upLimit))
-        out << what << ": PreSettlement must lie within DownLimit and UpLimit\n";
-    }
+    if (!(c.feePerLot >= 0) || !(c.feeRate >= 0 && c.feeRate < 1))
+      out << what << ": Fee must not be negative and FeeRate is a ratio below 1\n";
+    if (c.priceStep > 0 && c.preSettlement > 0 &&
+        !(c.downLimit <= c.preSettlement && c.preSettlement <= c.upLimit))
+      out << what << ": PreSettlement must lie within DownLimit and UpLimit\n";
   }
   for (auto& k : combinations) {
     const std::string what = "combination " + k.code;
@@ -158,6 +191,19 @@ std::string Scenario::Validate() {
       out << what << ": exchange \"" << k.exchange << "\" is not F1, F2, F3 or F4\n";
     if (!FindContract(k.firstLeg) || !FindContract(k.secondLeg))
       out << what << ": both legs must be contracts of the scenario\n";
+  }
+  // Positions need their contracts, so they are checked once every contract is.
+  for (const auto& a : accounts) {
+    for (const auto& h : a.holdings) {
+      const std::string what = "account " + a.fundAccount + " position " + h.contract;
+      if (!FindContract(h.contract)) out << what << ": not a contract of the scenario\n";
+      if (h.side != "1" && h.side != "2") out << what << ": side must be 1 (long) or 2 (short)\n";
+      if (h.hedge != "0" && h.hedge != "1") out << what << ": hedge must be 0 or 1\n";
+      if (h.hands <= 0) out << what << ": hands must be above 0\n";
+      if (!(h.openPrice > 0)) out << what << ": the open price must be above 0\n";
+      if (!IsDate(h.openDate) || !(h.openDate < tradingDate))
+        out << what << ": the open date must be a yyyymmdd date before the trading date\n";
+    }
   }
   if (quoteIntervalMs < 0 || heartbeatIntervalMs < 0) out << "intervals must not be negative\n";
   if (sessionAgeMs < 0) out << "SessionAgeMs must not be negative\n";
@@ -172,21 +218,21 @@ Scenario Scenario::BuiltinDefault() {
   a.fundPassword = "654321";
   a.clientName = "模拟客户";
   a.branch = 1;
-  a.clientRights = "0";
+  a.clientRights = "08";  // sees prices ("8")
   a.dbToken = "DB80001234";
   a.sessionToken = "TK80001234";
   a.subsystem = 1;
   s.accounts.push_back(a);
-  // code, exchange, name, step, multiplier, pre-settlement, margins
   s.contracts = {
-      {"SR601", "F1", "白糖601", 1.0, 10, 5600, 0, 0, 0.07, 0.07},
-      {"SR605", "F1", "白糖605", 1.0, 10, 5650, 0, 0, 0.07, 0.07},
-      {"m2601", "F2", "豆粕2601", 1.0, 10, 3050, 0, 0, 0.08, 0.08},
-      {"m2605", "F2", "豆粕2605", 1.0, 10, 3010, 0, 0, 0.08, 0.08},
-      {"cu2601", "F3", "沪铜2601", 10.0, 5, 87000, 0, 0, 0.09, 0.09},
-      {"cu2602", "F3", "沪铜2602", 10.0, 5, 87100, 0, 0, 0.09, 0.09},
-      {"IF2601", "F4", "沪深300指数2601", 0.2, 300, 4600, 0, 0, 0.12, 0.12},
-      {"IF2603", "F4", "沪深300指数2603", 0.2, 300, 4590, 0, 0, 0.12, 0.12},
+      // code, exchange, name, step, multiplier, pre-settlement, limits, margins; no fees
+      {"SR601", "F1", "白糖601", 1.0, 10, 5600, 0, 0, 0.07, 0.07, 0, 0},
+      {"SR605", "F1", "白糖605", 1.0, 10, 5650, 0, 0, 0.07, 0.07, 0, 0},
+      {"m2601", "F2", "豆粕2601", 1.0, 10, 3050, 0, 0, 0.08, 0.08, 0, 0},
+      {"m2605", "F2", "豆粕2605", 1.0, 10, 3010, 0, 0, 0.08, 0.08, 0, 0},
+      {"cu2601", "F3", "沪铜2601", 10.0, 5, 87000, 0, 0, 0.09, 0.09, 0, 0},
+      {"cu2602", "F3", "沪铜2602", 10.0, 5, 87100, 0, 0, 0.09, 0.09, 0, 0},
+      {"IF2601", "F4", "沪深300指数2601", 0.2, 300, 4600, 0, 0, 0.12, 0.12, 0, 0},
+      {"IF2603", "F4", "沪深300指数2603", 0.2, 300, 4590, 0, 0, 0.12, 0.12, 0, 0},
   };
   s.combinations = {
       {"SPD SR601&SR605", "F1", '1', "", ""},
@@ -240,6 +286,8 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       a.dbToken = ini.readString(section, "DbToken");
       a.sessionToken = ini.readString(section, "SessionToken");
       a.subsystem = ini.readInteger(section, "Subsystem", 1);
+      a.balance = ini.readFloat(section, "Balance", a.balance);
+      a.holdings = ParseHoldings(ini.readString(section, "Positions"));
       s.accounts.push_back(std::move(a));
     } else if (StartsWithNoCase(section, "Contract ")) {
       SimContract c;
@@ -253,6 +301,8 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       c.downLimit = ini.readFloat(section, "DownLimit", 0.0);
       c.longMargin = ini.readFloat(section, "LongMargin", c.longMargin);
       c.shortMargin = ini.readFloat(section, "ShortMargin", c.shortMargin);
+      c.feePerLot = ini.readFloat(section, "Fee", c.feePerLot);
+      c.feeRate = ini.readFloat(section, "FeeRate", c.feeRate);
       s.contracts.push_back(std::move(c));
     } else if (StartsWithNoCase(section, "Combination ")) {
       SimCombination k;

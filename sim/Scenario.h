@@ -1,8 +1,8 @@
 #pragma once
-// The simulated broker's world as plain data: accounts, contracts of the
-// four exchanges, exchange combinations and the settings of the quote
-// generator. Loaded from a small INI file (GBK on disk, like every INI file of
-// the system) or taken from the built-in default.
+// The simulated broker's world as plain data: accounts with their money and
+// the positions they bring from earlier days, contracts of the four exchange
+// types, exchange combinations and the settings of the quote generator. Loaded from a small INI file (GBK on
+// disk, like every INI file of the system) or taken from the built-in default.
 //
 // Scenario file layout (section and key names are case-insensitive):
 //
@@ -13,9 +13,14 @@
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
+//                    Balance=<equity at the start of the day, default 1000000>
+//                    Positions=<contract:side:hedge:hands:open price:open date, comma
+//                               separated; side 1 long, 2 short; hedge 0 or 1;
+//                               positions opened before the trading date>
 //   [Contract <code>]
 //                    Exchange=F1|F2|F3|F4  Name=  PriceStep=  Multiplier=
 //                    PreSettlement=  UpLimit=  DownLimit=  LongMargin=  ShortMargin=
+//                    Fee=<per lot>  FeeRate=<of the traded value>
 //   [Combination <code>]   (code: prefix, blank, first leg, "&", second leg)
 //                    Exchange=  Kind=<one character>
 //   [Agency <agent's fund account>]   (the agent's combination of clients)
@@ -41,6 +46,18 @@ inline constexpr std::size_t kMaxDbTokenBytes = 64;
 inline constexpr std::size_t kMaxContractCodeBytes = 12;     // 13-byte record field, NUL kept
 inline constexpr std::size_t kMaxCombinationCodeBytes = 30;  // 31-byte record field, NUL kept
 
+inline constexpr double kDefaultBalance = 1000000.0;
+
+// A position an account brings from an earlier day.
+struct SimHolding {
+  std::string contract;
+  std::string side;   // "1" long, "2" short
+  std::string hedge;  // "0" speculation, "1" hedging
+  std::int32_t hands = 0;
+  double openPrice = 0.0;
+  std::string openDate;  // yyyymmdd, before the trading date
+};
+
 struct SimAccount {
   std::string fundAccount;   // digits
   std::string password;      // trade password
@@ -51,6 +68,8 @@ struct SimAccount {
   std::string dbToken;       // at most kMaxDbTokenBytes
   std::string sessionToken;  // at most kMaxTokenBytes
   std::int32_t subsystem = 0;
+  double balance = kDefaultBalance;  // equity at the start of the trading day
+  std::vector<SimHolding> holdings;
 };
 
 struct SimContract {
@@ -64,6 +83,8 @@ struct SimContract {
   double downLimit = 0.0;
   double longMargin = 0.1;  // margin ratio of a long position
   double shortMargin = 0.1;
+  double feePerLot = 0.0;  // fee of one lot opened or closed
+  double feeRate = 0.0;    // fee as a share of the traded value (price x multiplier x lots)
 };
 
 struct SimCombination {
@@ -109,6 +130,9 @@ struct Scenario {
   const SimContract* FindContract(std::string_view code) const;
   const SimCombination* FindCombination(std::string_view code) const;
 
+  // Gives each contract whose limits are left 0 its pre-settlement price
+  // ±10 %, rounded to its step.
+  void FillDefaultLimits();
   // Fills the limits left 0 and checks every rule above; "" when sound,
   // otherwise one line per problem.
   std::string Validate();

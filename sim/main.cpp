@@ -3,6 +3,8 @@
 // " login_port=<n>" when the log-in server was asked for) and runs until
 // SIGINT or SIGTERM.
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +27,12 @@ void Usage(const char* program) {
                "usage: %s [--trade-port N] [--push-port N] [--scenario FILE] [--quote-interval-ms N]\n"
                "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
                "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM] [--login-port N]\n"
-               "          [--session-age-ms N]\n"
+               "          [--session-age-ms N] [--silence-limit-ms N]\n"
                "--login-port starts the log-in server too (0: a port chosen by the system).\n"
                "--session-age-ms expires a token session idle for longer (its heart-beats then go\n"
                "unanswered); 0, the default, keeps sessions for ever.\n"
+               "--silence-limit-ms closes a link that sends nothing for longer, whatever heart-beat\n"
+               "it announced (default 120000).\n"
                "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
                "market is used. The communication password is read from a file so that it never\n"
                "shows in the process list.\n",
@@ -85,6 +89,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       (arg == "--quote-interval-ms" ? quoteInterval : heartbeatInterval) = n;
+    } else if (arg == "--silence-limit-ms") {
+      if (!ParseInt(value, 100, 3600000, n)) {
+        std::fprintf(stderr, "fxsim: %s: not a number of milliseconds: %s\n", argv[i - 1], argv[i]);
+        return 2;
+      }
+      options.silenceLimitMs = static_cast<int>(n);
     } else if (arg == "--session-age-ms") {
       if (!ParseInt(value, 0, 86400000, sessionAge)) {
         std::fprintf(stderr, "fxsim: %s: not a number of milliseconds: %s\n", argv[i - 1], argv[i]);
@@ -129,6 +139,11 @@ int main(int argc, char** argv) {
   options.heartbeatIntervalMs =
       heartbeatInterval >= 0 ? static_cast<int>(heartbeatInterval) : scenario.heartbeatIntervalMs;
 
+  // Large requests go through several copies: with a fixed threshold the
+  // allocator maps each from the system and gives it back when freed, instead
+  // of raising the threshold and keeping the memory in its pools.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
   // The servers' threads inherit this mask, so the signals reach sigwait below.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -142,10 +157,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fxsim: %s\n", sim.LastError().c_str());
     return 1;
   }
-  // The program is a whole exchange: orders match against the quotes and the
-  // fund follows the fills.
-  fxsim::RegisterSimFundAnswer(sim);
-  fxsim::WrapClientTokenChecks(sim);
   std::unique_ptr<fxsim::LoginServer> loginServer;
   if (loginPort >= 0) {
     fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(sim);

@@ -44,4 +44,15 @@ bool TRCDoneForCA::CheckCertificate() {
   return ok;
 }
 
+bool CheckTransferCertificate(const std::filesystem::path& libraryFolder, std::string fundAccount,
+                              std::string clientName, const std::string& scrambledPin,
+                              const std::filesystem::path& accountFolder) {
+  TRCDoneForCA check(libraryFolder);
+  check.FundAccount = std::move(fundAccount);
+  check.ClientName = std::move(clientName);
+  check.ScrambledPin = scrambledPin;
+  check.AccountFolder = accountFolder;
+  return check.CheckCertificate();
+}
+
 }  // namespace fxdesk

@@ -31,6 +31,13 @@ class TRCDoneForCA {
   std::string message_;
 };
 
+// The check before a transfer in one call: the library of libraryFolder, the
+// account (the session's when the operator block has none), the client name
+// and the PIN as kept, scrambled; the type index from accountFolder.
+bool CheckTransferCertificate(const std::filesystem::path& libraryFolder, std::string fundAccount,
+                              std::string clientName, const std::string& scrambledPin,
+                              const std::filesystem::path& accountFolder);
+
 // [Param] EKEYIndex of the account folder's ZiZizuv.ini (default 0).
 int ReadCATypeIndex(const std::filesystem::path& accountFolder);
 bool WriteCATypeIndex(const std::filesystem::path& accountFolder, int index);

@@ -48,9 +48,15 @@ bool fileExists(const std::filesystem::path& file) {
 }  // namespace
 
 TfrmQueryBill::TfrmQueryBill(IMainWindowServices& services, QWidget* owner)
+    : TfrmQueryBill(
+          TBillWindowHooks{[&services] { services.ConfirmBill(); },
+                           [&services] { services.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0); }},
+          owner) {}
+
+TfrmQueryBill::TfrmQueryBill(TBillWindowHooks hooks, QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint),
-      services_(services) {
+      hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("frmQueryBill"));
   setWindowTitle(QStringLiteral("最近帐单"));
   setModal(false);
@@ -122,7 +128,7 @@ void TfrmQueryBill::LoadBillFile(const std::filesystem::path& file) {
 
 void TfrmQueryBill::btnConfirmClick() {
   if (fileExists(billFile_)) {
-    services_.ConfirmBill();
+    if (hooks_.confirm) hooks_.confirm();
   } else {
     // Nothing was shown to confirm: say so rather than close as if confirmed.
     platform::ui::messageBox(this,
@@ -157,7 +163,7 @@ void TfrmQueryBill::reject() { btnCancelClick(); }
 
 void TfrmQueryBill::done(int result) {
   QDialog::done(result);
-  services_.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
+  if (hooks_.closed) hooks_.closed();
 }
 
 }  // namespace fxdesk

@@ -18,10 +18,19 @@ namespace fxdesk {
 
 class IMainWindowServices;
 
+// What the window does through its owner: send the confirmation, and what a
+// close sets off.
+struct TBillWindowHooks {
+  std::function<void()> confirm;
+  std::function<void()> closed;
+};
+
 class TfrmQueryBill : public QDialog {
   Q_OBJECT
 
  public:
+  TfrmQueryBill(TBillWindowHooks hooks, QWidget* owner = nullptr);
+  // fxdesk's: TfrmMain.ConfirmBill, and a close posts WM_NEXT_STEP.
   explicit TfrmQueryBill(IMainWindowServices& services, QWidget* owner = nullptr);
 
   // Remembers the file; shows its lines, or, when it does not exist, the
@@ -48,7 +57,7 @@ class TfrmQueryBill : public QDialog {
   void done(int result) override;
 
  private:
-  IMainWindowServices& services_;
+  TBillWindowHooks hooks_;
   std::filesystem::path billFile_;
 };
 

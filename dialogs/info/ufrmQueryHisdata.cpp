@@ -53,7 +53,7 @@ QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform
   bar->addStretch(1);
   grid = new platform::ui::StringGrid(w, 1);
   grid->setObjectName(QString::fromLatin1(gridName));
-  grid->setColumns(tagged(columns));
+  grid->setColumns(columns);
   auto* layout = new QVBoxLayout(w);
   layout->addLayout(bar);
   layout->addWidget(grid, 1);
@@ -62,47 +62,52 @@ QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform
 
 }  // namespace
 
-TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
+THisdataColumns DeskHisdataColumns() {
+  return {tagged({{"EntrustDate", 0, "委托日期", 70},
+                  {"EntrustTime", 0, "委托时间", 64},
+                  {"EntrustNo", 0, "委托号", 56},
+                  {"ContractCode", 0, "合约", 56},
+                  {"EntrustBS", 0, "买卖", 36},
+                  {"EntrustKP", 0, "开平", 36},
+                  {"EntrustPrice", 0, "委托价格", 64},
+                  {"EntrustAmount", 0, "委手", 40},
+                  {"RealAmount", 0, "成手", 40},
+                  {"AvgPrice", 0, "成交均价", 64},
+                  {"Status", 0, "状态", 56},
+                  {"FrozenFare", 0, "冻结/解冻资金", 90},
+                  {"Hedge", 0, "投机套保", 64},
+                  {"ConfirnSerial", 0, "主场单号", 64},
+                  {"ForceCloseReason", 0, "强平原因", 64},
+                  {"ErrorMsg", 0, "反馈信息", 90},
+                  {"EntrustProperty", 0, "委托属性", 64},
+                  {"WeaveType", 0, "委托类型", 64},
+                  {"ArbitCode", 0, "组合合约", 80}}),
+          tagged({{"RealNo", 0, "成交编号", 64},
+                  {"RealDate", 0, "成交日期", 70},
+                  {"RealTime", 0, "成交时间", 64},
+                  {"EntrustNo", 0, "委托号", 56},
+                  {"ContractCode", 0, "合约", 56},
+                  {"EntrustBS", 0, "买卖", 36},
+                  {"EntrustKP", 0, "开平", 36},
+                  {"RealPrice", 0, "成交价格", 64},
+                  {"RealAmount", 0, "手数", 40},
+                  {"FareFee", 0, "手续费", 56}})};
+}
+
+TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner, const THisdataColumns& columns) : QDialog(owner) {
   setObjectName("frmQueryHisdata");
   setWindowTitle(QString::fromUtf8("历史查询"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   resize(740, 419);
   pgcHisData = new QTabWidget(this);
   pgcHisData->addTab(page(dtpQryEntrustStart, dtpQryEntrustEnd, btnQryHisEntrust, AdvGridQueryHisEntrust,
-                          "AdvGridQueryHisEntrust",
-                          {{"EntrustDate", 0, "委托日期", 70},
-                           {"EntrustTime", 0, "委托时间", 64},
-                           {"EntrustNo", 0, "委托号", 56},
-                           {"ContractCode", 0, "合约", 56},
-                           {"EntrustBS", 0, "买卖", 36},
-                           {"EntrustKP", 0, "开平", 36},
-                           {"EntrustPrice", 0, "委托价格", 64},
-                           {"EntrustAmount", 0, "委手", 40},
-                           {"RealAmount", 0, "成手", 40},
-                           {"AvgPrice", 0, "成交均价", 64},
-                           {"Status", 0, "状态", 56},
-                           {"FrozenFare", 0, "冻结/解冻资金", 90},
-                           {"Hedge", 0, "投机套保", 64},
-                           {"ConfirnSerial", 0, "主场单号", 64},
-                           {"ForceCloseReason", 0, "强平原因", 64},
-                           {"ErrorMsg", 0, "反馈信息", 90},
-                           {"EntrustProperty", 0, "委托属性", 64},
-                           {"WeaveType", 0, "委托类型", 64},
-                           {"ArbitCode", 0, "组合合约", 80}}),
+                          "AdvGridQueryHisEntrust", columns.entrust),
                      QString::fromUtf8("历史委托"));
-  pgcHisData->addTab(
-      page(dtpQryBusinStart, dtpQryBusinEnd, btnQryHisBussin, AdvGridQueryHisBusin, "AdvGridQueryHisBusin",
-           {{"RealNo", 0, "成交编号", 64},
-            {"RealDate", 0, "成交日期", 70},
-            {"RealTime", 0, "成交时间", 64},
-            {"EntrustNo", 0, "委托号", 56},
-            {"ContractCode", 0, "合约", 56},
-            {"EntrustBS", 0, "买卖", 36},
-            {"EntrustKP", 0, "开平", 36},
-            {"RealPrice", 0, "成交价格", 64},
-            {"RealAmount", 0, "手数", 40},
-            {"FareFee", 0, "手续费", 56}}),
-      QString::fromUtf8("历史成交"));
+  pgcHisData->addTab(page(dtpQryBusinStart, dtpQryBusinEnd, btnQryHisBussin, AdvGridQueryHisBusin,
+                          "AdvGridQueryHisBusin", columns.business),
+                     QString::fromUtf8("历史成交"));
+  for (const auto& c : columns.business)
+    if (c.name == "FareFee" && c.width > 0) fareFeeWidth_ = c.width;
   lbl5 = new QLabel(QString::fromUtf8("每次取50条，超过可使用[Page Down]翻页"), this);
   btnCancel = new QPushButton(QString::fromUtf8("退出"), this);
   auto* bottom = new QHBoxLayout;
@@ -139,7 +144,7 @@ TfrmQueryHisdata::TfrmQueryHisdata(QWidget* owner) : QDialog(owner) {
 
 void TfrmQueryHisdata::SetCommFieldOn(bool on) {
   if (const int col = AdvGridQueryHisBusin->columnByName("FareFee"); col >= 0)
-    AdvGridQueryHisBusin->setColWidth(col, on ? 56 : 0);
+    AdvGridQueryHisBusin->setColWidth(col, on ? fareFeeWidth_ : 0);
 }
 
 void TfrmQueryHisdata::mniNExportDataClick(platform::ui::StringGrid& grid) {

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/ui/StringGrid.h"
 
 class QDateEdit;
 class QAction;
@@ -19,17 +22,22 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 
-namespace platform::ui {
-class StringGrid;
-}
-
 namespace fxdesk {
+
+// The columns of the two grids: names, captions, widths and the tags the
+// answers' grid filler writes by.
+struct THisdataColumns {
+  std::vector<platform::ui::ColumnSpec> entrust;
+  std::vector<platform::ui::ColumnSpec> business;
+};
+// fxdesk's: each column's tag is its position.
+THisdataColumns DeskHisdataColumns();
 
 class TfrmQueryHisdata : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmQueryHisdata(QWidget* owner = nullptr);
+  explicit TfrmQueryHisdata(QWidget* owner = nullptr, const THisdataColumns& columns = DeskHisdataColumns());
 
   // The back end's init_date (0: none); the pickers open on the day before.
   void SetTradingDate(std::int32_t yyyymmdd);
@@ -78,6 +86,7 @@ class TfrmQueryHisdata : public QDialog {
   void PressQuery(bool entrust);
 
   std::int32_t tradingDate_ = 0;
+  int fareFeeWidth_ = 56;
   std::uint32_t lastQuery_ = 0;
   bool queried_ = false;
   platform::ui::StringGrid* menuGrid_ = nullptr;

@@ -8,10 +8,12 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "platform/core/FileIo.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -35,8 +37,38 @@ QPlainTextEdit* readOnlyMemo(const char* name, QWidget* parent) {
 
 }  // namespace
 
+std::string LastLoginTimeText(const TLastLogin& last) {
+  constexpr char kUnknown[] = "未知";
+  const std::string date = platform::trimBlanks(last.date);
+  std::string time = platform::trimBlanks(last.time);
+  if (date.size() != 8 || time.empty() || time.find_first_not_of("0123456789") != std::string::npos)
+    return kUnknown;
+  // The back end writes hhmmss, some sites hhmmss and three more digits.
+  if (time.size() > 6) time.resize(time.size() - 3);
+  time.insert(0, 6 - time.size(), '0');
+  const QTime t = QTime::fromString(QString::fromStdString(time), QStringLiteral("HHmmss"));
+  if (!t.isValid()) return kUnknown;
+  return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6) + " " +
+         t.toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
+
+namespace {
+
+TSysMsgSource DeskSource(IMainWindowServices& services) {
+  TSysMsgSource source;
+  source.notice = [&services] { return services.Operator().SysMessage; };
+  source.identity = [&services] { return services.Operator().IdentityInfo; };
+  source.closed = [&services] { services.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0); };
+  return source;
+}
+
+}  // namespace
+
 TfrmSysMsg::TfrmSysMsg(IMainWindowServices& services, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), services_(services) {
+    : TfrmSysMsg(DeskSource(services), owner) {}
+
+TfrmSysMsg::TfrmSysMsg(TSysMsgSource source, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint), source_(std::move(source)) {
   setObjectName(QStringLiteral("frmSysMsg"));
   setWindowTitle(QStringLiteral("消息通知"));
   setModal(false);
@@ -58,7 +90,7 @@ TfrmSysMsg::TfrmSysMsg(IMainWindowServices& services, QWidget* owner)
   // The program chooses the page: the tabs stay out of sight.
   pgcMsg = new QTabWidget(this);
   pgcMsg->setObjectName(QStringLiteral("pgcMsg"));
-  pgcMsg->tabBar()->hide();
+  if (!source_.pageTabs) pgcMsg->tabBar()->hide();
   pgcMsg->setDocumentMode(true);
   layout->addWidget(pgcMsg, Align::Client);
 
@@ -83,12 +115,23 @@ TfrmSysMsg::TfrmSysMsg(IMainWindowServices& services, QWidget* owner)
   identityRow->addWidget(lblIdentityCaption);
   identityRow->addWidget(lblIdentityInfo, 1);
   topRows->addLayout(identityRow);
-  auto* lblWarning = new QLabel(
-      QStringLiteral("  如果该回显的信息与您预留的不一致时，请立即停止交易，并尽快与期货经纪公司联系。"),
-      pnlTop);
+  lblWarning = new QLabel(QString::fromStdString(source_.warning), pnlTop);
+  lblWarning->setObjectName(QStringLiteral("lblWarning"));
   lblWarning->setWordWrap(true);
   topRows->addWidget(lblWarning);
-  sysLayout->addWidget(pnlTop, Align::Top, 62);
+  if (source_.lastLogin) {
+    auto* lastRow = new QHBoxLayout;
+    lastRow->addWidget(new QLabel(QStringLiteral(" 上次登录时间:"), pnlTop));
+    lblLastLDateTime = new QLabel(pnlTop);
+    lblLastLDateTime->setObjectName(QStringLiteral("lblLastLDateTime"));
+    lastRow->addWidget(lblLastLDateTime, 1);
+    lastRow->addWidget(new QLabel(QStringLiteral("上次登陆IP地址:"), pnlTop));
+    lblLastIP = new QLabel(pnlTop);
+    lblLastIP->setObjectName(QStringLiteral("lblLastIP"));
+    lastRow->addWidget(lblLastIP, 1);
+    topRows->addLayout(lastRow);
+  }
+  sysLayout->addWidget(pnlTop, Align::Top, source_.lastLogin ? 86 : 62);
   grpSys = new QGroupBox(QStringLiteral("系统通知"), tsSys);
   grpSys->setObjectName(QStringLiteral("grpSys"));
   auto* grpLayout = new QVBoxLayout(grpSys);
@@ -127,11 +170,19 @@ void TfrmSysMsg::showEvent(QShowEvent* event) {
 void TfrmSysMsg::pgcMsgChange() {
   if (page_ == 0) {
     setWindowTitle(QStringLiteral("系统消息"));
-    const TROperator& op = services_.Operator();
-    mmoSys->setPlainText(QString::fromStdString(TToolKit::ReplaceAll(op.SysMessage, "^", "\n")));
-    lblIdentityInfo->setText(op.IdentityInfo.empty()
+    const std::string notice = source_.notice ? source_.notice() : std::string();
+    const std::string identity = source_.identity ? source_.identity() : std::string();
+    mmoSys->setPlainText(QString::fromStdString(TToolKit::ReplaceAll(notice, "^", "\n")));
+    lblIdentityInfo->setText(identity.empty()
                                  ? QStringLiteral("您尚未设置预留验证信息！可到特色服务菜单进行设置。")
-                                 : QString::fromStdString(op.IdentityInfo));
+                                 : QString::fromStdString(identity));
+    if (source_.lastLogin) {
+      // Formatted from copies: the main window's values stay as received.
+      const TLastLogin last = source_.lastLogin();
+      lblLastLDateTime->setText(QString::fromStdString(LastLoginTimeText(last)));
+      const std::string ip = platform::trimBlanks(last.ip);
+      lblLastIP->setText(ip.empty() ? QStringLiteral("未知") : QString::fromStdString(ip));
+    }
     return;
   }
   setWindowTitle(QStringLiteral("个人消息"));
@@ -149,7 +200,7 @@ void TfrmSysMsg::btnOKClick() { close(); }
 
 void TfrmSysMsg::done(int result) {
   QDialog::done(result);
-  services_.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
+  if (source_.closed) source_.closed();
 }
 
 }  // namespace fxdesk

@@ -7,9 +7,17 @@
 //
 // TfrmMain.ShowSysMsg(page): SetMessageLogFile (today's log), SetPage(page),
 // then show() — a window that already shows refreshes on SetPage.
+//
+// What it shows comes from its owner (TSysMsgSource): fxdesk's main window
+// gives the notices and the identity text; the VIP edition also the previous
+// log-in (time and address), with its own warning text, and decides itself
+// whether a close moves the post-login steps on.
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 
 class QGroupBox;
 class QLabel;
@@ -21,10 +29,40 @@ namespace fxdesk {
 
 class IMainWindowServices;
 
+inline constexpr std::string_view kSysMsgWarning =
+    "  如果该回显的信息与您预留的不一致时，请立即停止交易，并尽快与期货经纪公司联系。";
+
+// The previous log-in as the main window keeps it: date yyyymmdd, time
+// digits (hhmmss, or hhmmss and three more digits), address.
+struct TLastLogin {
+  std::string date;
+  std::string time;
+  std::string ip;
+};
+
+struct TSysMsgSource {
+  std::function<std::string()> notice;    // lines separated by "^"
+  std::function<std::string()> identity;  // the reserved identity text
+  // Unset: no previous log-in block.
+  std::function<TLastLogin()> lastLogin;
+  std::string warning{kSysMsgWarning};
+  // The pages' tabs show, so the user switches pages himself.
+  bool pageTabs = false;
+  // After every close (hide).
+  std::function<void()> closed;
+};
+
+// "yyyy-mm-dd HH:MM:SS" of a previous log-in; "未知" unless both date and
+// time are there and read as such.
+std::string LastLoginTimeText(const TLastLogin& last);
+
 class TfrmSysMsg : public QDialog {
   Q_OBJECT
 
  public:
+  TfrmSysMsg(TSysMsgSource source, QWidget* owner = nullptr);
+  // fxdesk's: the main window's notices and identity text; a close posts
+  // WM_NEXT_STEP.
   explicit TfrmSysMsg(IMainWindowServices& services, QWidget* owner = nullptr);
 
   // The page to show: 0 system notices, 1 personal messages. Shown at once
@@ -38,6 +76,10 @@ class TfrmSysMsg : public QDialog {
   QWidget* tsSys = nullptr;
   QWidget* tsPerson = nullptr;
   QLabel* lblIdentityInfo = nullptr;
+  QLabel* lblWarning = nullptr;
+  // The previous log-in (null without it).
+  QLabel* lblLastLDateTime = nullptr;
+  QLabel* lblLastIP = nullptr;
   QGroupBox* grpSys = nullptr;
   QPlainTextEdit* mmoSys = nullptr;
   QPlainTextEdit* mmoPersonMsg = nullptr;
@@ -53,7 +95,7 @@ class TfrmSysMsg : public QDialog {
   // Fills the page that shows and sets the title.
   void pgcMsgChange();
 
-  IMainWindowServices& services_;
+  TSysMsgSource source_;
   int page_ = 0;
   std::filesystem::path messageLog_;
 };

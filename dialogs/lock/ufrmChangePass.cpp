@@ -7,21 +7,17 @@
 #include <QRadioButton>
 
 #include "dialogs/ModalResults.h"
-#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/orders/uCheckResultBox.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/DefaultFont.h"
-#include "platform/ui/FocusMover.h"
-#include "platform/ui/MessageBoxes.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
-namespace {
-constexpr char kCaption[] = "操作提示";
-}
+using platform::wipeText;
 
-TfrmChangePass::TfrmChangePass(QWidget* parent) : QDialog(parent) {
+TfrmChangePass::TfrmChangePass(QWidget* parent, TFocusKeyRule focusKeys) : QDialog(parent) {
+  if (focusKeys == nullptr) focusKeys = &TToolKit::NextControlOnUpDown;
   setObjectName(QStringLiteral("frmChangePass"));
   setFont(platform::ui::defaultUiFont());
   setWindowTitle(QStringLiteral("修改密码"));
@@ -49,18 +45,9 @@ TfrmChangePass::TfrmChangePass(QWidget* parent) : QDialog(parent) {
     auto* star = new QLabel(QStringLiteral("*"), group);
     star->setStyleSheet(QStringLiteral("color: red;"));
     star->setGeometry(258, top + 2, 10, 20);
-    e->OnKeyDown = [e](QKeyEvent& key) {
-      platform::QtFocusMover mover(e);
-      auto code = platform::focusKeyCode(key);
-      if (code == 0) return false;
-      TToolKit::NextControlOnUpDown(mover, code, platform::focusShiftState(key));
-      return true;
-    };
-    e->OnKeyUp = [this, e](QKeyEvent& key) {
-      if (key.key() == Qt::Key_Backspace) e->DeleteLastChar();
-      e->ShowMask();
+    InstallMaskKeys(*e, focusKeys, [this, e] {
       if (e == edtNew) ShowStrength();
-    };
+    });
     return e;
   };
   edtOld = makeEdit("edtOld", 15);
@@ -94,6 +81,11 @@ TfrmChangePass::TfrmChangePass(QWidget* parent) : QDialog(parent) {
   ShowStrength();
 }
 
+TfrmChangePass::~TfrmChangePass() {
+  wipeText(OldPassword);
+  wipeText(NewPassword);
+}
+
 void TfrmChangePass::SetBox(QLabel* box, const QColor& colour) {
   QPalette p = box->palette();
   p.setColor(QPalette::Window, colour);
@@ -118,28 +110,26 @@ void TfrmChangePass::rbKindClick() {
   edtOld->setFocus();
 }
 
-void TfrmChangePass::Refuse(const char* text, TPasswordEdit* edit) {
-  platform::ui::messageBox(this, text, kCaption, platform::ui::MsgIcon::Warning);
-  edit->setFocus();
-}
-
 void TfrmChangePass::btnOKClick() {
-  const std::string oldValue = platform::trimBlanks(edtOld->Value());
-  const std::string newValue = platform::trimBlanks(edtNew->Value());
-  const std::string confirm = platform::trimBlanks(edtConfirm->Value());
-  if (oldValue.empty()) return Refuse("请输入原密码！", edtOld);
-  if (rbTrade->isChecked()) {
-    const auto stored = TryDecryptText(platform::trimBlanks(StoredPassword));
-    if (!stored || edtOld->Value() != *stored) return Refuse("原密码输入错误！", edtOld);
+  TPasswordChangeInput in;
+  in.tradePassword = rbTrade->isChecked();
+  in.oldPassword = edtOld->Value();
+  in.newPassword = edtNew->Value();
+  in.confirm = edtConfirm->Value();
+  in.account = Account;
+  const TCheckResult result = CheckPasswordChange(in, VerifyOldPassword);
+  if (!ShowCheckResult(this, result, {nullptr, edtOld, edtNew, edtConfirm})) {
+    wipeText(in.oldPassword);
+    wipeText(in.newPassword);
+    wipeText(in.confirm);
+    return;
   }
-  if (newValue.empty()) return Refuse("请输入新密码！", edtNew);
-  if (newValue == platform::trimBlanks(Account)) return Refuse("新密码不能使用交易帐号！", edtNew);
-  if (confirm.empty()) return Refuse("请输入确认密码！", edtConfirm);
-  if (confirm != newValue) return Refuse("新密码两次输入不一致！", edtConfirm);
-  if (confirm == oldValue) return Refuse("新密码和旧密码相同！", edtConfirm);
-  NewPassword = confirm;
-  Kind = rbTrade->isChecked() ? 0 : 1;
-  StoredPassword = oldValue;
+  NewPassword = platform::trimBlanks(in.confirm);
+  Kind = in.tradePassword ? 0 : 1;
+  OldPassword = platform::trimBlanks(in.oldPassword);
+  wipeText(in.oldPassword);
+  wipeText(in.newPassword);
+  wipeText(in.confirm);
   done(mrOk);
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // TfrmChangePass: collects the old and the new trade or fund password. It
-// checks the entries locally (the trade password against the stored one) and
-// hands the result to the main window, which sends the change.
+// checks the entries locally (the old trade password through the main
+// window's verifier: fxdesk compares it with the stored password, the VIP
+// edition with the stored password's MD5 digest) and hands the result to the
+// main window, which sends the change.
 
 #include <QDialog>
 #include <string>
+
+#include "dialogs/lock/uPasswordChecks.h"
+#include "dialogs/login/uSelfComponent.h"
 
 class QLabel;
 class QPushButton;
@@ -12,19 +17,21 @@ class QRadioButton;
 
 namespace fxdesk {
 
-class TPasswordEdit;
-
 class TfrmChangePass : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmChangePass(QWidget* parent = nullptr);
+  // focusKeys: the key-down rule of the three masked edits (fxdesk's unless
+  // given).
+  explicit TfrmChangePass(QWidget* parent = nullptr, TFocusKeyRule focusKeys = nullptr);
+  ~TfrmChangePass() override;
 
-  // Set by the caller: the scrambled trade password (trimmed) and the fund
-  // account. After mrOk: StoredPassword holds the trimmed old password in
-  // clear text, NewPassword the trimmed new one, Kind 0 trade, 1 fund.
-  std::string StoredPassword;
+  // Set by the caller: the check of the old trade password and the fund
+  // account. After mrOk: OldPassword holds the trimmed old password,
+  // NewPassword the trimmed new one, Kind 0 trade, 1 fund.
+  TPasswordVerifier VerifyOldPassword;
   std::string Account;
+  std::string OldPassword;
   std::string NewPassword;
   int Kind = 0;
 
@@ -45,7 +52,6 @@ class TfrmChangePass : public QDialog {
   void ShowStrength();
 
  private:
-  void Refuse(const char* text, TPasswordEdit* edit);
   void SetBox(QLabel* box, const QColor& colour);
 };
 

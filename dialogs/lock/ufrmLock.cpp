@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 #include "dialogs/ModalResults.h"
-#include "platform/core/TextUtil.h"
+#include "dialogs/login/ufrmKeyBoard.h"
 #include "platform/ui/DefaultFont.h"
-#include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 
 namespace fxdesk {
@@ -16,8 +16,9 @@ namespace fxdesk {
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 using platform::ui::MsgResult;
+using TOutcome = TLockAttempts::TOutcome;
 
-TfrmLock::TfrmLock(QWidget* parent) : QDialog(parent) {
+TfrmLock::TfrmLock(QWidget* parent, TLockOptions options) : QDialog(parent) {
   setObjectName(QStringLiteral("frmLock"));
   setFont(platform::ui::defaultUiFont());
   setWindowTitle(QStringLiteral("系统锁定"));
@@ -35,7 +36,7 @@ TfrmLock::TfrmLock(QWidget* parent) : QDialog(parent) {
   edtPass = new QLineEdit(this);
   edtPass->setObjectName(QStringLiteral("edtPass"));
   edtPass->setEchoMode(QLineEdit::Password);
-  edtPass->setGeometry(80, 66, 200, 24);
+  edtPass->setGeometry(80, 66, options.maskedEdit ? 196 : 200, 24);
   btnOk = new QPushButton(QStringLiteral("确定"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setGeometry(120, 104, 75, 26);
@@ -45,36 +46,79 @@ TfrmLock::TfrmLock(QWidget* parent) : QDialog(parent) {
   btnCancel->setGeometry(210, 104, 75, 26);
   connect(btnOk, &QPushButton::clicked, this, &TfrmLock::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmLock::btnCancelClick);
+
+  if (options.maskedEdit) {
+    // The masked edit takes edtPass's place; Enter in it moves the focus on
+    // to "确定".
+    FPasswordEdit = new TPasswordEdit(this);
+    FPasswordEdit->setObjectName(QStringLiteral("edtPassword"));
+    FPasswordEdit->setGeometry(edtPass->geometry());
+    FPasswordEdit->SetMaxValueLength(options.maskedMaxLength);
+    InstallMaskKeys(*FPasswordEdit, options.focusKeys);
+    edtPass->hide();
+    setTabOrder(FPasswordEdit, btnOk);
+    btnKeyboard = new QToolButton(this);
+    btnKeyboard->setObjectName(QStringLiteral("btnKeyboard"));
+    btnKeyboard->setText(QStringLiteral("软键盘"));
+    btnKeyboard->setAutoRaise(true);
+    btnKeyboard->setFocusPolicy(Qt::NoFocus);
+    btnKeyboard->setGeometry(280, 67, 52, 22);
+    connect(btnKeyboard, &QToolButton::clicked, this, &TfrmLock::btnKeyboardClick);
+    FPasswordEdit->setFocus();
+  }
+}
+
+TfrmLock::~TfrmLock() = default;
+
+QWidget* TfrmLock::Entry() const { return FPasswordEdit ? static_cast<QWidget*>(FPasswordEdit) : edtPass; }
+
+std::string TfrmLock::Typed() const {
+  return FPasswordEdit ? FPasswordEdit->Value() : edtPass->text().toStdString();
+}
+
+void TfrmLock::ClearEntry() {
+  if (FPasswordEdit)
+    FPasswordEdit->ClearValue();
+  else
+    edtPass->clear();
 }
 
 void TfrmLock::btnOkClick() {
-  // The typed text is trimmed as the stored password was, so a stray blank
-  // typed after the password does not count as a wrong entry.
-  const std::string typed = platform::trimBlanks(edtPass->text().toStdString());
-  if (typed.empty()) {
-    platform::ui::messageBox(this, "请输入密码！", kLockCaption, MsgIcon::Warning);
-    edtPass->setFocus();
-    return;
-  }
-  if (!expectedDigest_.empty() && platform::ui::md5Hex(typed) == expectedDigest_) {
+  keyboard_.reset();
+  // Blanks alone are no entry; anything else is compared as typed, so a
+  // blank typed before or after the password makes it wrong.
+  const TOutcome outcome = attempts_.Enter(Typed(), verify_);
+  if (outcome == TOutcome::Unlocked) {
     done(mrOk);
     return;
   }
-  ++wrongEntries_;
-  edtPass->clear();
-  if (wrongEntries_ >= kMaxWrongEntries) {
-    platform::ui::messageBox(this, "尝试次数超过3次,系统即将退出！", kLockCaption, MsgIcon::Warning);
+  if (outcome != TOutcome::Empty) ClearEntry();
+  platform::ui::messageBox(this, LockOutcomeText(outcome), kLockCaption, MsgIcon::Warning);
+  if (outcome == TOutcome::Exhausted) {
     done(mrCancel);
     return;
   }
-  platform::ui::messageBox(this, "密码错误！", kLockCaption, MsgIcon::Warning);
-  edtPass->setFocus();
+  Entry()->setFocus();
 }
 
 void TfrmLock::btnCancelClick() {
   if (platform::ui::messageBox(this, "即将退出本系统，是否继续？", kLockCaption, MsgIcon::Question,
                                MsgButtons::YesNo) == MsgResult::Yes)
     done(mrCancel);
+}
+
+void TfrmLock::btnKeyboardClick() {
+  if (FPasswordEdit == nullptr) return;
+  FPasswordEdit->setFocus();
+  if (!keyboard_) keyboard_ = std::make_unique<TfrmKeyBoard>();
+  if (keyboard_->isVisible()) {
+    keyboard_->close();
+    return;
+  }
+  keyboard_->SetPasswordEdit(FPasswordEdit);
+  const QRect e = FPasswordEdit->geometry();
+  keyboard_->move(e.left() + x() + 3, e.top() + y() + e.height() + 29);
+  keyboard_->show();
 }
 
 // Escape and the window's close button ask like the cancel button.

@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view kServers = "LoginServer";
 constexpr std::string_view kProxy = "proxy";
-constexpr std::size_t kServerTextBytes = 16;
+// A server counted in Count whose line is missing.
+constexpr std::string_view kDefaultServerLine = "test;127.0.0.1;8008";
 
 std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 
@@ -20,7 +21,8 @@ std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
   std::vector<std::string> lines;
   const int count = ini.readInteger(kServers, "Count", 0);
-  for (int i = 1; i <= count; ++i) lines.push_back(ini.readString(kServers, ServerKey(i)));
+  for (int i = 1; i <= count; ++i)
+    lines.push_back(ini.readString(kServers, ServerKey(i), kDefaultServerLine));
   return lines;
 }
 
@@ -33,9 +35,9 @@ void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& li
     ini.writeString(kServers, ServerKey(static_cast<int>(i) + 1), lines[i]);
 }
 
-TLoginServerRecord ParseServerLine(std::string_view line) {
+TLoginServerRecord ParseServerLine(std::string_view line, std::size_t nameBytes) {
   TLoginServerRecord r;
-  r.Name = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 0, ';')), kServerTextBytes);
+  r.Name = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 0, ';')), nameBytes);
   r.Address = platform::cutToGbkBytes(platform::trimView(TToolKit::GetField(line, 1, ';')), kServerTextBytes);
   r.Port = ParsePort(platform::trimBlanks(TToolKit::GetField(line, 2, ';'))).value_or(0);
   return r;
@@ -65,8 +67,8 @@ TProxySection ReadProxySection(const platform::IniFile& ini) {
   TProxySection s;
   s.UseProxy = ini.readBool(kProxy, "UseProxy", false);
   s.ProxyType = ini.readInteger(kProxy, "ProxyType", 0);
-  s.Address = ini.readString(kProxy, "ip");
-  s.Port = ini.readString(kProxy, "port");
+  s.Address = ini.readString(kProxy, "ip", "127.0.0.1");
+  s.Port = ini.readString(kProxy, "port", "1080");
   s.UserCheck = ini.readBool(kProxy, "UserCheck", false);
   s.UserName = ini.readString(kProxy, "user_name");
   const std::string stored = ini.readString(kProxy, "password");
@@ -88,9 +90,9 @@ void WriteProxySection(platform::IniFile& ini, const TProxySection& s) {
 }
 
 void LoadLoginServers(const platform::IniFile& ini, std::vector<TLoginServerRecord>& servers,
-                      TProxyInfo& proxy) {
+                      TProxyInfo& proxy, std::size_t nameBytes) {
   servers.clear();
-  for (const std::string& line : ReadServerLines(ini)) servers.push_back(ParseServerLine(line));
+  for (const std::string& line : ReadServerLines(ini)) servers.push_back(ParseServerLine(line, nameBytes));
   const TProxySection s = ReadProxySection(ini);
   proxy = TProxyInfo{};
   proxy.Enabled = s.UseProxy ? 1 : 0;

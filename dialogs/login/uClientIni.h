@@ -25,9 +25,11 @@ inline constexpr char kClientIniName[] = "Client.ini";
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini);
 // Deletes Server1..old Count, writes Count and the lines again.
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines);
-// Item 0, 1 and 2 of a line; names and addresses cut to 16 characters; a port
-// that is not a whole number from 0 to 65535 reads as 0.
-TLoginServerRecord ParseServerLine(std::string_view line);
+// The GBK bytes a server's address (and, in fxdesk, its name) may hold.
+inline constexpr std::size_t kServerTextBytes = 16;
+// Item 0, 1 and 2 of a line; the name cut to nameBytes and the address to 16
+// GBK bytes; a port that is not a whole number from 0 to 65535 reads as 0.
+TLoginServerRecord ParseServerLine(std::string_view line, std::size_t nameBytes = kServerTextBytes);
 
 // A port typed or stored as text: digits only, 0 to 65535.
 std::optional<std::uint16_t> ParsePort(std::string_view text);
@@ -51,6 +53,6 @@ void WriteProxySection(platform::IniFile& ini, const TProxySection& section);
 
 // TfrmMain.LoadLoginServers: the server list and the proxy settings.
 void LoadLoginServers(const platform::IniFile& ini, std::vector<TLoginServerRecord>& servers,
-                      TProxyInfo& proxy);
+                      TProxyInfo& proxy, std::size_t nameBytes = kServerTextBytes);
 
 }  // namespace fxdesk

@@ -9,11 +9,7 @@
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
-namespace {
 
-// The scrambled form of a link secret; a text the scrambler cannot carry
-// (over 255 GBK bytes) is kept empty, so the link refuses to connect rather
-// than use a different secret.
 std::string ScrambledSecret(const std::string& plain) {
   if (plain.empty()) return {};
   try {
@@ -23,35 +19,25 @@ std::string ScrambledSecret(const std::string& plain) {
   }
 }
 
-// The "#"-separated fields of a reply, trimmed; a field past the last reads
-// as empty.
-class TReplyFields {
- public:
-  explicit TReplyFields(std::string_view letters) {
-    unpack_.SetSeparator('#');
-    unpack_.Parse(TToolKit::UnscrambleGbk(letters));
-  }
-  int Count() const { return unpack_.FieldCount(); }
-  std::string operator[](int i) const {
-    const TField* f = unpack_.FieldByIndex(i);
-    return f != nullptr ? f->AsString() : std::string();
-  }
+TReplyFields::TReplyFields(std::string_view letters) {
+  unpack_.SetSeparator('#');
+  unpack_.Parse(TToolKit::UnscrambleGbk(letters));
+}
 
- private:
-  TNetUnpack unpack_;
-};
+std::string TReplyFields::operator[](int i) const {
+  const TField* f = unpack_.FieldByIndex(i);
+  return f != nullptr ? f->AsString() : std::string();
+}
 
-std::string Item(std::string_view list, int i) {
+std::string ReplyItem(std::string_view list, int i) {
   return platform::trimBlanks(TToolKit::GetField(list, i, ';'));
 }
 
-std::uint16_t PortOf(std::string_view text) {
+std::uint16_t ReplyPort(std::string_view text) {
   // Not a port (not a number, or above 65535): 0, never a wrapped value.
   const auto n = platform::parseInt32(text);
   return n && *n >= 0 && *n <= 65535 ? static_cast<std::uint16_t>(*n) : 0;
 }
-
-}  // namespace
 
 std::string BuildLoginRequestText(std::string_view clientCode, std::string_view account,
                                   std::string_view fileVersion) {
@@ -95,32 +81,39 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   std::memcpy(mainRecord.Password, dialogRecord.Password, sizeof mainRecord.Password);
 
   const std::string links = f[0];
-  site.FTradeSiteName = Item(links, 0);
-  SetSessionServerAddress(mainRecord, Item(links, 1));
-  op.TradeServer = platform::trimBlanks(SessionServerAddress(mainRecord));
-  mainRecord.ServerPort = PortOf(Item(links, 2));
+  site.FTradeSiteName = ReplyItem(links, 0);
+  SetSessionServerAddress(mainRecord, ReplyItem(links, 1));
+  // The link dials the whole host name; the record's 16-byte field may hold
+  // only its start.
+  op.TradeServer = ReplyItem(links, 1);
+  mainRecord.ServerPort = ReplyPort(ReplyItem(links, 2));
   op.TradePort = mainRecord.ServerPort;
-  op.SafeLevel = Item(links, 4);
-  // The link secrets are held scrambled; the link configuration unscrambles them.
-  op.CommPassword = ScrambledSecret(Item(links, 5));
-  op.CertFile = Item(links, 6);
-  op.CertPassword = ScrambledSecret(Item(links, 7));
-  site.FPushSiteName = Item(links, 10);
+  const TReplyLinkSecurity trade = ReplyLinkSecurity(links, 4);
+  op.SafeLevel = trade.SafeLevel;
+  op.CommPassword = trade.CommPassword;
+  op.CertFile = trade.CertFile;
+  op.CertPassword = trade.CertPassword;
+  site.FPushSiteName = ReplyItem(links, 10);
   site.FPushServer.clear();
-  site.FPushServer = Item(links, 11);
+  site.FPushServer = ReplyItem(links, 11);
   op.PushServer = platform::trimBlanks(site.FPushServer);
-  site.FPushPort = PortOf(Item(links, 12));
+  site.FPushPort = ReplyPort(ReplyItem(links, 12));
   op.PushPort = site.FPushPort;
-  op.LinkText14 = Item(links, 14);
-  op.LinkText15 = Item(links, 15);
-  op.LinkText16 = Item(links, 16);
-  op.LinkText17 = Item(links, 17);
+  // The push link's security texts, kept (the secrets scrambled).
+  const TReplyLinkSecurity push = ReplyLinkSecurity(links, 14);
+  op.LinkText14 = push.SafeLevel;
+  op.LinkText15 = push.CommPassword;
+  op.LinkText16 = push.CertFile;
+  op.LinkText17 = push.CertPassword;
 
   op.StationPrefix = f[2];
   site.FVersionNotice = f[11];
-  site.FUpgradeMode = Item(site.FVersionNotice, 0);
+  site.FUpgradeMode = ReplyItem(site.FVersionNotice, 0);
   site.FPreServiceEnabled = f[13] == "1";
   site.FHistoryQueryEnabled = f[14] == "1";
+  // The menus 预约服务 and 历史查询 follow what the site offers.
+  op.PreServiceMenu = site.FPreServiceEnabled ? 1 : 0;
+  op.HisQueryMenu = site.FHistoryQueryEnabled ? 1 : 0;
   // One character assigned: GCC 12 at -O3 reports a false -Wrestrict for a one-letter literal.
   op.ReuseToken.assign(1, f[15] == "1" ? '1' : '0');
   site.FVipAsk = false;
@@ -129,12 +122,26 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
     site.FVipOfferText = f[21];
   }
 
+  StoreReplySettings(f, ini, SessionServerAddress(dialogRecord));
+}
+
+TReplyLinkSecurity ReplyLinkSecurity(std::string_view links, int first) {
+  TReplyLinkSecurity s;
+  s.SafeLevel = ReplyItem(links, first);
+  // The link secrets are held scrambled; the link configuration unscrambles them.
+  s.CommPassword = ScrambledSecret(ReplyItem(links, first + 1));
+  s.CertFile = ReplyItem(links, first + 2);
+  s.CertPassword = ScrambledSecret(ReplyItem(links, first + 3));
+  return s;
+}
+
+void StoreReplySettings(const TReplyFields& f, platform::IniFile& ini, std::string_view loginServerAddress) {
   ini.writeString("CFMMC", "URL", f[3]);
   ini.writeString("CFMMC", "AutoLogin", f[4]);
   ini.writeString("MonthBill", "QueryType", f[5]);
   ini.writeString("Param", "CommFiled", TToolKit::ScrambleText(f[6]));
   ini.writeString("Param", "MoveHint", f[7]);
-  WriteUpdateSettings(ini, f[8], f[9], SessionServerAddress(dialogRecord));
+  WriteUpdateSettings(ini, f[8], f[9], loginServerAddress);
   ini.writeString("Param", "UseConfirmCode", f[10]);
   ini.writeString("Param", "ConfirmCodeType", f[12]);
 }

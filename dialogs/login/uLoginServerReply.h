@@ -5,6 +5,7 @@
 // and Client.ini. Reply texts here are the scrambled letters as inflated
 // from the reply body (tradelink/toolkit/uLoginFrame.h).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,29 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/WindowMessages.h"
 #include "tradelink/records/uSessionRecord.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
+
+// The "#"-separated fields of a reply's unscrambled text; a field past the
+// last reads as empty.
+class TReplyFields {
+ public:
+  explicit TReplyFields(std::string_view letters);
+  int Count() const { return unpack_.FieldCount(); }
+  std::string operator[](int i) const;
+
+ private:
+  TNetUnpack unpack_;
+};
+// Item i of a ";"-separated list, trimmed.
+std::string ReplyItem(std::string_view list, int i);
+// A port text: 0 when it is not a number from 0 to 65535.
+std::uint16_t ReplyPort(std::string_view text);
+// The scrambled form of a link secret; a text the scrambler cannot carry
+// (over 255 GBK bytes) is kept empty, so the link refuses to connect rather
+// than use a different secret.
+std::string ScrambledSecret(const std::string& plain);
 
 // client code "|" account "|" "******" "|" file version "|" "U": the password
 // is never sent.
@@ -38,6 +60,23 @@ TVersionCheck CheckVersionReply(std::string_view letters, TVersionRefusal& refus
 // server's address, a blank and the given address.
 void WriteUpdateSettings(platform::IniFile& ini, std::string_view downloadType, std::string_view url,
                          std::string_view loginServerAddress);
+
+// The security texts of a link in field 0 of a reply, from item `first` on:
+// safe level, communication password, certificate file, certificate
+// password; the two secrets held scrambled.
+struct TReplyLinkSecurity {
+  std::string SafeLevel;
+  std::string CommPassword;
+  std::string CertFile;
+  std::string CertPassword;
+};
+TReplyLinkSecurity ReplyLinkSecurity(std::string_view links, int first);
+
+// Fields 3 to 10 and 12 of a reply into Client.ini: [CFMMC] URL and
+// AutoLogin, [MonthBill] QueryType, [Param] CommFiled (scrambled), MoveHint,
+// UseConfirmCode and ConfirmCodeType, and the updater's keys.
+void StoreReplySettings(const TReplyFields& fields, platform::IniFile& ini,
+                        std::string_view loginServerAddress);
 
 // ParseLoginServerReply's work: clears the main record, points it at the
 // dialog, copies account and scrambled password from the dialog's record and

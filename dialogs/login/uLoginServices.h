@@ -40,31 +40,40 @@ struct TLoginSiteInfo {
   std::string FVipOfferText;
 };
 
-class ILoginServices {
+// What the log-in form of either edition uses of its main window: the server
+// list and proxy of Client.ini, the relay object, the last log-in error, the
+// product title, and the trade link's opening (which also sends the
+// back-end log-in) and closing.
+class ILoginFormServices {
  public:
-  virtual ~ILoginServices() = default;
+  virtual ~ILoginFormServices() = default;
 
   virtual std::vector<TLoginServerRecord>& LoginServerList() = 0;  // FLoginServerList
   virtual TProxyInfo& Proxy() = 0;                                 // FProxy
   // FProxyIntf: the relay object, created by the log-in dialog, kept by the
   // main window.
   virtual std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() = 0;
-  // The text that leads the log-in request.
-  virtual std::string ClientCode() const = 0;
   // FLastError: the back end's error text of the last failed log-in.
   virtual std::string LastError() const = 0;
-  virtual TSessionRecord& Session() = 0;  // FSession
-  virtual TROperator& Operator() = 0;     // FOperator
-  virtual TLoginSiteInfo& SiteInfo() = 0;
   virtual void SetProductTitle(std::string_view title) = 0;  // FProductTitle
 
   // Creates, configures and connects the trade link when needed and sends
   // the back-end log-in with the session record; reports nothing itself (the
-  // answer posts WM_LOGIN_RESULT to Session().Window).
+  // answer posts WM_LOGIN_RESULT to the session record's window).
   virtual void OpenTradeConnection() = 0;
   virtual void CloseTradeConnection() = 0;
   // Rereads the server list and the proxy settings from Client.ini.
   virtual void LoadLoginServers() = 0;
+};
+
+class ILoginServices : public ILoginFormServices {
+ public:
+  // The text that leads the log-in request.
+  virtual std::string ClientCode() const = 0;
+  virtual TSessionRecord& Session() = 0;  // FSession
+  virtual TROperator& Operator() = 0;     // FOperator
+  virtual TLoginSiteInfo& SiteInfo() = 0;
+
   // Starts the online updater (NUpdateClick).
   virtual void NUpdateClick() = 0;
   // Ends the program (the log-in server refused the client's version).

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "platform/ui/FocusMover.h"
+
 namespace fxdesk {
 namespace {
 
@@ -16,7 +18,7 @@ bool IsDecoy(const QKeyEvent& e) { return e.nativeScanCode() == kDecoyMark; }
 TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::random_device{}()) {
   resize(121, 20);
   // The text only ever holds "*" (one per character of Value), shown as is.
-  setMaxLength(kMaxValueLength);
+  setMaxLength(maxValue_);
   setContextMenuPolicy(Qt::NoContextMenu);
   setAcceptDrops(false);
   setDragEnabled(false);
@@ -24,8 +26,14 @@ TPasswordEdit::TPasswordEdit(QWidget* owner) : QLineEdit(owner), random_(std::ra
   setVisible(true);
 }
 
+void TPasswordEdit::SetMaxValueLength(int length) {
+  maxValue_ = length;
+  setMaxLength(length);
+  if (static_cast<int>(value_.size()) > length) value_.resize(static_cast<std::size_t>(length));
+}
+
 bool TPasswordEdit::AppendChar(char c) {
-  if (static_cast<int>(value_.size()) >= kMaxValueLength) return false;
+  if (static_cast<int>(value_.size()) >= maxValue_) return false;
   value_.push_back(c);
   return true;
 }
@@ -99,5 +107,21 @@ void TPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
 void TPasswordEdit::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
 
 void TPasswordEdit::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+
+void InstallMaskKeys(TPasswordEdit& edit, TFocusKeyRule rule, std::function<void()> changed) {
+  TPasswordEdit* e = &edit;
+  e->OnKeyDown = [e, rule](QKeyEvent& key) {
+    platform::QtFocusMover mover(e);
+    auto code = platform::focusKeyCode(key);
+    if (code == 0 || rule == nullptr) return false;
+    rule(mover, code, platform::focusShiftState(key));
+    return true;
+  };
+  e->OnKeyUp = [e, changed = std::move(changed)](QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace) e->DeleteLastChar();
+    e->ShowMask();
+    if (changed) changed();
+  };
+}
 
 }  // namespace fxdesk

@@ -7,9 +7,12 @@
 // keys whatever order the events arrive in.
 
 #include <QLineEdit>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
+
+#include "tradelink/toolkit/IFocusMover.h"
 
 namespace fxdesk {
 
@@ -17,13 +20,16 @@ class TPasswordEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  // The longest Value the log-in record can hold scrambled.
+  // The longest Value the log-in record can hold scrambled: the default
+  // limit; an owner may set another (the VIP lock screen takes 12).
   static constexpr int kMaxValueLength = 8;
   static constexpr char kDecoyAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
   explicit TPasswordEdit(QWidget* owner);
 
   const std::string& Value() const { return value_; }
+  void SetMaxValueLength(int length);
+  int MaxValueLength() const { return maxValue_; }
   // Appends one character unless Value is at its limit; false when refused.
   bool AppendChar(char c);
   void DeleteLastChar();
@@ -47,8 +53,18 @@ class TPasswordEdit : public QLineEdit {
 
  private:
   std::string value_;
+  int maxValue_ = kMaxValueLength;
   int pendingDecoys_ = 0;
   std::mt19937 random_;
 };
+
+// The key-down rule of an edition's entry forms (TToolKit.NextControlOnUpDown
+// of fxdesk or of the VIP edition).
+using TFocusKeyRule = void (*)(IFocusMover& control, std::uint16_t& key, IFocusMover::ShiftState shift);
+
+// The owner's key handling of a masked edit: key-down moves the focus by the
+// rule (Up, Down, Enter); key-up drops a character on Backspace, shows one
+// "*" per kept character (caret at the end) and then calls changed.
+void InstallMaskKeys(TPasswordEdit& edit, TFocusKeyRule rule, std::function<void()> changed = {});
 
 }  // namespace fxdesk

@@ -70,7 +70,9 @@ void TfrmWaitting::showEvent(QShowEvent* event) {
   img1->repaint();
 }
 
-TfrmWaitting2::TfrmWaitting2(QWidget* parent) : QWidget(parent, kFrameless) {
+TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
+    : QWidget(parent, kFrameless), namer_(std::move(namer)) {
+  if (!namer_) namer_ = [](std::int32_t no) { return TBusinessToolKit::FunctionName(no); };
   setObjectName("frmWaitting2");
   setFixedSize(437, 59);
   setAutoFillBackground(true);
@@ -115,7 +117,7 @@ void TfrmWaitting2::AddLine(std::string_view text) {
 }
 
 void TfrmWaitting2::WMStepProgress(platform::WParam wParam, platform::LParam lParam) {
-  const std::string name = TBusinessToolKit::FunctionName(static_cast<std::int32_t>(lParam));
+  const std::string name = namer_(static_cast<std::int32_t>(lParam));
   if (wParam == -1)
     AddLine(name + "获取失败！！");
   else if (wParam == 0)

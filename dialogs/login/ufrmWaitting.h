@@ -6,6 +6,9 @@
 // or function number).
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/MessageForm.h"
@@ -31,7 +34,11 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   Q_OBJECT
 
  public:
-  explicit TfrmWaitting2(QWidget* parent = nullptr);
+  // The name of a step or function number in the progress lines.
+  using TFunctionNamer = std::function<std::string(std::int32_t functionNo)>;
+
+  // namer: the edition's names (fxdesk's when none is given).
+  explicit TfrmWaitting2(QWidget* parent = nullptr, TFunctionNamer namer = {});
 
   void AddLine(std::string_view text);
   // The WM_STEP_PROGRESS handler.
@@ -42,6 +49,9 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   QProgressBar* pbProgress = nullptr;
   QLabel* lblProgress = nullptr;
   QPlainTextEdit* mmoLog = nullptr;
+
+ private:
+  TFunctionNamer namer_;
 };
 
 }  // namespace fxdesk

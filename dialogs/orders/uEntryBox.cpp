@@ -46,8 +46,9 @@ void SetFontColor(QWidget* w, const char* color) {
 
 }  // namespace
 
-TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini)
-    : QObject(input), pnlEntrustInput(input), options_(options), mini_(mini) {
+TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini,
+                     TEntryBoxStyle style)
+    : QObject(input), pnlEntrustInput(input), options_(options), mini_(mini), style_(std::move(style)) {
   imgEntrustBG = new QWidget(input);
   imgEntrustBG->setObjectName(QStringLiteral("imgEntrustBG"));
   imgEntrustBG->setAttribute(Qt::WA_StyledBackground, true);
@@ -64,8 +65,8 @@ TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& option
   cbbEntrustBS->addItems({QString::fromUtf8(kSideBuyItem), QString::fromUtf8(kSideSellItem)});
   lblEntrustKP = NewLabel(input, "lblEntrustKP", "开平");
   cbbEntrustKP = NewCombo(input, "cbbEntrustKP", false);
-  cbbEntrustKP->addItems(
-      {QString::fromUtf8(kOpenItem), QString::fromUtf8(kCloseItem), QString::fromUtf8(kAutoItem)});
+  cbbEntrustKP->addItems({QString::fromUtf8(kOpenItem), QString::fromUtf8(kCloseItem)});
+  if (style_.autoOpenClose) cbbEntrustKP->addItem(QString::fromUtf8(kAutoItem));
   lblEntrustPrice = NewLabel(input, "lblEntrustPrice", kFixedPriceCaption);
   edtEntrustPrice = new TPriceEdit(input);
   edtEntrustPrice->setObjectName(QStringLiteral("edtEntrustPrice"));
@@ -106,13 +107,28 @@ TEntryBox::TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& option
   });
   edtEntrustPrice->onKeyChar = [this](char key) { return edtEntrustPrice1KeyPress(key); };
   edtEntrustPrice->onEnter = [this] { edtEntrustPriceEnter(); };
-  edtEntrustPrice->onExit = [this] { edtEntrustPrice1Exit(); };
+  edtEntrustPrice->onExit = [this] {
+    if (priceExit)
+      priceExit();
+    else
+      edtEntrustPrice1Exit();
+  };
   edtEntrustPrice->onMouseUp = [this] { edtEntrustPriceMouseUp(); };
   edtEntrustPrice->onMouseDown = [this] { edtEntrustPriceMouseDown(); };
+  priceEdit_ = edtEntrustPrice;
   for (QObject* o :
        std::initializer_list<QObject*>{cbbEntrustCode, cbbEntrustBS, cbbEntrustKP, edtEntrustPrice,
                                        edtEntrustAmount, lblEntrustKP, lblEntrustPrice, lblHedge})
     o->installEventFilter(this);
+}
+
+TEntryBox::~TEntryBox() {
+  if (!priceEdit_) return;
+  priceEdit_->onKeyChar = nullptr;
+  priceEdit_->onEnter = nullptr;
+  priceEdit_->onExit = nullptr;
+  priceEdit_->onMouseDown = nullptr;
+  priceEdit_->onMouseUp = nullptr;
 }
 
 TEntryControls TEntryBox::Controls() const {
@@ -158,6 +174,25 @@ void TEntryBox::SetSideIndex(int index) {
 }
 
 void TEntryBox::SelectAllPrice() { edtEntrustPrice->selectAll(); }
+
+std::vector<std::string> TEntryBox::OpenCloseItems() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < cbbEntrustKP->count(); ++i) items.push_back(cbbEntrustKP->itemText(i).toStdString());
+  return items;
+}
+
+void TEntryBox::SetOpenCloseIndex(int index) {
+  const QSignalBlocker quiet(cbbEntrustKP);  // an answer's choice, not the user's
+  cbbEntrustKP->setCurrentIndex(index);
+  openCloseHint = OpenCloseHintOf(OpenCloseText());
+}
+
+void TEntryBox::AddOpenCloseItem(std::string_view text) { cbbEntrustKP->addItem(Q(text)); }
+
+void TEntryBox::RemoveOpenCloseItem(std::string_view text) {
+  const int i = cbbEntrustKP->findText(Q(text));
+  if (i >= 0) cbbEntrustKP->removeItem(i);
+}
 
 QWidget* TEntryBox::FieldControl(int fieldNumber) const {
   switch (fieldNumber) {
@@ -230,6 +265,7 @@ void TEntryBox::SetAutoOpenClose(bool automatic) {
 }
 
 void TEntryBox::lblEntrustKPDblClick() {
+  if (!style_.autoOpenClose) return;
   SetAutoOpenClose(cbbEntrustKP->isEnabled());
   cbbEntrustKPChange();
 }
@@ -244,6 +280,7 @@ void TEntryBox::SetPriceMode(int mode) {
 }
 
 void TEntryBox::lblEntrustPriceDblClick() {
+  if (priceModeLocked && priceModeLocked()) return;
   SetPriceMode(priceMode == 0 ? 1 : 0);
   if (priceMode == 1) SelectAllPrice();
   if (priceModeChanged) priceModeChanged(priceMode);
@@ -310,7 +347,7 @@ bool TEntryBox::edtEntrustPrice1Exit() {
 }
 
 void TEntryBox::udEntrustPriceClick(bool up) {
-  const auto r = StepPrice(PriceText(), udEntrustPrice->Tag, up);
+  const auto r = StepPrice(PriceText(), udEntrustPrice->Tag, up, style_.priceStep);
   if (r.invalid) {
     platform::ui::messageBox(edtEntrustPrice->window(), "委托价格输入非法！", mini_ ? "操作提示" : "错误信息",
                              mini_ ? platform::ui::MsgIcon::Warning : platform::ui::MsgIcon::Error);
@@ -319,14 +356,17 @@ void TEntryBox::udEntrustPriceClick(bool up) {
     edtEntrustPrice->setText(Q(r.text));
     changing_ = false;
   }
+  if (style_.focusPriceOnStep) edtEntrustPrice->setFocus();
   edtEntrustPriceEnter();
 }
 
 void TEntryBox::udEntrustAmountClick(bool up) {
-  const auto r = StepAmount(AmountText(), up);
+  const auto r = StepAmount(AmountText(), up, udEntrustAmount->Tag);
   if (r.invalid) {
-    platform::ui::messageBox(edtEntrustAmount->window(), mini_ ? "委托手数输入非法！" : "委托数量输入非法！",
-                             mini_ ? "操作提示" : "错误信息",
+    const std::string text = !style_.amountInvalidText.empty() ? style_.amountInvalidText
+                             : mini_                           ? "委托手数输入非法！"
+                                                               : "委托数量输入非法！";
+    platform::ui::messageBox(edtEntrustAmount->window(), text, mini_ ? "操作提示" : "错误信息",
                              mini_ ? platform::ui::MsgIcon::Warning : platform::ui::MsgIcon::Error);
   } else {
     SetAmountText(r.text);
@@ -357,8 +397,11 @@ bool TEntryBox::cbbEntrustCodeKeyDown(QWidget* control, QKeyEvent* event) {
   if (code == 0) return false;  // not a key that moves or steps
   const auto shift = platform::focusShiftState(*event);
   platform::QtFocusMover mover(control);
+  const TFocusKeyRule upDown = style_.upDownMove ? style_.upDownMove : &TToolKit::NextControlOnUpDown;
+  const TFocusKeyRule leftRight =
+      style_.leftRightMove ? style_.leftRightMove : &TToolKit::NextControlOnLeftRight;
   if (options_.UpDownTab) {
-    TToolKit::NextControlOnUpDown(mover, code, shift);
+    upDown(mover, code, shift);
     if (code == 0) return true;
   } else if ((isPrice || isAmount) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
     step(key == Qt::Key_Up);
@@ -370,11 +413,11 @@ bool TEntryBox::cbbEntrustCodeKeyDown(QWidget* control, QKeyEvent* event) {
       return true;
     }
   } else if (!(enter && options_.UpDownTab)) {
-    TToolKit::NextControlOnLeftRight(mover, code, shift);
+    leftRight(mover, code, shift);
     if (code == 0) return true;
   }
   if (!options_.UpDownTab && !options_.LeftRightTab && enter) {
-    TToolKit::NextControlOnUpDown(mover, code, shift);
+    upDown(mover, code, shift);
     if (code == 0) return true;
   }
   return false;

@@ -8,14 +8,17 @@
 // goes through the hooks.
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/orders/uEntryRules.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "dialogs/orders/uSmartPrice.h"
+#include "tradelink/toolkit/IFocusMover.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +33,28 @@ namespace fxdesk {
 class TPriceEdit;
 class TUpDown;
 
+// A key rule that moves the focus between the entry controls
+// (TToolKit.NextControlOnUpDown and NextControlOnLeftRight); the key is
+// cleared when consumed.
+using TFocusKeyRule = void (*)(IFocusMover& control, std::uint16_t& key, IFocusMover::ShiftState shift);
+
+// What differs between the forms that use the box beyond the mini flag.
+struct TEntryBoxStyle {
+  // The focus moves of the Up/Down and Left/Right keys; null: the toolkit's.
+  TFocusKeyRule upDownMove = nullptr;
+  TFocusKeyRule leftRightMove = nullptr;
+  // The open/close box offers "7 自动", which a double click on its label
+  // switches to.
+  bool autoOpenClose = true;
+  // How the price up-down writes the price, and whether the price box takes
+  // the focus after it.
+  TPriceStepStyle priceStep;
+  bool focusPriceOnStep = false;
+  // The quantity up-down's refusal of a text that is no integer; empty: the
+  // form's own by the mini flag.
+  std::string amountInvalidText;
+};
+
 class TEntryBox : public QObject {
   Q_OBJECT
 
@@ -37,7 +62,11 @@ class TEntryBox : public QObject {
   // input: the input panel; outer: where the hedge box and the up-downs lie
   // (the input panel itself in the mini window). mini selects the mini
   // window's message-box texts.
-  TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini);
+  TEntryBox(QWidget* input, QWidget* outer, const TEntryOptions& options, bool mini,
+            TEntryBoxStyle style = {});
+  // The price box may outlive the box (its panel belongs to the form): it
+  // calls back no more.
+  ~TEntryBox() override;
 
   QWidget* pnlEntrustInput;
   QWidget* imgEntrustBG;  // buy background
@@ -78,6 +107,9 @@ class TEntryBox : public QObject {
   std::function<void()> priceCheck;                // side or open/close changed with a code
   std::function<void()> submitFromPrice;           // Enter in the price box (EnablePriceEnter)
   std::function<void(int mode)> priceModeChanged;  // after the follow toggle
+  std::function<bool()> priceModeLocked;           // the follow toggle is ignored meanwhile
+  // Leaving the price box: runs in place of the smart-price rule when set.
+  std::function<void()> priceExit;
 
   // Values as the checks send them.
   std::string Code() const;
@@ -91,6 +123,12 @@ class TEntryBox : public QObject {
   void SetAmountText(std::string_view text);
   void SetCodeText(std::string_view text);  // caret at the end, no change handling
   void SetSideIndex(int index);             // runs the side change
+  // The open/close items as the answers change them: an answer's choice of
+  // item sets the hint and runs no change handling.
+  std::vector<std::string> OpenCloseItems() const;
+  void SetOpenCloseIndex(int index);
+  void AddOpenCloseItem(std::string_view text);
+  void RemoveOpenCloseItem(std::string_view text);
   void SelectAllPrice();
   void FocusField(int fieldNumber);
   QWidget* FieldControl(int fieldNumber) const;
@@ -135,7 +173,9 @@ class TEntryBox : public QObject {
 
   const TEntryOptions& options_;
   bool mini_;
+  TEntryBoxStyle style_;
   TSmartPriceState smart_;
+  QPointer<TPriceEdit> priceEdit_;
   bool changing_ = false;
 };
 

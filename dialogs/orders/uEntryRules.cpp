@@ -21,55 +21,14 @@ TEntryCheck Fail(std::string message, TEntryField focus) { return {false, std::m
 
 bool NeedsExchange(std::string_view hint) { return hint.empty() || hint == "-"; }
 
-// The checks shared by both entries. mini: the mini order window's variant.
+// fxdesk's record: the values, the limits in the mini window, the token.
 TEntryCheck Validate(const TEntryInput& in, const TEntryLookups& lookups, TEntrustRecord& record,
                      std::string& codeHint, bool mini) {
   ClearEntrust(record);
-  codeHint = in.codeHint;
-  const std::string code = platform::trimBlanks(in.code);
-  if (NeedsExchange(codeHint) && lookups.exchangeOf) codeHint = lookups.exchangeOf(code);
-
-  // An unconfirmed bill refuses what may open: "1 开仓", and in the mini
-  // window also "7 自动", which the back end may turn into an opening order.
-  const std::string ocHint = OpenCloseHintOf(in.openCloseText);
-  if (in.billFlag == "1" && (in.openCloseIndex == 0 || (mini && ocHint == "7")))
-    return Fail("帐单尚未确认！", TEntryField::Code);
-  if (code.empty()) return Fail("请输入合约代码！", TEntryField::Code);
-  Put(record.contract_code, code);
-  if (platform::trimBlanks(in.sideText).empty()) return Fail("请选择买卖方向！", TEntryField::Side);
-  Put(record.entrust_bs, SideHintOf(in.sideText));
-  if (platform::trimBlanks(in.openCloseText).empty()) return Fail("请选择开平方向！", TEntryField::OpenClose);
-  Put(record.futures_direction, ocHint);
-
-  const std::string price = platform::trimBlanks(in.price);
-  if (price.empty()) return Fail("请输入委托价格！", TEntryField::Price);
-  const auto priceValue = ReadNumber(price);
-  if (codeHint == kExchShanghai && priceValue.value_or(0) == 0)
-    return Fail("该市场暂不支持市价委托！", TEntryField::Price);
-  if (!priceValue) return Fail("委托价格输入非法！", TEntryField::Price);
-  Put(record.futu_entrust_price, price);
-
-  const std::string amount = platform::trimBlanks(in.amount);
-  if (amount.empty()) return Fail("请输入委托手数！", TEntryField::Amount);
-  const auto hands = platform::parseInt32(amount);
-  // A negative amount is refused like a zero one: it cannot be an order.
-  if (!hands || *hands <= 0) return Fail("请正确输入委托手数！", TEntryField::Amount);
-  std::string sent = amount;
-  if (!mini && in.multiplierActive) {
-    const auto multiplied = MultipliedAmount(*hands, in.multiplierText);
-    if (!multiplied) return Fail("委托倍率输入不合法,请检查", TEntryField::None);
-    if (*multiplied <= 0) return Fail("委托手数乘以倍率后不足1手,请检查", TEntryField::Amount);
-    sent = std::to_string(*multiplied);
-  }
-  Put(record.entrust_amount, sent);
-
-  const std::string hedge(in.hedge ? kHedgeHedging : kHedgeSpeculation);
-  Put(record.hedge_type, hedge);
-  if (NeedsExchange(codeHint) && lookups.exchangeOf) codeHint = lookups.exchangeOf(code);
-  Put(record.futu_exch_type, codeHint);
-  const std::string account = lookups.tradingCode ? lookups.tradingCode(codeHint, hedge) : std::string();
-  if (account.empty()) return Fail("未找到该市场交易编码！", TEntryField::Code);
-  Put(record.futures_account, account);
+  TEntryValues values;
+  const TEntryCheck check = CheckEntryValues(in, lookups, values, codeHint, {.mini = mini});
+  PutEntryValues(record, values);
+  if (!check.ok) return check;
   if (mini) {
     Put(record.uplimited_price, in.upLimitText);
     Put(record.downlimited_price, in.downLimitText);
@@ -96,6 +55,60 @@ std::string PriceOrLast(std::string_view price, std::string_view last) {
 }
 
 }  // namespace
+
+TEntryCheck CheckEntryValues(const TEntryInput& in, const TEntryLookups& lookups, TEntryValues& values,
+                             std::string& codeHint, const TEntryRuleParams& params) {
+  values = {};
+  codeHint = in.codeHint;
+  const std::string code = platform::trimBlanks(in.code);
+  // The exchange is known before the market-order check, so that a code
+  // whose exchange the box has not been told yet cannot slip through it.
+  if (NeedsExchange(codeHint) && lookups.exchangeOf) codeHint = lookups.exchangeOf(code);
+
+  // An unconfirmed bill refuses what may open: "1 开仓", and in the mini
+  // window also "7 自动", which the back end may turn into an opening order.
+  const std::string ocHint = OpenCloseHintOf(in.openCloseText);
+  if (in.billFlag == "1" && (in.openCloseIndex == 0 || (params.mini && ocHint == "7")))
+    return Fail("帐单尚未确认！", TEntryField::Code);
+  if (code.empty()) return Fail("请输入合约代码！", TEntryField::Code);
+  values.code = code;
+  if (platform::trimBlanks(in.sideText).empty()) return Fail("请选择买卖方向！", TEntryField::Side);
+  values.side = SideHintOf(in.sideText);
+  if (platform::trimBlanks(in.openCloseText).empty()) return Fail("请选择开平方向！", TEntryField::OpenClose);
+  values.direction = ocHint;
+
+  const std::string price = platform::trimBlanks(in.price);
+  if (price.empty()) return Fail("请输入委托价格！", TEntryField::Price);
+  const auto priceValue = ReadNumber(price);
+  if (codeHint == kExchShanghai && priceValue.value_or(0) == 0)
+    return Fail("该市场暂不支持市价委托！", TEntryField::Price);
+  if (!priceValue) return Fail("委托价格输入非法！", TEntryField::Price);
+  values.price = price;
+
+  const std::string amount = platform::trimBlanks(in.amount);
+  if (amount.empty()) return Fail("请输入委托手数！", TEntryField::Amount);
+  const auto hands = platform::parseInt32(amount);
+  // A negative amount is refused like a zero one: it cannot be an order.
+  if (!hands || *hands <= 0) return Fail("请正确输入委托手数！", TEntryField::Amount);
+  std::string sent = amount;
+  if (!params.mini && in.multiplierActive) {
+    const auto multiplied = MultipliedAmount(*hands, in.multiplierText);
+    if (!multiplied) return Fail("委托倍率输入不合法,请检查", TEntryField::None);
+    if (*multiplied <= 0) return Fail("委托手数乘以倍率后不足1手,请检查", TEntryField::Amount);
+    sent = std::to_string(*multiplied);
+  }
+  values.amount = sent;
+
+  const bool speculation = params.f4Speculation && codeHint == kExchFinancial;
+  values.hedge = in.hedge && !speculation ? kHedgeHedging : kHedgeSpeculation;
+  if (NeedsExchange(codeHint) && lookups.exchangeOf) codeHint = lookups.exchangeOf(code);
+  values.exchange = codeHint;
+  const std::string account =
+      lookups.tradingCode ? lookups.tradingCode(codeHint, values.hedge) : std::string();
+  if (account.empty()) return Fail("未找到该市场交易编码！", TEntryField::Code);
+  values.tradingCode = account;
+  return {};
+}
 
 std::string SideHintOf(std::string_view sideText) {
   if (sideText.find('1') != std::string_view::npos) return "1";
@@ -153,12 +166,22 @@ void ApplySourceAndKind(TEntrustRecord& record, int mode) {
   }
 }
 
+std::string OrderText(const TOrderTextParts& p) {
+  auto t = [](const std::string& s) { return platform::trimBlanks(s); };
+  std::string text = "合约：" + t(p.code) + "|" + t(p.side) + "(" + t(p.hedge);
+  if (!p.tradingCode.empty()) text += "," + t(p.tradingCode);
+  return text + ")" + "|" + t(p.openClose) + "|" + "价格：" + t(p.price) + "|" + "数量：" + t(p.amount);
+}
+
 std::string EntrustOrderText(const TEntrustRecord& r) {
   auto f = [](const auto& field) { return platform::trimBlanks(platform::readFixed(field, sizeof field)); };
-  return "合约：" + f(r.contract_code) + "|" + TBusinessToolKit::BuySellText(f(r.entrust_bs)) + "(" +
-         TBusinessToolKit::HedgeText(f(r.hedge_type)) + ")" + "|" +
-         TBusinessToolKit::OpenCloseText(f(r.futures_direction)) + "|" + "价格：" + f(r.futu_entrust_price) +
-         "|" + "数量：" + f(r.entrust_amount);
+  return OrderText({.code = f(r.contract_code),
+                    .side = TBusinessToolKit::BuySellText(f(r.entrust_bs)),
+                    .hedge = TBusinessToolKit::HedgeText(f(r.hedge_type)),
+                    .tradingCode = {},
+                    .openClose = TBusinessToolKit::OpenCloseText(f(r.futures_direction)),
+                    .price = f(r.futu_entrust_price),
+                    .amount = f(r.entrust_amount)});
 }
 
 std::int32_t EntrustPropOf(std::string_view price) { return ReadNumber(price).value_or(0) == 0 ? 1 : 0; }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dialogs/orders/uSmartPrice.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/records/uEntrustRecord.h"
 
 namespace fxdesk {
@@ -93,6 +95,51 @@ std::string OpenCloseHintOf(std::string_view openCloseText);
 // The open/close code the price check sends: "7" as "1", "5" as "2".
 std::string PriceCheckDirection(std::string_view openCloseHint);
 
+// What differs between the entries that share the checks.
+struct TEntryRuleParams {
+  // The mini order window: no multiplier; an unconfirmed bill also refuses
+  // "7 自动".
+  bool mini = false;
+  // "F4" orders always go as speculation: the hedge box is not read there
+  // (the trading code carries the hedge kind).
+  bool f4Speculation = false;
+};
+
+// The texts the checks pass, in check order, before they go into an
+// edition's order record; a failed check leaves the later ones empty.
+struct TEntryValues {
+  std::string code;  // trimmed
+  std::string side;
+  std::string direction;
+  std::string price;   // trimmed
+  std::string amount;  // trimmed, times the multiplier in one-click mode
+  std::string hedge;   // "0" or "1"
+  std::string exchange;
+  std::string tradingCode;
+};
+
+// The checked values into an edition's order record, where both editions'
+// records name the fields alike; each text trimmed.
+template <class Record>
+void PutEntryValues(Record& record, const TEntryValues& v) {
+  const auto put = [](auto& field, std::string_view text) {
+    platform::writeFixed(field, sizeof field, platform::trimBlanks(text));
+  };
+  put(record.contract_code, v.code);
+  put(record.entrust_bs, v.side);
+  put(record.futures_direction, v.direction);
+  put(record.futu_entrust_price, v.price);
+  put(record.entrust_amount, v.amount);
+  put(record.hedge_type, v.hedge);
+  put(record.futu_exch_type, v.exchange);
+  put(record.futures_account, v.tradingCode);
+}
+
+// The checks both editions run, in order, without an order record. codeHint
+// receives the exchange type the code box holds afterwards.
+TEntryCheck CheckEntryValues(const TEntryInput& in, const TEntryLookups& lookups, TEntryValues& values,
+                             std::string& codeHint, const TEntryRuleParams& params);
+
 // The main window's checks in order. The record is cleared first, then
 // filled: contract, side, open/close, price, amount (times the multiplier in
 // one-click mode), hedge, exchange, trading code, token. codeHint receives
@@ -113,6 +160,12 @@ std::optional<long long> MultipliedAmount(long long hands, std::string_view mult
 void ApplySourceAndKind(TEntrustRecord& record, int mode);
 // "合约：…|买入(投机)|开仓|价格：…|数量：…".
 std::string EntrustOrderText(const TEntrustRecord& record);
+// The order text from its words (each trimmed here); a trading code, when
+// given, follows the hedge word: "买入(投机,T001)".
+struct TOrderTextParts {
+  std::string code, side, hedge, tradingCode, openClose, price, amount;
+};
+std::string OrderText(const TOrderTextParts& parts);
 // The market-order flag: 1 when the price reads as 0.
 std::int32_t EntrustPropOf(std::string_view price);
 // "真的要撤消合约[cu1205]的所有开仓委托单吗？" for scope 0, 1, 2.

@@ -8,6 +8,7 @@
 #include "dialogs/orders/uSmartPrice.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ColorText.h"
 #include "tradelink/toolkit/GbkXml.h"
 
 namespace fxdesk {
@@ -60,10 +61,9 @@ std::optional<TActionCheck> limitRefusal(double price, double upLimit, double do
 
 }  // namespace
 
-bool IsWithdrawableStatus(std::string_view status) {
-  static constexpr std::string_view kStates[] = {"未报", "待报", "已报", "部成", "撤废"};
+bool IsWithdrawableStatus(std::string_view status, TStatusSet states) {
   const std::string_view s = platform::trimView(status);
-  return std::find(std::begin(kStates), std::end(kStates), s) != std::end(kStates);
+  return std::find(states.begin(), states.end(), s) != states.end();
 }
 
 std::string NotWithdrawableText(std::string_view status) {
@@ -80,11 +80,11 @@ std::optional<std::int32_t> EntrustNumberOf(std::string_view text) {
   return n;
 }
 
-TCancelOne DecideCancelOne(const TOrderRowValues& row) {
+TCancelOne DecideCancelOne(const TOrderRowValues& row, TStatusSet states) {
   TCancelOne out;
   const std::string status = platform::trimBlanks(row.Status);
   if (status.empty()) return out;
-  if (!IsWithdrawableStatus(status)) {
+  if (!IsWithdrawableStatus(status, states)) {
     out.kind = TCancelOne::Refuse;
     out.text = NotWithdrawableText(status);
     return out;
@@ -140,10 +140,10 @@ TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows)
   return plan;
 }
 
-std::string AmendRowRefusal(const TOrderRowValues& row) {
+std::string AmendRowRefusal(const TOrderRowValues& row, TStatusSet states) {
   const std::string status = platform::trimBlanks(row.Status);
   if (status.empty()) return "-";
-  if (!IsWithdrawableStatus(status)) return NotWithdrawableText(status);
+  if (!IsWithdrawableStatus(status, states)) return NotWithdrawableText(status);
   const std::string weave = platform::trimBlanks(row.WeaveType);
   const std::string prop = platform::trimBlanks(row.EntrustProperty);
   if (weave != "基本订单" || prop != "限价单")
@@ -183,7 +183,8 @@ TActionCheck CheckHoldDone(const THoldDoneInput& in) {
   if (priceText.empty()) return refuse("请输入委托价格！", TActionField::Price);
   const auto price = ReadNumber(priceText);
   if (!price) return refuse("请检查委托价格输入是否符合要求！", TActionField::Price);
-  if (isZero(*price) && in.exchType == "F3") return refuse("该市场暂不支持市价委托！", TActionField::Price);
+  if (isZero(*price) && in.exchType == "F3" && !in.marketOnF3)
+    return refuse("该市场暂不支持市价委托！", TActionField::Price);
   if (auto r = limitRefusal(*price, in.upLimit, in.downLimit, in.priceFormat, true)) return *r;
   const std::string amountText = platform::trimBlanks(in.amount);
   if (amountText.empty()) return refuse("请输入委托数量！", TActionField::Amount);
@@ -336,15 +337,30 @@ std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t tick
   return formatted("%.3f", price);
 }
 
-std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType, double upLimit,
-                                   double downLimit) {
+std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType,
+                                   std::string_view upLimit, std::string_view downLimit) {
   const std::string t = platform::trimBlanks(price);
   if (t.empty()) return "没有委托价格";
   const auto v = ReadNumber(t);
   if (!v) return "委托价格不是数字";
+  if (*v < 0 && !isZero(*v)) return "委托价格不能为负数";
   if (exchType == "F3" && isZero(*v)) return "该市场暂不支持市价委托";
-  if (*v > 0 && ((upLimit > 0 && *v > upLimit + 1e-9) || *v < downLimit - 1e-9)) return "委托价格超出涨跌停";
+  if (*v <= 0) return {};  // a market order
+  const auto up = ReadNumber(platform::trimView(upLimit));
+  const auto down = ReadNumber(platform::trimView(downLimit));
+  if (!up || !down) return "涨跌停价未知";
+  if ((*up > 0 && *v > *up + 1e-9) || *v < *down - 1e-9) return "委托价格超出涨跌停";
   return {};
+}
+
+std::int32_t QuickCloseCellColor(std::string_view column, std::string_view text) {
+  using namespace platform::ui;
+  const auto has = [&](std::string_view part) { return text.find(part) != std::string_view::npos; };
+  if (platform::equalsNoCase(column, "EntrustBS"))
+    return has("买") ? clMaroon : has("卖") ? clGreen : clBlack;
+  if (platform::equalsNoCase(column, "Status"))
+    return has("失败") ? clRed : has("已发送") ? clGreen : clBlack;
+  return clBlack;
 }
 
 }  // namespace fxdesk

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ struct TOrderRowValues {
   std::string EntrustProperty;
 };
 
-// "未报", "待报", "已报", "部成", "撤废" (the trimmed status text).
-bool IsWithdrawableStatus(std::string_view status);
+// The order statuses a cancel may be sent for: fxdesk's list below; the VIP
+// edition passes its own.
+using TStatusSet = std::span<const std::string_view>;
+inline constexpr std::string_view kWithdrawableStates[] = {"未报", "待报", "已报", "部成", "撤废"};
+// The trimmed status text is one of states.
+bool IsWithdrawableStatus(std::string_view status, TStatusSet states = kWithdrawableStates);
 // "委托状态为[" + status + "]时不可撤单！"
 std::string NotWithdrawableText(std::string_view status);
 // "真的要撤消委托号为[" + number + "]的委托单吗？"
@@ -43,7 +48,7 @@ struct TCancelOne {
   std::string text;  // Refuse: the box text
   std::string entrustNo;
 };
-TCancelOne DecideCancelOne(const TOrderRowValues& row);
+TCancelOne DecideCancelOne(const TOrderRowValues& row, TStatusSet states = kWithdrawableStates);
 
 // The order number as a positive integer; nullopt when it is none.
 std::optional<std::int32_t> EntrustNumberOf(std::string_view text);
@@ -62,7 +67,7 @@ TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows)
 
 // The amend command's row check; empty when the row may be amended. An
 // empty status is reported as "-" (nothing to do).
-std::string AmendRowRefusal(const TOrderRowValues& row);
+std::string AmendRowRefusal(const TOrderRowValues& row, TStatusSet states = kWithdrawableStates);
 
 // ---- dialogs' checks
 
@@ -100,6 +105,8 @@ struct THoldDoneInput {
   std::string exchType;
   double upLimit = 0;
   double downLimit = 0;
+  // The VIP edition sends a price of 0 as a market order on "F3" too.
+  bool marketOnF3 = false;
 };
 TActionCheck CheckHoldDone(const THoldDoneInput& in);
 
@@ -180,8 +187,14 @@ struct TQuickPrices {
 // when it has none (its cell stays empty).
 std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t ticks, bool buyRow,
                                            std::string_view exchType, const TQuickPrices& prices);
-// The send step's price test; empty when the price may go, else the reason.
-std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType, double upLimit,
-                                   double downLimit);
+// The send step's price test (the price as typed or priced, the row's limit
+// cells); empty when the price may go, else the reason. A price above 0 is
+// checked against both limits, and refused when they are not known.
+std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType,
+                                   std::string_view upLimit, std::string_view downLimit);
+// Text colour of a quick-close cell (a colour value of platform/ui's
+// ColorText): the side maroon for 买 and green for 卖, the status red on a
+// failure and green once sent; every other cell black.
+std::int32_t QuickCloseCellColor(std::string_view column, std::string_view text);
 
 }  // namespace fxdesk

@@ -90,11 +90,14 @@ void TabOrderOnCodeExit(TEntryTabOrder& stops, std::string_view orderText) {
 
 void TSetEntrustOrder::ApplyTabOrder(const TEntryControls& c, const TEntryTabOrder& stops) {
   QWidget* previous = nullptr;
-  for (const int stop : stops) {
-    QWidget* w = stop == kOrderButtonStop ? c.btnEntrust : c.inputs[static_cast<std::size_t>(stop - 1)];
-    if (!w) continue;
+  auto chain = [&previous](QWidget* w) {
+    if (!w) return;
     if (previous) QWidget::setTabOrder(previous, w);
     previous = w;
+  };
+  for (const int stop : stops) {
+    chain(stop == kOrderButtonStop ? c.btnEntrust : c.inputs[static_cast<std::size_t>(stop - 1)]);
+    if (stop == 1) chain(c.cbbFuturesAccount);
   }
 }
 
@@ -109,17 +112,19 @@ std::string TSetEntrustOrder::ReadEntryOrder(const std::filesystem::path& accoun
 }
 
 int TSetEntrustOrder::ArrangeEntryControls(const std::filesystem::path& accountDir,
-                                           const TEntryControls& controls, bool mini) {
+                                           const TEntryControls& controls, bool mini,
+                                           const TEntryLayoutParams& params) {
   int style = 1;
   if (!mini) style = platform::IniFile(accountDir / kIniName).readInteger(kSection, "Style", 1);
   const auto order = ParseEntryOrder(ReadEntryOrder(accountDir));
-  PlaceEntryControls(controls, order, style == 0, mini);
+  PlaceEntryControls(controls, order, style == 0, mini, params);
   return order[0];
 }
 
 void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::array<int, 5>& order,
-                                          bool horizontal, bool mini) {
+                                          bool horizontal, bool mini, const TEntryLayoutParams& params) {
   for (QWidget* l : c.labels) SizeLabel(l);
+  SizeLabel(c.lblFuturesAccount);
   SizeLabel(c.lblHedge);
   SizeLabel(c.lblCanceBeforEntrust);
   SizeLabel(c.lblRealQuickEntrust);
@@ -142,6 +147,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
         c.lblRealQuickEntrust->show();
         Place(c.lblRealQuickEntrust, c.chkQuickEntrust->x() + 15, c.chkQuickEntrust->y());
       }
+      // A one-click box that carries its caption itself reaches further than
+      // the hedge label: the fields start after the wider of the two.
+      x = std::max(
+          {x, Right(c.chkQuickEntrust) + 10, c.lblRealQuickEntrust ? Right(c.lblRealQuickEntrust) + 10 : 0});
     }
     static constexpr int widths[5] = {80, 75, 75, 80, 45};
     for (int pos = 0; pos < 5; ++pos) {
@@ -158,10 +167,18 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
         advance = in->width() + ud->width() + (f == 4 ? 9 : 4);
       }
       x += advance;
+      if (f == 1 && c.cbbFuturesAccount) {
+        Place(c.lblFuturesAccount, x, 5);
+        const int tradingLabelHeight = c.lblFuturesAccount ? c.lblFuturesAccount->height() : 15;
+        c.cbbFuturesAccount->setGeometry(x, 5 + tradingLabelHeight + 2, 80, c.cbbFuturesAccount->height());
+        x += c.cbbFuturesAccount->width() + 10;
+      }
     }
     if (c.btnEntrust) {
-      c.btnEntrust->setGeometry(x, 18, c.btnEntrust->width(), 28);
-      if (c.btnPreEntrust) Place(c.btnPreEntrust, Right(c.btnEntrust) + 5, 18);
+      // The buttons sit below the cancel-first caption, however tall its font.
+      const int top = std::max(18, c.lblCanceBeforEntrust ? 3 + c.lblCanceBeforEntrust->height() + 1 : 0);
+      c.btnEntrust->setGeometry(x, top, c.btnEntrust->width(), 28);
+      if (c.btnPreEntrust) Place(c.btnPreEntrust, Right(c.btnEntrust) + 5, top);
       Place(c.chkCancelBeforEntrust, c.btnEntrust->x(), 2);
       if (c.chkCancelBeforEntrust) Place(c.lblCanceBeforEntrust, c.chkCancelBeforEntrust->x() + 15, 3);
     }
@@ -184,47 +201,56 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       if (in) in->setGeometry(7 + 46, y - 4, widths[f - 1], in->height());
       if (f == 2 && in && c.chkHedge) {
         Place(c.chkHedge, Right(in) + 3, in->y() + (mini ? 10 : 25));
-        if (c.lblHedge && l)
-          Place(c.lblHedge,
-                std::max(l->x() + l->width() + in->width() + c.chkHedge->width() + 15, Right(c.chkHedge) + 3),
+        if (c.lblHedge && l) {
+          const int left = l->x() + l->width() + in->width() + c.chkHedge->width() + params.hedgeLabelGap;
+          Place(c.lblHedge, params.hedgeLabelClearsBox ? std::max(left, Right(c.chkHedge) + 3) : left,
                 l->y() + 1);
+        }
       }
       if (QWidget* ud = upDown(f); ud && in)
         ud->setGeometry(Right(in) + 2, in->y() + outer, ud->width(), in->height());
       const QWidget* heightOf = f == 4 ? label(5) : l;
-      y += (heightOf ? heightOf->height() : 15) + 10;
+      const int labelHeight = heightOf ? heightOf->height() : 15;
+      if (f == 1 && c.cbbFuturesAccount) {
+        const int tradingLabelHeight = c.lblFuturesAccount ? c.lblFuturesAccount->height() : 15;
+        Place(c.lblFuturesAccount, 7, y + labelHeight + 10);
+        c.cbbFuturesAccount->setGeometry(7 + 46, y + labelHeight + 6, 110, c.cbbFuturesAccount->height());
+        y += labelHeight + tradingLabelHeight + 20;
+      } else {
+        y += labelHeight + 10;
+      }
     }
-    if (c.btnEntrust) c.btnEntrust->setGeometry(86, y + 5, c.btnEntrust->width(), 30);
+    if (c.btnEntrust) c.btnEntrust->setGeometry(86, y + params.orderButtonOffset, c.btnEntrust->width(), 30);
     // The pre-order button lies on the outer panel, below the cancel-first
     // caption even where taller labels push that row down.
     const int captionBottom = outer + y + (c.lblCanceBeforEntrust ? c.lblCanceBeforEntrust->height() : 15);
-    Place(c.btnPreEntrust, 10, std::max(170, captionBottom + 1));
+    Place(c.btnPreEntrust, 10,
+          params.preEntrustTop >= 0 ? params.preEntrustTop : std::max(170, captionBottom + 1));
     Place(c.chkCancelBeforEntrust, 10, y - 1);
     Place(c.lblCanceBeforEntrust, 25, y);
   }
-  // Tab order: the fields in their order, then the order button.
-  ApplyTabOrder(c, EntryTabOrder(order));
+  // Tab order: the fields in their order (or by field), then the order
+  // button.
+  ApplyTabOrder(c, EntryTabOrder(params.tabOrderByField ? std::array<int, 5>{1, 2, 3, 4, 5} : order));
 }
 
-void TSetEntrustOrder::ArrangeInfoBoxes(const TInfoBoxes& b, bool horizontal) {
+void TSetEntrustOrder::ArrangeInfoBoxes(const TInfoBoxes& b, bool horizontal, const TInfoBoxLayout& layout) {
   TInfoBox* boxes[6] = {b.lbledtEnableMoney,  b.lbledtBuyHoldInfo, b.lbledtSellHoldInfo,
                         b.lbledtEnableAmount, b.lbledtDownLimit,   b.lbledtUpLimit};
   if (horizontal) {
-    static constexpr int gaps[6] = {0, 30, 30, 40, 40, 40};
-    static constexpr int widths[6] = {115, 70, 70, 50, 75, 75};
-    int x = 45;
-    for (int i = 0; i < 6; ++i) {
+    int x = layout.horizontalStart;
+    for (std::size_t i = 0; i < 6; ++i) {
       if (!boxes[i]) continue;
-      x += gaps[i];
-      boxes[i]->PlaceAt(x, 5, widths[i]);
-      x += widths[i];
+      x += layout.horizontalGaps[i];
+      boxes[i]->PlaceAt(x, 5, layout.horizontalWidths[i]);
+      x += layout.horizontalWidths[i];
     }
   } else {
     int top = 2;
-    for (TInfoBox* box : boxes) {
-      if (!box) continue;
-      box->PlaceAt(48, top, 121);
-      top = box->y() + box->height() - 1;
+    for (std::size_t i = 0; i < 6; ++i) {
+      if (!boxes[i]) continue;
+      boxes[i]->PlaceAt(layout.verticalLefts[i], top, layout.verticalWidths[i]);
+      top = boxes[i]->y() + boxes[i]->height() - 1;
     }
   }
 }

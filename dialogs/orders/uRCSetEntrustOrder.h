@@ -3,7 +3,9 @@
 // the mini order window: the five input fields in the user's order
 // ([EntrustOrder] Order of ZiZizuv.ini, which is also their tab order), as a
 // vertical panel or a horizontal strip ([EntrustOrder] Style), and the six
-// information boxes.
+// information boxes. The VIP edition's entry places its controls the same
+// way with its own parameter set (TEntryLayoutParams): a trading-code field
+// beside the code, five information boxes and a tab order fixed by field.
 
 #include <array>
 #include <filesystem>
@@ -37,7 +39,29 @@ struct TEntryControls {
   QWidget* lblRealQuickEntrust = nullptr;
   QWidget* chkCancelBeforEntrust = nullptr;
   QWidget* lblCanceBeforEntrust = nullptr;
+  // The trading code of the VIP entry, beside the code field.
+  QWidget* lblFuturesAccount = nullptr;
+  QWidget* cbbFuturesAccount = nullptr;
 };
+
+// What differs between the entries that TSetEntrustOrder places.
+struct TEntryLayoutParams {
+  // Vertical style: the hedge label's distance right of the direction row's
+  // label, combo and box; with hedgeLabelClearsBox it never overlaps the box.
+  int hedgeLabelGap = 15;
+  bool hedgeLabelClearsBox = true;
+  // Vertical style: the order button's top relative to the row after the
+  // last field.
+  int orderButtonOffset = 5;
+  // Vertical style: the pre-order button's fixed top; below 0 it lies below
+  // the cancel-first caption.
+  int preEntrustTop = -1;
+  // The tab order stays code, trading code, direction, open/close, price,
+  // quantity, order button whatever the chosen order.
+  bool tabOrderByField = false;
+};
+// The VIP edition's parameter set.
+inline constexpr TEntryLayoutParams kVipEntryLayout{17, true, -4, 182, true};
 
 // The tab stops of an entry in their tab order: the field numbers 1..5 and
 // kOrderButtonStop for the order button.
@@ -54,6 +78,23 @@ TEntryTabOrder EntryTabOrder(const std::array<int, 5>& order);
 void TabOrderOnCodeEnter(TEntryTabOrder& stops, std::string_view orderText);
 void TabOrderOnCodeExit(TEntryTabOrder& stops, std::string_view orderText);
 
+// Where the information boxes go: per box (in the order of TInfoBoxes) the
+// gap before it and its width in the horizontal row, its left and width in
+// the vertical column.
+struct TInfoBoxLayout {
+  int horizontalStart = 45;
+  std::array<int, 6> horizontalGaps{0, 30, 30, 40, 40, 40};
+  std::array<int, 6> horizontalWidths{115, 70, 70, 50, 75, 75};
+  std::array<int, 6> verticalLefts{48, 48, 48, 48, 48, 48};
+  std::array<int, 6> verticalWidths{121, 121, 121, 121, 121, 121};
+};
+// The VIP edition's five boxes (no separate sell-hold box).
+inline constexpr TInfoBoxLayout kVipInfoBoxLayout{45,
+                                                  {0, 60, 0, 40, 40, 40},
+                                                  {115, 70, 0, 50, 75, 75},
+                                                  {48, 62, 0, 48, 48, 48},
+                                                  {121, 102, 0, 121, 121, 121}};
+
 struct TInfoBoxes {
   TInfoBox* lbledtEnableMoney = nullptr;
   TInfoBox* lbledtBuyHoldInfo = nullptr;
@@ -69,12 +110,13 @@ class TSetEntrustOrder {
   // order written back when the key is empty; mini forces the vertical
   // style), places the controls and returns the number of the first field.
   static int ArrangeEntryControls(const std::filesystem::path& accountDir, const TEntryControls& controls,
-                                  bool mini);
+                                  bool mini, const TEntryLayoutParams& params = {});
   // The placing alone, for a known style and order.
   static void PlaceEntryControls(const TEntryControls& controls, const std::array<int, 5>& order,
-                                 bool horizontal, bool mini);
-  static void ArrangeInfoBoxes(const TInfoBoxes& boxes, bool horizontal);
-  // Chains the focus of the inputs and the order button in the given order.
+                                 bool horizontal, bool mini, const TEntryLayoutParams& params = {});
+  static void ArrangeInfoBoxes(const TInfoBoxes& boxes, bool horizontal, const TInfoBoxLayout& layout = {});
+  // Chains the focus of the inputs and the order button in the given order
+  // (the trading code follows the code field).
   static void ApplyTabOrder(const TEntryControls& controls, const TEntryTabOrder& stops);
   // [EntrustOrder] Order, the default written back when empty.
   static std::string ReadEntryOrder(const std::filesystem::path& accountDir);

@@ -165,23 +165,27 @@ TPriceExitResult SmartPriceExit(std::string_view text, int stepTag, std::string_
   return r;
 }
 
-TStepResult StepPrice(std::string_view text, int stepTag, bool up) {
+TStepResult StepPrice(std::string_view text, int stepTag, bool up, const TPriceStepStyle& style) {
+  const int scale = style.scale > 0 && 1000 % style.scale == 0 ? style.scale : 1000;
+  stepTag *= 1000 / scale;  // in thousandths from here on
+  const double least = 1.0 / scale;
   const std::string trimmed = platform::trimBlanks(text);
-  if (trimmed.empty()) return {false, StepText(stepTag)};
+  if (trimmed.empty()) return {false, StepText(stepTag * style.emptySteps)};
   const auto price = ReadNumber(trimmed);
   if (!price) return {true, std::string(text)};
   const long long step = static_cast<long long>(stepTag) * 10;
   long long units = ToUnits(*price);
   if (up) {
     units += step;
-  } else if (*price > 0.001) {
+  } else if (*price > least) {
     units -= step;
-    if (FromUnits(units) < 0.001) units = 0;
+    if (FromUnits(units) < least) units = 0;
   }
-  return {false, PriceTextOnStep(FromUnits(units), stepTag)};
+  const double value = FromUnits(units);
+  return {false, style.format ? style.format(value) : PriceTextOnStep(value, stepTag)};
 }
 
-TStepResult StepAmount(std::string_view text, bool up) {
+TStepResult StepAmount(std::string_view text, bool up, int step) {
   const std::string trimmed = platform::trimBlanks(text);
   if (trimmed.empty()) return {false, "1"};
   const auto amount = platform::parseInt32(trimmed);
@@ -189,9 +193,9 @@ TStepResult StepAmount(std::string_view text, bool up) {
   long long value = *amount;
   if (value < 0) return {false, std::string(text)};
   if (up)
-    ++value;
+    value += step;
   else if (value > 1)
-    --value;
+    value -= step;
   if (value < 0) value = 1;
   return {false, std::to_string(value)};
 }

@@ -7,6 +7,7 @@
 // on texts; the widgets apply the results. Prices are stepped and rounded in
 // whole units of 0.0001, so no step count is lost to binary fractions.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,8 +83,19 @@ struct TStepResult {
   bool invalid = false;
   std::string text;
 };
-TStepResult StepPrice(std::string_view text, int stepTag, bool up);
-// The quantity up-down (step 1): empty gives "1"; a negative value is kept.
-TStepResult StepAmount(std::string_view text, bool up);
+// How a window writes the stepped price: an empty price becomes emptySteps
+// steps (unformatted); format writes a stepped price (empty: in the step's
+// mask). scale: the units of stepTag per price unit (1000: thousandths; the
+// VIP lock dialog keeps hundredths); stepping down acts only above one such
+// unit and a result below it becomes 0.
+struct TPriceStepStyle {
+  int emptySteps = 1;
+  std::function<std::string(double value)> format;
+  int scale = 1000;
+};
+TStepResult StepPrice(std::string_view text, int stepTag, bool up, const TPriceStepStyle& style = {});
+// The quantity up-down by step: empty gives "1"; a negative value is kept; a
+// result below 0 becomes "1".
+TStepResult StepAmount(std::string_view text, bool up, int step = 1);
 
 }  // namespace fxdesk

@@ -14,6 +14,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
+#include "platform/ui/ColorText.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/records/uBusinessToolKit.h"
@@ -36,25 +37,31 @@ TFrmDropHoldQuick::TFrmDropHoldQuick(Host host, QWidget* parent) : QDialog(paren
   setFixedSize(566, 385);
   AdvGridQuickDropList = new platform::ui::StringGrid(this);
   AdvGridQuickDropList->setGeometry(0, 0, 566, 256);
-  AdvGridQuickDropList->setColumns({{"EntrustCode", 0, "合约代码", 90},
-                                    {"EntrustBS", 1, "买卖", 63},
-                                    {"EntrustKP", 2, "开平", 57},
-                                    {"Hedge", 3, "投机套保", 56},
-                                    {"FuturesAccount", 4, "交易编码", 0},
-                                    {"EntrustPrice", 5, "委托价格", 98},
-                                    {"EntrustAmount", 6, "委手", 76},
-                                    {"Status", 7, "状态", 104},
-                                    {"ExchType", 8, "市场", 0},
-                                    {"BuyPrice", 9, "买价", 0},
-                                    {"SellPrice", 10, "卖价", 0},
-                                    {"LastPrice", 0, "最新价", 0},
-                                    {"UpLimitPrice", 11, "涨停价", 0},
-                                    {"DownLimitPrice", 12, "跌停价", 0},
-                                    {"PriceStep", 13, "最小价差", 0},
-                                    {"TodyEnableAmount", 14, "今开可用", 0},
-                                    {"LastDayPrice", 0, "", 0}});
+  AdvGridQuickDropList->setColumns(
+      {{"EntrustCode", 0, "合约代码", 90},
+       {"EntrustBS", 1, "买卖", 63},
+       {"EntrustKP", 2, "开平", 57},
+       {"Hedge", 3, "投机套保", 56},
+       {"FuturesAccount", 4, "交易编码", 0},
+       {"EntrustPrice", 5, "委托价格", 98, platform::ui::CellAlign::Left, false, false, true},
+       {"EntrustAmount", 6, "委手", 76},
+       {"Status", 7, "状态", 104},
+       {"ExchType", 8, "市场", 0},
+       {"BuyPrice", 9, "买价", 0},
+       {"SellPrice", 10, "卖价", 0},
+       {"LastPrice", 0, "最新价", 0},
+       {"UpLimitPrice", 11, "涨停价", 0},
+       {"DownLimitPrice", 12, "跌停价", 0},
+       {"PriceStep", 13, "最小价差", 0},
+       {"TodyEnableAmount", 14, "今开可用", 0},
+       {"LastDayPrice", 0, "", 0}});
   AdvGridQuickDropList->setDataRowHeight(23);
   AdvGridQuickDropList->setRowCount(2);
+  AdvGridQuickDropList->setCellColorHook([this](int row, int col, QColor& color) {
+    const std::string name = AdvGridQuickDropList->columnName(col);
+    if (name == "EntrustBS" || name == "Status")
+      color = platform::ui::toQColor(QuickCloseCellColor(name, Cell(name.c_str(), row)));
+  });
 
   auto* note = new QLabel(QStringLiteral("说明：单击委托价格列可以手动修改委托价格."), this);
   note->setGeometry(8, 260, 400, 18);
@@ -232,6 +239,7 @@ void TFrmDropHoldQuick::btnRefreshHoldClick() {
 }
 
 void TFrmDropHoldQuick::btnYesClick() {
+  AdvGridQuickDropList->commitEdit();  // a price still being typed goes too
   if (FFinished) {
     accept();
     return;
@@ -251,12 +259,13 @@ int TFrmDropHoldQuick::FindCloseRow(std::string_view code, std::string_view bs, 
                                     std::string_view account, std::string_view hedge) const {
   // A cancelled closing sell closes a long position: its row shows " 卖出".
   const std::string_view side = bs == "1" ? "买" : "卖";
+  // The hedge code is not compared on "F4"; an answer without one matches any.
+  const std::string_view wantHedge = exch == "F4" ? std::string_view() : platform::trimView(hedge);
   for (int row = 1; row <= DataRows(); ++row) {
     if (!platform::equalsNoCase(Cell("EntrustCode", row), platform::trimView(code))) continue;
     if (!contains(Cell("EntrustBS", row), side)) continue;
-    if (!exch.empty() && Cell("ExchType", row) != exch) continue;
     if (!account.empty() && Cell("FuturesAccount", row) != platform::trimView(account)) continue;
-    if (!hedge.empty() && (Cell("Hedge", row) == "套保" ? "1" : "0") != hedge) continue;
+    if (!wantHedge.empty() && (Cell("Hedge", row) == "套保" ? "1" : "0") != wantHedge) continue;
     return row;
   }
   return -1;
@@ -285,7 +294,7 @@ void TFrmDropHoldQuick::CancelBeforeQuickClose() {
     for (const TCancelledOrder& o : rows) {
       done += std::to_string(o.entrust_no) + "|";
       if (o.futures_direction != "2" && o.futures_direction != "4") continue;
-      const int row = FindCloseRow(code, o.entrust_bs, "", o.futures_account, "");
+      const int row = FindCloseRow(code, o.entrust_bs, o.futu_exch_type, o.futures_account, o.hedge_type);
       if (row < 0) continue;
       if (o.entrust_status == "6") {
         // Already cancelled: the send step closes these hands too.
@@ -345,7 +354,7 @@ bool TFrmDropHoldQuick::SendQuickCloseOrders() {
     const std::string exch = Cell("ExchType", row);
     const std::string price = Cell("EntrustPrice", row);
     const std::string refusal =
-        QuickClosePriceRefusal(price, exch, num(Cell("UpLimitPrice", row)), num(Cell("DownLimitPrice", row)));
+        QuickClosePriceRefusal(price, exch, Cell("UpLimitPrice", row), Cell("DownLimitPrice", row));
     if (!refusal.empty()) {
       SetCell("Status", row, "检查价格失败");
       failures.push_back(code + ":" + refusal);

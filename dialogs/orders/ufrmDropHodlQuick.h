@@ -45,6 +45,8 @@ struct TCancelledOrder {
   std::string entrust_status;
   std::int32_t withdraw_num = 0;
   std::string futures_account;
+  std::string hedge_type;  // "0"/"1"
+  std::string futu_exch_type;
 };
 
 class TFrmDropHoldQuick : public QDialog {
@@ -89,6 +91,9 @@ class TFrmDropHoldQuick : public QDialog {
   bool SendQuickCloseOrders();
   void CancelBeforeQuickClose();
   bool SendCloseOrder(TEntrustRecord record);
+  // The row a cancelled closing order belongs to: same code, side and
+  // trading code and, on every exchange but "F4", the same hedge code; -1
+  // when none.
   int FindCloseRow(std::string_view code, std::string_view bs, std::string_view exch,
                    std::string_view account, std::string_view hedge) const;
   // The positions query; its result code.

@@ -9,6 +9,7 @@ TfrmHoldDone::TfrmHoldDone(QWidget* parent)
 
 bool TfrmHoldDone::CheckInput() {
   THoldDoneInput in;
+  in.marketOnF3 = MarketOnF3;
   in.price = PriceText();
   in.amount = AmountText();
   in.priceFormat = FPriceFormat;

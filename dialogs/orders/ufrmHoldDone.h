@@ -11,6 +11,9 @@ class TfrmHoldDone : public TOrderTicket {
   explicit TfrmHoldDone(QWidget* parent = nullptr);
   bool CheckInput() override;
 
+  // The VIP edition takes a price of 0 on "F3" as well.
+  bool MarketOnF3 = false;
+
  protected:
   void showEvent(QShowEvent* event) override;
 };

@@ -24,7 +24,8 @@ std::string s(const QLineEdit* e) { return platform::trimBlanks(e->text().toStdS
 std::int32_t intOr0(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 }  // namespace
 
-TfrmLockHold::TfrmLockHold(Host host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
+TfrmLockHold::TfrmLockHold(Host host, TOptions options, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)), options_(options) {
   setWindowTitle(QStringLiteral("锁仓"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setFixedSize(511, 247);
@@ -63,8 +64,12 @@ TfrmLockHold::TfrmLockHold(Host host, QWidget* parent) : QDialog(parent), host_(
   chkHedge->setEnabled(false);
   chkFilterHedge = new QCheckBox(QStringLiteral("区分投机套保"), this);
   chkFilterHedge->setChecked(true);
-  chkFilterHedge->setEnabled(false);
-  chkFilterHedge->hide();
+  if (options_.ShowFilterHedge) {
+    chkFilterHedge->setGeometry(110, 186, 120, 18);
+  } else {
+    chkFilterHedge->setEnabled(false);
+    chkFilterHedge->hide();
+  }
   btnOK = new QPushButton(QStringLiteral("下单"), this);
   btnOK->setGeometry(430, 148, 72, 26);
   btnRefresh = new QPushButton(QStringLiteral("刷新持仓"), this);
@@ -80,7 +85,7 @@ void TfrmLockHold::RunQueries() {
   const std::string code = s(edtEntrustCode);
   if (code.empty()) return;
   if (host_.QueryContractHold) host_.QueryContractHold(FExchType, code, chkFilterHedge->isChecked());
-  if (host_.CheckContract) host_.CheckContract(code, FExchType);
+  if (options_.CheckContractWithHoldings && host_.CheckContract) host_.CheckContract(code, FExchType);
 }
 
 void TfrmLockHold::showEvent(QShowEvent* event) {
@@ -113,7 +118,9 @@ void TfrmLockHold::SetPriceText(std::string_view text) { edtEntrustPrice->setTex
 void TfrmLockHold::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 
 void TfrmLockHold::udEntrustPriceClick(bool up) {
-  const TStepResult r = StepPrice(s(edtEntrustPrice), udEntrustPrice->Tag, up);
+  TPriceStepStyle style;
+  style.scale = options_.StepScale;
+  const TStepResult r = StepPrice(s(edtEntrustPrice), udEntrustPrice->Tag, up, style);
   if (r.invalid) {
     platform::ui::messageBox(this, "委托价格输入非法！", "错误信息", platform::ui::MsgIcon::Error);
     edtEntrustPrice->setFocus();

@@ -29,7 +29,21 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
     std::function<void(std::string_view exch, std::string_view code, bool byHedge)> QueryContractHold;
     std::function<void(std::string_view code, std::string_view exch)> CheckContract;
   };
-  TfrmLockHold(Host host, QWidget* parent = nullptr);
+  // What the editions do differently.
+  struct TOptions {
+    // Units of the price up-down's Tag per price unit: fxdesk thousandths,
+    // the VIP edition hundredths.
+    int StepScale = 1000;
+    // "区分投机套保" shown for the trader to choose (VIP); else hidden and
+    // ticked.
+    bool ShowFilterHedge = false;
+    // Showing the dialog and "刷新持仓" also check the contract (fxdesk);
+    // the VIP edition asks only the holdings and checks the contract on a
+    // double click.
+    bool CheckContractWithHoldings = true;
+  };
+  TfrmLockHold(Host host, QWidget* parent = nullptr) : TfrmLockHold(std::move(host), TOptions{}, parent) {}
+  TfrmLockHold(Host host, TOptions options, QWidget* parent = nullptr);
 
   platform::ui::StringGrid* AdvGrid_LockHold = nullptr;
   QLineEdit* edtEntrustCode = nullptr;
@@ -84,6 +98,7 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
 
  private:
   Host host_;
+  TOptions options_;
   int sideTag_ = 0;
 };
 

@@ -85,7 +85,8 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   e.codeExit = [this] { cbbEntrustCodeExit(); };
   e.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
   e.priceCheck = [this] { RunPriceCheck(); };
-  e.submitFromPrice = [this] { btnEntrustClick(); };
+  // Enter in the price box keeps the focus there while the boxes are kept.
+  e.submitFromPrice = [this] { SendOrder(!host_.EntryOptions().DonotClearLastEntrustData); };
   e.priceModeChanged = [this](int mode) {
     const std::string code = entry_->Code();
     if (mode != 1 || code.empty()) return;
@@ -127,6 +128,10 @@ void TfrmMiniEntrust::FormShow() {
 
 void TfrmMiniEntrust::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The window lives for one opening; a restore from the task bar shows it
+  // again and must keep the code list, the typed code and the top-most state.
+  if (formShown_) return;
+  formShown_ = true;
   FormShow();
 }
 
@@ -274,7 +279,9 @@ bool TfrmMiniEntrust::BuildMiniEntrust(TEntrustRecord& record) {
   return true;
 }
 
-void TfrmMiniEntrust::btnEntrustClick() {
+void TfrmMiniEntrust::btnEntrustClick() { SendOrder(true); }
+
+void TfrmMiniEntrust::SendOrder(bool focusFirst) {
   TEntryBox& e = *entry_;
   e.btnEntrust->setEnabled(false);
   TEntrustRecord record{};
@@ -291,7 +298,7 @@ void TfrmMiniEntrust::btnEntrustClick() {
     e.SetAmountText("");
   }
   e.btnEntrust->setEnabled(true);
-  FocusFirstControl();
+  if (focusFirst) FocusFirstControl();
 }
 
 }  // namespace fxdesk

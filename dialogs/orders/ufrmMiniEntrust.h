@@ -95,6 +95,8 @@ class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   void done(int result) override;
 
  private:
+  // Sends as 下单 does; focusFirst: the focus then goes to the first control.
+  void SendOrder(bool focusFirst);
   void RunPriceCheck();
   void cbbEntrustCodeExit();
   void cbbEntrustCodeKeyUp();
@@ -104,6 +106,7 @@ class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   QWidget* pnlEntrustInput_ = nullptr;
   std::unique_ptr<TEntryBox> entry_;
   bool closed_ = false;
+  bool formShown_ = false;  // FormShow ran: restoring the window must not run it again
 };
 
 }  // namespace fxdesk

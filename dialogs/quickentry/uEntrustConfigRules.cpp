@@ -134,6 +134,14 @@ TOffsetCheck CheckOffsetAgainstTick(std::string_view offset, std::string_view st
   return ratio.find_first_of(".e") == std::string::npos ? TOffsetCheck::Ok : TOffsetCheck::NotMultiple;
 }
 
+int AutoLockMinutes(std::string_view text) {
+  return platform::parseInt32(platform::trimView(text)).value_or(1);
+}
+
+std::string AutoLockRefusal(std::string_view text) {
+  return AutoLockMinutes(text) == 0 ? "自动锁屏间隔时间不能为0!" : "";
+}
+
 std::string PointsToPriceText(std::string_view points, std::string_view step) {
   if (platform::trimView(points).empty() || platform::trimView(step).empty()) return {};
   const std::string text = GeneralNumber(number(points).value_or(0) * number(step).value_or(0));

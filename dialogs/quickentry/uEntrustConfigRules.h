@@ -56,6 +56,11 @@ std::string CheckQuickKeyClash(const std::vector<std::string>& texts, int self, 
                                const std::function<bool(std::string_view)>& isMultiplierKey,
                                const std::function<bool(std::string_view)>& isMenuShortCutText);
 
+// AutoLockTime as OK writes it: the edit's integer, 1 when it is none.
+int AutoLockMinutes(std::string_view text);
+// The refusal of OK for an AutoLockTime of 0, empty otherwise.
+std::string AutoLockRefusal(std::string_view text);
+
 // A number as general decimal text with up to 15 significant digits ("3",
 // "0.6", "2.5").
 std::string GeneralNumber(double value);

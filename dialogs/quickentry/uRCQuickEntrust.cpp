@@ -213,13 +213,24 @@ int TRCQuickMoudleOne::GetDefaultAmount(std::string_view code) const {
 }
 
 double TRCQuickMoudleOne::GetTickSize(std::string_view code, const TContractList& contracts) const {
-  if (auto it = contracts.find(upper(code));
-      it != contracts.end() && it->second && it->second->futu_price_step > 0)
-    return it->second->futu_price_step;
-  if (auto it = FTickSizes.find(TBusinessToolKit::ProductPrefix(code)); it != FTickSizes.end()) {
+  auto step = [&contracts](std::string_view c) {
+    auto it = contracts.find(upper(c));
+    return it != contracts.end() && it->second ? it->second->futu_price_step : 0.0;
+  };
+  return GetTickSize(code, step, false);
+}
+
+double TRCQuickMoudleOne::GetTickSize(std::string_view code,
+                                      const std::function<double(std::string_view)>& contractStep,
+                                      bool builtinFirst) const {
+  const auto builtin = FTickSizes.find(TBusinessToolKit::ProductPrefix(code));
+  auto builtinTick = [&] {
     double tick = 0;
-    return bizpacket::ParseDouble(it->second, tick) ? tick : 0.0;
-  }
+    return bizpacket::ParseDouble(builtin->second, tick) ? tick : 0.0;
+  };
+  if (builtinFirst && builtin != FTickSizes.end()) return builtinTick();
+  if (const double step = contractStep ? contractStep(code) : 0.0; step > 0) return step;
+  if (builtin != FTickSizes.end()) return builtinTick();
   return 0.0;
 }
 

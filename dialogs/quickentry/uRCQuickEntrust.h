@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,12 @@ class TRCQuickMoudleOne {
   // The back end's price step of the contract when it has one above 0, else
   // the built-in tick of the code's variety, else 0.
   double GetTickSize(std::string_view code, const TContractList& contracts) const;
+  // The same over any contract-step lookup (0: the contract has none).
+  // builtinFirst: the built-in tick of the code's variety wins over the
+  // contract's step (the VIP edition); a variety missing from the table
+  // uses the contract's step.
+  double GetTickSize(std::string_view code, const std::function<double(std::string_view)>& contractStep,
+                     bool builtinFirst) const;
 
   // The first rule whose key code equals keycode (the last such rule of the
   // file); nullptr when none.

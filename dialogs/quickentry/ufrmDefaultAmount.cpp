@@ -154,7 +154,7 @@ bool TfrmDefaultAmount::CheckEntry(const Side& side, int mode) {
   const std::string amount = platform::trimBlanks(s(side.amount->text()));
   if (code.empty()) return refuse(side.emptyName, side.name);
   // A comma would shift the line's fields in the file.
-  if (code.find(',') != std::string::npos) return refuse(side.emptyName, side.name);
+  if (code.find(',') != std::string::npos) return refuse("输入内容不能含有逗号！", side.name);
   if (amount.empty()) return refuse("请输入默认手数", side.amount);
   if (platform::parseInt32(amount).value_or(0) <= 0) return refuse("默认手数必须大于0", side.amount);
   int match = -1;

@@ -260,6 +260,8 @@ void TfrmEntrustConfig::BuildSoundPage() {
     auto* browse = new QPushButton("浏览", ts5);
     auto* play = new QPushButton("播放", ts5);
     auto* stop = new QPushButton("停止", ts5);
+    play->setObjectName(QString("btnPlay%1").arg(i + 1));
+    stop->setObjectName(QString("btnStop%1").arg(i + 1));
     grid->addWidget(browse, row, 4);
     grid->addWidget(play, row, 5);
     grid->addWidget(stop, row, 6);
@@ -282,9 +284,7 @@ void TfrmEntrustConfig::BuildSoundPage() {
       if (file->text().size() <= 1024 && std::filesystem::exists(path, ec))
         platform::ui::soundService().playFile(path);
     });
-    // Stopping needs a stop operation of the sound service, which plays a
-    // file to its end today: the button is there but does nothing yet.
-    connect(stop, &QPushButton::clicked, this, [] {});
+    connect(stop, &QPushButton::clicked, this, [] { platform::ui::soundService().stopFile(); });
   }
   grid->setRowStretch(9, 1);
 }
@@ -481,8 +481,7 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
   put("Param", "UPDOWNTAB", b(chkUpDownTab->isChecked()));
   put("Param", "LEFTRIGHTTAB", b(chkLeftRightTab->isChecked()));
   put("Param", "UseAutoLock", b(chkAutoLock->isChecked()));
-  put("Param", "AutoLockTime",
-      std::to_string(platform::parseInt32(platform::trimView(s(edtAutoLock->text()))).value_or(1)));
+  put("Param", "AutoLockTime", std::to_string(AutoLockMinutes(s(edtAutoLock->text()))));
   put("Param", "TabShowInBottom", b(chkTabShowInBottom->isChecked()));
   put("Param", "DopOpenNeedConfirm", b(chkDropOpenNeedConfirm->isChecked()));
   put("Param", "WithDrawAll", edtWithDrwAllHotKey->Stored);
@@ -508,8 +507,8 @@ std::vector<platform::IniFile::Value> TfrmEntrustConfig::SaveStrings() const {
 
 void TfrmEntrustConfig::btnOkClick() {
   saveError_.clear();
-  if (platform::parseInt32(platform::trimView(s(edtAutoLock->text()))).value_or(1) == 0) {
-    platform::ui::messageBox(this, "自动锁屏间隔时间不能为0!", "错误提示", MsgIcon::Warning, MsgButtons::Ok);
+  if (const std::string refusal = AutoLockRefusal(s(edtAutoLock->text())); !refusal.empty()) {
+    platform::ui::messageBox(this, refusal, "错误提示", MsgIcon::Warning, MsgButtons::Ok);
     edtAutoLock->setFocus();
     return;
   }

@@ -194,9 +194,10 @@ TfrmSetPriceLinkConfig::TfrmSetPriceLinkConfig(QWidget* parent) : QDialog(parent
   edtBuyAmount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtBuyAmount));
   edtPricePoint->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edtPricePoint));
   auto* note = new QLabel(
-      "注：实际设置价差 = 超买超卖价差点数 * 最小价差                     "
-      "如果自动计算有误或者最小价差获取失败不能自动计算的        情况下请手工修正实际设置价差。",
+      "注：实际设置价差 = 超买超卖价差点数 * 最小价差\n"
+      "如果自动计算有误或者最小价差获取失败不能自动计算的情况下请手工修正实际设置价差。",
       this);
+  note->setObjectName("lblNote");
   note->setWordWrap(true);
   grid->addWidget(note, 5, 0, 1, 4);
   btnOK = new QPushButton("确定", this);

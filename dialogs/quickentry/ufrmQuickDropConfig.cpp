@@ -154,9 +154,14 @@ bool TFrmQuickDropCfg::CheckInput() {
     focus->setFocus();
     return false;
   };
-  // The code is checked against the contract list here too, so that a code
-  // typed and confirmed without leaving the field is not taken unchecked.
-  edtQuickDropCodeExit();
+  // A typed code is checked against the contract list here too, so that a
+  // code confirmed without leaving the field is not taken unchecked. A
+  // modified rule keeps its own code, listed or not: the user cannot change it.
+  if (FModify) {
+    codeMark_ = 0;
+  } else {
+    edtQuickDropCodeExit();
+  }
   if (platform::trimView(s(edtQuickDropCode->text())).empty())
     return refuse("请输入合约代码！", edtQuickDropCode);
   if (codeMark_ == -1) return refuse("请输入正确的合约代码！", edtQuickDropCode);

@@ -52,9 +52,10 @@ TfrmQuickEntrustOption::TfrmQuickEntrustOption(TfrmEntrustConfig& config, QWidge
   edtHotKey = new TKeyCaptureEdit(this);
   chkConfirm = new QCheckBox("一键下单需手工确认", this);
   auto* note = new QLabel(
-      "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。      "
-      "如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委      托不能正常发出。",
+      "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。\n"
+      "如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委托不能正常发出。",
       this);
+  note->setObjectName("lbl1");
   note->setWordWrap(true);
   btnOK = new QPushButton("确定", this);
   btnCancel = new QPushButton("取消", this);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uQtText.h"
@@ -74,9 +75,10 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   digits(edtBuyPricePoint, "[0-9]*");
   digits(edtSellPricePoint, "[0-9]*");
   auto* note = new QLabel(
-      "注：超买(卖)价 = 超买(卖)点数 * 最小价差                                 "
-      "如果自动计算有误或者最小价差获取失败不能自动计算的          情况下请手工修正实际设置价差。",
+      "注：超买(卖)价 = 超买(卖)点数 * 最小价差\n"
+      "如果自动计算有误或者最小价差获取失败不能自动计算的情况下请手工修正实际设置价差。",
       this);
+  note->setObjectName("lbl9");
   note->setWordWrap(true);
   grid->addWidget(note, 4, 0, 1, 5);
   btnOK = new QPushButton("确定", this);
@@ -119,7 +121,8 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   TUpDownFocus::Install(this, {edtCodeName, edtBuyAmount, edtSellAmount, edtBuyPricePoint, edtBuyPrice,
                                edtSellPricePoint, edtSellPrice});
-  resize(387, 201);
+  // The note wraps: the window is as tall as its rows need at its width.
+  resize(387, std::max(201, grid->totalHeightForWidth(387)));
 }
 
 void TfrmQuickEntrustSet::FillFromRow(const std::string& code, const std::string& buy,
@@ -236,8 +239,9 @@ bool TfrmQuickEntrustSet::CheckInput() {
 }
 
 bool TfrmQuickEntrustSet::ApplyRow() {
+  // A failed check leaves the row dirty: the next Apply or OK checks it again
+  // instead of throwing the user's edit away.
   if (FDirty) {
-    FDirty = false;
     if (!CheckInput()) return false;
     config_.PutDefaultAmountRow(s(edtCodeName->text()), s(edtBuyAmount->text()), s(edtSellAmount->text()),
                                 s(edtBuyPrice->text()), s(edtSellPrice->text()), FModify);

@@ -8,6 +8,7 @@
 
 #include "dialogs/ModalResults.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -147,12 +148,22 @@ void TfrmFrontFundConf::ColorBox1Change() {
   FFieldColors[static_cast<std::size_t>(n)] = text;
 }
 
-void TfrmFrontFundConf::btnShowClick() {
-  if (QListWidgetItem* item = lstAll_->takeItem(lstAll_->currentRow())) lstShow_->addItem(item);
-}
+void TfrmFrontFundConf::btnShowClick() { MoveField(*lstAll_, *lstShow_, "请在\"所有信息\"列表中选择一项!"); }
 
 void TfrmFrontFundConf::btnDisShowClick() {
-  if (QListWidgetItem* item = lstShow_->takeItem(lstShow_->currentRow())) lstAll_->addItem(item);
+  MoveField(*lstShow_, *lstAll_, "请在\"显示信息\"列表中选择一项!");
+}
+
+void TfrmFrontFundConf::MoveField(QListWidget& from, QListWidget& to, const char* nothingChosen) {
+  const int row = from.currentRow();
+  QListWidgetItem* item = row >= 0 ? from.takeItem(row) : nullptr;
+  if (item == nullptr) {
+    platform::ui::messageBox(this, nothingChosen, "操作提示", platform::ui::MsgIcon::Warning);
+    return;
+  }
+  to.addItem(item);
+  // The entry now at the same place is chosen, so that fields move one by one.
+  from.setCurrentRow(row < from.count() ? row : -1);
 }
 
 void TfrmFrontFundConf::btnUpClick() {

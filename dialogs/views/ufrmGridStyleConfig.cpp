@@ -1,16 +1,18 @@
 #include "dialogs/views/ufrmGridStyleConfig.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/FontColorDialog.h"
+#include "platform/ui/GridStyleFile.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -19,8 +21,36 @@ namespace fxdesk {
 
 namespace {
 constexpr char kCommon[] = "Common";
+constexpr char kPriceStyle[] = "PriceStyle";
 std::string colorText(const QColor& c) { return platform::ui::colorToText(platform::ui::fromQColor(c)); }
+
+QColor colorOf(const std::string& text, const QColor& fallback) {
+  const auto c = platform::ui::colorFromText(text);
+  return c ? platform::ui::toQColor(*c.color) : fallback;
+}
+
+QLabel* pricePanel(QWidget* parent, const char* name, const char* caption, QRect r) {
+  auto* p = new QLabel(QString::fromUtf8(caption), parent);
+  p->setObjectName(QString::fromLatin1(name));
+  p->setGeometry(r);
+  p->setAlignment(Qt::AlignCenter);
+  p->setFrameShape(QFrame::Panel);
+  p->setAutoFillBackground(true);
+  p->setCursor(Qt::PointingHandCursor);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPixelSize(12);
+  f.setBold(true);
+  p->setFont(f);
+  return p;
+}
 }  // namespace
+
+int GridStyleWidth(bool ticked, int presentWidth) {
+  if (!ticked) return 0;
+  return presentWidth > 0 ? presentWidth : 64;
+}
+
+int GridStyleRowHeight(int fontPointSize) { return fontPointSize + 10; }
 
 TfrmGridStyleConfig::TfrmGridStyleConfig(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmGridStyleConfig"));
@@ -58,17 +88,18 @@ TfrmGridStyleConfig::TfrmGridStyleConfig(QWidget* parent) : QDialog(parent) {
   pnlDemo_->setAlignment(Qt::AlignCenter);
   pnlDemo_->setFrameShape(QFrame::Panel);
   pnlDemo_->setAutoFillBackground(true);
+  pnlPriceUpColor_ = pricePanel(grp2, "pnlPriceUpColor", "上涨色", QRect(10, 166, 106, 34));
+  pnlPriceDownColor_ = pricePanel(grp2, "pnlPriceDownColor", "下跌色", QRect(126, 166, 106, 34));
+  for (QLabel* panel : {pnlPriceUpColor_, pnlPriceDownColor_}) {
+    panel->installEventFilter(this);
+    panel->hide();
+  }
   button(this, "btnOK", "确定", QRect(290, 226, 75, 25), &TfrmGridStyleConfig::btnOKClick);
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   cancel->setGeometry(376, 226, 75, 25);
   connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  PickFont = [this](QFont& f) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, this);
-    if (ok) f = chosen;
-    return ok;
-  };
+  PickFont = [this](QFont& f, QColor& c) { return platform::ui::pickFontAndColor(this, f, c); };
   PickColor = [this](QColor& c) {
     const QColor chosen = QColorDialog::getColor(c, this);
     if (chosen.isValid()) c = chosen;
@@ -84,10 +115,33 @@ std::string TfrmGridStyleConfig::GetStyleName(const std::string& gridName) {
   return TToolKit::ReplaceAll(gridName, "AdvGrid", "");
 }
 
+std::filesystem::path TfrmGridStyleConfig::StyleFolder() const {
+  switch (StyleKeys) {
+    case TGridStyleKeys::GroupPlugin:
+      return FFolder / "style" / "link";
+    case TGridStyleKeys::Vip:
+      return FFolder / "style" / "vip";
+    case TGridStyleKeys::Desk:
+      break;
+  }
+  return FFolder / "style";
+}
+
 std::filesystem::path TfrmGridStyleConfig::StylePath() const {
   const std::string name = FGrid ? FGrid->objectName().toStdString() : std::string();
-  const std::filesystem::path folder = GroupPluginStyle ? FFolder / "style" / "link" : FFolder / "style";
-  return folder / (GetStyleName(name) + ".ini");
+  return StyleFolder() / (GetStyleName(name) + ".ini");
+}
+
+void TfrmGridStyleConfig::SetPriceMode(bool on) {
+  priceMode_ = on;
+  pnlPriceUpColor_->setVisible(on);
+  pnlPriceDownColor_->setVisible(on);
+}
+
+void TfrmGridStyleConfig::ShowPriceColors() {
+  for (auto [panel, colour] :
+       {std::pair{pnlPriceUpColor_, priceUp_}, std::pair{pnlPriceDownColor_, priceDown_}})
+    panel->setStyleSheet(QStringLiteral("color: %1; background: black;").arg(colour.name()));
 }
 
 void TfrmGridStyleConfig::BindGrid(platform::ui::StringGrid& grid) {
@@ -126,14 +180,14 @@ void TfrmGridStyleConfig::ApplyDemo() {
 
 bool TfrmGridStyleConfig::FormShow(std::string& error) {
   std::vector<std::filesystem::path> dirs{FFolder / "style"};
-  if (GroupPluginStyle) dirs.push_back(FFolder / "style" / "link");
-  for (const auto& dir : dirs) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir)) {
-      error = dir.string();
-      return false;
-    }
+  if (StyleKeys != TGridStyleKeys::Desk) dirs.push_back(StyleFolder());
+  for (const auto& dir : dirs)
+    if (!platform::ui::makeStyleFolder(dir, error)) return false;
+  if (priceMode_) {
+    platform::IniFile trade(FFolder / "ZiZizuv.ini");
+    priceUp_ = colorOf(trade.readString(kPriceStyle, "PriceUpColor", "clRed"), Qt::red);
+    priceDown_ = colorOf(trade.readString(kPriceStyle, "PriceDownColor", "clLime"), Qt::green);
+    ShowPriceColors();
   }
   if (FGrid == nullptr || !std::filesystem::exists(StylePath())) return true;
   platform::IniFile ini(StylePath());
@@ -155,7 +209,8 @@ void TfrmGridStyleConfig::showEvent(QShowEvent* event) {
 bool TfrmGridStyleConfig::SaveStyle() {
   if (FGrid == nullptr) return false;
   platform::IniFile ini(StylePath());
-  if (GroupPluginStyle) return SaveGroupPluginStyle(ini);
+  if (StyleKeys == TGridStyleKeys::GroupPlugin) return SaveGroupPluginStyle(ini);
+  if (StyleKeys == TGridStyleKeys::Vip) return SaveVipStyle(ini);
   std::vector<platform::IniFile::Value> v{
       {kCommon, "HeaderFont", headerFont_.family().toStdString()},
       {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
@@ -171,7 +226,7 @@ bool TfrmGridStyleConfig::SaveStyle() {
       {kCommon, "FontSize", std::to_string(font_.pointSize())},
       {kCommon, "FontColor", colorText(fontColor_)},
       {kCommon, "BgColor", colorText(background_)},
-      {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
+      {kCommon, "RowHight", std::to_string(GridStyleRowHeight(font_.pointSize()))}};
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     const std::string section = FGrid->columnName(columns_[k]);
     const int width = WidthToSave(k);
@@ -183,15 +238,12 @@ bool TfrmGridStyleConfig::SaveStyle() {
 
 int TfrmGridStyleConfig::WidthToSave(std::size_t entry) const {
   // Unticked: 0; a column shown again comes back 64 pixels wide.
-  if (chklstFiledSelect_->item(static_cast<int>(entry))->checkState() != Qt::Checked) return 0;
-  const int width = FGrid->colWidth(columns_[entry]);
-  return width > 0 ? width : 64;
+  return GridStyleWidth(chklstFiledSelect_->item(static_cast<int>(entry))->checkState() == Qt::Checked,
+                        FGrid->colWidth(columns_[entry]));
 }
 
-bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
+std::vector<platform::IniFile::Value> TfrmGridStyleConfig::FontAndWidthKeys() const {
   std::vector<platform::IniFile::Value> v{
-      {kCommon, "HeaderCharset", "134"},
-      {kCommon, "HeaderPitch", headerFont_.fixedPitch() ? "2" : "0"},
       {kCommon, "HeaderFont", headerFont_.family().toStdString()},
       {kCommon, "HeaderFontSize", std::to_string(headerFont_.pointSize())},
       {kCommon, "HeaderFontColor", colorText(headerColor_)},
@@ -199,26 +251,38 @@ bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
       {kCommon, "FontSize", std::to_string(font_.pointSize())},
       {kCommon, "FontColor", colorText(fontColor_)},
       {kCommon, "BgColor", colorText(background_)},
-      {kCommon, "RowHight", std::to_string(font_.pointSize() + 10)}};
+      {kCommon, "RowHight", std::to_string(GridStyleRowHeight(font_.pointSize()))}};
   for (std::size_t k = 0; k < columns_.size(); ++k)
     v.push_back({FGrid->columnName(columns_[k]), "Width", std::to_string(WidthToSave(k))});
+  return v;
+}
+
+bool TfrmGridStyleConfig::SaveGroupPluginStyle(platform::IniFile& ini) {
+  std::vector<platform::IniFile::Value> v{{kCommon, "HeaderCharset", "134"},
+                                          {kCommon, "HeaderPitch", headerFont_.fixedPitch() ? "2" : "0"}};
+  for (auto& value : FontAndWidthKeys()) v.push_back(std::move(value));
   return ini.writeStrings(v);
 }
 
-void TfrmGridStyleConfig::btnHeaderFontClick() {
-  QFont f = headerFont_;
-  if (PickFont && PickFont(f)) {
-    headerFont_ = f;
-    ApplyDemo();
-  }
+bool TfrmGridStyleConfig::SaveVipStyle(platform::IniFile& ini) {
+  if (!ini.writeStrings(FontAndWidthKeys())) return false;
+  if (!priceMode_) return true;
+  platform::IniFile trade(FFolder / "ZiZizuv.ini");
+  return trade.writeStrings({{kPriceStyle, "PriceUpColor", colorText(priceUp_)},
+                             {kPriceStyle, "PriceDownColor", colorText(priceDown_)}});
 }
 
-void TfrmGridStyleConfig::btnFontClick() {
-  QFont f = font_;
-  if (PickFont && PickFont(f)) {
-    font_ = f;
-    ApplyDemo();
-  }
+void TfrmGridStyleConfig::btnHeaderFontClick() { PickSampleFont(headerFont_, headerColor_); }
+
+void TfrmGridStyleConfig::btnFontClick() { PickSampleFont(font_, fontColor_); }
+
+void TfrmGridStyleConfig::PickSampleFont(QFont& font, QColor& color) {
+  QFont f = font;
+  QColor c = color;
+  if (!PickFont || !PickFont(f, c)) return;
+  font = f;
+  color = c;
+  ApplyDemo();
 }
 
 void TfrmGridStyleConfig::btn2Click() {
@@ -227,6 +291,23 @@ void TfrmGridStyleConfig::btn2Click() {
     background_ = c;
     ApplyDemo();
   }
+}
+
+void TfrmGridStyleConfig::pnlPriceUpColorClick() {
+  if (PickColor && PickColor(priceUp_)) ShowPriceColors();
+}
+
+void TfrmGridStyleConfig::pnlPriceDownColorClick() {
+  if (PickColor && PickColor(priceDown_)) ShowPriceColors();
+}
+
+bool TfrmGridStyleConfig::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == pnlPriceUpColor_) pnlPriceUpColorClick();
+    if (watched == pnlPriceDownColor_) pnlPriceDownColorClick();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmGridStyleConfig::btnOKClick() {

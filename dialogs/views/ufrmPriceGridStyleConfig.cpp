@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,9 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
+#include "platform/ui/FontColorDialog.h"
+#include "platform/ui/GridStyleFile.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
@@ -95,12 +97,7 @@ TfrmPriceGridStyleConfig::TfrmPriceGridStyleConfig(QWidget* parent, std::filesys
   setObjectName(QStringLiteral("frmPriceGridStyleConfig"));
   setWindowTitle(QStringLiteral("外观自定义"));
   setFixedSize(482, 509);
-  PickFont = [this](QFont& font, QColor&) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this);
-    if (ok) font = chosen;
-    return ok;
-  };
+  PickFont = [this](QFont& font, QColor& color) { return platform::ui::pickFontAndColor(this, font, color); };
   PickColor = [this](QColor& color) {
     const QColor chosen = QColorDialog::getColor(color, this);
     if (chosen.isValid()) color = chosen;
@@ -173,14 +170,17 @@ TfrmPriceGridStyleConfig::TfrmPriceGridStyleConfig(QWidget* parent, std::filesys
   connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
   connect(btnNo, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(btnApplyAll, &QPushButton::clicked, this, [this] { btnApplyAllClick(); });
-  connect(btnColHeaderFont, &QPushButton::clicked, this, [this] {
-    QColor c = ToColor(headerFontColor_);
-    if (PickFont && PickFont(headerFont_, c)) RefreshSamples();
-  });
-  connect(btnRowFont, &QPushButton::clicked, this, [this] {
-    QColor c = ToColor(mainFontColor_);
-    if (PickFont && PickFont(mainFont_, c)) RefreshSamples();
-  });
+  // The font dialog sets a sample's font and its colour.
+  const auto fontButton = [this](QPushButton* b, QFont* font, std::string* color) {
+    connect(b, &QPushButton::clicked, this, [this, font, color] {
+      QColor c = ToColor(*color);
+      if (!PickFont || !PickFont(*font, c)) return;
+      *color = ColorText(c);
+      RefreshSamples();
+    });
+  };
+  fontButton(btnColHeaderFont, &headerFont_, &headerFontColor_);
+  fontButton(btnRowFont, &mainFont_, &mainFontColor_);
   connect(btnRowBg, &QPushButton::clicked, this, [this] {
     QColor c = ToColor(bodyBg_);
     if (PickColor && PickColor(c)) {
@@ -200,13 +200,16 @@ TfrmPriceGridStyleConfig::TfrmPriceGridStyleConfig(QWidget* parent, std::filesys
   commonButton(btnHeadBg, &FHeaderBgColor);
   commonButton(btnBoxBg, &FBgColor);
   commonButton(btnSelRowBg, &FSelectBgColor);
-  // A row change stores the column left and shows the one entered.
-  connect(advclmngrdSelect, &StringGrid::cellClicked, this, [this](int row, int) {
+  // A row change, by mouse or keys, stores the column left and shows the
+  // one entered.
+  const auto rowChange = [this](int row) {
     if (row == currentRow_ || row < 0 || row >= static_cast<int>(FColumns.size())) return;
     StoreColumn(FCurrentColumn);
     currentRow_ = row;
     ShowColumn(advclmngrdSelect->cell(2, row));
-  });
+  };
+  connect(advclmngrdSelect, &StringGrid::cellClicked, this, [rowChange](int row, int) { rowChange(row); });
+  connect(advclmngrdSelect, &StringGrid::rowChanged, this, rowChange);
   connect(advclmngrdSelect, &StringGrid::cellDoubleClicked, this, [this](int row, int) {
     advclmngrdSelect->setChecked(0, row, !advclmngrdSelect->isChecked(0, row));
   });
@@ -262,7 +265,7 @@ void TfrmPriceGridStyleConfig::LoadStyle(const std::filesystem::path& path) {
   }
 }
 
-void TfrmPriceGridStyleConfig::SaveStyle(const std::filesystem::path& path) const {
+bool TfrmPriceGridStyleConfig::SaveStyle(const std::filesystem::path& path) const {
   std::vector<platform::IniFile::Value> v;
   v.push_back({"Common", "HeaderBgColor", FHeaderBgColor});
   v.push_back({"Common", "SelectBgColor", FSelectBgColor});
@@ -296,14 +299,25 @@ void TfrmPriceGridStyleConfig::SaveStyle(const std::filesystem::path& path) cons
       v.push_back({n, "DownColor", t->second[1]});
     }
   }
-  platform::IniFile(path).writeStrings(v);
+  return platform::IniFile(path).writeStrings(v);
+}
+
+bool TfrmPriceGridStyleConfig::FormShow(std::string& error) const {
+  return platform::ui::makeStyleFolder(appDir_ / "style", error);
+}
+
+void TfrmPriceGridStyleConfig::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  std::string error;
+  if (!FormShow(error)) {
+    platform::ui::messageBox(this, error, "", platform::ui::MsgIcon::Error);
+    done(mrCancel);
+  }
 }
 
 void TfrmPriceGridStyleConfig::BindGrid(StringGrid& grid, int page) {
   grid_ = &grid;
   page_ = page;
-  std::error_code ec;
-  std::filesystem::create_directories(appDir_ / "style", ec);
   LoadStyle(StyleFile(page));
   advclmngrdSelect->setRowCount(std::max<int>(1, static_cast<int>(FColumns.size())));
   for (std::size_t i = 0; i < FColumns.size(); ++i) {
@@ -444,10 +458,18 @@ std::array<bool, 5> TfrmPriceGridStyleConfig::ChosenPages() const {
 
 void TfrmPriceGridStyleConfig::btnYesClick() {
   StoreColumn(FCurrentColumn);
+  std::vector<int> pages;
   const std::array<bool, 5> chosen = ChosenPages();
   for (int p = 0; p < 5; ++p)
-    if (chosen[static_cast<std::size_t>(p)]) SaveStyle(StyleFile(p));
-  if (page_ == 5) SaveStyle(StyleFile(5));
+    if (chosen[static_cast<std::size_t>(p)]) pages.push_back(p);
+  if (page_ == 5) pages.push_back(5);
+  // A file that cannot be written keeps the dialog open with the choice.
+  for (int p : pages) {
+    if (SaveStyle(StyleFile(p))) continue;
+    platform::ui::messageBox(this, "外观设置无法保存：" + StyleFile(p).string(), "系统提示",
+                             platform::ui::MsgIcon::Error);
+    return;
+  }
   done(mrOk);
 }
 

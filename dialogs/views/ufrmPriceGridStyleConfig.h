@@ -52,7 +52,11 @@ class TfrmPriceGridStyleConfig : public QDialog {
   // page: the bound grid's price page (0 to 5).
   void BindGrid(platform::ui::StringGrid& grid, int page);
   void LoadStyle(const std::filesystem::path& path);
-  void SaveStyle(const std::filesystem::path& path) const;
+  // False when the file could not be written.
+  bool SaveStyle(const std::filesystem::path& path) const;
+  // Runs on show: makes the style folder. False with error (the folder's
+  // path) when it cannot be made; the dialog then says so and closes.
+  bool FormShow(std::string& error) const;
   void ShowColumn(const std::string& name);
   void StoreColumn(const std::string& name);
   // The contract pages (0 to 4) whose style file OK wrote.
@@ -90,6 +94,9 @@ class TfrmPriceGridStyleConfig : public QDialog {
   QPushButton* btnApplyAll = nullptr;
   QPushButton* btnYes = nullptr;
   QPushButton* btnNo = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   TColumnStyle* Find(const std::string& name);

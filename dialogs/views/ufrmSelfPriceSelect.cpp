@@ -172,8 +172,10 @@ void TfrmSelfPriceSelect::btnAllToLeftClick() {
 
 void TfrmSelfPriceSelect::btnUPMoveClick() {
   const int row = lstSelect->currentRow();
-  if (row < 0) return Warn(this, "请先选择一条合约记录！");
-  if (row == 0) return Warn(this, "该条记录已经是第一条记录！");
+  if (row <= 0) {
+    if (FWarnAtEdges) Warn(this, row < 0 ? "请先选择一条合约记录！" : "该条记录已经是第一条记录！");
+    return;
+  }
   std::swap(FSelectedLines[static_cast<std::size_t>(row)], FSelectedLines[static_cast<std::size_t>(row - 1)]);
   ShowSelected();
   lstSelect->setCurrentRow(row - 1);
@@ -181,8 +183,10 @@ void TfrmSelfPriceSelect::btnUPMoveClick() {
 
 void TfrmSelfPriceSelect::btnDownMoveClick() {
   const int row = lstSelect->currentRow();
-  if (row < 0) return Warn(this, "请先选择一条合约记录！");
-  if (row + 1 >= static_cast<int>(FSelectedLines.size())) return Warn(this, "该条记录已经是最后一条记录！");
+  if (row < 0 || row + 1 >= static_cast<int>(FSelectedLines.size())) {
+    if (FWarnAtEdges) Warn(this, row < 0 ? "请先选择一条合约记录！" : "该条记录已经是最后一条记录！");
+    return;
+  }
   std::swap(FSelectedLines[static_cast<std::size_t>(row)], FSelectedLines[static_cast<std::size_t>(row + 1)]);
   ShowSelected();
   lstSelect->setCurrentRow(row + 1);

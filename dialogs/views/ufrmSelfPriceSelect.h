@@ -30,6 +30,9 @@ class TfrmSelfPriceSelect : public QDialog {
   std::vector<TContractInfo> FContracts;       // mode 0: the contract list
   std::vector<std::string> FSelectedLines;     // what OK writes
   std::function<void(int n)> QueryArbitCodes;  // TfrmMain.QueryArbitCodes
+  // "上移" / "下移" with nothing chosen, or at the first / last line, say so;
+  // off (the VIP edition) they do nothing.
+  bool FWarnAtEdges = true;
 
   void FillAvailable(int n);
   void RefreshCodeList();

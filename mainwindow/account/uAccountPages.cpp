@@ -11,6 +11,7 @@
 #include "mainwindow/account/uAccountRules.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -31,7 +32,29 @@ inline constexpr const char* kBailFileName = "BailInfo.csv";
 
 TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAccountLink> link)
     : services_(services), link_(std::move(link)) {
-  billPage_ = new TBillPage(services_, *link_);
+  cfmmc_ = std::make_unique<TCfmmcSite>(services_, *link_);
+  billPage_ = new TBillPage(TBillPageHost{
+      .queryPart =
+          [this](bool monthly, std::int32_t date, std::int32_t part) {
+            TRequestHeader h = AccountRequestHeader(services_);
+            SetBillQuery(h, monthly, date, services_.Operator().MonthBillQueryType, part);
+            link_->QuerySettlementBill(h);
+          },
+      .confirm = [this] { link_->ConfirmBill(BillConfirmRecord(services_)); },
+      .print =
+          [this](const std::filesystem::path& file) {
+            services_.CallHelperLibrary(kPrinterLibrary, file.string());
+          },
+      // The last part moves the post-login steps on; a failed answer does
+      // that itself.
+      .billDone =
+          [this](bool ok, bool) {
+            if (!ok) return;
+            if (const auto wait = services_.WaitWindow())
+              services_.PostToWindow(wait, WM_STEP_PROGRESS, 1, 1521);
+            services_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+          },
+      .openCfmmcSite = [this] { cfmmc_->OpenCfmmcBillSite(1); }});
   bankPanel_ = new TBankPanel(services_, *link_);
   bankPanel_->checkCertificate = [this] { return CheckCertificate(); };
   bankPanel_->queryFund = [this] { services_.QueryFund(); };
@@ -49,6 +72,7 @@ TAccountPages::~TAccountPages() {
 
 void TAccountPages::SetUserDirSource(std::function<std::filesystem::path()> source) {
   userDir_ = source;
+  cfmmc_->userDir = source;
   billPage_->userDir = std::move(source);
 }
 
@@ -65,12 +89,9 @@ bool TAccountPages::AskCertificatePin(QWidget* owner) {
 
 bool TAccountPages::CheckCertificate() {
   const TROperator& op = services_.Operator();
-  TRCDoneForCA check(certlinkFolder);
-  check.FundAccount = op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount;
-  check.ClientName = op.ClientName;
-  check.ScrambledPin = op.CertPin;
-  check.AccountFolder = UserDir();
-  return check.CheckCertificate();
+  return CheckTransferCertificate(
+      certlinkFolder, op.FundAccount.empty() ? SessionFundAccount(services_.Session()) : op.FundAccount,
+      op.ClientName, op.CertPin, UserDir());
 }
 
 void TAccountPages::NShowCodeBailInfoClick(QWidget* owner) {
@@ -240,6 +261,11 @@ std::vector<std::string> TAccountPages::LoadTransferAccounts() {
   return lines;
 }
 
+void TAccountPages::RefreshTransferAccounts() {
+  const auto lines = LoadTransferAccounts();
+  if (preService_ && preService_->isVisible() && !lines.empty()) preService_->LoadBankList(0, lines);
+}
+
 void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
   if (platform::trimView(bankLine.substr(0, bankLine.find('|'))).empty()) return;
   FFuturesBankAccounts.emplace_back(bankLine);
@@ -247,18 +273,14 @@ void TAccountPages::AddFuturesBankAccount(std::string_view bankLine) {
 
 void TAccountPages::QueryHisEntrust(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  SetHistoryQuery(h, firstDay, lastDay, position);
   platform::writeFixed(h.en_entrust_status, kAllEntrustStatus);
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
   link_->QueryHistoryEntrusts(h);
 }
 
 void TAccountPages::QueryHisBusin(std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
   TRequestHeader h = AccountRequestHeader(services_);
-  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
-  h.begin_date = firstDay;
-  h.end_date = lastDay;
+  SetHistoryQuery(h, firstDay, lastDay, position);
   link_->QueryHistoryBusiness(h);
 }
 

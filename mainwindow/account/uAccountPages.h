@@ -27,6 +27,7 @@ class IMainWindowServices;
 class IPreServiceWindow;
 class TBillPage;
 class TBankPanel;
+class TCfmmcSite;
 
 class TAccountPages {
  public:
@@ -35,6 +36,7 @@ class TAccountPages {
 
   TBillPage& BillPage() const { return *billPage_; }
   TBankPanel& BankPanel() const { return *bankPanel_; }
+  TCfmmcSite& CfmmcSite() const { return *cfmmc_; }
   IAccountLink& Link() const { return *link_; }
   // Where the user folder is, asked each time (it exists once the post-login
   // steps made it).
@@ -97,6 +99,9 @@ class TAccountPages {
   // The bank panel's transfer-account lines, or their query (452) when none
   // are cached yet; its answer fills the booking window as well.
   std::vector<std::string> LoadTransferAccounts();
+  // The bank page's refresh: the cached lines handed to the booking window
+  // while it shows, or their query while none are cached.
+  void RefreshTransferAccounts();
   void AddFuturesBankAccount(std::string_view bankLine);
 
   // ---- History (1505, 1507).
@@ -107,6 +112,7 @@ class TAccountPages {
   IMainWindowServices& services_;
   std::unique_ptr<IAccountLink> link_;
   std::function<std::filesystem::path()> userDir_ = [] { return std::filesystem::path(); };
+  std::unique_ptr<TCfmmcSite> cfmmc_;
   QPointer<TBillPage> billPage_;
   QPointer<TBankPanel> bankPanel_;
   std::string FNewPassword;  // scrambled while its change waits for the answer

@@ -38,10 +38,4 @@ void FillPreServiceHead(IMainWindowServices& services, TPreServiceRecord& record
   platform::writeFixed(record.branch_no, platform::cutToGbkBytes(services.Operator().BranchNo, 7));
 }
 
-void WipeText(std::string& text) {
-  auto* p = reinterpret_cast<volatile char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
-}
-
 }  // namespace fxdesk

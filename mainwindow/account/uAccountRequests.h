@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/core/TextUtil.h"
 #include "tradelink/records/uRequestRecords.h"
 
 namespace fxdesk {
@@ -18,7 +19,7 @@ TBillConfirmRecord BillConfirmRecord(IMainWindowServices& services);
 void FillPreServiceHead(IMainWindowServices& services, TPreServiceRecord& record);
 
 // Overwrites a secret's bytes before it is released.
-void WipeText(std::string& text);
+inline void WipeText(std::string& text) { platform::wipeText(text); }
 template <std::size_t N>
 void WipeField(char (&field)[N]) {
   auto* p = reinterpret_cast<volatile char*>(field);

@@ -138,7 +138,7 @@ std::vector<std::string> BailInfoLines(
   return lines;
 }
 
-TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param) {
+TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankRequest& out) {
   auto refuse = [](std::string text, TBankFocus focus) {
     return TCheckResult{false, std::move(text), static_cast<int>(focus)};
   };
@@ -146,7 +146,7 @@ TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param)
   const std::string& entry = in.bankIndex >= 0 && in.bankIndex < static_cast<int>(in.bankEntries.size())
                                  ? in.bankEntries[in.bankIndex]
                                  : in.bankEntries.front();
-  param.bank_no = entry.substr(0, entry.find(' '));
+  out.bankNo = entry.substr(0, entry.find(' '));
   if (in.amountEnabled) {
     if (platform::trimView(in.amount).empty()) return refuse("请输入转帐金额！", TBankFocus::Amount);
     const auto amount = ParseAmount(in.amount);
@@ -155,26 +155,45 @@ TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param)
   if (in.confirmEnabled && platform::trimView(in.confirm).empty())
     return refuse("请输入确认金额！", TBankFocus::Confirm);
   if (in.amount != in.confirm) return refuse("两次金额输入不一致！", TBankFocus::Confirm);
-  param.occur_balance = platform::trimBlanks(in.confirm);
+  out.amount = platform::trimBlanks(in.confirm);
   switch (in.busiFlagIndex) {
     case 0:
-      param.transfer_direction = "1";
-      param.function_id = 1011;
+      out.direction = "1";
+      out.functionId = 1011;
       break;
     case 1:
-      param.transfer_direction = "2";
-      param.function_id = 1011;
+      out.direction = "2";
+      out.functionId = 1011;
       break;
     case 2:
-      param.transfer_direction = "4";
-      param.function_id = 1013;
+      out.direction = "4";
+      out.functionId = 1013;
       break;
     default:
       return refuse("请选择转帐类型！", TBankFocus::BusiFlag);
   }
-  param.fund_password = platform::trimBlanks(in.fundPassword);
-  param.bank_password = platform::trimBlanks(in.bankPassword);
+  out.fundPassword = platform::trimBlanks(in.fundPassword);
+  out.bankPassword = platform::trimBlanks(in.bankPassword);
   return {true, {}, 0};
+}
+
+TCheckResult CheckBankRequest(const TBankRequestInput& in, TBankReqParam& param) {
+  TBankRequest request;
+  const TCheckResult result = CheckBankRequest(in, request);
+  if (!request.bankNo.empty()) param.bank_no = request.bankNo;
+  if (result.ok) MoveBankRequest(request, param);
+  return result;
+}
+
+void MoveBankRequest(TBankRequest& request, TBankReqParam& param) {
+  param.bank_no = request.bankNo;
+  param.transfer_direction = request.direction;
+  param.function_id = request.functionId;
+  param.occur_balance = std::move(request.amount);
+  param.fund_password = request.fundPassword;
+  param.bank_password = request.bankPassword;
+  platform::wipeText(request.fundPassword);
+  platform::wipeText(request.bankPassword);
 }
 
 }  // namespace fxdesk

@@ -15,11 +15,22 @@
 #include <vector>
 
 #include "dialogs/orders/uPreServiceRules.h"
+#include "platform/core/TextCodec.h"
 #include "tradelink/records/uContractRecords.h"
 
 namespace fxdesk {
 
 // ---- Settlement bill
+
+// One bill query in a request header of either edition: daily or monthly,
+// the bill date, the operator's month-bill type and the part asked for.
+template <class Header>
+void SetBillQuery(Header& h, bool monthly, std::int32_t date, std::int32_t type, std::int32_t part) {
+  h.month_bill = monthly ? 1 : 0;
+  h.begin_date = date;
+  h.total_type = type;
+  h.vc_frame = part;
+}
 
 // A bill arrives in numbered parts; each answer asks for the next. A peer that
 // never sends the last part cannot keep the query going: after kMaxBillParts
@@ -96,6 +107,17 @@ namespace fxdesk {
 struct TBankReqParam;
 struct TPreServiceRecord;
 
+// ---- History queries
+
+// A history query's span and page position in a request header of either
+// edition (the position cut to its field).
+template <class Header>
+void SetHistoryQuery(Header& h, std::int32_t firstDay, std::int32_t lastDay, std::string_view position) {
+  platform::writeFixed(h.position_str, platform::cutToGbkBytes(position, sizeof h.position_str - 1));
+  h.begin_date = firstDay;
+  h.end_date = lastDay;
+}
+
 // ---- Bank request
 
 // What the bank panel shows when "确定" is pressed.
@@ -113,8 +135,23 @@ struct TBankRequestInput {
 
 enum class TBankFocus : std::uint8_t { None, Amount, Confirm, BusiFlag };
 
-// The ten checks of a bank request; on success the record holds the bank,
+// What a checked bank request sends (both editions).
+struct TBankRequest {
+  std::string bankNo;           // the first " "-separated field of the bank line
+  std::string direction;        // "1" bank to futures, "2" futures to bank, "4" bank balance
+  std::string amount;           // the trimmed confirmation
+  std::int32_t functionId = 0;  // 1011 transfer, 1013 bank balance
+  std::string fundPassword;     // trimmed
+  std::string bankPassword;
+};
+
+// The ten checks of a bank request; on success the request holds the bank,
 // direction, amount, function number and passwords.
+TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankRequest& request);
+// The same into fxdesk's request record.
 TCheckResult CheckBankRequest(const TBankRequestInput& input, TBankReqParam& param);
+// A checked request into fxdesk's request record; the request's passwords
+// are wiped.
+void MoveBankRequest(TBankRequest& request, TBankReqParam& param);
 
 }  // namespace fxdesk

@@ -1,16 +1,9 @@
 #include "mainwindow/account/uBankPanel.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
-#include "dialogs/orders/uCheckResultBox.h"
 #include "mainwindow/account/uAccountLink.h"
 #include "mainwindow/account/uAccountRequests.h"
 #include "mainwindow/account/uAccountRules.h"
@@ -27,161 +20,47 @@ using platform::ui::MsgIcon;
 
 namespace {
 
-QLineEdit* passwordEdit(int maxLength, QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setEchoMode(QLineEdit::Password);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
 // Clears an edit's text; the old text's storage is overwritten first.
-void clearSecret(QLineEdit* edit) {
-  edit->setText(QString(edit->text().size(), QChar('*')));
-  edit->clear();
+void clearSecret(QLineEdit& edit) {
+  edit.setText(QString(edit.text().size(), QChar('*')));
+  edit.clear();
 }
 
-std::string field(const std::string& line, int index) {
-  std::size_t from = 0;
-  for (int i = 0; i < index; ++i) {
-    from = line.find('|', from);
-    if (from == std::string::npos) return {};
-    ++from;
-  }
-  return line.substr(from, line.find('|', from) - from);
+TBankPasswordEdits plainPasswordEdits() {
+  TBankPasswordEdits edits;
+  edits.make = [](QWidget* parent, const char* name, int maxLength, QWidget*& row) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setEchoMode(QLineEdit::Password);
+    e->setMaxLength(maxLength);
+    row = e;
+    return e;
+  };
+  edits.read = [](const QLineEdit& e) { return e.text().toStdString(); };
+  edits.clear = clearSecret;
+  return edits;
 }
 
 }  // namespace
 
 TBankPanel::TBankPanel(IMainWindowServices& services, IAccountLink& link, QWidget* parent)
-    : QWidget(parent), services_(services), link_(link) {
-  setObjectName("tsBankReq");
-  pnlBank = new QWidget(this);
-  pnlBank->setObjectName("pnlBank");
-  pnlBank->setFixedWidth(240);
-  auto* form = new QFormLayout(pnlBank);
-  cbbBankID = new QComboBox(pnlBank);
-  cbbBankBusiFlag = new QComboBox(pnlBank);
-  cbbBankBusiFlag->addItems(
-      {QString::fromUtf8("01 银转期"), QString::fromUtf8("02 期转银"), QString::fromUtf8("04 查银行余额")});
-  cbbBankBusiFlag->setCurrentIndex(-1);
-  FFundPassEdit = passwordEdit(8, pnlBank);
-  FBankPassEdit = passwordEdit(12, pnlBank);
-  edtCanDrawMoney = new QLineEdit(pnlBank);
-  edtCanDrawMoney->setReadOnly(true);
-  auto* amount = new QRegularExpressionValidator(QRegularExpression("[0-9]*\\.?[0-9]*"), this);
-  edtZzBalance = new QLineEdit(pnlBank);
-  edtZzBalance->setValidator(amount);
-  edtZzConfirmBalance = new QLineEdit(pnlBank);
-  edtZzConfirmBalance->setValidator(amount);
-  edtZzBalancCN = new QLineEdit(pnlBank);
-  edtZzBalancCN->setReadOnly(true);
-  edtZzBalancCN->setStyleSheet("background: #d4d0c8;");
-  btnBankReq = new QPushButton(QString::fromUtf8("确定"), pnlBank);
-  form->addRow(QString::fromUtf8("转帐银行："), cbbBankID);
-  form->addRow(QString::fromUtf8("转帐类型："), cbbBankBusiFlag);
-  form->addRow(QString::fromUtf8("资金密码："), FFundPassEdit);
-  form->addRow(QString::fromUtf8("银行密码："), FBankPassEdit);
-  form->addRow(QString::fromUtf8("可转资金："), edtCanDrawMoney);
-  form->addRow(QString::fromUtf8("转帐金额："), edtZzBalance);
-  form->addRow(QString::fromUtf8("金额确认："), edtZzConfirmBalance);
-  form->addRow(QString::fromUtf8("金额大写："), edtZzBalancCN);
-  form->addRow(QString(), btnBankReq);
-
-  pnlBankReqCheckFundPass = new QWidget(pnlBank);
-  pnlBankReqCheckFundPass->setObjectName("pnlBankReqCheckFundPass");
-  pnlBankReqCheckFundPass->setAutoFillBackground(true);
-  auto* check = new QVBoxLayout(pnlBankReqCheckFundPass);
-  check->addWidget(new QLabel(QString::fromUtf8("转帐操作前需要校验资金密码"), pnlBankReqCheckFundPass));
-  FCheckFundPassEdit = passwordEdit(8, pnlBankReqCheckFundPass);
-  check->addWidget(FCheckFundPassEdit);
-  btnCheckFundPass = new QPushButton(QString::fromUtf8("校验"), pnlBankReqCheckFundPass);
-  check->addWidget(btnCheckFundPass);
-  check->addStretch(1);
-  pnlBankReqCheckFundPass->hide();
-
-  auto* right = new QVBoxLayout;
-  pnlBankGrid = new QWidget(this);
-  pnlBankGrid->setObjectName("pnlBankGrid");
-  right->addWidget(pnlBankGrid, 1);
-  mmoZzRemark = new QPlainTextEdit(this);
-  mmoZzRemark->setReadOnly(true);
-  mmoZzRemark->setMaximumHeight(80);
-  right->addWidget(mmoZzRemark);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(pnlBank);
-  layout->addLayout(right, 1);
-
+    : TBankPanelView(plainPasswordEdits(), parent), services_(services), link_(link) {
+  FFundPassEdit = fundPassEdit();
+  FBankPassEdit = bankPassEdit();
+  FCheckFundPassEdit = checkPassEdit();
   connect(btnBankReq, &QPushButton::clicked, this, [this] { btnBankReqClick(); });
   connect(cbbBankBusiFlag, &QComboBox::activated, this, [this] { cbbBankBusiFlagChange(); });
   connect(cbbBankID, &QComboBox::activated, this, [this] { cbbBankIDChange(); });
-  connect(edtZzBalance, &QLineEdit::editingFinished, this, [this] { edtZzBalanceExit(); });
   connect(btnCheckFundPass, &QPushButton::clicked, this, [this] { btnCheckFundPassClick(); });
   connect(FCheckFundPassEdit, &QLineEdit::returnPressed, this, [this] { edtCheckFundPassKeyPress('\r'); });
 }
 
-void TBankPanel::AddTransferAccount(std::string_view bankLine) {
-  const std::string line(bankLine);
-  // The one blank row of an empty answer is no account.
-  if (platform::trimView(field(line, 0)).empty()) return;
-  FTransferAccounts.push_back(line);
-  cbbBankID->addItem(QString::fromStdString(field(line, 0) + " " + field(line, 2)));
-  const QSignalBlocker a(cbbBankID);
-  const QSignalBlocker b(cbbBankBusiFlag);
-  cbbBankID->setCurrentIndex(0);
-  cbbBankBusiFlag->setCurrentIndex(0);
-}
-
-void TBankPanel::SetCanDrawMoney(std::string_view text) { edtCanDrawMoney->setText(QString::fromUtf8(text)); }
-
-void TBankPanel::ShowFundPassCheck(bool show) {
-  pnlBankReqCheckFundPass->setGeometry(pnlBank->rect());
-  pnlBankReqCheckFundPass->setVisible(show);
-  if (show) pnlBankReqCheckFundPass->raise();
-  FFundPassEdit->setVisible(!show);
-  FBankPassEdit->setVisible(!show);
-}
-
-void TBankPanel::edtZzBalanceExit() {
-  const std::string text = platform::trimBlanks(edtZzBalance->text().toStdString());
-  if (text.empty()) return;
-  edtZzBalancCN->setText(
-      QString::fromStdString(TToolKit::AmountToChineseText(ParseAmount(text).value_or(0))));
-}
-
-void TBankPanel::cbbBankBusiFlagChange() {
-  const bool balance = cbbBankBusiFlag->currentIndex() == 2;
-  for (QLineEdit* e : {edtZzBalance, edtZzConfirmBalance}) {
-    e->clear();
-    e->setEnabled(!balance);
-    e->setStyleSheet(balance ? "background: #d4d0c8;" : QString());
-  }
-  edtZzBalancCN->clear();
-}
+void TBankPanel::cbbBankBusiFlagChange() { ApplyBusiFlag(cbbBankBusiFlag->currentIndex() == 2, false); }
 
 bool TBankPanel::CheckBankRequest(TBankReqParam& param) {
-  TBankRequestInput in;
-  for (int i = 0; i < cbbBankID->count(); ++i) in.bankEntries.push_back(cbbBankID->itemText(i).toStdString());
-  in.bankIndex = cbbBankID->currentIndex();
-  in.amountEnabled = edtZzBalance->isEnabled();
-  in.amount = edtZzBalance->text().toStdString();
-  in.confirmEnabled = edtZzConfirmBalance->isEnabled();
-  in.confirm = edtZzConfirmBalance->text().toStdString();
-  in.busiFlagIndex = cbbBankBusiFlag->currentIndex();
-  if (!platform::trimView(FFundPassEdit->text().toStdString()).empty())
-    in.fundPassword = FFundPassEdit->text().toStdString();
-  if (!platform::trimView(FBankPassEdit->text().toStdString()).empty())
-    in.bankPassword = FBankPassEdit->text().toStdString();
-  const TCheckResult result = fxdesk::CheckBankRequest(in, param);
-  WipeText(in.fundPassword);
-  WipeText(in.bankPassword);
-  if (!ShowCheckResult(this, result, {nullptr, edtZzBalance, edtZzConfirmBalance, cbbBankBusiFlag}))
-    return false;
-  edtZzBalance->clear();
-  edtZzConfirmBalance->clear();
-  edtZzBalancCN->clear();
-  clearSecret(FFundPassEdit);
-  clearSecret(FBankPassEdit);
+  TBankRequest request;
+  if (!TBankPanelView::CheckBankRequest(request)) return false;
+  MoveBankRequest(request, param);
   return true;
 }
 
@@ -216,7 +95,7 @@ void TBankPanel::btnCheckFundPassClick() {
     return;
   }
   SendFundPasswordCheck(platform::trimBlanks(shown));
-  clearSecret(FCheckFundPassEdit);
+  clearSecret(*FCheckFundPassEdit);
 }
 
 void TBankPanel::cbbBankIDChange() {

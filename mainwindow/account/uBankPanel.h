@@ -1,21 +1,14 @@
 #pragma once
-// The bank-futures transfer panel (pnlBank of the page F10银期转账, tsBankReq):
-// bank, transfer type, the fund and bank passwords, the amounts and their
-// words, and the fund-password check panel that covers it when shown. The
-// transfer list grid below it is the trade tables' (AdvGridBankReq): the page
-// leaves pnlBankGrid for it.
+// The bank-futures transfer panel of fxdesk (pnlBank of the page F10银期转账,
+// tsBankReq): the shared panel (uBankPanelView.h) with plain password edits,
+// and what fxdesk sends: the transfer or bank balance with the scrambled
+// session password, the fund-password check. The transfer list grid below it
+// is the trade tables' (AdvGridBankReq): the page leaves pnlBankGrid for it.
 
-#include <QWidget>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "mainwindow/account/uBankPanelView.h"
 
 namespace fxdesk {
 
@@ -23,17 +16,11 @@ class IMainWindowServices;
 class IAccountLink;
 struct TBankReqParam;
 
-class TBankPanel : public QWidget {
+class TBankPanel : public TBankPanelView {
   Q_OBJECT
 
  public:
   TBankPanel(IMainWindowServices& services, IAccountLink& link, QWidget* parent = nullptr);
-
-  // Operations the bank answers call.
-  void AddTransferAccount(std::string_view bankLine);
-  void SetCanDrawMoney(std::string_view text);
-  void ShowFundPassCheck(bool show);
-  const std::vector<std::string>& TransferAccounts() const { return FTransferAccounts; }
 
   bool CheckBankRequest(TBankReqParam& param);
   void SendFundPasswordCheck(std::string fundPassword);
@@ -41,7 +28,6 @@ class TBankPanel : public QWidget {
   // Handlers.
   void btnBankReqClick();
   void cbbBankBusiFlagChange();
-  void edtZzBalanceExit();
   void btnCheckFundPassClick();
   void cbbBankIDChange();
   // Enter (character 13) in the check panel's edit runs the check.
@@ -55,26 +41,13 @@ class TBankPanel : public QWidget {
   std::function<void()> queryFund;
   std::function<void()> startRefresh;
 
-  QWidget* pnlBank = nullptr;
-  QComboBox* cbbBankID = nullptr;
-  QComboBox* cbbBankBusiFlag = nullptr;
   QLineEdit* FFundPassEdit = nullptr;
   QLineEdit* FBankPassEdit = nullptr;
-  QLineEdit* edtCanDrawMoney = nullptr;
-  QLineEdit* edtZzBalance = nullptr;
-  QLineEdit* edtZzConfirmBalance = nullptr;
-  QLineEdit* edtZzBalancCN = nullptr;
-  QPushButton* btnBankReq = nullptr;
-  QWidget* pnlBankReqCheckFundPass = nullptr;
   QLineEdit* FCheckFundPassEdit = nullptr;
-  QPushButton* btnCheckFundPass = nullptr;
-  QWidget* pnlBankGrid = nullptr;  // AdvGridBankReq goes here
-  QPlainTextEdit* mmoZzRemark = nullptr;
 
  private:
   IMainWindowServices& services_;
   IAccountLink& link_;
-  std::vector<std::string> FTransferAccounts;
 };
 
 }  // namespace fxdesk

@@ -12,17 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "mainwindow/account/uAccountLink.h"
-#include "mainwindow/account/uAccountRequests.h"
 #include "platform/core/FileIo.h"
-#include "platform/core/System.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
-#include "tradelink/seam/IMainWindowServices.h"
-#include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -38,8 +31,7 @@ QPushButton* button(const char* text, QWidget* parent) {
 
 }  // namespace
 
-TBillPage::TBillPage(IMainWindowServices& services, IAccountLink& link, QWidget* parent)
-    : QWidget(parent), services_(services), link_(link) {
+TBillPage::TBillPage(TBillPageHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
   setObjectName("tsQueryBill");
   auto* top = new QHBoxLayout;
   lblBillType = new QLabel(QString::fromUtf8("查询类型"), this);
@@ -87,9 +79,7 @@ TBillPage::TBillPage(IMainWindowServices& services, IAccountLink& link, QWidget*
         QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(suggested.string()), "*.txt");
     return std::filesystem::path(file.toStdString());
   };
-  openAddress = [](const std::string& address) { return platform::shellOpen(address); };
   ticks = [] { return platform::tickCount(); };
-  now = [] { return std::time(nullptr); };
 }
 
 void TBillPage::SetBillDayDate(std::string_view date) {
@@ -117,16 +107,10 @@ void TBillPage::QueryBill(std::string_view part) {
         BillQueryFailed("帐单分段过多，查询已中止。");
         return;
       }
-      TRequestHeader h = AccountRequestHeader(services_);
-      h.month_bill = cbbBillType->currentIndex() == 1 ? 1 : 0;
-      h.begin_date = BillDayDate();
-      h.total_type = services_.Operator().MonthBillQueryType;
-      h.vc_frame = *next;
-      link_.QuerySettlementBill(h);
+      if (host_.queryPart) host_.queryPart(cbbBillType->currentIndex() == 1, BillDayDate(), *next);
       return;
     }
-    if (const auto wait = services_.WaitWindow()) services_.PostToWindow(wait, WM_STEP_PROGRESS, 1, 1521);
-    services_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+    BillDone(true);
     if (!collector_.Running()) return;
     const std::vector<std::string> lines = collector_.Finish();
     mmoBillReport->clear();
@@ -144,12 +128,24 @@ void TBillPage::QueryBill(std::string_view part) {
   }
 }
 
+void TBillPage::QueryBillForStep() {
+  forSteps_ = true;
+  QueryBill("-1");
+}
+
+void TBillPage::BillDone(bool ok) {
+  const bool forSteps = forSteps_;
+  forSteps_ = false;
+  if (host_.billDone) host_.billDone(ok, forSteps);
+}
+
 void TBillPage::AppendBillText(std::string_view text) {
   if (!collector_.Running()) return;
   if (!collector_.Append(text)) BillQueryFailed("帐单过长，查询已中止。");
 }
 
 void TBillPage::BillQueryFailed(std::string_view reason) {
+  BillDone(false);
   collector_.Drop();
   std::error_code ec;
   if (const auto dir = UserDir(); !dir.empty()) std::filesystem::remove(dir / kBillFileName, ec);
@@ -200,38 +196,18 @@ void TBillPage::btnConfirmBillClick() {
   ConfirmBill();
 }
 
-void TBillPage::ConfirmBill() { link_.ConfirmBill(BillConfirmRecord(services_)); }
+void TBillPage::ConfirmBill() {
+  if (host_.confirm) host_.confirm();
+}
 
 void TBillPage::btnPrintClick() {
   // The printing helper prints the last bill file as it stands on disk (to a
   // PDF beside it when no printer is configured) and says what it did.
-  services_.CallHelperLibrary(kPrinterLibrary, (UserDir() / kBillFileName).string());
+  if (host_.print) host_.print(UserDir() / kBillFileName);
 }
 
-void TBillPage::OpenCfmmcBillSite(int automatic) {
-  const TROperator& op = services_.Operator();
-  if (automatic == 0) {
-    const auto dir = UserDir();
-    if (!op.CfmmcAutoLogin || dir.empty()) return;
-    if (!TakeDailyCfmmcMarker(dir / kCfmmcMarkerName, now())) return;
-  }
-  std::string address = cfmmcSite;
-  if (!op.CfmmcCompanyId.empty() && !op.CfmmcKeyId.empty() && !op.CfmmcPassword.empty()) {
-    // The password is kept scrambled; it is unscrambled only into the address.
-    std::string password = DecryptText(op.CfmmcPassword);
-    address = CfmmcLoginAddress(cfmmcSite, op.CfmmcCompanyId, SessionFundAccount(services_.Session()),
-                                op.CfmmcKeyId, password);
-    WipeText(password);
-  } else {
-    RequestCfmmcKey();
-  }
-  openAddress(address);
-  WipeText(address);
-}
-
-void TBillPage::RequestCfmmcKey() {
-  link_.GetCfmmcKey(services_.Session());
-  services_.ShowWaitingAnswer(1532);
+void TBillPage::btnQueryCfmmcBillClick() {
+  if (host_.openCfmmcSite) host_.openCfmmcSite();
 }
 
 }  // namespace fxdesk

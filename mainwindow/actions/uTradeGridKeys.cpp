@@ -17,7 +17,21 @@ void TTradeGridKeys::Watch(platform::ui::StringGrid* grid) {
   grids_.push_back(grid);
 }
 
+void TTradeGridKeys::WatchDelete(platform::ui::StringGrid* grid, DeleteRow onDelete) {
+  if (grid == nullptr) return;
+  grid->view()->installEventFilter(this);
+  deleteGrids_.emplace_back(grid, std::move(onDelete));
+}
+
 bool TTradeGridKeys::AdvGridEntrustKeyDown(platform::ui::StringGrid& grid, int key) {
+  if (key == Qt::Key_Delete) {
+    for (auto& [watched, onDelete] : deleteGrids_)
+      if (watched == &grid && grid.row() >= grid.fixedRows() && onDelete) {
+        onDelete(grid, grid.row());
+        return true;
+      }
+    return false;
+  }
   if (key != Qt::Key_Down && key != Qt::Key_PageDown) return false;
   const int row = grid.row();
   if (row < grid.fixedRows() || grid.displayPosition(row) != grid.rowCount() - 1) return false;
@@ -27,12 +41,19 @@ bool TTradeGridKeys::AdvGridEntrustKeyDown(platform::ui::StringGrid& grid, int k
 }
 
 bool TTradeGridKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress)
-    for (platform::ui::StringGrid* grid : grids_)
-      if (grid->view() == watched) {
-        AdvGridEntrustKeyDown(*grid, static_cast<QKeyEvent*>(event)->key());
-        break;
-      }
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete) {
+      for (auto& [grid, onDelete] : deleteGrids_)
+        if (grid->view() == watched) return AdvGridEntrustKeyDown(*grid, key);
+    } else {
+      for (platform::ui::StringGrid* grid : grids_)
+        if (grid->view() == watched) {
+          AdvGridEntrustKeyDown(*grid, key);
+          break;
+        }
+    }
+  }
   return QObject::eventFilter(watched, event);
 }
 

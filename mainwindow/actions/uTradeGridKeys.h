@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -20,9 +21,14 @@ class TTradeGridKeys : public QObject {
   using NextPage = std::function<void(platform::ui::StringGrid&)>;
   explicit TTradeGridKeys(NextPage requestNextPage, QObject* parent = nullptr);
 
+  using DeleteRow = std::function<void(platform::ui::StringGrid&, int row)>;
+
   // Watches the key presses of a grid's view.
   void Watch(platform::ui::StringGrid* grid);
-  // The handler: true when it asked the next page.
+  // Delete on a data row of the grid calls onDelete with that row (an order
+  // grid cancels the row's order); the key does nothing else there.
+  void WatchDelete(platform::ui::StringGrid* grid, DeleteRow onDelete);
+  // The handler: true when it asked the next page or handed a row to Delete.
   bool AdvGridEntrustKeyDown(platform::ui::StringGrid& grid, int key);
 
  protected:
@@ -31,6 +37,7 @@ class TTradeGridKeys : public QObject {
  private:
   NextPage requestNextPage_;
   std::vector<platform::ui::StringGrid*> grids_;
+  std::vector<std::pair<platform::ui::StringGrid*, DeleteRow>> deleteGrids_;
 };
 
 }  // namespace fxdesk

@@ -13,7 +13,6 @@ namespace fxdesk {
 namespace {
 constexpr int kFirstPageWithoutEntry = 6;  // 流水查询, then the bank and bill pages
 constexpr int kLevelPriceWidth = 175;
-constexpr int kHorizontalStripHeight = 85;
 }  // namespace
 
 TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& s) {
@@ -23,7 +22,7 @@ TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& s) {
     if (!s.horizontal || s.orderPlugShown)
       out.entrust = s.orderPlugShown ? kEntrustPanelPluginWidth : kEntrustPanelWidth;
     else
-      out.strip = kHorizontalStripHeight;
+      out.strip = kStripHeight;
     return out;
   }
   out.entrust = 0;

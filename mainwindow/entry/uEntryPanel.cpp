@@ -10,12 +10,14 @@
 #include <QSignalBlocker>
 #include <QTime>
 #include <QWidget>
+#include <algorithm>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "mainwindow/entry/uEntrustFill.h"
+#include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uSettingsCsv.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/IniFile.h"
@@ -34,8 +36,6 @@
 namespace fxdesk {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string ReplaceBars(std::string text) {
   for (std::size_t p = text.find('|'); p != std::string::npos; p = text.find('|', p + 1)) text[p] = '\n';
@@ -110,7 +110,7 @@ TEntryPanel::~TEntryPanel() = default;
 
 void TEntryPanel::BuildControls() {
   pnlEntrustInput = new QWidget(pnlEntrust_);
-  pnlEntrustInput->setGeometry(0, 21, 181, 180);
+  pnlEntrustInput->setGeometry(0, 21, kEntrustPanelWidth, 180);
   box_ = std::make_unique<TEntryBox>(pnlEntrustInput, pnlEntrust_, options_, false);
   TEntryBox& b = *box_;
   lblEntrustCode = b.lblEntrustCode;
@@ -236,9 +236,11 @@ void TEntryPanel::FillQuickCodeItems(const TTradeSettings& s) {
   const QString typed = cbbEntrustCode->currentText();
   const QSignalBlocker quiet(cbbEntrustCode);
   cbbEntrustCode->clear();
-  for (const auto* list : {s.UseQuickCode ? &s.QuickCodes : nullptr, s.UseQuickMode ? &s.QuickModes : nullptr})
+  for (const auto* list :
+       {s.UseQuickCode ? &s.QuickCodes : nullptr, s.UseQuickMode ? &s.QuickModes : nullptr})
     if (list != nullptr)
-      for (const std::string& item : QuickCodeItems(*list)) cbbEntrustCode->addItem(QString::fromStdString(item));
+      for (const std::string& item : QuickCodeItems(*list))
+        cbbEntrustCode->addItem(QString::fromStdString(item));
   cbbEntrustCode->setEditText(typed);
 }
 
@@ -431,11 +433,17 @@ void TEntryPanel::RefreshEntryInfo() {
   if (exch.empty() || !hooks_.FetchContractInfo) return;
   TContractPriceText t{};
   if (!hooks_.FetchContractInfo(stored, exch, t)) return;
+  // The limits in the contract's price format, as the contract check shows them.
+  const char* format = PriceFormatOf(main_.GetPriceDecimals(stored));
+  auto price = [format](const auto& field) {
+    return platform::trimBlanks(
+        answers::FormatNumber(format, answers::NumberOrZero(platform::readFixed(field))));
+  };
   lbledtEnableMoney->SetText(platform::trimBlanks(platform::readFixed(t.enable_balance)));
   lbledtBuyHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.buy_amount)));
   lbledtSellHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.sale_amount)));
-  lbledtUpLimit->SetText(platform::trimBlanks(platform::readFixed(t.uplimited_price)));
-  lbledtDownLimit->SetText(platform::trimBlanks(platform::readFixed(t.downlimited_price)));
+  lbledtUpLimit->SetText(price(t.uplimited_price));
+  lbledtDownLimit->SetText(price(t.downlimited_price));
 }
 
 // ---- handlers
@@ -539,8 +547,17 @@ void TEntryPanel::PriceGridDblClick(const TPriceRowValues& row, std::string_view
   ApplyPickedEntry(PickFromPriceRow(row, column, priceLinks_, options_.EnableSmartPrice));
 }
 
+bool TEntryPanel::OrderPluginLoaded() const { return hooks_.OrderPluginLoaded && hooks_.OrderPluginLoaded(); }
+
 void TEntryPanel::ArbitGridDblClick(const TArbitRowValues& row, std::string_view column) {
   if (!options_.UsePriceLink) return;
+  // Combination orders are entered through the order-entry plug-in only:
+  // it is loaded first.
+  if (!OrderPluginLoaded() && hooks_.LoadOrderPlugin) {
+    hooks_.LoadOrderPlugin();
+    if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() > 5)
+      hooks_.ShowTradePage(kTradePageOrders);
+  }
   if (hooks_.SendQuoteToPlugin) hooks_.SendQuoteToPlugin(ArbitRowQuotePicked(row, column));
 }
 
@@ -548,10 +565,15 @@ void TEntryPanel::LevelPriceDblClick(const TDepthFrameValues& frame, int row) {
   if (!options_.UsePriceLink || platform::trimBlanks(frame.Code).empty()) return;
   if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() > 4)
     hooks_.ShowTradePage(kTradePageOrders);
-  if (hooks_.SendQuoteToPlugin && hooks_.SendQuoteToPlugin(DepthRowQuotePicked(frame, row))) return;
-  if (frame.Code.find('&') != std::string::npos) {
+  // The depth frame's quotes go to the order-entry plug-in alone.
+  const bool orderPlugin = OrderPluginLoaded();
+  if (frame.Code.find('&') != std::string::npos && !orderPlugin) {
     platform::ui::messageBox(pnlEntrust_->window(), "请先打开通用委托界面！", "操作提示",
                              platform::ui::MsgIcon::Warning);
+    return;
+  }
+  if (orderPlugin) {
+    if (hooks_.SendQuoteToPlugin) hooks_.SendQuoteToPlugin(DepthRowQuotePicked(frame, row));
     return;
   }
   ApplyPickedEntry(PickFromDepthRow(frame, row, priceLinks_, box_->Code()));
@@ -577,20 +599,145 @@ void TEntryPanel::FollowEntrustPrice(const TQuoteRecord& quote) {
 
 // ---- layout
 
+namespace {
+
+// The vertical input panel's top within pnlEntrust and the strip's rows.
+constexpr int kInputTop = 21;
+constexpr int kStripInputHeight = 50;
+constexpr int kStripInfoHeight = 35;
+constexpr int kVerticalInfoHeight = 130;
+
+int Bottom(const QWidget* w) { return w->y() + w->height(); }
+int Right(const QWidget* w) { return w->x() + w->width(); }
+
+// The lowest edge of the shown children of a panel.
+int ChildrenBottom(const QWidget* panel, const QWidget* except) {
+  int bottom = 0;
+  for (const QObject* o : panel->children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (w != nullptr && w != except && !w->isHidden()) bottom = std::max(bottom, Bottom(w));
+  }
+  return bottom;
+}
+
+int ChildrenRight(const QWidget* panel) {
+  int right = 0;
+  for (const QObject* o : panel->children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (w != nullptr && !w->isHidden()) right = std::max(right, Right(w));
+  }
+  return right;
+}
+
+}  // namespace
+
 void TEntryPanel::ApplyEntryOrder() {
+  order_ = ParseEntryOrder(TSetEntrustOrder::ReadEntryOrder(accountDir_));
+  FEntryFirstField = order_[0];
+  tabStops_ = EntryTabOrder(order_);
+  LayOutControls();
+}
+
+void TEntryPanel::LayOutControls() {
   TEntryControls c = box_->Controls();
   c.chkCancelBeforEntrust = chkCancelBeforEntrust;
   c.lblCanceBeforEntrust = lblCanceBeforEntrust;
   c.btnPreEntrust = oneClick_.btnPreEntrust;
   c.chkQuickEntrust = oneClick_.chkQuickEntrust;
   c.lblRealQuickEntrust = oneClick_.lblRealQuickEntrust;
-  const auto order = ParseEntryOrder(TSetEntrustOrder::ReadEntryOrder(accountDir_));
-  TSetEntrustOrder::PlaceEntryControls(c, order, horizontal_, false);
-  FEntryFirstField = order[0];
-  tabStops_ = EntryTabOrder(order);
+  TSetEntrustOrder::PlaceEntryControls(c, order_, horizontal_, false);
   TSetEntrustOrder::ArrangeInfoBoxes({lbledtEnableMoney, lbledtBuyHoldInfo, lbledtSellHoldInfo,
                                       lbledtEnableAmount, lbledtDownLimit, lbledtUpLimit},
                                      horizontal_);
+  if (horizontal_)
+    LayOutStrip();
+  else
+    LayOutVertical();
+  box_->imgEntrustBG->setGeometry(pnlEntrustInput->rect());
+}
+
+void TEntryPanel::LayOutStrip() {
+  // Everything stays inside the 85-pixel strip: the inputs in its top row,
+  // the information boxes below; the multiplier follows the buttons.
+  const int width = std::max(pnlEntrustHorizontal_->width(), kStripMinWidth);
+  pnlEntrustInput->setGeometry(0, 0, width, kStripInputHeight);
+  pnlEntrustInfo->setGeometry(0, kStripInputHeight, width, kStripInfoHeight);
+  if (!quickGeometry_ || !oneClick_.edtRadio) return;
+  const QWidget* last = oneClick_.btnPreEntrust ? oneClick_.btnPreEntrust : static_cast<QWidget*>(btnEntrust);
+  const int centre = btnEntrust->y() + btnEntrust->height() / 2;
+  int x = Right(last) + 12;
+  if (QLabel* label = oneClick_.lblRatio) {
+    label->adjustSize();
+    label->move(x, centre - label->height() / 2);
+    x = Right(label) + 3;
+  }
+  oneClick_.edtRadio->setGeometry(x, centre - oneClick_.edtRadio->height() / 2, kStripRadioWidth,
+                                  oneClick_.edtRadio->height());
+  if (QWidget* ud = oneClick_.udRadio) ud->move(Right(oneClick_.edtRadio) + 2, oneClick_.edtRadio->y());
+}
+
+int TEntryPanel::MultiplierRowHeight() const {
+  if (!oneClick_.edtRadio) return 0;
+  int height = oneClick_.edtRadio->height() + 3;
+  if (oneClick_.lblRatio) height = std::max(height, oneClick_.lblRatio->sizeHint().height() + 6);
+  return height;
+}
+
+void TEntryPanel::LayOutVertical() {
+  // The one-click box, which carries its caption, stands in the band above
+  // the input panel, clear of its first row.
+  if (QWidget* box = oneClick_.chkQuickEntrust)
+    if (Bottom(box) > kInputTop) box->move(box->x(), std::max(0, kInputTop - box->height()));
+  // One-click mode puts the multiplier row where the cancel-first row was
+  // and moves that row, the order button and the pre-order button down by
+  // its height; the information panel follows whatever the rows need.
+  const int rowTop = lblCanceBeforEntrust->y();
+  if (quickGeometry_ && oneClick_.edtRadio) {
+    const int rowHeight = MultiplierRowHeight();
+    QLineEdit* edit = oneClick_.edtRadio;
+    if (QLabel* label = oneClick_.lblRatio) {
+      label->adjustSize();
+      label->move(7, kInputTop + rowTop);
+    }
+    edit->setGeometry(53, kInputTop + rowTop - 3, kVerticalRadioWidth, edit->height());
+    if (QWidget* ud = oneClick_.udRadio) ud->move(Right(edit) + 2, edit->y());
+    for (QWidget* w : {static_cast<QWidget*>(chkCancelBeforEntrust),
+                       static_cast<QWidget*>(lblCanceBeforEntrust), static_cast<QWidget*>(btnEntrust)})
+      w->move(w->x(), w->y() + rowHeight);
+    if (QWidget* pre = oneClick_.btnPreEntrust) pre->move(pre->x(), pre->y() + rowHeight);
+  }
+  int inputHeight = ChildrenBottom(pnlEntrustInput, box_->imgEntrustBG);
+  for (QWidget* outer :
+       {static_cast<QWidget*>(oneClick_.btnPreEntrust), static_cast<QWidget*>(oneClick_.edtRadio)})
+    if (outer && !outer->isHidden()) inputHeight = std::max(inputHeight, Bottom(outer) - kInputTop);
+  inputHeight += 4;
+  pnlEntrustInput->setGeometry(0, kInputTop, kEntrustPanelWidth, inputHeight);
+  const int infoHeight = std::max(kVerticalInfoHeight, ChildrenBottom(pnlEntrustInfo, nullptr) + 4);
+  pnlEntrustInfo->setGeometry(0, kInputTop + inputHeight + 2, kEntrustPanelWidth - 10, infoHeight);
+}
+
+int TEntryPanel::VerticalHeightNeeded() const {
+  if (horizontal_) return 0;
+  return Bottom(pnlEntrustInfo) + (quickGeometry_ ? 0 : MultiplierRowHeight()) + 4;
+}
+
+int TEntryPanel::StripWidthNeeded() const {
+  if (!horizontal_) return 0;
+  int right = 0;
+  for (const QWidget* panel : {pnlEntrustInput, static_cast<QWidget*>(pnlEntrustHorizontal_)})
+    for (const QObject* o : panel->children()) {
+      const auto* w = qobject_cast<const QWidget*>(o);
+      if (w == nullptr || w->isHidden() || w == pnlEntrustInput || w == pnlEntrustInfo ||
+          w == box_->imgEntrustBG)
+        continue;
+      right = std::max(right, Right(w));
+    }
+  right = std::max(right, ChildrenRight(pnlEntrustInfo));
+  if (!quickGeometry_ && oneClick_.edtRadio) {
+    const int label = oneClick_.lblRatio ? oneClick_.lblRatio->sizeHint().width() + 3 : 0;
+    right += 12 + label + kStripRadioWidth + 2 + (oneClick_.udRadio ? oneClick_.udRadio->width() : 0);
+  }
+  return right + 10;
 }
 
 void TEntryPanel::SetEntryPanelLayout(bool horizontal) {
@@ -601,22 +748,10 @@ void TEntryPanel::SetEntryPanelLayout(bool horizontal) {
                        oneClick_.edtRadio,      oneClick_.udRadio};
   pnlEntrustInput->setParent(outer);
   pnlEntrustInfo->setParent(outer);
-  if (horizontal) {
-    pnlEntrustInput->setGeometry(0, 0, 1600, 50);
-    pnlEntrustInfo->setGeometry(0, 50, 1600, 35);
-    if (hooks_.SetPanelExtent) {
-      hooks_.SetPanelExtent(pnlEntrustHorizontal_, 85);
-      hooks_.SetPanelExtent(pnlEntrust_, 0);
-    }
-  } else {
-    pnlEntrustInput->setGeometry(0, 21, 181, 180);
-    pnlEntrustInfo->setGeometry(0, 200, 171, 130);
-    if (hooks_.SetPanelExtent) {
-      hooks_.SetPanelExtent(pnlEntrustHorizontal_, 0);
-      hooks_.SetPanelExtent(pnlEntrust_, 181);
-    }
+  if (hooks_.SetPanelExtent) {
+    hooks_.SetPanelExtent(pnlEntrustHorizontal_, horizontal ? kStripHeight : 0);
+    hooks_.SetPanelExtent(pnlEntrust_, horizontal ? 0 : kEntrustPanelWidth);
   }
-  box_->imgEntrustBG->setGeometry(pnlEntrustInput->rect());
   pnlEntrustInput->show();
   pnlEntrustInfo->show();
   for (QWidget* w : moving) {
@@ -626,29 +761,20 @@ void TEntryPanel::SetEntryPanelLayout(bool horizontal) {
     w->setVisible(!hidden);
     w->raise();
   }
+  LayOutControls();
   if (hooks_.MoveDepthPanel) hooks_.MoveDepthPanel(horizontal);
 }
 
 void TEntryPanel::SetQuickEntryGeometry(bool on) {
-  pnlEntrustInput->resize(pnlEntrustInput->width(), on ? 217 : 196);
-  pnlEntrustInfo->move(pnlEntrustInfo->x(), on ? 223 : 202);
+  quickGeometry_ = on;
   for (QWidget* w : {static_cast<QWidget*>(oneClick_.lblRatio), static_cast<QWidget*>(oneClick_.edtRadio),
                      oneClick_.udRadio}) {
     if (!w) continue;
     w->setVisible(on);
     w->setEnabled(on);
   }
-  if (on && oneClick_.lblRatio) oneClick_.lblRatio->resize(32, oneClick_.lblRatio->height());
-  if (on && oneClick_.edtRadio) {
-    oneClick_.edtRadio->resize(94, oneClick_.edtRadio->height());
-    oneClick_.edtRadio->setText(QStringLiteral("1"));
-  }
-  if (on && oneClick_.udRadio) oneClick_.udRadio->resize(16, oneClick_.udRadio->height());
-  chkCancelBeforEntrust->move(chkCancelBeforEntrust->x(), on ? 156 : 133);
-  lblCanceBeforEntrust->move(lblCanceBeforEntrust->x(), on ? 157 : 134);
-  if (oneClick_.btnPreEntrust) oneClick_.btnPreEntrust->move(oneClick_.btnPreEntrust->x(), on ? 195 : 172);
-  btnEntrust->move(btnEntrust->x(), on ? 163 : 140);
-  box_->imgEntrustBG->setGeometry(pnlEntrustInput->rect());
+  if (on && oneClick_.edtRadio) oneClick_.edtRadio->setText(QStringLiteral("1"));
+  LayOutControls();
 }
 
 // ---- the mini order window
@@ -697,24 +823,11 @@ void TEntryPanel::SetPriceText(std::string_view text) { box_->SetPriceText(text)
 void TEntryPanel::SelectAllPrice() { box_->SelectAllPrice(); }
 int TEntryPanel::PriceMode() const { return box_->priceMode; }
 
-std::vector<std::string> TEntryPanel::OpenCloseItems() const {
-  std::vector<std::string> items;
-  for (int i = 0; i < cbbEntrustKP->count(); ++i) items.push_back(cbbEntrustKP->itemText(i).toStdString());
-  return items;
-}
-
+std::vector<std::string> TEntryPanel::OpenCloseItems() const { return box_->OpenCloseItems(); }
 std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
-void TEntryPanel::SetOpenCloseIndex(int index) {
-  const QSignalBlocker quiet(cbbEntrustKP);  // an answer's choice, not the user's
-  cbbEntrustKP->setCurrentIndex(index);
-  box_->openCloseHint = OpenCloseHintOf(box_->OpenCloseText());
-}
-void TEntryPanel::AddOpenCloseItem(std::string_view text) { cbbEntrustKP->addItem(Q(text)); }
-
-void TEntryPanel::RemoveOpenCloseItem(std::string_view text) {
-  const int i = cbbEntrustKP->findText(Q(text));
-  if (i >= 0) cbbEntrustKP->removeItem(i);
-}
+void TEntryPanel::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
+void TEntryPanel::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
+void TEntryPanel::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
 
 int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
 void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }

@@ -24,6 +24,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -86,9 +87,13 @@ struct TEntryHooks {
   std::function<void(int exchangeDigit, const std::string& code)> GotoPriceCode;
   // A reverse open is running (its order goes without confirmation).
   std::function<bool()> ReverseOpenRunning;
-  // The order-entry plug-in handles picked quotes: returns true when a
-  // plug-in took the quote-picked text (the panel is then left alone).
+  // The loaded plug-in handles picked quotes: returns true when a plug-in
+  // took the quote-picked text (the panel is then left alone).
   std::function<bool(const std::string& quotePicked)> SendQuoteToPlugin;
+  // The order-entry plug-in (通用委托): whether it is loaded, and its loading
+  // as its menu command does it.
+  std::function<bool()> OrderPluginLoaded;
+  std::function<void()> LoadOrderPlugin;
   // The first order of the session starts the periodic refresh.
   std::function<void()> StartRefreshTimer;
   // The depth panel moves with the entry layout: into the price area beside
@@ -107,6 +112,12 @@ struct TOneClickControls {
   QLineEdit* edtRadio = nullptr;  // the multiplier; enabled and visible in one-click mode
   QWidget* udRadio = nullptr;
 };
+
+// The horizontal strip's height and the multiplier's widths.
+inline constexpr int kStripHeight = 85;
+inline constexpr int kStripMinWidth = 1600;
+inline constexpr int kStripRadioWidth = 40;
+inline constexpr int kVerticalRadioWidth = 94;
 
 // The trade page of the pre-orders ("预埋挂单"), the sixth page of pgcTrade.
 inline constexpr int kTradePagePreEntrust = 5;
@@ -180,8 +191,15 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // ---- layout
   void ApplyEntryOrder();
   void SetEntryPanelLayout(bool horizontal);
+  // One-click mode's geometry with the multiplier row (in the vertical panel
+  // or after the buttons of the strip).
   void SetQuickEntryGeometry(bool on);
   bool Horizontal() const { return horizontal_; }
+  // The room the controls take with the multiplier row shown: the vertical
+  // panel's height (0 in the strip layout) and the strip's width (0 in the
+  // vertical layout).
+  int VerticalHeightNeeded() const;
+  int StripWidthNeeded() const;
 
   // ---- the mini order window's road through the main window
   IMiniEntrust* MiniEntrust();
@@ -269,7 +287,14 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // [EntrustOrder] Order of the account (the default before log-in).
   std::string EntryOrderText() const;
   void ApplyTabStops();
+  // Places every control of the current layout: the fields in their order,
+  // the information boxes, the one-click row, and the two panels' sizes.
+  void LayOutControls();
+  void LayOutStrip();
+  void LayOutVertical();
+  int MultiplierRowHeight() const;
   bool MultiplierActive() const;
+  bool OrderPluginLoaded() const;
   void FollowInto(TEntryBox& box, const TQuoteRecord& quote);
 
   IMainWindowServices& main_;
@@ -283,6 +308,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   std::unique_ptr<TEntryBox> box_;
   // The number of the first field of the entry order (1 code .. 5 hands).
   int FEntryFirstField = 1;
+  std::array<int, 5> order_{1, 2, 3, 4, 5};
+  bool quickGeometry_ = false;
   // The tab stops of the fields and the order button in their tab order.
   TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;

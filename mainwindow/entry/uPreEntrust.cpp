@@ -18,7 +18,7 @@ std::string fieldText(const char* field, std::size_t width) {
 }
 }  // namespace
 
-TPreEntrust::TPreEntrust(IPreEntrustTarget& target, platform::ui::StringGrid& grid, QWidget* buttonParent)
+TPreEntrust::TPreEntrust(IPreEntrustHost& target, platform::ui::StringGrid& grid, QWidget* buttonParent)
     : target_(target), grid_(grid) {
   btnSendPreEntrust = new QPushButton("发送选中", buttonParent);
   btnDeletePreEntrust = new QPushButton("删除选中", buttonParent);
@@ -29,21 +29,37 @@ TPreEntrust::TPreEntrust(IPreEntrustTarget& target, platform::ui::StringGrid& gr
 }
 
 std::string TPreEntrust::Cell(const char* column, int row) const {
-  return grid_.cell(grid_.columnByName(column), row);
+  const int col = grid_.columnByName(column);
+  return col < 0 ? std::string() : grid_.cell(col, row);
+}
+
+bool IPreEntrustTarget::StorePreEntrust(const std::filesystem::path& file, const std::string& time) {
+  return AddValidatedPreEntrust<TBusinessToolKit>(*this, file, time, ValidateEntrust());
+}
+
+bool IPreEntrustTarget::SendPreEntrust(const std::filesystem::path& file, const std::string& id,
+                                       const std::string& /*futuAccount*/) {
+  TEntrustRecord record{};
+  if (!TBusinessToolKit::ReadPreEntrust(file, id, record)) return false;
+  const std::string code = fieldText(record.contract_code, sizeof record.contract_code);
+  const std::string exchange = GetContractExchType(code);
+  if (exchange.empty()) {
+    ShowStatus("预埋单" + id + "：找不到合约" + code + "的交易所，未发送", true);
+    return false;
+  }
+  platform::writeFixedGbk(record.futu_exch_type, sizeof record.futu_exch_type, platform::utf8ToGbk(exchange));
+  if (!FillAccountAndToken(record)) {
+    ShowStatus("预埋单" + id + "：找不到交易编码，未发送", true);
+    return false;
+  }
+  if (fieldText(record.futures_direction, sizeof record.futures_direction) == "7") record.entrust_kind = 4;
+  return ConfirmAndSendEntrust(record, "预埋委托");
 }
 
 bool TPreEntrust::GridEmpty() const { return Cell("ContractCode", grid_.rowCount() - 1).empty(); }
 
 void TPreEntrust::btnPreEntrustClick() {
-  const std::optional<TEntrustRecord> record = target_.ValidateEntrust();
-  if (!record) return;
-  std::string error;
-  if (TBusinessToolKit::AddPreEntrust(file_, *record, QTime::currentTime().toString("HH:mm:ss").toStdString(),
-                                      &error)
-          .empty()) {
-    target_.ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
-    return;
-  }
+  if (!target_.StorePreEntrust(file_, QTime::currentTime().toString("HH:mm:ss").toStdString())) return;
   target_.RefillPreEntrustGrid();
   chkSelectAllClick();
   target_.ShowPreEntrustPage();
@@ -85,23 +101,7 @@ void TPreEntrust::btnSendPreEntrustClick() {
     for (int row = grid_.rowCount() - 1; row >= 1; --row) {
       if (!grid_.isChecked(col, row)) continue;
       const std::string id = Cell("PreEntrustNo", row);
-      TEntrustRecord record{};
-      if (!TBusinessToolKit::ReadPreEntrust(file_, id, record)) continue;
-      const std::string code = fieldText(record.contract_code, sizeof record.contract_code);
-      const std::string exchange = target_.GetContractExchType(code);
-      if (exchange.empty()) {
-        target_.ShowStatus("预埋单" + id + "：找不到合约" + code + "的交易所，未发送", true);
-        continue;
-      }
-      platform::writeFixedGbk(record.futu_exch_type, sizeof record.futu_exch_type,
-                              platform::utf8ToGbk(exchange));
-      if (!target_.FillAccountAndToken(record)) {
-        target_.ShowStatus("预埋单" + id + "：找不到交易编码，未发送", true);
-        continue;
-      }
-      if (fieldText(record.futures_direction, sizeof record.futures_direction) == "7")
-        record.entrust_kind = 4;
-      if (target_.ConfirmAndSendEntrust(record, "预埋委托"))
+      if (target_.SendPreEntrust(file_, id, Cell("FutuAccount", row)))
         TBusinessToolKit::UpdatePreEntrust(file_, id, kPreEntrustDone);
     }
   }

@@ -22,14 +22,44 @@ class StringGrid;
 
 namespace fxdesk {
 
-class IPreEntrustTarget {
+// What the pre-order flow (grid, ticks, delete, send loop) needs of a
+// window; the editions differ in their order records, so storing and sending
+// one pre-order are theirs.
+class IPreEntrustHost {
  public:
-  virtual ~IPreEntrustTarget() = default;
+  virtual ~IPreEntrustHost() = default;
+  virtual bool BillUnconfirmed() = 0;
+  virtual void ShowStatus(const std::string& text, bool error) = 0;
+  // FillPreEntrustGrid from the file's unsent pre-orders.
+  virtual void RefillPreEntrustGrid() = 0;
+  virtual void ShowPreEntrustPage() = 0;
+  // Validates the entry and adds it to the file; false when refused (the
+  // reason is shown).
+  virtual bool StorePreEntrust(const std::filesystem::path& file, const std::string& time) = 0;
+  // Sends the stored pre-order id; true only when its request went out (the
+  // pre-order is then marked sent). futuAccount: the row's trading code.
+  virtual bool SendPreEntrust(const std::filesystem::path& file, const std::string& id,
+                              const std::string& futuAccount) = 0;
+};
+
+// Stores a validated order (none: refused, its reason already shown) through
+// an edition's toolkit; false with a status text when nothing was added.
+template <class ToolKit, class Record>
+bool AddValidatedPreEntrust(IPreEntrustHost& host, const std::filesystem::path& file, const std::string& time,
+                            const std::optional<Record>& record) {
+  if (!record) return false;
+  std::string error;
+  if (!ToolKit::AddPreEntrust(file, *record, time, &error).empty()) return true;
+  host.ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
+  return false;
+}
+
+// fxdesk's host: its order record and trading-code lookup.
+class IPreEntrustTarget : public IPreEntrustHost {
+ public:
   // The entry panel's ValidateEntrust with all its checks and messages: the
   // order to store, or nullopt when refused.
   virtual std::optional<TEntrustRecord> ValidateEntrust() = 0;
-  virtual bool BillUnconfirmed() = 0;
-  virtual void ShowStatus(const std::string& text, bool error) = 0;
   // GetContractExchType: empty when the contract is unknown.
   virtual std::string GetContractExchType(const std::string& code) = 0;
   // GetFuturesAccount with the session's token: fills futures_account (and
@@ -37,9 +67,10 @@ class IPreEntrustTarget {
   virtual bool FillAccountAndToken(TEntrustRecord& record) = 0;
   // ConfirmAndSendEntrust: true when the order went out (not declined).
   virtual bool ConfirmAndSendEntrust(TEntrustRecord& record, const std::string& sourceText) = 0;
-  // FillPreEntrustGrid from the file's unsent pre-orders.
-  virtual void RefillPreEntrustGrid() = 0;
-  virtual void ShowPreEntrustPage() = 0;
+
+  bool StorePreEntrust(const std::filesystem::path& file, const std::string& time) override;
+  bool SendPreEntrust(const std::filesystem::path& file, const std::string& id,
+                      const std::string& futuAccount) override;
 };
 
 class TPreEntrust : public QObject {
@@ -47,7 +78,7 @@ class TPreEntrust : public QObject {
 
  public:
   // grid: AdvGridPreEntrust (columns ContractCode, PreEntrustNo, Selected).
-  TPreEntrust(IPreEntrustTarget& target, platform::ui::StringGrid& grid, QWidget* buttonParent);
+  TPreEntrust(IPreEntrustHost& target, platform::ui::StringGrid& grid, QWidget* buttonParent);
 
   void SetUserDir(const std::filesystem::path& userDir) { file_ = userDir / "PreEntrust.xml"; }
   const std::filesystem::path& File() const { return file_; }
@@ -65,7 +96,7 @@ class TPreEntrust : public QObject {
   bool GridEmpty() const;
   std::string Cell(const char* column, int row) const;
 
-  IPreEntrustTarget& target_;
+  IPreEntrustHost& target_;
   platform::ui::StringGrid& grid_;
   std::filesystem::path file_;
 };

@@ -57,7 +57,8 @@ TQuickResult QuickKindOrder(int kind, const TQuickQuote& quote, double overBuy, 
 }
 
 TQuickResult QuickActionOrder(int action, int priceUnits, double tick, const TQuickQuote& quote,
-                              std::string_view typedPrice, std::string_view exchange) {
+                              std::string_view typedPrice, std::string_view exchange,
+                              const TQuickLimitTexts& limitTexts) {
   const double offset = tick * priceUnits;
   TQuickOrder order;
   switch (action) {
@@ -85,8 +86,9 @@ TQuickResult QuickActionOrder(int action, int priceUnits, double tick, const TQu
         return {std::nullopt, "获取用户输入价格为空，一键下单操作终止！"};
       const auto typed = number(typedPrice);
       if (!typed) return {std::nullopt, "获取用户输入价格非法，一键下单操作终止！"};
-      if (*typed != 0 && ((quote.upLimit > 0 && *typed > quote.upLimit) || *typed < quote.downLimit))
-        return {std::nullopt, "获取用户输入价格有误[输入价格不在涨跌停范围内],一键下单操作终止!"};
+      if (*typed != 0 && *typed < quote.downLimit) return {std::nullopt, std::string(limitTexts.belowDown)};
+      if (*typed != 0 && quote.upLimit > 0 && *typed > quote.upLimit)
+        return {std::nullopt, std::string(limitTexts.aboveUp)};
       if (*typed == 0 && platform::trimView(exchange) == "F3")
         return {std::nullopt, "获取用户输入价格有误[该市场不支持市价],一键下单操作终止!"};
       return {TQuickOrder{action == 7, *typed}, {}};

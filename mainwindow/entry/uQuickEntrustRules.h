@@ -41,10 +41,19 @@ struct TQuickResult {
 // each floored at the down limit. A limit of 0 (unknown) does not bind.
 TQuickResult QuickKindOrder(int kind, const TQuickQuote& quote, double overBuy, double overSell);
 
+// The refusals of a typed price (actions 7 and 8) outside the limits: one
+// text for both in fxdesk, one each in the VIP edition.
+struct TQuickLimitTexts {
+  std::string_view belowDown = "获取用户输入价格有误[输入价格不在涨跌停范围内],一键下单操作终止!";
+  std::string_view aboveUp = "获取用户输入价格有误[输入价格不在涨跌停范围内],一键下单操作终止!";
+};
+
 // Action 1..8 of a rule with the price units (ticks) and the contract's tick;
-// typedPrice is the price box (actions 7 and 8), exchange the contract's.
+// typedPrice is the price box (actions 7 and 8), exchange the contract's. An
+// action outside 1..8 is refused.
 TQuickResult QuickActionOrder(int action, int priceUnits, double tick, const TQuickQuote& quote,
-                              std::string_view typedPrice, std::string_view exchange);
+                              std::string_view typedPrice, std::string_view exchange,
+                              const TQuickLimitTexts& limitTexts = {});
 
 // Hands of a rule order: the typed quantity when useRealAmount and the box is
 // not empty (refused when it is not a whole number above 0), else the default

@@ -315,7 +315,7 @@ void TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin)
     return;
   }
   const int page = ActivePricePage();
-  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), EntryCode ? EntryCode() : std::string());
+  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), {EntryCode ? EntryCode() : std::string()});
 }
 
 void TPricePages::SubscribeHoldQuotes() {
@@ -341,6 +341,16 @@ void TPricePages::RetargetDepthFrame() {
 
 void TPricePages::SetActivePage(int page) {
   if (page >= 0 && page < kPricePageCount) pgcPrice->setCurrentIndex(page);
+}
+
+void TPricePages::SetPageVisible(int page, bool visible) {
+  if (page < 0 || page >= kPricePageCount) return;
+  pgcPrice->setTabVisible(page, visible);
+  if (!visible && pgcPrice->currentIndex() == page) pgcPrice->setCurrentIndex(ppSelect);
+}
+
+bool TPricePages::PageVisible(int page) const {
+  return page >= 0 && page < kPricePageCount && pgcPrice->isTabVisible(page);
 }
 
 void TPricePages::LocateContractInPriceGrids(std::string_view code) {

@@ -115,6 +115,9 @@ class TPricePages : public QObject {
   void SaveStyles();
   std::filesystem::path StyleFile(int page) const;
   void SetActivePage(int page);
+  // Shows or hides a page's tab (the combination page follows a right).
+  void SetPageVisible(int page, bool visible);
+  bool PageVisible(int page) const;
 
   // ---- event handlers
   void AdvGridPrice_SelectTopLeftChanged(platform::ui::StringGrid* sender);

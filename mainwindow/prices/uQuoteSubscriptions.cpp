@@ -38,17 +38,20 @@ void TQuoteSubscriptions::SubscribeCodes(IQuoteSubscriptionLink& link, std::stri
 }
 
 void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int page,
-                                           const std::vector<TVisibleRow>& rows, std::string_view entryCode) {
-  const std::string entry = platform::trimBlanks(entryCode);
+                                           const std::vector<TVisibleRow>& rows,
+                                           const std::vector<std::string>& keptCodes) {
+  std::vector<std::string> kept;
+  for (const std::string& c : keptCodes)
+    if (std::string code = platform::trimBlanks(c); !code.empty()) kept.push_back(std::move(code));
   if (rows.empty() || platform::trimBlanks(rows.front().code).empty()) {
     link.CancelSubscription(kCancelByIssue, ISSUE_QUOTE);
-    link.CancelSubscription(kCancelByIssue, ISSUE_COMBINATION_QUOTE);
+    if (params_.combinations) link.CancelSubscription(kCancelByIssue, ISSUE_COMBINATION_QUOTE);
     subscribedCodes_.clear();
     subscribedArbitCodes_.clear();
-    // The entry's code is subscribed every time, so that the follow price
+    // The kept codes are subscribed every time, so that a follow price
     // keeps its quotes after the cancellation; plug-in codes likewise.
     std::string again;
-    if (!entry.empty()) again += entry + ",";
+    for (const std::string& c : kept) again += c + ",";
     for (const std::string& c : pluginCodes_) again += c + ",";
     if (const auto list = SplitCodes(again); !list.empty()) link.SubscribeQuotes(list);
     return;
@@ -62,7 +65,8 @@ void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int pag
       contracts += r.code + ",";
     }
   }
-  if (!entry.empty() && !Listed(contracts, entry)) contracts += entry + ",";
+  for (const std::string& c : kept)
+    if (!Listed(contracts, c)) contracts += c + ",";
   for (const std::string& c : pluginCodes_)
     if (!Listed(contracts, c)) contracts += c + ",";
 

@@ -36,20 +36,29 @@ struct TVisibleRow {
 // comma is ignored.
 std::vector<std::string> SplitCodes(std::string_view text);
 
+// What differs between the windows that subscribe.
+struct TSubscriptionParams {
+  // The window has the combination page (page 5) and its subscription.
+  bool combinations = true;
+};
+
 class TQuoteSubscriptions {
  public:
+  explicit TQuoteSubscriptions(TSubscriptionParams params = {}) : params_(params) {}
+
   // FSubscribedCodes / FSubscribedArbitCodes: each code followed by ",".
   const std::string& SubscribedCodes() const { return subscribedCodes_; }
   const std::string& SubscribedArbitCodes() const { return subscribedArbitCodes_; }
   const std::vector<std::string>& PluginCodes() const { return pluginCodes_; }
 
   // SubscribeVisibleQuotes with an empty text: the visible rows of the
-  // active page (page 5 the combination page); entryCode is the order
-  // entry's code (may be empty). Rows with an empty first code mean the page
-  // lists nothing: both subscriptions are cancelled and only the entry code
-  // and the plug-in codes are subscribed again.
+  // active page (page 5 the combination page); keptCodes are the codes an
+  // entry follows (the order entry's code, may be empty), subscribed beside
+  // the rows. Rows with an empty first code mean the page lists nothing: the
+  // subscriptions are cancelled and only the kept codes and the plug-in
+  // codes are subscribed again.
   void SubscribeVisible(IQuoteSubscriptionLink& link, int page, const std::vector<TVisibleRow>& rows,
-                        std::string_view entryCode);
+                        const std::vector<std::string>& keptCodes);
   // SubscribeVisibleQuotes with a text of codes: subscribed in addition.
   // forPlugin: the codes stay subscribed across later changes of the
   // visible rows.
@@ -60,6 +69,7 @@ class TQuoteSubscriptions {
   void Forget();
 
  private:
+  TSubscriptionParams params_;
   std::string subscribedCodes_;
   std::string subscribedArbitCodes_;
   std::vector<std::string> pluginCodes_;

@@ -56,11 +56,18 @@ TRCPriceGrid::TRCPriceGrid(std::function<int(std::string_view)> codeDecimals)
 std::string TRCPriceGrid::FormatPrice(int decimals, double value) {
   if (value == 0) return "-";
   char text[64];
-  if (decimals < 0)
-    std::snprintf(text, sizeof text, "%.15g", value);
-  else
+  if (decimals >= 0) {
     std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 15), value);
-  return text;
+    return text;
+  }
+  // A contract not (yet) in the contract list: the shortest text, but no
+  // more than four decimals, so that a computed price such as the average
+  // does not run on into a long row of digits its column cuts.
+  std::snprintf(text, sizeof text, "%.*f", kUnknownPriceDecimals, value);
+  std::string out(text);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out == "-0" ? "0" : out;
 }
 
 std::string TRCPriceGrid::FormatAmount(std::int64_t value) {
@@ -95,7 +102,11 @@ int TRCPriceGrid::ArbitDecimals(std::string_view firstLeg, std::string_view seco
 
 int TRCPriceGrid::FindVisibleRow(int page, const StringGrid& grid, std::string_view code) const {
   if (page < 0 || page >= kPricePageCount) return -1;
-  const int index = Codes[static_cast<std::size_t>(page)].IndexOf(code);
+  return VisibleRowOf(Codes[static_cast<std::size_t>(page)], grid, code);
+}
+
+int VisibleRowOf(const TCodeList& list, const StringGrid& grid, std::string_view code) {
+  const int index = list.IndexOf(code);
   if (index < 0) return -1;
   const int row = index + 1;
   if (row >= grid.topRow() + grid.visibleRowCount()) return -1;
@@ -214,12 +225,16 @@ void TRCPriceGrid::GetPriceCellColor(int page, const StringGrid& grid, int row, 
 
 void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::vector<std::string>& lines) {
   if (n < 1 || n > 4) return;
-  TCodeList& list = Codes[static_cast<std::size_t>(n)];
+  FillExchangeRows(grid, Codes[static_cast<std::size_t>(n)], "F" + std::to_string(n), lines, ptCode,
+                   ptCodeName);
+}
+
+void FillExchangeRows(StringGrid& grid, TCodeList& list, std::string_view exch,
+                      const std::vector<std::string>& lines, int codeTag, int nameTag) {
   list.Clear();
   StringGrid::UpdateBatch batch(grid);
   grid.setRowCount(grid.fixedRows() + 1);
   grid.clearCells();
-  const std::string exch = "F" + std::to_string(n);
   std::vector<std::pair<std::string, std::string>> kept;
   for (const std::string& line : lines) {
     if (TToolKit::GetField(line, 0, ',') != exch) continue;
@@ -228,8 +243,8 @@ void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::vector<
   }
   if (kept.empty()) return;
   grid.setRowCount(grid.fixedRows() + static_cast<int>(kept.size()));
-  const int codeCol = grid.columnByTag(ptCode);
-  const int nameCol = grid.columnByTag(ptCodeName);
+  const int codeCol = grid.columnByTag(codeTag);
+  const int nameCol = grid.columnByTag(nameTag);
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     list.Add(kept[i].first);

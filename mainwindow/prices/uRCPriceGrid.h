@@ -61,7 +61,9 @@ class TRCPriceGrid {
   // The combination grid: BuyPrice and SellPrice up / down.
   TPriceColors ArbitBuyColors, ArbitSellColors;
 
-  // Text makers.
+  // Text makers. FormatPrice with decimals -1 (the contract's step not
+  // known) writes at most kUnknownPriceDecimals decimals, trailing zeros cut.
+  static constexpr int kUnknownPriceDecimals = 4;
   static std::string FormatPrice(int decimals, double value);
   static std::string FormatAmount(std::int64_t value);
   static std::string FormatChangeRatio(double preSquarePrice, double change);
@@ -112,6 +114,16 @@ class TRCPriceGrid {
                        std::int32_t bidAmount, double ask, std::int32_t askAmount, int decimals) const;
   std::function<int(std::string_view)> codeDecimals_;
 };
+
+// A price page of contracts: the rows of the contracts of exchange exch
+// ("F1" … "F4") in the contract list's lines ("exch,code,name,..."), in file
+// order: the code list rebuilt, each row showing code and name and "-" in
+// every other column; one empty row when the exchange has none.
+void FillExchangeRows(platform::ui::StringGrid& grid, TCodeList& list, std::string_view exch,
+                      const std::vector<std::string>& lines, int codeTag, int nameTag);
+// The row of a listed code while it lies above the bottom of the grid's
+// visible window (rows scrolled out above count); -1 otherwise.
+int VisibleRowOf(const TCodeList& list, const platform::ui::StringGrid& grid, std::string_view code);
 
 // A fixed-width text field of a quote record, trimmed.
 template <std::size_t N>

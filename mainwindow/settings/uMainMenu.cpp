@@ -68,9 +68,10 @@ class TMainMenu::TItemKeys : public MenuItemKeys {
   QAction* action_;
 };
 
-TMainMenu::TMainMenu(QMenuBar* bar) : QObject(bar), bar_(bar) {
+TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<TMainMenuGroup>& layout)
+    : QObject(bar), bar_(bar), layout_(layout) {
   bar_->setObjectName(QStringLiteral("mmMain"));
-  for (const TMainMenuGroup& group : MainMenuLayout()) {
+  for (const TMainMenuGroup& group : layout_) {
     QMenu* menu = bar_->addMenu(QString::fromUtf8(group.Caption));
     menu->setObjectName(QString::fromLatin1(group.Name));
     menu->menuAction()->setObjectName(QString::fromLatin1(group.Name));
@@ -116,7 +117,7 @@ QMenu* TMainMenu::Menu(std::string_view name) const {
 
 std::vector<std::string> TMainMenu::UnconnectedItems() const {
   std::vector<std::string> names;
-  for (const TMainMenuGroup& group : MainMenuLayout())
+  for (const TMainMenuGroup& group : layout_)
     for (const TMainMenuItem& item : group.Items) {
       if (*item.Name == '\0') continue;
       auto it = actions_.find(item.Name);

@@ -39,8 +39,9 @@ class TMainMenu : public QObject, public MenuBarKeys {
   Q_OBJECT
 
  public:
-  // Builds the menus into bar (the main window's menu bar).
-  explicit TMainMenu(QMenuBar* bar);
+  // Builds the menus of layout (fxdesk's unless given) into bar (the main
+  // window's menu bar). The layout outlives the menu.
+  explicit TMainMenu(QMenuBar* bar, const std::vector<TMainMenuGroup>& layout = MainMenuLayout());
   ~TMainMenu() override;
 
   QMenuBar* Bar() const { return bar_; }
@@ -68,6 +69,7 @@ class TMainMenu : public QObject, public MenuBarKeys {
  private:
   class TItemKeys;
   QMenuBar* bar_;
+  const std::vector<TMainMenuGroup>& layout_;
   std::vector<QMenu*> menus_;
   std::vector<std::vector<std::unique_ptr<TItemKeys>>> keys_;
   std::map<std::string, std::function<void()>> actions_;

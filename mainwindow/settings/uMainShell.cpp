@@ -24,6 +24,8 @@
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -98,41 +100,38 @@ class TCoreLinks : public IReconnectLinks {
   TfrmMain& main_;
 };
 
-QPixmap LinkPixmap(bool up) {
-  QPixmap p(14, 14);
-  p.fill(Qt::transparent);
-  QPainter painter(&p);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(up ? QColor(0, 170, 0) : QColor(210, 0, 0));
-  painter.setPen(Qt::darkGray);
-  painter.drawEllipse(1, 1, 12, 12);
-  return p;
-}
+}  // namespace
 
-// The system-message image: a small envelope.
-QPixmap SysMsgPixmap() {
-  QPixmap p(18, 14);
-  p.fill(Qt::transparent);
-  QPainter painter(&p);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QColor(40, 70, 140));
-  painter.setBrush(QColor(255, 236, 150));
-  painter.drawRect(1, 2, 15, 10);
-  painter.drawLine(1, 2, 8, 8);
-  painter.drawLine(16, 2, 9, 8);
-  return p;
+namespace {
+
+TShellCommon::TContext ShellContext(TfrmMain& main) {
+  TShellCommon::TContext c;
+  c.window = &main;
+  c.programFolder = main.ProgramFolder();
+  c.programName = "fxdesk";
+  c.userDir = [&main] {
+    const std::filesystem::path& dir = main.Steps().UserDir();
+    return dir.empty() ? main.FormState().FUserDir : dir;
+  };
+  c.passwordDigest = [&main] {
+    const std::string password =
+        platform::trimBlanks(TryDecryptText(SessionPassword(main.Session())).value_or(std::string()));
+    return platform::ui::md5Hex(password);
+  };
+  c.tradeSiteName = [&main] { return main.SiteInfo().FTradeSiteName; };
+  c.pushSiteName = [&main] { return main.SiteInfo().FPushSiteName; };
+  c.writeLog = [&main](int kind, std::string_view text) { main.WriteLog(kind, text); };
+  return c;
 }
 
 }  // namespace
 
-TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
+TMainShell::TMainShell(TfrmMain& main) : TShellCommon(ShellContext(main)), main_(main) {
   setObjectName(QStringLiteral("MainShell"));
-  menu_ = std::make_unique<TMainMenu>(main_.menuBar());
   timers_ = std::make_unique<TMainTimers>(main_, main_.PendingMessageList(), main_.ReconnectQueueList());
   clocks_ = std::make_unique<TExchangeClocks>();
   links_ = std::make_unique<TCoreLinks>(main_);
   launcher_ = std::make_unique<TProcessVipLauncher>();
-  toasts_ = std::make_unique<TKvFuMsgHint>(&main_);
   timers_->SetLinks(links_.get());
   timers_->SetLauncher(launcher_.get());
   timers_->SetProgramFolder(main_.ProgramFolder());
@@ -141,40 +140,10 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
   hooks_.StartProgram = [](const std::filesystem::path& program, std::string_view argument) {
     return platform::startProgram(program, argument);
   };
-
-  // The status bar: the scrolling notice (placed by the main window after
-  // its status line), the system-message image, clocks, site switch and the
-  // two link images.
-  QStatusBar* bar = main_.statusBar();
-  pnlMoveHint_ = new QWidget(bar);
-  pnlMoveHint_->setObjectName(QStringLiteral("pnlMoveHint"));
-  pnlMoveHint_->setFixedHeight(22);
-  pnlMoveHint_->setMinimumWidth(160);
-  imgSysMsg_ = new QLabel(bar);
-  imgSysMsg_->setObjectName(QStringLiteral("imgSysMsg"));
-  imgSysMsg_->setPixmap(SysMsgPixmap());
-  imgSysMsg_->setToolTip(QStringLiteral("双击查看个人消息"));
-  bar->addPermanentWidget(imgSysMsg_);
-  toasts_->FlashImg = imgSysMsg_;
-  pnl20_ = new QLabel(bar);
-  pnl20_->setObjectName(QStringLiteral("pnl20"));
-  pnl20_->setMinimumWidth(420);
-  bar->addPermanentWidget(pnl20_);
-  pnlChangeSite_ = new QLabel(QStringLiteral("切换站点"), bar);
-  pnlChangeSite_->setObjectName(QStringLiteral("pnlChangeSite"));
-  pnlChangeSite_->setToolTip(QStringLiteral("双击切换交易服务器"));
-  bar->addPermanentWidget(pnlChangeSite_);
-  imgNet_ = new QLabel(bar);
-  imgNet_->setObjectName(QStringLiteral("imgNet"));
-  imgNet_->setToolTip(QStringLiteral("交易站点"));
-  bar->addPermanentWidget(imgNet_);
-  imgInfoNet_ = new QLabel(bar);
-  imgInfoNet_->setObjectName(QStringLiteral("imgInfoNet"));
-  imgInfoNet_->setToolTip(QStringLiteral("主推站点"));
-  bar->addPermanentWidget(imgInfoNet_);
-  SetLinkIconState(TLinkSide::Trade, 1);
-  SetLinkIconState(TLinkSide::Push, 1);
-  for (QLabel* l : {imgNet_, imgInfoNet_, pnlChangeSite_, imgSysMsg_}) l->installEventFilter(this);
+  hooks_.Unlocked = [this] { timers_->UserInput(); };
+  hooks_.PanelsChanged = [this] {
+    if (hooks_.ResizePlugin) hooks_.ResizePlugin();
+  };
   UpdateClockBar();
 
   // The 2-pixel splitter directly below the price panel.
@@ -184,27 +153,15 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
     connect(spl1_, &platform::ui::AlignSplitter::moved, this, [this](int) { pnlPriceResize(); });
   }
 
-  // The menu items of the shell.
-  auto& actions = menu_->Actions();
-  actions["NLockScreen"] = [this] { NLockScreenClick(); };
+  // The menu items of fxdesk's shell.
+  auto& actions = MainMenu().Actions();
   actions["NChangePass"] = [this] { NChangePassClick(); };
-  actions["mniNSetIdentityInfo"] = [this] { mniNSetIdentityInfoClick(); };
-  actions["mniNPersonLink"] = [this] { mniNPersonLinkClick(); };
-  actions["mniNMenuHotKey"] = [this] { mniNMenuHotKeyClick(); };
   actions["NShowPrice"] = [this] { NShowPriceClick(); };
-  actions["NShowInfoHint"] = [this] { NShowInfoHintClick(); };
-  actions["NShowStatus"] = [this] { NShowStatusClick(); };
   actions["NQuickCode"] = [this] { NQuickCodeClick(); };
   actions["NQuickModel"] = [this] { NQuickModelClick(); };
-  actions["NUpdate"] = [this] { NUpdateClick(); };
-  actions["NHelp"] = [this] { NHelpClick(); };
-  actions["mniNAbout"] = [this] { mniNAboutClick(); };
-  actions["mniNExit"] = [this] { mniNExitClick(); };
   actions["mniMiniEntrust"] = [this] { mniMiniEntrustClick(); };
   actions["NNormalEntrust"] = [this] { NNormalEntrustClick(); };
   actions["NShowSysMsg"] = [this] { NShowSysMsgClick(); };
-  for (const char* item : {"NShowPrice", "NShowInfoHint", "NShowStatus"})
-    if (QAction* a = menu_->Item(item)) a->setChecked(true);
 
   // The timers' work.
   auto& t = timers_->Hooks();
@@ -223,10 +180,9 @@ TMainShell::TMainShell(TfrmMain& main) : QObject(&main), main_(main) {
     return main_.Panels().pnlFrontFund && main_.Panels().pnlFrontFund->isVisible();
   };
   t.ShowToast = [this](const std::string& line) {
-    toasts_->FlashImg = imgSysMsg_;
-    toasts_->Text = line;
-    toasts_->Title = "系统消息";
-    toasts_->ShowMsgHint();
+    Toasts().FlashImg = SysMsgImage();
+    Toasts().Text = line;
+    Toasts().ShowMsgHint();
   };
   t.ResubscribeQuotes = [this] {
     if (hooks_.ResubscribeQuotes) hooks_.ResubscribeQuotes();
@@ -252,25 +208,19 @@ TMainShell::~TMainShell() {
   clocks_->AlarmTimer().stop();
 }
 
-std::filesystem::path TMainShell::UserDir() const {
-  const std::filesystem::path& dir = main_.Steps().UserDir();
-  return dir.empty() ? main_.FormState().FUserDir : dir;
-}
-
-bool TMainShell::Showing() const { return main_.isVisible(); }
-
-void TMainShell::UncheckQuickEntry() {
-  if (hooks_.UncheckQuickEntry) hooks_.UncheckQuickEntry();
-}
-
 void TMainShell::Start() {
   const TROperator& op = main_.Operator();
-  if (QAction* a = menu_->Item("mniNPreService")) a->setVisible(op.PreServiceMenu != 0);
-  if (QAction* a = menu_->Item("mniNQueryHisData")) a->setVisible(op.HisQueryMenu != 0);
-  if (QAction* a = menu_->Item("mniNBasketPlug")) a->setVisible(op.BasketPlugAllowed != 0);
-  if (QAction* a = menu_->Item("mniNCommEntrust")) a->setVisible(op.CommPlugAllowed != 0);
+  if (QAction* a = MainMenu().Item("mniNPreService")) a->setVisible(op.PreServiceMenu != 0);
+  if (QAction* a = MainMenu().Item("mniNQueryHisData")) a->setVisible(op.HisQueryMenu != 0);
+  if (QAction* a = MainMenu().Item("mniNBasketPlug")) a->setVisible(op.BasketPlugAllowed != 0);
+  // 通用委托, the combination prices and their self-select list follow the
+  // order plug-in's right.
+  const bool orderPlugin = op.CommPlugAllowed != 0;
+  if (QAction* a = MainMenu().Item("mniNCommEntrust")) a->setVisible(orderPlugin);
+  if (QAction* a = MainMenu().Item("mniNSelfArbiPriceSelect")) a->setVisible(orderPlugin);
+  main_.PricePages().SetPageVisible(ppArbit, orderPlugin);
   if (!UserDir().empty()) {
-    const XmlFileResult loaded = menu_->LoadShortCuts(UserDir());
+    const XmlFileResult loaded = MainMenu().LoadShortCuts(UserDir());
     if (!loaded && loaded.status != XmlFileStatus::Missing) main_.WriteLog(lkApp, loaded.message);
   }
   timers_->SetVipOffer(main_.SiteInfo().FVipAsk, main_.SiteInfo().FVipOfferText);
@@ -284,11 +234,19 @@ void TMainShell::Stop() {
 
 void TMainShell::ApplySettings(const TTradeSettings& settings) {
   clocks_->ApplySettings(settings);
-  if (QAction* a = menu_->Item("NShowPrice")) {
-    const bool allowed = main_.Operator().PriceViewAllowed != 0;
-    a->setEnabled(allowed);
-    a->setChecked(allowed && settings.ShowPrice);
-  }
+  QAction* item = MainMenu().Item("NShowPrice");
+  QWidget* panel = main_.Panels().pnlPrice;
+  if (item == nullptr || panel == nullptr) return;
+  // Prices are shown to a user with the right to see them who did not hide
+  // them; otherwise the panel goes and the window loses its height.
+  const bool allowed = main_.Operator().PriceViewAllowed != 0;
+  const bool show = allowed && settings.ShowPrice;
+  item->setEnabled(allowed);
+  item->setChecked(show);
+  if (show || panel->isHidden()) return;
+  panel->setVisible(false);
+  if (spl1_) spl1_->setVisible(false);
+  main_.resize(main_.width(), main_.height() - main_.PanelExtent(panel));
 }
 
 void TMainShell::CheckClientVersion() {
@@ -296,33 +254,11 @@ void TMainShell::CheckClientVersion() {
                               platform::fileVersion(platform::programFolder() / "fxdesk"));
 }
 
-void TMainShell::UpdateClockBar() { pnl20_->setText(QString::fromStdString(clocks_->ShowExchangeClocks())); }
+void TMainShell::UpdateClockBar() {
+  ClockBar()->setText(QString::fromStdString(clocks_->ShowExchangeClocks()));
+}
 
 // ---- lock screen
-
-void TMainShell::NLockScreenClick() {
-  // The lock screen is up (the auto lock may fire meanwhile): nothing.
-  if (lock_ != nullptr) return;
-  UncheckQuickEntry();
-  TfrmLock lock;
-  lock_ = &lock;
-  menu_->ClearShortCuts();
-  main_.hide();
-  const std::string password =
-      platform::trimBlanks(TryDecryptText(SessionPassword(main_.Session())).value_or(std::string()));
-  lock.SetExpectedDigest(platform::ui::md5Hex(password));
-  const int result = platform::ui::showModal(lock);
-  lock_ = nullptr;
-  if (result == mrOk) {
-    if (!(hooks_.MiniWindowOpen && hooks_.MiniWindowOpen())) {
-      if (!UserDir().empty()) menu_->LoadShortCuts(UserDir());
-      main_.show();
-    }
-    timers_->UserInput();
-    return;
-  }
-  main_.close();
-}
 
 // ---- password and identity text
 
@@ -330,65 +266,20 @@ void TMainShell::NChangePassClick() {
   if (!Showing()) return;
   UncheckQuickEntry();
   TfrmChangePass dialog(&main_);
-  dialog.StoredPassword = platform::trimBlanks(SessionPassword(main_.Session()));
+  // The stored password stays scrambled; it is unscrambled only to compare.
+  dialog.VerifyOldPassword =
+      [stored = platform::trimBlanks(SessionPassword(main_.Session()))](const std::string& typed) {
+        std::optional<std::string> plain = TryDecryptText(stored);
+        const bool same = plain && typed == *plain;
+        if (plain) platform::wipeText(*plain);
+        return same;
+      };
   dialog.Account = SessionFundAccount(main_.Session());
   if (platform::ui::showModal(dialog) == mrOk && hooks_.ChangePassword)
-    hooks_.ChangePassword(dialog.Kind, dialog.StoredPassword, dialog.NewPassword);
-}
-
-void TMainShell::mniNSetIdentityInfoClick() {
-  if (!Showing()) return;
-  UncheckQuickEntry();
-  if (!identity_) {
-    identity_ = new TfrmSetIdentityInfo(&main_);
-    identity_->setWindowFlag(Qt::Window);
-    identity_->OnSend = [this](const std::string& text) {
-      main_.FormState().FNewIdentityInfo = text;
-      if (hooks_.SendIdentityInfo) hooks_.SendIdentityInfo(text);
-    };
-  }
-  identity_->edtOldIdentityInfo->setText(
-      QString::fromStdString(hooks_.IdentityText ? hooks_.IdentityText() : std::string()));
-  identity_->show();
-  identity_->raise();
+    hooks_.ChangePassword(dialog.Kind, dialog.OldPassword, dialog.NewPassword);
 }
 
 // ---- links, short-cuts, about
-
-void TMainShell::mniNPersonLinkClick() {
-  if (!Showing()) return;
-  UncheckQuickEntry();
-  const std::filesystem::path file = main_.ProgramFolder() / kCommonLinkFile;
-  if (!std::filesystem::exists(file)) return;
-  TfrmCommonLink dialog(&main_);
-  dialog.OpenAddress = hooks_.OpenDocument;
-  dialog.LoadLinkFile(file);
-  platform::ui::showModal(dialog);
-}
-
-void TMainShell::mniNMenuHotKeyClick() {
-  if (!Showing()) return;
-  UncheckQuickEntry();
-  TfrmSetMenuHotKey dialog(main_.menuBar(), UserDir(), hooks_.WithdrawAllKey ? hooks_.WithdrawAllKey() : "",
-                           &main_);
-  // Only the kept edits are written; a dialog closed without "退出" has put
-  // the keys back already.
-  if (platform::ui::showModal(dialog) == mrOk && !UserDir().empty()) {
-    const XmlFileResult saved = menu_->SaveShortCuts(UserDir());
-    if (!saved) main_.WriteLog(lkApp, saved.message);
-  }
-}
-
-void TMainShell::mniNAboutClick() {
-  if (!Showing()) return;
-  TfrmAbout about(platform::programFolder() / "fxdesk", &main_);
-  about.OpenAddress = hooks_.OpenDocument;
-  platform::ui::showModal(about);
-}
-
-void TMainShell::mniNExitClick() {
-  if (Showing()) main_.close();
-}
 
 // ---- mini order window
 
@@ -397,7 +288,7 @@ void TMainShell::mniMiniEntrustClick() {
   UncheckQuickEntry();
   if (hooks_.UnloadPlugins) hooks_.UnloadPlugins();
   if (!hooks_.RunMiniWindow) return;
-  menu_->ClearShortCuts();
+  MainMenu().ClearShortCuts();
   main_.hide();
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   TTradeSettings settings = DefaultTradeSettings(main_.ProgramFolder());
@@ -413,7 +304,7 @@ void TMainShell::mniMiniEntrustClick() {
   const QPoint closedAt = hooks_.RunMiniWindow(place);
   SaveTradeIniInt(account, "Position", "MiniX", closedAt.y());
   SaveTradeIniInt(account, "Position", "MiniY", closedAt.x());
-  if (!UserDir().empty()) menu_->LoadShortCuts(UserDir());
+  if (!UserDir().empty()) MainMenu().LoadShortCuts(UserDir());
   main_.show();
   if (hooks_.RefreshTradePages) hooks_.RefreshTradePages();
 }
@@ -421,7 +312,7 @@ void TMainShell::mniMiniEntrustClick() {
 // ---- panels
 
 void TMainShell::NShowPriceClick() {
-  QAction* item = menu_->Item("NShowPrice");
+  QAction* item = MainMenu().Item("NShowPrice");
   QWidget* panel = main_.Panels().pnlPrice;
   if (item == nullptr || panel == nullptr) return;
   const bool show = item->isChecked();
@@ -446,22 +337,9 @@ void TMainShell::NShowPriceClick() {
 
 void TMainShell::pnlPriceResize() {
   QWidget* panel = main_.Panels().pnlPrice;
-  QAction* item = menu_->Item("NShowPrice");
+  QAction* item = MainMenu().Item("NShowPrice");
   if (panel != nullptr && item != nullptr && main_.PanelExtent(panel) <= 0) item->setChecked(false);
 }
-
-void TMainShell::ToggleStrip(std::string_view itemName, QWidget* strip) {
-  QAction* item = menu_->Item(itemName);
-  if (item == nullptr || strip == nullptr) return;
-  strip->setVisible(item->isChecked());
-  if (hooks_.ResizePlugin) hooks_.ResizePlugin();
-}
-
-void TMainShell::NShowInfoHintClick() {
-  ToggleStrip("NShowInfoHint", hooks_.InfoStrip ? hooks_.InfoStrip() : nullptr);
-}
-
-void TMainShell::NShowStatusClick() { ToggleStrip("NShowStatus", main_.statusBar()); }
 
 // ---- helper libraries, update, help
 
@@ -506,15 +384,6 @@ void TMainShell::CallPicker(const char* suffix) {
 void TMainShell::NQuickCodeClick() { CallPicker("%Code"); }
 void TMainShell::NQuickModelClick() { CallPicker("%Mode"); }
 
-void TMainShell::NUpdateClick() {
-  if (platform::isProcessRunning(kUpdaterProgram)) return;
-  // By full path and without a shell: the updater gets the program's own
-  // file name as its one argument.
-  hooks_.StartProgram(main_.ProgramFolder() / kUpdaterProgram, "fxdesk");
-}
-
-void TMainShell::NHelpClick() { hooks_.OpenDocument((main_.ProgramFolder() / kHelpFile).string()); }
-
 void TMainShell::SwitchTradePage(std::string_view key) {
   int page = TradePageOfKey(key);
   if (page < 0) return;
@@ -539,52 +408,6 @@ void TMainShell::ShowGridStyleDialog(std::string_view gridName) {
 
 // ---- status bar
 
-void TMainShell::SetLinkIconState(TLinkSide side, int state) {
-  QLabel* image = side == TLinkSide::Trade ? imgNet_ : imgInfoNet_;
-  image->setProperty("Tag", state);
-  image->setPixmap(LinkPixmap(state == 0));
-}
-
-int TMainShell::LinkIconState(TLinkSide side) const {
-  return (side == TLinkSide::Trade ? imgNet_ : imgInfoNet_)->property("Tag").toInt();
-}
-
-void TMainShell::imgNetDblClick() {
-  const std::string site = "交易站点[" + main_.SiteInfo().FTradeSiteName + "]";
-  if (LinkIconState(TLinkSide::Trade) == 0)
-    platform::ui::messageBox(&main_, site + "通讯正常！", "通讯状态信息", MsgIcon::Information);
-  else
-    platform::ui::messageBox(&main_, site + "通讯断开！", "通讯状态信息", MsgIcon::Error);
-}
-
-void TMainShell::imgInfoNetDblClick() {
-  const std::string site = "主推站点[" + main_.SiteInfo().FPushSiteName + "]";
-  if (LinkIconState(TLinkSide::Push) == 0)
-    platform::ui::messageBox(&main_, site + "通讯正常！", "通讯状态", MsgIcon::Information);
-  else
-    platform::ui::messageBox(&main_, site + "通讯断开！", "通讯状态", MsgIcon::Error);
-}
-
-void TMainShell::pnlChangeSiteDblClick() {
-  if (platform::ui::messageBox(&main_, "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！",
-                               "操作提示", MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
-    return;
-  main_.close();
-  const std::filesystem::path self = platform::programFolder() / "fxdesk";
-  hooks_.StartProgram(self, self.string());
-}
-
-bool TMainShell::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick) {
-    if (watched == imgNet_) imgNetDblClick();
-    if (watched == imgInfoNet_) imgInfoNetDblClick();
-    if (watched == pnlChangeSite_) pnlChangeSiteDblClick();
-    if (watched == imgSysMsg_) imgSysMsgDblClick();
-    if (watched != nullptr && watched == entrustHint_) pnlEntrustHintDblClick();
-  }
-  return QObject::eventFilter(watched, event);
-}
-
 // ---- order entry, system messages, order hint, notice
 
 void TMainShell::NNormalEntrustClick() {
@@ -606,28 +429,12 @@ void TMainShell::ShowSysMsgWindow(int kind) {
   if (auto file =
           MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
     window->SetMessageLogFile(*file);
-  toasts_->StopFlash();
+  Toasts().StopFlash();
   window->SetPage(kind);
   window->show();
   window->raise();
 }
 
-void TMainShell::WatchEntrustHint(QLabel* hint) {
-  entrustHint_ = hint;
-  if (hint != nullptr) hint->installEventFilter(this);
-}
-
-void TMainShell::pnlEntrustHintDblClick() {
-  auto& actions = menu_->Actions();
-  if (auto it = actions.find("mniNEntrustLog"); it != actions.end() && it->second) it->second();
-}
-
-void TMainShell::StartMoveHint() {
-  const std::string notice = main_.Operator().MoveHint;
-  if (platform::trimBlanks(notice).empty()) return;
-  if (FMoveLabel_ == nullptr) FMoveLabel_ = new TMoveLabel(pnlMoveHint_);
-  FMoveLabel_->Caption = notice;
-  FMoveLabel_->StartMove();
-}
+void TMainShell::StartMoveHint() { StartMoveHint(main_.Operator().MoveHint); }
 
 }  // namespace fxdesk

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uShellCommon.h"
 #include "mainwindow/startup/uExchangeClocks.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -36,10 +37,6 @@ class AlignSplitter;
 namespace fxdesk {
 
 class TfrmMain;
-class TfrmLock;
-class TfrmSetIdentityInfo;
-class TKvFuMsgHint;
-class TMoveLabel;
 class TfrmSysMsg;
 struct TTradeSettings;
 
@@ -61,17 +58,13 @@ std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFold
 int TradePageOfKey(std::string_view key);
 inline constexpr int kBankTradePage = 7;
 
-inline constexpr char kUpdaterProgram[] = "patchwing";
-inline constexpr char kHelpFile[] = "help.chm";
-
-class TMainShell : public QObject {
+class TMainShell : public TShellCommon {
   Q_OBJECT
 
  public:
   explicit TMainShell(TfrmMain& main);
   ~TMainShell() override;
 
-  TMainMenu& MainMenu() { return *menu_; }
   TMainTimers& Timers() { return *timers_; }
   TExchangeClocks& Clocks() { return *clocks_; }
 
@@ -85,20 +78,10 @@ class TMainShell : public QObject {
   void CheckClientVersion();
 
   // ---- menu handlers
-  void NLockScreenClick();
   void NChangePassClick();
-  void mniNSetIdentityInfoClick();
-  void mniNPersonLinkClick();
-  void mniNMenuHotKeyClick();
   void NShowPriceClick();
-  void NShowInfoHintClick();
-  void NShowStatusClick();
   void NQuickCodeClick();
   void NQuickModelClick();
-  void NUpdateClick();
-  void NHelpClick();
-  void mniNAboutClick();
-  void mniNExitClick();
   // The mini order window in place of the main window, at its stored place
   // (centred when none fits the screen), the menu keys off meanwhile.
   void mniMiniEntrustClick();
@@ -113,19 +96,10 @@ class TMainShell : public QObject {
   // The price panel's extent changed: at 0 显示行情 goes off.
   void pnlPriceResize();
   // ---- status bar
-  void imgNetDblClick();
-  void imgSysMsgDblClick();
-  // The order hint (a double click opens today's order log). The main window
-  // hands its hint label over once it exists.
-  void WatchEntrustHint(QLabel* hint);
-  void pnlEntrustHintDblClick();
-  // Post-login step 100: the notice of Client.ini [Param] MoveHint scrolls in
-  // pnlMoveHint; a notice of blanks only shows nothing.
+  void imgSysMsgDblClick() override;
+  // Post-login step 100: the notice of Client.ini [Param] MoveHint.
   void StartMoveHint();
-  void imgInfoNetDblClick();
-  void pnlChangeSiteDblClick();
-  void SetLinkIconState(TLinkSide side, int state);
-  int LinkIconState(TLinkSide side) const;
+  using TShellCommon::StartMoveHint;
   // The clock bar's text now.
   void UpdateClockBar();
 
@@ -137,37 +111,20 @@ class TMainShell : public QObject {
   // The look dialog of a grid, by the grid's name.
   void ShowGridStyleDialog(std::string_view gridName);
 
-  QLabel* ClockBar() const { return pnl20_; }
-  QLabel* TradeLinkImage() const { return imgNet_; }
-  QLabel* PushLinkImage() const { return imgInfoNet_; }
-  QLabel* SiteSwitch() const { return pnlChangeSite_; }
-  QLabel* SysMsgImage() const { return imgSysMsg_; }
-  QWidget* MoveHintPanel() const { return pnlMoveHint_; }
-  TMoveLabel* MoveLabel() const { return FMoveLabel_; }
   platform::ui::AlignSplitter* PriceSplitter() const { return spl1_; }
-  TKvFuMsgHint& Toasts() { return *toasts_; }
-  TfrmLock* LockWindow() const { return lock_; }
 
   // Hooks to other components, set by the main window after the merge.
-  struct THooks {
-    std::function<void()> UncheckQuickEntry;      // the one-click check box off
-    std::function<bool()> MiniWindowOpen;         // TfrmMiniEntrust shows
+  struct THooks : TShellCommon::THooks {
     std::function<void()> ReloadPluginSettings;   // PLUGIN_CMD_RELOAD_SETTINGS to the plug-in
     std::function<void()> ResizePlugin;           // PLUGIN_CMD_RESIZE to the plug-in
     std::function<void()> ReloadTradeSettings;    // re-read ZiZizuv.ini
-    std::function<std::string()> WithdrawAllKey;  // short-cut text of 全部撤单
-    std::function<QWidget*()> InfoStrip;          // pnlEntrustBackInfo
     std::function<void(int page)> ShowTradePage;  // show and refresh a trade page
     std::function<void(int gridIndex)> GridStyleDialog;
     std::function<void(int kind, const std::string& oldPassword, const std::string& newPassword)>
         ChangePassword;
-    std::function<void(const std::string& text)> SendIdentityInfo;
-    std::function<std::string()> IdentityText;           // the current identity text
-    std::function<void()> ResubscribeQuotes;             // visible price rows and holds
-    std::function<void()> CheckFollowUps;                // CheckFollowUpTimeouts
-    std::function<bool(std::string_view)> OpenDocument;  // the system shell
-    std::function<bool(const std::filesystem::path&, std::string_view)> StartProgram;
-    std::function<void()> UnloadPlugins;  // every plug-in ("ClearAllMoudle")
+    std::function<void()> ResubscribeQuotes;  // visible price rows and holds
+    std::function<void()> CheckFollowUps;     // CheckFollowUpTimeouts
+    std::function<void()> UnloadPlugins;      // every plug-in ("ClearAllMoudle")
     // Shows TfrmMiniEntrust modally with the user folder, at the place given
     // (centred when none); returns where its top-left was when it closed.
     std::function<QPoint(std::optional<QPoint> place)> RunMiniWindow;
@@ -178,34 +135,18 @@ class TMainShell : public QObject {
   THooks& Hooks() { return hooks_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  TShellCommon::THooks& CommonHooks() override { return hooks_; }
 
  private:
-  bool Showing() const;
-  void UncheckQuickEntry();
-  void ToggleStrip(std::string_view item, QWidget* strip);
   void CallPicker(const char* suffix);
-  std::filesystem::path UserDir() const;
 
   TfrmMain& main_;
   THooks hooks_;
-  std::unique_ptr<TMainMenu> menu_;
   std::unique_ptr<TMainTimers> timers_;
   std::unique_ptr<TExchangeClocks> clocks_;
   std::unique_ptr<IReconnectLinks> links_;
   std::unique_ptr<IVipLauncher> launcher_;
-  std::unique_ptr<TKvFuMsgHint> toasts_;
-  QLabel* pnl20_ = nullptr;
-  QLabel* imgNet_ = nullptr;
-  QLabel* imgInfoNet_ = nullptr;
-  QLabel* pnlChangeSite_ = nullptr;
-  QLabel* imgSysMsg_ = nullptr;
-  QLabel* entrustHint_ = nullptr;
-  QWidget* pnlMoveHint_ = nullptr;
-  TMoveLabel* FMoveLabel_ = nullptr;
   platform::ui::AlignSplitter* spl1_ = nullptr;
-  TfrmLock* lock_ = nullptr;
-  QPointer<TfrmSetIdentityInfo> identity_;
 };
 
 }  // namespace fxdesk

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "mainwindow/settings/uSettingsFile.h"
+#include "mainwindow/settings/uSettingsKeys.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/packets/BizPacketCommon.h"
@@ -19,30 +20,12 @@ const char* const kDefaultFrontFundColor =
 
 namespace {
 
-// The keys of single values, by type, with the field each fills. Reading and
-// writing walk the same tables, so that every key read is also written.
-struct BoolKey {
-  const char* section;
-  const char* key;
-  bool TTradeSettings::*field;
-};
-struct IntKey {
-  const char* section;
-  const char* key;
-  std::int32_t TTradeSettings::*field;
-};
-struct TextKey {
-  const char* section;
-  const char* key;
-  std::string TTradeSettings::*field;
-};
-struct LayoutKey {
-  const char* section;
-  const char* key;
-  std::int32_t TFormLayout::*field;
-};
-
+// The keys of single values, by type, with the field each fills.
 using S = TTradeSettings;
+using BoolKey = TBoolKey<S>;
+using IntKey = TIntKey<S>;
+using TextKey = TTextKey<S>;
+using LayoutKey = TIntKey<TFormLayout>;
 
 constexpr LayoutKey kLayoutKeys[] = {
     {"Position", "MainX", &TFormLayout::MainX},
@@ -112,6 +95,9 @@ constexpr TextKey kTextKeys[] = {
     {"Quotation", "CloseSound", &S::CloseSound},
     {"Radio", "RadioPoint", &S::RadioPoint},
 };
+
+constexpr TKeyTables<S> kKeyTables{kBoolKeys, kIntKeys, kTextKeys};
+constexpr TKeyTables<TFormLayout> kLayoutTables{{}, kLayoutKeys, {}};
 
 // The highest number n of the section's keys prefix + n (-1 when none): a
 // stored count is read only up to it, so that a damaged count does not make
@@ -198,11 +184,8 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
   if (!error.empty()) return error;
 
   TTradeSettings& s = settings;
-  for (const LayoutKey& k : kLayoutKeys)
-    s.Layout.*k.field = ini.readInteger(k.section, k.key, s.Layout.*k.field);
-  for (const BoolKey& k : kBoolKeys) s.*k.field = ini.readBool(k.section, k.key, s.*k.field);
-  for (const IntKey& k : kIntKeys) s.*k.field = ini.readInteger(k.section, k.key, s.*k.field);
-  for (const TextKey& k : kTextKeys) s.*k.field = ini.readString(k.section, k.key, s.*k.field);
+  ReadFormLayout(ini, s.Layout);
+  ReadKeys(ini, kKeyTables, s);
   for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
     s.QuickCodes[i] = ini.readString("QuickCode", std::to_string(i));
     s.QuickModes[i] = ini.readString("QuickMode", std::to_string(i));
@@ -229,11 +212,8 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
 
 std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) {
   std::vector<platform::IniFile::Value> values;
-  for (const LayoutKey& k : kLayoutKeys)
-    values.push_back({k.section, k.key, std::to_string(s.Layout.*k.field)});
-  for (const BoolKey& k : kBoolKeys) values.push_back({k.section, k.key, s.*k.field ? "1" : "0"});
-  for (const IntKey& k : kIntKeys) values.push_back({k.section, k.key, std::to_string(s.*k.field)});
-  for (const TextKey& k : kTextKeys) values.push_back({k.section, k.key, s.*k.field});
+  AddKeys(values, kLayoutTables, s.Layout);
+  AddKeys(values, kKeyTables, s);
   for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
     values.push_back({"QuickCode", std::to_string(i), s.QuickCodes[i]});
     values.push_back({"QuickMode", std::to_string(i), s.QuickModes[i]});
@@ -249,10 +229,14 @@ std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) 
   return ini.writeStrings(values) ? std::string() : SettingsWriteErrorText(ini.path());
 }
 
-std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout) {
+void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout) {
+  ReadKeys(ini, kLayoutTables, layout);
+}
+
+std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout, bool withEntrustBusinWidth) {
   std::vector<platform::IniFile::Value> values;
   for (const LayoutKey& k : kLayoutKeys) {
-    if (k.field == &TFormLayout::EntrustBusinWidth) continue;  // kept, never saved from the form
+    if (k.field == &TFormLayout::EntrustBusinWidth && !withEntrustBusinWidth) continue;
     values.push_back({k.section, k.key, std::to_string(layout.*k.field)});
   }
   return ini.writeStrings(values) ? std::string() : SettingsWriteErrorText(ini.path());

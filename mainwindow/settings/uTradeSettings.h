@@ -29,7 +29,7 @@ struct TFormLayout {
   std::int32_t PriceH = 180;
   std::int32_t Height = 600;
   std::int32_t Width = 800;
-  std::int32_t EntrustBusinWidth = 200;  // kept only
+  std::int32_t EntrustBusinWidth = 200;  // fxdesk keeps it; the VIP edition's fills-beside grid
 };
 
 // A short-cut stored as text ([Param] WithDrawAll, QuickDropAll): a value whose
@@ -135,9 +135,13 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
 // either all land or none. Returns the error text, empty on success.
 std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& settings);
 
+// The [Position] and [FormSize] keys (defaults for missing ones).
+void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout);
 // TfrmMain.SaveFormLayout's keys: [Position] MainX, MainY, MiniX, MiniY and
-// [FormSize] Height, Width, PriceH, in one replacement of the file.
-std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout);
+// [FormSize] Height, Width, PriceH (and EntrustBusinWidth when asked), in one
+// replacement of the file.
+std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout,
+                            bool withEntrustBusinWidth = false);
 
 // TfrmMain.SaveTradeIniString / SaveTradeIniInt: one value into ZiZizuv.ini of
 // the account folder, creating the folder when missing. Returns the error

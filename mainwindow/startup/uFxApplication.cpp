@@ -16,7 +16,9 @@ bool TFxApplication::notify(QObject* receiver, QEvent* event) {
   } catch (...) {
     what = "?";
   }
-  if (frmMain != nullptr)
+  if (ExceptionHandler)
+    ExceptionHandler(what);
+  else if (frmMain != nullptr)
     frmMain->AppException(what);
   else
     std::fprintf(stderr, "fxdesk: %s\n", what.c_str());

@@ -6,6 +6,8 @@
 // program.
 
 #include <QApplication>
+#include <functional>
+#include <string>
 
 namespace fxdesk {
 
@@ -13,6 +15,10 @@ class TFxApplication : public QApplication {
  public:
   TFxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Where an exception goes (the VIP edition's main window); unset, to
+  // fxdesk's main window while it exists, else to standard error.
+  std::function<void(const std::string& what)> ExceptionHandler;
 };
 
 }  // namespace fxdesk

@@ -1,7 +1,6 @@
 #include "mainwindow/startup/uLoginSteps.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QScreen>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uRequestRecords.h"
@@ -34,8 +35,6 @@
 namespace fxdesk {
 
 namespace {
-
-constexpr char kMsgHintTitle[] = "期货网上交易提示：";
 
 // The local steps and those that wait for a window the user closes.
 bool WaitsForUser(std::int32_t code) { return code == 101 || code == 102; }
@@ -68,66 +67,28 @@ std::vector<std::int32_t> LoginStepCodes() {
           102,    101,    103, 105,  1510,   104,  255503, 150302};
 }
 
-TLoginSteps::TLoginSteps(TfrmMain& main) : main_(main) {
-  for (std::int32_t code : LoginStepCodes()) queue_.push_back(code);
-  stepTimer_.setSingleShot(true);
-}
+TLoginSteps::TLoginSteps(TfrmMain& main)
+    : main_(main),
+      queue_(LoginStepCodes(),
+             {[this](std::int32_t code) { RunStep(code); },
+              [this](std::int32_t code) { ReportStepProgress(code); },
+              [this](std::int32_t code) { StepTimedOut(code); },
+              [this](const std::exception& e) { main_.AppException(e.what()); }, WaitsForUser}) {}
 
 TLoginSteps::~TLoginSteps() = default;
 
 TfrmWaitting2* TLoginSteps::WaitWindow() const { return wait_.get(); }
 
-void TLoginSteps::WMNextStep(std::intptr_t wParam) {
-  if (wParam != static_cast<std::intptr_t>(kFixedTagValue)) return;
-  // Posted before the running step began: a second note of an earlier step.
-  if (barrierPassed_ != serial_) return;
-  RunNextLoginStep();
-}
+void TLoginSteps::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam); }
 
-void TLoginSteps::RunNextLoginStep() {
-  stepTimer_.stop();
-  if (queue_.empty()) {
-    current_ = 0;
-    return;
-  }
-  const std::int32_t code = queue_.front();
-  queue_.pop_front();
-  current_ = code;
-  started_.push_back(code);
-  // Everything queued up to now belongs to earlier steps; the barrier marks
-  // where the notes of this step begin.
-  const std::uint64_t serial = ++serial_;
-  platform::dispatcher().post([this, serial, alive = QPointer<TLoginSteps>(this)] {
-    if (alive && serial_ == serial) barrierPassed_ = serial;
-  });
-  ReportStepProgress(code);
-  ArmStepWait(code);
-  try {
-    RunStep(code);
-  } catch (const std::exception& e) {
-    // A failed step (a folder that cannot be made, an answer that cannot be
-    // opened) stops the sequence there, logged and shown.
-    stepTimer_.stop();
-    main_.AppException(e.what());
-  }
-}
+void TLoginSteps::RunNextLoginStep() { queue_.RunNext(); }
 
-void TLoginSteps::ArmStepWait(std::int32_t code) {
-  if (WaitsForUser(code) || stepWaitMs_ <= 0) return;
-  const std::uint64_t serial = serial_;
-  stepTimer_.disconnect();
-  connect(&stepTimer_, &QTimer::timeout, this, [this, code, serial] { StepTimedOut(code, serial); });
-  stepTimer_.start(stepWaitMs_);
-}
-
-void TLoginSteps::StepTimedOut(std::int32_t code, std::uint64_t serial) {
-  if (serial != serial_ || current_ != code) return;
+void TLoginSteps::StepTimedOut(std::int32_t code) {
   const std::string text = "『" + StepName(code) + "』应答超时，继续后续步骤";
   if (wait_ && wait_->isVisible())
     main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), code);
   main_.ShowStatusMessage(kStatusError, text);
   main_.WriteLog(lkApp, text);
-  RunNextLoginStep();
 }
 
 void TLoginSteps::ReportStepProgress(std::int32_t code) {
@@ -174,7 +135,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBillStep();
       break;
     case 102:
-      main_.Account().BillPage().OpenCfmmcBillSite(0);
+      main_.Account().CfmmcSite().OpenCfmmcBillSite(0);
       ShowBillStep();
       break;
     case 101:
@@ -217,15 +178,18 @@ void TLoginSteps::RegisterSession() {
       return;
     }
   }
-  queue_.clear();
-  stepTimer_.stop();
+  queue_.Clear();
   CloseWaitWindow();
   if (trade && (session.ReturnCode == -1 || session.ReturnCode == 1)) {
     main_.SetUserSubsystem("");
     trade->CheckUserSubsystem(platform::trimBlanks(SessionFundAccount(session)));
     return;
   }
-  main_.ShowNoticeAndClose(std::string(kRegistrationFailedText) + SessionErrorText(session), "系统信息");
+  // Said in a box of its own: the window is still transparent.
+  const std::string text = std::string(kRegistrationFailedText) + SessionErrorText(session);
+  main_.WriteLog(lkApp, text);
+  platform::ui::messageBox(nullptr, text, "系统信息", platform::ui::MsgIcon::Warning);
+  main_.close();
 }
 
 void TLoginSteps::QueryDictionary() {
@@ -240,16 +204,7 @@ void TLoginSteps::QueryDictionary() {
 
 void TLoginSteps::PrepareTradeWindow() {
   const TROperator& op = main_.Operator();
-  // A certificate account unlocks its certificate first; no PIN, no trading.
-  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
-    main_.close();
-    return;
-  }
   main_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
-  if (!msgHint_) {
-    msgHint_ = new TKvFuMsgHint(&main_);
-    msgHint_->Title = kMsgHintTitle;
-  }
   // The user folder is named only by an account of ASCII letters and digits.
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
@@ -262,6 +217,13 @@ void TLoginSteps::PrepareTradeWindow() {
   userDir_ = *dir;
   main_.Core().OpenAccountLogs(account);
   main_.Session().Window = main_.handle();
+  // A certificate account unlocks its certificate, in the dialog that keeps
+  // the chosen type in the user folder; no PIN, no trading.
+  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
+    queue_.Clear();
+    main_.close();
+    return;
+  }
   InitTradeWindow();
 }
 
@@ -283,6 +245,7 @@ void TLoginSteps::InitTradeWindow() {
   }
   ApplyTradeSettings(settings, main_.Operator());
   main_.ApplyTradeSettings(settings);
+  main_.ApplyFormLayout(settings);
   main_.ConnectPush();
   // With the push link up the lists' visible rows are subscribed at once.
   main_.LoadPricePages();
@@ -295,9 +258,9 @@ void TLoginSteps::QuerySystemMessages() {
   const TSessionRecord& s = main_.Session();
   const TROperator& op = main_.Operator();
   TRequestHeader h = SessionHeader(s, SessionOpStation(s));
-  h.month_bill = 0;
-  h.begin_date = 1;
-  h.total_type = DateNumber(op.InitDate, 0);
+  h.combine_no = 0;
+  h.check_type = 1;
+  h.valid_date = DateNumber(op.InitDate, 0);
   if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySystemMessages(h);
 }
 
@@ -333,7 +296,6 @@ void TLoginSteps::ShowSysMsgStep() {
   if (auto file =
           MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
     sysMsg_->SetMessageLogFile(*file);
-  if (msgHint_) msgHint_->StopFlash();
   main_.Shell().Toasts().StopFlash();
   sysMsg_->SetPage(0);
   sysMsg_->show();

@@ -1,28 +1,21 @@
 #pragma once
 // The steps between a successful log-in and a usable trading window, run one
-// at a time: each WM_NEXT_STEP (wParam the fixed tag value) takes the next
-// code off the queue. A step that sends a request leaves the next
-// WM_NEXT_STEP to the code that completes it; TfrmWaitting2 shows the
-// progress.
-//
-// Two guards keep the sequence moving exactly once per step:
-// - a WM_NEXT_STEP that was already queued when a step started belongs to an
-//   earlier step (a second post for the same step) and is ignored, so it
-//   cannot make the step after this one start early;
-// - a step whose completion never comes is reported failed after the step
-//   wait (wait window, status line, application log) and the sequence goes
-//   on, so that contracts and positions still load. Steps waiting for the
-//   user (the bill and system-message windows) have no such limit.
+// at a time by the step queue (mainwindow/startup/uStepQueue.h);
+// TfrmWaitting2 shows the progress. A step whose completion never comes is
+// reported failed after the step wait (wait window, status line, application
+// log) and the sequence goes on, so that contracts and positions still load.
+// Steps waiting for the user (the bill and system-message windows) have no
+// such limit.
 
 #include <QObject>
-#include <QTimer>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "mainwindow/startup/uStepQueue.h"
 
 namespace fxdesk {
 
@@ -30,12 +23,10 @@ class TfrmMain;
 class TfrmWaitting2;
 class TfrmSysMsg;
 class TfrmQueryBill;
-class TKvFuMsgHint;
 
 // The codes of the post-login steps in their order.
 std::vector<std::int32_t> LoginStepCodes();
 
-inline constexpr int kDefaultStepWaitMs = 15000;
 inline constexpr std::string_view kRegistrationFailedText = "QRT客户注册失败，程序即将自动退出！\r";
 
 class TLoginSteps : public QObject {
@@ -49,26 +40,24 @@ class TLoginSteps : public QObject {
   void WMNextStep(std::intptr_t wParam);
   // TfrmMain.RunNextLoginStep.
   void RunNextLoginStep();
-  void SetStepWait(int ms) { stepWaitMs_ = ms; }
+  void SetStepWait(int ms) { queue_.SetStepWait(ms); }
 
-  std::int32_t CurrentStep() const { return current_; }
-  std::size_t Remaining() const { return queue_.size(); }
+  std::int32_t CurrentStep() const { return queue_.CurrentStep(); }
+  std::size_t Remaining() const { return queue_.Remaining(); }
   // The steps started so far, in order.
-  const std::vector<std::int32_t>& Started() const { return started_; }
+  const std::vector<std::int32_t>& Started() const { return queue_.Started(); }
   const std::filesystem::path& UserDir() const { return userDir_; }
 
   TfrmWaitting2* WaitWindow() const;
   TfrmSysMsg* SysMsgWindow() const { return sysMsg_; }
   TfrmQueryBill* BillWindow() const { return bill_; }
-  TKvFuMsgHint* MsgHint() const { return msgHint_; }
 
  private:
   void RunStep(std::int32_t code);
   void ReportStepProgress(std::int32_t code);
   void PostNextStep();
   void CloseWaitWindow();
-  void ArmStepWait(std::int32_t code);
-  void StepTimedOut(std::int32_t code, std::uint64_t serial);
+  void StepTimedOut(std::int32_t code);
 
   void RegisterSession();          // 634001
   void QueryDictionary();          // 622101
@@ -81,23 +70,14 @@ class TLoginSteps : public QObject {
   void MakeWindowVisible();        // 103
   void SubscribeSystemMessages();  // part of 103
   void LoadHolds();                // 150302
-  void PlaceWindow();
 
   TfrmMain& main_;
-  std::deque<std::int32_t> queue_;
-  std::vector<std::int32_t> started_;
-  std::int32_t current_ = 0;
-  // Serial of the running step; the barrier of a step carries it.
-  std::uint64_t serial_ = 0;
-  std::uint64_t barrierPassed_ = 0;
-  int stepWaitMs_ = kDefaultStepWaitMs;
-  QTimer stepTimer_;
+  TStepQueue queue_;
   bool billQueried_ = false;
   std::filesystem::path userDir_;
   std::unique_ptr<TfrmWaitting2> wait_;
   TfrmSysMsg* sysMsg_ = nullptr;   // owned by the main window
   TfrmQueryBill* bill_ = nullptr;  // owned by the main window
-  TKvFuMsgHint* msgHint_ = nullptr;
 };
 
 }  // namespace fxdesk

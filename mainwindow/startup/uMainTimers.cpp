@@ -1,9 +1,8 @@
 #include "mainwindow/startup/uMainTimers.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/core/LocalTime.h"
 #include "platform/core/TextUtil.h"
@@ -34,7 +33,10 @@ std::array<long, 4> VersionNumbers(std::string_view text) {
 }  // namespace
 
 bool ClientVersionOutOfDate(std::string_view client, std::string_view announced) {
-  return VersionNumbers(client) < VersionNumbers(announced);
+  // Only the third and fourth numbers count; the first two are not compared.
+  const auto mine = VersionNumbers(client);
+  const auto newest = VersionNumbers(announced);
+  return std::pair(mine[2], mine[3]) < std::pair(newest[2], newest[3]);
 }
 
 TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_view upgradeMode,
@@ -52,85 +54,55 @@ TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_v
   return number ? TVersionAction::None : TVersionAction::Notice;
 }
 
+// What the shared timers reach of fxdesk's main window.
+class TMainTimers::THost : public IShellTimerHost {
+ public:
+  explicit THost(IMainWindowServices& main) : main_(main) {}
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override {
+    main_.ShowStatusMessage(kind, text);
+  }
+  void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
+  void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
+  bool& AnswerArrived() override { return main_.FormState().FAnswerArrived; }
+  std::string WaitingRequestName() override {
+    return TBusinessToolKit::FunctionName(main_.FormState().FWaitingFunctionNo);
+  }
+  std::int32_t AutoLockSeconds() override {
+    const TROperator& op = main_.Operator();
+    return op.UseAutoLock != 0 ? op.AutoLockSeconds : 0;
+  }
+
+ private:
+  IMainWindowServices& main_;
+};
+
 TMainTimers::TMainTimers(IMainWindowServices& main, std::vector<std::string>& messageList,
                          std::vector<std::string>& reconnectQueue, QObject* parent)
-    : QObject(parent), main_(main), messages_(messageList), reconnectQueue_(reconnectQueue) {
+    : TShellTimers(*new THost(main), messageList, reconnectQueue, {kReconnectPolls, kReconnectPollMs},
+                   parent),
+      main_(main),
+      host_(static_cast<THost*>(&Host())) {
   setObjectName(QStringLiteral("MainTimers"));
-  tmrSys_.setObjectName(QStringLiteral("tmrSys"));
-  tmrSys_.setInterval(kSysIntervalMs);
-  tmrReconn_.setObjectName(QStringLiteral("tmrReconn"));
-  tmrReconn_.setInterval(kReconnIntervalMs);
   tmrQRTHeart_.setObjectName(QStringLiteral("tmrQRTHeart"));
   tmrQRTHeart_.setInterval(kHeartIntervalMs);
-  connect(&tmrSys_, &QTimer::timeout, this, &TMainTimers::tmrSysTimer);
-  connect(&tmrReconn_, &QTimer::timeout, this, &TMainTimers::tmrReconnTimer);
   connect(&tmrQRTHeart_, &QTimer::timeout, this, &TMainTimers::tmrQRTHeartTimer);
-  idleStart_ = platform::tickCount();
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
 }
 
+TMainTimers::~TMainTimers() = default;
+
 void TMainTimers::Start() {
-  const std::uint32_t now = platform::tickCount();
-  idleStart_ = now;
-  fundStart_ = now;
+  fundStart_ = platform::tickCount();
   heart_.Reset();
-  stopped_ = false;
-  tmrSys_.start();
+  TShellTimers::Start();
   tmrQRTHeart_.start();
 }
 
 void TMainTimers::Stop() {
-  stopped_ = true;
-  tmrSys_.stop();
-  tmrReconn_.stop();
+  TShellTimers::Stop();
   tmrQRTHeart_.stop();
 }
 
-bool TMainTimers::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::InputMethod:
-      UserInput();
-      break;
-    default:
-      break;
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void TMainTimers::UserInput() { idleStart_ = platform::tickCount(); }
-
-void TMainTimers::WaitStarted() { waitStart_ = platform::tickCount(); }
-
-void TMainTimers::HintShown() {
-  hintStart_ = platform::tickCount();
-  hintPending_ = true;
-}
-
-// ---- tmrSys
-
-void TMainTimers::tmrSysTimer() {
-  const bool wasActive = tmrSys_.isActive();
-  tmrSys_.stop();
-  // Ticks never overlap: a lock screen or box shown below holds the timer.
-  // A shutdown meanwhile (the lock screen's cancel) keeps it off.
-  struct Restart {
-    QTimer& timer;
-    bool active;
-    const bool& stopped;
-    ~Restart() {
-      if (active && !stopped) timer.start();
-    }
-  } restart{tmrSys_, wasActive, stopped_};
-  if (hooks_.UpdateClocks) hooks_.UpdateClocks();
-  CheckRequestTimeout();
-  if (hooks_.CheckFollowUps) hooks_.CheckFollowUps();
-  ShowPendingMessages();
-  CheckAutoLock();
-  ClearEntrustHint();
+void TMainTimers::AfterSysJobs() {
   const bool fundVisible = hooks_.FundBarVisible && hooks_.FundBarVisible();
   const std::uint32_t now = platform::tickCount();
   if (!fundVisible) {
@@ -143,97 +115,6 @@ void TMainTimers::tmrSysTimer() {
     fundStart_ = now;
     main_.QueryFund();
   }
-}
-
-void TMainTimers::CheckRequestTimeout() {
-  TMainFormState& state = main_.FormState();
-  if (state.FAnswerArrived) return;
-  if (platform::ticksSince(waitStart_, platform::tickCount()) < kRequestTimeoutMs) return;
-  state.FAnswerArrived = true;
-  main_.ShowStatusMessage(kStatusError, "『" + TBusinessToolKit::FunctionName(state.FWaitingFunctionNo) +
-                                            std::string(kRequestTimeoutSuffix));
-}
-
-void TMainTimers::CheckAutoLock() {
-  const std::uint32_t now = platform::tickCount();
-  const TROperator& op = main_.Operator();
-  if (op.UseAutoLock == 0) {
-    idleStart_ = now;
-    return;
-  }
-  const std::uint32_t limit = static_cast<std::uint32_t>(std::max(op.AutoLockSeconds, 1)) * 1000u;
-  if (platform::ticksSince(idleStart_, now) < limit) return;
-  idleStart_ = now;
-  if (hooks_.LockScreen) hooks_.LockScreen();
-}
-
-void TMainTimers::ClearEntrustHint() {
-  if (!hintPending_) return;
-  if (platform::ticksSince(hintStart_, platform::tickCount()) < kHintClearMs) return;
-  hintPending_ = false;
-  if (hooks_.ClearHint) hooks_.ClearHint();
-}
-
-void TMainTimers::ShowPendingMessages() {
-  for (int shown = 0; shown < kToastsPerTick && !messages_.empty(); ++shown) {
-    const std::string line = messages_.front();
-    messages_.erase(messages_.begin());
-    main_.WriteLog(lkMessage, line.empty() ? std::string_view{} : std::string_view(line).substr(1));
-    if (hooks_.ShowToast) hooks_.ShowToast(line);
-  }
-}
-
-// ---- tmrReconn
-
-void TMainTimers::EnableReconnectTimer() {
-  if (!tmrReconn_.isActive()) tmrReconn_.start();
-}
-
-bool TMainTimers::ReconnectTrade() {
-  if (links_->ConnectTrade() != 0) return false;
-  for (int poll = 0; poll < kReconnectPolls; ++poll) {
-    if (links_->IsTradeConnected()) {
-      main_.SetLinkIconState(TLinkSide::Trade, 0);
-      main_.ShowStatusMessage(kStatusInfo, kTradeReconnectedText);
-      main_.WriteLog(lkApp, kTradeReconnectedText);
-      return true;
-    }
-    links_->Pause(kReconnectPollMs);
-  }
-  return false;
-}
-
-bool TMainTimers::ReconnectPush() {
-  if (links_->ConnectPush() != 0) return false;
-  for (int poll = 0; poll < kReconnectPolls; ++poll) {
-    if (links_->IsPushConnected()) {
-      main_.SetLinkIconState(TLinkSide::Push, 0);
-      main_.ShowStatusMessage(kStatusInfo, kPushReconnectedText);
-      main_.WriteLog(lkApp, kPushReconnectedText);
-      if (hooks_.ResubscribeQuotes) hooks_.ResubscribeQuotes();
-      return true;
-    }
-    links_->Pause(kReconnectPollMs);
-  }
-  return false;
-}
-
-void TMainTimers::tmrReconnTimer() {
-  tmrReconn_.stop();
-  if (reconnectQueue_.empty() || links_ == nullptr) return;
-  const std::string item = reconnectQueue_.front();
-  bool back = false;
-  if (item == kTradeLinkItem)
-    back = ReconnectTrade();
-  else if (item == kPushLinkItem)
-    back = ReconnectPush();
-  // The polls let other messages run: take out the item itself, wherever it
-  // is now.
-  if (back) {
-    auto it = std::find(reconnectQueue_.begin(), reconnectQueue_.end(), item);
-    if (it != reconnectQueue_.end()) reconnectQueue_.erase(it);
-  }
-  if (!reconnectQueue_.empty()) tmrReconn_.start();
 }
 
 // ---- tmrQRTHeart

@@ -19,40 +19,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/startup/uShellTimers.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/session/uTokenSession.h"
 
 namespace fxdesk {
 
-// The two links as the timers drive them.
-class IReconnectLinks {
+// The two links as fxdesk's timers drive them: reconnection and the token
+// session's heart-beat.
+class IReconnectLinks : public ILinkReconnect {
  public:
-  virtual ~IReconnectLinks() = default;
-  // 0 when the connect call succeeded.
-  virtual int ConnectTrade() = 0;
-  virtual bool IsTradeConnected() = 0;
-  virtual int ConnectPush() = 0;
-  virtual bool IsPushConnected() = 0;
-  // Lets queued window messages run, then waits up to ms for the link.
-  virtual void Pause(int ms) = 0;
   // 634004 with the session record, asynchronous.
   virtual void SendTokenHeartbeat() = 0;
   // 250503 for the subsystem, asynchronous.
   virtual void QuerySubsystemStatus(std::string_view systemNo) = 0;
 };
-
-// Status texts of the reconnection.
-inline constexpr std::string_view kTradeReconnectedText = "与交易服务器重新建立连接成功！";
-inline constexpr std::string_view kPushReconnectedText = "与主推服务器重新建立连接成功！";
-inline constexpr std::string_view kRequestTimeoutSuffix = "』请求等待应答超时！";
-
-// Reconnect queue items.
-inline constexpr std::string_view kTradeLinkItem = "1";
-inline constexpr std::string_view kPushLinkItem = "2";
 
 // What the version check asks for.
 enum class TVersionAction : std::uint8_t { None, Notice, AskUpdate, ForcedUpdate };
@@ -71,17 +57,12 @@ inline constexpr std::string_view kVersionForcedText =
     "您当前使用的客户端版本太低，已不能正常使用，现将退出程序进行自动升级！\r\n"
     "如果自动升级失败，请联系期货经纪公司或至期货公司网站手工下载安装最新版本程序！";
 
-class TMainTimers : public QObject {
+class TMainTimers : public TShellTimers {
   Q_OBJECT
 
  public:
-  static constexpr int kSysIntervalMs = 200;
-  static constexpr int kReconnIntervalMs = 5000;
   static constexpr int kHeartIntervalMs = 30000;
-  static constexpr std::uint32_t kRequestTimeoutMs = 8000;
-  static constexpr std::uint32_t kHintClearMs = 10000;       // 50 ticks
   static constexpr std::uint32_t kFundRefreshMs = 51 * 200;  // every 51st tick
-  static constexpr int kToastsPerTick = 51;
   // The reconnect polls: each lets messages run and waits up to 10 ms, so a
   // link has two seconds to become usable after its connect call.
   static constexpr int kReconnectPolls = 200;
@@ -89,15 +70,9 @@ class TMainTimers : public QObject {
 
   // What the timers do beyond the services: the main window's widgets and
   // the work of other components. Unset hooks do nothing.
-  struct THooks {
-    std::function<void()> UpdateClocks;    // ShowExchangeClocks
-    std::function<void()> CheckFollowUps;  // CheckFollowUpTimeouts
-    std::function<void()> LockScreen;      // NLockScreenClick
-    std::function<void()> ClearHint;       // empties the order hint
+  struct THooks : TShellTimers::THooks {
     std::function<bool()> FundBarVisible;
-    std::function<void(const std::string&)> ShowToast;  // the whole line, level first
-    std::function<void()> ResubscribeQuotes;            // visible rows and holds
-    std::function<void()> StartUpdate;                  // NUpdateClick
+    std::function<void()> StartUpdate;  // NUpdateClick
     std::function<void()> CloseMainWindow;
     std::function<void()> EndApplication;
     // Yes/no question of the hand-over; true for yes.
@@ -106,9 +81,13 @@ class TMainTimers : public QObject {
 
   TMainTimers(IMainWindowServices& main, std::vector<std::string>& messageList,
               std::vector<std::string>& reconnectQueue, QObject* parent = nullptr);
+  ~TMainTimers() override;
 
   THooks& Hooks() { return hooks_; }
-  void SetLinks(IReconnectLinks* links) { links_ = links; }
+  void SetLinks(IReconnectLinks* links) {
+    links_ = links;
+    TShellTimers::SetLinks(links);
+  }
   void SetLauncher(IVipLauncher* launcher) { launcher_ = launcher; }
   void SetProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
   void SetVipOffer(bool ask, std::string text) {
@@ -117,27 +96,12 @@ class TMainTimers : public QObject {
   }
 
   // Post-login step 100: tmrSys on, tmrQRTHeart on with its count at 2.
-  void Start();
+  void Start() override;
   // Shutdown: every timer off.
-  void Stop();
+  void Stop() override;
 
-  void tmrSysTimer();
-  void tmrReconnTimer();
   void tmrQRTHeartTimer();
 
-  void CheckRequestTimeout();
-  void CheckAutoLock();
-  void ClearEntrustHint();
-  void ShowPendingMessages();
-
-  // A request now waits for its answer (ShowWaitingAnswer).
-  void WaitStarted();
-  // The order hint was written.
-  void HintShown();
-  // A key release, character or mouse button: the idle time starts again.
-  void UserInput();
-  // The link callback queued a lost link.
-  void EnableReconnectTimer();
   // A heart-beat answer with return code 0.
   void HeartbeatAnswered() { heart_.Answered(); }
   int HeartbeatCount() const { return heart_.Count(); }
@@ -149,20 +113,17 @@ class TMainTimers : public QObject {
   void CheckClientVersion(std::string_view versionNotice, std::string_view upgradeMode,
                           std::string_view clientVersion);
 
-  QTimer& SysTimer() { return tmrSys_; }
-  QTimer& ReconnTimer() { return tmrReconn_; }
   QTimer& HeartTimer() { return tmrQRTHeart_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  TShellTimers::THooks& ShellHooks() override { return hooks_; }
+  void AfterSysJobs() override;
 
  private:
-  bool ReconnectTrade();
-  bool ReconnectPush();
+  class THost;
 
   IMainWindowServices& main_;
-  std::vector<std::string>& messages_;
-  std::vector<std::string>& reconnectQueue_;
+  std::unique_ptr<THost> host_;
   IReconnectLinks* links_ = nullptr;
   IVipLauncher* launcher_ = nullptr;
   std::filesystem::path programFolder_;
@@ -170,17 +131,10 @@ class TMainTimers : public QObject {
   std::string vipOfferText_;
   THooks hooks_;
 
-  QTimer tmrSys_;
-  QTimer tmrReconn_;
   QTimer tmrQRTHeart_;
   THeartbeatCounter heart_;
-  std::uint32_t waitStart_ = 0;
-  std::uint32_t idleStart_ = 0;
-  std::uint32_t hintStart_ = 0;
-  bool hintPending_ = false;
   std::uint32_t fundStart_ = 0;
   bool fundCounting_ = false;
-  bool stopped_ = false;
 };
 
 }  // namespace fxdesk

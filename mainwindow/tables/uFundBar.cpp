@@ -129,11 +129,12 @@ TFundBar::TFundBar(QWidget* pnlFrontFund) : QObject(pnlFrontFund), panel_(pnlFro
   add("mniFrontFundRefresh", "刷新", &TFundBar::mniFrontFundRefreshClick);
   add("mniFrontFundConf", "自定义资金栏", &TFundBar::mniFrontFundConfClick);
   pmFrontFund_->addSeparator();
-  // The Left arrow brings the fields hidden on the left into view, the Right
-  // arrow those on the right; the captions name that direction.
-  QAction* left = add("mniMoveLeft", "向左滚动", &TFundBar::mniMoveLeftClick);
+  // The Left arrow moves the fields to the right (bringing those hidden on
+  // the left into view), the Right arrow to the left; the captions name the
+  // way the fields move.
+  QAction* left = add("mniMoveLeft", "向右移动", &TFundBar::mniMoveLeftClick);
   left->setShortcut(QKeySequence(Qt::Key_Left));
-  QAction* right = add("mniMoveRight", "向右滚动", &TFundBar::mniMoveRightClick);
+  QAction* right = add("mniMoveRight", "向左移动", &TFundBar::mniMoveRightClick);
   right->setShortcut(QKeySequence(Qt::Key_Right));
   panel_->installEventFilter(new MenuFilter(this, pmFrontFund_));
   FrontFundConf = "1|2|5|7|10|13|14|";

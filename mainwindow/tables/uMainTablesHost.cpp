@@ -1,7 +1,11 @@
 #include "mainwindow/tables/uMainTablesHost.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/entry/uEntryArea.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -66,6 +70,11 @@ bool TMainTablesHost::LockHoldShowing() {
   IEntryDialog* lock = main_.LockHoldWindow();
   return lock != nullptr && lock->IsShowing();
 }
+bool TMainTablesHost::BankFundPassCheckShown() {
+  return main_.Account().BankPanel().pnlBankReqCheckFundPass->isVisible();
+}
+void TMainTablesHost::FocusBankFundPassCheck() { main_.Account().BankPanel().FCheckFundPassEdit->setFocus(); }
+void TMainTablesHost::LoadTransferAccounts() { main_.Account().RefreshTransferAccounts(); }
 bool TMainTablesHost::GroupPluginActive() { return main_.GroupPluginActive(); }
 void TMainTablesHost::SendPluginHotKey(std::string_view key) {
   main_.PluginHost().PageHotKey(std::string(key));

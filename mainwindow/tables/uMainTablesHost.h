@@ -25,6 +25,9 @@ class TMainTablesHost : public ITradeTablesHost {
   bool FundBarShown() override;
   bool BankTransferAllowed() override;
   bool LockHoldShowing() override;
+  bool BankFundPassCheckShown() override;
+  void FocusBankFundPassCheck() override;
+  void LoadTransferAccounts() override;
   bool GroupPluginActive() override;
   void SendPluginHotKey(std::string_view key) override;
   void SendPluginRefresh() override;

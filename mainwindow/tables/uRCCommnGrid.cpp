@@ -21,24 +21,11 @@ namespace fxdesk {
 
 namespace {
 
-constexpr char kHintProperty[] = "Hint";
-constexpr char kTagProperty[] = "Tag";
-
 // Writes one row: every column gets the value its tag selects; a column
 // without a value is cleared, so no earlier row's text stays behind.
 template <typename Rule>
 void writeRow(StringGrid& grid, int row, Rule&& valueOf) {
-  for (int col = 0; col < grid.colCount(); ++col) {
-    Value v = valueOf(grid.columnTag(col));
-    grid.setCell(col, row, v ? *v : std::string());
-  }
-}
-
-// Writes only the columns whose tag has a value.
-template <typename Rule>
-void writeTagged(StringGrid& grid, int row, Rule&& valueOf) {
-  for (int col = 0; col < grid.colCount(); ++col)
-    if (Value v = valueOf(grid.columnTag(col))) grid.setCell(col, row, *v);
+  WriteTaggedRow(grid, row, valueOf, true);
 }
 
 std::string text(TBizUnpacker& u, std::string_view name) {
@@ -51,38 +38,6 @@ double number(TBizUnpacker& u, std::string_view name) { return u.FieldByName(nam
 int integer(TBizUnpacker& u, std::string_view name) { return u.FieldByName(name)->AsInteger(); }
 int intOrZero(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 
-// Rows of the answer. A packet always carries a row, so an empty dataset
-// arrives as one row with nothing in it (empty texts, zero numbers): that
-// counts as no rows.
-int answerRows(TBizUnpacker& u) {
-  const int rows = u.GetRowCount();
-  if (rows != 1) return rows;
-  u.First();
-  for (int col = 0; col < u.GetColCount(); ++col) {
-    const TBizField* f = u.FieldByName(col);
-    if (f->IsEmptyOrNull()) continue;
-    const auto kind = f->GetKind();
-    if (kind == TBizValue::Kind::Int || kind == TBizValue::Kind::Double) {
-      if (f->AsFloat() != 0) return rows;
-    } else if (!platform::trimView(f->AsText()).empty()) {
-      return rows;
-    }
-  }
-  return 0;
-}
-
-int dataRows(const StringGrid& grid) { return grid.rowCount() - grid.fixedRows(); }
-
-// Reduces the grid to one empty data row.
-void resetRows(StringGrid& grid) {
-  if (dataRows(grid) > 1) grid.removeRows(2, dataRows(grid) - 1);
-  for (int col = 0; col < grid.colCount(); ++col) grid.setCell(col, 1, "");
-}
-
-void restoreRow(StringGrid& grid, int row) {
-  if (row >= 1 && row < grid.rowCount()) grid.setRow(row);
-}
-
 template <std::size_t N>
 std::string fixedText(const char (&f)[N]) {
   return platform::trimBlanks(platform::readFixed(f));
@@ -91,46 +46,12 @@ std::string fixedText(const char (&f)[N]) {
 // The shared fill procedure of the paged query tables.
 template <typename Rule>
 void fillPaged(StringGrid& grid, TBizUnpacker& u, bool trimHint, Rule&& valueOf) {
-  StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
-  try {
-    const int rows = answerRows(u);
-    int start = 1;
-    if (GridTag(grid) != 0) {
-      start = grid.rowCount();
-      if (rows > 0) grid.insertRows(grid.rowCount(), 1);
-    }
-    if (GridTag(grid) == 0 && rows <= 0) SetGridHint(grid, "");
-    u.First();
-    for (int n = 0; n < rows && !u.IsEOF(); ++n) {
-      const int row = start + n;
-      writeRow(grid, row, [&](int tag) { return valueOf(tag); });
-      const std::string pos = text(u, "position_str");
-      SetGridHint(grid, trimHint ? platform::trimBlanks(pos) : pos);
-      if (n + 1 < rows && grid.rowCount() <= row + 1) grid.insertRows(grid.rowCount(), 1);
-      u.Next();
-    }
-    if (GridTag(grid) == 0 && rows < dataRows(grid)) {
-      if (rows <= 0)
-        resetRows(grid);
-      else
-        grid.removeRows(rows + 1, dataRows(grid) - rows);
-    }
-    restoreRow(grid, selected);
-  } catch (const std::exception&) {
-    // What was written stays.
-  }
-  SetGridTag(grid, 0);
+  TPagedFill how;
+  how.trimHint = trimHint;
+  FillPagedGrid(grid, u, how, valueOf);
 }
 
 }  // namespace
-
-std::string GridHint(const StringGrid& grid) { return grid.property(kHintProperty).toString().toStdString(); }
-void SetGridHint(StringGrid& grid, std::string_view hint) {
-  grid.setProperty(kHintProperty, QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())));
-}
-int GridTag(const StringGrid& grid) { return grid.property(kTagProperty).toInt(); }
-void SetGridTag(StringGrid& grid, int tag) { grid.setProperty(kTagProperty, tag); }
 
 std::string TRCCommnGrid::Price(std::string_view code, double value) const {
   const int decimals = PriceDecimals ? PriceDecimals(platform::trimView(code)) : 2;
@@ -325,59 +246,39 @@ void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
 }
 
 void TRCCommnGrid::FillCurrentsGrid(StringGrid& grid, TBizUnpacker& u) {
-  StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
-  try {
-    int row = 1;
-    if (GridTag(grid) != 0) {
-      SetGridTag(grid, 0);
-      row = grid.rowCount();
-      if (answerRows(u) > 0) grid.insertRows(grid.rowCount(), 1);
-    } else {
-      resetRows(grid);
+  TPagedFill how;
+  how.resetFirst = true;
+  FillPagedGrid(grid, u, how, [&](int tag) -> Value {
+    switch (tag) {
+      case 0:
+        return text(u, "serial_no");
+      case 1:
+        return text(u, "business_flag");
+      case 2:
+        return trimmed(u, "business_name");
+      case 3:
+        return FormatNumber("%.2f", number(u, "post_balance") - number(u, "occur_balance"));
+      case 4:
+        return FormatNumber("%.2f", number(u, "occur_balance"));
+      case 5:
+        return FormatNumber("%.2f", number(u, "post_balance"));
+      case 6:
+        return trimmed(u, "remark");
+      default:
+        return std::nullopt;
     }
-    const int rows = answerRows(u);
-    u.First();
-    for (int n = 0; n < rows && !u.IsEOF(); ++n, ++row) {
-      writeRow(grid, row, [&](int tag) -> Value {
-        switch (tag) {
-          case 0:
-            return text(u, "serial_no");
-          case 1:
-            return text(u, "business_flag");
-          case 2:
-            return trimmed(u, "business_name");
-          case 3:
-            return FormatNumber("%.2f", number(u, "post_balance") - number(u, "occur_balance"));
-          case 4:
-            return FormatNumber("%.2f", number(u, "occur_balance"));
-          case 5:
-            return FormatNumber("%.2f", number(u, "post_balance"));
-          case 6:
-            return trimmed(u, "remark");
-          default:
-            return std::nullopt;
-        }
-      });
-      SetGridHint(grid, trimmed(u, "position_str"));
-      if (n + 1 < rows) grid.insertRows(grid.rowCount(), 1);
-      u.Next();
-    }
-    restoreRow(grid, selected);
-  } catch (const std::exception&) {
-  }
-  SetGridTag(grid, 0);
+  });
 }
 
 void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
   constexpr int kBankPageRows = 500;
-  const int rows = answerRows(u);
+  const int rows = AnswerRows(u);
   {
     StringGrid::UpdateBatch batch(grid);
     const int selected = grid.row();
     try {
       if (GridHint(grid).empty()) {
-        resetRows(grid);
+        ResetRows(grid);
         if (rows > 1) grid.insertRows(1, rows - 1);
       } else if (rows > 0) {
         grid.insertRows(1, rows);
@@ -498,42 +399,44 @@ void TRCCommnGrid::FillHisBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
 }
 
 void TRCCommnGrid::FillAppointmentGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return trimmed(u, "serial_no");
-      case 1:
-        return trimmed(u, "curr_date");
-      case 2:
-        return trimmed(u, "draw_type_name");
-      case 3:
-        return TrimmedNumber("%10.2f", number(u, "max_balance"));
-      case 4:
-        return trimmed(u, "precont_date");
-      case 5:
-        return trimmed(u, "execute_date");
-      case 6:
-        return trimmed(u, "treat_status_name");
-      case 7:
-        return trimmed(u, "remark");
-      case 8:
-        return trimmed(u, "treat_status");
-      case 9:
-        return trimmed(u, "draw_type");
-      case 10:
-        return trimmed(u, "bank_no");
-      default:
-        return std::nullopt;
-    }
-  });
+  fillPaged(grid, u, true, [&](int tag) { return AppointmentValue(u, tag, number); });
+}
+
+Value TRCCommnGrid::AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number) {
+  switch (tag) {
+    case 0:
+      return trimmed(u, "serial_no");
+    case 1:
+      return trimmed(u, "curr_date");
+    case 2:
+      return trimmed(u, "draw_type_name");
+    case 3:
+      return TrimmedNumber("%10.2f", number(u, "max_balance"));
+    case 4:
+      return trimmed(u, "precont_date");
+    case 5:
+      return trimmed(u, "execute_date");
+    case 6:
+      return trimmed(u, "treat_status_name");
+    case 7:
+      return trimmed(u, "remark");
+    case 8:
+      return trimmed(u, "treat_status");
+    case 9:
+      return trimmed(u, "draw_type");
+    case 10:
+      return trimmed(u, "bank_no");
+    default:
+      return std::nullopt;
+  }
 }
 
 void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
   StringGrid::UpdateBatch batch(grid);
   try {
-    resetRows(grid);
+    ResetRows(grid);
     const bool hasHedge = u.FieldExists("hedge_type");
-    const int rows = answerRows(u);
+    const int rows = AnswerRows(u);
     u.First();
     std::string reference;
     for (int n = 0; n < rows && !u.IsEOF(); ++n, u.Next()) {
@@ -541,7 +444,7 @@ void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
       const std::string hedge = trimmed(u, "hedge_type");
       if (hasHedge) {
         if (n == 0) reference = hedge;
-        if (n > 0 && hedge != reference && dataRows(grid) == 1) grid.insertRows(grid.rowCount(), 1);
+        if (n > 0 && hedge != reference && DataRows(grid) == 1) grid.insertRows(grid.rowCount(), 1);
         row = hedge == reference ? 1 : 2;
       }
       const std::string bs = trimmed(u, "entrust_bs");
@@ -585,7 +488,7 @@ void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
   StringGrid::UpdateBatch batch(grid);
   const int selected = grid.row();
   try {
-    resetRows(grid);
+    ResetRows(grid);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
       auto field = [&](int n) { return TToolKit::GetField(list[i], n, ';'); };
@@ -617,7 +520,7 @@ void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
       });
       if (i + 1 < list.size()) grid.insertRows(grid.rowCount(), 1);
     }
-    restoreRow(grid, selected);
+    RestoreRow(grid, selected);
   } catch (const std::exception&) {
   }
 }
@@ -627,11 +530,11 @@ void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
 // A new order has filled nothing yet; the order query leaves the fields the
 // order answer does not carry empty.
 void TRCCommnGrid::InsertEntrustRow(StringGrid& grid, TBizUnpacker& u) {
-  InsertTopRow(grid, [&](int tag) { return tag == 7 ? Value("0") : EntrustValue(u, tag); });
+  InsertTopRow(grid, "EntrustNo", [&](int tag) { return tag == 7 ? Value("0") : EntrustValue(u, tag); });
 }
 
 void TRCCommnGrid::InsertQueryEntrustRow(StringGrid& grid, TBizUnpacker& u) {
-  InsertTopRow(grid, [&](int tag) -> Value {
+  InsertTopRow(grid, "EntrustNo", [&](int tag) -> Value {
     switch (tag) {
       case 7:
         return std::string("0");
@@ -645,17 +548,6 @@ void TRCCommnGrid::InsertQueryEntrustRow(StringGrid& grid, TBizUnpacker& u) {
         return QueryEntrustValue(u, tag);
     }
   });
-}
-
-void TRCCommnGrid::InsertTopRow(StringGrid& grid, const std::function<Value(int)>& valueOf) {
-  StringGrid::UpdateBatch batch(grid);
-  try {
-    const int noCol = grid.columnByName("EntrustNo");
-    if (noCol >= 0 && !grid.cell(noCol, 1).empty()) grid.insertRows(1, 1);
-    writeRow(grid, 1, valueOf);
-    grid.setRow(1);
-  } catch (const std::exception&) {
-  }
 }
 
 void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo, std::string_view status,
@@ -696,10 +588,10 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
         }
     if (found > 0) {
       if (onlyCancellable && !IsCancellableStatus(code)) {
-        if (dataRows(grid) > 1)
+        if (DataRows(grid) > 1)
           grid.removeRows(found, 1);
         else
-          resetRows(grid);
+          ResetRows(grid);
       } else {
         if (statusCol >= 0) grid.setCell(statusCol, found, statusText);
         if (!businessTotal.empty() && realCol >= 0) grid.setCell(realCol, found, FormatInt(total));
@@ -773,7 +665,7 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
         }
       });
     }
-    restoreRow(grid, selected);
+    RestoreRow(grid, selected);
   } catch (const std::exception&) {
   }
 }
@@ -866,13 +758,13 @@ void TRCCommnGrid::FillHoldGrid(StringGrid& grid, const THoldList& list) {
       if (list[i].second) WriteHoldRow(grid, row, *list[i].second);
     }
     const int items = static_cast<int>(list.size());
-    if (!append && items < dataRows(grid)) {
+    if (!append && items < DataRows(grid)) {
       if (items == 0)
-        resetRows(grid);
+        ResetRows(grid);
       else
-        grid.removeRows(items + 1, dataRows(grid) - items);
+        grid.removeRows(items + 1, DataRows(grid) - items);
     }
-    restoreRow(grid, selected);
+    RestoreRow(grid, selected);
   } catch (const std::exception&) {
   }
   SetGridTag(grid, 0);
@@ -926,7 +818,7 @@ void TRCCommnGrid::WriteFundValues(StringGrid& grid, const std::array<double, 13
 }
 
 void TRCCommnGrid::FillFundAnswer(StringGrid& grid, TBizUnpacker& u) {
-  if (answerRows(u) <= 0) return;
+  if (AnswerRows(u) <= 0) return;
   StringGrid::UpdateBatch batch(grid);
   try {
     u.First();

@@ -17,11 +17,9 @@
 #include <utility>
 #include <vector>
 
-class TBizUnpacker;
+#include "mainwindow/tables/uGridFill.h"
 
-namespace platform::ui {
-class StringGrid;
-}
+class TBizUnpacker;
 
 namespace fxdesk {
 
@@ -30,23 +28,12 @@ struct THoldsinfo;
 struct TEntrustReportRecord;
 struct TBusinessReportRecord;
 
-using platform::ui::StringGrid;
-
-// The paging state kept on the grid.
-std::string GridHint(const StringGrid& grid);
-void SetGridHint(StringGrid& grid, std::string_view hint);
-int GridTag(const StringGrid& grid);
-void SetGridTag(StringGrid& grid, int tag);
-
 // The fund-bar fields by number (lbledtPreRightsBalance 0 … lbledtExchRisk 15).
 using FundBarSetter = std::function<void(int field, const std::string& text)>;
 
 // Report kinds of UpdateEntrustByPush.
 inline constexpr int kEntrustReportKind = 2;
 inline constexpr int kBusinessReportKind = 3;
-
-// A column's value by its tag; nothing when the tag has no rule.
-using Value = std::optional<std::string>;
 
 using THoldList = std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>>;
 
@@ -75,9 +62,13 @@ class TRCCommnGrid {
   static std::string ExportFileName(std::string_view gridName);
   // -1 no export name, 0 cancelled or failed (error says why when failed), 1 written.
   using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
-  int ExportGridToCsv(StringGrid& grid, const SaveDialog& askFile, std::string& error);
+  static int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error);
 
   std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
+  // The booked-withdrawals table's value of a tag, alike in both editions;
+  // number reads a field of the answer's current row as a number.
+  using NumberOf = std::function<double(TBizUnpacker& u, std::string_view field)>;
+  static Value AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number);
   // Order numbers of the cancellable rows, and the greatest of them ("-1"
   // when none).
   static std::vector<std::string> ListWithdrawableEntrusts(const StringGrid& grid, std::string& maxEntrustNo);
@@ -116,7 +107,6 @@ class TRCCommnGrid {
   // The rules of the pending-orders and the order-query tables by column tag.
   Value EntrustValue(TBizUnpacker& u, int tag) const;
   Value QueryEntrustValue(TBizUnpacker& u, int tag) const;
-  void InsertTopRow(StringGrid& grid, const std::function<Value(int)>& valueOf);
   std::string Price(std::string_view code, double value) const;
   void WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h);
   // The 13 fund values in the recomputed list's order.

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "mainwindow/tables/uRCCommnGrid.h"
-#include "platform/core/IniFile.h"
 #include "platform/ui/GridCsv.h"
 #include "platform/ui/GridStyleFile.h"
 #include "platform/ui/StringGrid.h"
@@ -22,16 +21,11 @@ std::filesystem::path TRCCommnGrid::StylePath(const StringGrid& grid) const {
 
 void TRCCommnGrid::UpgradeEntrustStyle(StringGrid& grid) {
   if (grid.objectName() != QLatin1String("AdvGridQueryEntrust")) return;
-  const auto path = StylePath(grid);
-  if (!std::filesystem::exists(path)) return;
-  platform::IniFile ini(path);
-  static constexpr std::pair<const char*, int> added[] = {
-      {"EntrustProperty", 60}, {"WeaveType", 60}, {"ArbitCode", 120}};
-  for (const auto& [name, width] : added) {
-    if (ini.sectionExists(name)) continue;
-    ini.writeInteger(name, "width", width);
-    ini.writeInteger(name, "Index", grid.columnByName(name));
-  }
+  std::vector<platform::ui::StyleSection> added;
+  for (const auto& [name, width] :
+       {std::pair<const char*, int>{"EntrustProperty", 60}, {"WeaveType", 60}, {"ArbitCode", 120}})
+    added.push_back({name, width, grid.columnByName(name)});
+  platform::ui::addMissingStyleSections(StylePath(grid), added);
 }
 
 void TRCCommnGrid::LoadTableGridStyle(StringGrid& grid, std::uint8_t feeFlag) {
@@ -57,7 +51,7 @@ std::string TRCCommnGrid::ExportFileName(std::string_view gridName) {
   return it == names.end() ? std::string() : it->second;
 }
 
-int TRCCommnGrid::ExportGridToCsv(StringGrid& grid, const SaveDialog& askFile, std::string& error) {
+int TRCCommnGrid::ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error) {
   const std::string name = ExportFileName(grid.objectName().toStdString());
   if (name.empty()) return -1;
   const std::filesystem::path file = askFile ? askFile(name) : std::filesystem::path();

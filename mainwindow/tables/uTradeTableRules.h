@@ -11,6 +11,19 @@
 
 namespace fxdesk {
 
+// Page indexes of pgcTrade (hidden pages keep theirs).
+enum TTradePage : int {
+  tpEntrust = 0,
+  tpQueryEntrust = 1,
+  tpQueryBusiness = 2,
+  tpQueryFund = 3,
+  tpQueryHold = 4,
+  tpPreEntrust = 5,
+  tpQueryCurrent = 6,
+  tpBankReq = 7,
+  tpQueryBill = 8,
+};
+
 // Order-status characters whose orders may still be cancelled: 未报, 待报,
 // 已报, 部成, 撤废.
 inline constexpr std::string_view kCancellableStatuses = "0127D";

@@ -104,8 +104,31 @@ QWidget* strip(QWidget* page, int height) {
 
 }  // namespace
 
+void AddPageKeys(QWidget* owner, const std::function<void(int tag)>& onPageKey,
+                 const std::function<void()>& onF5) {
+  const std::pair<const char*, Qt::Key> keys[] = {
+      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
+      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
+      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
+  const auto add = [owner](const char* name, Qt::Key key, std::function<void()> onKey) {
+    auto* a = new QAction(owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(a, &QAction::triggered, owner, std::move(onKey));
+    owner->addAction(a);
+  };
+  for (int tag = 0; tag < 9; ++tag)
+    if (keys[tag].second != Qt::Key_unknown)
+      add(keys[tag].first, keys[tag].second, [onPageKey, tag] { onPageKey(tag); });
+  add("mnuFlash", Qt::Key_F5, onF5);
+}
+
 TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
-    : QObject(pnlTrade), host_(host), commnGrid_(nullptr) {
+    : QObject(pnlTrade),
+      host_(host),
+      commnGrid_(nullptr),
+      queryFrequency_([this] { return host_.TickCount(); }) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
@@ -378,26 +401,8 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   });
   HideGridMenuItems();
 
-  // The page keys: hidden items whose short cuts act in the whole window.
-  const std::pair<const char*, Qt::Key> keys[] = {
-      {"mnuEntrust", Qt::Key_F3},   {"mnuQueryEntrust", Qt::Key_F4}, {"mnuQueryReal", Qt::Key_F6},
-      {"mnuQueryFund", Qt::Key_F7}, {"mnuQueryHold", Qt::Key_F8},    {"mnuCurrents", Qt::Key_F9},
-      {"mnuBankZz", Qt::Key_F10},   {"", Qt::Key_unknown},           {"mniClearEntustInput", Qt::Key_Escape}};
-  for (int tag = 0; tag < 9; ++tag) {
-    if (keys[tag].second == Qt::Key_unknown) continue;
-    auto* a = new QAction(pnlTrade);
-    a->setObjectName(QString::fromLatin1(keys[tag].first));
-    a->setShortcut(QKeySequence(keys[tag].second));
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, [this, tag] { mnuEntrustClick(tag); });
-    pnlTrade->addAction(a);
-  }
-  auto* f5 = new QAction(pnlTrade);
-  f5->setObjectName(QStringLiteral("mnuFlash"));
-  f5->setShortcut(QKeySequence(Qt::Key_F5));
-  f5->setShortcutContext(Qt::WindowShortcut);
-  connect(f5, &QAction::triggered, this, [this] { mnuFlashClick(true); });
-  pnlTrade->addAction(f5);
+  AddPageKeys(
+      pnlTrade, [this](int tag) { mnuEntrustClick(tag); }, [this] { mnuFlashClick(true); });
 
   connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { RefreshActiveTab(); });
 }
@@ -581,6 +586,11 @@ void TTradeTables::PageQueries(int page) {
       QueryCurrents("0");
       break;
     case tpBankReq:
+      if (host_.BankFundPassCheckShown()) {
+        host_.FocusBankFundPassCheck();
+        break;
+      }
+      host_.LoadTransferAccounts();
       QueryFund();
       QueryBankTransfers();
       break;
@@ -594,12 +604,11 @@ void TTradeTables::RefreshActiveTab() {
   host_.LayoutEntryArea(page);
   PageQueries(page);
   refreshTag_ = 0;
-  FLastQueryTick = host_.TickCount();
-  anyQuery_ = true;
+  queryFrequency_.Stamp();
 }
 
 void TTradeTables::mnuFlashClick(bool withSender) {
-  if (withSender && anyQuery_ && host_.TickCount() - FLastQueryTick < 100) {
+  if (withSender && queryFrequency_.TooSoon(100)) {
     platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作信息",
                              platform::ui::MsgIcon::Warning);
     return;
@@ -648,38 +657,32 @@ void TTradeTables::SwitchTradePage(std::string_view key) {
 }
 
 bool TTradeTables::CheckQueryFrequency() {
-  const std::uint32_t now = host_.TickCount();
-  if (anyQuery_ && now - FLastQueryTick < 250) {
-    platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
-                             platform::ui::MsgIcon::Warning);
-    return false;
-  }
-  FLastQueryTick = now;
-  anyQuery_ = true;
-  return true;
+  if (queryFrequency_.Take(250)) return true;
+  platform::ui::messageBox(pgcTrade_, std::string(kQueryTooFastText), "操作提示",
+                           platform::ui::MsgIcon::Warning);
+  return false;
 }
 
 void TTradeTables::RequestNextPage(StringGrid& grid) {
-  const std::string hint = GridHint(grid);
-  if (hint.empty() || !CheckQueryFrequency()) return;
   const std::string name = grid.objectName().toStdString();
-  const int page = ActiveTradePage();
-  bool asked = true;
-  if (page == tpEntrust && name == "AdvGridEntrust")
-    QueryEntrusts(hint);
-  else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())
-    QueryBusiness(hint, 0);
-  else if (page == tpQueryEntrust && name == "AdvGridQueryEntrust")
-    QueryEntrusts(hint);
-  else if (page == tpQueryBusiness && name == "AdvGridQueryBusin")
-    QueryBusiness(hint, BusinessMode());
-  else if (page == tpQueryCurrent && name == "AdvGridQueryCurrent")
-    QueryCurrents(hint);
-  else
-    asked = false;
-  if (!asked) return;
-  SetGridHint(grid, "");
-  SetGridTag(grid, 10);
+  RequestGridPage(
+      grid, [this] { return CheckQueryFrequency(); },
+      [&](const std::string& hint) {
+        const int page = ActiveTradePage();
+        if (page == tpEntrust && name == "AdvGridEntrust")
+          QueryEntrusts(hint);
+        else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())
+          QueryBusiness(hint, 0);
+        else if (page == tpQueryEntrust && name == "AdvGridQueryEntrust")
+          QueryEntrusts(hint);
+        else if (page == tpQueryBusiness && name == "AdvGridQueryBusin")
+          QueryBusiness(hint, BusinessMode());
+        else if (page == tpQueryCurrent && name == "AdvGridQueryCurrent")
+          QueryCurrents(hint);
+        else
+          return false;
+        return true;
+      });
 }
 
 void TTradeTables::StartRefreshTimer() {
@@ -699,7 +702,14 @@ void TTradeTables::tmrRefreshTimer() {
       done = true;
     }
   }
-  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) QueryBankTransfers();
+  if (!done && refreshTag_ % 15 == 0 && page == tpBankReq) {
+    if (host_.BankFundPassCheckShown()) {
+      host_.FocusBankFundPassCheck();
+    } else {
+      host_.LoadTransferAccounts();
+      QueryBankTransfers();
+    }
+  }
   if (refreshStarted_) tmrRefresh_.start();
 }
 

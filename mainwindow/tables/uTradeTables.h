@@ -16,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeSound.h"
+#include "mainwindow/tables/uTradeTableRules.h"
 #include "tradelink/seam/IMainWindowServices.h"
 
 class QAction;
@@ -35,23 +37,15 @@ class ITradeTablesHost;
 struct TTradeSettings;
 class TFundBar;
 
-// Page indexes of pgcTrade.
-enum TTradePage : int {
-  tpEntrust = 0,
-  tpQueryEntrust = 1,
-  tpQueryBusiness = 2,
-  tpQueryFund = 3,
-  tpQueryHold = 4,
-  tpPreEntrust = 5,
-  tpQueryCurrent = 6,
-  tpBankReq = 7,
-  tpQueryBill = 8,
-};
-
 // Query texts and the status filters of the orders query.
-inline constexpr std::string_view kQueryTooFastText = "您的查询频率太快了，请减慢按键速度！";
 inline constexpr std::string_view kCancellableFilter = "0127D";
 inline constexpr std::string_view kAllStatusFilter = "0123456789CDGWYZ";
+
+// The page keys: hidden items of owner whose short cuts act in the whole
+// window, F3 to F10 and Esc by item tag (0 F3 … 6 F10, 8 Esc; tag 7, the bill
+// page, has no key) and F5 the refresh.
+void AddPageKeys(QWidget* owner, const std::function<void(int tag)>& onPageKey,
+                 const std::function<void()>& onF5);
 
 class TTradeTables : public QObject, public ITradeGridFillers {
   Q_OBJECT
@@ -237,8 +231,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   QTimer tmrRefresh_;
   int refreshTag_ = 0;
   bool refreshStarted_ = false;
-  std::uint32_t FLastQueryTick = 0;
-  bool anyQuery_ = false;
+  // FLastQueryTick: the last query the checks accepted, stamped by every
+  // page refresh too.
+  TQueryFrequency queryFrequency_;
   int fundBarTag_ = 0;
 };
 

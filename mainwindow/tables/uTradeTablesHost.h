@@ -41,6 +41,12 @@ class ITradeTablesHost {
   virtual bool FundBarShown() = 0;
   virtual bool BankTransferAllowed() = 0;
   virtual bool LockHoldShowing() { return false; }
+  // The bank page: while its fund-password check shows, the page only puts
+  // the focus into the check's edit; otherwise the transfer accounts are
+  // loaded (asked for, 452, while the bank list is empty).
+  virtual bool BankFundPassCheckShown() { return false; }
+  virtual void FocusBankFundPassCheck() {}
+  virtual void LoadTransferAccounts() {}
   // The group plug-in acts for the host (F3, F4 and F5 go to it).
   virtual bool GroupPluginActive() { return false; }
   virtual void SendPluginHotKey(std::string_view /*key*/) {}

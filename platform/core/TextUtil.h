@@ -55,4 +55,12 @@ inline std::optional<std::int32_t> parseInt32(std::string_view text) {
   return value;
 }
 
+// Overwrites a text that held a secret (the writes are kept), then empties
+// it.
+inline void wipeText(std::string& text) {
+  auto* p = reinterpret_cast<volatile char*>(text.data());
+  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+  text.clear();
+}
+
 }  // namespace platform

@@ -107,6 +107,12 @@ char* FrameReader::prepare(std::size_t n) {
 
 void FrameReader::commit(std::size_t n) { end_ += n; }
 
+void FrameReader::compact() {
+  if (start_ != end_) return;
+  start_ = end_ = 0;
+  if (buf_.size() > kKeepCapacity && buf_.size() > initialCapacity_) buf_.resize(initialCapacity_, 0);
+}
+
 void FrameReader::feed(const char* data, std::size_t n) {
   if (n == 0) return;
   std::memcpy(prepare(n), data, n);

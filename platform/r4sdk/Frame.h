@@ -129,6 +129,9 @@ class FrameReader {
   // the last read's room, and drops back to its first size (giving the
   // memory back) once a large frame is consumed.
   std::size_t capacity() const { return buf_.size(); }
+  // Gives a large buffer back at once when every frame in it has been handed
+  // out (rather than with the next bytes, which an idle peer may never send).
+  void compact();
 
  private:
   bool fail(std::string why);

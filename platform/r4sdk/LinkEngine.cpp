@@ -16,6 +16,16 @@ constexpr std::size_t kReadBatch = 1024 * 1024;  // bytes read before frames are
 constexpr std::size_t kKeepOutCapacity = 4 * 1024 * 1024;
 }  // namespace
 
+bool ByteBudget::take(std::size_t n) {
+  std::size_t used = used_.load();
+  do {
+    if (n > limit_ || used > limit_ - n) return false;
+  } while (!used_.compare_exchange_weak(used, used + n));
+  return true;
+}
+
+void ByteBudget::give(std::size_t n) { used_.fetch_sub(n); }
+
 LinkEngine::LinkEngine(std::unique_ptr<Transport> transport, wire::FrameReader reader, LinkOptions options,
                        std::weak_ptr<LinkSink> sink)
     : transport_(std::move(transport)),
@@ -25,10 +35,25 @@ LinkEngine::LinkEngine(std::unique_ptr<Transport> transport, wire::FrameReader r
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (options_.sendQueueSize == 0) options_.sendQueueSize = 1;
   lastSend_ = Clock::now().time_since_epoch().count();
+  baseCapacity_ = std::max(reader_.capacity(), kReadChunk);
 }
 
 LinkEngine::~LinkEngine() {
+  if (options_.receiveBudget && charged_ > 0) options_.receiveBudget->give(charged_);
   if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+bool LinkEngine::chargeReceiveBuffer() {
+  if (!options_.receiveBudget) return true;
+  const std::size_t cap = reader_.capacity();
+  const std::size_t need = cap > baseCapacity_ ? cap - baseCapacity_ : 0;
+  if (need > charged_) {
+    if (!options_.receiveBudget->take(need - charged_)) return false;
+  } else if (need < charged_) {
+    options_.receiveBudget->give(charged_ - need);
+  }
+  charged_ = need;
+  return true;
 }
 
 void LinkEngine::wake() {
@@ -109,7 +134,11 @@ void LinkEngine::run() {
     wire::Frame frame;
     for (;;) {
       const auto res = reader_.next(frame);
-      if (res == wire::FrameReader::Result::NeedMore) return true;
+      if (res == wire::FrameReader::Result::NeedMore) {
+        reader_.compact();
+        chargeReceiveBuffer();  // only gives back here
+        return true;
+      }
       if (res == wire::FrameReader::Result::Error) {
         code = kErrBadFrame;
         detail = reader_.error();
@@ -192,6 +221,11 @@ void LinkEngine::run() {
         std::size_t total = 0;
         for (;;) {
           char* p = reader_.prepare(kReadChunk);
+          if (!chargeReceiveBuffer()) {
+            code = kErrRejected;
+            detail = "incomplete frames of all sessions would pass the memory budget";
+            break;
+          }
           IoResult rr = transport_->read(p, kReadChunk);
           if (rr.status == Io::Ok) {
             reader_.commit(rr.n);

@@ -29,12 +29,30 @@ class LinkSink {
   virtual void onLinkClosed(LinkEngine& link, int code, const std::string& detail) = 0;
 };
 
+// Bytes that several links share for the frames they are still receiving.
+// Thread-safe.
+class ByteBudget {
+ public:
+  explicit ByteBudget(std::size_t limit) : limit_(limit) {}
+  // Takes n bytes; false (nothing taken) when that would pass the limit.
+  bool take(std::size_t n);
+  void give(std::size_t n);
+  std::size_t used() const { return used_.load(); }
+
+ private:
+  const std::size_t limit_;
+  std::atomic<std::size_t> used_{0};
+};
+
 struct LinkOptions {
   std::size_t sendQueueSize = 1000;  // frames waiting for the socket
   std::size_t sendQueueBytes = 0;    // bytes waiting for the socket (one frame always may); 0 = no bound
   std::uint32_t maxFrame = wire::kDefaultMaxFrame;  // larger sends are refused (the peer would drop the link)
   int pingIntervalMs = 0;  // ping after this long without sending, or without hearing; 0 = never
   int silenceLimitMs = 0;  // the link is dead after this long without a byte; 0 = never
+  // When set, the receive buffer's growth beyond its first size is taken from
+  // this budget; a link that cannot take what its frame needs is closed.
+  std::shared_ptr<ByteBudget> receiveBudget;
 };
 
 class LinkEngine {
@@ -62,6 +80,9 @@ class LinkEngine {
   using Clock = std::chrono::steady_clock;
   // Writes what is queued; under ioMutex_. false on a write error.
   bool flushLocked();
+  // Brings what the receive buffer holds from the budget in line with its
+  // size; false when the budget cannot give it.
+  bool chargeReceiveBuffer();
   void wake();
 
   std::unique_ptr<Transport> transport_;
@@ -81,6 +102,8 @@ class LinkEngine {
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> closed_{false};
+  std::size_t baseCapacity_ = 0;  // receive buffer size that costs no budget
+  std::size_t charged_ = 0;       // taken from the receive budget
 };
 
 }  // namespace r4sdk::net

@@ -16,7 +16,6 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
 
@@ -115,10 +114,18 @@ struct Server::Impl {
   std::thread acceptThread;
   std::atomic<bool> stopping{false};
 
+  // A socket still in TLS / session start, oldest first.
+  struct Starting {
+    int fd = -1;
+    bool heard = false;    // the peer has sent something
+    bool expired = false;  // shut down to make room for a newer one
+  };
+
   mutable std::mutex mutex;
   std::map<std::uint64_t, std::shared_ptr<Session>> sessions;
-  std::set<int> startingFds;  // sockets still in TLS / session start
+  std::list<Starting> starting;
   std::list<Worker> workers;
+  std::shared_ptr<net::ByteBudget> receiveBudget;
   std::uint64_t nextId = 1;
   std::string lastError;
 
@@ -214,12 +221,12 @@ struct Server::Impl {
           ::close(fd);
           break;
         }
-        if (startingFds.size() >= options.maxStarting)
-          why = "too many connections logging in";
-        else if (workers.size() >= options.maxConnections)
+        if (workers.size() >= options.maxConnections) {
           why = "too many connections";
-        else
+        } else {
+          if (waitingLocked() >= options.maxStarting) expireOldestLocked();
           why = startWorker(fd);
+        }
       }
       if (!why.empty()) {
         ::close(fd);
@@ -230,9 +237,37 @@ struct Server::Impl {
     reserveFd = -1;
   }
 
+  // Connections logging in that have not been expired; under mutex.
+  std::size_t waitingLocked() const {
+    return static_cast<std::size_t>(
+        std::count_if(starting.begin(), starting.end(), [](const Starting& s) { return !s.expired; }));
+  }
+
+  // Makes room for a new connection: shuts down the oldest one logging in
+  // that has sent nothing yet, else the oldest; its thread ends and reports
+  // it. Under mutex.
+  void expireOldestLocked() {
+    // Heard: marked by its thread before it reads, or bytes still waiting unread.
+    auto heard = [](const Starting& s) {
+      char b;
+      return s.heard || ::recv(s.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    };
+    auto victim = std::find_if(starting.begin(), starting.end(),
+                               [&](const Starting& s) { return !s.expired && !heard(s); });
+    if (victim == starting.end())
+      victim = std::find_if(starting.begin(), starting.end(), [](const Starting& s) { return !s.expired; });
+    if (victim == starting.end()) return;
+    victim->expired = true;
+    ::shutdown(victim->fd, SHUT_RDWR);
+  }
+
+  std::list<Starting>::iterator findStartingLocked(int fd) {
+    return std::find_if(starting.begin(), starting.end(), [fd](const Starting& s) { return s.fd == fd; });
+  }
+
   // Starts the thread of a new connection; under mutex. Empty, or why not.
   std::string startWorker(int fd) {
-    startingFds.insert(fd);
+    starting.push_back({fd});
     Worker& w = workers.emplace_back();
     try {
       w.thread = std::thread([this, fd, &w] {
@@ -241,7 +276,7 @@ struct Server::Impl {
       });
     } catch (const std::system_error& e) {
       workers.pop_back();
-      startingFds.erase(fd);
+      starting.pop_back();
       return std::string("cannot start a thread for the connection: ") + e.what();
     }
     return {};
@@ -250,6 +285,12 @@ struct Server::Impl {
   void serve(net::Fd fd) {
     const int raw = fd.get();
     const auto deadline = net::Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
+    // A client speaks first (TLS or the session start): once it has, it is no
+    // longer the first to make room for newer connections.
+    if (net::waitFd(raw, POLLIN, deadline)) {
+      std::lock_guard lock(mutex);
+      if (auto it = findStartingLocked(raw); it != starting.end()) it->heard = true;
+    }
     std::unique_ptr<net::Transport> transport;
     Status st;
     if (tls) {
@@ -262,10 +303,16 @@ struct Server::Impl {
     net::PeerInfo peer;
     if (st.ok())
       st = net::serverHandshake(*transport, reader, net::ServerAuth{level, options.commPwd}, deadline, peer);
+    bool expired = false;
     {
       std::lock_guard lock(mutex);
-      startingFds.erase(raw);  // before the transport closes the socket
+      // Before the transport closes the socket, whose number may come again.
+      if (auto it = findStartingLocked(raw); it != starting.end()) {
+        expired = it->expired;
+        starting.erase(it);
+      }
     }
+    if (expired) st = Status::fail(kErrRejected, "expired to let a newer connection log in");
     if (!st.ok()) {
       refused(st);
       return;
@@ -280,6 +327,7 @@ struct Server::Impl {
     linkOptions.silenceLimitMs = silenceLimitMs(peer.heartbeatSeconds, options.maxSilenceMs);
     // Idle clients are pinged so that a live one always has something to answer.
     linkOptions.pingIntervalMs = linkOptions.silenceLimitMs / 3;
+    linkOptions.receiveBudget = receiveBudget;
     std::shared_ptr<Session> session;
     {
       std::lock_guard lock(mutex);
@@ -333,6 +381,7 @@ int Server::Start() {
   if (d.options.maxConnections == 0) d.options.maxConnections = 1;
   if (d.options.maxFrameSize < wire::kMinMaxFrame) d.options.maxFrameSize = wire::kMinMaxFrame;
   if (d.options.maxFrameSize > wire::kMaxMaxFrame) d.options.maxFrameSize = wire::kMaxMaxFrame;
+  d.receiveBudget = std::make_shared<net::ByteBudget>(d.options.partialFrameBudget);
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -385,7 +434,7 @@ void Server::Stop() {
   d.listenFd = net::Fd();
   {
     std::lock_guard lock(d.mutex);
-    for (int fd : d.startingFds) ::shutdown(fd, SHUT_RDWR);
+    for (const auto& st : d.starting) ::shutdown(st.fd, SHUT_RDWR);
     for (auto& [id, s] : d.sessions) s->Close();
   }
   // Sessions that finish their start-up now see `stopping` and end at once.

@@ -17,14 +17,19 @@
 // Against hostile or broken peers the server bounds what each connection may
 // cost: start-up frames are at most wire::kMaxHandshakeFrame bytes and must
 // arrive within startupTimeoutMs; at most maxStarting connections may be
-// logging in and at most maxConnections may be open at all (more are closed
-// at once and reported to onRefused); what waits for a client that does not
-// read is bounded by sendQueueSize frames and sendQueueBytes bytes; a session silent for its silence limit
-// is dropped (the client's heart-beat decides it, never beyond maxSilenceMs;
-// the server pings idle clients so that live ones always have something to
-// answer). When the process runs out of descriptors the server closes the
-// connections it cannot serve instead of spinning on them, and a connection
-// whose thread cannot be started is closed while the server goes on.
+// logging in: a new one expires the oldest of them that has sent nothing yet
+// (else the oldest), so that a crowd of idle connections cannot keep a client
+// from logging in; at most maxConnections may be open at all (more are closed
+// at once); both are reported to onRefused. What waits for a client that
+// does not read is bounded by sendQueueSize frames and sendQueueBytes bytes;
+// what the sessions have received of frames still incomplete is bounded, over
+// all sessions together, by partialFrameBudget bytes (a session whose frame
+// would go beyond it is closed); a session silent for its silence limit is
+// dropped (three of the client's heart-beats, never beyond maxSilenceMs,
+// which also holds for a client that announces none; the server pings idle
+// clients so that live ones always have something to answer). When the process runs out of descriptors the
+// server closes the connections it cannot serve instead of spinning on them, and a connection whose thread
+// cannot be started is closed while the server goes on.
 //
 // Security levels mirror the client's "safe_level": "" (plain), "pwd" (the
 // client proves commPwd with HMAC-SHA256 over nonces, and the server proves it
@@ -49,15 +54,16 @@ struct ServerOptions {
   std::string certFile;    // PEM certificate (chain) of the server
   std::string keyFile;     // PEM private key
   std::string keyPassword;
-  std::string caFile;                      // PEM CA(s) that client certificates must chain to
-  std::uint32_t maxFrameSize = 16u << 20;  // largest frame accepted or sent
-  std::size_t sendQueueSize = 100000;      // frames waiting for a client's socket
-  std::size_t sendQueueBytes = 32u << 20;  // bytes waiting for a client's socket (a client that
-                                           // does not read costs no more; one frame always may wait)
-  int startupTimeoutMs = 10000;            // TLS + session start must finish within this
-  std::size_t maxStarting = 64;            // connections in TLS / session start at a time
-  std::size_t maxConnections = 512;        // open connections (one thread each), starting ones included
-  int maxSilenceMs = 120000;               // longest silence of a client before it is dropped
+  std::string caFile;                          // PEM CA(s) that client certificates must chain to
+  std::uint32_t maxFrameSize = 16u << 20;      // largest frame accepted or sent
+  std::size_t sendQueueSize = 100000;          // frames waiting for a client's socket
+  std::size_t sendQueueBytes = 32u << 20;      // bytes waiting for a client's socket (a client that
+                                               // does not read costs no more; one frame always may wait)
+  int startupTimeoutMs = 10000;                // TLS + session start must finish within this
+  std::size_t maxStarting = 64;                // connections in TLS / session start at a time
+  std::size_t maxConnections = 512;            // open connections (one thread each), starting ones included
+  int maxSilenceMs = 120000;                   // longest silence of a client before it is dropped
+  std::size_t partialFrameBudget = 64u << 20;  // bytes all sessions may hold of incomplete frames
 };
 
 class ServerSession {

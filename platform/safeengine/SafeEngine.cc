@@ -66,6 +66,13 @@ SE_EXPORT std::uint32_t SE_VerifyCertificate(const unsigned char* cert, std::uin
   return g_engine->VerifyCertificate(cert, length);
 }
 
+// 1 when SE_VerifyCertificate checks revocation, 0 when no revocation list
+// is configured (or no session is open).
+SE_EXPORT std::uint32_t SE_ChecksRevocation() {
+  std::lock_guard lock(g_mutex);
+  return g_engine && g_engine->ChecksRevocation() ? 1 : 0;
+}
+
 SE_EXPORT std::uint32_t SE_ClearSession() {
   std::lock_guard lock(g_mutex);
   g_engine.reset();

@@ -35,7 +35,8 @@ inline constexpr std::size_t kMaxPinLength = 8;
 
 // Where the key and the trust material are: the engine's settings file
 // "SafeEngine.ini", section [UsbKey], keys KeyFile, CAFile, CRLFile. Relative
-// paths are taken from the settings file's folder.
+// paths are taken from the settings file's folder. Without CRLFile revocation
+// is not checked (the certificate library's log says so each time).
 struct EngineConfig {
   std::filesystem::path keyFile;
   std::filesystem::path caFile;
@@ -74,6 +75,9 @@ class UsbKeyEngine {
   std::uint32_t SetConfiguration(int value);
   // Chain up to the CA file, and the revocation list when one is configured.
   std::uint32_t VerifyCertificate(const unsigned char* der, std::uint16_t length) const;
+  // Whether VerifyCertificate checks revocation: false without CRLFile, when
+  // a revoked certificate passes.
+  bool ChecksRevocation() const { return !config_.crlFile.empty(); }
 
  private:
   EngineConfig config_;

@@ -28,6 +28,7 @@ struct GridColumn {
   bool hidden = false;
   bool checkBox = false;
   bool password = false;
+  bool editable = false;  // typed into through the grid's cell editor
   CellAlign align = CellAlign::Left;
   QFont font;
   QColor fontColor;

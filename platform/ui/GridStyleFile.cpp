@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/IniFile.h"
@@ -14,8 +16,17 @@ namespace {
 
 constexpr char kCommon[] = "Common";
 
-QColor colorOf(const platform::IniFile& ini, std::string_view key, std::string_view def) {
+// A colour key of [Common]. A text that is no colour is told to the sink,
+// which leaves the grid's colour as it is (nothing), or else takes the
+// key's default.
+std::optional<QColor> colorOf(const platform::IniFile& ini, std::string_view key, std::string_view def,
+                              const GridStyleOptions& options) {
   auto c = colorFromText(ini.readString(kCommon, key, def));
+  if (!c && options.colorErrors) {
+    options.colorErrors->push_back(ini.path().string() + ": [" + kCommon + "] " + std::string(key) + ": " +
+                                   c.error);
+    return std::nullopt;
+  }
   if (!c) c = colorFromText(def);
   return toQColor(*c.color);
 }
@@ -39,15 +50,17 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     const int col = grid.columnByName(options.untitledColumn);
     if (col >= 0) grid.setColumnCaption(col, "");
   }
-  const QColor bg = colorOf(ini, "BgColor", "$00FFFFFF");
-  const QColor headerColor = colorOf(ini, "HeaderFontColor", "$00000000");
-  const QColor fontColor = colorOf(ini, "FontColor", "$00000000");
+  const std::optional<QColor> bg = colorOf(ini, "BgColor", "$00FFFFFF", options);
+  const std::optional<QColor> headerColor = colorOf(ini, "HeaderFontColor", "$00000000", options);
+  const std::optional<QColor> fontColor = colorOf(ini, "FontColor", "$00000000", options);
   const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9);
-  const QFont headerFont = fontOf(ini.readString(kCommon, "HeaderFont", "Tahoma"), headerSize,
-                                  ini.readInteger(kCommon, "HeaderFontStyle", 0));
-  const QFont cellFont =
-      fontOf(ini.readString(kCommon, "Font", "Tahoma"), ini.readInteger(kCommon, "FontSize", 9),
-             ini.readInteger(kCommon, "FontStyle", 0));
+  const auto style = [&](std::string_view key) {
+    return options.readFontStyles ? ini.readInteger(kCommon, key, 0) : 0;
+  };
+  const QFont headerFont =
+      fontOf(ini.readString(kCommon, "HeaderFont", "Tahoma"), headerSize, style("HeaderFontStyle"));
+  const QFont cellFont = fontOf(ini.readString(kCommon, "Font", "Tahoma"),
+                                ini.readInteger(kCommon, "FontSize", 9), style("FontStyle"));
   std::multimap<int, std::string> byIndex;  // wanted position → caption
   for (int col = 0; col < grid.colCount(); ++col) {
     const std::string caption = grid.columnCaption(col);
@@ -56,13 +69,15 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
       continue;
     }
     const std::string section = grid.columnName(col);
-    byIndex.emplace(ini.readInteger(section, "Index", col), caption);
+    const int index = ini.readInteger(section, "Index", col);
+    if (!options.dropOutOfRangeIndex || (index >= 0 && index < grid.colCount()))
+      byIndex.emplace(index, caption);
     grid.setColWidth(col, ini.readInteger(section, "Width", 0));
-    grid.setColumnColor(col, bg);
-    grid.setColumnHeaderFont(col, headerFont, headerColor);
-    grid.setColumnFont(col, cellFont, fontColor);
+    if (bg) grid.setColumnColor(col, *bg);
+    grid.setColumnHeaderFont(col, headerFont, headerColor.value_or(grid.columnHeaderFontColor(col)));
+    grid.setColumnFont(col, cellFont, fontColor.value_or(grid.columnFontColor(col)));
   }
-  grid.setGridColor(bg);
+  if (bg) grid.setGridColor(*bg);
   grid.setDataRowHeight(ini.readInteger(kCommon, "RowHight", 19));
   grid.setHeaderRowHeight(headerSize + 13);
   int k = 0;
@@ -81,9 +96,9 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
 }
 
-void saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
+bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
   platform::IniFile ini(file);
-  if (grid.colCount() <= 0) return;
+  if (grid.colCount() <= 0) return true;
   const QFont hf = grid.columnHeaderFont(0);
   const QFont cf = grid.columnFont(0);
   std::vector<platform::IniFile::Value> values{
@@ -104,7 +119,27 @@ void saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
       values.push_back({grid.columnName(col), "Width", "0"});
     }
   }
-  ini.writeStrings(values);
+  return ini.writeStrings(values);
+}
+
+void addMissingStyleSections(const std::filesystem::path& file, const std::vector<StyleSection>& sections) {
+  if (!std::filesystem::exists(file)) return;
+  platform::IniFile ini(file);
+  std::vector<platform::IniFile::Value> values;
+  for (const StyleSection& s : sections) {
+    if (ini.sectionExists(s.name)) continue;
+    values.push_back({s.name, "width", std::to_string(s.width)});
+    values.push_back({s.name, "Index", std::to_string(s.index)});
+  }
+  if (!values.empty()) ini.writeStrings(values);
+}
+
+bool makeStyleFolder(const std::filesystem::path& folder, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  error = folder.string();
+  return false;
 }
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -17,14 +18,40 @@ struct GridStyleOptions {
   std::string untitledColumn;
   // Each column's Hide key is read too (default false).
   bool readHidden = false;
+  // The HeaderFontStyle and FontStyle keys are read (0 plain, 1 bold,
+  // 2 italic, 3 both); without them the fonts are plain.
+  bool readFontStyles = true;
+  // A column whose Index lies outside the grid's columns takes no place in
+  // the arrangement (the others close up); otherwise it goes first (below 0)
+  // or last.
+  bool dropOutOfRangeIndex = false;
+  // Where colour texts that are no colour are told, one message each naming
+  // the file, the section and the key. With a sink such a key leaves the
+  // grid's colour as it is; without one the key's default is used.
+  std::vector<std::string>* colorErrors = nullptr;
 };
 
 // Applies the file to the grid; does nothing when the file does not exist.
-// A key that is missing takes its default.
+// A key that is missing takes its default. Titled columns are arranged by
+// their Index, equal ones in their present order.
 void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const GridStyleOptions& options = {});
 
 // Writes the grid's looks into the file (created when missing; other keys in
-// it stay).
-void saveGridStyle(const StringGrid& grid, const std::filesystem::path& file);
+// it stay); false when the file cannot be written.
+bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file);
+
+// A column section a style file of an older layout lacks.
+struct StyleSection {
+  std::string name;  // the column's name
+  int width = 0;
+  int index = 0;
+};
+// Brings an existing style file up to columns added later: each section it
+// lacks is written with "width" and Index. A missing file stays missing.
+void addMissingStyleSections(const std::filesystem::path& file, const std::vector<StyleSection>& sections);
+
+// Makes a style folder with its parents; false, with the folder's path in
+// error, when it cannot be made.
+bool makeStyleFolder(const std::filesystem::path& folder, std::string& error);
 
 }  // namespace platform::ui

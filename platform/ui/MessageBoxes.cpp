@@ -1,9 +1,12 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <atomic>
 #include <stdexcept>
 
@@ -54,6 +57,12 @@ QMessageBox::Icon toQtIcon(MsgIcon icon) {
 }
 
 }  // namespace
+
+int TitleBarWidth(const QFontMetrics& metrics, const QString& title) {
+  // Title fonts run larger than the box's own; the frame adds an icon and
+  // three buttons.
+  return metrics.horizontalAdvance(title) * 5 / 4 + 120;
+}
 
 std::vector<MsgResult> buttonsOf(MsgButtons buttons) {
   switch (buttons) {
@@ -114,7 +123,11 @@ void showMessage(const std::string& text) { messageBox(nullptr, text, std::strin
 MsgResult QtMessageBoxPresenter::present(const MessageBoxRequest& request) {
   QMessageBox box(request.parent);
   box.setIcon(toQtIcon(request.icon));
-  box.setText(QString::fromStdString(request.text));
+  // A CR, alone or before an LF, breaks the line as the texts mean it
+  // (Qt would show a lone CR as a blank).
+  QString text = QString::fromStdString(request.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(text);
   box.setWindowTitle(request.caption.empty() ? QGuiApplication::applicationDisplayName()
                                              : QString::fromStdString(request.caption));
   const auto set = buttonsOf(request.buttons);
@@ -129,6 +142,13 @@ MsgResult QtMessageBoxPresenter::present(const MessageBoxRequest& request) {
   } else if (set.size() == 1) {
     box.setEscapeButton(toStandard(set.front()));
   }
+  // The title bar shows the whole caption: the box is at least as wide as the
+  // caption with room for the frame's icon and buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = TitleBarWidth(box.fontMetrics(), box.windowTitle());
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                  0, 1, grid->columnCount());
+  }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == nullptr) return MsgResult::None;
@@ -140,29 +160,55 @@ MsgResult QtMessageBoxPresenter::present(const MessageBoxRequest& request) {
 }
 
 MsgResult ScriptedPresenter::present(const MessageBoxRequest& request) {
-  std::lock_guard lock(mutex_);
-  MsgResult answer;
-  if (!script_.empty()) {
-    answer = script_.front();
+  std::unique_lock lock(mutex_);
+  Shown box{request.text,    request.caption,       request.icon,
+            request.buttons, request.defaultButton, MsgResult::None};
+  const bool matches =
+      !script_.empty() &&
+      (!script_.front().textPart || request.text.find(*script_.front().textPart) != std::string::npos);
+  if (matches) {
+    box.answer = script_.front().result;
     script_.pop_front();
   } else if (defaultAnswer_) {
-    answer = *defaultAnswer_;
+    box.answer = *defaultAnswer_;
+  } else if (!report_ && script_.empty()) {
+    box.answer = defaultAnswerOf(request.buttons, request.defaultButton);
   } else {
-    answer = defaultAnswerOf(request.buttons, request.defaultButton);
+    // Nobody expected this box: it is closed without a button.
+    unscripted_.push_back(box);
+    shown_.push_back(box);
+    const auto report = report_;
+    lock.unlock();
+    if (report) report(box);
+    return box.answer;
   }
-  shown_.push_back(
-      Shown{request.text, request.caption, request.icon, request.buttons, request.defaultButton, answer});
-  return answer;
+  shown_.push_back(box);
+  return box.answer;
 }
 
 void ScriptedPresenter::answer(MsgResult result) {
   std::lock_guard lock(mutex_);
-  script_.push_back(result);
+  script_.push_back({result, std::nullopt});
 }
 
 void ScriptedPresenter::answer(std::initializer_list<MsgResult> results) {
   std::lock_guard lock(mutex_);
-  script_.insert(script_.end(), results.begin(), results.end());
+  for (MsgResult r : results) script_.push_back({r, std::nullopt});
+}
+
+void ScriptedPresenter::expect(std::string textPart, MsgResult result) {
+  std::lock_guard lock(mutex_);
+  script_.push_back({result, std::move(textPart)});
+}
+
+void ScriptedPresenter::reportUnscripted(std::function<void(const Shown&)> report) {
+  std::lock_guard lock(mutex_);
+  report_ = std::move(report);
+}
+
+std::vector<ScriptedPresenter::Shown> ScriptedPresenter::unscripted() const {
+  std::lock_guard lock(mutex_);
+  return unscripted_;
 }
 
 void ScriptedPresenter::setDefaultAnswer(std::optional<MsgResult> result) {
@@ -195,6 +241,7 @@ void ScriptedPresenter::clear() {
   std::lock_guard lock(mutex_);
   script_.clear();
   shown_.clear();
+  unscripted_.clear();
   defaultAnswer_.reset();
 }
 

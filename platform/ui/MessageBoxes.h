@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "platform/ui/ScopedInstall.h"
 
+class QFontMetrics;
+class QString;
 class QWidget;
 
 namespace platform::ui {
@@ -33,6 +36,9 @@ struct MessageBoxRequest {
   int defaultButton = 0;      // index into the set, as the buttons read left to right
   QWidget* parent = nullptr;  // owner window, may be null
 };
+
+// The width a box needs so that its title bar shows the title whole.
+int TitleBarWidth(const QFontMetrics& metrics, const QString& title);
 
 // The buttons of a set, left to right.
 std::vector<MsgResult> buttonsOf(MsgButtons buttons);
@@ -66,7 +72,8 @@ class QtMessageBoxPresenter : public MessageBoxPresenter {
 
 // For tests: records every box and answers from a queue; when the queue is
 // empty it gives the default answer if one is set, else the box's default
-// button.
+// button. A presenter told to report unscripted boxes answers none by
+// default: such a box is reported and closed without a button (None).
 class ScriptedPresenter : public MessageBoxPresenter {
  public:
   struct Shown {
@@ -82,7 +89,14 @@ class ScriptedPresenter : public MessageBoxPresenter {
 
   void answer(MsgResult result);
   void answer(std::initializer_list<MsgResult> results);
+  // The next box must show a text that contains textPart; it is answered
+  // with result. Another box comes unscripted and leaves the entry queued.
+  void expect(std::string textPart, MsgResult result);
   void setDefaultAnswer(std::optional<MsgResult> result);
+  // Unscripted boxes (nothing queued, no default answer) go to report and
+  // are answered None instead of with their default button.
+  void reportUnscripted(std::function<void(const Shown&)> report);
+  std::vector<Shown> unscripted() const;
 
   std::vector<Shown> shown() const;
   std::size_t count() const;
@@ -92,10 +106,16 @@ class ScriptedPresenter : public MessageBoxPresenter {
   void clear();
 
  private:
+  struct Entry {
+    MsgResult result;
+    std::optional<std::string> textPart;
+  };
   mutable std::mutex mutex_;
-  std::deque<MsgResult> script_;
+  std::deque<Entry> script_;
   std::optional<MsgResult> defaultAnswer_;
+  std::function<void(const Shown&)> report_;
   std::vector<Shown> shown_;
+  std::vector<Shown> unscripted_;
 };
 
 // Installs a presenter for a scope and restores the default afterwards.

@@ -47,11 +47,14 @@ int ScriptedModalRunner::run(QDialog& dialog) {
   Action action;
   int result;
   std::size_t index;
+  std::function<void(const Shown&)> report;
   {
     std::lock_guard lock(mutex_);
     if (!script_.empty()) {
       action = std::move(script_.front());
       script_.pop_front();
+    } else {
+      report = report_;
     }
     result = defaultResult_;
     // Recorded before the action runs so that dialogs it opens in turn are
@@ -60,6 +63,9 @@ int ScriptedModalRunner::run(QDialog& dialog) {
     shown_.push_back(Shown{demangledClass(dialog), dialog.objectName().toStdString(),
                            dialog.windowTitle().toStdString(), result});
   }
+  if (report)
+    report(Shown{demangledClass(dialog), dialog.objectName().toStdString(),
+                 dialog.windowTitle().toStdString(), result});
   // The action runs without our lock: it may show further dialogs.
   if (action) result = action(dialog);
   dialog.setResult(result);
@@ -80,6 +86,11 @@ void ScriptedModalRunner::answerWith(Action action) {
 void ScriptedModalRunner::setDefaultResult(int result) {
   std::lock_guard lock(mutex_);
   defaultResult_ = result;
+}
+
+void ScriptedModalRunner::reportUnscripted(std::function<void(const Shown&)> report) {
+  std::lock_guard lock(mutex_);
+  report_ = std::move(report);
 }
 
 std::vector<ScriptedModalRunner::Shown> ScriptedModalRunner::shown() const {

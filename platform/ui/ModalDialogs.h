@@ -57,6 +57,9 @@ class ScriptedModalRunner : public ModalRunner {
   void answerWith(Action action);
   // Result when the script is empty (QDialog::Rejected unless set).
   void setDefaultResult(int result);
+  // Dialogs shown with nothing scripted go to report (a test fails there);
+  // they still end with the default result.
+  void reportUnscripted(std::function<void(const Shown&)> report);
 
   std::vector<Shown> shown() const;
   std::size_t count() const;
@@ -70,6 +73,7 @@ class ScriptedModalRunner : public ModalRunner {
   mutable std::mutex mutex_;
   std::deque<Action> script_;
   int defaultResult_ = 0;
+  std::function<void(const Shown&)> report_;
   std::vector<Shown> shown_;
 };
 

@@ -52,6 +52,16 @@ class DeviceSound::Channel {
     wake_.notify_all();
   }
 
+  // Drops the job waiting and ends the one playing.
+  void cancel() {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.reset();
+      ++generation_;
+    }
+    idle_.notify_all();
+  }
+
   bool waitIdle(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     return idle_.wait_until(lock, deadline, [this] { return !pending_ && !busy_; });
@@ -140,6 +150,8 @@ void DeviceSound::playFile(const std::filesystem::path& file) {
   files_->post([file](PcmSound& sound, std::string& error) { return decodeWav(file, sound, error); });
 }
 
+void DeviceSound::stopFile() { files_->cancel(); }
+
 void DeviceSound::playTones(const std::vector<Tone>& tones) {
   tones_->post([tones](PcmSound& sound, std::string&) {
     sound = synthesizeTones(tones, kToneRate);
@@ -155,6 +167,11 @@ bool DeviceSound::waitIdle(std::chrono::milliseconds timeout) {
 void RecordingSound::playFile(const std::filesystem::path& file) {
   std::lock_guard lock(mutex_);
   requests_.push_back({file, {}});
+}
+
+void RecordingSound::stopFile() {
+  std::lock_guard lock(mutex_);
+  requests_.push_back({{}, {}, true});
 }
 
 void RecordingSound::playTones(const std::vector<Tone>& tones) {

@@ -30,6 +30,8 @@ class SoundService {
   // Plays a WAV file; a new file replaces one still playing. A missing or
   // unreadable file plays nothing.
   virtual void playFile(const std::filesystem::path& file) = 0;
+  // Ends the file playing (and drops one waiting to play); tones go on.
+  virtual void stopFile() = 0;
   // Plays the tones one after the other, apart from the files; new tones
   // replace tones still playing.
   virtual void playTones(const std::vector<Tone>& tones) = 0;
@@ -83,6 +85,7 @@ class DeviceSound : public SoundService {
   ~DeviceSound() override;
 
   void playFile(const std::filesystem::path& file) override;
+  void stopFile() override;
   void playTones(const std::vector<Tone>& tones) override;
 
   // For tests and shutdown: true once both threads have nothing left to play.
@@ -98,10 +101,12 @@ class DeviceSound : public SoundService {
 class RecordingSound : public SoundService {
  public:
   struct Request {
-    std::filesystem::path file;  // empty for tones
+    std::filesystem::path file;  // empty for tones and stops
     std::vector<Tone> tones;
+    bool stop = false;  // stopFile
   };
   void playFile(const std::filesystem::path& file) override;
+  void stopFile() override;
   void playTones(const std::vector<Tone>& tones) override;
   std::vector<Request> requests() const;
   void clear();

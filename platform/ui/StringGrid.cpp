@@ -3,7 +3,10 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -101,6 +104,95 @@ class GridPainter : public QAbstractItemDelegate {
     return {64, grid_.dataRowHeight_};
   }
 
+  // --- the cell editor: a line edit over the cell in the column's font.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    const QModelIndex source = proxy_.mapToSource(index);
+    if (!source.isValid()) return nullptr;
+    const GridColumn& column = model_.column(source.column());
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(column.font);
+    editor->setAlignment(toQt(column.align));
+    editing_ = editor;
+    editingRow_ = source.row() + grid_.fixedRows_;
+    editingCol_ = source.column();
+    return editor;
+  }
+
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    if (editor == editing_) {
+      editing_ = nullptr;
+      editingRow_ = editingCol_ = -1;
+    }
+    QAbstractItemDelegate::destroyEditor(editor, index);
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const QModelIndex source = proxy_.mapToSource(index);
+    if (edit == nullptr || !source.isValid() || edit->isModified()) return;  // keeps what is typed
+    edit->setText(model_.text(source.column(), source.row()));
+    edit->selectAll();
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const QModelIndex source = proxy_.mapToSource(index);
+    if (edit == nullptr || !source.isValid()) return;
+    const int row = source.row() + grid_.fixedRows_;
+    grid_.setCellText(source.column(), row, edit->text());
+    emit grid_.cellEdited(row, source.column());
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex&) const override {
+    editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+  }
+
+  // Writes the open editor's text and closes it.
+  void finishEditing() {
+    if (QWidget* editor = editing_) {
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+  std::pair<int, int> editingCell() const {
+    return editing_ ? std::make_pair(editingRow_, editingCol_) : std::make_pair(-1, -1);
+  }
+
+ protected:
+  // Enter and Tab write the text, Esc drops it; leaving the editor writes it.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor == nullptr || editor != editing_) return QAbstractItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+      // Esc and Enter belong to the editor, not to the window's short-cuts.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+          finishEditing();
+          return true;
+        case Qt::Key_Escape:
+          emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+          return true;
+        default:
+          break;
+      }
+    } else if (event->type() == QEvent::FocusOut && !editor->isAncestorOf(QApplication::focusWidget())) {
+      finishEditing();
+    }
+    return QAbstractItemDelegate::eventFilter(object, event);
+  }
+
  private:
   void paintCheck(QPainter* painter, const QRect& cell, bool checked) const {
     QStyleOptionButton box;
@@ -114,6 +206,9 @@ class GridPainter : public QAbstractItemDelegate {
   StringGrid& grid_;
   QSortFilterProxyModel& proxy_;
   GridModel& model_;
+  mutable QPointer<QWidget> editing_;
+  mutable int editingRow_ = -1;
+  mutable int editingCol_ = -1;
 };
 
 // The fixed header row: each column's caption in its own header font and
@@ -164,6 +259,7 @@ class GridHeader : public QHeaderView {
 
 struct StringGrid::Parts {
   QTableView* view = nullptr;
+  GridPainter* painter = nullptr;
   GridProxy* proxy = nullptr;
   GridHeader* header = nullptr;
   QTimer flushTimer;
@@ -189,10 +285,12 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   d_->header = new GridHeader(*this, *model_, view);
   view->setHorizontalHeader(d_->header);
   view->setModel(d_->proxy);
-  view->setItemDelegate(new GridPainter(*this, *d_->proxy, *model_, view));
+  d_->painter = new GridPainter(*this, *d_->proxy, *model_, view);
+  view->setItemDelegate(d_->painter);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only editable columns' cells take these (and a click, see onClicked).
+  view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   view->setShowGrid(false);
   view->setWordWrap(false);
   view->setCornerButtonEnabled(false);
@@ -246,7 +344,10 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (restructuring_ || !current.isValid()) return;
-            row_ = d_->proxy->mapToSource(current).row() + fixedRows_;
+            const int row = d_->proxy->mapToSource(current).row() + fixedRows_;
+            if (row == row_) return;
+            row_ = row;
+            emit rowChanged(row);
           });
 
   setColCount(5);
@@ -323,6 +424,7 @@ void StringGrid::setColumns(const std::vector<ColumnSpec>& specs) {
     column.align = specs[i].align;
     column.checkBox = specs[i].checkBox;
     column.password = specs[i].password;
+    column.editable = specs[i].editable;
   }
   structureChanged(true);
 }
@@ -451,6 +553,18 @@ void StringGrid::setPasswordColumn(int col, bool password) {
   model_->columnForStyle(col).password = password;
   refreshView();
 }
+
+bool StringGrid::isColumnEditable(int col) const { return validColumn(col) && model_->column(col).editable; }
+
+void StringGrid::setColumnEditable(int col, bool editable) {
+  if (!validColumn(col)) return;
+  if (!editable && editingCell().second == col) commitEdit();
+  model_->columnForStyle(col).editable = editable;
+}
+
+std::pair<int, int> StringGrid::editingCell() const { return d_->painter->editingCell(); }
+
+void StringGrid::commitEdit() { d_->painter->finishEditing(); }
 
 QFont StringGrid::columnFont(int col) const { return validColumn(col) ? model_->column(col).font : font(); }
 
@@ -663,6 +777,7 @@ void StringGrid::onClicked(int displayRow, int col) {
     emit checkClicked(row, col, checked);
   }
   emit cellClicked(row, col);
+  if (model_->column(col).editable && isEnabled()) d_->view->edit(d_->proxy->index(displayRow, col));
 }
 
 // --- update batches and repaints -------------------------------------------------

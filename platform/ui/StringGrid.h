@@ -17,6 +17,10 @@
 // Sorting happens in the view only: cell(), setCell() and every event keep the
 // grid's own row numbers, whatever order the rows are shown in.
 //
+// Editable columns take typed text: a click on one of their cells, F2 or a
+// typed character opens an editor over the cell; Enter, Tab or leaving the
+// editor writes the text and emits cellEdited, Esc drops it.
+//
 // Events carry (row, col), like the forms' handlers. Main thread only.
 
 #include <QColor>
@@ -26,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/GridTypes.h"
@@ -46,6 +51,7 @@ struct ColumnSpec {
   CellAlign align = CellAlign::Left;
   bool checkBox = false;
   bool password = false;  // shown as asterisks
+  bool editable = false;  // the user may type into its cells
 };
 
 class StringGrid : public QWidget {
@@ -108,6 +114,8 @@ class StringGrid : public QWidget {
   void setCheckColumn(int col, bool checkBox);
   bool isPasswordColumn(int col) const;
   void setPasswordColumn(int col, bool password);
+  bool isColumnEditable(int col) const;
+  void setColumnEditable(int col, bool editable);
 
   QFont columnFont(int col) const;
   QColor columnFontColor(int col) const;
@@ -202,11 +210,21 @@ class StringGrid : public QWidget {
 
   QTableView* view() const;
 
+  // --- the cell editor ------------------------------------------------------------
+  // The cell being edited as (row, col); (-1, -1) when no editor is open.
+  std::pair<int, int> editingCell() const;
+  // Writes what the open editor holds into its cell and closes it (with
+  // cellEdited); nothing when no editor is open. Forms call it before they
+  // read cells the user may be typing into.
+  void commitEdit();
+
  signals:
   void cellClicked(int row, int col);  // row 0 for the header of a grid with one
   void cellDoubleClicked(int row, int col);
   void cellRightClicked(int row, int col);
   void checkClicked(int row, int col, bool checked);
+  void cellEdited(int row, int col);  // the editor wrote the cell
+  void rowChanged(int row);           // the user moved the selection (mouse or keys)
   void columnMoved(int from, int to);
   void topRowChanged(int topRow);
 

@@ -101,18 +101,6 @@ bool PriceKeyAccepted(std::string_view text, char key) {
 
 bool QuantityKeyAccepted(char key) { return key == '\b' || (key >= '0' && key <= '9'); }
 
-int DroppedWidth(int boxWidth, const std::vector<int>& itemWidths, int dropDownCount) {
-  int width = boxWidth;
-  const bool noScrollBar = dropDownCount >= static_cast<int>(itemWidths.size()) - 1;
-  for (const int item : itemWidths) {
-    if (noScrollBar && item > width - 5)
-      width = item + 8;
-    else if (!noScrollBar && item > width - 25)
-      width = item + 25;
-  }
-  return width;
-}
-
 std::optional<TConditionList> TimeConditions(std::optional<std::string_view> exchange, int orderType) {
   if (!exchange) return TConditionList{{"0 无"}, 0};
   if (*exchange == "F1")

@@ -35,10 +35,6 @@ int ConditionNumber(std::string_view conditionText);
 bool PriceKeyAccepted(std::string_view text, char key);
 // The quantity edit takes Backspace and digits.
 bool QuantityKeyAccepted(char key);
-// The width of a combo box's dropped list: wide enough for its longest item
-// (itemWidths measured in the box's font), with room for a scroll bar when
-// the list has more items than it shows.
-int DroppedWidth(int boxWidth, const std::vector<int>& itemWidths, int dropDownCount);
 
 // FillTimeConditions: the items and the selected one for an exchange, or for
 // none (nullopt exchange). nullopt result: the list does not change.

@@ -26,6 +26,7 @@
 #include "platform/core/ShortCutText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ComboDropDown.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ShortCutKeys.h"
 #include "plugins/entry/uRCSetEntrustStyle.h"
@@ -571,13 +572,7 @@ void TfrmOrderPlug::mniNClearDataClick() { ClearEntryFields(); }
 void TfrmOrderPlug::cbbEntrustConditionChange() { ShowValidDateForGTD(); }
 
 void TfrmOrderPlug::cbbEntrustConditionDropDown() {
-  QComboBox* box = cbbEntrustCondition;
-  QFont font = box->font();
-  font.setWeight(box->font().bold() ? QFont::Bold : QFont::Normal);
-  const QFontMetrics metrics(font);
-  std::vector<int> widths;
-  for (int i = 0; i < box->count(); ++i) widths.push_back(metrics.horizontalAdvance(box->itemText(i)));
-  box->view()->setMinimumWidth(DroppedWidth(box->width(), widths, box->maxVisibleItems()));
+  platform::ui::fitComboDropDownWidth(*cbbEntrustCondition);
 }
 
 bool TfrmOrderPlug::edtEntrustPriceKeyPress(char key) { return PriceKeyAccepted(Text(edtEntrustPrice), key); }

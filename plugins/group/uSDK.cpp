@@ -27,25 +27,6 @@ constexpr std::array<std::pair<char, const char*>, 17> kStatus2006 = {{
     {'Z', "待报待撤待确认"},
 }};
 
-constexpr std::array<std::pair<char, const char*>, 16> kStatusOld = {{
-    {'1', "待撤"},
-    {'2', "正撤"},
-    {'3', "部撤"},
-    {'4', "已撤"},
-    {'5', "未报"},
-    {'6', "待报"},
-    {'7', "正报"},
-    {'8', "待查"},
-    {'9', "已查"},
-    {'A', "已报"},
-    {'B', "部成"},
-    {'C', "已成"},
-    {'D', "查错"},
-    {'E', "撤废"},
-    {'F', "废单"},
-    {'G', "转帐"},
-}};
-
 template <std::size_t N>
 std::string find(const std::array<std::pair<char, const char*>, N>& table, char code) {
   for (const auto& [key, text] : table) {
@@ -63,7 +44,7 @@ std::string TBusinessToolKit::OrderStatusText(std::string_view entrustStatus) {
 
 std::string TBusinessToolKit::EntrustStatusName(char status, std::string_view codeSet) {
   if (codeSet == "2006") return find(kStatus2006, status);
-  return find(kStatusOld, status);
+  return OlderEntrustStatusName(status);
 }
 
 }  // namespace basketplug

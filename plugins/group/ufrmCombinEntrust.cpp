@@ -515,7 +515,7 @@ bool TfrmCombinEntrust::FillGrid(std::string_view grid, TBizUnpacker& reader) {
   if (queries_) {
     if (auto handled = queries_->FillQueryGrid(grid, reader)) return *handled;
   }
-  TRCCommnGrid filler([](std::string_view) { return std::string("%.2f"); });
+  TRCCommnGrid filler([this](std::string_view code) { return GridPriceFormat(code); });
   filler.SetGroupNames([this](std::int32_t no) -> std::string {
     for (const auto& rec : records_) {
       if (rec.Kind == kCreditedGroup && rec.GroupNo == no) return platform::readFixed(rec.GroupName);

@@ -354,6 +354,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void ShowContractInfo(TBizUnpacker* answer);
   int PriceDecimals(std::string_view code) const;
   std::string GetPriceFormat(std::string_view code) const;
+  // The price format of the grids' rows of that contract.
+  std::string GridPriceFormat(std::string_view code) const;
   void SetPriceStepFormat(std::int32_t tag);
   const std::string& StepFormat() const { return stepFormat_; }
   std::string QuickCodeAt(std::string_view digit) const;
@@ -405,8 +407,8 @@ class TfrmCombinEntrust : public QWidget, public ICombinWindow {
   void SendGroupOrder(TSelfList& items, const TCombineOrderHeader& header);
   std::int32_t LastBatchNo() const { return lastBatchNo_; }
   const std::vector<TMemberResult>& LastOrderResults() const { return orderResults_; }
-  // Every member of the last sending was answered with success.
-  bool LastOrderSent() const;
+  // At least one member of the last sending was answered with success.
+  bool LastOrderReachedAMember() const;
   TfrmEntrustDetail* EntrustDetail() const { return frmEntrustDetail_.get(); }
   // Called with each detail window before it is shown (tests and the tour).
   std::function<void(TfrmEntrustDetail&)> OnDetailWindow;

@@ -17,7 +17,7 @@ void TfrmCombinEntrust::OpenGridStyleDialog(const std::string& gridName) {
   // The file holds the grid's present look: after 取消 it stays as it is.
   TRCCommnGrid::SaveTableGridStyle(*grid, StyleFolder());
   fxdesk::TfrmGridStyleConfig dialog(this);
-  dialog.GroupPluginStyle = true;
+  dialog.StyleKeys = fxdesk::TGridStyleKeys::GroupPlugin;
   dialog.BindGrid(*grid);
   dialog.SetDemoStyle(grid->columnHeaderFont(0), grid->columnHeaderFontColor(0), grid->columnFont(0),
                       grid->columnFontColor(0), grid->gridColor());

@@ -25,7 +25,7 @@ void TfrmCombinEntrust::WireGroupParts() {
   };
   preEntrust_->sendGroupOrder = [this](const TCombineOrderHeader& header, TSelfList& items) {
     SendGroupOrder(items, header);
-    return LastOrderSent();
+    return LastOrderReachedAMember();
   };
 
   linkMenu_->clearEntrustData = [this] { mniNClearEntrustDataClick(); };

@@ -7,13 +7,22 @@
 // The world: the scenario's accounts and contracts; per account the sim
 // keeps the identity text and whether the day's bill is confirmed. Trading
 // codes are made up per exchange from the account ("TC" + exchange + the
-// account's last six digits), with one extra row of F1 without the main flag.
-// The settlement bill is a text of kBillLines lines answered in frames of
-// kBillFrameLines lines: the request's vc_frame numbers the part (from 0);
-// every part but the last carries l_customer_id and its own number in
-// vc_frame (the client asks for that number plus one next); the last part
-// comes as plain rows.
+// account's last six digits; on F4 a second one for hedging, "TB" + ...),
+// with one extra row of F1 without the main flag.
+// The settlement bill is the books' statement (sim/ledger/Statement.h) for the
+// asked day (begin_date = end_date) or month, answered in parts of whole lines
+// of at most kBillFrameBytes GBK bytes: the request's vc_frame numbers the part
+// (from 0); every part but the last carries l_customer_id, its text with its
+// line ends and its own number in vc_frame (the client asks for that number
+// plus one next); the last part, the statement's last line, comes as a row.
+// The statement is made when part 0 is asked and kept for the parts that
+// follow, so that a bill does not change between its parts.
+//
+// The history (1505 orders, 1507 fills) lists, within the asked dates, the
+// orders and fills that opened the positions the scenario brings from earlier
+// days and the books' own orders and fills of the trading date.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,10 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/ledger/Statement.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
@@ -34,15 +45,20 @@ namespace fxsim {
 
 namespace {
 
-constexpr int kBillLines = 25;
-constexpr int kBillFrameLines = 10;
+constexpr std::size_t kBillFrameBytes = 1024;
 constexpr char kCfmmcCompany[] = "0180";
 constexpr std::int32_t kCfmmcKeyId = 4002;
+
+struct Bill {
+  std::string from, to;
+  std::vector<std::string> parts;  // the text of each part, lines ended by CR LF
+};
 
 struct AccountInfoWorld {
   std::mutex mutex;
   std::map<std::string, std::string> identity;  // by fund account
   std::map<std::string, bool> billConfirmed;
+  std::map<std::string, Bill> bills;  // the last bill asked, by fund account
 };
 
 SimWorlds<AccountInfoWorld> worlds;
@@ -64,10 +80,132 @@ bool KnownAccount(FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat form
   return true;
 }
 
-std::string BillLine(const std::string& account, int i) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%s 结算单第%02d行 ----------", account.c_str(), i + 1);
+// The statement's lines cut into parts of whole lines: text frames of at most
+// kBillFrameBytes, then the last line alone as the last part's one row (a
+// row of plain rows cannot be empty, and the statement's empty lines stay in
+// the frames).
+std::vector<std::string> BillParts(const std::vector<std::string>& lines) {
+  std::vector<std::string> parts(1);
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::size_t width = platform::gbkWidth(lines[i]) + 2;
+    if (bytes > 0 && bytes + width > kBillFrameBytes) {
+      parts.emplace_back();
+      bytes = 0;
+    }
+    parts.back() += lines[i] + "\r\n";
+    bytes += width;
+  }
+  if (!lines.empty()) parts.push_back(lines.back() + "\r\n");
+  return parts;
+}
+
+// One history row: an order and the fill that filled it.
+struct HistoryRow {
+  std::string date;
+  std::int32_t entrustNo = 0, time = 0, hands = 0, multiplier = 1;
+  std::string businessNo, contract, bs, direction, hedge;
+  char status = '8';
+  double price = 0, fillPrice = 0, fee = 0;
+  std::int32_t filled = 0;
+};
+
+std::string StatusName(char status) {
+  static const std::map<char, const char*> names = {{'2', "已报"}, {'3', "已报待撤"}, {'4', "部成待撤"},
+                                                    {'5', "部撤"}, {'6', "已撤"},     {'7', "部成"},
+                                                    {'8', "已成"}, {'9', "废单"}};
+  auto it = names.find(status);
+  return it == names.end() ? std::string(1, status) : it->second;
+}
+
+// Where a history page starts: after the row a position names; the history
+// window asks for its first page with "99999999".
+std::size_t HistoryStart(const std::string& position) {
+  if (position == "99999999") return 0;
+  return static_cast<std::size_t>(std::max(0, std::atoi(position.c_str())));
+}
+
+std::string Clock(std::int32_t hhmmss) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
   return buf;
+}
+
+// The account's orders (fills: false) or fills (true) between two dates, in
+// date order: the positions brought from earlier days as they were opened,
+// then the books of the trading date.
+std::vector<HistoryRow> History(FxSim& sim, const std::string& account, const std::string& from,
+                                const std::string& to, bool fills) {
+  const Scenario& s = sim.GetScenario();
+  auto inRange = [&](const std::string& date) {
+    return (from.empty() || date >= from) && (to.empty() || date <= to);
+  };
+  std::vector<HistoryRow> rows;
+  if (const SimAccount* a = s.FindAccount(account)) {
+    std::int32_t n = 0;
+    for (const SimHolding& h : a->holdings) {
+      ++n;
+      const SimContract* c = s.FindContract(h.contract);
+      if (!c || !inRange(h.openDate)) continue;
+      HistoryRow r;
+      r.date = h.openDate;
+      r.entrustNo = 900 + n;
+      r.businessNo = "H" + std::to_string(n);
+      r.time = 93000 + 100 * n;  // 09:31:00, 09:32:00 ... in the order the scenario lists them
+      r.contract = h.contract;
+      r.bs = h.side;
+      r.direction = "1";
+      r.hedge = h.hedge;
+      r.price = r.fillPrice = h.openPrice;
+      r.hands = r.filled = h.hands;
+      r.multiplier = c->multiplier;
+      r.fee = Ledger::FeeOf(*c, h.openPrice, h.hands);
+      rows.push_back(r);
+    }
+  }
+  if (!inRange(s.tradingDate)) return rows;
+  Ledger& books = sim.Books();
+  if (fills) {
+    for (const LedgerFill& f : books.Fills()) {
+      if (f.account != account) continue;
+      const SimContract* c = s.FindContract(f.contract);
+      HistoryRow r;
+      r.date = s.tradingDate;
+      r.entrustNo = f.entrustNo;
+      r.businessNo = std::string("B").append(std::to_string(f.no));
+      r.time = f.time;
+      r.contract = f.contract;
+      r.bs = f.bs;
+      r.direction = f.direction;
+      r.hedge = f.hedge;
+      r.fillPrice = f.price;
+      r.filled = f.hands;
+      r.multiplier = c ? c->multiplier : 1;
+      r.fee = f.fee;
+      rows.push_back(r);
+    }
+    return rows;
+  }
+  for (const auto& [no, o] : books.Orders()) {
+    if (o.account != account) continue;
+    HistoryRow r;
+    r.date = s.tradingDate;
+    r.entrustNo = o.no;
+    r.time = o.time;
+    r.contract = o.contract;
+    r.bs = o.bs;
+    r.direction = o.direction;
+    r.hedge = o.hedge;
+    r.price = o.price;
+    r.hands = o.amount;
+    r.filled = o.filled;
+    r.fillPrice = o.filled > 0 ? o.filledValue / (o.multiplier * o.filled) : 0;
+    r.multiplier = o.multiplier;
+    r.status = o.status;
+    r.fee = o.fees;
+    rows.push_back(r);
+  }
+  return rows;
 }
 
 std::string NowHhmmssmmm() {
@@ -99,8 +237,12 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"futures_rights", 'S'},
                 {"futures_restricts", 'S'}});
     const std::string tail = LastDigits(account.fundAccount, 6);
-    for (const char* exch : {"F1", "F2", "F3", "F4"})
+    for (const char* exch : {"F1", "F2", "F3"})
       t.AddRow({exch, "1", "0001", "TC" + std::string(exch) + tail, "1", ""});
+    // The financial exchange keeps one code for speculation ("A") and one
+    // for hedging ("B").
+    t.AddRow({"F4", "1", "0001", "TCF4" + tail, "A", ""});
+    t.AddRow({"F4", "0", "0001", "TBF4" + tail, "B", ""});
     t.AddRow({"F1", "0", "0002", "TX" + tail, "1", ""});
     a.Ok(t.Pack(B2));
   });
@@ -192,7 +334,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     a.Ok(PackReturn(B2, 0, ""));
   });
 
-  sim.SetHandler(fxdesk::FN_QUERY_SETTLEMENT_BILL, [&sim](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_SETTLEMENT_BILL, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
     const std::string key = r.ValueOr("vc_frame");
@@ -204,19 +346,38 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
         return FailAnswer(a, B1, kRefused, "帐单帧号无效");
       }
     }
-    if (part < 0 || part >= (kBillLines + kBillFrameLines - 1) / kBillFrameLines)
+    StatementRequest asked{account.fundAccount, r.ValueOr("begin_date"), r.ValueOr("end_date"), false};
+    asked.monthly = asked.fromDate != asked.toDate;
+    std::lock_guard lock(world->mutex);
+    Bill& bill = world->bills[account.fundAccount];
+    if (part == 0 || bill.from != asked.fromDate || bill.to != asked.toDate) {
+      SimRefusal why;
+      std::vector<std::string> lines;
+      {
+        std::lock_guard state(sim.StateMutex());
+        lines = SettlementStatement(sim.Books(), asked, sim.Prices(), &why);
+      }
+      if (why) {
+        bill = {};
+        return FailAnswer(a, B1, why.errorNo, why.text);
+      }
+      bill = {asked.fromDate, asked.toDate, BillParts(lines)};
+    }
+    if (part < 0 || part >= static_cast<int>(bill.parts.size()))
       return FailAnswer(a, B1, kRefused, "帐单帧号无效");
-    const int first = part * kBillFrameLines;
-    const int last = first + kBillFrameLines;
-    if (last < kBillLines) {
-      std::string frame;
-      for (int i = first; i < last; ++i) frame += BillLine(account.fundAccount, i) + "\r\n";
+    const std::string& text = bill.parts[static_cast<std::size_t>(part)];
+    if (part + 1 < static_cast<int>(bill.parts.size())) {
       SimTable t({{"l_customer_id", 'I'}, {"check_tab_data", 'S', 4096}, {"vc_frame", 'S'}});
-      t.AddRow({1, frame, std::to_string(part)});
+      t.AddRow({std::atoi(account.fundAccount.c_str()), text, std::to_string(part)});
       return a.Ok(t.Pack(B1));
     }
     SimTable t({{"check_tab_data", 'S', 4096}});
-    for (int i = first; i < kBillLines; ++i) t.AddRow({BillLine(account.fundAccount, i)});
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find("\r\n", at);
+      t.AddRow({text.substr(at, end - at)});
+      at = end + 2;
+    }
     a.Ok(t.Pack(B1));
   });
 
@@ -231,42 +392,72 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     a.Ok(t.Pack(B1));
   });
 
-  auto history = [&sim](std::int32_t functionNo) {
-    return [&sim, functionNo](const SimRequest& r, SimAnswer& a) {
-      if (!KnownAccount(sim, r, a, B1)) return;
-      const std::string begin = r.ValueOr("begin_date"), end = r.ValueOr("end_date");
-      if (!begin.empty() && !end.empty() && begin > end)
-        return FailAnswer(a, B1, kRefused, "起始日期大于结束日期");
-      SimTable t({{"init_date", 'I'},
-                  {"entrust_no", 'I'},
-                  {"contract_code", 'S'},
-                  {"entrust_bs", 'S'},
-                  {"futures_direction", 'S'},
-                  {"futu_entrust_price", 'F', 20, 2},
-                  {"entrust_amount", 'I'},
-                  {"business_amount", 'I'},
-                  {"entrust_status", 'S'},
-                  {"position_str", 'S'},
-                  {"entrust_time", 'S'},
-                  {"status_name", 'S'},
-                  {"futu_business_no", 'S'},
-                  {"business_time", 'S'},
-                  {"open_drop_price", 'F', 20, 2},
-                  {"frozen_fare", 'F', 20, 2}});
-      std::lock_guard lock(sim.StateMutex());
-      const auto& contracts = sim.GetScenario().contracts;
-      const int date = std::atoi(begin.empty() ? sim.GetScenario().tradingDate.c_str() : begin.c_str());
-      const bool fills = functionNo == fxdesk::FN_QUERY_HISTORY_BUSINESS;
-      for (std::size_t i = 0; i < contracts.size() && i < 3; ++i)
-        t.AddRow({date, static_cast<std::int32_t>(100 + i), contracts[i].code, i % 2 ? "2" : "1", "1",
-                  contracts[i].preSettlement, 1, fills ? 1 : 0, "8", std::to_string(i + 1),
-                  "0930" + std::to_string(10 + i), fills ? "已成" : "已报", "B" + std::to_string(500 + i),
-                  std::to_string(93010 + i), contracts[i].preSettlement, 2.5});
-      a.Ok(t.Pack(B1));
-    };
+  // The history queries, paged by position_str (a running number).
+  auto history = [&sim](const SimRequest& r, SimAnswer& a, bool fills) -> std::vector<HistoryRow> {
+    if (!KnownAccount(sim, r, a, B1)) return {};
+    const std::string begin = r.ValueOr("begin_date"), end = r.ValueOr("end_date");
+    if (!begin.empty() && !end.empty() && begin > end) {
+      FailAnswer(a, B1, kRefused, "起始日期大于结束日期");
+      return {};
+    }
+    std::lock_guard lock(sim.StateMutex());
+    auto rows = History(sim, r.ValueOr("fund_account"), begin, end, fills);
+    const std::size_t from = HistoryStart(r.ValueOr("position_str"));
+    const int limit = std::atoi(r.ValueOr("request_num", "0").c_str());
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())));
+    if (limit > 0 && rows.size() > static_cast<std::size_t>(limit))
+      rows.resize(static_cast<std::size_t>(limit));
+    return rows;
   };
-  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_ENTRUSTS, history(fxdesk::FN_QUERY_HISTORY_ENTRUSTS));
-  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_BUSINESS, history(fxdesk::FN_QUERY_HISTORY_BUSINESS));
+  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_ENTRUSTS, [history](const SimRequest& r, SimAnswer& a) {
+    const auto rows = history(r, a, false);
+    if (a.returnCode != 0) return;
+    SimTable t({{"init_date", 'I'},
+                {"entrust_time", 'S'},
+                {"entrust_no", 'I'},
+                {"contract_code", 'S'},
+                {"entrust_bs", 'S'},
+                {"futures_direction", 'S'},
+                {"futu_entrust_price", 'F', 20, 2},
+                {"entrust_amount", 'I'},
+                {"business_amount", 'I'},
+                {"business_balance", 'F', 20, 2},
+                {"amount_per_hand", 'I'},
+                {"entrust_status", 'S'},
+                {"status_name", 'S'},
+                {"hold_balance", 'F', 20, 2},
+                {"hedge_type", 'S'},
+                {"confirm_no", 'S'},
+                {"frozen_fare", 'F', 20, 2},
+                {"position_str", 'S'}});
+    std::size_t index = HistoryStart(r.ValueOr("position_str"));
+    for (const HistoryRow& h : rows)
+      t.AddRow({std::atoi(h.date.c_str()), Clock(h.time), h.entrustNo, h.contract, h.bs, h.direction, h.price,
+                h.hands, h.filled, RoundCents(h.fillPrice * h.multiplier * h.filled), h.multiplier,
+                std::string(1, h.status), StatusName(h.status), 0.0, h.hedge,
+                std::string("C").append(std::to_string(h.entrustNo)), h.fee, std::to_string(++index)});
+    a.Ok(t.Pack(B1));
+  });
+  sim.SetHandler(fxdesk::FN_QUERY_HISTORY_BUSINESS, [history](const SimRequest& r, SimAnswer& a) {
+    const auto rows = history(r, a, true);
+    if (a.returnCode != 0) return;
+    SimTable t({{"futu_business_no", 'S'},
+                {"init_date", 'I'},
+                {"business_time", 'I'},
+                {"entrust_no", 'I'},
+                {"contract_code", 'S'},
+                {"entrust_bs", 'S'},
+                {"futures_direction", 'S'},
+                {"open_drop_price", 'F', 20, 2},
+                {"business_amount", 'I'},
+                {"frozen_fare", 'F', 20, 2},
+                {"position_str", 'S'}});
+    std::size_t index = HistoryStart(r.ValueOr("position_str"));
+    for (const HistoryRow& h : rows)
+      t.AddRow({h.businessNo, std::atoi(h.date.c_str()), h.time, h.entrustNo, h.contract, h.bs, h.direction,
+                h.fillPrice, h.filled, h.fee, std::to_string(++index)});
+    a.Ok(t.Pack(B1));
+  });
 }
 
 }  // namespace fxsim

@@ -17,6 +17,7 @@ void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterAgencyAnswers(sim, scenario);
   RegisterAgencyOrderAnswers(sim, scenario);
   RegisterAgencyManageAnswers(sim, scenario);
+  RegisterVipAnswers(sim, scenario);
 }
 
 }  // namespace fxsim

@@ -16,8 +16,9 @@ void RegisterQuoteAnswers(FxSim& sim, Scenario& scenario);
 // Log-in, token session and subsystem queries (200, 654099, 634001, 634002,
 // 634004, 634005, 255503, 250503); see sim/answers/Session.cpp.
 void RegisterSessionAnswers(FxSim& sim, Scenario& scenario);
-// Order book, cancels, positions, fund and the order and fill reports
-// (634012, 634014, 634020, 634102, 634103); see sim/answers/Orders.cpp.
+// Orders, cancels and the queries of orders, fills, positions and fund over
+// the books, and the order and fill reports (634012, 634014, 634015, 634020,
+// 634101-634104, 634109, 1506); see sim/answers/Orders.cpp.
 void RegisterOrderAnswers(FxSim& sim, Scenario& scenario);
 // Account and information answers (634100, 1532, 1528, 1016, 1535, 1057,
 // 201, 1056, 634003, 1521, 634010, 634011, 1533, 1505, 1507); see
@@ -46,8 +47,11 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario& scenario);
 // request that carries a token is answered only for the account whose token
 // it is. See sim/answers/AgencyManage.cpp.
 void RegisterAgencyManageAnswers(FxSim& sim, Scenario& scenario);
-// The token check of those answers, for handlers set after the catalogue's
-// (RegisterSimFundAnswer); a second check of the same handler does no harm.
+// The VIP edition's function set for the accounts of the VIP subsystem,
+// over the answers above; see sim/vip/VipAnswers.h.
+void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
+// The token check of those answers, for handlers set after the catalogue's;
+// a second check of the same handler does no harm.
 void WrapClientTokenChecks(FxSim& sim);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);

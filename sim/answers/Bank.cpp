@@ -5,13 +5,18 @@
 //
 // The world: every account has two bank accounts and a bank balance of
 // kBankBalance; a transfer needs the account's fund password and moves money
-// between the bank balance and the account's transfer total (bank to futures
-// "1", futures to bank "2"). Transfers and bookings are kept per account with
-// serial numbers from 1; the journal lists the transfers. A booking is
-// registered on the scenario's trading date as confirmed ("1"); it may be
-// cancelled ("3") while pending ("0") or confirmed, and executed ("2") once
-// while confirmed, with the fund password and at most the booked amount.
+// between the bank balance and the account's books (bank to futures "1" is a
+// deposit, futures to bank "2" a withdrawal, refused above the withdrawable
+// money). Transfers and bookings are kept per account with serial numbers
+// from 1; the fund journal (404) is the books' journal of deposits,
+// withdrawals, fees and close profits. A booking is registered on the
+// scenario's trading date as confirmed ("1"); it may be cancelled ("3") while
+// pending ("0") or confirmed, and executed ("2") once while confirmed, with
+// the fund password and at most the booked amount: the execution withdraws
+// the amount from the books.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -45,6 +50,7 @@ struct Transfer {
   std::string direction;  // "1" bank to futures, "2" futures to bank
   double amount = 0;
   std::string bankNo;
+  std::int32_t time = 0;  // HHMMSS
 };
 
 struct Booking {
@@ -114,6 +120,24 @@ bool KnownBank(const std::string& no) {
   return false;
 }
 
+std::string BankName(const std::string& no) {
+  for (const auto& b : kBanks)
+    if (no == b.no) return b.name;
+  return {};
+}
+
+std::string TimeText(std::int32_t hhmmss) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100);
+  return buf;
+}
+
+// Moves money into (amount > 0) or out of the account's books.
+SimRefusal Book(FxSim& sim, const std::string& account, double amount, const std::string& remark) {
+  std::lock_guard lock(sim.StateMutex());
+  return sim.Books().Transfer(account, amount, sim.TimeOfDay(), remark, sim.Prices());
+}
+
 SimTable BankRows() {
   SimTable t({{"bank_no", 'S'}, {"bank_account", 'S'}, {"bank_name", 'S'}});
   for (const auto& b : kBanks) t.AddRow({b.no, b.account, b.name});
@@ -155,41 +179,58 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     AccountBank& ab = world->accounts[account.fundAccount];
     if (direction == "1" && amount > ab.bankBalance) return Fail(a, "银行余额不足");
+    const std::string remark = direction == "1" ? "银行转期货" : "期货转银行";
+    if (SimRefusal why = Book(sim, account.fundAccount, direction == "1" ? amount : -amount, remark))
+      return FailAnswer(a, B1, why.errorNo, why.text);
     ab.bankBalance += direction == "1" ? -amount : amount;
-    Transfer tr{world->nextSerial++, direction, amount, bank};
+    Transfer tr{world->nextSerial++, direction, amount, bank, sim.TimeOfDay()};
     ab.transfers.push_back(tr);
     SimTable t({{"serial_no", 'I'}});
     t.AddRow({tr.serial});
     a.Ok(t.Pack(B1));
   });
 
-  auto transferRows = [](const std::vector<Transfer>& list, bool journal) {
-    SimTable t({{"serial_no", 'I'},
-                {"transfer_direction", 'S'},
-                {"occur_balance", 'F', 20, 2},
-                {"bank_no", 'S'},
-                {"trans_status", 'S'},
-                {"remark", 'S'},
-                {"position_str", 'S'}});
-    for (const auto& tr : list)
-      t.AddRow({tr.serial, tr.direction, journal && tr.direction == "2" ? -tr.amount : tr.amount, tr.bankNo,
-                "2", tr.direction == "1" ? "银行转期货" : "期货转银行", std::to_string(tr.serial)});
-    return t;
-  };
-
-  sim.SetHandler(fxdesk::FN_QUERY_TRANSFER_REQUESTS,
-                 [&sim, world, transferRows](const SimRequest& r, SimAnswer& a) {
-                   SimAccount account;
-                   if (!Account(sim, r, a, account)) return;
-                   std::lock_guard lock(world->mutex);
-                   a.Ok(transferRows(world->accounts[account.fundAccount].transfers, false).Pack(B1));
-                 });
-
-  sim.SetHandler(fxdesk::FN_QUERY_CURRENTS, [&sim, world, transferRows](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_TRANSFER_REQUESTS, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
     std::lock_guard lock(world->mutex);
-    a.Ok(transferRows(world->accounts[account.fundAccount].transfers, true).Pack(B1));
+    SimTable t({{"entrust_time", 'S'},
+                {"entrust_no", 'I'},
+                {"trans_name", 'S'},
+                {"entrust_name", 'S'},
+                {"occur_balance", 'F', 20, 2},
+                {"cancel_info", 'S'},
+                {"bank_name", 'S'},
+                {"position_str", 'S'}});
+    for (const auto& tr : world->accounts[account.fundAccount].transfers)
+      t.AddRow({TimeText(tr.time), tr.serial, tr.direction == "1" ? "银行转期货" : "期货转银行", "成功",
+                tr.amount, "", BankName(tr.bankNo), std::to_string(tr.serial)});
+    a.Ok(t.Pack(B1));
+  });
+
+  // The fund journal: the books' deposits, withdrawals, fees and close
+  // profits with the balance after each, paged by position_str.
+  sim.SetHandler(fxdesk::FN_QUERY_CURRENTS, [&sim](const SimRequest& r, SimAnswer& a) {
+    SimAccount account;
+    if (!Account(sim, r, a, account)) return;
+    std::lock_guard lock(sim.StateMutex());
+    const auto& journal = sim.Books().Account(account.fundAccount).journal;
+    const std::string key = r.ValueOr("position_str");
+    const int limit = std::atoi(r.ValueOr("request_num", "0").c_str());
+    SimTable t({{"serial_no", 'I'},
+                {"business_flag", 'S'},
+                {"business_name", 'S'},
+                {"occur_balance", 'F', 20, 2},
+                {"post_balance", 'F', 20, 2},
+                {"remark", 'S'},
+                {"position_str", 'S'}});
+    std::size_t from = key.empty() ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
+    for (std::size_t i = from;
+         i < journal.size() && (limit <= 0 || t.RowCount() < static_cast<std::size_t>(limit)); ++i) {
+      const LedgerJournalLine& j = journal[i];
+      t.AddRow({j.serial, j.flag, j.name, j.amount, j.postBalance, j.remark, std::to_string(i + 1)});
+    }
+    a.Ok(t.Pack(B1));
   });
 
   sim.SetHandler(fxdesk::FN_QUERY_GUARANTEED_FUNDS, [&sim](const SimRequest& r, SimAnswer& a) {
@@ -271,6 +312,9 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
       if (b.serial != serial) continue;
       if (b.status != "1") return Fail(a, "预约状态不允许取款");
       if (amount > b.balance + 1e-9) return Fail(a, "取款金额超过预约金额");
+      if (SimRefusal why = Book(sim, account.fundAccount, -amount, "预约取款"))
+        return FailAnswer(a, B1, why.errorNo, why.text);
+      world->accounts[account.fundAccount].bankBalance += amount;
       b.status = "2";
       b.executeDate = today;
       return a.Ok(PackReturn(B1, 0, ""));

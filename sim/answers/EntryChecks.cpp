@@ -3,8 +3,10 @@
 // and last price, the money available and the hands held; the price check
 // (634011) refuses a limit price outside the limits and answers the hands
 // that may be entered: for an opening order what the money available buys at
-// the price (the last price for a market order) and the side's margin ratio,
-// for a closing order the hands of the opposite position not yet claimed.
+// the price (the last price for a market order) with the side's margin ratio
+// and the fee, for a closing order the hands of the opposite position not yet
+// claimed (on F3 today's for "4", the earlier ones for "2"), for an automatic
+// order the larger of the two.
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +47,17 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_CONTRACT, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = ContractOf(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
-    const std::string hedge = r.ValueOr("hedge_type", "0");
-    const SimEntryFigures f = SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, hedge);
+    if (!c) return FailAnswer(a, B2, kRefuseNoSuchContract.errorNo, kRefuseNoSuchContract.text);
+    const std::string hedge = r.ValueOr("hedge_type");
+    SimEntryFigures f =
+        SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, hedge.empty() ? "0" : hedge);
+    if (hedge.empty()) {
+      // A check without a hedge flag (the entry's synchronous refresh) holds
+      // the hands of both kinds.
+      const SimEntryFigures hedging = SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, "1");
+      f.longHands += hedging.longHands;
+      f.shortHands += hedging.shortHands;
+    }
     const auto q = sim.Quotes().Quote(c->code);
     const double last = LastPrice(sim, *c);
     const double ask = q && q->SellPrice1 > 0 ? q->SellPrice1 : last;
@@ -72,24 +82,29 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_ENTRUST_PRICE, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = ContractOf(sim.GetScenario(), r.ValueOr("contract_code"));
-    if (!c) return FailAnswer(a, B2, kRefused, "合约代码不存在");
+    if (!c) return FailAnswer(a, B2, kRefuseNoSuchContract.errorNo, kRefuseNoSuchContract.text);
     const double price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
     // A price of 0 is a market order: it has no limit to break.
     if (price != 0 && (price > c->upLimit || price < c->downLimit))
-      return FailAnswer(a, B2, kRefused, "委托价格超出涨跌停板");
+      return FailAnswer(a, B2, kRefusePriceLimits.errorNo, kRefusePriceLimits.text);
+    const std::string account = r.ValueOr("fund_account");
     const std::string bs = r.ValueOr("entrust_bs", "1");
     const std::string direction = r.ValueOr("futures_direction", "1");
-    const SimEntryFigures f =
-        SimEntryFiguresOf(sim, r.ValueOr("fund_account"), c->code, r.ValueOr("hedge_type", "0"));
-    std::int32_t hands = 0;
-    if (direction == "2" || direction == "4") {
-      hands = bs == "2" ? f.closableLong : f.closableShort;
-    } else {
-      const double at = price != 0 ? price : LastPrice(sim, *c);
-      const double perHand = at * c->multiplier * (bs == "2" ? c->shortMargin : c->longMargin);
-      if (perHand > 0)
-        hands = static_cast<std::int32_t>(std::max(0.0, std::floor(f.enableBalance / perHand)));
-    }
+    const LedgerPositionKey closes{c->code, bs == "2" ? "1" : "2", r.ValueOr("hedge_type", "0")};
+    Ledger& books = sim.Books();
+    const bool apart = KeepsTodayApart(c->exchange);
+    const std::int32_t closable =
+        direction == "4" ? books.Closable(account, closes, Ledger::Lots::Today)
+                         : books.Closable(account, closes, apart ? Ledger::Lots::Earlier : Ledger::Lots::All);
+    const double at = price != 0 ? price : LastPrice(sim, *c);
+    const double perHand = at * c->multiplier * Ledger::MarginRatio(*c, bs) + Ledger::FeeOf(*c, at, 1);
+    const double available = books.Fund(account, sim.Prices()).available;
+    const std::int32_t openable =
+        perHand > 0 ? static_cast<std::int32_t>(std::max(0.0, std::floor(available / perHand))) : 0;
+    std::int32_t hands = openable;
+    if (direction == "2" || direction == "4") hands = closable;
+    if (direction == "7")
+      hands = std::max(openable, std::max(closable, books.Closable(account, closes, Ledger::Lots::Today)));
     SimTable t({{"enable_amount", 'I'}});
     t.AddRow({hands});
     a.Ok(t.Pack(B2));

@@ -1,27 +1,27 @@
-// The simulated exchange: an order book per account that matches orders
-// against the quote generator's current prices, cancels, positions and fund,
-// and the order and fill reports (644491, 644492) pushed to the trade session
-// that sent the order.
+// The simulated exchange: orders matched against the quote generator's
+// current prices, cancels, and the queries of orders, fills, positions and
+// fund, all over the simulator's books; the order and fill reports (644491,
+// 644492) go to the trade session that sent the order.
 //
 // Reports never travel ahead of the answer they follow: the request handlers
-// only change the book and answer; MatchSimOrders and ConfirmSimCancels (the
+// only change the books and answer; MatchSimOrders and ConfirmSimCancels (the
 // tests' and the program's exchange steps) push what happened since.
 //
 // Order states: "2" reported (working), "7" partly filled, "8" filled, "3"
 // cancel pending, "4" partly filled and cancel pending, "5" partly filled and
-// cancelled, "6" cancelled, "9" refused, "D" cancel refused (a report only).
+// cancelled, "6" cancelled, "D" cancel refused (a report only). A refused
+// order is an answer with the refusal's error number and text; it never
+// enters the books.
 
 #include "sim/answers/Orders.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "sim/FxSim.h"
@@ -35,77 +35,74 @@ namespace fxsim {
 
 namespace {
 
-constexpr double kInitialBalance = 1000000.0;
 constexpr std::int32_t kFnSendAgencyEntrust = 634015;
+constexpr auto B2 = TBizFormat::Biz2;
 
-struct SimOrder {
-  std::int32_t no = 0;
+// How an order's reports reach its sender, and where its cancel stands.
+struct Route {
   std::uint64_t session = 0;
-  std::string account, contract, exchange, bs, direction, hedge, futuresAccount;
-  double price = 0;  // 0: market price
-  std::int32_t amount = 0;
-  std::int32_t filled = 0;
-  std::int32_t cancelled = 0;
-  char status = '2';
-  bool reported = false;       // the "2" report went out
-  bool cancelPending = false;  // a cancel waits for ConfirmSimCancels
-  bool cancelRefused = false;  // the cancel came for a final order
+  int channel = kSimChannelDesk;
   std::int32_t batchNo = 0;  // a group order's batch number (634015); 0 for the account's own orders
   std::string agent;         // a group order: the agent's fund account that sent it
-};
-
-struct SimPosition {
-  std::int32_t amount = 0;
-  std::int32_t todayAmount = 0;
-  double averagePrice = 0;
-  double todayValue = 0;  // price * multiplier * hands of what is held
-};
-
-struct SimFund {
-  double realized = 0;
-  double fare = 0;
-};
-
-struct PendingPush {
-  std::uint64_t session;
-  std::int32_t functionNo;
-  std::string body;
-};
-
-// One fill as the fill queries list it.
-struct SimFillRow {
-  std::string account, businessNo, contract, bs, direction;
-  std::int32_t entrustNo = 0;
-  double price = 0;
-  std::int32_t hands = 0;
-  std::int32_t time = 0;
+  bool reported = false;     // the "2" report went out
+  bool cancelPending = false;
+  bool cancelRefused = false;  // the cancel came for a final order
 };
 
 struct OrderWorld {
-  std::int32_t nextNo = 1001;
-  std::int32_t nextFill = 1;
-  int fillChunk = 0;  // hands per fill; 0 fills the rest at once
-  std::map<std::int32_t, SimOrder> orders;
-  // account -> (contract, long "1" / short "2", hedge) -> position
-  std::map<std::string, std::map<std::tuple<std::string, std::string, std::string>, SimPosition>> positions;
-  std::map<std::string, SimFund> funds;
-  std::vector<SimFillRow> fills;  // in fill order
-  std::int32_t nextBatch = 1;     // the next group order's batch number
+  std::map<std::int32_t, Route> routes;  // by order number
+  int fillChunk = 0;                     // hands per fill; 0 fills the rest at once
+  std::int32_t nextBatch = 1;
+  std::mutex writersMutex;
+  std::map<int, SimReportWriter> writers;
 };
 
 SimWorlds<OrderWorld> registry;
 
 std::shared_ptr<OrderWorld> WorldOf(const FxSim& sim) { return registry.Find(sim); }
 
-void Refuse(SimAnswer& a, const std::string& text) { FailAnswer(a, TBizFormat::Biz2, -1, text); }
+void Refuse(SimAnswer& a, const SimRefusal& why) { FailAnswer(a, B2, why.errorNo, why.text); }
 
-// The side of the position an order changes.
-std::string PositionSide(const SimOrder& o) {
-  if (o.direction == "1") return o.bs;
-  return o.bs == "1" ? "2" : "1";
+SimOrderEvent Event(const Route& r, const LedgerOrder& o, char status) {
+  SimOrderEvent e;
+  e.session = r.session;
+  e.order = o;
+  e.status = status;
+  e.batchNo = r.batchNo;
+  return e;
 }
 
-std::string OrderReport(const SimOrder& o, char status) {
+SimOrderEvent FillEvent(const Route& r, const LedgerOrder& o, const LedgerFill& f) {
+  SimOrderEvent e = Event(r, o, o.status);
+  e.isFill = true;
+  e.fill = f;
+  return e;
+}
+
+// Hands the events to their channels' writers, after the state lock is released.
+int Send(FxSim& sim, OrderWorld& w, const std::vector<std::pair<int, SimOrderEvent>>& events) {
+  int sent = 0;
+  for (const auto& [channel, e] : events) {
+    SimReportWriter writer;
+    {
+      std::lock_guard lock(w.writersMutex);
+      if (auto it = w.writers.find(channel); it != w.writers.end()) writer = it->second;
+    }
+    if (!writer) continue;
+    writer(sim, e);
+    ++sent;
+  }
+  return sent;
+}
+
+// The frozen fee of the lots an order still has to fill.
+double FrozenFee(const Scenario& s, const LedgerOrder& o) {
+  const SimContract* c = s.FindContract(o.contract);
+  return c && o.Pending() ? Ledger::FeeOf(*c, o.freezePrice, o.Rest()) : 0.0;
+}
+
+std::string OrderReport(const Scenario& s, const SimOrderEvent& e) {
+  const LedgerOrder& o = e.order;
   SimTable t({{"entrust_no", 'I'},      {"futures_account"},
               {"futu_exch_type"},       {"contract_code"},
               {"entrust_bs"},           {"futures_direction"},
@@ -135,18 +132,20 @@ std::string OrderReport(const SimOrder& o, char status) {
             o.filled,
             o.cancelled,
             o.price,
-            std::string(1, status),
+            std::string(1, e.status),
             1,
-            o.batchNo,
+            e.batchNo,
             "0",
-            1,
-            93000,
+            o.multiplier,
+            o.time,
             std::string("C").append(std::to_string(o.no)),
-            0.0});
-  return t.Pack(TBizFormat::Biz2);
+            FrozenFee(s, o)});
+  return t.Pack(B2);
 }
 
-std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std::int32_t hands) {
+std::string FillReport(const SimOrderEvent& e) {
+  const LedgerOrder& o = e.order;
+  const LedgerFill& f = e.fill;
   SimTable t({{"entrust_no", 'I'},
               {"futures_account"},
               {"futu_exch_type"},
@@ -178,12 +177,12 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
   t.AddRow({o.no,
             o.futuresAccount,
             o.exchange,
-            std::string("B").append(std::to_string(fillNo)),
+            std::string("B").append(std::to_string(f.no)),
             o.contract,
             o.bs,
             o.direction,
-            price,
-            static_cast<double>(hands),
+            f.price,
+            static_cast<double>(f.hands),
             o.hedge,
             o.account,
             std::string("L").append(std::to_string(o.no)),
@@ -196,92 +195,38 @@ std::string FillReport(const SimOrder& o, std::int32_t fillNo, double price, std
             o.price,
             std::string(1, o.status),
             1,
-            o.batchNo,
+            e.batchNo,
             "0",
-            1,
-            93001,
+            o.multiplier,
+            f.time,
             std::string("C").append(std::to_string(o.no)),
-            0.0});
-  return t.Pack(TBizFormat::Biz2);
+            f.fee});
+  return t.Pack(B2);
 }
 
-// Applies a fill to the positions and the fund.
-void Book(OrderWorld& w, const SimContract& c, const SimOrder& o, double price, std::int32_t hands) {
-  auto& held = w.positions[o.account];
-  SimPosition& p = held[{o.contract, PositionSide(o), o.hedge}];
-  const double value = price * c.multiplier * hands;
-  if (o.direction == "1") {
-    p.averagePrice = (p.averagePrice * p.amount + price * hands) / (p.amount + hands);
-    p.amount += hands;
-    p.todayAmount += hands;
-    p.todayValue += value;
-  } else {
-    const double sign = PositionSide(o) == "1" ? 1.0 : -1.0;
-    w.funds[o.account].realized += sign * (price - p.averagePrice) * c.multiplier * hands;
-    p.todayValue -= p.averagePrice * c.multiplier * hands;
-    p.amount -= hands;
-    p.todayAmount = std::max(0, p.todayAmount - hands);
-    if (p.amount <= 0) held.erase({o.contract, PositionSide(o), o.hedge});
+void WriteDeskReport(FxSim& sim, const SimOrderEvent& e) {
+  std::string body;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    body = e.isFill ? FillReport(e) : OrderReport(sim.GetScenario(), e);
   }
+  sim.SendToSession(e.session, e.isFill ? fxdesk::FN_BUSINESS_REPORT : fxdesk::FN_ENTRUST_REPORT, 0, body);
 }
 
-// Hands of a position that working closing orders have not claimed yet.
-std::int32_t Closable(const OrderWorld& w, const std::string& account, const std::string& contract,
-                      const std::string& side, const std::string& hedge) {
-  auto a = w.positions.find(account);
-  if (a == w.positions.end()) return 0;
-  auto p = a->second.find({contract, side, hedge});
-  std::int32_t n = p == a->second.end() ? 0 : p->second.amount;
-  for (const auto& [no, o] : w.orders)
-    if (o.account == account && o.contract == contract && o.direction != "1" && PositionSide(o) == side &&
-        o.hedge == hedge && (o.status == '2' || o.status == '7' || o.status == '3' || o.status == '4'))
-      n -= o.amount - o.filled;
-  return n;
+// Places an order under the state lock; its number or 0.
+std::int32_t PlaceLocked(FxSim& sim, OrderWorld& w, const LedgerTicket& ticket, Route route,
+                         SimRefusal* why) {
+  LedgerTicket t = ticket;
+  t.time = sim.TimeOfDay();
+  const std::int32_t no = sim.Books().Place(t, sim.Prices(), why);
+  if (no != 0) w.routes[no] = std::move(route);
+  return no;
 }
-
-bool Working(const SimOrder& o) { return o.status == '2' || o.status == '7'; }
 
 // The account's main trading code on an exchange, as the trading-codes query
 // lists it ("TC" + exchange + the account's last six characters).
 std::string SimTradingCode(const std::string& account, const std::string& exchange) {
   return "TC" + exchange + account.substr(account.size() > 6 ? account.size() - 6 : 0);
-}
-
-double Margin(const Scenario& s, const OrderWorld& w, const std::string& account, QuoteGenerator& q) {
-  double margin = 0;
-  auto a = w.positions.find(account);
-  if (a == w.positions.end()) return 0;
-  for (const auto& [key, p] : a->second) {
-    const SimContract* c = s.FindContract(std::get<0>(key));
-    if (!c) continue;
-    const auto quote = q.Quote(c->code);
-    const double last = quote && quote->CurrentPrice > 0 ? quote->CurrentPrice : c->preSettlement;
-    margin += last * c->multiplier * p.amount * (std::get<1>(key) == "1" ? c->longMargin : c->shortMargin);
-  }
-  return margin;
-}
-
-double Floating(const Scenario& s, const OrderWorld& w, const std::string& account, QuoteGenerator& q) {
-  double floating = 0;
-  auto a = w.positions.find(account);
-  if (a == w.positions.end()) return 0;
-  for (const auto& [key, p] : a->second) {
-    const SimContract* c = s.FindContract(std::get<0>(key));
-    if (!c) continue;
-    const auto quote = q.Quote(c->code);
-    const double last = quote && quote->CurrentPrice > 0 ? quote->CurrentPrice : c->preSettlement;
-    const double sign = std::get<1>(key) == "1" ? 1.0 : -1.0;
-    floating += sign * (last * c->multiplier * p.amount - p.todayValue);
-  }
-  return floating;
-}
-
-// Sends what the steps produced, after the world's lock is released.
-int Send(FxSim& sim, const std::vector<PendingPush>& pushes) {
-  int sent = 0;
-  for (const auto& p : pushes)
-    if (sim.SendToSession(p.session, p.functionNo, 0, p.body) == 0) ++sent;
-  return sent;
 }
 
 // Rows of a query from the position after `key` (a running number), at most
@@ -297,7 +242,88 @@ std::vector<Row> Page(const std::vector<Row>& all, const std::string& key, int l
   return out;
 }
 
+std::size_t FirstIndex(const std::string& key) {
+  return key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
+}
+
+LedgerTicket TicketOf(const SimRequest& r) {
+  LedgerTicket t;
+  t.account = r.ValueOr("fund_account");
+  t.contract = r.ValueOr("contract_code");
+  t.bs = r.ValueOr("entrust_bs");
+  t.direction = r.ValueOr("futures_direction");
+  t.hedge = r.ValueOr("hedge_type", "0");
+  t.futuresAccount = r.ValueOr("futures_account");
+  t.price =
+      r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
+  t.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
+  return t;
+}
+
+// The fills of an account one by one (mode 0) or summed by order (1), by
+// price (2) or by contract (3).
+struct FillRow {
+  std::string businessNo, contract, bs, direction;
+  std::int32_t entrustNo = 0;
+  double price = 0;
+  double value = 0;  // price x lots
+  std::int32_t hands = 0;
+  std::int32_t time = 0;
+  double fee = 0;
+};
+
+std::vector<FillRow> FillRows(const Ledger& books, const std::string& account, int mode) {
+  std::vector<FillRow> rows;
+  for (const LedgerFill& f : books.Fills()) {
+    if (f.account != account) continue;
+    auto same = [&](const FillRow& g) {
+      switch (mode) {
+        case 1:
+          return g.entrustNo == f.entrustNo;
+        case 2:
+          return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction && g.price == f.price;
+        case 3:
+          return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction;
+        default:
+          return false;
+      }
+    };
+    auto it = std::find_if(rows.begin(), rows.end(), same);
+    if (it == rows.end()) {
+      rows.push_back({std::string("B").append(std::to_string(f.no)), f.contract, f.bs, f.direction,
+                      mode == 3 ? 0 : f.entrustNo, f.price, f.price * f.hands, f.hands, f.time, f.fee});
+      continue;
+    }
+    it->hands += f.hands;
+    it->value += f.price * f.hands;
+    it->price = it->value / it->hands;
+    it->fee = RoundCents(it->fee + f.fee);
+  }
+  return rows;
+}
+
 }  // namespace
+
+LedgerTicket SimTicketOf(const SimRequest& request) { return TicketOf(request); }
+
+std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& event) {
+  return OrderReport(scenario, event);
+}
+
+double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order) {
+  return order.Pending() ? RoundCents((order.Opening() ? order.marginPerLot * order.Rest() : 0.0) +
+                                      FrozenFee(scenario, order))
+                         : 0.0;
+}
+
+std::string SimFillReportBody(const SimOrderEvent& event) { return FillReport(event); }
+
+void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer) {
+  if (auto w = WorldOf(sim)) {
+    std::lock_guard lock(w->writersMutex);
+    w->writers[channel] = std::move(writer);
+  }
+}
 
 void SetSimFillChunk(FxSim& sim, int hands) {
   if (auto w = WorldOf(sim)) {
@@ -307,79 +333,98 @@ void SetSimFillChunk(FxSim& sim, int hands) {
 }
 
 void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,
-                    std::string_view hedge, int hands, double price) {
-  auto w = WorldOf(sim);
-  if (!w || hands <= 0) return;
+                    std::string_view hedge, int hands, double price, bool today) {
   std::lock_guard lock(sim.StateMutex());
-  const SimContract* c = sim.GetScenario().FindContract(contract);
-  const std::int32_t mult = c ? c->multiplier : 1;
-  SimPosition& p =
-      w->positions[std::string(account)][{std::string(contract), std::string(side), std::string(hedge)}];
-  p.averagePrice = (p.averagePrice * p.amount + price * hands) / (p.amount + hands);
-  p.amount += hands;
-  p.todayAmount += hands;
-  p.todayValue += price * mult * hands;
+  sim.Books().AddLots(account, {std::string(contract), std::string(side), std::string(hedge)},
+                      {price, hands, today, {}});
+}
+
+std::int32_t PlaceSimOrder(FxSim& sim, const LedgerTicket& ticket, std::uint64_t session, int channel,
+                           SimRefusal* why) {
+  auto w = WorldOf(sim);
+  if (!w) return 0;
+  std::lock_guard lock(sim.StateMutex());
+  Route route;
+  route.session = session;
+  route.channel = channel;
+  return PlaceLocked(sim, *w, ticket, std::move(route), why);
+}
+
+SimRefusal CancelSimOrder(FxSim& sim, std::string_view account, std::int32_t entrustNo, char* status) {
+  auto w = WorldOf(sim);
+  if (!w) return kRefuseNoSuchOrder();
+  std::lock_guard lock(sim.StateMutex());
+  LedgerOrder* o = sim.Books().Order(entrustNo);
+  auto route = w->routes.find(entrustNo);
+  if (!o || o->account != account || route == w->routes.end()) return kRefuseNoSuchOrder();
+  if (o->Matchable()) {
+    route->second.cancelPending = true;
+    o->status = o->filled > 0 ? '4' : '3';
+  } else {
+    route->second.cancelRefused = true;
+  }
+  if (status) *status = o->status;
+  return {};
 }
 
 int MatchSimOrders(FxSim& sim) {
   auto w = WorldOf(sim);
   if (!w) return 0;
-  std::vector<PendingPush> pushes;
+  std::vector<std::pair<int, SimOrderEvent>> events;
   {
     std::lock_guard lock(sim.StateMutex());
-    for (auto& [no, o] : w->orders) {
-      if (!o.reported) {
-        o.reported = true;
-        pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
+    Ledger& books = sim.Books();
+    for (auto& [no, route] : w->routes) {
+      LedgerOrder* o = books.Order(no);
+      if (!o) continue;
+      if (!route.reported) {
+        route.reported = true;
+        events.emplace_back(route.channel, Event(route, *o, o->status));
       }
-      if (!Working(o)) continue;
-      const SimContract* c = sim.GetScenario().FindContract(o.contract);
-      const auto q = sim.Quotes().Quote(o.contract);
-      if (!c || !q) continue;
-      const double opposite = o.bs == "1" ? q->SellPrice1 : q->BuyPrice1;
+      if (!o->Matchable()) continue;
+      const auto q = sim.Quotes().Quote(o->contract);
+      if (!q) continue;
+      const double opposite = o->bs == "1" ? q->SellPrice1 : q->BuyPrice1;
       if (!(opposite > 0)) continue;
-      const bool crosses = o.price == 0 || (o.bs == "1" ? o.price >= opposite : o.price <= opposite);
+      const bool crosses = o->price == 0 || (o->bs == "1" ? o->price >= opposite : o->price <= opposite);
       if (!crosses) continue;
-      while (o.filled < o.amount) {
-        const std::int32_t rest = o.amount - o.filled;
-        const std::int32_t hands = w->fillChunk > 0 ? std::min(w->fillChunk, rest) : rest;
-        o.filled += hands;
-        o.status = o.filled == o.amount ? '8' : '7';
-        Book(*w, *c, o, opposite, hands);
-        w->fills.push_back({o.account, std::string("B").append(std::to_string(w->nextFill)), o.contract, o.bs,
-                            o.direction, o.no, opposite, hands, 93001});
-        pushes.push_back(
-            {o.session, fxdesk::FN_BUSINESS_REPORT, FillReport(o, w->nextFill++, opposite, hands)});
+      while (o->Rest() > 0) {
+        const std::int32_t hands = w->fillChunk > 0 ? std::min(w->fillChunk, o->Rest()) : o->Rest();
+        const LedgerFill* f = books.Fill(no, opposite, hands, sim.TimeOfDay());
+        if (!f) break;
+        events.emplace_back(route.channel, FillEvent(route, *o, *f));
       }
     }
   }
-  return Send(sim, pushes);
+  return Send(sim, *w, events);
 }
 
 int ConfirmSimCancels(FxSim& sim, int max) {
   auto w = WorldOf(sim);
   if (!w) return 0;
-  std::vector<PendingPush> pushes;
+  std::vector<std::pair<int, SimOrderEvent>> events;
   {
     std::lock_guard lock(sim.StateMutex());
+    Ledger& books = sim.Books();
     int done = 0;
-    for (auto& [no, o] : w->orders) {
+    for (auto& [no, route] : w->routes) {
       if (max > 0 && done >= max) break;
-      if (o.cancelRefused) {
-        o.cancelRefused = false;
-        pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, 'D')});
+      LedgerOrder* o = books.Order(no);
+      if (!o) continue;
+      if (route.cancelRefused) {
+        route.cancelRefused = false;
+        events.emplace_back(route.channel, Event(route, *o, 'D'));
         ++done;
         continue;
       }
-      if (!o.cancelPending) continue;
-      o.cancelPending = false;
-      o.cancelled = o.amount - o.filled;
-      o.status = o.filled > 0 ? '5' : '6';
-      pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
+      if (!route.cancelPending) continue;
+      route.cancelPending = false;
+      books.CancelRest(no);
+      events.emplace_back(route.channel, Event(route, *o, o->status));
       ++done;
     }
   }
-  return Send(sim, pushes);
+  return Send(sim, *w, events);
 }
 
 SimExchangeClock::SimExchangeClock(FxSim& sim, std::chrono::milliseconds interval) {
@@ -405,29 +450,17 @@ SimExchangeClock::~SimExchangeClock() {
 
 void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   auto world = registry.Fresh(sim);
-  using fxdesk::FN_QUERY_ENTRUSTS;
+  world->writers[kSimChannelDesk] = WriteDeskReport;
 
   const Handler sendEntrust = [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
-    const SimContract* c = sim.GetScenario().FindContract(r.ValueOr("contract_code"));
-    if (!c) return Refuse(a, "合约代码不存在");
-    SimOrder o;
-    o.session = r.session.id;
-    o.account = r.ValueOr("fund_account");
-    o.contract = c->code;
-    o.exchange = c->exchange;
-    o.bs = r.ValueOr("entrust_bs");
-    o.direction = r.ValueOr("futures_direction");
-    o.hedge = r.ValueOr("hedge_type", "0");
-    o.futuresAccount = r.ValueOr("futures_account");
-    o.price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-    o.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
-    if (o.amount <= 0) return Refuse(a, "委托数量错误");
-    if (o.bs != "1" && o.bs != "2") return Refuse(a, "买卖方向错误");
-    if (o.direction != "1" && Closable(*world, o.account, o.contract, PositionSide(o), o.hedge) < o.amount)
-      return Refuse(a, "可平仓数量不足");
-    o.no = world->nextNo++;
-    world->orders[o.no] = o;
+    Route route;
+    route.session = r.session.id;
+    SimRefusal why;
+    const std::int32_t no = PlaceLocked(sim, *world, TicketOf(r), route, &why);
+    if (no == 0) return Refuse(a, why);
+    const LedgerOrder& o = *sim.Books().Order(no);
+    const double available = sim.Books().Fund(o.account, sim.Prices()).available;
     SimTable t({{"entrust_no", 'I'},
                 {"contract_code"},
                 {"entrust_bs"},
@@ -435,30 +468,23 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futu_entrust_price", 'F', 0, 2},
                 {"entrust_amount", 'I'},
                 {"hedge_type"},
-                {"futu_exch_type"}});
-    t.AddRow({o.no, o.contract, o.bs, o.direction, o.price, o.amount, o.hedge, o.exchange});
-    a.Ok(t.Pack(TBizFormat::Biz2));
+                {"futu_exch_type"},
+                {"enable_balance", 'F', 0, 2}});
+    t.AddRow({o.no, o.contract, o.bs, o.direction, o.price, o.amount, o.hedge, o.exchange, available});
+    a.Ok(t.Pack(B2));
   };
   sim.SetHandler(fxdesk::FN_SEND_ENTRUST, sendEntrust);
-  // The order-entry plug-in's order places the same order in the book; its
+  // The order-entry plug-in's order places the same order in the books; its
   // order types and conditions make no difference to the simulated match.
   sim.SetHandler(fxdesk::FN_SEND_COMMON_ENTRUST, sendEntrust);
 
-  sim.SetHandler(fxdesk::FN_WITHDRAW_ENTRUST, [&sim, world](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard lock(sim.StateMutex());
-    auto it = world->orders.find(std::atoi(r.ValueOr("entrust_no").c_str()));
-    if (it == world->orders.end() || it->second.account != r.ValueOr("fund_account"))
-      return Refuse(a, "委托不存在");
-    SimOrder& o = it->second;
-    if (Working(o)) {
-      o.cancelPending = true;
-      o.status = o.filled > 0 ? '4' : '3';
-    } else {
-      o.cancelRefused = true;
-    }
+  sim.SetHandler(fxdesk::FN_WITHDRAW_ENTRUST, [&sim](const SimRequest& r, SimAnswer& a) {
+    const std::int32_t no = std::atoi(r.ValueOr("entrust_no").c_str());
+    char status = '0';
+    if (SimRefusal why = CancelSimOrder(sim, r.ValueOr("fund_account"), no, &status)) return Refuse(a, why);
     SimTable t({{"entrust_no", 'I'}, {"entrust_status"}});
-    t.AddRow({o.no, std::string(1, o.status)});
-    a.Ok(t.Pack(TBizFormat::Biz2));
+    t.AddRow({no, std::string(1, status)});
+    a.Ok(t.Pack(B2));
   });
 
   sim.SetHandler(fxdesk::FN_WITHDRAW_BY_CONTRACT, [&sim, world](const SimRequest& r, SimAnswer& a) {
@@ -473,28 +499,34 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"entrust_bs"},
                 {"futures_direction"},
                 {"withdraw_num", 'I'},
-                {"futures_account"}});
-    for (auto& [no, o] : world->orders) {
-      if (o.account != account || !Working(o)) continue;
-      if (!exchange.empty() && o.exchange != exchange) continue;
-      if (!contract.empty() && o.contract != contract) continue;
-      if (direction == 1 && o.direction != "1") continue;
-      if (direction == 2 && o.direction == "1") continue;
-      if (side != 0 && o.bs != std::to_string(side)) continue;
-      o.cancelPending = true;
-      o.status = o.filled > 0 ? '4' : '3';
-      t.AddRow({o.no, std::string(1, o.status), o.bs, o.direction, o.amount - o.filled, o.futuresAccount});
+                {"futures_account"},
+                {"hedge_type"},
+                {"futu_exch_type"}});
+    for (auto& [no, route] : world->routes) {
+      LedgerOrder* o = sim.Books().Order(no);
+      if (!o || o->account != account || !o->Matchable()) continue;
+      if (!exchange.empty() && o->exchange != exchange) continue;
+      if (!contract.empty() && o->contract != contract) continue;
+      if (direction == 1 && !o->Opening()) continue;
+      if (direction == 2 && o->Opening()) continue;
+      if (side != 0 && o->bs != std::to_string(side)) continue;
+      route.cancelPending = true;
+      o->status = o->filled > 0 ? '4' : '3';
+      t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount, o->hedge,
+                o->exchange});
     }
-    a.Ok(t.Pack(TBizFormat::Biz2));
+    a.Ok(t.Pack(B2));
   });
 
-  sim.SetHandler(fxdesk::FN_QUERY_ENTRUSTS, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_ENTRUSTS, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
-    std::vector<const SimOrder*> mine;
-    for (const auto& [no, o] : world->orders)
+    const Scenario& s = sim.GetScenario();
+    std::vector<const LedgerOrder*> mine;
+    for (const auto& [no, o] : sim.Books().Orders())
       if (o.account == account) mine.push_back(&o);
     SimTable t({{"entrust_no", 'I'},
+                {"entrust_time"},
                 {"contract_code"},
                 {"futu_exch_type"},
                 {"entrust_bs"},
@@ -503,34 +535,38 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futu_entrust_price", 'F', 0, 3},
                 {"entrust_amount", 'I'},
                 {"business_amount", 'I'},
+                {"business_balance", 'F', 0, 2},
+                {"amount_per_hand", 'I'},
                 {"withdraw_amount", 'I'},
                 {"entrust_status"},
+                {"hold_balance", 'F', 0, 2},
+                {"confirm_no"},
+                {"futu_entrust_prop"},
                 {"futures_account"},
                 {"position_str"}});
     const std::string key = r.ValueOr("position_str");
     const auto page = Page(mine, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::atoi(key.c_str()));
-    for (const SimOrder* o : page)
-      t.AddRow({o->no, o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price, o->amount,
-                o->filled, o->cancelled, std::string(1, o->status), o->futuresAccount,
-                std::to_string(++index)});
-    a.Ok(t.Pack(TBizFormat::Biz2));
+    std::size_t index = FirstIndex(key);
+    for (const LedgerOrder* o : page) {
+      const double frozen = SimOrderFrozen(s, *o);
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:%02d", o->time / 10000, o->time / 100 % 100, o->time % 100);
+      t.AddRow({o->no, std::string(time), o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price,
+                o->amount, o->filled, RoundCents(o->filledValue), o->multiplier, o->cancelled,
+                std::string(1, o->status), frozen, std::string("C").append(std::to_string(o->no)),
+                o->price == 0 ? "1" : "0", o->futuresAccount, std::to_string(++index)});
+    }
+    a.Ok(t.Pack(B2));
   });
 
-  sim.SetHandler(fxdesk::FN_QUERY_HOLD, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_HOLD, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
-    struct Row {
-      std::string contract, side, hedge;
-      SimPosition p;
-    };
-    std::vector<Row> rows;
     // A contract code narrows the answer to that contract (the lock window's query).
     const std::string only = r.ValueOr("contract_code");
-    if (auto it = world->positions.find(account); it != world->positions.end())
-      for (const auto& [key, p] : it->second)
-        if (only.empty() || std::get<0>(key) == only)
-          rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), p});
+    std::vector<LedgerPositionRow> rows;
+    for (LedgerPositionRow& p : sim.Books().Positions(account, sim.Prices()))
+      if (only.empty() || p.key.contract == only) rows.push_back(std::move(p));
     SimTable t({{"futu_exch_type"},
                 {"futures_account"},
                 {"contract_code"},
@@ -553,123 +589,28 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"position_str"}});
     const std::string key = r.ValueOr("position_str");
     const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::atoi(key.c_str()));
-    for (const Row& row : page) {
-      const SimContract* c = sim.GetScenario().FindContract(row.contract);
-      const auto q = sim.Quotes().Quote(row.contract);
-      const double last = q && q->CurrentPrice > 0 ? q->CurrentPrice : (c ? c->preSettlement : 0.0);
-      const std::int32_t mult = c ? c->multiplier : 1;
-      const double sign = row.side == "1" ? 1.0 : -1.0;
-      const double floating = sign * (last * mult * row.p.amount - row.p.todayValue);
-      // The hands that working closing orders claim are not available.
-      const std::int32_t closable = Closable(*world, account, row.contract, row.side, row.hedge);
-      t.AddRow({c ? c->exchange : "",
-                c ? SimTradingCode(account, c->exchange) : "",
-                row.contract,
-                c ? c->name : "",
-                row.side,
-                "0",
-                0,
-                closable,
-                row.p.amount,
-                floating,
-                floating,
-                0.0,
-                std::min(row.p.todayAmount, closable),
-                row.p.averagePrice,
-                last,
-                row.hedge,
-                row.p.todayValue,
-                0.0,
-                0,
-                std::to_string(++index)});
-    }
-    a.Ok(t.Pack(TBizFormat::Biz2));
+    std::size_t index = FirstIndex(key);
+    for (const LedgerPositionRow& p : page)
+      t.AddRow({p.exchange,      SimTradingCode(account, p.exchange),
+                p.key.contract,  p.name,
+                p.key.side,      "0",
+                p.earlierHands,  p.closable,
+                p.hands,         p.holdProfitFloat,
+                p.holdProfit,    p.margin,
+                p.todayClosable, p.averagePrice,
+                p.lastPrice,     p.key.hedge,
+                p.todayValue,    p.earlierValue,
+                p.earlierHands,  std::to_string(++index)});
+    a.Ok(t.Pack(B2));
   });
 
-  // A group order of one member (634015), sent by the agent's session with
-  // the member's token: an ordinary order in the member's book that carries
-  // the batch and the agent. The first member's request comes with batch 0
-  // and gets a new batch number; the later members send that number back.
-  sim.SetHandler(kFnSendAgencyEntrust, [&sim, world](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard lock(sim.StateMutex());
-    const Scenario& scenario = sim.GetScenario();
-    const std::string member = r.ValueOr("fund_account");
-    const std::string agent = r.ValueOr("fund_account_main");
-    const SimAccount* account = scenario.FindAccount(member);
-    if (!account || account->sessionToken.empty() || r.ValueOr("token") != account->sessionToken)
-      return Refuse(a, "令牌无效或已过期");
-    bool client = false;
-    for (const auto& g : scenario.agencies) {
-      if (g.agent != agent || g.combineNo != r.ValueOr("combine_no")) continue;
-      client = client || std::find(g.clients.begin(), g.clients.end(), member) != g.clients.end();
-    }
-    if (!client) return Refuse(a, "客户不属于该代理组合");
-    std::int32_t batch = std::atoi(r.ValueOr("batch_no", "0").c_str());
-    if (batch < 0) return Refuse(a, "委托批号错误");
-    if (batch > 0) {
-      for (const auto& [no, o] : world->orders)
-        if (o.batchNo == batch && o.agent != agent) return Refuse(a, "委托批号不属于该代理");
-    }
-    const SimContract* c = scenario.FindContract(r.ValueOr("contract_code"));
-    if (!c) return Refuse(a, "合约代码不存在");
-    SimOrder o;
-    o.session = r.session.id;
-    o.account = member;
-    o.agent = agent;
-    o.contract = c->code;
-    o.exchange = c->exchange;
-    o.bs = r.ValueOr("entrust_bs");
-    o.direction = r.ValueOr("futures_direction");
-    o.hedge = r.ValueOr("hedge_type", "0");
-    o.futuresAccount = r.ValueOr("futures_account");
-    o.price =
-        r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-    o.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
-    if (o.amount <= 0) return Refuse(a, "委托数量错误");
-    if (o.bs != "1" && o.bs != "2") return Refuse(a, "买卖方向错误");
-    if (o.direction != "1" && Closable(*world, o.account, o.contract, PositionSide(o), o.hedge) < o.amount)
-      return Refuse(a, "可平仓数量不足");
-    o.batchNo = batch > 0 ? batch : world->nextBatch++;
-    o.no = world->nextNo++;
-    world->orders[o.no] = o;
-    SimTable t({{"batch_no", 'I'}, {"entrust_no", 'I'}, {"fund_account"}});
-    t.AddRow({o.batchNo, o.no, o.account});
-    a.Ok(t.Pack(TBizFormat::Biz2));
-  });
-}
-
-SimEntryFigures SimEntryFiguresOf(FxSim& sim, std::string_view account, std::string_view contract,
-                                  std::string_view hedge) {
-  SimEntryFigures f;
-  f.enableBalance = kInitialBalance;
-  auto world = WorldOf(sim);
-  if (!world) return f;
-  const std::string a(account), c(contract), h(hedge);
-  const double margin = Margin(sim.GetScenario(), *world, a, sim.Quotes());
-  const double floating = Floating(sim.GetScenario(), *world, a, sim.Quotes());
-  const SimFund& fund = world->funds[a];
-  f.enableBalance = kInitialBalance + fund.realized + floating - fund.fare - margin;
-  if (auto held = world->positions.find(a); held != world->positions.end()) {
-    if (auto p = held->second.find({c, "1", h}); p != held->second.end()) f.longHands = p->second.amount;
-    if (auto p = held->second.find({c, "2", h}); p != held->second.end()) f.shortHands = p->second.amount;
-  }
-  f.closableLong = std::max(0, Closable(*world, a, c, "1", h));
-  f.closableShort = std::max(0, Closable(*world, a, c, "2", h));
-  return f;
-}
-
-void RegisterSimFundAnswer(FxSim& sim) {
-  auto world = WorldOf(sim);
-  if (!world) return;
-  sim.SetHandler(fxdesk::FN_QUERY_FUND, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QUERY_FUND, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
-    const double margin = Margin(sim.GetScenario(), *world, account, sim.Quotes());
-    const double floating = Floating(sim.GetScenario(), *world, account, sim.Quotes());
-    const SimFund& f = world->funds[account];
-    const double rights = kInitialBalance + f.realized + floating - f.fare;
-    SimTable t({{"rights_balance", 'F'},
+    const LedgerFund f = sim.Books().Fund(account, sim.Prices());
+    // The account named, for the group plug-in that asks for several clients.
+    SimTable t({{"fund_account"},
+                {"rights_balance", 'F'},
                 {"enable_balance", 'F'},
                 {"fetch_balance", 'F'},
                 {"pre_rights_balance", 'F'},
@@ -682,46 +623,17 @@ void RegisterSimFundAnswer(FxSim& sim) {
                 {"exch_bail_balance", 'F'},
                 {"hold_profit", 'F'},
                 {"hold_profit_float", 'F'}});
-    t.AddRow({rights, rights - margin, std::max(0.0, rights - margin), kInitialBalance, 0.0, f.realized,
-              floating, margin, 0.0, margin, margin, floating, floating});
-    a.Ok(t.Pack(TBizFormat::Biz2));
+    t.AddRow({account, f.equity, f.available, f.fetchable, f.startBalance, 0.0, f.closeProfit,
+              f.closeProfitFloat, RoundCents(f.Frozen()), f.fees, f.margin, f.margin, f.holdProfit,
+              f.holdProfitFloat});
+    a.Ok(t.Pack(B2));
   });
-  RegisterSimFillQueries(sim);
-}
 
-void RegisterSimFillQueries(FxSim& sim) {
-  auto world = WorldOf(sim);
-  if (!world) return;
   // Single fills (mode 0) or sums by order (1), by price (2) and by contract
   // (3, and every 1506 query), paged by position_str.
-  auto answer = [&sim, world](const SimRequest& r, SimAnswer& a, int mode) {
+  auto fills = [&sim](const SimRequest& r, SimAnswer& a, int mode) {
     std::lock_guard lock(sim.StateMutex());
-    const std::string account = r.ValueOr("fund_account");
-    std::vector<SimFillRow> rows;
-    for (const SimFillRow& f : world->fills) {
-      if (f.account != account) continue;
-      auto same = [&](const SimFillRow& g) {
-        switch (mode) {
-          case 1:
-            return g.entrustNo == f.entrustNo;
-          case 2:
-            return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction &&
-                   g.price == f.price;
-          case 3:
-            return g.contract == f.contract && g.bs == f.bs && g.direction == f.direction;
-          default:
-            return false;
-        }
-      };
-      auto it = std::find_if(rows.begin(), rows.end(), same);
-      if (it == rows.end()) {
-        rows.push_back(f);
-        if (mode == 3) rows.back().entrustNo = 0;
-        continue;
-      }
-      it->price = (it->price * it->hands + f.price * f.hands) / (it->hands + f.hands);
-      it->hands += f.hands;
-    }
+    const auto rows = FillRows(sim.Books(), r.ValueOr("fund_account"), mode);
     SimTable t({{"futu_business_no"},
                 {"entrust_no", 'I'},
                 {"contract_code"},
@@ -734,49 +646,93 @@ void RegisterSimFillQueries(FxSim& sim) {
                 {"position_str"}});
     const std::string key = mode == 3 ? std::string() : r.ValueOr("position_str");
     const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::atoi(key.c_str()));
-    for (const SimFillRow& f : page)
+    std::size_t index = FirstIndex(key);
+    for (const FillRow& f : page)
       t.AddRow({mode == 0 ? f.businessNo : std::string(), f.entrustNo, f.contract, f.bs, f.direction, f.price,
-                static_cast<double>(f.hands), mode == 0 ? f.time : 0, 0.0, std::to_string(++index)});
-    a.Ok(t.Pack(TBizFormat::Biz2));
+                static_cast<double>(f.hands), mode == 0 ? f.time : 0, f.fee, std::to_string(++index)});
+    a.Ok(t.Pack(B2));
   };
-  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [answer](const SimRequest& r, SimAnswer& a) {
-    answer(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [fills](const SimRequest& r, SimAnswer& a) {
+    fills(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
   });
-  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_MODE, [answer](const SimRequest& r, SimAnswer& a) {
-    answer(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_MODE, [fills](const SimRequest& r, SimAnswer& a) {
+    fills(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
   });
   sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_CODE,
-                 [answer](const SimRequest& r, SimAnswer& a) { answer(r, a, 3); });
+                 [fills](const SimRequest& r, SimAnswer& a) { fills(r, a, 3); });
+
+  // A group order of one member (634015), sent by the agent's session with
+  // the member's token: an ordinary order in the member's books that carries
+  // the batch and the agent. The first member's request comes with batch 0
+  // and gets a new batch number; the later members send that number back.
+  sim.SetHandler(kFnSendAgencyEntrust, [&sim, world](const SimRequest& r, SimAnswer& a) {
+    std::lock_guard lock(sim.StateMutex());
+    const Scenario& scenario = sim.GetScenario();
+    const std::string member = r.ValueOr("fund_account");
+    const std::string agent = r.ValueOr("fund_account_main");
+    const SimAccount* account = scenario.FindAccount(member);
+    if (!account || account->sessionToken.empty() || r.ValueOr("token") != account->sessionToken)
+      return Refuse(a, kRefuseToken());
+    bool client = false;
+    for (const auto& g : scenario.agencies) {
+      if (g.agent != agent || g.combineNo != r.ValueOr("combine_no")) continue;
+      client = client || std::find(g.clients.begin(), g.clients.end(), member) != g.clients.end();
+    }
+    if (!client) return Refuse(a, kRefuseNotAClient());
+    const std::int32_t batch = std::atoi(r.ValueOr("batch_no", "0").c_str());
+    if (batch < 0) return Refuse(a, kRefuseBatch());
+    for (const auto& [no, route] : world->routes)
+      if (batch > 0 && route.batchNo == batch && route.agent != agent)
+        return Refuse(a, kRefuseForeignBatch());
+    Route route;
+    route.session = r.session.id;
+    route.agent = agent;
+    route.batchNo = batch > 0 ? batch : world->nextBatch;
+    SimRefusal why;
+    const std::int32_t no = PlaceLocked(sim, *world, TicketOf(r), route, &why);
+    if (no == 0) return Refuse(a, why);
+    if (batch <= 0) ++world->nextBatch;
+    SimTable t({{"batch_no", 'I'}, {"entrust_no", 'I'}, {"fund_account"}});
+    t.AddRow({route.batchNo, no, member});
+    a.Ok(t.Pack(B2));
+  });
+}
+
+SimEntryFigures SimEntryFiguresOf(FxSim& sim, std::string_view account, std::string_view contract,
+                                  std::string_view hedge) {
+  SimEntryFigures f;
+  Ledger& books = sim.Books();
+  f.enableBalance = books.Fund(account, sim.Prices()).available;
+  const std::string c(contract), h(hedge);
+  for (const LedgerPositionRow& p : books.Positions(account, sim.Prices())) {
+    if (p.key.contract != c || p.key.hedge != h) continue;
+    (p.key.side == "1" ? f.longHands : f.shortHands) = p.hands;
+  }
+  f.closableLong = books.Closable(account, {c, "1", h}, Ledger::Lots::All);
+  f.closableShort = books.Closable(account, {c, "2", h}, Ledger::Lots::All);
+  return f;
 }
 
 int FillSimOrder(FxSim& sim, int entrustNo, int hands) {
   auto w = WorldOf(sim);
   if (!w) return 0;
-  std::vector<PendingPush> pushes;
+  std::vector<std::pair<int, SimOrderEvent>> events;
   {
     std::lock_guard lock(sim.StateMutex());
-    auto it = w->orders.find(entrustNo);
-    if (it == w->orders.end() || !Working(it->second)) return 0;
-    SimOrder& o = it->second;
-    const SimContract* c = sim.GetScenario().FindContract(o.contract);
+    auto route = w->routes.find(entrustNo);
+    LedgerOrder* o = sim.Books().Order(entrustNo);
+    if (route == w->routes.end() || !o || !o->Matchable()) return 0;
+    const SimContract* c = sim.GetScenario().FindContract(o->contract);
     if (!c) return 0;
-    if (!o.reported) {
-      o.reported = true;
-      pushes.push_back({o.session, fxdesk::FN_ENTRUST_REPORT, OrderReport(o, o.status)});
+    if (!route->second.reported) {
+      route->second.reported = true;
+      events.emplace_back(route->second.channel, Event(route->second, *o, o->status));
     }
-    const std::int32_t n = std::min(hands, o.amount - o.filled);
-    if (n > 0) {
-      const double price = o.price > 0 ? o.price : c->preSettlement;
-      o.filled += n;
-      o.status = o.filled == o.amount ? '8' : '7';
-      Book(*w, *c, o, price, n);
-      w->fills.push_back({o.account, std::string("B").append(std::to_string(w->nextFill)), o.contract, o.bs,
-                          o.direction, o.no, price, n, 93001});
-      pushes.push_back({o.session, fxdesk::FN_BUSINESS_REPORT, FillReport(o, w->nextFill++, price, n)});
-    }
+    const double price = o->price > 0 ? o->price : c->preSettlement;
+    if (const LedgerFill* f = sim.Books().Fill(entrustNo, price, hands, sim.TimeOfDay()))
+      events.emplace_back(route->second.channel, FillEvent(route->second, *o, *f));
   }
-  return Send(sim, pushes);
+  return Send(sim, *w, events);
 }
 
 std::int32_t AddSimGroupOrder(FxSim& sim, std::string_view agent, std::int32_t batchNo,
@@ -785,38 +741,34 @@ std::int32_t AddSimGroupOrder(FxSim& sim, std::string_view agent, std::int32_t b
   auto w = WorldOf(sim);
   if (!w || hands <= 0) return 0;
   // The reports go to the agent's trade session, which sent the order.
-  std::uint64_t session = 0;
+  Route route;
   const std::string prefix = std::string(agent) + "_";
   for (const SimSessionInfo& info : sim.Sessions(Link::Trade))
-    if (info.loginName.rfind(prefix, 0) == 0) session = info.id;
+    if (info.loginName.rfind(prefix, 0) == 0) route.session = info.id;
+  route.batchNo = batchNo;
+  route.agent = std::string(agent);
+  LedgerTicket t;
+  t.account = std::string(account);
+  t.contract = std::string(contract);
+  t.bs = std::string(bs);
+  t.direction = std::string(direction);
+  t.hedge = std::string(hedge);
+  t.price = price;
+  t.amount = hands;
   std::lock_guard lock(sim.StateMutex());
-  const SimContract* c = sim.GetScenario().FindContract(contract);
-  if (!c) return 0;
-  SimOrder o;
-  o.no = w->nextNo++;
-  o.session = session;
-  o.account = std::string(account);
-  o.contract = c->code;
-  o.exchange = c->exchange;
-  o.bs = std::string(bs);
-  o.direction = std::string(direction);
-  o.hedge = std::string(hedge);
-  o.price = price;
-  o.amount = hands;
-  o.batchNo = batchNo;
-  o.agent = std::string(agent);
-  w->orders[o.no] = o;
-  return o.no;
+  return PlaceLocked(sim, *w, t, std::move(route), nullptr);
 }
 
 std::vector<SimGroupOrderRow> SimGroupOrdersOf(FxSim& sim, std::string_view agent) {
   std::vector<SimGroupOrderRow> rows;
   auto w = WorldOf(sim);
   if (!w) return rows;
-  for (const auto& [no, o] : w->orders) {
-    if (o.batchNo == 0 || o.agent != agent) continue;
-    rows.push_back({o.no, o.batchNo, o.account, o.contract, o.exchange, o.bs, o.direction, o.hedge, o.price,
-                    o.amount, o.filled, o.cancelled, o.status});
+  for (const auto& [no, route] : w->routes) {
+    if (route.batchNo == 0 || route.agent != agent) continue;
+    const LedgerOrder* o = sim.Books().Order(no);
+    if (!o) continue;
+    rows.push_back({o->no, route.batchNo, o->account, o->contract, o->exchange, o->bs, o->direction, o->hedge,
+                    o->price, o->amount, o->filled, o->cancelled, o->status});
   }
   return rows;
 }

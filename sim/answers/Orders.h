@@ -1,22 +1,78 @@
 #pragma once
-// The simulated exchange's steps (sim/answers/Orders.cpp). The request
-// handlers only change the order book and answer; these steps push the order
-// and fill reports that follow, so a report never overtakes its answer.
+// The simulated exchange's order engine (sim/answers/Orders.cpp) over the
+// simulator's books (FxSim::Books()). The request handlers only change the
+// books and answer; the steps below push the order and fill reports that
+// follow, so a report never overtakes its answer.
+//
+// Every order travels on a channel that decides how its reports reach the
+// session that sent it: fxdesk's channel (kSimChannelDesk) sends the order
+// and fill report messages 644491 and 644492 on the trade link; a second
+// function set registers a writer for its own channel and places its orders
+// with PlaceSimOrder, so they match in the same engine and the same books.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "sim/ledger/Ledger.h"
+
 namespace fxsim {
 
 class FxSim;
+struct SimRequest;
 
-// Reports new orders ("2") and fills every working order whose price meets
+// What the engine reports about an order: a state change (status "2" taken,
+// "5"/"6" cancelled, "D" cancel refused; fill is null) or a fill (status of
+// the order after it).
+struct SimOrderEvent {
+  std::uint64_t session = 0;
+  LedgerOrder order;  // as it stands after the event
+  char status = '2';
+  bool isFill = false;
+  LedgerFill fill;           // when isFill
+  std::int32_t batchNo = 0;  // a group order's batch number
+};
+using SimReportWriter = std::function<void(FxSim&, const SimOrderEvent&)>;
+
+inline constexpr int kSimChannelDesk = 0;
+
+// Installs the writer of a channel's reports (replacing an earlier one). The
+// desk channel's writer is installed with the catalogue answers.
+void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer);
+
+// The order a request of either edition describes: fund_account,
+// contract_code, entrust_bs, futures_direction, hedge_type, futures_account,
+// futu_entrust_price and entrust_amount; futu_entrust_prop "1" is a market
+// order.
+LedgerTicket SimTicketOf(const SimRequest& request);
+
+// The bodies of fxdesk's order (644491) and fill (644492) report of an event;
+// another channel may turn them into its own records. Call with the sim's
+// state lock held.
+std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& event);
+std::string SimFillReportBody(const SimOrderEvent& event);
+// The money an order still holds: the margin of the lots an opening order has
+// still to fill and their fee, in cents; 0 once it is final.
+double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order);
+
+// Places an order for the session on a channel: its number, or 0 and the
+// refusal. Takes the state lock itself.
+std::int32_t PlaceSimOrder(FxSim& sim, const LedgerTicket& ticket, std::uint64_t session, int channel,
+                           SimRefusal* why = nullptr);
+// Asks to cancel an order of the account: the order's status after the request
+// ("3"/"4" while the cancel waits for ConfirmSimCancels, or its final status,
+// whose refusal ConfirmSimCancels reports as "D"); a refusal when the account
+// has no such order.
+SimRefusal CancelSimOrder(FxSim& sim, std::string_view account, std::int32_t entrustNo,
+                          char* status = nullptr);
+
+// Reports new orders ("2") and fills every matchable order whose price meets
 // the current quote (a buy at or above the ask, a sell at or below the bid,
 // a price of 0 at once), in fills of the chunk size. The number of reports
 // sent.
@@ -24,21 +80,14 @@ int MatchSimOrders(FxSim& sim);
 // Confirms pending cancels ("5"/"6") and reports refused ones ("D"); at most
 // `max` of them (0: all), oldest order first. The number of reports sent.
 int ConfirmSimCancels(FxSim& sim, int max = 0);
-// The fund query (634101) from the same book: rights, available and
-// margin follow the fills and the current quotes. Not part of the catalogue
-// answers, which leave 634101 unanswered.
-void RegisterSimFundAnswer(FxSim& sim);
-// The fill queries (634104, 634109 and 1506) from the same book; the fund
-// answer's registration adds them.
-void RegisterSimFillQueries(FxSim& sim);
-// Puts a position into an account's book as if it had been opened today at
-// `price` (tests and demo accounts).
+// Puts lots into an account's books as if they had been opened at `price`
+// today, or on an earlier day (tests and demo accounts).
 void AddSimPosition(FxSim& sim, std::string_view account, std::string_view contract, std::string_view side,
-                    std::string_view hedge, int hands, double price);
-// What an account may still trade in a contract, from the same book: the
-// money available (rights less margin at the current quotes), the hands held
-// long and short, and the hands of each that working closing orders have not
-// claimed yet. Call with the sim's state lock held.
+                    std::string_view hedge, int hands, double price, bool today = true);
+// What an account may still trade in a contract, from the books: the money
+// available, the hands held long and short, and the hands of each that
+// pending closing orders have not claimed yet. Call with the sim's state lock
+// held.
 struct SimEntryFigures {
   double enableBalance = 0;
   int longHands = 0;
@@ -68,9 +117,9 @@ class SimExchangeClock {
   std::thread thread_;
 };
 
-// Fills up to `hands` of one working order at its own price (the previous
-// settlement for a market order), whatever the quotes: an order filled in
-// part. The number of reports sent.
+// Fills up to `hands` of one order at its own price (the previous settlement
+// for a market order), whatever the quotes: an order filled in part. The
+// number of reports sent.
 int FillSimOrder(FxSim& sim, int entrustNo, int hands);
 // Puts a group order into the book as if the agent had sent it under that
 // batch number for one member (tests and demo accounts): the matching and

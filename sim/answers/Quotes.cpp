@@ -6,6 +6,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -22,7 +23,7 @@ void RegisterQuoteAnswers(FxSim& sim, Scenario&) {
       }
     }
     if (rows.empty())
-      a.Fail("no quote for the contracts asked");
+      FailAnswer(a, TBizFormat::Biz2, kRefused, "没有所查合约的行情");
     else
       a.Ok(PackQuoteRows(rows));
   });
@@ -36,7 +37,7 @@ void RegisterQuoteAnswers(FxSim& sim, Scenario&) {
       }
     }
     if (rows.empty())
-      a.Fail("no quote for the combinations asked");
+      FailAnswer(a, TBizFormat::Biz2, kRefused, "没有所查组合合约的行情");
     else
       a.Ok(PackQuoteRows(rows));
   });

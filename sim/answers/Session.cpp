@@ -9,7 +9,9 @@
 // cannot log in. The first number of the scenario's Subsystems is the fast
 // subsystem served by the standard client (status "1"); every other listed
 // number is the other subsystem (status "0"), whose accounts the token
-// registration refuses with return code -1.
+// registration refuses with return code -1: the code that makes the client
+// ask for its subsystem and hand over. Every other refusal is a business
+// refusal with an error number of its own (kRefused).
 //
 // Registrations: every successful 634001 is one online session of the
 // account with its own client index. With reuse_token "1" it joins the
@@ -168,7 +170,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
     if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, -1, why);
+      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
                 {"tabconfirm_flag", 'S'},
@@ -185,7 +187,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
     if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, -1, why);
+      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
     SimTable t({{"db_token", 'S', 64}});
     t.AddRow({account->dbToken});
     a.Ok(t.Pack(TBizFormat::Biz1));
@@ -196,13 +198,13 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
-    if (!account) return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    if (!account) return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号不存在");
     if (world->locked.count(account->fundAccount))
-      return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号已被锁定，请与期货公司联系！");
+      return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号已被锁定，请与期货公司联系！");
     if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
       return FailAnswer(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
     if (r.ValueOr("db_token") != account->dbToken)
-      return FailAnswer(a, TBizFormat::Biz2, -1, "数据库令牌无效");
+      return FailAnswer(a, TBizFormat::Biz2, kRefused, "数据库令牌无效");
     const std::int32_t index = world->nextClientIndex++;
     world->registrations.push_back({account->fundAccount, index, true, r.session.id});
     const int kicked = r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, index);
@@ -264,7 +266,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_QUERY_USER_SUBSYSTEM, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account) return FailAnswer(a, TBizFormat::Biz2, -1, "资金帐号不存在");
+    if (!account) return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号不存在");
     SimTable t({{"system_no", 'S'}});
     t.AddRow({std::to_string(account->subsystem)});
     a.Ok(t.Pack(TBizFormat::Biz2));
@@ -280,7 +282,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
       t.AddRow({i == 0 ? "1" : "0"});
       return a.Ok(t.Pack(TBizFormat::Biz2));
     }
-    FailAnswer(a, TBizFormat::Biz2, -1, "子系统不存在");
+    FailAnswer(a, TBizFormat::Biz2, kRefused, "子系统不存在");
   });
 }
 

@@ -181,6 +181,29 @@ TEST_F(CertlinkTest, EachCertificateCaseGivesItsResult) {
   }
 }
 
+// Without CRLFile a revoked certificate passes: the certificate log says
+// that revocation was not checked; with the list it is refused.
+TEST_F(CertlinkTest, WithoutARevocationListTheLogSaysRevocationWasNotChecked) {
+  const fs::path log = dir_ / "80001234" / "log" / "20261214CA.log";
+  const auto key = keys_->MakeKey("key", "张三", 400 * kDay, "1234", fxtest::UsbKeyFiles::kRevokedSerial);
+  for (const bool withCrl : {false, true}) {
+    SCOPED_TRACE(withCrl);
+    fs::create_directories(log.parent_path());
+    fs::remove(log);
+    keys_->WriteEngineIni(modules_, key, withCrl);
+    certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
+                                     [] { return platform::LocalTime{2026, 12, 14, 9, 30, 5, 7}; });
+    certlink::TCAParam param;
+    param.pin = "1234";
+    param.clientName = "张三";
+    param.fundAccount = "80001234";
+    std::string message;
+    EXPECT_EQ(worker.RunCertificateChecks(param, message), !withCrl) << message;
+    const std::string text = platform::gbkToUtf8(testing::readBytes(log));
+    EXPECT_EQ(text.find(certlink::kNoRevocationListText) != std::string::npos, !withCrl) << text;
+  }
+}
+
 TEST_F(CertlinkTest, ProgressReachesTheStatusControlInStepOrder) {
   keys_->WriteEngineIni(modules_, keys_->MakeKey("key", "张三", 400 * kDay, "1234"));
   std::string message;

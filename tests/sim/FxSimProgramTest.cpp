@@ -40,7 +40,7 @@ TEST(FxSimProgram, StartsOnEphemeralPortsPrintsThemAndEndsOnSigterm) {
   ASSERT_EQ(push.Connect(pushPort, "80001234_H_AABBCCDDEEFF_1"), 0);
   auto answer =
       push.Call(fxdesk::FN_QUERY_QUOTE_SNAPSHOT,
-                simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryQuoteSnapshot), {"m2601"}));
+                simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryQuoteSnapshot), {"m2701"}));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->returnCode, 0) << answer->errorInfo;
   simtest::Client trade;

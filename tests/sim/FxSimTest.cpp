@@ -14,7 +14,9 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
+#include "sim/answers/AnswerSupport.h"
 #include "tests/sim/SimTestClient.h"
+#include "tests/support/DemoScenario.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/requests/uRequestCheck.h"
@@ -369,7 +371,8 @@ TEST(FxSimCatalogue, SnapshotsAnswerTheGeneratorsRecordsForKnownCodes) {
       push.Call(fxdesk::FN_QUERY_ARBITRAGE_SNAPSHOT,
                 ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::QueryArbitrageSnapshot), {"nosuch"}));
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->returnCode, -1);
+  EXPECT_EQ(answer->returnCode, fxsim::kRefused);
+  EXPECT_EQ(answer->errorInfo, "没有所查组合合约的行情");
 }
 
 TEST(FxSimLog, RequestLogLimitKeepsTheLatest) {
@@ -497,4 +500,58 @@ TEST(FxSimWorlds, ASimulatorAtTheAddressOfAnEndedOneStartsWithFreshState) {
   Client c;
   ASSERT_EQ(c.Connect(sim->TradePort(), "80001234_T_AABBCCDDEEFF_1"), 0);
   EXPECT_NE(IdentityText(c), "mine");
+}
+
+namespace {
+
+// A catalogue body of the function with the given values (the rest as the
+// catalogue's constants or empty).
+std::string BodyOf(std::int32_t functionNo, const std::map<std::string, std::string>& values) {
+  const auto& layout = *fxdesk::RequestLayoutsOf(functionNo).front();
+  fxsim::SimTable t;
+  std::vector<TBizValue> row;
+  for (const auto& f : layout.Fields) {
+    t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+    const auto v = values.find(std::string(f.Name));
+    row.emplace_back(v != values.end() ? v->second : std::string(f.Fixed ? f.Fixed : ""));
+  }
+  t.AddRow(std::move(row));
+  return t.Pack(layout.Format);
+}
+
+std::string FieldOf(const std::string& body, std::string_view name) {
+  TBizPacketReader reader;
+  return std::string(reader.Open(body).FieldByName(name)->AsString());
+}
+
+}  // namespace
+
+TEST(FxSimDemo, TheVipAccountIsOnTheOtherSubsystemAndTheDemoAccountTradesHere) {
+  FxSim sim(fxtest::DemoScenario());
+  ASSERT_EQ(sim.Start(), 0) << sim.LastError();
+  Client trade;
+  ASSERT_EQ(trade.Connect(sim.TradePort(), "80009001_T_AABBCCDDEEFF_7"), 0);
+  struct Case {
+    std::string account;
+    int registration;        // 634001: -1 sends the client to its subsystem checks
+    std::string subsystem;   // 255503
+    std::string status;      // 250503 of that subsystem: "0" the other one, the hand-over
+  };
+  for (const Case& c : {Case{"80009001", -1, "2", "0"}, Case{"80001234", 0, "1", "1"}}) {
+    SCOPED_TRACE(c.account);
+    auto a = trade.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                        BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION, {{"fund_account", c.account},
+                                                               {"db_token", "DB" + c.account},
+                                                               {"reuse_token", "1"}}));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->returnCode, c.registration) << a->errorInfo;
+    a = trade.Call(fxdesk::FN_QUERY_USER_SUBSYSTEM,
+                   BodyOf(fxdesk::FN_QUERY_USER_SUBSYSTEM, {{"fund_account", c.account}}));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(FieldOf(a->body, "system_no"), c.subsystem);
+    a = trade.Call(fxdesk::FN_QUERY_SUBSYSTEM_STATUS,
+                   BodyOf(fxdesk::FN_QUERY_SUBSYSTEM_STATUS, {{"system_no", c.subsystem}}));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(FieldOf(a->body, "system_status"), c.status);
+  }
 }

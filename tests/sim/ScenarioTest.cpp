@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "platform/core/TextCodec.h"
 #include "sim/QuoteGenerator.h"
@@ -39,20 +41,44 @@ constexpr const char* kMinimal =
     "[Account 8001]\nPassword=pw\nClientName=测试户\nBranch=3\nDbToken=DB1\nSessionToken=T1\n"
     "[Contract a2601]\nExchange=F2\nPriceStep=1\nPreSettlement=4000\n";
 
-TEST_F(ScenarioFile, DemoScenarioLoadsWithAllFourExchanges) {
+TEST_F(ScenarioFile, TheDemoHasItsAccountsAndAMarketOnEveryExchange) {
   std::string error;
   auto s = fxsim::Scenario::Load(fxtest::SourceRoot() / "sim" / "demo-scenario.ini", &error);
   ASSERT_TRUE(s) << error;
-  std::set<std::string> exchanges;
-  for (const auto& c : s->contracts) exchanges.insert(c.exchange);
-  EXPECT_EQ(exchanges, (std::set<std::string>{"F1", "F2", "F3", "F4"}));
-  ASSERT_FALSE(s->accounts.empty());
-  EXPECT_EQ(s->accounts.front().clientName, "模拟客户");
-  EXPECT_GT(s->quoteIntervalMs, 0);
-  const auto* cu = s->FindContract("cu2601");
-  ASSERT_NE(cu, nullptr);
-  EXPECT_DOUBLE_EQ(cu->upLimit, 93090);
+  EXPECT_GE(s->contracts.size(), 40u);
+  std::map<std::string, int> perExchange;
+  for (const auto& c : s->contracts) {
+    ++perExchange[c.exchange];
+    EXPECT_LT(c.downLimit, c.preSettlement) << c.code;
+    EXPECT_GT(c.upLimit, c.preSettlement) << c.code;
+    EXPECT_GT(c.longMargin, 0) << c.code;
+    EXPECT_TRUE(c.feePerLot > 0 || c.feeRate > 0) << c.code;
+    EXPECT_LE(platform::gbkWidth(c.name), 12u) << c.code << " fits the contract record's name";
+  }
+  for (const char* exchange : {"F1", "F2", "F3", "F4"}) EXPECT_GE(perExchange[exchange], 8) << exchange;
+  EXPECT_DOUBLE_EQ(s->FindContract("cu2701")->upLimit, 92900);
+  EXPECT_GE(s->combinations.size(), 4u);
   for (const auto& k : s->combinations) EXPECT_NE(s->FindContract(k.firstLeg), nullptr) << k.code;
+  EXPECT_EQ(s->subsystems, (std::vector<std::int32_t>{1, 2}));
+
+  // The demo account may use every window and is the agent of a combination
+  // with clients and groups; the VIP account sits on the other subsystem.
+  const auto* demo = s->FindAccount("80001234");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(demo->clientName, "模拟客户");
+  for (char right : {'1', '5', '7', '8'})
+    EXPECT_NE(demo->clientRights.find(right), std::string::npos) << right;
+  EXPECT_FALSE(demo->holdings.empty());
+  ASSERT_EQ(s->agencies.size(), 1u);
+  const auto& agency = s->agencies.front();
+  EXPECT_EQ(agency.agent, demo->fundAccount);
+  EXPECT_GE(agency.clients.size(), 3u);
+  EXPECT_GE(agency.groups.size(), 2u);
+  for (const auto& client : agency.clients) EXPECT_NE(s->FindAccount(client), nullptr) << client;
+  const auto* vip = s->FindAccount("80009001");
+  ASSERT_NE(vip, nullptr);
+  EXPECT_EQ(vip->subsystem, 2);
+  EXPECT_GT(s->quoteIntervalMs, 0);
 }
 
 TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
@@ -70,9 +96,25 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_DOUBLE_EQ(c.upLimit, 4400);
   EXPECT_DOUBLE_EQ(c.downLimit, 3600);
   EXPECT_EQ(s->sessionAgeMs, 0);  // sessions never age unless told to
-  s = fxsim::Scenario::Load(Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\n"), &error);
+  EXPECT_DOUBLE_EQ(a.balance, fxsim::kDefaultBalance);
+  EXPECT_TRUE(a.holdings.empty());
+  s = fxsim::Scenario::Load(
+      Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\n" +
+            "[Account 8009]\nBalance=250000.5\nPositions=a2601:2:1:3:3990:20261211\n" +
+            "[Contract a2605]\nExchange=F2\nPreSettlement=4010\nFee=2\nFeeRate=0.0001\n"),
+      &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->sessionAgeMs, 90000);
+  const auto* brought = s->FindAccount("8009");
+  ASSERT_NE(brought, nullptr);
+  EXPECT_DOUBLE_EQ(brought->balance, 250000.5);
+  ASSERT_EQ(brought->holdings.size(), 1u);
+  const fxsim::SimHolding& h = brought->holdings.front();
+  EXPECT_EQ(std::tie(h.contract, h.side, h.hedge, h.hands, h.openPrice, h.openDate),
+            std::make_tuple(std::string("a2601"), std::string("2"), std::string("1"), 3, 3990.0,
+                            std::string("20261211")));
+  EXPECT_DOUBLE_EQ(s->FindContract("a2605")->feePerLot, 2);
+  EXPECT_DOUBLE_EQ(s->FindContract("a2605")->feeRate, 0.0001);
 }
 
 TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
@@ -92,6 +134,11 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
       {"[Combination SP a2601&zz]\nExchange=F2\n", "both legs must be contracts"},
       {"[Combination a2601-a2605]\nExchange=F2\n", "two codes joined by &"},
       {"[Scenario]\nSessionAgeMs=-1\n", "SessionAgeMs must not be negative"},
+      {"[Contract b5]\nExchange=F1\nPreSettlement=10\nFee=-1\n", "Fee must not be negative"},
+      {"[Account 8004]\nPositions=a2601:3:0:1:4000:20260101\n", "side must be 1 (long) or 2 (short)"},
+      {"[Account 8005]\nPositions=zz:1:0:1:4000:20260101\n", "not a contract of the scenario"},
+      {"[Account 8006]\nPositions=a2601:1:0:0:4000:20260101\n", "hands must be above 0"},
+      {"[Account 8007]\nPositions=a2601:1:0:1:4000:20991231\n", "before the trading date"},
   };
   for (const auto& c : cases) {
     std::string error;

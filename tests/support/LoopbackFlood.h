@@ -1,9 +1,10 @@
 #pragma once
 // Peers on 127.0.0.1 for the tests and the flood tool: plain connections,
 // sessions that log in and fall silent, connections that open with an
-// oversized start-up frame, connections that stay idle, and a count of the
-// ones the server has closed. Every flood is bounded and ends
-// by itself (a byte budget, a send time-out).
+// oversized start-up frame, connections that stay idle (also a crowd of them
+// that comes back as soon as the server closes one), and a count of the ones
+// the server has closed. Every flood is bounded and ends by itself (a byte
+// budget, a send time-out) or when its owner stops it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,11 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/r4sdk/Frame.h"
@@ -123,5 +126,62 @@ inline void CloseAll(std::vector<int>& fds) {
   for (int fd : fds) ::close(fd);
   fds.clear();
 }
+
+// A session that logs in and sends one request frame of `bytes` payload bytes;
+// true when the server took all of it.
+inline bool SendRequestFrame(std::uint16_t port, std::size_t bytes) {
+  auto t = LoggedInSession(port, 30, "hostile_T_AABBCCDDEEFF_1");
+  if (!t) return false;
+  std::string frame(r4sdk::wire::kHeaderSize + bytes, 'q');
+  r4sdk::wire::putU32(frame.data(), static_cast<std::uint32_t>(r4sdk::wire::kHeaderRest + bytes));
+  frame[4] = static_cast<char>(r4sdk::wire::kFrameVersion);
+  frame[5] = static_cast<char>(r4sdk::wire::FrameKind::Request);
+  return r4sdk::net::writeAll(*t, frame, r4sdk::net::Clock::now() + std::chrono::seconds(20)).ok();
+}
+
+// Keeps `count` idle connections to the port open: each one the server
+// closes is opened again at once, until the crowd is destroyed.
+class IdleCrowd {
+ public:
+  IdleCrowd(std::uint16_t port, int count) : port_(port), fds_(OpenIdle(port, count)), opened_(fds_.size()) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~IdleCrowd() {
+    stop_ = true;
+    thread_.join();
+    CloseAll(fds_);
+  }
+  IdleCrowd(const IdleCrowd&) = delete;
+  IdleCrowd& operator=(const IdleCrowd&) = delete;
+  // Connections opened at the start.
+  std::size_t Opened() const { return opened_; }
+  int Reopened() const { return reopened_.load(); }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> polls;
+      for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
+      if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
+      for (std::size_t i = 0; i < polls.size(); ++i) {
+        if (polls[i].revents == 0) continue;
+        char buf[512];
+        const ssize_t n = ::recv(fds_[i], buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+        ::close(fds_[i]);
+        fds_[i] = ConnectLoopback(port_);
+        ++reopened_;
+      }
+      fds_.erase(std::remove(fds_.begin(), fds_.end(), -1), fds_.end());
+    }
+  }
+
+  std::uint16_t port_;
+  std::vector<int> fds_;
+  const std::size_t opened_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
 
 }  // namespace fxtest

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/Translations.h"
 
 namespace fxtest {
 
@@ -23,6 +24,7 @@ class QtAppEnvironment : public ::testing::Environment {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
     platform::ui::applyDefaultUiFont();
+    platform::ui::installChineseToolkitTexts();
   }
   void TearDown() override { app_.reset(); }
 

@@ -11,6 +11,8 @@
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uAccountAnswerRows.h"
+#include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -40,19 +42,14 @@ void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo)
   op.TabConfirmFlag = std::string(u.FieldByName("tabconfirm_flag")->AsText());
   op.BranchNo = std::string(u.FieldByName("branch_no")->AsText());
   op.InitDate = std::string(u.FieldByName("init_date")->AsText());
-  try {
-    state.FCheckField = ::TBusinessToolKit::EncodeCheckField(op.InitDate);
-  } catch (const std::invalid_argument&) {
-    state.FCheckField.clear();  // a trading date that is not ASCII: the requests go without it
-  }
+  state.FCheckField = answers::CheckFieldOf(op.InitDate);
 
   const std::string rights = Trimmed(u, "client_rights");
-  auto has = [&rights](char c) -> std::uint8_t { return rights.find(c) != std::string::npos ? 1 : 0; };
-  op.BankTransferAllowed = has('7');
-  op.PriceViewAllowed = has('8');
-  op.CertRequired = has('M');
-  op.BasketPlugAllowed = has('1');
-  op.CommPlugAllowed = has('5');
+  op.BankTransferAllowed = answers::HasRight(rights, '7');
+  op.PriceViewAllowed = answers::HasRight(rights, '8');
+  op.CertRequired = answers::HasRight(rights, 'M');
+  op.BasketPlugAllowed = answers::HasRight(rights, '1');
+  op.CommPlugAllowed = answers::HasRight(rights, '5');
 
   services_.PostToWindow(dialog, WM_LOGIN_RESULT, kFixedTagValue, 0);
 }
@@ -67,90 +64,34 @@ void TProcessRecvData::TradeAccountsAnswer(TBizUnpacker& u, std::int32_t errorNo
   for (u.First(); !u.IsEOF(); u.Next()) {
     const std::string exch = Trimmed(u, "futu_exch_type");
     if (exch != "F4" && Trimmed(u, "main_flag") != "1") continue;
-    auto record = std::make_unique<TTradingCodeRecord>();
-    std::memset(record.get(), 0, sizeof(TTradingCodeRecord));
-    platform::writeFixed(record->futu_exch_type, exch);
-    platform::writeFixed(record->seat_no, Trimmed(u, "seat_no"));
-    platform::writeFixed(record->futures_account, Trimmed(u, "futures_account"));
-    platform::writeFixed(record->futures_rights, Trimmed(u, "futures_rights"));
-    platform::writeFixed(record->futures_restricts, Trimmed(u, "futures_restricts"));
-    list.push_back(std::move(record));
+    list.push_back(answers::TradingCodeRecordOf(u));
   }
 }
-
-namespace {
-
-// Buffers that held a secret are wiped whatever way the call leaves.
-template <std::size_t N>
-struct SecretBuffer {
-  char data[N] = {};
-  ~SecretBuffer() { platform::cfmmc::secureZero(data, N); }
-};
-
-void Wipe(std::string& s) {
-  platform::cfmmc::secureZero(s.data(), s.size());
-  s.clear();
-}
-
-}  // namespace
 
 void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     StepProgress(-1, FN_GET_CFMMC_KEY);
     return;
   }
-  const std::string companyId(u.FieldByName("company_id")->AsText());
-  const std::string scrambledKey = Trimmed(u, "cfmmc_key");
-  if (companyId.empty() || scrambledKey.empty()) return;
-
-  SecretBuffer<21> key;
-  SecretBuffer<16> account;
-  SecretBuffer<10> company;
-  SecretBuffer<21> output;
-
-  const std::int32_t keyNo = u.FieldByName("key_id")->AsInteger() >> 2;
-  platform::writeFixed(company.data, 9, companyId);
-  // A key that does not unscramble is no key: nothing is derived from it.
-  auto plainKey = TryDecryptText(scrambledKey);
-  if (!plainKey) return;
-  platform::writeFixed(key.data, 20, *plainKey);
-  Wipe(*plainKey);
-  platform::writeFixed(account.data, 15, platform::trimBlanks(SessionFundAccount(services_.Session())));
-
-  std::optional<std::int32_t> result;
-  try {
-    result = Cfmmc().Encrypt(keyNo, key.data, account.data, company.data, output.data, 20);
-  } catch (...) {
-    result.reset();
-  }
-  if (!result || *result != 0) return;
-
-  std::string password = platform::trimBlanks(platform::readFixed(output.data, 21));
-  try {
-    // Kept scrambled like every other secret in memory; the bill site's
-    // log-in unscrambles it when it is used.
-    std::string scrambled = EncryptText(password);
-    auto& op = services_.Operator();
-    op.CfmmcCompanyId = platform::trimBlanks(platform::readFixed(company.data, 10));
-    op.CfmmcKeyId = std::to_string(keyNo);
-    op.CfmmcPassword = std::move(scrambled);
-  } catch (const std::exception&) {
-    Wipe(password);
-    return;
-  }
-  Wipe(password);
+  // The password stays scrambled like every other secret in memory; the
+  // bill site's log-in unscrambles it when it is used.
+  const std::optional<TCfmmcLogin> login = DeriveCfmmcLogin(
+      Cfmmc(), u.FieldByName("key_id")->AsInteger(), u.FieldByName("company_id")->AsText(),
+      Trimmed(u, "cfmmc_key"), platform::trimBlanks(SessionFundAccount(services_.Session())));
+  if (!login) return;
+  auto& op = services_.Operator();
+  op.CfmmcCompanyId = login->CompanyId;
+  op.CfmmcKeyId = login->KeyId;
+  op.CfmmcPassword = login->Password;
   StepProgress(1, FN_GET_CFMMC_KEY);
 }
 
-void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo) {
-  if (errorNo != 0) {
-    StepProgress(-1, FN_GET_EXCHANGE_TIME);
-    return;
-  }
-  StepProgress(1, FN_GET_EXCHANGE_TIME);
-  auto& diffs = services_.FormState().FExchTimeDiff;
+namespace answers {
+
+void ReadExchangeClockOffsets(TBizUnpacker& u, const platform::LocalClock& clock,
+                              std::array<std::int32_t, 4>& offsets) {
   for (u.First(); !u.IsEOF(); u.Next()) {
-    const platform::LocalTime now = clock_();
+    const platform::LocalTime now = clock();
     const std::int64_t local =
         now.hour * 3600000LL + now.minute * 60000LL + now.second * 1000LL + now.millisecond;
     const std::int64_t diff = u.FieldByName("futu_diff_time")->AsInteger();
@@ -159,8 +100,36 @@ void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo)
                                 static_cast<std::int64_t>((t % 10000000) / 100000) * 60000 + (t % 100000);
     const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(server - local + diff));
     const std::string exch = Trimmed(u, "futu_exch_type");
-    if (IsKnownExchangeType(exch)) diffs[static_cast<std::size_t>(exch[1] - '1')] = offset;
+    if (IsKnownExchangeType(exch)) offsets[static_cast<std::size_t>(exch[1] - '1')] = offset;
   }
+}
+
+TSystemMessagesRow ReadSystemMessages(TBizUnpacker& u) {
+  TSystemMessagesRow row;
+  row.LastDate = Trimmed(u, "last_date");
+  const std::string remark = Trimmed(u, "remark");
+  if (remark != kNoSystemMessageText) row.Message = remark;
+  // yyyymmdd; anything that is no real date leaves the picker alone.
+  const std::string& d = row.LastDate;
+  if (d == "0" || d.empty() || d.size() > 9 || d.find_first_not_of("0123456789") != std::string::npos)
+    return row;
+  const std::int32_t n = std::stoi(d);
+  const std::chrono::year_month_day ymd{std::chrono::year(n / 10000),
+                                        std::chrono::month(static_cast<unsigned>(n / 100 % 100)),
+                                        std::chrono::day(static_cast<unsigned>(n % 100))};
+  if (ymd.ok()) row.BillDate = ::TToolKit::FormatDateNumber(n);
+  return row;
+}
+
+}  // namespace answers
+
+void TProcessRecvData::ExchangeTimeAnswer(TBizUnpacker& u, std::int32_t errorNo) {
+  if (errorNo != 0) {
+    StepProgress(-1, FN_GET_EXCHANGE_TIME);
+    return;
+  }
+  StepProgress(1, FN_GET_EXCHANGE_TIME);
+  answers::ReadExchangeClockOffsets(u, clock_, services_.FormState().FExchTimeDiff);
 }
 
 void TProcessRecvData::SystemMessagesAnswer(TBizUnpacker& u, std::int32_t errorNo) {
@@ -170,20 +139,10 @@ void TProcessRecvData::SystemMessagesAnswer(TBizUnpacker& u, std::int32_t errorN
   }
   StepProgress(1, FN_QUERY_SYSTEM_MESSAGES);
   auto& op = services_.Operator();
-  op.LastDate = Trimmed(u, "last_date");
-  const std::string remark = Trimmed(u, "remark");
-  if (remark != "期货25") op.SysMessage = remark;
-  if (op.LastDate == "0") return;
-
-  // yyyymmdd; anything that is no real date leaves the picker alone.
-  const std::string& d = op.LastDate;
-  if (d.empty() || d.size() > 9 || d.find_first_not_of("0123456789") != std::string::npos) return;
-  const std::int32_t n = std::stoi(d);
-  const std::chrono::year_month_day ymd{std::chrono::year(n / 10000),
-                                        std::chrono::month(static_cast<unsigned>(n / 100 % 100)),
-                                        std::chrono::day(static_cast<unsigned>(n % 100))};
-  if (!ymd.ok()) return;
-  services_.SetBillDayDate(::TToolKit::FormatDateNumber(n));
+  const answers::TSystemMessagesRow row = answers::ReadSystemMessages(u);
+  op.LastDate = row.LastDate;
+  if (row.Message) op.SysMessage = *row.Message;
+  if (row.BillDate) services_.SetBillDayDate(*row.BillDate);
 }
 
 void TProcessRecvData::IdentityInfoAnswer(TBizUnpacker& u, std::int32_t errorNo) {
@@ -260,17 +219,10 @@ void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorN
     StepProgress(-1, FN_QUERY_SETTLEMENT_BILL);
     return;
   }
-  if (u.FieldExists("l_customer_id")) {
-    services_.AppendBillText(u.FieldByName("check_tab_data")->AsText());
-    services_.QueryBill(u.FieldByName("vc_frame")->AsText());
-    return;
-  }
-  // The one blank row of an empty last part adds no line.
-  const bool blankOnly = u.GetRowCount() == 1 && Trimmed(u, "check_tab_data").empty();
-  for (; !blankOnly && !u.IsEOF(); u.Next())
-    services_.AppendBillText(std::string(u.FieldByName("check_tab_data")->AsText()) + "\r\n");
-  services_.QueryBill("e");
-  Status(kStatusInfo, "『查帐单』返回成功！");
+  const answers::TBillAnswer bill = answers::ReadBillAnswer(u);
+  services_.AppendBillText(bill.text);
+  services_.QueryBill(bill.next);
+  if (bill.next == "e") Status(kStatusInfo, "『查帐单』返回成功！");
 }
 
 }  // namespace fxdesk

@@ -3,6 +3,7 @@
 // (1534) and the booked withdrawals (1525, 1051, 1052, 1053).
 
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/toolkit/FixedConstants.h"
@@ -11,15 +12,7 @@ namespace fxdesk {
 
 using answers::Trimmed;
 
-namespace {
-
-// bank_no|bank_account|bank_name| with the name's trailing blanks kept.
-std::string BankLine(TBizUnpacker& u) {
-  return Trimmed(u, "bank_no") + "|" + Trimmed(u, "bank_account") + "|" +
-         platform::trimBlanks(std::string(u.FieldByName("bank_name")->AsText()) + "|");
-}
-
-}  // namespace
+using answers::BankLine;
 
 void TProcessRecvData::TransferAccountsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uContractCheckViews.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/links/uPluginGate.h"
@@ -12,15 +13,14 @@
 
 namespace fxdesk {
 
+using answers::AsCurrency;
 using answers::FloatText;
+using answers::PutOppositePrice;
 using answers::Trimmed;
 
 namespace {
 
 constexpr std::string_view kCloseTodayItem = "4 平今仓";
-
-// Currency values keep four decimal places.
-double AsCurrency(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 std::string UpperAscii(std::string s) {
   for (char& c : s)
@@ -32,20 +32,6 @@ std::string LowerAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// Tag 1 (buy) takes the lowest sell price, tag 2 (sell) the highest buy price.
-void PutOppositePrice(IEntryDialog& dialog, double saleLow, double buyHigh) {
-  switch (dialog.BuySellTag()) {
-    case 1:
-      dialog.SetPriceText(FloatText(saleLow));
-      break;
-    case 2:
-      dialog.SetPriceText(FloatText(buyHigh));
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace
@@ -137,17 +123,7 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
 
   if (state.FOppositePrice) {
     state.FOppositePrice = false;
-    switch (panel->BuySellIndex()) {
-      case 0:
-        panel->SetPriceText(FloatText(saleLow));
-        break;
-      case 1:
-        panel->SetPriceText(FloatText(buyHigh));
-        break;
-      default:
-        break;
-    }
-    panel->SelectAllPrice();
+    PutOppositePrice(*panel, saleLow, buyHigh);
   }
 }
 

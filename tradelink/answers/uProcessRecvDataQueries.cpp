@@ -129,6 +129,11 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     u.First();
   }
   StoreFundSnapshot(services_.Lists().FFundValues, u);
+  // The entry panel's 可用金 follows every fund answer, as it follows the
+  // order answers.
+  const double enableBalance = services_.Lists().FFundValues.enable_balance;
+  if (IEntryPanel* panel = services_.EntryPanel(); panel && enableBalance > 0)
+    panel->SetEnableMoney(answers::FormatNumber("%.2f", enableBalance));
   if (services_.ActiveTradePage() == kTradePageFund) {
     Status(kStatusInfo, "『查资金』返回成功！");
     services_.Grids().FillGridByFunction(TTradeGrid::AdvGridQueryFund, u, FN_QUERY_FUND);

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
+#include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk::answers {
 
@@ -68,6 +72,29 @@ double NumberOrZero(std::string_view text) {
   auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) return 0;
   return v;
+}
+
+std::string CheckFieldOf(std::string_view initDate) {
+  try {
+    return ::TBusinessToolKit::EncodeCheckField(initDate);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::uint8_t HasRight(std::string_view rights, char right) {
+  return rights.find(right) != std::string_view::npos ? 1 : 0;
+}
+
+std::unique_ptr<TTradingCodeRecord> TradingCodeRecordOf(TBizUnpacker& u) {
+  auto record = std::make_unique<TTradingCodeRecord>();
+  std::memset(record.get(), 0, sizeof(TTradingCodeRecord));
+  platform::writeFixed(record->futu_exch_type, Trimmed(u, "futu_exch_type"));
+  platform::writeFixed(record->seat_no, Trimmed(u, "seat_no"));
+  platform::writeFixed(record->futures_account, Trimmed(u, "futures_account"));
+  platform::writeFixed(record->futures_rights, Trimmed(u, "futures_rights"));
+  platform::writeFixed(record->futures_restricts, Trimmed(u, "futures_restricts"));
+  return record;
 }
 
 }  // namespace fxdesk::answers

@@ -1,11 +1,16 @@
 #pragma once
 // Small text helpers of the answer handlers.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/core/LocalTime.h"
 #include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uContractRecords.h"
 
 namespace fxdesk::answers {
 
@@ -28,5 +33,31 @@ int PriceStepTag(double step);
 std::string FormatNumber(const char* format, double value);
 // A number text as a number; 0 when it is none.
 double NumberOrZero(std::string_view text);
+// The check field of every request after a log-in, made from the trading
+// date; "" when the date is not ASCII (the requests then go without one).
+std::string CheckFieldOf(std::string_view initDate);
+// 1 when the client rights hold the character, else 0.
+std::uint8_t HasRight(std::string_view rights, char right);
+// The trading-code record of a trading-codes answer row: exchange type, seat,
+// trading code, rights and restrictions, each trimmed and cut to its field.
+std::unique_ptr<TTradingCodeRecord> TradingCodeRecordOf(TBizUnpacker& row);
+
+// The exchange-time answer's rows (1528): per exchange "F1" to "F4" the clock
+// offset in milliseconds, curr_time (hhmmssmmm) + futu_diff_time - the local
+// milliseconds of the day now.
+void ReadExchangeClockOffsets(TBizUnpacker& u, const platform::LocalClock& clock,
+                              std::array<std::int32_t, 4>& offsets);
+
+// The remark of the system-messages answer that stands for "no message".
+inline constexpr std::string_view kNoSystemMessageText = "期货25";
+// What the system-messages answer (1016) says: last_date, the message text
+// (none when the remark says there is none) and the bill date
+// ("yyyy-mm-dd") when last_date is a real date.
+struct TSystemMessagesRow {
+  std::string LastDate;
+  std::optional<std::string> Message;
+  std::optional<std::string> BillDate;
+};
+TSystemMessagesRow ReadSystemMessages(TBizUnpacker& u);
 
 }  // namespace fxdesk::answers

@@ -1,14 +1,13 @@
 #pragma once
-// The back-end link object TFuturesR4Comm and its SDK callback TCallback.
+// The back-end link object TFuturesR4Comm and what its SDK callbacks do.
 //
-// Each TFuturesR4Comm has a trade half and a push half: a config, a
-// connection, a callback and the link's current message each. The main
-// window makes two objects, FTradeComm (only its trade half is used) and
-// FPushComm (only its push half). The request methods live here and in the
-// units uFuturesR4Comm*.cpp; every one of them follows one pattern
-// (RunCatalogued): pack the body with its TPreParePack builder, replace the
-// link's current message, send it, and for a synchronous request wait for the
-// answer and hand it to the answer dispatcher on the calling thread.
+// Each TFuturesR4Comm is a link core (tradelink/links/uLinkCore.h) with a
+// trade half and a push half: a config, a connection, a callback and the
+// link's current message each. The main window makes two objects, FTradeComm (only its trade half is used)
+// and FPushComm (only its push half). The request methods live here and in the units uFuturesR4Comm*.cpp;
+// every one of them follows one pattern (RunCatalogued): pack the body with its TPreParePack builder, replace
+// the link's current message, send it, and for a synchronous request wait for the answer and hand it to the
+// answer dispatcher on the calling thread.
 //
 // Threads: the link operations run on the main thread. Requests on one link
 // never overlap: one lock per link is held from the replacement of the
@@ -20,13 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/r4sdk/R4Sdk.h"
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uContractPriceText.h"
@@ -45,50 +43,15 @@ class TFuturesR4Comm;
 // Wait of one connect try; a link is tried twice.
 inline constexpr int kConnectWaitMs = 5000;
 
-// Texts of the callback.
-inline constexpr std::string_view kTradeLinkUpText = "连接交易服务器成功";
-inline constexpr std::string_view kPushLinkUpText = "连接主推服务器成功";
-inline constexpr std::string_view kTradeLinkDownText = "与交易服务器通信中断，正在尝试重连...";
-inline constexpr std::string_view kPushLinkDownText = "与主推服务器通信中断，正在尝试重连...";
-inline constexpr std::string_view kNotForwardedText = "请求不能成功转发！";
-
 // Sizes of the quote records the push link carries.
 inline constexpr std::size_t kQuoteRecordSize = 312;
 inline constexpr std::size_t kArbitQuoteRecordSize = 128;
 
-// The SDK callback of one link half. Tells the links apart by the half that
-// owns it. Every effect on the main window is posted to the main thread in
-// the order it is produced; the queues and the plug-in gate are fed directly.
-class TCallback final : public r4sdk::ICallbackInterface {
- public:
-  TCallback(TFuturesR4Comm& owner, TLinkSide side);
-
-  void OnConnectionReady(const r4sdk::ConnectionPtr& connection) override;
-  void OnConnectionClosed(const r4sdk::ConnectionPtr& connection) override;
-  void OnReceiveMessage(const r4sdk::ConnectionPtr& connection, int reserved, const char* buffer,
-                        std::size_t length) override;
-
-  // Waits for a call in progress; later calls do nothing. The owner detaches
-  // its callbacks before it goes away, since the SDK may hold them longer.
-  void Detach();
-  TLinkSide Side() const { return side_; }
-
- private:
-  void RoutePushData(IMainWindowServices& services, std::int32_t issueType, std::string_view body);
-  void AnswerHeartbeat(IMainWindowServices* services, r4sdk::IESBMessage& message);
-
-  mutable std::shared_mutex mutex_;
-  TFuturesR4Comm* owner_;
-  const TLinkSide side_;
-};
-
-class TFuturesR4Comm {
+class TFuturesR4Comm : public TLinkCore, private ILinkEvents {
  public:
   // services: the main window (may be null in tests of the link alone).
   explicit TFuturesR4Comm(IMainWindowServices* services = nullptr);
-  ~TFuturesR4Comm();
-  TFuturesR4Comm(const TFuturesR4Comm&) = delete;
-  TFuturesR4Comm& operator=(const TFuturesR4Comm&) = delete;
+  ~TFuturesR4Comm() override;
 
   IMainWindowServices* Services() const { return services_; }
   // Where synchronous answers go (TProcessRecvData); without one they are
@@ -100,37 +63,16 @@ class TFuturesR4Comm {
   void SetPackContextSource(std::function<TPackContext()> source) { packContext_ = std::move(source); }
   TPackContext PackContext() const { return packContext_ ? packContext_() : TPackContext{}; }
 
-  // Makes the connections of CreateTradeConnection / CreatePushConnection
-  // (r4sdk::NewConnection unless replaced, e.g. by tests).
-  using TConnectionFactory = std::function<r4sdk::ConnectionPtr(r4sdk::ConfigPtr)>;
-  void SetConnectionFactory(TConnectionFactory factory) { connectionFactory_ = std::move(factory); }
-
   // ---- the links
   // Writes the link's settings (servers, login name, language, queue sizes,
   // security level with its password or certificate, proxy).
   void ConfigTradeConnection(const TROperator& op, const TProxyInfo& proxy);
   // The same for the push link; stores the push login name in op first.
   void ConfigPushConnection(TROperator& op, const TProxyInfo& proxy);
-  // A new connection on the half's config, replacing the previous one.
-  void CreateTradeConnection();
-  void CreatePushConnection();
-  // 0 connected; -1 the connection refused the callback; otherwise the SDK's
-  // error number after the second failed try.
-  int ConnectTrade();
-  int ConnectPush();
-  bool IsTradeConnected() const;
-  bool IsPushConnected() const;
-  void CloseTradeConnection();
-  r4sdk::ConnectionPtr GetTradeConnection() const;
-  r4sdk::ConnectionPtr GetPushConnection() const;
-  r4sdk::ConfigPtr TradeConfig() const { return trade_.config; }
-  r4sdk::ConfigPtr PushConfig() const { return push_.config; }
-  // The push login name of the last push configuration (sent with every
-  // heart-beat answer and subscription).
-  std::string PushLoginName() const;
-  // Stops both callbacks (waiting for calls in progress): the owner of the
-  // worker queues calls this before it frees them. The destructor does it too.
-  void DetachCallbacks();
+  // The halves, their connections and the callbacks are the link core's
+  // (a connect call makes two tries of kConnectWaitMs). The owner of the
+  // worker queues detaches the callbacks (DetachCallbacks) before it frees
+  // them; the destructor does it too.
 
   // ---- request methods (one per back-end operation)
   void ChangeTradePassword(TChangePasswordRecord record, TSessionRecord* session);
@@ -227,38 +169,8 @@ class TFuturesR4Comm {
   // The trade connection's text of an SDK code.
   std::string SdkErrorText(std::int32_t code) const;
 
-  // ---- the request pattern, for the request methods of every unit
-  enum class TSendResult : std::uint8_t {
-    Refused,     // the builder refused the input: nothing was sent
-    SendFailed,  // Send gave no handle
-    Sent,        // an asynchronous request is on its way
-    NoAnswer,    // Receive gave no answer within the wait
-    Answered     // a synchronous answer arrived
-  };
-  struct TAnswer {
-    TSendResult Result = TSendResult::Refused;
-    std::int32_t SdkCode = 0;     // the failed Send handle or Receive result
-    std::int32_t ReturnCode = 0;  // TAG_RETURN_CODE of the answer
-    std::string ErrorInfo;        // TAG_ERROR_INFO of the answer
-    std::string Body;             // TAG_BODY of the answer
-    // The body opened with the request's own format (synchronous answers of
-    // SendRequest only). A malformed format 1 body raises "Open fail" instead.
-    std::unique_ptr<TBizUnpacker> Unpacker;
-    bool Answered() const { return Result == TSendResult::Answered; }
-  };
-  using TBodyBuilder = std::function<void(TBizPacker&)>;
-  using TItemWriter = std::function<void(r4sdk::IESBMessage&)>;
-
-  // Packs the body with build in the given format and sends it under the
-  // number in TAG_BODY. A refused build (ERequestBuildError) shows its text
-  // on the status line and sends nothing.
-  TAnswer SendRequest(TRequestLink link, std::int32_t functionNo, TBizFormat format,
-                      const TBodyBuilder& build, bool sync, std::int32_t waitMs);
-  // The message made by Prepare(request, functionNo) and then filled by
-  // write: for requests whose items are not a packed body in TAG_BODY. The
-  // answer's body is not opened.
-  TAnswer SendItems(TRequestLink link, std::int32_t functionNo, const TItemWriter& write, bool sync,
-                    std::int32_t waitMs);
+  // ---- the request pattern, for the request methods of every unit (with
+  // the link core's SendRequest and SendItems)
   // One request of a catalogued method (functionNo picks the entry of a
   // method that sends two; 0 for the only one): format, link, send mode and
   // wait from the catalogue; a synchronous answer is dispatched on this
@@ -271,41 +183,23 @@ class TFuturesR4Comm {
   void DispatchSyncAnswer(std::int32_t functionNo, TAnswer& answer);
   // WM_NEXT_STEP with the fixed tag value to the main window.
   void PostNextStep();
-  // The status line, from any thread (posted unless on the main thread).
-  void ShowStatus(std::uint8_t kind, std::string_view text);
 
  private:
-  friend class TCallback;
-
-  struct THalf {
-    r4sdk::ConfigPtr config;
-    r4sdk::ConnectionPtr connection;  // guarded by stateMutex_
-    std::shared_ptr<TCallback> callback;
-    std::mutex requestMutex;    // one request at a time on the link
-    r4sdk::MessagePtr message;  // the link's current message; under requestMutex
-  };
-
-  THalf& Half(TRequestLink link) { return link == TRequestLink::Trade ? trade_ : push_; }
-  r4sdk::ConnectionPtr ConnectionOf(const THalf& half) const;
-  void CreateConnection(THalf& half);
-  int Connect(THalf& half);
-  bool IsConnected(const THalf& half) const;
+  // What the callbacks report (SDK threads).
+  void LinkReady(TLinkSide side) override;
+  void LinkClosed(TLinkSide side) override;
+  void LinkMessage(TLinkSide side, r4sdk::IESBMessage& message) override;
+  void RoutePushData(IMainWindowServices& services, std::int32_t issueType, std::string_view body);
+  void AnswerHeartbeat(TLinkSide side, IMainWindowServices* services, r4sdk::IESBMessage& message);
 
   IMainWindowServices* services_;
   IAnswerDispatcher* dispatcher_ = nullptr;
   std::function<TPackContext()> packContext_;
-  TConnectionFactory connectionFactory_;
-  mutable std::mutex stateMutex_;
-  std::string pushLoginName_;  // under stateMutex_
-  THalf trade_;
-  THalf push_;
 };
 
-// The login name of a link: fund account + "_T_" (trade) or "_H_" (push) +
-// the network card's address (twelve hex digits, empty when unreadable) +
-// "_" + the process's main thread id.
-std::string LinkLoginName(std::string_view fundAccount, TLinkSide side);
-// Writes the settings of one link into config.
+// Writes the settings of one link into config (the link core's writer with
+// the operator block's servers and security, and the push link's receive
+// buffer of 2048 bytes).
 void WriteLinkConfig(r4sdk::IConfigInterface& config, const TROperator& op, const TProxyInfo& proxy,
                      TLinkSide side, std::string_view loginName);
 

@@ -22,118 +22,13 @@ const TRequestMethodInfo& CatalogueEntry(std::string_view method, std::int32_t f
   throw std::logic_error("no request method " + std::string(method) + " for " + std::to_string(functionNo));
 }
 
-// Posts WM_NEXT_STEP when it goes out of scope, also during unwinding.
-class TStepGuard {
- public:
-  TStepGuard(TFuturesR4Comm& comm, bool active) : comm_(comm), active_(active) {}
-  ~TStepGuard() {
-    if (!active_) return;
-    try {
-      comm_.PostNextStep();
-    } catch (...) {
-      // Posting must not turn an unwinding into a termination.
-    }
-  }
-  TStepGuard(const TStepGuard&) = delete;
-  TStepGuard& operator=(const TStepGuard&) = delete;
-
- private:
-  TFuturesR4Comm& comm_;
-  bool active_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // The pattern
 
-void TFuturesR4Comm::ShowStatus(std::uint8_t kind, std::string_view text) {
-  if (!services_) return;
-  platform::Dispatcher& d = platform::dispatcher();
-  if (d.isMainThread()) {
-    services_->ShowStatusMessage(kind, text);
-  } else {
-    IMainWindowServices* services = services_;
-    d.post([services, kind, line = std::string(text)] { services->ShowStatusMessage(kind, line); });
-  }
-}
-
 void TFuturesR4Comm::PostNextStep() {
   if (services_) services_->PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
-}
-
-TFuturesR4Comm::TAnswer TFuturesR4Comm::SendItems(TRequestLink link, std::int32_t functionNo,
-                                                  const TItemWriter& write, bool sync, std::int32_t waitMs) {
-  TAnswer answer;
-  THalf& half = Half(link);
-  std::lock_guard request(half.requestMutex);
-  const r4sdk::ConnectionPtr connection = ConnectionOf(half);
-
-  // The new message replaces the link's current one, releasing it.
-  half.message = r4sdk::NewESBMessage(0);
-  r4sdk::IESBMessage& message = *half.message;
-  message.Prepare(r4sdk::PACKET_REQUEST, functionNo);
-  if (write) write(message);
-  const std::string_view buffer = message.GetBuffer();
-
-  if (!connection) {
-    answer.Result = TSendResult::SendFailed;
-    answer.SdkCode = r4sdk::kErrNotConnected;
-    return answer;
-  }
-  const int handle =
-      connection->Send(buffer.data(), buffer.size(), sync ? r4sdk::kSendReceive : r4sdk::kSendCallback);
-  if (handle <= 0) {
-    answer.Result = TSendResult::SendFailed;
-    answer.SdkCode = handle;
-    return answer;
-  }
-  if (!sync) {
-    answer.Result = TSendResult::Sent;
-    return answer;
-  }
-  std::string received;
-  const int rc = connection->Receive(handle, received, waitMs);
-  if (rc != 0) {
-    answer.Result = TSendResult::NoAnswer;
-    answer.SdkCode = rc;
-    return answer;
-  }
-  if (!message.SetBuffer(received.data(), received.size())) {
-    answer.Result = TSendResult::NoAnswer;
-    answer.SdkCode = r4sdk::kErrBadFrame;
-    return answer;
-  }
-  answer.Result = TSendResult::Answered;
-  answer.ReturnCode = message.GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
-  answer.ErrorInfo = message.GetItem(r4sdk::TAG_ERROR_INFO)->GetString();
-  answer.Body = std::string(message.GetItem(r4sdk::TAG_BODY)->GetRawData());
-  return answer;
-}
-
-TFuturesR4Comm::TAnswer TFuturesR4Comm::SendRequest(TRequestLink link, std::int32_t functionNo,
-                                                    TBizFormat format, const TBodyBuilder& build, bool sync,
-                                                    std::int32_t waitMs) {
-  const std::unique_ptr<TBizPacker> packer = NewBizPacker(format);
-  try {
-    build(*packer);
-  } catch (const ERequestBuildError& refused) {
-    ShowStatus(kStatusError, refused.StatusText());
-    return TAnswer{};
-  }
-  const std::string_view body = packer->GetPack();
-  TAnswer answer = SendItems(
-      link, functionNo,
-      [body](r4sdk::IESBMessage& message) {
-        message.GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
-      },
-      sync, waitMs);
-  if (answer.Answered()) {
-    // The answer is read in the request's own format, whatever its first byte.
-    answer.Unpacker = NewBizUnpacker(format);
-    answer.Unpacker->OpenPacket(answer.Body);
-  }
-  return answer;
 }
 
 void TFuturesR4Comm::DispatchSyncAnswer(std::int32_t functionNo, TAnswer& answer) {
@@ -144,7 +39,9 @@ void TFuturesR4Comm::DispatchSyncAnswer(std::int32_t functionNo, TAnswer& answer
 TFuturesR4Comm::TAnswer TFuturesR4Comm::RunCatalogued(std::string_view method, std::int32_t functionNo,
                                                       const TBodyBuilder& build, bool callerWantsSync) {
   const TRequestMethodInfo& entry = CatalogueEntry(method, functionNo);
-  TStepGuard step(*this, entry.Step);
+  const TOnScopeExit step([this, post = entry.Step] {
+    if (post) PostNextStep();
+  });
   const std::optional<TBizFormat> format = RequestFormat(entry);
   if (!format) throw std::logic_error("request method without a body format: " + std::string(method));
   const bool sync =

@@ -196,55 +196,28 @@ void TFuturesR4Comm::CheckSubsystemStatus() {
 // ---------------------------------------------------------------------------
 // Push subscriptions
 
-namespace {
-
-// A subscription or cancellation on the push link: the key list in
-// TAG_SUBSCRIBE_KEYS with the push login name and the issue type; no answer
-// is awaited (the back end's acknowledgement is dropped by the callback).
-void Subscribe(TFuturesR4Comm& comm, std::int32_t functionNo, std::int32_t issueType,
-               const TFuturesR4Comm::TBodyBuilder& build) {
-  const std::unique_ptr<TBizPacker> packer = NewBizPacker(TBizFormat::Biz2);
-  try {
-    build(*packer);
-  } catch (const ERequestBuildError& refused) {
-    comm.ShowStatus(kStatusError, refused.StatusText());
-    return;
-  }
-  const std::string_view keys = packer->GetPack();
-  const std::string loginName = comm.PushLoginName();
-  comm.SendItems(
-      TRequestLink::Push, functionNo,
-      [&](r4sdk::IESBMessage& message) {
-        message.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(loginName);
-        message.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issueType);
-        message.GetItem(r4sdk::TAG_SUBSCRIBE_KEYS)->SetRawData(keys.data(), keys.size());
-      },
-      false, 0);
-}
-
-}  // namespace
-
 void TFuturesR4Comm::SubscribeQuotes(const std::vector<std::string>& contractCodes) {
   if (contractCodes.empty()) return;
-  Subscribe(*this, FN_SUBSCRIBE, ISSUE_QUOTE,
-            [&](TBizPacker& p) { TPreParePack::PackSubscribeQuotes(p, contractCodes); });
+  SendSubscription(FN_SUBSCRIBE, ISSUE_QUOTE,
+                   [&](TBizPacker& p) { TPreParePack::PackSubscribeQuotes(p, contractCodes); });
 }
 
 void TFuturesR4Comm::SubscribeArbitrageQuotes(const std::vector<std::string>& arbitIds) {
   if (arbitIds.empty()) return;
-  Subscribe(*this, FN_SUBSCRIBE, ISSUE_COMBINATION_QUOTE,
-            [&](TBizPacker& p) { TPreParePack::PackSubscribeArbitrageQuotes(p, arbitIds); });
+  SendSubscription(FN_SUBSCRIBE, ISSUE_COMBINATION_QUOTE,
+                   [&](TBizPacker& p) { TPreParePack::PackSubscribeArbitrageQuotes(p, arbitIds); });
 }
 
 void TFuturesR4Comm::SubscribeSystemMessages(std::string_view fundAccount, std::string_view branchNo) {
   if (fundAccount.empty()) return;
-  Subscribe(*this, FN_SUBSCRIBE, ISSUE_SYSTEM_MESSAGE,
-            [&](TBizPacker& p) { TPreParePack::PackSubscribeSystemMessages(p, fundAccount, branchNo); });
+  SendSubscription(FN_SUBSCRIBE, ISSUE_SYSTEM_MESSAGE, [&](TBizPacker& p) {
+    TPreParePack::PackSubscribeSystemMessages(p, fundAccount, branchNo);
+  });
 }
 
 void TFuturesR4Comm::CancelSubscription(std::int32_t cancelType, std::int32_t issueType) {
-  Subscribe(*this, FN_CANCEL_SUBSCRIPTION, issueType,
-            [&](TBizPacker& p) { TPreParePack::PackCancelSubscription(p, cancelType, issueType); });
+  SendSubscription(FN_CANCEL_SUBSCRIPTION, issueType,
+                   [&](TBizPacker& p) { TPreParePack::PackCancelSubscription(p, cancelType, issueType); });
 }
 
 void TFuturesR4Comm::QueryQuoteSnapshot(const std::vector<std::string>& contractCodes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tradelink/records/uEntrustRecord.h"
+#include "tradelink/records/uPreEntrustStore.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -56,12 +57,8 @@ class TBusinessToolKit : public ::TBusinessToolKit {
   static std::int32_t SpreadAskAmount(const TLegQuoteRecord& legA, const TLegQuoteRecord& legB,
                                       double exchangeAsk, std::int32_t exchangeAskAmount);
 
-  // Pre-order store (PreEntrust.xml in the account folder, GBK on disk).
-  //
-  // A damaged file (not well-formed XML or not GBK) is never changed and
-  // never read as a partial list: every operation fails and, when `error` is
-  // given, leaves a text saying what is wrong there. A file whose root element
-  // is not "PreEntrust" is likewise never changed.
+  // Pre-order store (PreEntrust.xml in the account folder, GBK on disk; see
+  // uPreEntrustStore.h for a damaged file).
 
   // Appends one pre-order; the new item's id in decimal, or "" when nothing
   // was added. `time` is "HH:MM:SS".
@@ -85,9 +82,5 @@ class TBusinessToolKit : public ::TBusinessToolKit {
   static bool UpdatePreEntrust(const std::filesystem::path& file, std::string_view id, std::int32_t status,
                                std::string* error = nullptr);
 };
-
-inline constexpr std::string_view kPreEntrustFileName = "PreEntrust.xml";
-inline constexpr std::int32_t kPreEntrustWaiting = 0;
-inline constexpr std::int32_t kPreEntrustDone = -1;  // deleted by the user or sent
 
 }  // namespace fxdesk

@@ -6,20 +6,16 @@
 
 namespace fxdesk {
 
-namespace {
-
-using platform::trimView;
-
-std::string makeKey(std::string_view englishName, std::string_view subentry) {
-  std::string key(trimView(englishName));
-  key += trimView(subentry);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::string TMemDB::MakeKey(std::string_view englishName, std::string_view subentry) const {
+  std::string key(platform::trimView(englishName));
+  key += platform::trimView(subentry);
+  if (keyCase_ == TDictKeyCase::IgnoreCase) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return key;
 }
-
-}  // namespace
 
 void TMemDB::LoadDictionary(TBizUnpacker& reader) {
   for (reader.First(); !reader.IsEOF(); reader.Next()) {
@@ -29,13 +25,13 @@ void TMemDB::LoadDictionary(TBizUnpacker& reader) {
     platform::writeFixed(record.english_name, reader.FieldByName("english_name")->AsText());
     platform::writeFixed(record.entry_name, reader.FieldByName("entry_name")->AsText());
     platform::writeFixed(record.dict_prompt, reader.FieldByName("dict_prompt")->AsText());
-    std::string key = makeKey(platform::readFixed(record.english_name), platform::readFixed(record.subentry));
+    std::string key = MakeKey(platform::readFixed(record.english_name), platform::readFixed(record.subentry));
     records_.try_emplace(std::move(key), record);
   }
 }
 
 std::string TMemDB::GetPrompt(std::string_view englishName, std::string_view subentry) const {
-  const auto found = records_.find(makeKey(englishName, subentry));
+  const auto found = records_.find(MakeKey(englishName, subentry));
   if (found == records_.end()) return {};
   return platform::trimBlanks(platform::readFixed(found->second.dict_prompt));
 }

@@ -20,9 +20,13 @@ struct TDictRecord {
   char dict_prompt[31];
 };
 
+// How the keys compare: fxdesk ignores the letter case, the VIP edition does
+// not (vip::TMemDB).
+enum class TDictKeyCase { IgnoreCase, MatchCase };
+
 class TMemDB {
  public:
-  TMemDB() = default;
+  explicit TMemDB(TDictKeyCase keyCase = TDictKeyCase::IgnoreCase) : keyCase_(keyCase) {}
   TMemDB(const TMemDB&) = delete;
   TMemDB& operator=(const TMemDB&) = delete;
 
@@ -32,15 +36,18 @@ class TMemDB {
   void LoadDictionary(TBizUnpacker& reader);
 
   // The prompt of (field name, code), trimmed; "" when the table has no such
-  // key. Blanks around either argument and the letter case of the key do not
-  // matter.
+  // key. Blanks around either argument do not matter; the letter case of the
+  // key does only with TDictKeyCase::MatchCase.
   std::string GetPrompt(std::string_view englishName, std::string_view subentry) const;
 
   std::size_t Count() const { return records_.size(); }
 
  private:
+  std::string MakeKey(std::string_view englishName, std::string_view subentry) const;
+
   // Key: trimmed English name followed by trimmed sub-entry, in small letters
-  // so that lookups ignore letter case.
+  // when lookups ignore letter case.
+  TDictKeyCase keyCase_;
   std::map<std::string, TDictRecord, std::less<>> records_;
 };
 

@@ -107,7 +107,9 @@ struct TROperator {
   // 0 lets a site whose server certificates do not name their hosts turn the
   // TLS host-name check off (the link logs it); 1, the default, checks.
   std::uint8_t CheckServerHost = 1;
-  std::string LinkText14;  // reply items 14 to 17, kept only
+  // Reply items 14 to 17, the push link's security texts, kept only (15
+  // and 17 scrambled).
+  std::string LinkText14;
   std::string LinkText15;
   std::string LinkText16;
   std::string LinkText17;

@@ -77,20 +77,16 @@ void TContractMarginsPager::Reset() {
   lastPosition_.clear();
 }
 
-void TContractMarginsPager::End(IMainWindowServices& main) {
+void TContractMarginsPager::End(IMarginWindow& window) {
   Reset();
-  main.QueryBailInfo("e");
+  window.QueryBailInfo("e");
 }
 
-void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, std::int32_t errorNo) {
+void TContractMarginsPager::Answer(IMarginWindow& window, TBizUnpacker& r, std::int32_t errorNo) {
   if (errorNo != 0) {
-    main.ShowStatusMessage(kStatusError, std::string(kMarginQueryFailText) + trimmedText(r, "error_info"));
+    window.ShowError(std::string(kMarginQueryFailText) + trimmedText(r, "error_info"), false);
     Reset();
-    if (!main.BailQueryByDialog()) {
-      main.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
-      main.PostToWindow(main.WaitWindow(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1),
-                        FN_QUERY_CONTRACT_MARGINS);
-    }
+    if (!window.BailQueryByDialog()) window.StepFailed();
     return;
   }
   const std::int32_t rows = r.GetRowCount();
@@ -102,34 +98,61 @@ void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, s
   // A full page that ends where the previous one ended brings nothing new:
   // the peer ignores the paging key.
   if (pages_ > 0 && rows >= kMarginPageRows && position == lastPosition_) {
-    const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingStuckText);
-    main.WriteLog(lkApp, text);
-    main.ShowStatusMessage(kStatusError, text);
-    End(main);
+    window.ShowError(std::string(kMarginQueryFailText) + std::string(kPagingStuckText), true);
+    End(window);
     return;
   }
-  TSharedLists& lists = main.Lists();
   for (r.First(); !r.IsEOF(); r.Next()) {
     // An answer without contracts arrives as one row of empty values.
     if (trimmedText(r, "contract_code").empty()) continue;
-    auto c = std::make_unique<TContractInfo>(ContractInfoFromRow(r));
-    std::string key = upper(platform::readFixed(c->contract_code));
-    lists.FContractList.emplace(std::move(key), std::move(c));
+    window.AddContract(r);
   }
   ++pages_;
   if (rows < kMarginPageRows) {
-    End(main);
+    End(window);
     return;
   }
   if (pages_ >= kMaxMarginPages) {
-    const std::string text = std::string(kMarginQueryFailText) + std::string(kPagingLimitText);
-    main.WriteLog(lkApp, text);
-    main.ShowStatusMessage(kStatusError, text);
-    End(main);
+    window.ShowError(std::string(kMarginQueryFailText) + std::string(kPagingLimitText), true);
+    End(window);
     return;
   }
   lastPosition_ = position;
-  main.QueryBailInfo(position);
+  window.QueryBailInfo(position);
+}
+
+namespace {
+
+// fxdesk's main window: the contracts into its sorted contract list.
+class TMainMarginWindow final : public IMarginWindow {
+ public:
+  explicit TMainMarginWindow(IMainWindowServices& main) : main_(main) {}
+  void AddContract(TBizUnpacker& row) override {
+    auto c = std::make_unique<TContractInfo>(ContractInfoFromRow(row));
+    std::string key = upper(platform::readFixed(c->contract_code));
+    main_.Lists().FContractList.emplace(std::move(key), std::move(c));
+  }
+  void QueryBailInfo(std::string_view positionStr) override { main_.QueryBailInfo(positionStr); }
+  bool BailQueryByDialog() const override { return main_.BailQueryByDialog(); }
+  void ShowError(std::string_view text, bool log) override {
+    if (log) main_.WriteLog(lkApp, text);
+    main_.ShowStatusMessage(kStatusError, text);
+  }
+  void StepFailed() override {
+    main_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+    main_.PostToWindow(main_.WaitWindow(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1),
+                       FN_QUERY_CONTRACT_MARGINS);
+  }
+
+ private:
+  IMainWindowServices& main_;
+};
+
+}  // namespace
+
+void TContractMarginsPager::Answer(IMainWindowServices& main, TBizUnpacker& r, std::int32_t errorNo) {
+  TMainMarginWindow window(main);
+  Answer(window, r, errorNo);
 }
 
 }  // namespace fxdesk

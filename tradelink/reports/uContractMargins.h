@@ -30,21 +30,42 @@ TContractInfo ContractInfoFromRow(TBizUnpacker& reader);
 // The position record of one positions-answer row.
 std::unique_ptr<THoldsinfo> HoldsInfoFromRow(TBizUnpacker& reader);
 
+// The main window as the margin answer reaches it; each edition lends its
+// own.
+class IMarginWindow {
+ public:
+  virtual ~IMarginWindow() = default;
+  // One contract row of the answer (never the blank row of an empty answer).
+  virtual void AddContract(TBizUnpacker& row) = 0;
+  // TfrmMain.QueryBailInfo: the next page, or "e" at the end of the paging.
+  virtual void QueryBailInfo(std::string_view positionStr) = 0;
+  // The margin window asked for the query, not the log-in steps.
+  virtual bool BailQueryByDialog() const = 0;
+  // The text on the status line in red, and also in the application log when
+  // asked.
+  virtual void ShowError(std::string_view text, bool log) = 0;
+  // A failed query of the log-in steps: WM_NEXT_STEP to the main window and
+  // WM_STEP_PROGRESS (-1, 1510) to the wait window.
+  virtual void StepFailed() = 0;
+};
+
 // TProcessRecvData.ContractMarginsAnswer with its paging state; the main
 // window keeps one.
 class TContractMarginsPager {
  public:
-  // Adds the page's contracts to the contract list and asks for the next
-  // page (QueryBailInfo with the last row's position) or ends the paging
-  // (QueryBailInfo "e"). An error answer shows its text and, unless the margin
-  // dialog asked, lets the log-in steps go on without the list.
+  // Adds the page's contracts and asks for the next page (QueryBailInfo with
+  // the last row's position) or ends the paging (QueryBailInfo "e"). An
+  // error answer shows its text and, unless the margin dialog asked, lets the
+  // log-in steps go on without the list.
+  void Answer(IMarginWindow& window, TBizUnpacker& reader, std::int32_t errorNo);
+  // The same for fxdesk's main window: contracts into its contract list.
   void Answer(IMainWindowServices& main, TBizUnpacker& reader, std::int32_t errorNo);
   // Forgets the paging in progress (a new query from the first page).
   void Reset();
   int Pages() const { return pages_; }
 
  private:
-  void End(IMainWindowServices& main);
+  void End(IMarginWindow& window);
   int pages_ = 0;
   std::string lastPosition_;
 };

@@ -13,6 +13,7 @@
 #include "tradelink/records/uEntrustRecord.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uReportRecords.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -22,14 +23,6 @@ namespace fxdesk {
 namespace {
 
 enum class TSource { OrdersAnswer, OrderReport, FillReport };
-
-template <std::size_t N>
-std::string text(const char (&field)[N]) {
-  return platform::trimBlanks(platform::readFixed(field));
-}
-
-// A whole decimal number; 0 when the text is none.
-std::int32_t toInt(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 
 double toDouble(std::string_view t) {
   const std::string s = platform::trimBlanks(t);
@@ -44,20 +37,9 @@ std::string formatted(const char* format, double v) {
   return platform::trimBlanks(buf);
 }
 
-// Two prices equal in the contract's decimals (two when the contract is not
-// listed).
-bool samePrice(double a, double b, int decimals) {
-  const double scale = std::pow(10.0, decimals < 0 ? 2 : decimals);
-  return std::llround(a * scale) == std::llround(b * scale);
-}
-
-bool isOneOf(std::string_view s, std::initializer_list<std::string_view> set) {
-  return std::find(set.begin(), set.end(), s) != set.end();
-}
-
-bool isCancelled(std::string_view s) { return isOneOf(s, {"5", "6"}); }
+bool isCancelled(std::string_view s) { return IsOneOfStates(s, {"5", "6"}); }
 // States after which an order changes no more.
-bool isFinal(std::string_view s) { return isOneOf(s, {"5", "6", "8", "9"}); }
+bool isFinal(std::string_view s) { return IsOneOfStates(s, {"5", "6", "8", "9"}); }
 
 std::string_view prefixOf(std::int16_t kind) {
   switch (kind) {
@@ -96,25 +78,18 @@ void TFollowUpEngine::MatchReverseOpenEntrust(TBizUnpacker& reader) {
   TFollowUpList& list = List();
   if (list.empty()) return;
   for (reader.First(); !reader.IsEOF(); reader.Next()) {
-    const std::string code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
-    const std::string bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
-    const std::string dir = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
+    TReverseOpenKey key;
+    key.contract_code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
+    key.entrust_bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
+    key.futures_direction = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
     // The price as a value: a text of two decimals would never match a price
     // such as 97.125 or one written "3456.0".
-    const double price = reader.FieldByName("futu_entrust_price")->AsFloat();
-    const std::string amount = formatted("%10.0f", reader.FieldByName("entrust_amount")->AsFloat());
-    const std::string hedge = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      TFollowUpAction& a = **it;
-      if (a.kind != fkReverseOpen || a.awaited_no != -1) continue;
-      if (code == text(a.contract_code) && bs == text(a.entrust_bs) && dir == text(a.futures_direction) &&
-          samePrice(price, toDouble(text(a.price)), main_.GetPriceDecimals(code)) &&
-          amount == text(a.amount) && hedge == text(a.hedge_type)) {
-        a.awaited_no = reader.FieldByName("entrust_no")->AsInteger();
-        platform::writeFixed(a.futures_direction, kDirectionOpen);
-        return;
-      }
-    }
+    key.price = reader.FieldByName("futu_entrust_price")->AsFloat();
+    key.amount = reader.FieldByName("entrust_amount")->AsFloat();
+    key.hedge_type = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
+    if (MatchReverseOpenAction(list, key, main_.GetPriceDecimals(key.contract_code),
+                               reader.FieldByName("entrust_no")->AsInteger()))
+      return;
   }
 }
 
@@ -125,7 +100,7 @@ void TFollowUpEngine::RunFollowUpActions(TBizUnpacker& reader) {
     s.entrust_no = reader.FieldByName("entrust_no")->AsInteger();
     s.status = platform::trimBlanks(reader.FieldByName("entrust_status")->AsText());
     s.entrust_amount = reader.FieldByName("entrust_amount")->AsInteger();
-    s.business_amount = toInt(formatted("%10.0f", reader.FieldByName("business_amount")->AsFloat()));
+    s.business_amount = FollowUpInt(formatted("%10.0f", reader.FieldByName("business_amount")->AsFloat()));
     if (Apply(s, true)) return;
     if (List().empty()) return;
   }
@@ -151,7 +126,7 @@ void TFollowUpEngine::SendReverseOpenOrder(const TBusinessReportRecord& report) 
   for (std::size_t i = list.size(); i-- > 0;) {
     TFollowUpAction& a = *list[i];
     if (a.kind != fkReverseOpen || a.awaited_no == -1 || a.awaited_no != s.entrust_no) continue;
-    const std::int32_t hands = toInt(text(a.amount));
+    const std::int32_t hands = FollowUpInt(FollowUpField(a.amount));
     const std::int32_t target = s.status == "8" ? hands : std::min(hands, s.business_amount);
     const std::int32_t delta = target - a.opened_amount;
     if (delta > 0 && SendFollowUpOrder(a, delta)) a.opened_amount += delta;
@@ -172,18 +147,18 @@ bool TFollowUpEngine::Apply(const TFollowUpOrderState& s, bool fromOrders) {
         if (a.awaited_no != s.entrust_no) break;
         if (isCancelled(s.status)) {
           // Only the hands that were not filled before the cancel go out again.
-          std::int32_t hands = toInt(text(a.amount));
+          std::int32_t hands = FollowUpInt(FollowUpField(a.amount));
           if (s.has_entrust_amount) hands = std::min(hands, s.entrust_amount - s.business_amount);
           if (hands > 0) SendFollowUpOrder(a, hands);
         }
-        if (isOneOf(s.status, {"5", "6", "8", "D"})) remove();
+        if (IsOneOfStates(s.status, {"5", "6", "8", "D"})) remove();
         return fromOrders;
       }
       case fkReverseOpen: {
         if (a.awaited_no == -1 || a.awaited_no != s.entrust_no) break;
-        const std::int32_t hands = toInt(text(a.amount));
+        const std::int32_t hands = FollowUpInt(FollowUpField(a.amount));
         if (source == TSource::OrdersAnswer) {
-          if (isOneOf(s.status, {"7", "8"}) || isFinal(s.status)) {
+          if (IsOneOfStates(s.status, {"7", "8"}) || isFinal(s.status)) {
             const std::int32_t target = s.status == "8" ? hands : std::min(hands, s.business_amount);
             const std::int32_t delta = target - a.opened_amount;
             if (delta > 0 && SendFollowUpOrder(a, delta)) a.opened_amount += delta;
@@ -193,7 +168,7 @@ bool TFollowUpEngine::Apply(const TFollowUpOrderState& s, bool fromOrders) {
         }
         // Order reports: the fills come with fill reports; a cancelled or
         // refused closing order ends the action after its last fills.
-        if (isOneOf(s.status, {"5", "6", "9"})) {
+        if (IsOneOfStates(s.status, {"5", "6", "9"})) {
           const std::int32_t delta = std::min(hands, s.business_amount) - a.opened_amount;
           if (delta > 0 && SendFollowUpOrder(a, delta)) a.opened_amount += delta;
           remove();
@@ -206,7 +181,7 @@ bool TFollowUpEngine::Apply(const TFollowUpOrderState& s, bool fromOrders) {
           const std::int32_t rest = s.entrust_amount - s.business_amount;
           if (rest > 0) SendFollowUpOrder(a, rest);
         }
-        if (isOneOf(s.status, {"5", "6", "8", "D"})) remove();
+        if (IsOneOfStates(s.status, {"5", "6", "8", "D"})) remove();
         break;
       }
       case fkCancelThenSend: {
@@ -218,7 +193,7 @@ bool TFollowUpEngine::Apply(const TFollowUpOrderState& s, bool fromOrders) {
           --a.awaited_no;
         }
         if (a.awaited_no <= 0) {
-          SendFollowUpOrder(a, toInt(text(a.amount)));
+          SendFollowUpOrder(a, FollowUpInt(FollowUpField(a.amount)));
           remove();
         }
         break;
@@ -232,7 +207,7 @@ bool TFollowUpEngine::Apply(const TFollowUpOrderState& s, bool fromOrders) {
 
 bool TFollowUpEngine::SendFollowUpOrder(const TFollowUpAction& a, std::int32_t amount) {
   const std::string_view prefix = prefixOf(a.kind);
-  const std::string code = text(a.contract_code);
+  const std::string code = FollowUpField(a.contract_code);
   TEntrustRecord rec;
   if (platform::gbkWidth(code) > sizeof rec.contract_code) {
     // The order record carries at most 7 bytes of a code; a cut code would
@@ -243,10 +218,10 @@ bool TFollowUpEngine::SendFollowUpOrder(const TFollowUpAction& a, std::int32_t a
   }
   ClearEntrust(rec);
   main_.FillEntrustHeader(rec);
-  const std::string bs = text(a.entrust_bs);
-  const std::string dir = text(a.futures_direction);
-  const std::string price = text(a.price);
-  const std::string hedge = text(a.hedge_type);
+  const std::string bs = FollowUpField(a.entrust_bs);
+  const std::string dir = FollowUpField(a.futures_direction);
+  const std::string price = FollowUpField(a.price);
+  const std::string hedge = FollowUpField(a.hedge_type);
   const std::string hands = std::to_string(amount);
   platform::writeFixed(rec.contract_code, code);
   platform::writeFixed(rec.entrust_bs, bs);
@@ -258,11 +233,11 @@ bool TFollowUpEngine::SendFollowUpOrder(const TFollowUpAction& a, std::int32_t a
     const std::string exch = main_.GetContractExchType(code).substr(0, 3);
     platform::writeFixed(rec.futu_exch_type, exch);
     platform::writeFixed(rec.futures_account, main_.GetFuturesAccount(exch, hedge));
-    platform::writeFixed(rec.uplimited_price, text(a.uplimited_price));
-    platform::writeFixed(rec.downlimited_price, text(a.downlimited_price));
+    platform::writeFixed(rec.uplimited_price, FollowUpField(a.uplimited_price));
+    platform::writeFixed(rec.downlimited_price, FollowUpField(a.downlimited_price));
   } else {
-    platform::writeFixed(rec.futu_exch_type, text(a.futu_exch_type).substr(0, 3));
-    platform::writeFixed(rec.futures_account, text(a.futures_account));
+    platform::writeFixed(rec.futu_exch_type, FollowUpField(a.futu_exch_type).substr(0, 3));
+    platform::writeFixed(rec.futures_account, FollowUpField(a.futures_account));
     if (a.kind == fkCancelThenSend) rec.entrust_kind = a.entrust_kind;
   }
   // A price of 0 asks for the market price.
@@ -284,7 +259,7 @@ std::string TFollowUpEngine::TimeoutText(const TFollowUpAction& a) {
     case fkReverseOpen:
       return "[反向开仓]等待平仓委托状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！";
     case fkQuickClose:
-      return "[一键平仓][" + text(a.contract_code) + "]" +
+      return "[一键平仓][" + FollowUpField(a.contract_code) + "]" +
              "等待撤单请求超时,发送新委托取消,请手工查询委托进行相应的委托操作!";
     default:
       return "等待原平仓委托撤单回报超时,取消发送委托,请手工查询委托进行相应的委托操作!";
@@ -292,20 +267,9 @@ std::string TFollowUpEngine::TimeoutText(const TFollowUpAction& a) {
 }
 
 void TFollowUpEngine::CheckFollowUpTimeouts() {
-  TFollowUpList& list = List();
-  if (list.empty()) return;
-  if (++tickCounter_ <= 2) return;
-  tickCounter_ = 0;
-  const std::uint32_t now = platform::tickCount();
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (platform::ticksSince(list[i]->start_tick, now) <= kFollowUpTimeoutMs) {
-      main_.QueryEntrusts();
-      continue;
-    }
-    const std::string hint = Stamp() + TimeoutText(*list[i]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    main_.ShowEntrustHint(kHintError, hint);
-  }
+  WalkFollowUpTimeouts(
+      List(), tickCounter_, platform::tickCount(), [this] { main_.QueryEntrusts(); },
+      [this](const TFollowUpAction& a) { main_.ShowEntrustHint(kHintError, Stamp() + TimeoutText(a)); });
 }
 
 }  // namespace fxdesk

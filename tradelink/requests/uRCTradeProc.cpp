@@ -104,7 +104,10 @@ void SessionHead(TRequestWriter& w, const TSessionRecord& session, bool trimmed)
 }
 
 TRequestWriter::TRequestWriter(TBizPacker& packer, TBuilderId id)
-    : packer_(packer), layout_(RequestLayout(id)) {
+    : TRequestWriter(packer, RequestLayout(id)) {}
+
+TRequestWriter::TRequestWriter(TBizPacker& packer, const TRequestLayout& layout)
+    : packer_(packer), layout_(layout) {
   // The bytes each format cannot carry inside a text: the separator of
   // format 1, the terminator of format 2. A packer of another kind is held
   // to the layout's format.
@@ -188,6 +191,11 @@ void TRequestWriter::SetSecret(std::string_view name, std::string_view scrambled
     throw;
   }
   std::fill(plain->begin(), plain->end(), '\0');
+}
+
+void TRequestWriter::SetFixedValues() {
+  for (const auto& f : layout_.Fields)
+    if (f.Fixed != nullptr) Set(f.Name, std::string_view(f.Fixed));
 }
 
 void TRequestWriter::AddRow() {

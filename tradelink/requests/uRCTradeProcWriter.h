@@ -1,8 +1,8 @@
 #pragma once
-// Internal to the request builders (uRCTradeProc*.cpp): the writer that
-// declares a layout's fields on a packer and sets values by name, refusing
-// what the packet format cannot carry, and the text helpers for record
-// fields.
+// Internal to the request builders (uRCTradeProc*.cpp of every edition): the
+// writer that declares a layout's fields on a packer and sets values by
+// name, refusing what the packet format cannot carry, and the text helpers
+// for record fields.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,9 @@ class TRequestWriter {
  public:
   // BeginPack and the declaration of every field of the layout, in order.
   TRequestWriter(TBizPacker& packer, TBuilderId id);
+  // The same for a layout of another edition's catalogue (kept alive by its
+  // owner for the writer's lifetime).
+  TRequestWriter(TBizPacker& packer, const TRequestLayout& layout);
 
   void Set(std::string_view name, std::string_view text);
   void Set(std::string_view name, const char* text) { Set(name, std::string_view(text)); }
@@ -28,6 +31,9 @@ class TRequestWriter {
   // Unscrambles and sets a password or token; refuses the request when the
   // scrambled text does not unscramble.
   void SetSecret(std::string_view name, std::string_view scrambled);
+  // Sets every field of the layout that always carries the same text to
+  // that text.
+  void SetFixedValues();
   void AddRow();
   void End();
 

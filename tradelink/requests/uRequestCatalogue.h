@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tradelink/links/uLinkSide.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -89,10 +90,25 @@ struct TRequestFieldSpec {
   const char* Fixed;   // the wire text the field always carries; nullptr when it varies
 };
 
+// Field declarations for the layout tables of both editions: an integer, a
+// float with its decimals, a text of its width; fixed is the wire text the
+// field always carries.
+namespace layout {
+constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
+  return {name, kBizTypeInt, 20, 0, fixed};
+}
+constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
+  return {name, kBizTypeFloat, 24, scale, nullptr};
+}
+constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
+  return {name, kBizTypeString, width, 0, fixed};
+}
+}  // namespace layout
+
 // The body one builder writes: one dataset; one row, or one row per list
 // entry for the multi-row requests.
 struct TRequestLayout {
-  TBuilderId Id;
+  TBuilderId Id;             // TBuilderId::None for the layouts of the VIP edition's catalogue
   std::string_view Builder;  // the TPreParePack operation, e.g. "PackSendEntrust"
   std::int32_t FunctionNo;
   TBizFormat Format;
@@ -107,8 +123,13 @@ const TRequestLayout* FindRequestLayout(std::string_view builder);
 // Every layout written under the number (620001 has three, 634102 and 201
 // have several builders); empty for a number the client never sends.
 std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo);
+// The same two lookups in another catalogue of layouts.
+const TRequestLayout* FindRequestLayout(std::span<const TRequestLayout> layouts, std::string_view builder);
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::span<const TRequestLayout> layouts,
+                                                    std::int32_t functionNo);
 
-enum class TRequestLink : std::uint8_t { Trade, Push };
+// The link a request goes on.
+using TRequestLink = TLinkSide;
 
 enum class TSendMode : std::uint8_t {
   Async,        // the answer takes the callback path

@@ -138,8 +138,12 @@ TDecodedRequest DecodeRequestBody(std::string_view body, TBizFormat format) {
 }
 
 TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body) {
+  return CheckRequestBody(functionNo, RequestLayoutsOf(functionNo), body);
+}
+
+TRequestCheck CheckRequestBody(std::int32_t functionNo, const std::vector<const TRequestLayout*>& layouts,
+                               std::string_view body) {
   TRequestCheck check;
-  auto layouts = RequestLayoutsOf(functionNo);
   if (layouts.empty()) {
     check.Problems.push_back("function number " + std::to_string(functionNo) +
                              " is not a request of the client");

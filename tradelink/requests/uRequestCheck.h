@@ -51,6 +51,10 @@ struct TRequestCheck {
 };
 
 TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body);
+// The same against the given layouts of the number (another edition's
+// catalogue): the first that fits, or the one with the fewest problems.
+TRequestCheck CheckRequestBody(std::int32_t functionNo, const std::vector<const TRequestLayout*>& layouts,
+                               std::string_view body);
 
 // What breaks the layout in a decoded body, one line each; empty when it fits.
 std::vector<std::string> RequestBodyProblems(const TRequestLayout& layout, const TDecodedRequest& decoded);

@@ -9,15 +9,9 @@
 namespace fxdesk {
 namespace {
 
-constexpr TRequestFieldSpec I(std::string_view name, const char* fixed = nullptr) {
-  return {name, kBizTypeInt, 20, 0, fixed};
-}
-constexpr TRequestFieldSpec F(std::string_view name, std::uint8_t scale) {
-  return {name, kBizTypeFloat, 24, scale, nullptr};
-}
-constexpr TRequestFieldSpec S(std::string_view name, std::int32_t width, const char* fixed = nullptr) {
-  return {name, kBizTypeString, width, 0, fixed};
-}
+using layout::F;
+using layout::I;
+using layout::S;
 
 // The head of most format 1 requests.
 #define FX_HEAD1(no) S("op_entrust_way", 1, "L"), S("op_station", 64), I("function_id", no), I("fund_account")
@@ -483,18 +477,27 @@ const TRequestLayout& RequestLayout(TBuilderId id) { return kLayouts.at(static_c
 
 std::span<const TRequestLayout> RequestLayouts() { return kLayouts; }
 
-const TRequestLayout* FindRequestLayout(std::string_view builder) {
-  auto it = std::find_if(kLayouts.begin(), kLayouts.end(),
+const TRequestLayout* FindRequestLayout(std::span<const TRequestLayout> layouts, std::string_view builder) {
+  auto it = std::find_if(layouts.begin(), layouts.end(),
                          [builder](const TRequestLayout& l) { return l.Builder == builder; });
-  return it == kLayouts.end() ? nullptr : &*it;
+  return it == layouts.end() ? nullptr : &*it;
 }
 
-std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo) {
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::span<const TRequestLayout> layouts,
+                                                    std::int32_t functionNo) {
   std::vector<const TRequestLayout*> out;
-  for (const auto& l : kLayouts) {
+  for (const auto& l : layouts) {
     if (l.FunctionNo == functionNo) out.push_back(&l);
   }
   return out;
+}
+
+const TRequestLayout* FindRequestLayout(std::string_view builder) {
+  return FindRequestLayout(kLayouts, builder);
+}
+
+std::vector<const TRequestLayout*> RequestLayoutsOf(std::int32_t functionNo) {
+  return RequestLayoutsOf(kLayouts, functionNo);
 }
 
 }  // namespace fxdesk

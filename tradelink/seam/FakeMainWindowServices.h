@@ -58,7 +58,10 @@ class FakeTradeGrids : public ITradeGridFillers {
   }
 };
 
-class FakeEntryPanel : public IEntryPanel {
+// The fake over any interface that extends IEntryPanel (the VIP edition's
+// adds its own operations).
+template <class Panel = IEntryPanel>
+class FakeEntryPanelOf : public Panel {
  public:
   std::string codeText, codeHint, priceText, enableAmount, enableMoney;
   int codeTag = -1, priceMode = 0, buySellIndex = 0, priceStepTag = -1, openCloseIndex = 0;
@@ -97,6 +100,7 @@ class FakeEntryPanel : public IEntryPanel {
   void SetEnableAmount(std::string_view t) override { enableAmount = t; }
   void SetEnableMoney(std::string_view t) override { enableMoney = t; }
 };
+using FakeEntryPanel = FakeEntryPanelOf<>;
 
 class FakeEntryDialog : public IEntryDialog {
  public:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/WindowMessages.h"
+#include "tradelink/links/uLinkSide.h"
 #include "tradelink/seam/IAnswerViews.h"
 #include "tradelink/seam/uMainFormState.h"
 
@@ -34,8 +35,6 @@ class TPluginDispatchGate;     // tradelink/links/uPluginGate.h
 class TTradeAnswerThreadProc;  // tradelink/threads/uTradeAnswerThread.h
 class TFuturesR4Comm;          // tradelink/links/uFuturesR4Comm.h
 
-// The two back-end links.
-enum class TLinkSide : std::uint8_t { Trade, Push };
 struct TEntrustRecord;
 struct TEntrustReportRecord;
 struct TBusinessReportRecord;

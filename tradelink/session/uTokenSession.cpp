@@ -96,13 +96,17 @@ THeartbeatCounter::TAction THeartbeatCounter::Tick() {
 
 // ---- hand-over
 
+std::string HandOverDateText(const platform::LocalTime& day) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return date;
+}
+
 std::optional<std::string> HandOverArguments(const TSessionRecord& session,
                                              const platform::LocalTime& today) {
   auto password = TryDecryptText(SessionPassword(session));
   if (!password) return std::nullopt;
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
-  return SessionFundAccount(session) + "|" + *password + "|" + date;
+  return SessionFundAccount(session) + "|" + *password + "|" + HandOverDateText(today);
 }
 
 bool TProcessVipLauncher::Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,

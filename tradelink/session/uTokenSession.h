@@ -77,8 +77,12 @@ class THeartbeatCounter {
 // Program name of the VIP edition, started from the program folder.
 inline constexpr std::string_view kVipProgramName = "fxdeskvip";
 
+// The date of a hand-over: four-digit year, two-digit month and day joined by
+// "-" ("2026-12-13"). The VIP edition starts only with today's.
+std::string HandOverDateText(const platform::LocalTime& day);
+
 // The hand-over text the VIP edition takes: fund account, "|", the trade
-// password in clear text, "|", today as "yyyy/mm/dd". nullopt when the
+// password in clear text, "|", today's HandOverDateText. nullopt when the
 // session's password does not unscramble. It travels on the child's standard
 // input, never on its command line, where every user of the machine could
 // read the password.

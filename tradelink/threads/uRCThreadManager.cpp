@@ -24,9 +24,9 @@ bool TRCThreadManager::CreateThreads() {
   report_ = make(factories_.report, kReportKindText, clock_);
   Notify(TWorkerSlot::Report, true);
   calculate_ = make(factories_.calculate, kCalculateKindText, clock_);
-  Notify(TWorkerSlot::Calculate, true);
+  if (calculate_) Notify(TWorkerSlot::Calculate, true);
   update_ = make(factories_.update, kUpdateKindText, clock_);
-  Notify(TWorkerSlot::Update, true);
+  if (update_) Notify(TWorkerSlot::Update, true);
   for (std::size_t i = 0; i < logs_.size(); ++i) {
     logs_[i] = std::make_unique<TLogThreadProc>(clock_, logRollOverSize_);
     Notify(static_cast<TWorkerSlot>(static_cast<int>(TWorkerSlot::Log1) + static_cast<int>(i)), true);

@@ -37,7 +37,9 @@ class TRCThreadManager {
   using ThreadFactory = std::function<std::unique_ptr<TBaseProessThread>()>;
   // Makers of the market-price, report, calculation and position-update
   // threads; an empty one makes a plain queue thread with the slot's failure
-  // text whose items go nowhere.
+  // text whose items go nowhere. A maker that makes nothing leaves its slot
+  // without a thread (the VIP edition has no calculation and position-update
+  // threads).
   struct Factories {
     ThreadFactory marketPrice;
     ThreadFactory report;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/IniFile.h"
 #include "platform/core/System.h"
@@ -69,6 +70,12 @@ std::string fixedHalfUp(double a, int decimals) {
 constexpr std::string_view kNumerals[10] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
 constexpr std::string_view kUnits[15] = {"万", "仟", "佰", "拾", "亿", "仟", "佰", "拾",
                                          "万", "仟", "佰", "拾", "元", "角", "分"};
+
+constexpr std::pair<char, const char*> kOlderStatusNames[] = {
+    {'1', "待撤"}, {'2', "正撤"}, {'3', "部撤"}, {'4', "已撤"}, {'5', "未报"}, {'6', "待报"},
+    {'7', "正报"}, {'8', "待查"}, {'9', "已查"}, {'A', "已报"}, {'B', "部成"}, {'C', "已成"},
+    {'D', "查错"}, {'E', "撤废"}, {'F', "废单"}, {'G', "转帐"},
+};
 
 RunningKey letterKey() {
   return RunningKey{static_cast<std::uint32_t>(kFixedTagValue), kLetterMultiplier, kLetterAddend};
@@ -324,4 +331,11 @@ std::string TBusinessToolKit::EncodeCheckField(std::string_view text) {
   }
   out += std::to_string(randomBelow(10000));
   return out;
+}
+
+std::string TBusinessToolKit::OlderEntrustStatusName(char status) {
+  for (const auto& [code, text] : kOlderStatusNames) {
+    if (code == status) return text;
+  }
+  return {};
 }

@@ -131,6 +131,10 @@ class TBusinessToolKit {
   // digits, then one to four random digits. Character i sits at position
   // 2 + (g + 1) * i + g. Throws std::invalid_argument for a non-ASCII text.
   static std::string EncodeCheckField(std::string_view text);
+
+  // Order-status text in the code sets older than "2006" (1 "待撤", 2 "正撤"
+  // ... G "转帐"); "" for a character they lack.
+  static std::string OlderEntrustStatusName(char status);
 };
 
 class TNetUnpack;

@@ -79,6 +79,10 @@ std::string PriceFormatOfDecimals(int decimals) {
   return "%." + std::to_string(decimals) + "f";
 }
 
+std::string GridPriceFormatOfDecimals(int decimals) {
+  return decimals < 0 ? std::string("%.2f") : PriceFormatOfDecimals(decimals);
+}
+
 std::string StepFormatOfTag(std::int32_t tag) {
   if (tag >= 1000) return "%.0f";
   if (tag >= 100) return "%.1f";

@@ -34,6 +34,9 @@ std::string PlainNumber(double value);
 int StepDecimals(double step);
 // "%.0f" to "%.4f" for 0 to 4 decimals; "%.0f" for any other number.
 std::string PriceFormatOfDecimals(int decimals);
+// The grids' format: the same, but "%.2f" for a contract whose step is not
+// known (-1), so that its prices are not shown rounded to whole numbers.
+std::string GridPriceFormatOfDecimals(int decimals);
 // The window's step format from the step in thousandths: 1000 and above
 // "%.0f", 100.. "%.1f", 10.. "%.2f", 1.. "%.3f", 0 or less "" (no format).
 std::string StepFormatOfTag(std::int32_t tag);

@@ -276,6 +276,10 @@ std::string TfrmCombinEntrust::GetPriceFormat(std::string_view code) const {
   return PriceFormatOfDecimals(PriceDecimals(code));
 }
 
+std::string TfrmCombinEntrust::GridPriceFormat(std::string_view code) const {
+  return GridPriceFormatOfDecimals(PriceDecimals(code));
+}
+
 void TfrmCombinEntrust::SetPriceStepFormat(std::int32_t tag) { stepFormat_ = StepFormatOfTag(tag); }
 
 std::string TfrmCombinEntrust::QuickCodeAt(std::string_view digit) const {

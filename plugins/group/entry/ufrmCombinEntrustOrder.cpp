@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/TextCodec.h"
@@ -209,8 +210,8 @@ void TfrmCombinEntrust::AddCheckedAmount(std::string_view amount) {
   if (DetailWindowShowing()) frmEntrustDetail_->AddCheckedAmount(amount);
 }
 
-bool TfrmCombinEntrust::LastOrderSent() const {
-  return GroupOrderSummary(lastBatchNo_, orderResults_).level == 1;
+bool TfrmCombinEntrust::LastOrderReachedAMember() const {
+  return std::any_of(orderResults_.begin(), orderResults_.end(), [](const TMemberResult& r) { return r.ok; });
 }
 
 void TfrmCombinEntrust::SetBatchNo(std::int32_t batchNo) { lastBatchNo_ = batchNo; }

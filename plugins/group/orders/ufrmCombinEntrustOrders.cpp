@@ -134,7 +134,7 @@ void TfrmCombinEntrust::BusinessReport(TBizUnpacker& reader) {
 
 void TfrmCombinEntrust::FillEntryForClose(const TClosePositionOrder& order, bool clientChecked) {
   cbbEntrustCode->setCurrentText(QString::fromStdString(order.contract));
-  cbbEntrustCode->setToolTip(QString::fromStdString(order.exchType));
+  codeHint_ = order.exchType;  // the exchange an order of this code goes to
   if (!clientChecked) return;
   cbbEntrustBS->setCurrentIndex(cbbEntrustBS->findText(QString::fromUtf8(order.direction)));
   if (OrdersEntryHooks.directionChanged) OrdersEntryHooks.directionChanged();

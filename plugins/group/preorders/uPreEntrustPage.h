@@ -57,8 +57,9 @@ class TPreEntrustPage : public QObject {
   // The entry checked and prepared as for an order; nothing when refused
   // (the preparation has said why).
   std::function<std::optional<TCombineOrderHeader>()> prepareGroupOrder;
-  // Sends the items of one group order and reports the outcome; true only
-  // when every item was sent.
+  // Sends the items of one group order; true when at least one item went
+  // out (the entry is then done: sending it again would repeat those
+  // orders), false when none did (it stays to be sent again).
   std::function<bool(const TCombineOrderHeader& header, TSelfList& items)> sendGroupOrder;
   std::function<const std::deque<TAgencyClientRecord>&()> clientRecords;
   TCheckedClientFinder checkedClient;

@@ -444,7 +444,7 @@ std::optional<bool> TCombinQueries::FillQueryGrid(std::string_view grid, TBizUnp
   // An answer asked for another client than the selected one is not shown.
   if (!owned) return true;
   reader.First();
-  TRCCommnGrid filler([](std::string_view) { return std::string("%.2f"); });
+  TRCCommnGrid filler(hooks_.priceFormat);
   bool ok = false;
   if (target == parts_.entrustGrid)
     ok = filler.FillEntrustGrid(*target, reader, append);

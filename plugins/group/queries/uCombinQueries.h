@@ -61,6 +61,8 @@ struct TQueryHooks {
   // Packs and sends; false when the request was not sent.
   std::function<bool(std::int32_t fn, TBizFormat format, std::int32_t flag, const Build& build)> send;
   std::function<void(int kind, std::string_view text)> showText;
+  // The price format of a contract's rows ("%.0f".."%.4f").
+  std::function<std::string(std::string_view code)> priceFormat;
   // The host's own account confirmed its bill (PLUGIN_CMD_BILL_CONFIRMED).
   std::function<void()> billConfirmed;
   std::function<std::filesystem::path()> userFolder;

@@ -26,6 +26,7 @@ void TfrmCombinEntrust::BuildQueriesPage() {
     return SendRequest(fn, format, flag, [&](TBizPacker& p) { build(p, src); });
   };
   hooks.showText = [this](int kind, std::string_view text) { ShowHostText(kind, text); };
+  hooks.priceFormat = [this](std::string_view code) { return GridPriceFormat(code); };
   hooks.billConfirmed = [this] { Send(PLUGIN_CMD_BILL_CONFIRMED, nullptr, 0, 0); };
   hooks.userFolder = [this] { return userFolder_; };
   hooks.billTotalType = [this] { return hostContext_->BillTotalType; };

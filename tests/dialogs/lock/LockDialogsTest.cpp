@@ -19,7 +19,6 @@
 #include "platform/ui/StringGrid.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
 namespace {
@@ -46,7 +45,7 @@ TEST_F(LockDialogs, LockScreenOutcomes) {
     std::vector<std::string> boxes;
   } cases[] = {
       {{"123456"}, {}, mrOk, {}},
-      {{"123456 "}, {}, mrOk, {}},                                         // a trailing blank no longer fails
+      {{"123456 ", "123456"}, {}, mrOk, {"密码错误！"}},                   // compared as typed
       {{"", "  ", "123456"}, {}, mrOk, {"请输入密码！", "请输入密码！"}},  // empty: not a wrong entry
       {{"1", "2", "123456"}, {}, mrOk, {"密码错误！", "密码错误！"}},
       {{"1", "2", "3"}, {}, mrCancel, {"密码错误！", "密码错误！", "尝试次数超过3次,系统即将退出！"}},
@@ -94,7 +93,7 @@ TEST_F(LockDialogs, PasswordChangeChecksInOrder) {
     SCOPED_TRACE(std::string(c.oldPass) + "/" + c.newPass + "/" + c.confirm);
     boxes.clear();
     TfrmChangePass dialog;
-    dialog.StoredPassword = EncryptText("111111");
+    dialog.VerifyOldPassword = [](const std::string& typed) { return typed == "111111"; };
     dialog.Account = "8001";
     dialog.show();
     if (c.fund) QTest::mouseClick(dialog.rbFund, Qt::LeftButton);
@@ -105,7 +104,7 @@ TEST_F(LockDialogs, PasswordChangeChecksInOrder) {
     if (c.box == nullptr) {
       EXPECT_EQ(dialog.result(), mrOk);
       EXPECT_TRUE(boxes.shown().empty());
-      EXPECT_EQ(dialog.StoredPassword, c.oldPass);
+      EXPECT_EQ(dialog.OldPassword, c.oldPass);
       EXPECT_EQ(dialog.NewPassword, c.newPass);
       EXPECT_EQ(dialog.Kind, c.fund ? 1 : 0);
     } else {

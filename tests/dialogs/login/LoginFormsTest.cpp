@@ -273,6 +273,55 @@ TEST_F(LoginForms, SettingsDialogEdgeCases) {
   EXPECT_EQ(ini.readString("proxy", "UseProxy"), "0");
 }
 
+// Keys Client.ini leaves out read as their defaults.
+TEST_F(LoginForms, MissingServerAndProxyKeysTakeTheirDefaults) {
+  platform::IniFile ini(Ini());
+  ini.writeString("LoginServer", "Count", "2");
+  ini.writeString("LoginServer", "Server1", "电信一;10.0.0.1;8001");
+  std::vector<TLoginServerRecord> servers;
+  TProxyInfo proxy;
+  LoadLoginServers(ini, servers, proxy);
+  ASSERT_EQ(servers.size(), 2u);
+  EXPECT_EQ(servers[0].Name + ";" + servers[0].Address + ";" + std::to_string(servers[0].Port),
+            "电信一;10.0.0.1;8001");
+  EXPECT_EQ(servers[1].Name + ";" + servers[1].Address + ";" + std::to_string(servers[1].Port),
+            "test;127.0.0.1;8008");
+  EXPECT_EQ(proxy.Enabled, 0);
+  EXPECT_EQ(proxy.Kind, 0);
+  EXPECT_EQ(proxy.Address + ":" + std::to_string(proxy.Port), "127.0.0.1:1080");
+}
+
+// Servers added in the settings dialog are in the file at once: the log-in
+// list shows them even when the dialog is left with 取消.
+TEST_F(LoginForms, TheServerListFollowsTheFileAfterTheSettingsDialogWhateverItsEnd) {
+  platform::IniFile ini(Ini());
+  WriteServerLines(ini, {"电信一;10.0.0.1;8001"});
+  fxtest::TLoginTestHost host(Ini());
+  host.LoadLoginServers();
+  TfrmLogin dialog(host);
+  dialog.FillServerList();
+  dialog.SetConfigFile(Ini());
+  modals_.answerWith([](QDialog& d) {
+    auto& settings = dynamic_cast<TfrmCommConfig&>(d);
+    settings.btnNewClick();
+    return static_cast<int>(mrCancel);
+  });
+  modals_.answerWith([](QDialog& d) {
+    auto& set = dynamic_cast<TfrmSetConfig&>(d);
+    set.edtName->setText(QString::fromUtf8("网通二"));
+    set.edtAddress->setText("10.0.0.2");
+    set.edtPort->setText("8002");
+    set.btnOkClick();
+    return d.result();
+  });
+  QTest::mouseClick(dialog.btnCommConfig, Qt::LeftButton);
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  ASSERT_EQ(dialog.lstLoginServer->count(), 2);
+  EXPECT_EQ(dialog.lstLoginServer->item(1)->text(), QString::fromUtf8("网通二"));
+  EXPECT_EQ(host.LoginServerList().size(), 2u);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
 TEST_F(LoginForms, SiteTestTimesEachServer) {
   fxsim::LoginServer live(fxsim::LoginServerOptions{});
   ASSERT_EQ(live.Start(), 0);

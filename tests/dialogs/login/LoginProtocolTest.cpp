@@ -161,11 +161,15 @@ TEST_F(LoginProtocol, NormalReplyFillsRecordOperatorSiteAndClientIni) {
       {"push site", site.FPushSiteName, "模拟主推站点"},
       {"push server", op.PushServer, "127.0.0.1"},
       {"push port", std::to_string(op.PushPort) + "/" + std::to_string(site.FPushPort), "17002/17002"},
-      {"link texts", op.LinkText14 + op.LinkText15 + op.LinkText16 + op.LinkText17,
-       "link14link15link16link17"},
+      {"push link texts",
+       op.LinkText14 + "|" + DecryptText(op.LinkText15) + "|" + op.LinkText16 + "|" + op.LinkText17,
+       "pwd|comm-pw||"},
       {"station prefix", op.StationPrefix, "127.0.0.1"},
       {"version notice", site.FVersionNotice + "|" + site.FUpgradeMode, "0;1.0.0.0|0"},
-      {"services", std::to_string(site.FPreServiceEnabled) + std::to_string(site.FHistoryQueryEnabled), "11"},
+      {"services and their menus",
+       std::to_string(site.FPreServiceEnabled) + std::to_string(site.FHistoryQueryEnabled) +
+           std::to_string(op.PreServiceMenu) + std::to_string(op.HisQueryMenu),
+       "1111"},
       {"reuse token", op.ReuseToken, "1"},
       {"vip", std::to_string(site.FVipAsk) + site.FVipOfferText, "0是否转到VIP版？"},
       {"CFMMC URL", ini.readString("CFMMC", "URL"), "http://127.0.0.1/cfmmc"},
@@ -198,6 +202,19 @@ TEST_F(LoginProtocol, ReplyFieldRulesForPortsTokenReuseUpdateAddressAndVipQuesti
          EXPECT_EQ(op.TradePort, 0);
          EXPECT_EQ(op.PushPort, 0);  // 70000 is no port: refused, not wrapped
          EXPECT_EQ(op.TradeServer, "10.1.1.1");
+       }},
+      {"a trade host longer than the record's field",
+       {{0, "T;trade-gateway.broker.example;17001"}},
+       "10.0.0.5",
+       [](const TROperator& op, const TLoginSiteInfo&, const platform::IniFile&) {
+         EXPECT_EQ(op.TradeServer, "trade-gateway.broker.example");
+       }},
+      {"only history queries offered",
+       {{13, "0"}, {14, "1"}},
+       "10.0.0.5",
+       [](const TROperator& op, const TLoginSiteInfo&, const platform::IniFile&) {
+         EXPECT_EQ(op.PreServiceMenu, 0);
+         EXPECT_EQ(op.HisQueryMenu, 1);
        }},
       {"token reuse other than 1",
        {{15, "2"}},

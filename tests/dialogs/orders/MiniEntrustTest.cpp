@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
@@ -115,6 +117,24 @@ TEST_F(MiniEntrustTest, ChecksSendAndKeepTheBoxesWhenRefused) {
   mini_->Entry().codeHint = "";
   mini_->btnEntrustClick();
   EXPECT_EQ(Hint(), "该市场暂不支持市价委托！");
+}
+
+// Enter in the price box sends; the focus goes back to the first control
+// only when the boxes are emptied after an order.
+TEST_F(MiniEntrustTest, EnterInThePriceBoxKeepsItsFocusWhileTheBoxesAreKept) {
+  host_.options.EnablePriceEnter = true;
+  QApplication::setActiveWindow(mini_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
+  TEntryBox& e = mini_->Entry();
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    host_.options.DonotClearLastEntrustData = keep;
+    Fill("SR601", "5600", "2");
+    e.edtEntrustPrice->setFocus();
+    QTest::keyClick(e.edtEntrustPrice, Qt::Key_Return);
+    EXPECT_EQ(e.edtEntrustPrice->hasFocus(), keep);
+  }
+  EXPECT_EQ(host_.sent.size(), 2u);
 }
 
 TEST_F(MiniEntrustTest, ContractCheckAnswerSetsCaseCloseTodayAndStep) {

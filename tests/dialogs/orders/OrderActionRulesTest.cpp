@@ -5,6 +5,7 @@
 
 #include "dialogs/orders/uOrderActionRules.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/ColorText.h"
 
 namespace fxdesk {
 namespace {
@@ -200,12 +201,35 @@ TEST(OrderActionRules, QuickClosePricing) {
   for (const auto& c : cases)
     EXPECT_EQ(QuickClosePrice(c.style, c.ticks, c.buy, c.exch, c.prices), c.price) << c.style << c.exch;
 
-  EXPECT_EQ(QuickClosePriceRefusal("", "F1", 0, 0), "没有委托价格");
-  EXPECT_EQ(QuickClosePriceRefusal("0.00", "F3", 0, 0), "该市场暂不支持市价委托");
-  EXPECT_EQ(QuickClosePriceRefusal("abc", "F1", 0, 0), "委托价格不是数字");
-  EXPECT_EQ(QuickClosePriceRefusal("120", "F1", 110, 90), "委托价格超出涨跌停");
-  EXPECT_EQ(QuickClosePriceRefusal("0.00", "F1", 110, 90), "");
-  EXPECT_EQ(QuickClosePriceRefusal("100", "F1", 110, 90), "");
+  struct Refusal {
+    const char* price;
+    const char* exch;
+    const char* up;
+    const char* down;
+    const char* reason;
+  };
+  for (const Refusal& c :
+       {Refusal{"", "F1", "", "", "没有委托价格"}, Refusal{"0.00", "F3", "", "", "该市场暂不支持市价委托"},
+        Refusal{"abc", "F1", "110", "90", "委托价格不是数字"},
+        Refusal{"-5", "F1", "110", "90", "委托价格不能为负数"},
+        Refusal{"120", "F1", "110", "90", "委托价格超出涨跌停"},
+        Refusal{"80", "F1", "110", "90", "委托价格超出涨跌停"},
+        Refusal{"100", "F1", "", "", "涨跌停价未知"},  // a typed price, the fetch failed
+        Refusal{"0.00", "F1", "", "", ""}, Refusal{"0.00", "F1", "110", "90", ""},
+        Refusal{"100", "F1", "110.000", "90.000", ""}})
+    EXPECT_EQ(QuickClosePriceRefusal(c.price, c.exch, c.up, c.down), c.reason) << c.price << " " << c.up;
+  struct Color {
+    const char* column;
+    const char* text;
+    std::int32_t color;
+  };
+  for (const Color& c :
+       {Color{"EntrustBS", "买入", platform::ui::clMaroon},
+        Color{"EntrustBS", " 卖出", platform::ui::clGreen},
+        Color{"Status", "获取价格失败", platform::ui::clRed},
+        Color{"Status", "已发送", platform::ui::clGreen}, Color{"Status", "未发送", platform::ui::clBlack},
+        Color{"EntrustCode", "买", platform::ui::clBlack}})
+    EXPECT_EQ(QuickCloseCellColor(c.column, c.text), c.color) << c.column << c.text;
 }
 
 TEST(OrderActionRules, PositionDoubleClickClosesThePosition) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TempDir.h"
 
@@ -320,6 +322,25 @@ TEST_F(EntrustConfig, SoundListKeepsTheFirstFileWhenTheNextChoiceIsCancelled) {
   EXPECT_EQ(Ini("Quotation", "OSAdd"), "1");
   EXPECT_EQ(Ini("Quotation", "OpenSound"), "/tmp/open.wav");
   EXPECT_EQ(Ini("Quotation", "OSIndex"), "1");
+}
+
+// Each sound row's 播放 plays its file and each 停止 ends what plays.
+TEST_F(EntrustConfig, SoundRowsPlayAndStop) {
+  std::ofstream(dir_ / "ok.wav") << "RIFF";
+  platform::ui::RecordingSound sound;
+  platform::ui::ScopedSoundService installSound{sound};
+  auto form = Open();
+  form->edtEntrustOkSound->setText(QString::fromStdString((dir_ / "ok.wav").string()));
+  QTest::mouseClick(form->findChild<QPushButton*>("btnPlay1"), Qt::LeftButton);
+  for (int i = 1; i <= 4; ++i) {
+    auto* stop = form->findChild<QPushButton*>(QString("btnStop%1").arg(i));
+    ASSERT_NE(stop, nullptr) << i;
+    QTest::mouseClick(stop, Qt::LeftButton);
+  }
+  const auto played = sound.requests();
+  ASSERT_EQ(played.size(), 5u);
+  EXPECT_EQ(played[0].file, dir_ / "ok.wav");
+  for (std::size_t i = 1; i < played.size(); ++i) EXPECT_TRUE(played[i].stop) << i;
 }
 
 }  // namespace

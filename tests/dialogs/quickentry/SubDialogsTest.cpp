@@ -187,6 +187,9 @@ TEST_F(SubDialogs, DefaultQuantitiesPerContractAndVariety) {
   dialog.edtTypeAmount->setText("1");
   dialog.btnTypeModi->click();
   EXPECT_EQ(LastBox(), "该合约默认手数尚未设置,请先使用增加！");
+  dialog.edtTypeName->setText("a,b");
+  dialog.btnTypeAdd->click();
+  EXPECT_EQ(LastBox(), "输入内容不能含有逗号！");
   dialog.btnOKClick();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(readBytes(dir_ / kQuickCodeDAmountFile), "IF1109,5\r\n");
@@ -236,6 +239,56 @@ TEST_F(SubDialogs, QuickCloseRuleDialogTakesListedCodesOnly) {
   EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
+// A rule of a contract no longer listed can still be modified: its code is
+// fixed, so it is not looked up again.
+TEST_F(SubDialogs, QuickCloseRuleOfAnUnlistedContractCanBeModified) {
+  platform::ui::StringGrid& grid = *config_.AdvGridQuickDropConfig;
+  grid.setCell(0, 1, "ZZ1109");
+  grid.setCell(1, 1, "以市价生成平仓单，上海市场取涨跌停");
+  grid.setRow(1);
+  const std::size_t shown = boxes_.count();
+  modals_.answerWith([](QDialog& d) {
+    auto& edit = dynamic_cast<TFrmQuickDropCfg&>(d);
+    edit.show();
+    EXPECT_FALSE(edit.edtQuickDropCode->isEnabled());
+    edit.cbbQuickDropConfigtype->setCurrentIndex(1);
+    edit.cbbQuickDropConfigtypeChange();
+    edit.edtQuickConfigStep->setText("2");
+    edit.btnOKClick();
+    return edit.result();
+  });
+  config_.btnQuickDropModClick();
+  EXPECT_EQ(boxes_.count(), shown);
+  EXPECT_EQ(grid.cell(0, 1), "ZZ1109");
+  EXPECT_EQ(grid.cell(1, 1), "以对手价浮动2个单位生成平仓单");
+}
+
+// The notes of the rule and mode-2 dialogs: whole sentences, each line
+// within the room the window gives it.
+TEST_F(SubDialogs, NotesReadWhole) {
+  TfrmQuickEntrustOption rule(config_);
+  TfrmQuickEntrustSet row(config_);
+  struct Case {
+    QDialog* dialog;
+    const char* label;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{&rule, "lbl1",
+             "注：快捷键支持字母键、横向数字键和小键盘数字键，不支持其他键。\n"
+             "如果申报数量使用默认手数，请检查默认数量已设置完毕，防止委托不能正常发出。"},
+        Case{&row, "lbl9",
+             "注：超买(卖)价 = 超买(卖)点数 * 最小价差\n"
+             "如果自动计算有误或者最小价差获取失败不能自动计算的情况下请手工修正实际设置价差。"}}) {
+    c.dialog->show();
+    QApplication::processEvents();
+    auto* note = c.dialog->findChild<QLabel*>(c.label);
+    ASSERT_NE(note, nullptr) << c.label;
+    EXPECT_EQ(note->text().toStdString(), c.text);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << c.label;
+  }
+}
+
 TEST_F(SubDialogs, ModeTwoRowDialogChecksOffsetsAgainstTheTick) {
   TfrmQuickEntrustSet dialog(config_);
   dialog.FConfigDir = (dir_ / "").string();
@@ -250,6 +303,14 @@ TEST_F(SubDialogs, ModeTwoRowDialogChecksOffsetsAgainstTheTick) {
   dialog.btnOKClick();
   EXPECT_EQ(LastBox(), "超卖价应为该合约最小价差的整倍数！");
   EXPECT_NE(dialog.result(), QDialog::Accepted);
+  // OK again unchanged: checked again, nothing typed is lost.
+  const std::size_t shown = boxes_.count();
+  dialog.btnOKClick();
+  EXPECT_EQ(boxes_.count(), shown + 1);
+  EXPECT_EQ(LastBox(), "超卖价应为该合约最小价差的整倍数！");
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.edtBuyAmount->text(), "2");
+  EXPECT_EQ(dialog.edtSellPrice->text(), "0.5");
   dialog.edtSellPrice->setText("0.1");
   dialog.btnOKClick();
   EXPECT_EQ(LastBox(), "超卖价不能小于该合约最小价差！\r\n合约IF1109最小价差：0.200");
@@ -275,16 +336,24 @@ TEST_F(SubDialogs, ModeTwoModifyKeepsTheDialogOpenAfterAFailedCheck) {
     edit.show();
     EXPECT_FALSE(edit.edtCodeName->isEnabled());
     EXPECT_EQ(edit.edtBuyPricePoint->text(), "1");
+    edit.edtBuyAmount->setText("5");
     edit.edtBuyPrice->setText("0.3");
     edit.btnOKClick();
     EXPECT_EQ(LastBox(), "超买价应为该合约最小价差的整倍数！");
     EXPECT_NE(edit.result(), QDialog::Accepted);
     EXPECT_EQ(edit.edtBuyPrice->text(), "0.3");  // the user's edit stays
+    // A second OK unchanged checks again and still keeps the dialog open.
+    const std::size_t shown = boxes_.count();
+    edit.btnOKClick();
+    EXPECT_EQ(boxes_.count(), shown + 1);
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(edit.edtBuyAmount->text(), "5");
     edit.edtBuyPrice->setText("0.4");
     edit.btnOKClick();
     return edit.result();
   });
   config_.btnModiClick();
+  EXPECT_EQ(config_.AdvGrid_DefaultAmount->cell(1, 1), "5");
   EXPECT_EQ(config_.AdvGrid_DefaultAmount->cell(3, 1), "0.4");
 }
 

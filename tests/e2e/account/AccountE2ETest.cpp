@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,9 +22,13 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
+#include "tests/support/DemoScenario.h"
+#include "sim/answers/Orders.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -39,17 +45,17 @@ class AccountE2E : public MainWindowE2E {
 };
 
 TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
-  LogIn();
+  LogInToMainWindow(true);
   TBillPage& bill = form_->Account().BillPage();
-  bill.mmoBillReport->clear();
-  bill.btnQueriBillReportClick();
+  ClickTab(form_->Tables().pgcTrade(), tpQueryBill);
+  QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000))
       << bill.mmoBillReport->blockCount() << "\n"
       << bill.mmoBillReport->toPlainText().toStdString();
   const fs::path folder = form_->Steps().UserDir();
   EXPECT_TRUE(fs::exists(folder / "bill.prn"));
   bill.dlgSaveBill = [&](QWidget*, const fs::path&) { return folder / "saved.txt"; };
-  bill.btnSaveAsClick();
+  QTest::mouseClick(bill.btnSaveAs, Qt::LeftButton);
   EXPECT_EQ(testing::readBytes(folder / "saved.txt"), testing::readBytes(folder / "bill.prn"));
   // Printed by the printing helper of the program folder: to a PDF beside
   // the bill file when no printer is configured.
@@ -59,13 +65,15 @@ TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
     told = box.property("text").toString().toStdString();
     QTest::keyClick(&box, Qt::Key_Return);
   });
-  bill.btnPrintClick();
+  QTest::mouseClick(bill.btnPrint, Qt::LeftButton);
   if (QPrinterInfo::defaultPrinter().isNull()) {
     EXPECT_EQ(told, "未配置打印机，已输出为 PDF 文件：" + (folder / kBillPdfFileName).string());
     EXPECT_EQ(testing::readBytes(folder / kBillPdfFileName).substr(0, 5), "%PDF-");
   }
+  // Confirmed without a word: no box may come.
   boxes_.clear();
-  bill.btnConfirmBillClick();
+  QTest::mouseClick(bill.btnConfirmBill, Qt::LeftButton);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_QRT_CONFIRM_BILL).empty(); }, 5000));
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
@@ -76,29 +84,28 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
     fs::copy_file(fs::path(FXTEST_MODULE_DIR) / f, dir_ / f);
   const std::string owner = sim_->GetScenario().accounts.front().clientName;
   keys.WriteEngineIni(dir_, keys.MakeKey("good", owner, 400L * 24 * 3600, "1234"));
-  LogIn();
+  // The PIN is asked once, right after the log-in, when the account folder
+  // exists: the chosen certificate type is kept there.
+  LogInTypingThePin("1234");
   ASSERT_TRUE(form_->Operator().CertRequired);
-
-  int asked = 0;
-  modals_.answerWith([&](QDialog& d) {
-    ++asked;
-    auto& ca = dynamic_cast<TfrmCA&>(d);
-    ca.edtPass->setText("1234");
-    ca.btnOKClick();
-    return ca.result();
-  });
-  ASSERT_TRUE(form_->Account().AskCertificatePin(form_.get()));
   EXPECT_EQ(DecryptText(form_->Operator().CertPin), "1234");
+  const platform::IniFile tradeIni(form_->Steps().UserDir() / "ZiZizuv.ini");
+  EXPECT_TRUE(tradeIni.valueExists("Param", "EKEYIndex"));
+  EXPECT_EQ(tradeIni.readInteger("Param", "EKEYIndex", -1), 0);
 
+  // F10: the bank page asks for the bank accounts itself.
   TBankPanel& bank = form_->Account().BankPanel();
-  if (bank.cbbBankID->count() == 0) bank.AddTransferAccount("0102|6222000011112222|工商银行|");
-  bank.cbbBankBusiFlag->setCurrentIndex(0);
-  bank.cbbBankBusiFlagChange();
-  bank.edtZzBalance->setText("100");
-  bank.edtZzConfirmBalance->setText("100");
-  bank.FFundPassEdit->setText(QString::fromStdString(sim_->GetScenario().accounts.front().fundPassword));
+  PressKey(Qt::Key_F10);
+  ASSERT_EQ(form_->Tables().ActiveTradePage(), tpBankReq);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000));
+  // The fund answer tells the money that may be drawn.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !bank.edtCanDrawMoney->text().isEmpty(); }, 5000));
+  PickItem(bank.cbbBankBusiFlag, 0);
+  TypeInto(bank.edtZzBalance, "100");
+  TypeInto(bank.edtZzConfirmBalance, "100");
+  TypeInto(bank.FFundPassEdit, sim_->GetScenario().accounts.front().fundPassword);
   boxes_.clear();
-  bank.btnBankReqClick();
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
   EXPECT_EQ(boxes_.count(), 0u);
   EXPECT_TRUE(bank.edtZzBalance->text().isEmpty());  // the request went out
   ASSERT_TRUE(
@@ -107,13 +114,14 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
 
   keys.WriteEngineIni(
       dir_, keys.MakeKey("revoked", owner, 400L * 24 * 3600, "1234", fxtest::UsbKeyFiles::kRevokedSerial));
-  bank.edtZzBalance->setText("100");
-  bank.edtZzConfirmBalance->setText("100");
-  bank.btnBankReqClick();
+  TypeInto(bank.edtZzBalance, "100");
+  TypeInto(bank.edtZzConfirmBalance, "100");
+  boxes_.expect("数字证书验证错误！银期转帐操作不能继续进行！", platform::ui::MsgResult::Ok);
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
   ASSERT_GE(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "数字证书验证错误！银期转帐操作不能继续进行！");
   EXPECT_EQ(bank.edtZzBalance->text().toStdString(), "100");
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(modals_.count(), 2u);  // the log-in and the PIN, once
 }
 
 // The booking window's row as the trader reads it.
@@ -124,7 +132,6 @@ std::string Cell(const TfrmPreService& w, const char* column, int row) {
 
 TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
   LogIn();
-  form_->Operator().PreServiceMenu = 1;
   const std::string fundPassword = sim_->GetScenario().accounts.front().fundPassword;
   const std::string today = sim_->GetScenario().tradingDate;
   auto boxShown = [&](const std::string& text) {
@@ -141,14 +148,14 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     w.show();
     platform::ui::StringGrid& grid = *w.AdvGridPreService;
     auto book = [&](int type, int bank, const char* amount, const char* remark) {
-      w.cbbFundPretype->setCurrentIndex(type);
-      w.cbbFundPretypeChange();
+      PickItem(w.cbbFundPretype, type);
       if (!fxtest::waitUntil([&] { return w.cbbFundPreBankList->count() > bank; }, 8000)) return;
-      w.cbbFundPreBankList->setCurrentIndex(bank);
-      w.cbbFundPreBankListChange();
-      w.edtBaspeakFundBalance->setText(amount);
+      PickItem(w.cbbFundPreBankList, bank);
+      TypeInto(w.edtBaspeakFundBalance, amount);
+      // Chinese comes through the input method: the box gets the whole text.
       w.edtEdtBaspeakFundRemark->setText(QString::fromUtf8(remark));
-      w.btnBtnBaspeakFundOkClick();
+      boxes_.expect("预约登记成功！", platform::ui::MsgResult::Ok);
+      QTest::mouseClick(w.btnBtnBaspeakFundOk, Qt::LeftButton);
     };
 
     // 手工转帐 offers the futures side's accounts, asked for once (1527).
@@ -157,8 +164,7 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     EXPECT_TRUE(boxShown("预约登记成功！"));
     // Back to the same type after another: the list comes from the window's
     // own records and still names bank "02".
-    w.cbbFundPretype->setCurrentIndex(1);
-    w.cbbFundPretypeChange();
+    PickItem(w.cbbFundPretype, 1);
     boxes_.clear();
     book(0, 1, "8000", "");
     EXPECT_EQ(w.cbbFundPreBankList->currentText().toStdString(), "02 建设银行");
@@ -176,9 +182,10 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     EXPECT_EQ(Cell(w, "OccurMoney", 2), "8000.00");
 
     // The second booking cancelled from the grid's menu.
-    grid.setRow(2);
+    ClickCell(grid, 2, 0);
     boxes_.clear();
-    boxes_.answer(platform::ui::MsgResult::Yes);
+    boxes_.expect("确实要废除本条预约记录吗", platform::ui::MsgResult::Yes);
+    boxes_.expect("预约作废成功！", platform::ui::MsgResult::Ok);
     w.mniNDropPre->trigger();
     EXPECT_TRUE(boxShown("预约作废成功！"));
     EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 2) == "已作废"; }, 8000));
@@ -189,12 +196,13 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
       ++asked;
       auto& in = dynamic_cast<TfrmInputPreService&>(input);
       in.show();
-      in.edtFundPassword->setText(QString::fromStdString(fundPassword));
-      in.edtDrawMoney->setText("3000");
+      TypeInto(in.edtFundPassword, fundPassword);
+      TypeInto(in.edtDrawMoney, "3000");
       return in.CheckInput() ? QDialog::Accepted : QDialog::Rejected;
     });
-    grid.setRow(1);
+    ClickCell(grid, 1, 0);
     boxes_.clear();
+    boxes_.expect("预约取款成功！", platform::ui::MsgResult::Ok);
     w.mniNDoPreDraw->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(boxShown("预约取款成功！"));
@@ -203,22 +211,26 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
 
     // Neither may be cancelled now; the window says so without asking.
     for (int row : {1, 2}) {
-      grid.setRow(row);
-      w.btnDropPreServiceClick();
+      ClickCell(grid, row, 0);
+      boxes_.expect("此条记录不能进行预约作废操作！", platform::ui::MsgResult::Ok);
+      QTest::mouseClick(w.btnDropPreService, Qt::LeftButton);
       EXPECT_EQ(boxes_.last().text, "此条记录不能进行预约作废操作！");
     }
     w.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNPreServiceClick(form_.get());
+  ChooseMenuItem("mniNPreService");
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
   EXPECT_EQ(sim_->Requests(FN_QUERY_FUTURES_BANK_ACCOUNTS).size(), 1u);
 }
 
 TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
+  // The demo account brings positions opened on earlier days: their fills
+  // are its history. The site's common-field option in the log-in server's
+  // reply: the fee shows.
+  sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
+  loginReplyFields[6] = "1000";
   LogIn();
-  form_->Operator().HisQueryMenu = 1;
-  form_->Tables().CommnGrid().Flags[0] = 1;  // the common-field option: the fee shows
   std::string suggested;
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
@@ -227,15 +239,17 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
       return dir_ / "fills.csv";
     };
     w.show();
-    w.pgcHisData->setCurrentIndex(1);
+    ClickTab(w.pgcHisData, 1);
+    w.dtpQryBusinStart->setDate(QDate(2026, 12, 7));
     platform::ui::StringGrid& grid = *w.AdvGridQueryHisBusin;
-    w.btnQryHisBussinClick();
+    QTest::mouseClick(w.btnQryHisBussin, Qt::LeftButton);
     EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(grid.columnByName("RealNo"), 1).empty(); }, 8000));
     EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
     boxes_.clear();
-    emit grid.cellRightClicked(1, 0);
-    w.pmQueryHis->hide();
+    boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
+    RightClickCell(grid, 1, 0);
     w.mniNExportData->trigger();
+    w.pmQueryHis->hide();
     EXPECT_EQ(boxes_.count(), 1u);
     if (boxes_.count() > 0) {
       EXPECT_EQ(boxes_.last().text, "数据导出成功！");
@@ -243,14 +257,15 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     w.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNQueryHisDataClick(form_.get());
+  ChooseMenuItem("mniNQueryHisData");
   EXPECT_EQ(suggested, "历史成交查询.csv");
   const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "fills.csv"));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
+  // 2 lots of cu2701 bought at 85,600 on 9 December: fee 85,600 x 5 x 2 x 0.005 %.
   const std::string first = csv.substr(csv.find("\r\n") + 2);
-  EXPECT_EQ(first.substr(0, 25), "B500,20261213,093010,100,") << csv;
-  EXPECT_NE(first.find(",2.50,\r\n"), std::string::npos) << csv;
+  EXPECT_EQ(first.substr(0, 30), "H1,20261209,093100,901,cu2701,") << csv;
+  EXPECT_NE(first.find(",42.80,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
@@ -47,17 +49,6 @@ int RowWhere(const StringGrid& g, const std::map<std::string, std::string>& cell
   return -1;
 }
 
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
-
-void DoubleClickCell(StringGrid& grid, int row, const char* column) {
-  const QPoint at = CellCenter(grid, row, grid.columnByName(column));
-  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-}
-
 // A modal dialog's button pressed as a user does; the dialog's result.
 int Press(QDialog& dialog, QPushButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
@@ -67,9 +58,11 @@ int Press(QDialog& dialog, QPushButton* button) {
 
 class ActionsE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // every question answered Yes
-    LogInToMainWindow(true);
+  void LogIn() { LogInToMainWindow(true); }
+  // A setting of the account's ZiZizuv.ini as the trader left it last time.
+  void Setting(const char* key, const char* value) {
+    std::filesystem::create_directories(dir_ / kAccount);
+    platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", key, value);
   }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
@@ -77,18 +70,10 @@ class ActionsE2E : public MainWindowE2E {
     return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
   }
 
-  // An order of the demo account as the entry panel sends it.
-  void Send(const char* code, const char* exch, const char* bs, const char* direction, const char* price,
-            int hands) {
-    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
-    platform::writeFixed(r.contract_code, code);
-    platform::writeFixed(r.futu_exch_type, exch);
-    platform::writeFixed(r.futures_account, std::string("TC") + exch + "001234");
-    platform::writeFixed(r.entrust_bs, bs);
-    platform::writeFixed(r.futures_direction, direction);
-    platform::writeFixed(r.futu_entrust_price, price);
-    r.futu_entrust_prop = std::string_view(price) == "0" ? 1 : 0;
-    form_->Core().Trade()->SendEntrust(r);
+  // An order typed into the entry panel: side "1"/"2", direction "1" open or
+  // "2" close.
+  void Send(const char* code, const char* bs, const char* direction, const char* price, int hands) {
+    TypeOrder(code, bs, direction[0] == '2' ? "2 平仓" : "1 开仓", price, hands);
   }
   // Waits until the orders grid lists an order of that price and status.
   int WaitForOrderRow(double price, const char* status) {
@@ -108,8 +93,8 @@ class ActionsE2E : public MainWindowE2E {
   }
 
   // The orders fxdesk sent from the given request on, "code|bs|direction|price|hands"
-  // (the price as a plain number).
-  std::vector<std::string> SentOrders(std::size_t from = 0) const {
+  // (the price as a plain number); withHedge puts the hedge code before the price.
+  std::vector<std::string> SentOrders(std::size_t from = 0, bool withHedge = false) const {
     std::vector<std::string> out;
     const auto sent = sim_->Requests(FN_SEND_ENTRUST);
     for (std::size_t i = from; i < sent.size(); ++i) {
@@ -117,7 +102,8 @@ class ActionsE2E : public MainWindowE2E {
       char price[32];
       std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
       out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
-                    r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
+                    r.ValueOr("futures_direction") + "|" + (withHedge ? r.ValueOr("hedge_type") + "|" : "") +
+                    price + "|" + r.ValueOr("entrust_amount"));
     }
     return out;
   }
@@ -125,7 +111,7 @@ class ActionsE2E : public MainWindowE2E {
   // Logged in with a copper buy below the market working: its row.
   int LogInWithWorkingBuy(int hands) {
     LogIn();
-    Send("cu2601", "F3", "1", "1", "80000", hands);
+    Send("cu2601", "1", "1", "80000", hands);
     return WaitForOrderRow(80000, "已报");
   }
 
@@ -135,16 +121,20 @@ class ActionsE2E : public MainWindowE2E {
   }
 
   // The positions page, refreshed until the wanted rows show.
+  // F8, then F5 until the wanted rows show.
   bool WaitForHolds(const std::function<bool(StringGrid&)>& ready) {
-    Tables().SetActivePage(tpQueryHold);
     StringGrid& holds = Grid("AdvGridQueryHold");
+    if (Tables().ActiveTradePage() != tpQueryHold) {
+      QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+      PressKey(Qt::Key_F8);
+    }
     return fxtest::waitUntil(
         [&] {
           fxsim::MatchSimOrders(*sim_);
           fxsim::ConfirmSimCancels(*sim_);
           if (ready(holds)) return true;
           QTest::qWait(150);  // the refresh refuses a second query within 100 ms
-          Tables().mnuFlashClick(false);
+          PressKey(Qt::Key_F5);
           return false;
         },
         8000);
@@ -167,10 +157,12 @@ class ActionsE2E : public MainWindowE2E {
 
 TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   LogIn();
-  for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "F3", "1", "1", price, 1);
+  for (const char* price : {"80000", "80010", "80020"}) Send("cu2601", "1", "1", price, 1);
   for (double price : {80000, 80010, 80020}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
 
   const std::size_t queries = sim_->Requests(FN_QUERY_ENTRUSTS).size();
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  ClickCell(Grid("AdvGridEntrust"), 1, 0);
   MenuItem("mniNWithDrawAll")->trigger();
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
@@ -192,18 +184,41 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
 }
 
+// The keys set for 全部撤单 and 一键平仓 in the order settings act in the
+// window with the menu closed.
+TEST_F(ActionsE2E, TheCancelAllAndQuickCloseKeysOfTheSettingsAct) {
+  Setting("WithDrawAll", "F11");
+  Setting("QuickDropAll", "Ctrl+F12");
+  LogIn();
+  for (const char* price : {"80000", "80010"}) Send("cu2601", "1", "1", price, 1);
+  for (double price : {80000, 80010}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
+
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  PressKey(Qt::Key_F11);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 2; }, 5000));
+
+  // The demo account holds no position: the quick close says so.
+  boxes_.expect("当前没有持仓,一键平仓终止!", platform::ui::MsgResult::Ok);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus != nullptr ? focus : form_.get(), Qt::Key_F12, Qt::ControlModifier);
+  ASSERT_GE(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.last().caption, "一键平仓");
+}
+
 TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
   ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
-  // As an answer that filled a whole page leaves it.
-  SetGridHint(orders, "7");
-  orders.setRow(orders.rowCount() - 1);
+  // F5: the orders query's answer leaves the back end's position of its
+  // last row with the grid.
+  QTest::qWait(120);  // the refresh refuses a query within 100 ms of the last
+  PressKey(Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return GridHint(orders) == "1"; }, 5000)) << GridHint(orders);
   QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
   QTest::keyClick(orders.view(), Qt::Key_Down);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {
         const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
-        return !asked.empty() && asked.back().ValueOr("position_str") == "7";
+        return !asked.empty() && asked.back().ValueOr("position_str") == "1";
       },
       5000));
   EXPECT_EQ(GridHint(orders), "");
@@ -227,11 +242,12 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
     dlg.show();
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
     fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
-    dlg.edtEntrustPrice->setText("80010");
+    TypeInto(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
-  orders.setRow(RowWhere(orders, {{"EntrustNo", no}}));
+  ClickCell(orders, RowWhere(orders, {{"EntrustNo", no}}), 0);
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
   MenuItem("NModiEntrustPrice")->trigger();
   ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
@@ -252,13 +268,16 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 
+// With 下单确认 on, the reverse-open window's OK is the only question: its
+// orders go without a confirmation box.
 TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
   fxsim::SetSimFillChunk(*sim_, 2);
+  Setting("ConfirmEntrust", "1");
   LogIn();
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
   StringGrid& holds = Grid("AdvGridQueryHold");
-  holds.setRow(HoldRow("cu2601", "买"));
+  ClickCell(holds, HoldRow("cu2601", "买"), 0);
 
   std::string price;
   modals_.answerWith([&](QDialog& d) {
@@ -308,7 +327,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   LogIn();
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
-  Grid("AdvGridQueryHold").setRow(HoldRow("cu2601", "买"));
+  ClickCell(Grid("AdvGridQueryHold"), HoldRow("cu2601", "买"), 0);
 
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<TfrmLockHold&>(d);
@@ -318,7 +337,7 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
     EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2601"; }, 5000));
     EXPECT_EQ(CellOf(g, "BHoldAmount", 1), "5");
     EXPECT_EQ(g.rowCount(), 2);  // only the contract being locked
-    DoubleClickCell(g, 1, "BHoldAmount");
+    DoubleClickCell(g, 1, g.columnByName("BHoldAmount"));
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustKP->text(), "开仓");
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
@@ -345,18 +364,21 @@ TEST_F(ActionsE2E, LockThroughTheLockWindowOpensTheOtherSide) {
 }
 
 TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions) {
-  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  // Copper on F3 keeps an earlier hand apart from the two opened today.
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 1, 87000, false);
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 2, 87000);
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 1, 5600);
+  // Cancel first: the setting and the entry's box.
+  Setting("QuickDropEnableDrw", "1");
   LogIn();
-  // A closing sell far above the market holds one of the copper hands.
-  Send("cu2601", "F3", "2", "2", "95000", 1);
+  // A closing sell far above the market holds the earlier copper hand.
+  Send("cu2601", "2", "2", "95000", 1);
   const int working = WaitForOrderRow(95000, "已报");
   ASSERT_GT(working, 0);
   const std::string workingNo = CellOf(Grid("AdvGridEntrust"), "EntrustNo", working);
-  // Cancel first: the setting and the entry's box.
-  form_->Operator().QuickDropEnableDrw = 1;
-  form_->Entry()->chkCancelBeforEntrust->setChecked(true);
+  QTest::mouseClick(form_->Entry()->chkCancelBeforEntrust, Qt::LeftButton);
+  ASSERT_TRUE(form_->Entry()->chkCancelBeforEntrust->isChecked());
 
   std::string status;
   std::vector<std::string> rows;
@@ -401,13 +423,120 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
     return NoHoldOf("cu2601") && NoHoldOf("m2601") && NoHoldOf("SR601");
   })) << CellOf(Grid("AdvGridQueryHold"), "ContractCode", 1)
       << CellOf(Grid("AdvGridQueryHold"), "TotalHold", 1);
-  Tables().SetActivePage(tpEntrust);
+  QTest::qWait(120);
+  PressKey(Qt::Key_F3);
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {
         return CellOf(orders, "Status", RowWhere(orders, {{"EntrustNo", workingNo}})) == "已撤";
       },
       5000));
+}
+
+// Quick close as a trader drives it. These tests answer no box: any box
+// shown fails them.
+class QuickCloseE2E : public ActionsE2E {
+ protected:
+  void LogInAnsweringNoBox() {
+    LogInToMainWindow(true);
+    boxesAtStart_ = boxes_.count();
+  }
+  void ExpectNoBox() {
+    std::vector<std::string> texts;
+    for (std::size_t i = boxesAtStart_; i < boxes_.count(); ++i) texts.push_back(boxes_.shown()[i].text);
+    EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+  }
+  // Clicks a cell of the quick-close grid and types into its editor.
+  static void TypeIntoCell(StringGrid& g, int row, const char* column, const char* text) {
+    QTableView* view = g.view();
+    const QModelIndex index = view->model()->index(g.displayPosition(row) - 1, g.columnByName(column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QWidget* editor = view->indexWidget(index);
+    ASSERT_NE(editor, nullptr) << column;
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  std::size_t boxesAtStart_ = 0;
+};
+
+// The price column takes the price the trader types; the side and the
+// status cells are coloured.
+TEST_F(QuickCloseE2E, ATypedPriceIsSentAndTheRowsAreColoured) {
+  fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
+  LogInAnsweringNoBox();
+  std::string price;
+  QColor side, status;
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TFrmDropHoldQuick&>(d);
+    dlg.show();
+    StringGrid& g = *dlg.AdvGridQuickDropList;
+    const int row = RowWhere(g, {{"EntrustCode", "m2601"}});
+    EXPECT_EQ(CellOf(g, "EntrustPrice", row), "0.00");  // the market price by default
+    TypeIntoCell(g, row, "EntrustPrice", "3040");
+    price = CellOf(g, "EntrustPrice", row);
+    side = g.cellFontColor(g.columnByName("EntrustBS"), row);
+    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
+    status = g.cellFontColor(g.columnByName("Status"), row);
+    return Press(dlg, dlg.btnYes);  // close
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
+  EXPECT_EQ(price, "3040");
+  EXPECT_EQ(side, QColor(128, 0, 0));    // 买入 closes the short position
+  EXPECT_EQ(status, QColor(0, 128, 0));  // 已发送
+  ASSERT_TRUE(WaitForSent(before, 1));
+  EXPECT_EQ(SentOrders(before, true), (std::vector<std::string>{"m2601|1|2|0|3040|2"}));
+  ExpectNoBox();
+}
+
+// A speculative and a hedge long position of one contract, and a hedge
+// close working: cancelled first, its hand is closed again as a hedge close.
+TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "1", 2, 87000);
+  // Placed from elsewhere, far above the market: it stays working.
+  ASSERT_GT(fxsim::AddSimGroupOrder(*sim_, kAccount, 1, kAccount, "cu2601", "2", "4", "1", 1, 95000), 0);
+  LogInAnsweringNoBox();
+  // Cancel first: the quick-close page of 委托参数, then the entry's box.
+  modals_.answerWith([](QDialog& d) {
+    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
+    config.show();
+    config.pgc1->setCurrentWidget(config.tsQuickDropConfig);
+    QTest::mouseClick(config.chkQuickDropEnableDrw, Qt::LeftButton);
+    QTest::mouseClick(config.btnOk, Qt::LeftButton);
+    return config.result();
+  });
+  form_->Shell().MainMenu().Click("NEntrustConfig");
+  ASSERT_TRUE(modals_.wasShown("TfrmEntrustConfig"));
+  QCheckBox* cancelFirst = form_->Entry()->chkCancelBeforEntrust;
+  QTest::mouseClick(cancelFirst, Qt::LeftButton, {}, QPoint(4, cancelFirst->height() / 2));
+  ASSERT_TRUE(cancelFirst->isChecked());
+
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TFrmDropHoldQuick&>(d);
+    dlg.show();
+    QTest::mouseClick(dlg.btnYes, Qt::LeftButton);  // send
+    return Press(dlg, dlg.btnYes);                  // close
+  });
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
+  ASSERT_EQ(sim_->Requests(FN_WITHDRAW_BY_CONTRACT).size(), 1u);
+  ASSERT_TRUE(WaitForSent(before, 2));
+  // The cancel confirmed, the hand it freed is closed as the hedge it was.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return SentOrders(before, true).size() == 3;
+      },
+      5000))
+      << ::testing::PrintToString(SentOrders(before, true));
+  auto sent = SentOrders(before, true);
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (std::vector<std::string>{"cu2601|2|4|0|78300|3", "cu2601|2|4|1|78300|1",
+                                            "cu2601|2|4|1|78300|1"}));
+  ExpectNoBox();
 }
 
 }  // namespace

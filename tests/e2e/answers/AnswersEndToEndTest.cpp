@@ -22,6 +22,8 @@
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
+#include "sim/answers/Orders.h"
+#include "sim/ledger/Statement.h"
 #include "support/SimClient.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
@@ -204,8 +206,8 @@ TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
   std::vector<std::string> codes;
   for (const auto& r : main_.lists.FTradingCodeList)
     codes.push_back(platform::readFixed(r->futu_exch_type) + ":" + platform::readFixed(r->futures_account));
-  EXPECT_EQ(codes,
-            (std::vector<std::string>{"F1:TCF1001234", "F2:TCF2001234", "F3:TCF3001234", "F4:TCF4001234"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"F1:TCF1001234", "F2:TCF2001234", "F3:TCF3001234",
+                                             "F4:TCF4001234", "F4:TBF4001234"}));
 
   // An account the broker does not know: the step is reported failed.
   TSessionRecord stranger = main_.session;
@@ -214,10 +216,28 @@ TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
   trade_.QueryTradeAccounts(stranger);
   ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
   EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, -1);
-  EXPECT_EQ(main_.lists.FTradingCodeList.size(), 4u);
+  EXPECT_EQ(main_.lists.FTradingCodeList.size(), 5u);
 }
 
-TEST_F(AnswersEndToEnd, SettlementBillArrivesInFramesAndEnds) {
+TEST_F(AnswersEndToEnd, SettlementBillIsTheStatementOfAScriptedDayInFrames) {
+  // The day: a deposit and an order of 3 lots filled in two parts.
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    ASSERT_FALSE(sim_->Books().Transfer(kAccount, 50000, 93000, "银行转期货", sim_->Prices()));
+  }
+  const std::int32_t no = fxsim::PlaceSimOrder(*sim_, {kAccount, "cu2601", "1", "1", "0", "", 87000, 3, 0}, 0,
+                                               fxsim::kSimChannelDesk);
+  ASSERT_NE(no, 0);
+  fxsim::FillSimOrder(*sim_, no, 2);
+  fxsim::FillSimOrder(*sim_, no, 1);
+  std::string statement;
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    for (const auto& line :
+         fxsim::SettlementStatement(sim_->Books(), {kAccount, "20261214", "20261214", false}, sim_->Prices()))
+      statement += line + "\r\n";
+  }
+
   TRequestHeader h = Header();
   h.begin_date = 20261214;
   h.end_date = 20261214;
@@ -229,12 +249,19 @@ TEST_F(AnswersEndToEnd, SettlementBillArrivesInFramesAndEnds) {
   };
   trade_.QuerySettlementBill(h);
   ASSERT_TRUE(WaitStatus("『查帐单』返回成功！"));
-  EXPECT_EQ(main_.CallCount("QueryBill:"), 3u);
+  // The statement came in more than one frame, and whole.
+  EXPECT_GE(main_.CallCount("QueryBill:"), 2u);
   EXPECT_EQ(main_.calls.back(), "QueryBill:e");
-  std::size_t lines = 0;
-  for (std::size_t p = 0; (p = main_.billText.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
-  EXPECT_EQ(lines, 25u);
-  EXPECT_EQ(main_.billText.rfind("80001234 结算单第01行", 0), 0u);
+  EXPECT_EQ(main_.billText, statement);
+  for (const char* part :
+       {"交易结算单(盯市)", "出入金明细", "50,000.00", "成交记录", "持仓明细", "手续费汇总"})
+    EXPECT_NE(main_.billText.find(part), std::string::npos) << part;
+
+  // A day without a statement is refused with the broker's reason.
+  h.begin_date = h.end_date = 20261211;
+  trade_.QuerySettlementBill(h);
+  ASSERT_TRUE(WaitStatus("『查询帐单』失败：所查日期没有结算单"));
+  h.begin_date = h.end_date = 20261214;
 
   // A frame the broker does not have: the failure moves the log-in steps on.
   const std::size_t steps = PostsTo(main_.waitWindow, WM_STEP_PROGRESS).size();

@@ -6,15 +6,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <mutex>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "sim/QuoteGenerator.h"
+#include "sim/SimPack.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 
@@ -107,7 +116,7 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
   ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
   p.edtEntrustPrice->selectAll();
   QTest::keyClicks(p.edtEntrustPrice, "5900");
-  boxes_.answer(platform::ui::MsgResult::Yes);
+  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
   QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
 
   ASSERT_GE(boxes_.count(), 1u);
@@ -123,6 +132,12 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
   // The boxes are cleared for the next order.
   EXPECT_TRUE(p.edtEntrustPrice->text().isEmpty());
   EXPECT_TRUE(p.edtEntrustAmount->text().isEmpty());
+  // The information boxes follow the fills: the two hands held and the money
+  // they bind, without the contract being picked again.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtBuyHoldInfo->text() == QStringLiteral("2"); }, 5000))
+      << p.lbledtBuyHoldInfo->text().toStdString();
+  EXPECT_LT(p.lbledtEnableMoney->text().toDouble(), 1000000.0) << p.lbledtEnableMoney->text().toStdString();
+  EXPECT_EQ(p.lbledtUpLimit->text(), QStringLiteral("6160"));
   // Selling to close: the most that may be entered is the two hands held.
   p.cbbEntrustBS->setCurrentIndex(1);
   p.cbbEntrustKP->setCurrentIndex(1);
@@ -133,13 +148,45 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
 TEST_F(EntryE2E, DeclinedConfirmationSendsNothingAndKeepsTheBoxes) {
   LogIn();
   TEntryPanel& p = *form_->Entry();
-  p.Box().SetCodeText("SR601");
-  p.edtEntrustAmount->setText("1");
-  p.edtEntrustPrice->setText("5600");
-  boxes_.answer(platform::ui::MsgResult::No);
-  EXPECT_FALSE(p.SubmitEntrust(kSubmitNormal));
+  boxes_.expect("合约：SR601", platform::ui::MsgResult::No);
+  TypeOrder("SR601", "1", "1 开仓", "5600", 1);
+  EXPECT_EQ(boxes_.last().caption, "下单确认");
   EXPECT_EQ(p.edtEntrustPrice->text(), QStringLiteral("5600"));
+  EXPECT_EQ(p.edtEntrustAmount->text(), QStringLiteral("1"));
   EXPECT_TRUE(Orders().empty());
+}
+
+// The back end refuses the order with its error number and text: the text
+// reaches the order hint in red and the order log, and stays there while the
+// pages are refreshed.
+TEST_F(EntryE2E, ARefusalShowsTheBackEndsTextInTheHintAndTheOrderLog) {
+  sim_->SetHandler(FN_SEND_ENTRUST, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    a.returnCode = 300;
+    a.errorText = "可用资金不足";
+    a.body = fxsim::PackReturn(TBizFormat::Biz2, 300, "可用资金不足");
+  });
+  LogIn();
+  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
+  TypeOrder("SR601", "1", "1 开仓", "5600", 1);
+  const QString refusal = QStringLiteral("委托指令发送失败：可用资金不足");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().endsWith(refusal); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  auto* hint = form_->findChild<QLabel*>("lblEntrustHint");
+  EXPECT_TRUE(hint->styleSheet().contains("red"));
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto log = OrderLog();
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+          return l.find(refusal.toStdString()) != std::string::npos;
+        });
+      },
+      5000))
+      << ::testing::PrintToString(OrderLog());
+  // F5: the pages are asked again; their answers leave the hint alone.
+  QTest::qWait(120);  // the refresh refuses a second query within 100 ms
+  PressKey(Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText().contains("返回成功"); }, 5000));
+  EXPECT_TRUE(form_->EntrustHintText().endsWith(refusal)) << form_->EntrustHintText().toStdString();
 }
 
 TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
@@ -157,9 +204,9 @@ TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Return);
     fxtest::waitUntil([&] { return !mini.lbledtUpLimit->text().isEmpty(); }, 5000);
     e.cbbEntrustBS->setCurrentIndex(1);  // sell
-    e.edtEntrustAmount->setText("3");
-    e.edtEntrustPrice->setText("5300");
-    boxes_.answer(platform::ui::MsgResult::Yes);
+    TypeInto(e.edtEntrustAmount, "3");
+    TypeInto(e.edtEntrustPrice, "5300");
+    boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
     QTest::mouseClick(e.btnEntrust, Qt::LeftButton);
     shownResult = fxtest::waitUntil(
         [&] { return mini.lblHint->text().startsWith(QStringLiteral("委托指令已发出！委托号：")); }, 5000);
@@ -178,23 +225,32 @@ TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
 TEST_F(EntryE2E, PriceGridDoubleClickFillsTheEntryAndTheOrderFills) {
   LogIn();
   TEntryPanel& p = *form_->Entry();
-  const auto q = sim_->Quotes().Quote("SR601");
-  ASSERT_TRUE(q);
-  const std::string ask = answers::FloatText(q->SellPrice1);
-  p.PriceGridDblClick(
-      {"SR601", answers::FloatText(q->BuyPrice1), ask, answers::FloatText(q->CurrentPrice), "6160", "5040"},
-      "SellPrice1");
+  // The Zhengzhou page, its sugar row quoted.
+  TPricePages& pages = form_->PricePages();
+  ClickTab(pages.pgcPrice, ppZZ);
+  platform::ui::StringGrid& zz = pages.Grid(ppZZ);
+  const int ask = zz.columnByName("SellPrice1");
+  int row = -1;
+  for (int r = 1; r < zz.rowCount(); ++r)
+    if (zz.cell(zz.columnByTag(ptCode), r) == "SR601") row = r;
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return zz.cell(ask, row) != "-" && !zz.cell(ask, row).empty(); }, 8000));
+  const std::string before = zz.cell(ask, row);
+  DoubleClickCell(zz, row, ask);
+  const std::string after = zz.cell(ask, row);
   EXPECT_EQ(p.cbbEntrustCode->currentText(), QStringLiteral("SR601"));
   EXPECT_EQ(p.cbbEntrustBS->currentIndex(), 0);
   EXPECT_EQ(p.cbbEntrustKP->currentIndex(), 0);
-  EXPECT_EQ(p.edtEntrustPrice->text().toStdString(), ask);
+  const std::string shown = p.edtEntrustPrice->text().toStdString();
+  EXPECT_TRUE(shown == before || shown == after) << shown << " ask " << before << "/" << after;
   EXPECT_TRUE(p.edtEntrustAmount->text().isEmpty());
   EXPECT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
-  p.edtEntrustAmount->setText("1");
-  boxes_.answer(platform::ui::MsgResult::Yes);
-  p.btnEntrustClick();
+  TypeInto(p.edtEntrustAmount, "1");
+  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
+  QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
-  ExpectOrder(Orders()[0], "SR601", "1", "1", ask.c_str(), "1");
+  ExpectOrder(Orders()[0], "SR601", "1", "1", shown.c_str(), "1");
   EXPECT_TRUE(FillsTo("SR601", "1", 1));
 }
 
@@ -227,14 +283,23 @@ TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
   ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
   p.edtEntrustPrice->selectAll();
   QTest::keyClicks(p.edtEntrustPrice, "5100");
-  boxes_.answer(platform::ui::MsgResult::Yes);
+  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
   QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
   ExpectOrder(Orders()[0], "SR601", "2", "1", "5100", "1");
   EXPECT_TRUE(FillsTo("SR601", "2", 1));
 
-  // The vertical panel takes the depth frame back beside it.
-  p.SetEntryPanelLayout(false);
+  // "委托参数" back to the vertical panel: it takes the depth frame back beside it.
+  modals_.answerWith([](QDialog& d) {
+    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
+    config.show();
+    config.pgc1->setCurrentWidget(config.ts2);
+    config.rbVertical->click();
+    QTest::mouseClick(config.btnOk, Qt::LeftButton);
+    return config.result();
+  });
+  form_->Shell().MainMenu().Click("NEntrustConfig");
+  ASSERT_FALSE(p.Horizontal());
   EXPECT_EQ(panels.pnlLevelPrice->parentWidget(), panels.pnlCenter);
   EXPECT_EQ(form_->PanelExtent(panels.pnlLevelPrice), 175);
   EXPECT_EQ(form_->PanelExtent(panels.pnlEntrust), kEntrustPanelWidth);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <cstring>
 #include <mutex>
 
@@ -27,6 +28,8 @@
 #include "sim/FxSim.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
+#include "sim/ledger/Statement.h"
+#include "support/NoBoxByDefault.h"
 #include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
@@ -46,15 +49,16 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    fxsim::RegisterSimFundAnswer(sim);
-    fxsim::WrapClientTokenChecks(sim);
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
     session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
+    context.LastDate = 20261214;  // the last bill date, as the host has it from fxsim's 1016
     platform::ui::setMessageBoxPresenter(&boxes);
     platform::ui::setModalRunner(&dialogs);
+    fxtest::failOnUnscriptedBoxes(boxes);
+    fxtest::failOnUnscriptedDialogs(dialogs);
     window = std::make_unique<TfrmCombinEntrust>(THostLink{&Forward, this}, &session, &context, dir_);
     window->InitPlugin();
     window->resize(830, 366);
@@ -153,12 +157,14 @@ TEST_F(GroupPagesSim, AGroupIsAddedAndAGroupsClientsAreReordered) {
 
   dialogs.answerWith([](QDialog& d) {
     auto& g = dynamic_cast<TfrmCombineGroupEdit&>(d);
-    g.edtGroupName->setText(QString::fromUtf8("二组"));
+    g.show();
+    g.edtGroupName->setText(QString::fromUtf8("二组"));  // through the input method
     g.cbbType->setCurrentIndex(1);
-    g.btnConfirmClick();
+    QTest::mouseClick(g.btnConfirm, Qt::LeftButton);
+    g.hide();
     return d.result();
   });
-  manage.btnAddGroupClick();
+  QTest::mouseClick(manage.btnAddGroup, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return groups.cell(1, 2) == "二组"; }));
   EXPECT_TRUE(Said(PLUGIN_CMD_INFO_TEXT, "增加代理小组成功！"));
   {
@@ -172,8 +178,8 @@ TEST_F(GroupPagesSim, AGroupIsAddedAndAGroupsClientsAreReordered) {
   manage.AdvGridGroupClickCell(1);
   ASSERT_EQ(members.cell(0, 2), "80009999");
   members.setRow(2);
-  manage.btnUPOrderClick();
-  manage.btnSaveClientOrderClick();
+  QTest::mouseClick(manage.btnUPOrder, Qt::LeftButton);
+  QTest::mouseClick(manage.btnSaveClientOrder, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Said(PLUGIN_CMD_INFO_TEXT, "保存客户顺序成功！"); }));
   EXPECT_EQ(SimMembers("5"), "80005678:2:2 80009999:1:1 ");
 
@@ -182,12 +188,15 @@ TEST_F(GroupPagesSim, AGroupIsAddedAndAGroupsClientsAreReordered) {
   manage.AdvGridGroupClickCell(2);
   dialogs.answerWith([](QDialog& d) {
     auto& c = dynamic_cast<TfrmCombineClientEdit&>(d);
+    c.show();
     c.cbbClient->setCurrentIndex(1);  // 80005678
-    c.edtBaseRatio->setText("4");
-    c.btnOKClick();
+    c.edtBaseRatio->selectAll();
+    QTest::keyClicks(c.edtBaseRatio, "4");
+    QTest::mouseClick(c.btnOK, Qt::LeftButton);
+    c.hide();
     return d.result();
   });
-  manage.btnAddClientClick();
+  QTest::mouseClick(manage.btnAddClient, Qt::LeftButton);
   EXPECT_EQ(members.cell(0, 1), "80005678");
   EXPECT_EQ(members.columnCaption(1), "最小手数");
   EXPECT_EQ(SimMembers("6"), "80005678:4:1 ");
@@ -219,15 +228,28 @@ TEST_F(GroupPagesSim, AClientsBillIsQueriedAndConfirmedAndItsQueriesShowUnderIt)
   EXPECT_EQ(asked,
             (std::set<std::string>{"80001234/TK80001234", "80005678/TK80005678", "80009999/TK80009999"}));
 
-  // The bill of 80009999 comes in parts and is shown whole.
+  // The bill of 80009999 is the statement of its day, asked for in parts and
+  // shown whole.
   tabs.setCurrentIndex(3);
-  queries.btnQueriBillReportClick();
-  ASSERT_TRUE(WaitPumping([&] { return queries.mmoBillReport->blockCount() == 25; }))
-      << queries.mmoBillReport->toPlainText().toStdString();
-  EXPECT_TRUE(queries.mmoBillReport->toPlainText().startsWith(QString::fromUtf8("80009999 结算单第01行")));
-  EXPECT_TRUE(
-      queries.mmoBillReport->toPlainText().endsWith(QString::fromUtf8("80009999 结算单第25行 ----------")));
-  queries.btnConfirmBillClick();
+  QTest::mouseClick(queries.btnQueriBillReport, Qt::LeftButton);
+  ASSERT_TRUE(WaitPumping([&] { return queries.mmoBillReport->toPlainText().contains("手续费汇总"); }))
+      << queries.mmoBillReport->toPlainText().toStdString() << Texts();
+  const auto parts = sim.Requests(FN_QUERY_SETTLEMENT_BILL);
+  ASSERT_GE(parts.size(), 2u);
+  std::string statement;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    const fxsim::StatementRequest period{"80009999", parts[0].ValueOr("begin_date"),
+                                         parts[0].ValueOr("end_date"), false};
+    for (const auto& line : fxsim::SettlementStatement(sim.Books(), period, sim.Prices()))
+      statement += line + "\n";
+  }
+  std::string shown = queries.mmoBillReport->toPlainText().toStdString();
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  statement.pop_back();
+  EXPECT_EQ(shown, statement);
+  EXPECT_NE(shown.find("客户号：80009999"), std::string::npos);
+  QTest::mouseClick(queries.btnConfirmBill, Qt::LeftButton);
   EXPECT_TRUE(Said(PLUGIN_CMD_INFO_TEXT, "『QRT帐单确认』返回成功！"));
   const auto confirm = sim.Requests(FN_QRT_CONFIRM_BILL);
   ASSERT_EQ(confirm.size(), 1u);

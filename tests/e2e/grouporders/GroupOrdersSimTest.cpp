@@ -20,6 +20,7 @@
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
+#include "support/NoBoxByDefault.h"
 #include "tests/e2e/basketplug/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
@@ -123,6 +124,7 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
   platform::ui::ScopedQtDispatcher dispatcher;
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScopedMessageBoxPresenter installBoxes{boxes};
+  const bool strictBoxes = (fxtest::failOnUnscriptedBoxes(boxes), true);
   fxdesk::TSessionRecord session{};
   TPluginHostContext context{};
   std::size_t seen = 0;
@@ -192,6 +194,7 @@ TEST_F(GroupOrdersSim, BatchesFillInPartsAndABatchCancelCancelsEveryWorkingMembe
   window->RefreshActivePage();
   Batch().setRow(2);
   EXPECT_EQ(Cell(Batch(), "CancelAmount", 2), "4");
+  boxes.expect("该笔委托状态为[已撤],不可撤单！", platform::ui::MsgResult::Ok);
   window->OrdersPage()->AdvGridEntrustDblClickCell(2, 0);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "该笔委托状态为[已撤],不可撤单！");

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -36,6 +37,7 @@ namespace {
 
 constexpr std::int32_t kQueryAgencyGroups = 1017;
 constexpr std::int32_t kCheckAgencyPassword = 1058;
+constexpr std::int32_t kSendAgencyEntrust = 634015;
 
 // The agent's scenario, with the right to the group plug-in.
 fxsim::Scenario AgentScenario() {
@@ -151,17 +153,25 @@ class GroupOrderE2E : public GroupPlugE2E {
     pages_ = plugin_->findChild<QTabWidget*>("pgczx");
     ASSERT_NE(pages_, nullptr);
     ASSERT_TRUE(fxtest::waitUntil([&] { return pages_->isTabVisible(1); }, 15000));
-    // The plug-in's questions are real message boxes: answered Yes as a user.
+    // The plug-in's boxes are real message boxes: the ones the test expects
+    // are answered as a trader answers them; any other fails the test.
     QObject::connect(&boxAnswerer_, &QTimer::timeout, [this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (onDialog && w->isVisible() && onDialog(*w)) continue;
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible()) continue;
-        questions_.push_back(box->text().toStdString());
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-          yes->click();
+        const std::string text = box->text().toStdString();
+        questions_.push_back(text);
+        QAbstractButton* button = nullptr;
+        if (!expectedBoxes_.empty() && text.find(expectedBoxes_.front().first) != std::string::npos) {
+          button = box->button(expectedBoxes_.front().second);
+          expectedBoxes_.pop_front();
+        }
+        if (button == nullptr) ADD_FAILURE() << "a box nobody expected: " << text;
+        if (button != nullptr)
+          button->click();
         else
-          box->defaultButton()->click();
+          box->done(0);
       }
     });
     boxAnswerer_.start(10);
@@ -216,20 +226,6 @@ class GroupOrderE2E : public GroupPlugE2E {
     return out;
   }
 
-  // The host's order log of today, record by record in plain text.
-  std::vector<std::string> OrderLog() const {
-    std::vector<std::string> out;
-    const auto file = EntrustLogFileName(kAccount, platform::localNow());
-    if (!file) return out;
-    const std::string text = testing::readBytes(*file);
-    std::size_t start = 0;
-    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", start)) {
-      out.push_back(TToolKit::UnscrambleText(text.substr(start, p - start)));
-      start = p + 2;
-    }
-    if (start < text.size()) out.push_back(TToolKit::UnscrambleText(text.substr(start)));
-    return out;
-  }
   bool LogHas(const std::string& piece) const {
     const auto lines = OrderLog();
     return std::any_of(lines.begin(), lines.end(),
@@ -242,6 +238,8 @@ class GroupOrderE2E : public GroupPlugE2E {
   // A visible window of the plug-in other than a message box: true when handled.
   std::function<bool(QWidget&)> onDialog;
   std::vector<std::string> questions_;
+  // The boxes the test expects, in order: a part of the text and the button.
+  std::deque<std::pair<std::string, QMessageBox::StandardButton>> expectedBoxes_;
 };
 
 TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelledByBatch) {
@@ -277,6 +275,7 @@ TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelle
   EXPECT_TRUE(LogHas("回报[ 资金帐号：80001234"));
 
   // The batch cancel: a double click on the batch row, the question answered.
+  expectedBoxes_.push_back({"确实要撤消该笔委托吗？", QMessageBox::Yes});
   auto* view = batches.findChild<QTableView*>();
   ASSERT_NE(view, nullptr);
   const QRect cellRect = view->visualRect(view->model()->index(0, batches.columnByName("BatchNo")));
@@ -339,6 +338,98 @@ TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByThe
   }));
   ASSERT_TRUE(fxtest::waitUntil([&] { return groups.cell(1, 1) == "甲组"; }));
   EXPECT_GE(Child<QComboBox>("cbbGroupList")->findText(QString::fromUtf8("5 甲组")), 0);
+}
+
+// The tests below answer no box: a message box of the plug-in fails them.
+class StrictGroupOrderE2E : public GroupOrderE2E {
+ protected:
+  void SetUp() override {
+    GroupOrderE2E::SetUp();
+    onDialog = [this](QWidget& w) {
+      auto* box = qobject_cast<QMessageBox*>(&w);
+      if (box == nullptr) return false;
+      unexpected_.push_back(box->text().toStdString());
+      box->reject();
+      return true;
+    };
+  }
+  void TearDown() override {
+    EXPECT_TRUE(unexpected_.empty()) << ::testing::PrintToString(unexpected_);
+    GroupOrderE2E::TearDown();
+  }
+  // An item chosen by typing its leading digit into the list.
+  void Choose(const char* box, char digit) {
+    auto* c = Child<QComboBox>(box);
+    c->setFocus();
+    QTest::keyClick(c, digit);
+    EXPECT_TRUE(c->currentText().startsWith(QLatin1Char(digit))) << box;
+  }
+  // The entry's three boxes typed over, as a trader selects and overtypes.
+  void RetypeOrder(const char* code, const char* price, const char* amount) {
+    const auto retype = [](QLineEdit* box, const char* text) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::keyClick(box, Qt::Key_End);
+      for (qsizetype n = box->text().size(); n > 0; --n) QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, text);
+    };
+    retype(Child<QComboBox>("cbbEntrustCode")->lineEdit(), code);
+    retype(Child<QLineEdit>("edtEntrustPrice"), price);  // leaving the code checks the contract
+    retype(Child<QLineEdit>("edtEntrustAmount"), amount);
+  }
+  std::vector<std::string> unexpected_;
+};
+
+// Prices in the window's grids have the decimals of the contract's step.
+TEST_F(StrictGroupOrderE2E, GridPricesHaveTheDecimalsOfTheContractsStep) {
+  fxsim::Scenario s = GroupOfThreeScenario();
+  s.contracts.push_back({"T2606", "F4", "十年国债2606", 0.005, 10000, 102.34, 0, 0, 0.02, 0.02});
+  sim_ = std::make_unique<fxsim::FxSim>(s);
+  OpenGroupWindow();
+  TypeOrder("T2606", "102.345", "1");
+  QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 3; }));
+  RetypeOrder("SR601", "5600", "1");
+  QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 6; })) << ::testing::PrintToString(OrderLog());
+
+  pages_->setCurrentWidget(Child<QWidget>("tsEntrust"));
+  platform::ui::StringGrid& batches = Grid("AdvGridEntrust");
+  const auto prices = [&] {
+    std::set<std::string> out;
+    for (int r = 1; r < batches.rowCount(); ++r)
+      out.insert(Cell(batches, "EntrustCode", r) + " " + Cell(batches, "EntrustPrice", r));
+    return out;
+  };
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return prices() == std::set<std::string>{"T2606 102.345", "SR601 5600"};
+  })) << ::testing::PrintToString(prices());
+}
+
+// A group pre-order one of whose members is refused is done once the others
+// went out: it leaves the list, and a second send repeats no member's order.
+TEST_F(StrictGroupOrderE2E, APartlySentPreOrderIsNotSentAgain) {
+  fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 5, 5600);
+  fxsim::AddSimPosition(*sim_, "80005678", "SR601", "1", "0", 5, 5600);
+  OpenGroupWindow();
+  Choose("cbbEntrustBS", '2');  // 卖出
+  Choose("cbbEntrustKP", '2');  // 平仓
+  TypeOrder("SR601", "5600", "1");
+  QTest::mouseClick(Child<QPushButton>("btnPreEntrust"), Qt::LeftButton);
+  platform::ui::StringGrid& pre = Grid("AdvGridPreEntrust");
+  ASSERT_FALSE(pre.cell(pre.columnByName("ContractCode"), 1).empty());
+
+  QTest::mouseClick(Child<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  // 80009999 holds nothing to close: refused; the other two went out.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return LogHas("代理委托下单部分失败！"); }, 5000))
+      << ::testing::PrintToString(OrderLog());
+  ASSERT_EQ(Book().size(), 2u);
+  EXPECT_TRUE(pre.cell(pre.columnByName("ContractCode"), 1).empty());
+
+  QTest::mouseClick(Child<QCheckBox>("chkSelectAll"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
+  EXPECT_EQ(Book().size(), 2u);
+  EXPECT_EQ(sim_->Requests(kSendAgencyEntrust).size(), 3u);
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // through the real dialog, the post-login steps in their order, the caption,
 // and the shutdown with its log-out requests and last log record.
 
+#include <QScreen>
+
 #include "e2e/mainwindow/MainWindowFixture.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/records/uEntrustRecord.h"
@@ -32,7 +38,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
                                               1016, 1532,   1510,   634103, 255503, 634102};
   EXPECT_EQ(TradeRequests(), requests);
   EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
-  EXPECT_EQ(form_->windowTitle().toStdString(), "V5.0(QRT)--『80001234:模拟客户』");
+  EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
   const std::string waitLines = form_->Steps().WaitWindow()->mmoLog->toPlainText().toStdString();
   EXPECT_NE(waitLines.find("开始获取" + TBusinessToolKit::FunctionName(1535) + "...."), std::string::npos)
       << waitLines;
@@ -41,7 +47,10 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(form_->StatusText().toStdString().find("超时"), std::string::npos);
   // The dictionary answer filled the dictionary; the stored size was applied.
   EXPECT_GT(form_->Core().Dictionary().Count(), 0u);
-  EXPECT_EQ(form_->width(), 900);
+  // The stored width, as far as the screen has room for it.
+  const int room =
+      form_->screen()->availableGeometry().width() - (form_->frameGeometry().width() - form_->width());
+  EXPECT_EQ(form_->width(), std::min(900, room));
   form_->resize(940, form_->height());
 
   form_.reset();
@@ -102,19 +111,18 @@ TEST_F(MainWindowE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArr
 }
 
 TEST_F(MainWindowE2E, ALostSessionOfATradingRequestIsOpenedAgain) {
-  StartAll();
-  ScriptLogIn();
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps());
+  LogInToMainWindow(true);
   sim_->SetHandler(FN_QRT_CONFIRM_BILL, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
     a.returnCode = 22005;
     a.errorText = "令牌失效";
   });
-  TBillConfirmRecord r{};
-  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
-  SetScrambledPassword(r, SessionPassword(form_->Session()));
-  SetScrambledToken(r, SessionToken(form_->Session()));
-  form_->Core().Trade()->ConfirmBill(r);
+  // The bill asked for on its page and confirmed there.
+  ClickTab(form_->Tables().pgcTrade(), tpQueryBill);
+  TBillPage& bill = form_->Account().BillPage();
+  QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !bill.mmoBillReport->toPlainText().isEmpty(); }, 8000));
+  QTest::mouseClick(bill.btnConfirmBill, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_OPEN_TOKEN_SESSION).size() == 2; }, 5000));
   // The database token and the token session once more, told to the user.
   EXPECT_EQ(sim_->Requests(FN_OPEN_TOKEN_SESSION).size(), 2u);
   EXPECT_EQ(sim_->Requests(654099).size(), 2u);
@@ -136,27 +144,9 @@ TEST_F(MainWindowE2E, AMalformedAnswerOfAStepIsLoggedAndShownAndTheStepsGoOn) {
 }
 
 TEST_F(MainWindowE2E, PushedReportsReachTheReportAndPositionThreadsHandlers) {
-  StartAll();
-  ScriptLogIn();
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps());
+  LogInToMainWindow(true);
   const std::size_t holdQueries = sim_->Requests(634102).size();
-
-  TEntrustRecord r;
-  ClearEntrust(r);
-  platform::writeFixed(r.fund_account, sizeof r.fund_account, kAccount);
-  SetEntrustToken(r, SessionToken(form_->Session()));
-  platform::writeFixed(r.op_station, sizeof r.op_station, SessionOpStation(form_->Session()));
-  platform::writeFixed(r.contract_code, sizeof r.contract_code, "cu2601");
-  platform::writeFixed(r.entrust_bs, sizeof r.entrust_bs, "1");
-  platform::writeFixed(r.futures_direction, sizeof r.futures_direction, "1");
-  platform::writeFixed(r.futu_entrust_price, sizeof r.futu_entrust_price, "0");
-  platform::writeFixed(r.entrust_amount, sizeof r.entrust_amount, "1");
-  platform::writeFixed(r.hedge_type, sizeof r.hedge_type, "0");
-  platform::writeFixed(r.futu_exch_type, sizeof r.futu_exch_type, "F3");
-  platform::writeFixed(r.futures_account, sizeof r.futures_account, "TC-F3");
-  r.futu_entrust_prop = 1;
-  form_->Core().Trade()->SendEntrust(r);
+  TypeOrder("cu2601", "1", "1 开仓", "95000", 1);
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return form_->EntrustHintText().contains(QString::fromUtf8("委托指令已发出")); }, 5000));
   EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the order fills

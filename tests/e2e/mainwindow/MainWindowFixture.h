@@ -6,25 +6,38 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/info/ufrmCA.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "dialogs/orders/uEntryWidgets.h"
+#include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
@@ -35,8 +48,10 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
+#include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
+#include "support/NoBoxByDefault.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tradelink/links/uPushNumbers.h"
@@ -45,6 +60,7 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
@@ -61,6 +77,8 @@ class MainWindowE2E : public testing::TempDirTest {
     platform::setDispatcher(&dispatcher_);
     platform::ui::setMessageBoxPresenter(&boxes_);
     platform::ui::setModalRunner(&modals_);
+    fxtest::failOnUnscriptedBoxes(boxes_);
+    fxtest::failOnUnscriptedDialogs(modals_);
     platform::setProgramFolder(dir_);
     sim_ = std::make_unique<fxsim::FxSim>();
   }
@@ -91,7 +109,9 @@ class MainWindowE2E : public testing::TempDirTest {
 
   void StartAll() {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
+    fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(*sim_);
+    login.fields = loginReplyFields;
+    loginServer_ = std::make_unique<fxsim::LoginServer>(login);
     ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
     platform::IniFile ini(dir_ / "Client.ini");
     WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
@@ -100,21 +120,45 @@ class MainWindowE2E : public testing::TempDirTest {
     form_->show();
   }
 
+  // An account that proves its certificate: logged in with the PIN typed into
+  // the dialog that asks for it after the log-in (seen gets the dialog with
+  // the PIN typed, before OK); the window active.
+  void LogInTypingThePin(const char* pin, const std::function<void(QDialog&)>& seen = {}) {
+    StartAll();
+    ScriptLogIn();
+    modals_.answerWith([pin, seen](QDialog& d) {
+      auto& ca = dynamic_cast<TfrmCA&>(d);
+      ca.show();
+      QTest::keyClicks(ca.edtPass, pin);
+      if (seen) seen(ca);
+      QTest::mouseClick(ca.btnOK, Qt::LeftButton);
+      fxtest::waitUntil([&] { return ca.result() != 0; }, 8000);
+      ca.hide();
+      return ca.result();
+    });
+    form_->FormShow();
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+
   // The log-in dialog answered by typing into it and pressing its button.
   void ScriptLogIn() {
-    modals_.answerWith([this](QDialog& d) {
-      auto& login = dynamic_cast<TfrmLogin&>(d);
-      login.show();
-      login.edtFundAccount->setText(kAccount);
-      QTest::keyClicks(login.PasswordEdit(), kPassword);
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
-      if (beforeLoginClick) beforeLoginClick(login);
-      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-      fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-      const int result = login.result();
-      login.hide();
-      return result;
-    });
+    modals_.answerWith([this](QDialog& d) { return TypeLogIn(dynamic_cast<TfrmLogin&>(d)); });
+  }
+  // The account, password and picture code typed in and 登录 pressed; the
+  // dialog's result once the log-in ended.
+  int TypeLogIn(TfrmLogin& login) {
+    login.show();
+    login.edtFundAccount->setText(kAccount);
+    QTest::keyClicks(login.PasswordEdit(), kPassword);
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    if (beforeLoginClick) beforeLoginClick(login);
+    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+    const int result = login.result();
+    login.hide();
+    return result;
   }
 
   // Runs the steps to the end, closing the windows that wait for the user.
@@ -132,10 +176,121 @@ class MainWindowE2E : public testing::TempDirTest {
         20000);
   }
 
+  // ---- a trader's hands on the real window
+
+  // The centre of a data cell as it shows (the grid may be sorted).
+  static QPoint CellCenter(const platform::ui::StringGrid& grid, int row, int col) {
+    QAbstractItemModel* model = grid.view()->model();
+    return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+  }
+  static void ClickCell(platform::ui::StringGrid& grid, int row, int col) {
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+  }
+  // A right click, with the context-menu request the windowing system makes.
+  static void RightClickCell(platform::ui::StringGrid& grid, int row, int col) {
+    QWidget* viewport = grid.view()->viewport();
+    const QPoint at = CellCenter(grid, row, col);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menu);
+  }
+  static void DoubleClickCell(platform::ui::StringGrid& grid, int row, int col) {
+    const QPoint at = CellCenter(grid, row, col);
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+  }
+  // An item picked from a drop-down list with the mouse (also the item the
+  // box shows already, as a trader picks it again).
+  static void PickItem(QComboBox* box, int index) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = list->model()->index(index, box->modelColumn());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+  }
+  // A page of a page control picked by a click on its tab.
+  static void ClickTab(QTabWidget* pages, int index) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+  // Text typed into an edit in place of what it held.
+  static void TypeInto(QLineEdit* edit, const std::string& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+  }
+  // An item of the main menu that the trader sees, chosen.
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
+  }
+  // A key pressed in the main window where the focus is.
+  void PressKey(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : form_.get(), key);
+  }
+  // The first row of a price page once it is quoted.
+  static bool FirstRowQuoted(const platform::ui::StringGrid& grid) {
+    const int ask = grid.columnByName("SellPrice1");
+    return fxtest::waitUntil(
+        [&] {
+          const std::string p = grid.cell(ask, 1);
+          return !p.empty() && p != "-";
+        },
+        8000);
+  }
+  // A contract typed into the entry's code box and left with Enter; waits
+  // for the contract check that fills the information boxes.
+  void PickContract(const std::string& code) {
+    TEntryPanel& p = *form_->Entry();
+    if (!form_->isActiveWindow()) {
+      form_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    p.cbbEntrustCode->setFocus();
+    p.cbbEntrustCode->lineEdit()->selectAll();
+    QTest::keyClicks(p.cbbEntrustCode, QString::fromStdString(code));
+    QTest::keyClick(p.cbbEntrustCode, Qt::Key_Return);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtUpLimit->text().isEmpty(); }, 5000))
+        << "no contract check for " << code << ": " << form_->StatusText().toStdString();
+  }
+  // An order entered in the entry panel and sent with its button: side
+  // "1"/"2", open/close item "1 开仓", "2 平仓" or "4 平今仓".
+  void TypeOrder(const std::string& code, const char* side, const char* openClose, const std::string& price,
+                 int hands) {
+    TEntryPanel& p = *form_->Entry();
+    PickContract(code);
+    p.cbbEntrustBS->setCurrentIndex(side[0] == '2' ? 1 : 0);
+    const int kp = p.cbbEntrustKP->findText(QString::fromUtf8(openClose));
+    ASSERT_GE(kp, 0) << openClose;
+    p.cbbEntrustKP->setCurrentIndex(kp);
+    TypeInto(p.edtEntrustPrice, price);
+    TypeInto(p.edtEntrustAmount, std::to_string(hands));
+    QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
+  }
+
   std::vector<std::int32_t> TradeRequests() const {
     std::vector<std::int32_t> out;
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade) out.push_back(r.functionNo);
+    return out;
+  }
+
+  // The order log of today, record by record in plain text.
+  std::vector<std::string> OrderLog() const {
+    std::vector<std::string> out;
+    const auto file = EntrustLogFileName(kAccount, platform::localNow());
+    if (!file) return out;
+    const std::string text = testing::readBytes(*file);
+    std::size_t start = 0;
+    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", start)) {
+      out.push_back(TToolKit::UnscrambleText(text.substr(start, p - start)));
+      start = p + 2;
+    }
+    if (start < text.size()) out.push_back(TToolKit::UnscrambleText(text.substr(start)));
     return out;
   }
 
@@ -144,6 +299,8 @@ class MainWindowE2E : public testing::TempDirTest {
         testing::readBytes(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
   }
 
+  // Fields of the log-in server's reply replaced by index (its site settings).
+  std::map<int, std::string> loginReplyFields;
   // Hooks of the tour: the filled-in log-in dialog, the system messages.
   std::function<void(QWidget&)> beforeLoginClick;
   std::function<void(QWidget&)> onSysMsgShown;

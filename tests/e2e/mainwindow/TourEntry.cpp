@@ -1,48 +1,78 @@
 // The tour's order entry: the entry panel as a vertical panel and as a
-// horizontal strip with a checked contract, and the mini order window.
+// horizontal strip, each with one-click mode off and on, with a checked
+// contract; the layout changed in "委托参数" as a trader changes it; and the
+// mini order window.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/entry/uQuickEntrust.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 
 namespace fxdesk {
 namespace {
 
 TEST_F(GuiTour, Entry) {
-  LogInToMainWindow();
-  TEntryPanel& p = *form_->Entry();
-  p.cbbEntrustCode->setFocus();
-  QTest::keyClicks(p.cbbEntrustCode, "SR601");
-  QTest::keyClick(p.cbbEntrustCode, Qt::Key_Tab);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtEnableAmount->text().isEmpty(); }, 5000));
-  p.edtEntrustAmount->setText("2");
-  Save(*form_, "20-01-entry-panel.png");
-
-  p.SetEntryPanelLayout(true);
-  p.ApplyEntryOrder();
-  Save(*form_, "20-02-entry-horizontal.png");
-  p.SetEntryPanelLayout(false);
-  p.ApplyEntryOrder();
+  LogInToMainWindow(true);
+  // "委托参数": the entry's layout picked on its page, then OK.
+  auto chooseLayout = [this](bool horizontal) {
+    modals_.answerWith([horizontal](QDialog& d) {
+      auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
+      config.show();
+      config.pgc1->setCurrentWidget(config.ts2);
+      (horizontal ? config.rbHorizontal : config.rbVertical)->click();
+      QTest::mouseClick(config.btnOk, Qt::LeftButton);
+      return config.result();
+    });
+    form_->Shell().MainMenu().Click("NEntrustConfig");
+  };
+  // The contract and hands typed in, one-click mode off, then on.
+  auto saveBothModes = [this](const char* off, const char* on) {
+    TEntryPanel& p = *form_->Entry();
+    PickContract("SR701");
+    TypeInto(p.edtEntrustAmount, "2");
+    Save(*form_, off);
+    QCheckBox* oneClick = form_->TradingWiring()->QuickEntrust().chkQuickEntrust;
+    QTest::mouseClick(oneClick, Qt::LeftButton);
+    Save(*form_, on);
+    QTest::mouseClick(oneClick, Qt::LeftButton);
+  };
+  saveBothModes("20-01-entry-panel.png", "20-02-entry-one-click.png");
+  chooseLayout(true);
+  ASSERT_TRUE(form_->Entry()->Horizontal());
+  saveBothModes("20-03-entry-horizontal.png", "20-04-entry-horizontal-one-click.png");
+  chooseLayout(false);
+  ASSERT_FALSE(form_->Entry()->Horizontal());
 
   modals_.answerWith([&](QDialog& d) {
     auto& mini = dynamic_cast<TfrmMiniEntrust&>(d);
     mini.show();
     TEntryBox& e = mini.Entry();
     e.cbbEntrustCode->setFocus();
-    QTest::keyClicks(e.cbbEntrustCode, "SR601");
+    QTest::keyClicks(e.cbbEntrustCode, "SR701");
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Tab);
     fxtest::waitUntil([&] { return !mini.lbledtEnableAmount->text().isEmpty(); }, 5000);
-    e.edtEntrustAmount->setText("1");
-    Save(mini, "20-03-mini-window.png");
+    TypeInto(e.edtEntrustAmount, "1");
+    // Minimised and restored: the ticket keeps what was typed.
+    mini.showMinimized();
+    mini.showNormal();
+    Save(mini, "20-05-mini-window.png");
     mini.reject();
     return static_cast<int>(QDialog::Rejected);
   });
-  p.ShowMiniEntrust();
+  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  EXPECT_EQ(saved_.size(), 5u);
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
+#include "tests/e2e/mainwindow/TourDemoAgency.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
-#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/FakeHost.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 
 namespace fxdesk {
 namespace {
@@ -29,29 +30,28 @@ using grouptest::Sent;
 TEST_F(GuiTour, GroupEntry) {
   TSessionRecord session = grouptest::HostSession();
   TPluginHostContext context{};
+  context.LastDate = 20261214;  // the demo's last bill date, as the host has it from fxsim
   grouptest::FakeHost host;
   host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) {
-    return Reply{Answer(
-        TBizFormat::Biz1,
-        {"credited_type", "combine_no", "combine_name", "fund_account", "client_name", "combine_password",
-         "group_no", "group_name", "futu_base_type", "futu_base_ratio", "order_no"},
-        {{"1", "9", "甲组合"},
-         {"2", "", "", "80005678", "客户甲", EncryptText("654321")},
-         {"2", "", "", "80009999", "客户乙", EncryptText("111111")},
-         {"3", "", "", "", "", "", "5", "一组", "1"},
-         {"4", "", "", "80005678", "", "", "5", "", "", "1", "1"},
-         {"4", "", "", "80009999", "", "", "5", "", "", "2", "2"}})};
+    return Reply{tour::DemoGroupsAnswer()};
   };
   grouptest::ScriptClientLogIns(host);
-  host.responders[basketplug::FN_CHECK_CONTRACT] = [](const Sent&) {
+  // SR701 of the demo market and what each client's money opens at 5,612:
+  // 5,612 x 10 x 7 % margin and 3 fee a lot.
+  tour::DemoBooks demo;
+  const fxsim::SimContract& sugar = demo.Contract("SR701");
+  host.responders[basketplug::FN_CHECK_CONTRACT] = [&](const Sent& s) {
     return Reply{Answer(TBizFormat::Biz2,
                         {"futu_price_step", "uplimited_price", "downlimited_price", "futu_exch_type",
                          "contract_code", "enable_balance"},
-                        {{"1", "5880", "5320", "F1", "SR601", "100000"}})};
+                        {{"1", std::to_string(static_cast<int>(sugar.upLimit)),
+                          std::to_string(static_cast<int>(sugar.downLimit)), "F1", "SR701",
+                          tour::Amount(demo.Fund(FieldOf(s, "fund_account")).available)}})};
   };
-  host.responders[basketplug::FN_CHECK_ENTRUST_PRICE] = [](const Sent& s) {
-    return Reply{Answer(TBizFormat::Biz2, {"enable_amount"},
-                        {{FieldOf(s, "fund_account") == "80005678" ? "35" : "18"}})};
+  host.responders[basketplug::FN_CHECK_ENTRUST_PRICE] = [&](const Sent& s) {
+    const double perLot = 5612.0 * 10 * 0.07 + 3;
+    const int lots = static_cast<int>(demo.Fund(FieldOf(s, "fund_account")).available / perLot);
+    return Reply{Answer(TBizFormat::Biz2, {"enable_amount"}, {{std::to_string(lots)}})};
   };
 
   grouptest::WindowOnPanel shown(host, session, context, dir_, {basketplug::FN_CHECK_ENTRUST_PRICE});
@@ -59,10 +59,10 @@ TEST_F(GuiTour, GroupEntry) {
   TfrmCombinEntrust& window = shown.window;
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
 
-  window.CodeBox()->setEditText("SR601");
+  window.CodeBox()->setEditText("SR701");
   window.cbbEntrustCodeChange();
   window.cbbEntrustCodeExit();
-  window.PriceBox()->setText("5600");
+  window.PriceBox()->setText("5612");
   window.AmountBox()->setText("3");
   window.ShowDetailBox()->setChecked(true);
   Save(panel, "28-01-group-entry-panel.png");

@@ -13,9 +13,10 @@
 #include "plugins/group/manage/ufrmCombineClientEdit.h"
 #include "plugins/group/manage/ufrmCombineGroupEdit.h"
 #include "plugins/group/ufrmCombinEntrust.h"
+#include "tests/e2e/mainwindow/TourDemoAgency.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
-#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/ManagedWindow.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 
 namespace fxdesk {
 namespace {
@@ -26,8 +27,12 @@ using grouptest::Answer;
 TEST_F(GuiTour, GroupManage) {
   TSessionRecord session = grouptest::HostSession();
   TPluginHostContext context{};
+  context.LastDate = 20261214;  // the demo's last bill date, as the host has it from fxsim
   grouptest::FakeHost host;
   grouptest::ScriptPassingChecks(host);
+  host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const grouptest::Sent&) {
+    return grouptest::Reply{tour::DemoGroupsAnswer()};
+  };
 
   grouptest::WindowOnPanel shown(host, session, context, dir_);
   QWidget& panel = shown.panel;
@@ -62,17 +67,15 @@ TEST_F(GuiTour, GroupManage) {
   QCoreApplication::processEvents();  // the page's layout without the entry panel
   Save(panel, "28-06-group-settings.png");
 
-  // Query page: a client's daily bill.
+  // Query page: a client's daily bill, the statement fxsim makes of its day.
   window.Pages()->setCurrentWidget(window.QueryPage());
   basketplug::TCombinQueries& queries = *window.Queries();
   window.QueryPage()->findChild<QTabWidget*>("pgcQuery")->setCurrentIndex(3);
   queries.btnQueriBillReportClick();
-  const std::string bill = Answer(TBizFormat::Biz1, {"check_tab_data"},
-                                  {{"                 客户交易结算日报"},
-                                   {"客户号：80005678    客户名称：客户甲    日期：2026-12-11"},
-                                   {"期初结存：    1000000.00      当日结存：    1003250.00"},
-                                   {"平仓盈亏：       3500.00      手续费：          250.00"},
-                                   {"可用资金：     912410.00      风险度：           9.05%"}});
+  std::vector<std::vector<std::string>> lines;
+  for (const auto& line : tour::DemoBooks().Statement("80002001"))
+    lines.push_back({line.empty() ? " " : line});
+  const std::string bill = Answer(TBizFormat::Biz1, {"check_tab_data"}, lines);
   window.DealAnswer(bill.data(), static_cast<std::int32_t>(bill.size()), basketplug::FN_QUERY_SETTLEMENT_BILL,
                     0);
   ASSERT_FALSE(queries.mmoBillReport->toPlainText().isEmpty());

@@ -12,9 +12,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/ModalDialogs.h"
 #include "plugins/group/ufrmCombinEntrust.h"
+#include "tests/e2e/mainwindow/TourDemoAgency.h"
 #include "tests/e2e/mainwindow/TourFixture.h"
-#include "tests/plugins/group/WindowOnPanel.h"
 #include "tests/plugins/group/FakeHost.h"
+#include "tests/plugins/group/WindowOnPanel.h"
 
 namespace fxdesk {
 namespace {
@@ -28,13 +29,15 @@ using grouptest::Sent;
 TEST_F(GuiTour, GroupWindow) {
   TSessionRecord session = grouptest::HostSession();
   TPluginHostContext context{};
+  context.LastDate = 20261214;  // the demo's last bill date, as the host has it from fxsim
   grouptest::FakeHost host;
+  // 80002003 changed its password at the broker: the window asks for it.
   host.responders[basketplug::FN_QUERY_AGENCY_GROUPS] = [](const Sent&) {
-    return Reply{grouptest::GroupsAnswer()};
+    return Reply{tour::DemoGroupsAnswer("80002003")};
   };
   grouptest::ScriptClientLogIns(host);
   host.responders[basketplug::FN_CHECK_AGENCY_PASSWORD] = [](const Sent& s) -> std::optional<Reply> {
-    if (FieldOf(s, "fund_account") == "80009999" && FieldOf(s, "password") != "222222") {
+    if (FieldOf(s, "fund_account") == "80002003" && FieldOf(s, "password") != "333333") {
       return Reply{Answer(TBizFormat::Biz1, {"error_info"}, {{"客户密码错误"}}), -1};
     }
     return Reply{Answer(TBizFormat::Biz1, {"error_no"}, {{"0"}})};
@@ -43,8 +46,8 @@ TEST_F(GuiTour, GroupWindow) {
     return Reply{Answer(TBizFormat::Biz2,
                         {"batch_no", "group_no", "futu_base_type", "contract_code", "entrust_bs",
                          "futures_direction", "futu_entrust_price", "entrust_amount", "position_str"},
-                        {{"1", "5", "1", "cu2601", "1", "1", "87000", "6", "1"},
-                         {"2", "0", "0", "SR601", "2", "2", "5600", "2", "2"}})};
+                        {{"1", "1", "1", "cu2701", "1", "1", "86020", "6", "1"},
+                         {"2", "0", "0", "SR705", "2", "2", "5661", "2", "2"}})};
   };
 
   grouptest::WindowOnPanel shown(host, session, context, dir_);
@@ -56,30 +59,31 @@ TEST_F(GuiTour, GroupWindow) {
   }));
   Save(panel, "27-01-identity-check.png");
 
-  window.CheckPassEdit()->setText("222222");
+  window.CheckPassEdit()->setText("333333");
   window.CheckButton()->click();
   ASSERT_TRUE(fxtest::waitUntil([&] { return window.ChecksDone(); }));
   Save(panel, "27-02-orders-page.png");
-  // The fund page of the client selected on the query page.
-  window.selectedQueryAccount = [] { return std::string("80005678"); };
-  const std::string fund =
-      Answer(TBizFormat::Biz2,
-             {"fund_account", "pre_rights_balance", "rights_balance", "enable_balance", "fetch_balance",
-              "futu_impawn_balance", "real_drop", "real_drop_float", "hold_profit", "hold_profit_float",
-              "real_hold_balanceA", "frozen_fare", "bail_balance", "exch_bail_balance"},
-             {{"80005678", "500000", "512340.5", "402000", "398000", "0", "1200", "1350", "11140.5", "10800",
-               "2600", "86.4", "107740.5", "98000"}});
-  window.DealAnswer(fund.data(), static_cast<std::int32_t>(fund.size()), basketplug::FN_QUERY_FUND, 0);
+  // The query page: a click on 80002001, the first client of group 1, asks
+  // for its fund and positions, which the demo's back end answers.
+  fxsim::FxSim demo(fxtest::DemoScenario());
+  for (std::int32_t fn : {basketplug::FN_QUERY_FUND, basketplug::FN_QUERY_HOLD}) {
+    host.responders[fn] = tour::SimAnswers(demo);
+    host.answerInside.insert(fn);
+  }
   window.Pages()->setCurrentIndex(2);
   // The fund grid sits on the 资金/持仓查询 tab.
   window.QueryPage()->findChild<QTabWidget*>("pgcQuery")->setCurrentIndex(2);
+  window.Queries()->AdvGridClientForQryClickCell(1);
+  auto* fundGrid = window.QueryPage()->findChild<platform::ui::StringGrid*>("AdvGridQueryFund");
+  ASSERT_NE(fundGrid, nullptr);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !fundGrid->cell(1, 2).empty(); }));
   Save(panel, "27-03-query-page.png");
   window.Pages()->setCurrentIndex(4);
   Save(panel, "27-04-group-settings.png");
 
   // Two pre-orders waiting: a group order by base and one for a single client.
   auto order = [](std::int32_t group, const char* account, const char* code, const char* bs,
-                  const char* lots) {
+                  const char* price, const char* lots) {
     basketplug::TCombineOrderHeader h{};
     platform::writeFixed(h.FundAccount, account);
     h.GroupNo = group;
@@ -88,13 +92,13 @@ TEST_F(GuiTour, GroupWindow) {
     platform::writeFixed(h.ContractCode, code);
     platform::writeFixed(h.EntrustBs, bs);
     platform::writeFixed(h.FuturesDirection, "1");
-    platform::writeFixed(h.Price, "87000");
+    platform::writeFixed(h.Price, price);
     platform::writeFixed(h.Amount, lots);
     platform::writeFixed(h.HedgeType, "0");
     return h;
   };
-  std::vector<basketplug::TCombineOrderHeader> prepared{order(5, "80001234", "cu2601", "1", "2"),
-                                                        order(0, "80005678", "al2601", "2", "3")};
+  std::vector<basketplug::TCombineOrderHeader> prepared{order(1, "80001234", "cu2701", "1", "86020", "2"),
+                                                        order(0, "80002001", "al2701", "2", "20515", "3")};
   window.PreEntrustPage()->prepareGroupOrder = [&]() -> std::optional<basketplug::TCombineOrderHeader> {
     if (prepared.empty()) return std::nullopt;
     auto h = prepared.front();
@@ -113,10 +117,10 @@ TEST_F(GuiTour, GroupWindow) {
     return Reply{Answer(TBizFormat::Biz2,
                         {"futu_price_step", "uplimited_price", "downlimited_price", "futu_exch_type",
                          "contract_code", "enable_balance"},
-                        {{"0.5", "120", "1", "F1", "SR601C5000", "402000"}})};
+                        {{"0.5", "120", "1", "F1", "SR701C5600", "736508.80"}})};
   };
   window.Pages()->setCurrentIndex(1);
-  window.CodeBox()->setEditText("SR601C5000");
+  window.CodeBox()->setEditText("SR701C5600");
   window.cbbEntrustCodeChange();
   window.cbbEntrustCodeExit();
   window.PriceBox()->setText("35");

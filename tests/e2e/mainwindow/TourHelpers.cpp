@@ -17,12 +17,12 @@ TEST_F(GuiTour, Helpers) {
   LogInToMainWindow();
   std::filesystem::copy_file(PICKERLIB_PATH, dir_ / "libpickerlib.so");
   platform::IniFile(form_->Steps().UserDir() / "ZiZizuv.ini")
-      .writeStrings({{"QuickCode", "0", "cu2505"}, {"QuickCode", "2", "IF2506"}, {"QuickMode", "0", "cu"}});
+      .writeStrings({{"QuickCode", "0", "cu2701"}, {"QuickCode", "2", "IF2612"}, {"QuickMode", "0", "cu"}});
   const struct {
     const char* item;
     const char* typed;
     const char* picture;
-  } pickers[] = {{"NQuickCode", "rb2510", "35-01-quick-codes.png"},
+  } pickers[] = {{"NQuickCode", "rb2705", "35-01-quick-codes.png"},
                  {"NQuickModel", "ag", "35-02-quick-varieties.png"}};
   for (const auto& p : pickers) {
     fxtest::WhenModalOpens driver([&](QWidget& dialog) {

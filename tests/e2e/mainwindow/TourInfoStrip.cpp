@@ -9,11 +9,13 @@
 namespace fxdesk {
 
 TEST_F(GuiTour, InfoStrip) {
-  LogInToMainWindow();
-  form_->resize(1100, 720);
-  form_->ShowEntrustHint(kHintOk, "10:31:05 117 ->委托指令已发出！委托号：1001");
+  LogInToMainWindow(true);
+  // An order's answer shows in the strip.
+  TypeOrder("SR701", "1", "1 开仓", "5612", 1);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains("委托指令已发出"); }, 5000));
   Save(*form_, "misc-01-info-strip.png");
-  form_->Tables().SwitchTradePage("F9");
+  QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+  PressKey(Qt::Key_F9);
   EXPECT_TRUE(fxtest::waitUntil([&] { return form_->Panels().pnlEntrust->width() == 0; }, 2000));
   Save(*form_, "misc-02-flow-page.png");
 }

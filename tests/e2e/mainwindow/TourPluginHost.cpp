@@ -23,7 +23,7 @@ TEST_F(GuiTour, OrderPlugin) {
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   QWidget* plugin = host.PluginWindow();
   ASSERT_NE(plugin, nullptr);
-  ASSERT_TRUE(host.QuotePicked("m2601", "1", "3060", "-", "", ""));
+  ASSERT_TRUE(host.QuotePicked("m2701", "1", "3012", "-", "", ""));
   plugin->findChild<QLineEdit*>("edtEntrustAmount")->setText("2");
   Save(*form_, "26-01-orderplug-host.png");
   Save(*plugin, "26-02-layout-limit.png");
@@ -40,7 +40,7 @@ TEST_F(GuiTour, OrderPlugin) {
   // A GTD condition shows the valid-date row.
   type->setCurrentIndex(0);
   emit type->activated(0);
-  ASSERT_TRUE(host.QuotePicked("cu2601", "2", "87000", "-", "", ""));
+  ASSERT_TRUE(host.QuotePicked("cu2701", "2", "86020", "-", "", ""));
   auto* condition = plugin->findChild<QComboBox*>("cbbEntrustCondition");
   condition->setCurrentIndex(condition->findText("5 GTD指定日期前有效"));
   Save(*plugin, "26-06-layout-gtd.png");

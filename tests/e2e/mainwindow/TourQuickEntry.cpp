@@ -8,6 +8,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/ufrmDefaultAmount.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
@@ -16,7 +17,6 @@
 #include "dialogs/quickentry/ufrmQuickEntrustOption.h"
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/quickentry/ufrmRadio.h"
-#include "dialogs/info/ufrmSetQuotation.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
@@ -34,12 +34,10 @@ TEST_F(GuiTour, QuickEntry) {
       "needconfirm=\"1\"/>"
       "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
       "needconfirm=\"0\"/></QuickEntrusrCfg>");
-  std::ofstream(account / "QuickEntrustSet.csv", std::ios::binary) << "IF1109,2,2,0.4,0.2,\r\n";
+  std::ofstream(account / "QuickEntrustSet.csv", std::ios::binary) << "IF2612,2,2,0.4,0.2,\r\n";
   std::ofstream(account / kQuickDropOptionFile, std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF1109\" style=\"1\" "
+      << "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF2612\" style=\"1\" "
          "step=\"3\"/></QuickDropCfg>";
-  std::ofstream(account / "BailInfo.csv", std::ios::binary)
-      << platform::utf8ToGbk("F4,IF1109,沪深300,300,0.200,0.12,\r\n");
 
   TfrmEntrustConfig config(form_.get());
   config.SetConfigDir((account / "ZiZizuv.ini").string());
@@ -73,14 +71,14 @@ TEST_F(GuiTour, QuickEntry) {
   TfrmDefaultAmount amounts(&config);
   amounts.FConfigDir = (account / "").string();
   amounts.show();
-  TfrmDefaultAmount::AppendRow(*amounts.AdvGrid_DefaultAmount, "IF1109", "3");
+  TfrmDefaultAmount::AppendRow(*amounts.AdvGrid_DefaultAmount, "IF2612", "3");
   TfrmDefaultAmount::AppendRow(*amounts.AdvGrid_TypeDefaultAmount, "IF", "2");
   Save(amounts, "23-10-default-quantities.png");
 
   TFrmQuickDropCfg drop(config, &config);
   drop.FConfigDir = (account / "").string();
   drop.show();
-  drop.edtQuickDropCode->setText("if1109");
+  drop.edtQuickDropCode->setText("if2612");
   drop.cbbQuickDropConfigtype->setCurrentIndex(1);
   drop.cbbQuickDropConfigtypeChange();
   drop.edtQuickConfigStep->setText("3");
@@ -89,7 +87,7 @@ TEST_F(GuiTour, QuickEntry) {
   TfrmQuickEntrustSet row(config, &config);
   row.FConfigDir = (account / "").string();
   row.show();
-  row.edtCodeName->setText("IF1109");
+  row.edtCodeName->setText("IF2612");
   row.edtCodeNameExit();
   row.edtBuyAmount->setText("2");
   row.edtSellAmount->setText("2");
@@ -107,7 +105,7 @@ TEST_F(GuiTour, QuickEntry) {
   link.show();
   Save(link, "23-14-price-link.png");
   TfrmSetPriceLinkConfig linkRow(&link);
-  linkRow.edtCodeName->setText("IF1109");
+  linkRow.edtCodeName->setText("IF2612");
   linkRow.lblPriceStep->setText("0.200");
   linkRow.edtPricePoint->setText("3");
   linkRow.PointsToPrice("3");

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTime>
 
 #include "dialogs/info/ufrmAbout.h"
 #include "dialogs/info/ufrmSetMenuHotKey.h"
@@ -15,14 +16,23 @@
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uMoveLabel.h"
+#include "sim/SimPack.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxdesk {
 
 TEST_F(GuiTour, TimersMenus) {
+  // The exchanges' clocks run apart from this computer's by the back end's
+  // answer.
+  sim_->SetHandler(FN_GET_EXCHANGE_TIME, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    fxsim::SimTable t({{"futu_exch_type", 'S'}, {"futu_diff_time", 'I'}, {"curr_time", 'I'}});
+    const QTime now = QTime::currentTime();
+    const int hhmmssmmm = now.hour() * 10000000 + now.minute() * 100000 + now.second() * 1000 + now.msec();
+    const std::pair<const char*, int> diffs[] = {{"F1", 1200}, {"F2", -800}, {"F3", 0}, {"F4", 2500}};
+    for (const auto& [exch, diff] : diffs) t.AddRow({exch, diff, hhmmssmmm});
+    a.Ok(t.Pack(TBizFormat::Biz1));
+  });
   LogInToMainWindow();
-  form_->FormState().FExchTimeDiff = {1200, -800, 0, 2500};
-  form_->Shell().UpdateClockBar();
-  form_->resize(1100, 720);
   Save(*form_->statusBar(), "22-01-clocks-bar.png");
 
   int n = 2;

@@ -7,14 +7,15 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "dialogs/info/ufrmLogView.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "e2e/mainwindow/TourFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
@@ -25,16 +26,13 @@ namespace fxdesk {
 namespace {
 
 TEST_F(GuiTour, TradeTables) {
-  fxsim::RegisterSimFundAnswer(*sim_);
-  LogInToMainWindow();
-  form_->resize(1024, 720);
+  LogInToMainWindow(true);
   TTradeTables& tables = form_->Tables();
   fxsim::SetSimFillChunk(*sim_, 1);
-  tables.chkShowBusiness()->click();
-  tables.chkShowHold()->click();
-
-  TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, 2);
-  form_->Core().Trade()->SendEntrust(r);
+  QTest::mouseClick(tables.chkShowBusiness(), Qt::LeftButton);
+  QTest::mouseClick(tables.chkShowHold(), Qt::LeftButton);
+  // A copper buy above the market: it fills in two parts.
+  TypeOrder("cu2701", "1", "1 开仓", "86500", 2);
   platform::ui::StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !orders.cell(0, 1).empty(); }, 5000));
   fxsim::MatchSimOrders(*sim_);
@@ -53,8 +51,9 @@ TEST_F(GuiTour, TradeTables) {
                {tpPreEntrust, "21-06-pre-orders.png", nullptr},
                {tpQueryCurrent, "21-07-account-flows.png", nullptr},
                {tpQueryBill, "21-08-bill-page.png", nullptr}};
+  RefreshFundBar();
   for (const Stop& s : stops) {
-    tables.SetActivePage(s.page);
+    ClickTab(tables.pgcTrade(), s.page);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(0, 1).empty(); }, 5000);
     if (s.page == tpQueryFund)
       fxtest::waitUntil([&] { return !tables.Grid("AdvGridQueryFund")->cell(1, 2).empty(); }, 5000);
@@ -85,6 +84,8 @@ TEST_F(GuiTour, TradeTables) {
                       query.columnFontColor(0), QColor(Qt::white));
   dialog.FFolder = form_->Steps().UserDir();
   dialog.show();
+  AnswerFontDialog("深蓝色", "21-10b-grid-font-dialog.png");
+  QTest::mouseClick(dialog.findChild<QPushButton*>("btnHeaderFont"), Qt::LeftButton);
   Save(dialog, "21-10-grid-appearance.png");
   dialog.hide();
 

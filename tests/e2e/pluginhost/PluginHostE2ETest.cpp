@@ -8,8 +8,12 @@
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/core/FileIo.h"
 #include "sim/answers/Orders.h"
 
 namespace fxdesk {
@@ -17,19 +21,24 @@ namespace {
 
 class PluginHostE2E : public MainWindowE2E {
  protected:
+  void SetUp() override {
+    MainWindowE2E::SetUp();
+    // The demo account may open 通用委托; m2601 heads its self-select page.
+    sim_->GetScenario().accounts.front().clientRights += "5";
+    std::filesystem::create_directories(dir_ / kAccount);
+    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
+  }
   void LogInWithPlugin() {
-    LogInToMainWindow();
+    LogInToMainWindow(true);
     std::filesystem::copy_file(ORDERPLUG_PATH, dir_ / PLUGIN_FILE_ORDERPLUG);
-    comm_.setCheckable(true);
-    basket_.setCheckable(true);
-    form_->PluginHost().SetMenuItems(&comm_, &basket_);
   }
   int Requests(std::int32_t functionNo) const {
     const auto all = TradeRequests();
     return static_cast<int>(std::count(all.begin(), all.end(), functionNo));
   }
-  QAction comm_{"通用委托"};
-  QAction basket_{"代理委托"};
+  TMainMenu& Menu() { return form_->Shell().MainMenu(); }
+  platform::ui::StringGrid& SelfGrid() { return form_->PricePages().Grid(ppSelect); }
+  bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
 };
 
 TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
@@ -37,9 +46,9 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   TPluginHost& host = form_->PluginHost();
   QWidget* pnlEntrust = form_->Panels().pnlEntrust;
 
-  host.mniNCommEntrustClick();
+  ChooseMenuItem("mniNCommEntrust");
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
-  EXPECT_TRUE(comm_.isChecked());
+  EXPECT_TRUE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelPluginWidth);
   QWidget* plugin = host.PluginWindow();
   ASSERT_NE(plugin, nullptr);
@@ -49,10 +58,15 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "『查委托』返回成功！"; }))
       << form_->StatusText().toStdString();
 
-  // A quote picked in a price grid: the plug-in checks the contract with
-  // fxsim inside the send and fills its entry.
+  // A double click on the ask of a price row: the plug-in checks the
+  // contract with fxsim inside the send and fills its entry.
+  ASSERT_TRUE(FirstRowQuoted());
+  platform::ui::StringGrid& self = SelfGrid();
+  const int ask = self.columnByName("SellPrice1");
   const int checksBefore = Requests(FN_CHECK_CONTRACT);
-  ASSERT_TRUE(host.QuotePicked("m2601", "1", "3060", "-", "", ""));
+  const std::string before = self.cell(ask, 1);
+  DoubleClickCell(self, 1, ask);
+  const std::string after = self.cell(ask, 1);
   EXPECT_EQ(Requests(FN_CHECK_CONTRACT), checksBefore + 1);
   auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
   auto* price = plugin->findChild<QLineEdit*>("edtEntrustPrice");
@@ -60,10 +74,13 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   auto* button = plugin->findChild<QPushButton*>("btnEntrust");
   ASSERT_TRUE(code && price && amount && button);
   EXPECT_EQ(code->currentText(), "m2601");
-  EXPECT_EQ(price->text(), "3060");
+  const double shown = price->text().toDouble();
+  EXPECT_TRUE(shown == std::stod(before) || shown == std::stod(after)) << shown;
   EXPECT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "检查合约代码成功！"; }));
+  // The main window's own entry is left alone.
+  EXPECT_TRUE(form_->Entry()->cbbEntrustCode->currentText().isEmpty());
 
-  amount->setText("1");
+  TypeInto(amount, "1");
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Requests(FN_SEND_COMMON_ENTRUST) == 1; }));
   ASSERT_TRUE(fxtest::waitUntil([&] {
@@ -76,37 +93,81 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   EXPECT_GE(fxsim::MatchSimOrders(*sim_), 2);
   EXPECT_TRUE(fxtest::waitUntil([&] { return Requests(FN_CHECK_CONTRACT) >= checks + 2; }));
 
-  host.UnloadPluginModules(kClearAllModules);
+  ChooseMenuItem("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
-  EXPECT_FALSE(comm_.isChecked());
+  EXPECT_FALSE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelWidth);
   EXPECT_TRUE(pnlEntrust->findChildren<QWidget*>("frmOrderPlug").isEmpty());
 }
 
-// The main menu's own items, as a trader opens and closes the plug-in.
+// The main menu's own items, as a trader opens and closes the plug-in; an
+// account without the right does not see the item.
 TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
-  LogInToMainWindow();
-  std::filesystem::copy_file(ORDERPLUG_PATH, dir_ / PLUGIN_FILE_ORDERPLUG);
-  TMainMenu& menu = form_->Shell().MainMenu();
+  LogInWithPlugin();
   TPluginHost& host = form_->PluginHost();
   QWidget* pnlEntrust = form_->Panels().pnlEntrust;
 
-  // The demo account has no right to the plug-in: its item is hidden and a
-  // click (its short-cut) does nothing. With the right the item shows.
-  ASSERT_FALSE(menu.Item("mniNCommEntrust")->isVisible());
-  menu.Click("mniNCommEntrust");
-  EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
-  menu.Item("mniNCommEntrust")->setVisible(true);
-
-  menu.Click("mniNCommEntrust");
+  ChooseMenuItem("mniNCommEntrust");
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
-  EXPECT_TRUE(menu.Item("mniNCommEntrust")->isChecked());
+  EXPECT_TRUE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), kEntrustPanelPluginWidth);
 
-  menu.Click("NNormalEntrust");
+  ChooseMenuItem("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
-  EXPECT_FALSE(menu.Item("mniNCommEntrust")->isChecked());
+  EXPECT_FALSE(Menu().Item("mniNCommEntrust")->isChecked());
   EXPECT_EQ(form_->PanelExtent(pnlEntrust), 181);
+}
+
+// Combination orders go through the order-entry plug-in: a double click on
+// a combination row loads it first and hands it the quote.
+TEST_F(PluginHostE2E, ACombinationRowDoubleClickedOpensTheOrderEntryPluginWithItsQuote) {
+  ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectArbiPriceCode.ini", {"SP m2601&m2605|F2"}));
+  LogInWithPlugin();
+  TPricePages& pages = form_->PricePages();
+  ClickTab(pages.pgcPrice, ppArbit);
+  platform::ui::StringGrid& arbit = pages.Grid(ppArbit);
+  const int bid = arbit.columnByName("BuyPrice");
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return arbit.cell(bid, 1) != "-" && !arbit.cell(bid, 1).empty(); }, 8000));
+  ASSERT_FALSE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  DoubleClickCell(arbit, 1, bid);
+  ASSERT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_TRUE(Menu().Item("mniNCommEntrust")->isChecked());
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(plugin->findChild<QComboBox*>("cbbEntrustCode")->currentText(), "m2601");
+  EXPECT_EQ(plugin->findChild<QComboBox*>("cbbEntrustCode2")->currentText(), "m2605");
+  EXPECT_EQ(plugin->findChild<QComboBox*>("cbbEntrustBS")->currentIndex(), 1);  // sold to the bid
+}
+
+// A position double-clicked while the plug-in shows: the normal entry comes
+// back and is set to close the position.
+TEST_F(PluginHostE2E, APositionDoubleClickedBringsTheNormalEntryBack) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  LogInWithPlugin();
+  ChooseMenuItem("mniNCommEntrust");
+  ASSERT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+  PressKey(Qt::Key_F8);
+  platform::ui::StringGrid& holds = *form_->Tables().Grid("AdvGridQueryHold");
+  const int code = holds.columnByName("ContractCode");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return holds.cell(code, 1) == "cu2601"; }, 5000));
+  DoubleClickCell(holds, 1, holds.columnByName("TotalEnable"));
+  EXPECT_FALSE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_EQ(form_->PanelExtent(form_->Panels().pnlEntrust), kEntrustPanelWidth);
+  TEntryPanel& entry = *form_->Entry();
+  EXPECT_TRUE(entry.cbbEntrustCode->isVisible());
+  EXPECT_EQ(entry.cbbEntrustCode->currentText(), "cu2601");
+  EXPECT_EQ(entry.cbbEntrustBS->currentIndex(), 1);
+  EXPECT_EQ(entry.edtEntrustAmount->text(), "3");
+}
+
+TEST_F(PluginHostE2E, WithoutTheRightTheItemIsHiddenAndItsKeyDoesNothing) {
+  sim_->GetScenario().accounts.front().clientRights = "0";
+  LogInWithPlugin();
+  ASSERT_FALSE(Menu().Item("mniNCommEntrust")->isVisible());
+  Menu().Click("mniNCommEntrust");  // as its short-cut would
+  EXPECT_FALSE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
 }
 
 }  // namespace

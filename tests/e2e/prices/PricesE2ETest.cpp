@@ -70,7 +70,8 @@ TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
   ASSERT_GT(dl.topRow(), 3);
   const std::string lastRow = dl.cell(0, dl.topRow() + dl.visibleRowCount() - 1);
   EXPECT_TRUE(fxtest::waitUntil([&] { return IsSubscribed(lastRow) && !IsSubscribed(top); }, 5000))
-      << "scrolled: " << lastRow << " in, " << top << " out; subscribed: " << ::testing::PrintToString(Subscribed());
+      << "scrolled: " << lastRow << " in, " << top
+      << " out; subscribed: " << ::testing::PrintToString(Subscribed());
 
   // A row click fills the depth frame, and pushed quotes follow.
   const int row = dl.topRow();
@@ -82,6 +83,34 @@ TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
       [&] { return pages.FLevelPrice->CellText(1, 0) != "-" && pages.FLevelPrice->CellText(1, 9) != "-"; },
       5000))
       << "all five levels from the pushed quotes";
+}
+
+// While the system messages wait for the trader, the contract list has not
+// come yet: the prices still read as prices, the average too.
+TEST_F(PricesE2E, PricesReadWellBeforeTheContractListArrives) {
+  std::vector<std::string> averages;
+  onSysMsgShown = [&](QWidget&) {
+    if (!averages.empty()) return;
+    platform::ui::StringGrid& self = form_->PricePages().Grid(ppSelect);
+    const int avg = self.columnByName("AvgPrice");
+    fxtest::waitUntil(
+        [&] {
+          for (int r = 1; r <= 3; ++r)
+            if (self.cell(avg, r).empty() || self.cell(avg, r) == "-") return false;
+          return true;
+        },
+        5000);
+    for (int r = 1; r <= 3; ++r) averages.push_back(self.cell(avg, r));
+  };
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  ASSERT_EQ(averages.size(), 3u) << "no system message window";
+  for (const std::string& a : averages) {
+    const auto point = a.find('.');
+    EXPECT_TRUE(point == std::string::npos || a.size() - point - 1 <= 4) << a;
+  }
 }
 
 }  // namespace

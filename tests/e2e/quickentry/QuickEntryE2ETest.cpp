@@ -60,9 +60,8 @@ class QuickEntryE2E : public MainWindowE2E {
           return !ask.empty() && ask != "-";
         },
         8000));
-    form_->PricePages().SetActivePage(ppSelect);
-    SelfGrid().setRow(1);
-    SelfGrid().view()->setFocus();
+    ClickTab(form_->PricePages().pgcPrice, ppSelect);
+    ClickCell(SelfGrid(), 1, 0);
   }
   TQuickEntrust& Quick() { return form_->TradingWiring()->QuickEntrust(); }
   std::vector<fxsim::SimRequest> Orders() const {
@@ -149,19 +148,20 @@ TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
   };
 
   ASSERT_TRUE(pre.btnPreEntrust->isVisible());
-  p.Box().SetCodeText("SR601");
+  PickContract("SR601");
   p.cbbEntrustBS->setCurrentIndex(0);
-  p.edtEntrustAmount->setText("1");
   for (const char* typed : {"5600", "5610", "5620"}) {
-    p.edtEntrustPrice->setText(typed);
+    TypeInto(p.edtEntrustPrice, typed);
+    TypeInto(p.edtEntrustAmount, "1");
     QTest::mouseClick(pre.btnPreEntrust, Qt::LeftButton);
   }
   EXPECT_EQ(tables.ActiveTradePage(), tpPreEntrust);
   ASSERT_EQ(listed(), (std::vector<std::string>{"5620", "5610", "5600"}));
   EXPECT_TRUE(Orders().empty()) << "stored, not sent";
 
-  boxes_.answer(platform::ui::MsgResult::Yes);
-  grid.setChecked(selected, 1, true);
+  boxes_.expect("即将删除所选的预埋记录，确实要继续吗？", platform::ui::MsgResult::Yes);
+  ClickCell(grid, 1, selected);
+  ASSERT_TRUE(grid.isChecked(selected, 1));
   QTest::mouseClick(pre.PreEntrust().btnDeletePreEntrust, Qt::LeftButton);
   EXPECT_EQ(boxes_.last().caption, "删除确认");
   ASSERT_EQ(listed(), (std::vector<std::string>{"5610", "5600"}));
@@ -185,8 +185,8 @@ TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
 
   // An order sent from the panel while the pre-order page shows brings the
   // orders page.
-  p.edtEntrustPrice->setText("5630");
-  p.edtEntrustAmount->setText("1");
+  TypeInto(p.edtEntrustPrice, "5630");
+  TypeInto(p.edtEntrustAmount, "1");
   QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 3; }, 5000));
   EXPECT_EQ(tables.ActiveTradePage(), tpEntrust);
@@ -250,10 +250,22 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
 TEST_F(QuickEntryE2E, PriceLinkSettingsReachTheEntryOnOk) {
   LogInToMainWindow(true);
   ASSERT_TRUE(form_->Entry()->Options().UsePriceLink);
-  ASSERT_TRUE(platform::writeGbkLines(UserDir() / "DefaultAmount.csv", {"SR601,5,7,2,"}));
-  modals_.answerWith([](QDialog& d) {
+  modals_.answerWith([this](QDialog& d) {
     auto& link = dynamic_cast<TfrmPriceLink&>(d);
     link.show();
+    // "新增": the row typed into its own dialog.
+    modals_.answerWith([](QDialog& r) {
+      auto& row = dynamic_cast<TfrmSetPriceLinkConfig&>(r);
+      row.show();
+      TypeInto(row.edtCodeName, "SR601");
+      QTest::keyClick(row.edtCodeName, Qt::Key_Tab);
+      TypeInto(row.edtBuyAmount, "5");
+      TypeInto(row.edtSellAmount, "7");
+      QTest::mouseClick(row.btnOK, Qt::LeftButton);
+      row.hide();
+      return row.result();
+    });
+    QTest::mouseClick(link.btnNew, Qt::LeftButton);
     link.chkUsePriceLinkEntrust->click();
     QTest::mouseClick(link.btnOK, Qt::LeftButton);
     return link.result();

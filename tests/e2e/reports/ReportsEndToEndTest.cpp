@@ -236,20 +236,20 @@ TEST_F(ReportsEndToEnd, AnOrderFillsInPartsAndTheReportsArriveInOrder) {
 }
 
 TEST_F(ReportsEndToEnd, AmendSendsTheNewPriceOnceTheCancelIsReported) {
-  const std::int32_t no = Place(Order("cu2601", "1", "1", "60000", 4));  // far below the market: works
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "80000", 4));  // below the market: works
   fxsim::MatchSimOrders(*sim_);
-  AddAction(fkAmend, no, "1", "1", "60010", "4");
+  AddAction(fkAmend, no, "1", "1", "80010", "4");
   Cancel(no);
   EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return sim_->Requests(FN_SEND_ENTRUST).size() >= 2; }));
   const auto amended = sim_->Requests(FN_SEND_ENTRUST)[1];
-  EXPECT_DOUBLE_EQ(std::atof(amended.ValueOr("futu_entrust_price").c_str()), 60010);
+  EXPECT_DOUBLE_EQ(std::atof(amended.ValueOr("futu_entrust_price").c_str()), 80010);
   EXPECT_EQ(amended.ValueOr("entrust_amount"), "4");
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());
 }
 
 TEST_F(ReportsEndToEnd, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
-  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000, false);
   fxsim::SetSimFillChunk(*sim_, 2);
   AddAction(fkReverseOpen, -1, "2", "2", "0", "3");
   Place(Order("cu2601", "2", "2", "0", 3));  // the closing order; its answer names it
@@ -263,8 +263,8 @@ TEST_F(ReportsEndToEnd, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
 }
 
 TEST_F(ReportsEndToEnd, QuickCloseSendsTheRestAfterTheCancel) {
-  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 6, 87000);
-  const std::int32_t no = Place(Order("cu2601", "2", "2", "99990", 6));  // far above the market: works
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 6, 87000, false);
+  const std::int32_t no = Place(Order("cu2601", "2", "2", "95000", 6));  // above the market: works
   fxsim::MatchSimOrders(*sim_);
   AddAction(fkQuickClose, no, "2", "2", "0", "6");
   Cancel(no);
@@ -276,7 +276,7 @@ TEST_F(ReportsEndToEnd, QuickCloseSendsTheRestAfterTheCancel) {
 }
 
 TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
-  for (const char* price : {"60000", "60010", "60020"}) Place(Order("cu2601", "1", "1", price, 1));
+  for (const char* price : {"80000", "80010", "80020"}) Place(Order("cu2601", "1", "1", price, 1));
   fxsim::MatchSimOrders(*sim_);
   TEntrustRecord next = Order("cu2601", "2", "1", "0", 2);
   next.withdraw_direction = 0;
@@ -301,9 +301,9 @@ TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
 }
 
 TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
-  const std::int32_t no = Place(Order("cu2601", "1", "1", "60000", 1));
+  const std::int32_t no = Place(Order("cu2601", "1", "1", "80000", 1));
   fxsim::MatchSimOrders(*sim_);
-  AddAction(fkAmend, no, "1", "1", "60010", "1");
+  AddAction(fkAmend, no, "1", "1", "80010", "1");
   Cancel(no);  // never confirmed
   for (int i = 0; i < 3; ++i) engine_.CheckFollowUpTimeouts();
   ASSERT_TRUE(sim_->WaitForRequest(FN_QUERY_ENTRUSTS, 5s));
@@ -323,6 +323,16 @@ TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
 }
 
 TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    auto& contracts = sim_->GetScenario().contracts;
+    const fxsim::SimContract model = *sim_->GetScenario().FindContract("cu2601");
+    for (int i = 0; i < 60; ++i) {
+      fxsim::SimContract c = model;
+      c.code = "cu26" + std::to_string(10 + i);
+      contracts.push_back(c);
+    }
+  }
   for (int i = 0; i < 60; ++i)
     for (const char* side : {"1", "2"})
       fxsim::AddSimPosition(*sim_, kAccount, "cu26" + std::to_string(10 + i), side, "0", 1 + i, 87000);
@@ -336,7 +346,7 @@ TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
 
 TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
   fxsim::SimExchangeClock clock(*sim_, 5ms);
-  const std::int32_t working = Place(Order("cu2601", "1", "1", "60000", 1));
+  const std::int32_t working = Place(Order("cu2601", "1", "1", "80000", 1));
   Place(Order("cu2601", "1", "1", "0", 2));
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 3; }));  // 2, 2, 8
   Cancel(working);
@@ -347,9 +357,14 @@ TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
 }
 
 TEST_F(ReportsEndToEnd, RefusedOrdersAndRefusedCancelsAreReported) {
+  // A refusal is an answer with the broker's number and text, which the
+  // order answer shows.
   trade_.SendEntrust(Order("cu2601", "2", "2", "0", 1));  // nothing to close
-  ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.StatusText() == "可平仓数量不足"; }));
-  EXPECT_EQ(main_.StatusColour(), kStatusError);
+  ASSERT_TRUE(mainThread_.pumpUntil([&] {
+    return !main_.entrustHints.empty() &&
+           main_.entrustHints.back().text.ends_with("委托指令发送失败：可平仓数量不足");
+  }));
+  EXPECT_EQ(main_.entrustHints.back().kind, kHintError);
 
   const std::int32_t no = Place(Order("cu2601", "1", "1", "0", 1));
   fxsim::MatchSimOrders(*sim_);
@@ -383,7 +398,6 @@ TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
 }
 
 TEST_F(ReportsEndToEnd, TheFundFollowsTheFills) {
-  fxsim::RegisterSimFundAnswer(*sim_);
   Place(Order("cu2601", "1", "1", "0", 2));
   fxsim::MatchSimOrders(*sim_);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));
@@ -393,12 +407,14 @@ TEST_F(ReportsEndToEnd, TheFundFollowsTheFills) {
   trade_.QueryFund(h);
   const TFundValues& f = main_.lists.FFundValues;
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return f.bail_balance > 0; }));
-  double last = 0;
+  // Today's lots hold margin at the price they were filled at.
+  double filledAt = 0;
   {
     std::lock_guard lock(sim_->StateMutex());
-    last = sim_->Quotes().Quote("cu2601")->CurrentPrice;
+    ASSERT_EQ(sim_->Books().Fills().size(), 1u);
+    filledAt = sim_->Books().Fills().front().price;
   }
-  EXPECT_NEAR(f.bail_balance, last * 5 * 2 * 0.09, 1e-6);
+  EXPECT_NEAR(f.bail_balance, filledAt * 5 * 2 * 0.09, 1e-6);
   EXPECT_NEAR(f.enable_balance, f.rights_balance - f.bail_balance, 1e-6);
 }
 

@@ -452,7 +452,7 @@ TEST_F(SessionEndToEnd, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   EXPECT_EQ(start.workDir, std::filesystem::path("/opt/fxdesk"));
   const platform::LocalTime today = platform::localNow();
   char date[16];
-  std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
   EXPECT_EQ(start.input, std::string(kVipAccount) + "|" + kPassword + "|" + date);
   EXPECT_TRUE(main_.closingNotices.empty());
 }

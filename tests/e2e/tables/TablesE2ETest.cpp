@@ -2,17 +2,19 @@
 // fills in parts moves its row, the fill rows, the position and the fund
 // bar; the page keys switch pages; the fills export reads back cell by cell.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/ReadCsv.h"
 #include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
@@ -24,46 +26,9 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
 }
 
-// CSV as a spreadsheet reads it: quoted fields may hold commas, quotes and
-// line breaks; each line here ends with a separator, so its last field is
-// empty and dropped.
-std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      rows.push_back({});
-    } else {
-      field += c;
-    }
-  }
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 class TablesE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    fxsim::RegisterSimFundAnswer(*sim_);
-    LogInToMainWindow(true);
-  }
+  void LogIn() { LogInToMainWindow(true); }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
   void Key(Qt::Key key) {
@@ -71,16 +36,14 @@ class TablesE2E : public MainWindowE2E {
     QTest::qWait(120);
     QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
-  void SendOrder(int hands) {
-    TEntrustRecord r = DemoMarketOrder(form_->Session(), kAccount, hands);
-    form_->Core().Trade()->SendEntrust(r);
-  }
+  // A copper buy above the market: it fills.
+  void SendOrder(int hands) { TypeOrder("cu2601", "1", "1 开仓", "95000", hands); }
 };
 
 TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   LogIn();
   fxsim::SetSimFillChunk(*sim_, 1);
-  Tables().chkShowBusiness()->click();  // fills beside the orders
+  QTest::mouseClick(Tables().chkShowBusiness(), Qt::LeftButton);  // fills beside the orders
   SendOrder(3);
   StringGrid& orders = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !CellOf(orders, "EntrustNo", 1).empty(); }, 5000));
@@ -137,9 +100,14 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
     EXPECT_EQ(name, "成交查询.csv");
     return file;
   };
-  Tables().mniNExportDataClick(fills);
+  boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
+  RightClickCell(fills, 1, 0);
+  QMenu* menu = Tables().TradeMenu();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }));
+  menu->findChild<QAction*>("mniNExportData")->trigger();
+  menu->hide();
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
-  const auto rows = ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
+  const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());
   for (int r = 0; r < fills.rowCount(); ++r) {
     std::vector<std::string> shown;

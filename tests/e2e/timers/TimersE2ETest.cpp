@@ -182,7 +182,7 @@ TEST_F(TimersE2E, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly)
   EXPECT_EQ(args.find(kPassword), std::string::npos);
   const platform::LocalTime today = platform::localNow();
   char date[16];
-  std::snprintf(date, sizeof date, "%04d/%02d/%02d", today.year, today.month, today.day);
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
   EXPECT_EQ(input, std::string(kAccount) + "|" + kPassword + "|" + date + "\n");
 }
 

@@ -3,10 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
+#include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
@@ -27,40 +29,13 @@ class WiringE2E : public MainWindowE2E {
     std::filesystem::create_directories(dir_ / kAccount);
     ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
   }
-  void LogIn() {
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-    form_->show();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
-  // The first row of the self-select page once it is quoted.
-  bool FirstRowQuoted() {
-    platform::ui::StringGrid& self = form_->PricePages().Grid(ppSelect);
-    const int ask = self.columnByName("SellPrice1");
-    return fxtest::waitUntil(
-        [&] {
-          const std::string p = self.cell(ask, 1);
-          return !p.empty() && p != "-";
-        },
-        8000);
-  }
+  void LogIn() { LogInToMainWindow(true); }
+  bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
   std::vector<fxsim::SimRequest> Orders() const {
     std::vector<fxsim::SimRequest> out;
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.functionNo == FN_SEND_ENTRUST) out.push_back(r);
     return out;
-  }
-  // A user's double click on a data cell of a price grid.
-  static void DoubleClickCell(platform::ui::StringGrid& grid, int row, int col) {
-    QTableView* view = grid.view();
-    const QModelIndex index = view->model()->index(row - grid.fixedRows(), col);
-    const QPoint at = view->visualRect(index).center();
-    ASSERT_TRUE(view->viewport()->rect().contains(at)) << at.x() << "," << at.y();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
   }
 };
 
@@ -76,8 +51,7 @@ TEST_F(WiringE2E, PriceRowDoubleClickFillsEntry) {
         return !p.empty() && p != "-";
       },
       8000));
-  form_->show();
-  pages.SetActivePage(ppSelect);
+  ClickTab(pages.pgcPrice, ppSelect);
   const std::string before = self.cell(bid, 1);
   DoubleClickCell(self, 1, bid);
   const std::string after = self.cell(bid, 1);
@@ -92,8 +66,12 @@ TEST_F(WiringE2E, PriceRowDoubleClickFillsEntry) {
 }
 
 // One-click mode with the hot keys of kind 2: the key of "卖价买进" on the
-// selected price row buys at its ask, and fxsim receives the order.
-TEST_F(WiringE2E, OneClickHotKeySendsOrder) {
+// selected price row buys at its ask with automatic open/close, and fxsim
+// receives the order. One-click orders go at fixed prices: follow price is off
+// while the mode lasts. Switched off, the key sends nothing more and the
+// panel is the trader's own again: the next order from the order button
+// opens, as the open/close box showed before, and follow price is back.
+TEST_F(WiringE2E, OneClickHotKeySendsOrderAndLeavesThePanelAsItWas) {
   {
     platform::IniFile ini(dir_ / kAccount / "ZiZizuv.ini");
     ini.writeString("Param", "QuickEntrustType", "2");
@@ -102,17 +80,21 @@ TEST_F(WiringE2E, OneClickHotKeySendsOrder) {
   LogIn();
   ASSERT_TRUE(FirstRowQuoted());
   TPricePages& pages = form_->PricePages();
-  pages.SetActivePage(ppSelect);
-  // The row picked in the grid, which keeps the focus.
-  pages.Grid(ppSelect).setRow(1);
-  pages.Grid(ppSelect).view()->setFocus();
   TQuickEntrust& quick = form_->TradingWiring()->QuickEntrust();
   TEntryPanel& entry = *form_->Entry();
+  // Follow price on: a double click on the price label.
+  QTest::mouseDClick(entry.lblEntrustPrice, Qt::LeftButton);
+  ASSERT_EQ(entry.lblEntrustPrice->text(), QStringLiteral("跟随价"));
+
+  ClickTab(pages.pgcPrice, ppSelect);
+  ClickCell(pages.Grid(ppSelect), 1, 0);  // the row picked; the grid keeps the focus
   ASSERT_EQ(quick.chkQuickEntrust->parentWidget(), entry.pnlEntrustInput->parentWidget())
       << "the box sits on the entry panel";
-  quick.chkQuickEntrust->click();
+  QTest::mouseClick(quick.chkQuickEntrust, Qt::LeftButton);
   ASSERT_TRUE(quick.QuickMode());
   EXPECT_TRUE(quick.edtRadio->isVisible()) << "the multiplier shows in one-click mode";
+  EXPECT_EQ(entry.lblEntrustPrice->text(), QStringLiteral("固定价"));
+  EXPECT_EQ(entry.PriceMode(), 0);
 
   QTest::keyClick(pages.Grid(ppSelect).view(), Qt::Key_J);
   ASSERT_TRUE(fxtest::waitUntil([&] { return !Orders().empty(); }, 5000))
@@ -120,13 +102,33 @@ TEST_F(WiringE2E, OneClickHotKeySendsOrder) {
   const fxsim::SimRequest order = Orders().front();
   EXPECT_EQ(order.ValueOr("contract_code"), "m2601");
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
+  EXPECT_EQ(order.ValueOr("futures_direction"), "7");
   EXPECT_EQ(entry.cbbEntrustCode->currentText(), "m2601");
+  EXPECT_TRUE(entry.cbbEntrustKP->isEnabled());
+  // The price box emptied by the send stays empty while quotes come.
+  platform::ui::StringGrid& self = pages.Grid(ppSelect);
+  const int ask = self.columnByName("SellPrice1");
+  const std::string seen = self.cell(ask, 1);
+  fxtest::waitUntil([&] { return self.cell(ask, 1) != seen; }, 3000);
+  QApplication::processEvents();
+  EXPECT_TRUE(entry.edtEntrustPrice->text().isEmpty()) << entry.edtEntrustPrice->text().toStdString();
 
   // Switched off, the key sends nothing more.
-  quick.chkQuickEntrust->click();
+  QTest::mouseClick(quick.chkQuickEntrust, Qt::LeftButton);
+  ASSERT_FALSE(quick.QuickMode());
   QTest::keyClick(pages.Grid(ppSelect).view(), Qt::Key_J);
   QApplication::processEvents();
   EXPECT_EQ(Orders().size(), 1u);
+  EXPECT_EQ(entry.lblEntrustPrice->text(), QStringLiteral("跟随价"));
+  EXPECT_TRUE(entry.cbbEntrustKP->isEnabled());
+  EXPECT_EQ(entry.cbbEntrustKP->currentText(), QStringLiteral("1 开仓"));
+
+  // The next order typed in opens.
+  TypeOrder("m2601", "1", "1 开仓", self.cell(ask, 1), 1);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 2; }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(Orders()[1].ValueOr("futures_direction"), "1");
+  EXPECT_EQ(Orders()[1].ValueOr("entrust_kind"), "0");
 }
 
 }  // namespace

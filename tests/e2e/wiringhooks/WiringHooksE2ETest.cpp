@@ -18,7 +18,6 @@
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "dialogs/orders/ufrmPreService.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
@@ -130,10 +129,7 @@ TEST_F(WiringHooksE2E, PluginCommandsReachTheComponentsThatDoThem) {
   EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_ENTRUSTS) > orderQueries; }, 5000));
 
   // 全部撤单 from the plug-in cancels the resting order.
-  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);
-  TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
-  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
-  form_->Core().Trade()->SendEntrust(order);
+  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   StringGrid& orders = *tables.Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
@@ -141,6 +137,7 @@ TEST_F(WiringHooksE2E, PluginCommandsReachTheComponentsThatDoThem) {
         return orders.cell(orders.columnByName("Status"), 1) == "已报";
       },
       5000));
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
   PluginSends(PLUGIN_CMD_WITHDRAW_ALL);
   EXPECT_TRUE(fxtest::waitUntil(
       [&] { return Count(FN_WITHDRAW_ENTRUST) + Count(FN_WITHDRAW_BY_CONTRACT) > 0; }, 5000));
@@ -174,64 +171,65 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
   ASSERT_EQ(shownAt.size(), 2u);
   EXPECT_EQ(shownAt[1], QPoint(33, 44));
 
-  // 显示信息提示栏 hides and shows the strip that carries the order hint.
+  // An order sent from the pre-order page shows the orders page, and its
+  // answer the order hint in the strip above the trade pages.
+  TEntryPanel& entry = *form_->Entry();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  ClickTab(form_->Tables().pgcTrade(), tpPreEntrust);
+  TypeOrder("cu2601", "1", "1 开仓", "86000", 1);
+  EXPECT_EQ(form_->Tables().ActiveTradePage(), tpEntrust);
   QWidget* strip = form_->Panels().pnlEntrustBackInfo;
-  form_->ShowEntrustHint(kHintOk, "委托成功");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains("委托指令已发出"); }, 5000));
   EXPECT_EQ(form_->findChild<QLabel*>("lblEntrustHint")->parentWidget(), strip);
+  // 显示信息提示栏 hides and shows that strip.
   EXPECT_TRUE(strip->isVisible());
   menu.Click("NShowInfoHint");
   EXPECT_FALSE(strip->isVisible());
   menu.Click("NShowInfoHint");
   EXPECT_TRUE(strip->isVisible());
 
-  // An order sent from the pre-order page shows the orders page.
-  TEntryPanel& entry = *form_->Entry();
-  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);
-  form_->Tables().SetActivePage(tpPreEntrust);
-  entry.Box().SetCodeText("cu2601");
-  entry.SetPriceText("86000");
-  entry.edtEntrustAmount->setText("1");
-  ASSERT_TRUE(entry.SubmitEntrust(kSubmitNormal)) << form_->StatusText().toStdString();
-  EXPECT_EQ(form_->Tables().ActiveTradePage(), tpEntrust);
-
-  // Esc (the hidden page item with tag 8) empties the entry.
-  entry.cbbEntrustCode->setEditText("cu2601");
-  entry.edtEntrustAmount->setText("3");
-  form_->Tables().mnuEntrustClick(8);
+  // Esc empties the entry.
+  TypeInto(entry.edtEntrustAmount, "3");
+  QTest::keyClick(entry.edtEntrustAmount, Qt::Key_Escape);
   EXPECT_EQ(entry.cbbEntrustCode->currentText(), "");
   EXPECT_EQ(entry.edtEntrustAmount->text(), "");
 }
 
 TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages) {
+  // Sixty positions opened yesterday: their orders fill more than the
+  // history window's first page.
+  fxsim::Scenario scenario = fxsim::Scenario::BuiltinDefault();
+  for (int i = 0; i < 60; ++i)
+    scenario.accounts[0].holdings.push_back({"cu2601", "1", "0", 1, 87000.0 + 10 * i, "20261213"});
+  sim_ = std::make_unique<fxsim::FxSim>(scenario);
   LogInToMainWindow();
   TTradeTables& tables = form_->Tables();
-  form_->Operator().PreServiceMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmPreService&>(d);
     EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), window.AdvGridPreService);
     window.show();
     const int asked = Count(FN_QUERY_APPOINTMENTS);
-    window.btnQueryClick();
+    QTest::mouseClick(window.btnQuery, Qt::LeftButton);
     EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_APPOINTMENTS) > asked; }, 5000));
     window.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNPreServiceClick(form_.get());
+  ChooseMenuItem("mniNPreService");
   EXPECT_EQ(tables.Grid(TTradeGrid::AdvGridPreService), nullptr);
 
-  form_->Operator().HisQueryMenu = 1;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<TfrmQueryHisdata&>(d);
     window.show();
     StringGrid& grid = *window.AdvGridQueryHisEntrust;
     const int code = grid.columnByName("ContractCode");
-    window.btnQryHisEntrustClick();
+    QTest::mouseClick(window.btnQryHisEntrust, Qt::LeftButton);
     EXPECT_TRUE(fxtest::waitUntil([&] { return !grid.cell(code, 3).empty(); }, 5000));
     const std::string next = GridHint(grid);
     EXPECT_FALSE(next.empty());
     // Down on the last row asks for the page after it; its rows follow.
-    grid.setRow(grid.rowCount() - 1);
-    grid.view()->setFocus();
+    ClickCell(grid, 1, code);
+    QTest::keyClick(grid.view(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(grid.view(), Qt::Key_Down);
     EXPECT_TRUE(fxtest::waitUntil([&] { return Count(FN_QUERY_HISTORY_ENTRUSTS) == 2; }, 5000));
     const auto pages = sim_->Requests(FN_QUERY_HISTORY_ENTRUSTS);
@@ -243,7 +241,7 @@ TEST_F(WiringHooksE2E, BookingAndHistoryWindowsGetTheirAnswersAndTheHistoryPages
     window.hide();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Account().mniNQueryHisDataClick(form_.get());
+  ChooseMenuItem("mniNQueryHisData");
 }
 
 }  // namespace

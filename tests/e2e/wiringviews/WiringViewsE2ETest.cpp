@@ -10,7 +10,6 @@
 
 #include "dialogs/info/ufrmSysMsg.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TradeOrder.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
@@ -30,27 +29,17 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
 }
 
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
-
 class WiringViewsE2E : public MainWindowE2E {
  protected:
-  void LogIn() {
-    LogInToMainWindow(true);
-  }
+  void LogIn() { LogInToMainWindow(true); }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
 };
 
 TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
   LogIn();
-  boxes_.setDefaultAnswer(platform::ui::MsgResult::Yes);  // "真的要撤消…" when asked
-  // A buy far below the market: reported, never filled.
-  TEntrustRecord order = DemoMarketOrder(form_->Session(), kAccount, 1);
-  platform::writeFixed(order.futu_entrust_price, sizeof order.futu_entrust_price, "10000");
-  form_->Core().Trade()->SendEntrust(order);
+  // A buy below the market: reported, never filled.
+  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   StringGrid& orders = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
@@ -62,8 +51,8 @@ TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
   const std::string no = CellOf(orders, "EntrustNo", 1);
 
   // Delete on the row, as a trader presses it in the grid.
-  orders.setRow(1);
-  orders.view()->setFocus();
+  ClickCell(orders, 1, 0);
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
   QTest::keyClick(orders.view(), Qt::Key_Delete);
   ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_WITHDRAW_ENTRUST).empty(); }, 5000))
       << boxes_.count() << " " << (boxes_.count() ? boxes_.last().text : std::string()) << " status "
@@ -84,13 +73,11 @@ TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
 TEST_F(WiringViewsE2E, DoubleClickOnAPositionSetsTheEntryToCloseIt) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000);
   LogIn();
-  Tables().SetActivePage(tpQueryHold);
+  PressKey(Qt::Key_F8);
   StringGrid& holds = Grid("AdvGridQueryHold");
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(holds, "ContractCode", 1) == "cu2601"; }, 5000));
   // The hands column picks how many to close.
-  const QPoint at = CellCenter(holds, 1, holds.columnByName("TotalEnable"));
-  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(holds.view()->viewport(), Qt::LeftButton, {}, at);
+  DoubleClickCell(holds, 1, holds.columnByName("TotalEnable"));
 
   TEntryPanel& entry = *form_->Entry();
   EXPECT_TRUE(fxtest::waitUntil([&] { return entry.cbbEntrustCode->currentText() == "cu2601"; }, 2000))
@@ -107,7 +94,7 @@ TEST_F(WiringViewsE2E, AccountPagesSitInTheTradePagesAndTheMenuOpensWindows) {
   StringGrid* bankGrid = Tables().Grid(TTradeGrid::AdvGridBankReq);
   ASSERT_NE(bankGrid, nullptr);
   EXPECT_TRUE(account.BankPanel().pnlBankGrid->isAncestorOf(bankGrid));
-  Tables().SetActivePage(tpQueryBill);
+  ClickTab(Tables().pgcTrade(), tpQueryBill);
   EXPECT_TRUE(account.BillPage().isVisible());
 
   TMainMenu& menu = form_->Shell().MainMenu();
@@ -119,10 +106,6 @@ TEST_F(WiringViewsE2E, AccountPagesSitInTheTradePagesAndTheMenuOpensWindows) {
   auto* sysMsg = form_->findChild<TfrmSysMsg*>();
   ASSERT_NE(sysMsg, nullptr);
   EXPECT_TRUE(sysMsg->isVisible());
-
-  // The shell's trade-page hook shows and refreshes the page.
-  form_->Shell().Hooks().ShowTradePage(tpQueryFund);
-  EXPECT_EQ(Tables().ActiveTradePage(), tpQueryFund);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tests/mainwindow/account/FakeAccountLink.h"
@@ -143,18 +144,19 @@ TEST_F(AccountPagesTest, QueryButtonIsThrottledAndEmptyBillRefusesSaveAndConfirm
 
 TEST_F(AccountPagesTest, MarginCentreSiteOncePerDayWithEscapedLogIn) {
   std::vector<std::string> opened;
-  Bill().openAddress = [&](const std::string& a) {
+  TCfmmcSite& site = pages_->CfmmcSite();
+  site.openAddress = [&](const std::string& a) {
     opened.push_back(a);
     return true;
   };
   std::time_t now = 1800000000;
-  Bill().now = [&] { return now; };
-  Bill().cfmmcSite = "https://centre";
-  Bill().OpenCfmmcBillSite(0);  // auto log-in off
+  site.now = [&] { return now; };
+  site.cfmmcSite = "https://centre";
+  site.OpenCfmmcBillSite(0);  // auto log-in off
   EXPECT_TRUE(opened.empty());
 
   services_.Operator().CfmmcAutoLogin = 1;
-  Bill().OpenCfmmcBillSite(0);  // no key yet: asks for it, opens the base
+  site.OpenCfmmcBillSite(0);  // no key yet: asks for it, opens the base
   EXPECT_EQ(link_->cfmmcKeys, 1);
   EXPECT_EQ(services_.waitingAnswers.back(), 1532);
   EXPECT_EQ(opened, std::vector<std::string>{"https://centre"});
@@ -162,13 +164,13 @@ TEST_F(AccountPagesTest, MarginCentreSiteOncePerDayWithEscapedLogIn) {
   services_.Operator().CfmmcCompanyId = "0001";
   services_.Operator().CfmmcKeyId = "7";
   services_.Operator().CfmmcPassword = EncryptText("p&w=1");
-  Bill().OpenCfmmcBillSite(0);  // the same day
+  site.OpenCfmmcBillSite(0);  // the same day
   EXPECT_EQ(opened.size(), 1u);
-  Bill().OpenCfmmcBillSite(1);  // the button always opens
+  site.OpenCfmmcBillSite(1);  // the button always opens
   EXPECT_EQ(opened.back(),
             "https://centre/loginByKey.do?companyID=0001&userid=80001234&keyid=7&passwd=p%26w%3D1");
   now += 24 * 3600;
-  Bill().OpenCfmmcBillSite(0);
+  site.OpenCfmmcBillSite(0);
   EXPECT_EQ(opened.size(), 3u);
   EXPECT_EQ(link_->cfmmcKeys, 1);
 }

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include "dialogs/orders/ufrmDropHodlQuick.h"
 #include "dialogs/orders/ufrmHoldDone.h"
@@ -32,6 +34,7 @@ namespace {
 
 using platform::readFixed;
 using platform::ui::MsgResult;
+using platform::ui::StringGrid;
 
 class FakeTables : public IOrderActionTables {
  public:
@@ -316,7 +319,7 @@ class QuickCloseTest : public ::testing::Test {
     };
     h.WithdrawByContract = [this](std::string_view code, int, std::vector<TCancelledOrder>& rows) {
       cancelled.emplace_back(code);
-      if (code == "rb2610") rows.push_back({77, "2", "2", "2", 4, "SH0001"});
+      if (code == "rb2610") rows = cancels;
       return 0;
     };
     h.SendEntrust = [this](const TEntrustRecord& r) {
@@ -333,6 +336,8 @@ class QuickCloseTest : public ::testing::Test {
   std::vector<TQuickHoldRow> holds = {{"rb2610", "1", "0", "SH0001", "1", "F3", "0"},
                                       {"ag2606", "2", "0", "ZZ01", "3", "F1", "0"},
                                       {"zn2605", "1", "0", "SH0001", "2", "F3", "0"}};
+  // The closing orders the cancel of rb2610 reports.
+  std::vector<TCancelledOrder> cancels = {{77, "2", "2", "2", 4, "SH0001", "0", "F3"}};
   std::vector<std::string> cancelled, sent, logs;
   TFollowUpList followUps;
   platform::ui::ScriptedPresenter boxes_;
@@ -376,6 +381,81 @@ TEST_F(QuickCloseTest, SplitsTodayOnF3AndReportsCompletion) {
   dlg.cbbType->setCurrentIndex(0);
   dlg.btnRefreshClick();
   EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "2900.000");
+}
+
+// A speculative and a hedge long position of one contract: a cancelled
+// closing order belongs to the row of its own hedge code (on "F4" to the
+// first row of its side).
+TEST_F(QuickCloseTest, CancelledClosesFindTheRowOfTheirHedge) {
+  holds = {{"rb2610", "1", "0", "SH0001", "3", "F3", "0"}, {"rb2610", "1", "1", "SH0001", "2", "F3", "0"}};
+  TFrmDropHoldQuick dlg(Host());
+  ASSERT_EQ(dlg.LoadHolds(50), 0);
+  struct Case {
+    const char* bs;
+    const char* exch;
+    const char* account;
+    const char* hedge;
+    int row;
+  };
+  for (const Case& c : {Case{"2", "F3", "SH0001", "1", 2}, Case{"2", "F3", "SH0001", "0", 1},
+                        Case{"2", "F4", "SH0001", "1", 1}, Case{"2", "F3", "SH0001", "", 1},
+                        Case{"1", "F3", "SH0001", "1", -1}, Case{"2", "F3", "SH0002", "1", -1}})
+    EXPECT_EQ(dlg.FindCloseRow("RB2610", c.bs, c.exch, c.account, c.hedge), c.row)
+        << c.bs << c.exch << c.account << c.hedge;
+
+  // A hedge close already cancelled adds its hands to the hedge row; one
+  // still pending is closed again as a hedge close.
+  cancels = {{78, "2", "2", "6", 2, "SH0001", "1", "F3"}, {79, "2", "4", "2", 1, "SH0001", "1", "F3"}};
+  TFrmDropHoldQuick again(Host());
+  ASSERT_EQ(again.LoadHolds(50), 0);
+  again.FillClosePrices();
+  again.CancelBeforeQuickClose();
+  EXPECT_EQ(again.Cell("EntrustAmount", 1), "3");
+  EXPECT_EQ(again.Cell("EntrustAmount", 2), "4");
+  ASSERT_EQ(followUps.size(), 1u);
+  EXPECT_EQ(readFixed(followUps[0]->hedge_type), "1");
+  EXPECT_EQ(readFixed(followUps[0]->futures_direction), "4");
+}
+
+// The price column takes what the trader types; the side and status cells
+// are coloured.
+TEST_F(QuickCloseTest, TypedPricesAreSentAndSideAndStatusAreColoured) {
+  holds = {{"ag2606", "2", "0", "ZZ01", "3", "F1", "0"}, {"zn2605", "1", "0", "SH0001", "2", "F3", "0"}};
+  TFrmDropHoldQuick dlg(Host());
+  ASSERT_EQ(dlg.LoadHolds(50), 0);
+  dlg.FillClosePrices();
+  dlg.show();
+  StringGrid& g = *dlg.AdvGridQuickDropList;
+  const auto type = [&](int row, const char* text) {
+    QTableView* view = g.view();
+    const QModelIndex index =
+        view->model()->index(g.displayPosition(row) - 1, g.columnByName("EntrustPrice"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    EXPECT_EQ(g.editingCell(), std::make_pair(row, g.columnByName("EntrustPrice")));
+    QWidget* editor = view->indexWidget(index);
+    if (editor != nullptr) QTest::keyClicks(editor, text);
+    return editor;
+  };
+  QWidget* editor = type(1, "3050");
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "3050");
+  // The second row's fetch failed: a typed price cannot be checked against
+  // limits nobody knows. Still in the editor when 确定 is pressed, it counts.
+  ASSERT_NE(type(2, "21000"), nullptr);
+  dlg.btnYesClick();
+  EXPECT_EQ(sent, (std::vector<std::string>{"ag2606|1|2|3050|3|0"}));
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 2), "21000");
+  EXPECT_EQ(dlg.lblStatus->text(), QStringLiteral("一键平仓未全部完成: zn2605:涨跌停价未知"));
+
+  const auto color = [&](const char* column, int row) {
+    return g.cellFontColor(g.columnByName(column), row);
+  };
+  EXPECT_EQ(color("EntrustBS", 1), QColor(128, 0, 0));  // 买入
+  EXPECT_EQ(color("EntrustBS", 2), QColor(0, 128, 0));  // 卖出
+  EXPECT_EQ(color("Status", 1), QColor(0, 128, 0));     // 已发送
+  EXPECT_EQ(color("Status", 2), QColor(255, 0, 0));     // 检查价格失败
+  EXPECT_EQ(color("EntrustCode", 1), QColor(Qt::black));
 }
 
 TEST_F(OrderActionsTest, QuickCloseWithoutPositionsSaysSo) {

@@ -483,3 +483,59 @@ TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {
 
 }  // namespace
 }  // namespace fxdesk
+
+namespace fxdesk {
+namespace {
+
+// Which plug-in receives a picked quote: the price grids hand it to any
+// loaded plug-in; the depth frame to the order-entry plug-in alone (else
+// the panel takes it); the combination grid loads the order-entry plug-in
+// first.
+TEST_F(EntryPanelTest, PickedQuotesGoToThePluginThatTakesThem) {
+  Settings();
+  struct Case {
+    const char* source;  // "price", "depth", "arbit"
+    bool anyPlugin, orderPlugin;
+    bool sent, loaded, panelFilled;
+  };
+  const Case cases[] = {
+      {"price", true, false, true, false, false}, {"price", false, false, false, false, true},
+      {"depth", true, false, false, false, true}, {"depth", true, true, true, false, false},
+      {"arbit", false, false, true, true, false}, {"arbit", true, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + (c.anyPlugin ? " plug-in" : "") + (c.orderPlugin ? " order" : ""));
+    bool anyPlugin = c.anyPlugin, orderPlugin = c.orderPlugin, loaded = false;
+    std::vector<std::string> sent;
+    panel_->Hooks().SendQuoteToPlugin = [&](const std::string& text) {
+      if (!anyPlugin) return false;
+      sent.push_back(text);
+      return true;
+    };
+    panel_->Hooks().OrderPluginLoaded = [&] { return orderPlugin; };
+    panel_->Hooks().LoadOrderPlugin = [&] {
+      loaded = true;
+      anyPlugin = orderPlugin = true;
+    };
+    panel_->Box().SetCodeText("");
+    const std::string source = c.source;
+    if (source == "price") {
+      panel_->PriceGridDblClick({"SR601", "5599", "5601", "5600", "6160", "5040"}, "SellPrice1");
+    } else if (source == "depth") {
+      TDepthFrameValues frame;
+      frame.Code = "SR601";
+      frame.Prices[2] = "5603";
+      frame.UpLimit = 6160;
+      frame.DownLimit = 5040;
+      panel_->LevelPriceDblClick(frame, 2);
+    } else {
+      panel_->ArbitGridDblClick({"SR601", "SR605", "-10", "-8", "200", "-200"}, "BuyPrice");
+    }
+    EXPECT_EQ(!sent.empty(), c.sent);
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(panel_->cbbEntrustCode->currentText() == QStringLiteral("SR601"), c.panelFilled);
+  }
+}
+
+}  // namespace
+}  // namespace fxdesk

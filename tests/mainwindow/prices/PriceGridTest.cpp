@@ -83,8 +83,15 @@ TEST(PriceTexts, FormatsTable) {
     int decimals;
     double value;
     const char* text;
-  } cases[] = {{1, 3456, "3456.0"}, {-1, 3456, "3456"}, {2, 0, "-"},
-               {0, 3456.4, "3456"}, {-1, 0.05, "0.05"}, {2, -1.5, "-1.50"}};
+  } cases[] = {{1, 3456, "3456.0"},
+               {-1, 3456, "3456"},
+               {2, 0, "-"},
+               {0, 3456.4, "3456"},
+               {-1, 0.05, "0.05"},
+               {2, -1.5, "-1.50"},
+               // An average price before the contract's step is known.
+               {-1, 3102.785161290322, "3102.7852"},
+               {-1, -2.5, "-2.5"}};
   for (const Case& c : cases) EXPECT_EQ(TRCPriceGrid::FormatPrice(c.decimals, c.value), c.text) << c.value;
   EXPECT_EQ(TRCPriceGrid::FormatAmount(0), "-");
   EXPECT_EQ(TRCPriceGrid::FormatAmount(120), "120");

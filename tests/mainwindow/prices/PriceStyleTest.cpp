@@ -4,15 +4,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
 
+#include "dialogs/ModalResults.h"
 #include "dialogs/views/ufrmPriceGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/FontColorDialog.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -126,6 +134,62 @@ TEST_F(PriceStyleTest, AppearanceDialogWritesTheChosenFiles) {
   ASSERT_TRUE(painter_.LoadPriceGridStyle(ppZZ, grid_, File()));
   EXPECT_EQ(grid_.colWidth(grid_.columnByName("Direction")), 0);
   EXPECT_EQ(painter_.Colors[ppZZ][4].up, QColor(0, 0, 255));
+}
+
+// The font dialog gives a sample its font and colour; OK writes both.
+TEST_F(PriceStyleTest, AppearanceDialogKeepsTheFontColoursChosen) {
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::ScopedModalRunner installModals{modals};
+  const auto answerFont = [&](const char* color, int size) {
+    modals.answerWith([color, size](QDialog& d) {
+      auto& fonts = dynamic_cast<platform::ui::FontColorDialog&>(d);
+      QFont f = fonts.fontPicker()->currentFont();
+      f.setPointSize(size);
+      fonts.fontPicker()->setCurrentFont(f);
+      fonts.colorBox()->setCurrentIndex(fonts.colorBox()->findText(QString::fromUtf8(color)));
+      return static_cast<int>(QDialog::Accepted);
+    });
+  };
+  TfrmPriceGridStyleConfig dialog(nullptr, dir_);
+  dialog.BindGrid(grid_, ppZZ);
+  answerFont("红色", 14);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("btnColHeaderFont"), Qt::LeftButton);
+  answerFont("蓝色", 11);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
+  EXPECT_TRUE(dialog.pnlMainFontShow->styleSheet().contains("#0000ff"));
+  dialog.btnYesClick();
+  EXPECT_EQ(dialog.result(), fxdesk::mrOk);
+  const platform::IniFile ini(File());
+  const std::string first = dialog.FColumns.front().Name;
+  EXPECT_EQ(ini.readString(first, "HeaderFontColor"), "clRed");
+  EXPECT_EQ(ini.readInteger(first, "HeaderFontSize"), 14);
+  EXPECT_EQ(ini.readString(first, "MainFontColor"), "clBlue");
+  EXPECT_EQ(ini.readInteger(first, "MainFontSize"), 11);
+}
+
+// A style file that cannot be written keeps the dialog open and says so; a
+// style folder that cannot be made closes it with the folder's path.
+TEST_F(PriceStyleTest, AppearanceDialogReportsWhatItCannotWrite) {
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter installBoxes{boxes};
+  std::filesystem::create_directories(File("Price_ZZ.ini"));  // a folder where the file goes
+  TfrmPriceGridStyleConfig dialog(nullptr, dir_);
+  dialog.BindGrid(grid_, ppZZ);
+  dialog.show();
+  dialog.btnYesClick();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "外观设置无法保存：" + File("Price_ZZ.ini").string());
+  EXPECT_TRUE(dialog.isVisible());
+
+  const std::filesystem::path plain = dir_ / "plain";
+  std::ofstream(plain) << "x";  // a file where the account folder should be
+  TfrmPriceGridStyleConfig broken(nullptr, plain);
+  broken.BindGrid(grid_, ppZZ);
+  broken.show();
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.last().text, (plain / "style").string());
+  EXPECT_FALSE(broken.isVisible());
+  EXPECT_EQ(broken.result(), fxdesk::mrCancel);
 }
 
 TEST_F(PriceStyleTest, ApplyAllSpreadsTheCurrentColumn) {

@@ -111,6 +111,13 @@ TEST_F(MainTimersTest, AutoLockAfterTheIdleTimeAndInputRestartsTheCount) {
   EXPECT_EQ(locks, 1);
   TickAfter(200);
   EXPECT_EQ(locks, 2);
+  // An idle time of 0 minutes (or less) never locks.
+  for (int seconds : {0, -60}) {
+    main.Operator().AutoLockSeconds = seconds;
+    for (int i = 0; i < 50; ++i) TickAfter(200);
+    TickAfter(3600000);
+    EXPECT_EQ(locks, 2) << seconds;
+  }
 }
 
 TEST_F(MainTimersTest, SixtyMessagesGiveFiftyOneToastsThenNine) {
@@ -208,22 +215,22 @@ TEST_F(MainTimersTest, ReconnectQueueRetriesTheFirstLinkUntilItIsBackThenTheNext
   EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
 }
 
-TEST(ClientVersion, AllFourNumbersAreCompared) {
+TEST(ClientVersion, OnlyTheThirdAndFourthNumbersAreCompared) {
   const struct {
     const char* client;
     const char* notice;
     const char* mode;
     TVersionAction action;
   } cases[] = {
-      {"6.1.3.29", "0;6.2.3.28", "0", TVersionAction::Notice},
-      {"6.1.3.29", "1;5.0.4.1", "1", TVersionAction::None},
-      {"5.0.4.1", "1;6.1.3.29", "1", TVersionAction::AskUpdate},
+      {"6.1.3.29", "0;6.2.3.28", "0", TVersionAction::None},  // the first two numbers do not count
+      {"6.1.3.29", "1;5.0.4.1", "1", TVersionAction::AskUpdate},
+      {"5.0.4.1", "1;6.1.3.29", "1", TVersionAction::None},
       {"6.1.3.29", "2;6.1.3.30", "2", TVersionAction::ForcedUpdate},
       {"6.1.3.29", "2;6.1.3.29", "2", TVersionAction::None},
       {"6.1.3", "0;6.1.3.1", "0", TVersionAction::Notice},   // a missing number counts as 0
       {"6.1.3.29", "0;", "0", TVersionAction::None},         // nothing announced
-      {"6.1.3.29", "7;7.0.0.0", "7", TVersionAction::None},  // unknown mode
-      {"6.1.3.29", "x;7.0.0.0", "x", TVersionAction::Notice},
+      {"6.1.3.29", "7;6.1.4.0", "7", TVersionAction::None},  // unknown mode
+      {"6.1.3.29", "x;6.1.4.0", "x", TVersionAction::Notice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.client) + " / " + c.notice);
@@ -239,12 +246,12 @@ TEST_F(MainTimersTest, UpdatesStartOnlyOnYes) {
   timers.Hooks().CloseMainWindow = [&] { ++closes; };
   for (MsgResult answer : {MsgResult::No, MsgResult::None, MsgResult::Yes}) {
     boxes.answer(answer);
-    timers.CheckClientVersion("1;9.0.0.0", "1", "6.1.3.29");
+    timers.CheckClientVersion("1;6.1.4.0", "1", "6.1.3.29");
   }
   EXPECT_EQ(updates, 1);
   boxes.answer({MsgResult::No, MsgResult::Yes});
-  timers.CheckClientVersion("2;9.0.0.0", "2", "6.1.3.29");
-  timers.CheckClientVersion("2;9.0.0.0", "2", "6.1.3.29");
+  timers.CheckClientVersion("2;6.1.4.0", "2", "6.1.3.29");
+  timers.CheckClientVersion("2;6.1.4.0", "2", "6.1.3.29");
   EXPECT_EQ(updates, 2);
   EXPECT_EQ(closes, 2);  // too old: the program ends either way
 }

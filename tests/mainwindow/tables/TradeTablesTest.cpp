@@ -28,6 +28,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/FontColorDialog.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
@@ -79,6 +80,12 @@ class RecordingHost : public fxdesk::ITradeTablesHost {
   bool FundBarShown() override { return fundBar; }
   bool BankTransferAllowed() override { return bank; }
   std::uint32_t TickCount() override { return now; }
+  bool fundPassCheck = false;
+  int fundPassFocus = 0;
+  int transferAccountLoads = 0;
+  bool BankFundPassCheckShown() override { return fundPassCheck; }
+  void FocusBankFundPassCheck() override { ++fundPassFocus; }
+  void LoadTransferAccounts() override { ++transferAccountLoads; }
   std::vector<std::int32_t> Functions() const {
     std::vector<std::int32_t> out;
     for (const auto& q : sent) out.push_back(q.functionNo);
@@ -207,6 +214,34 @@ TEST_F(TradeTablesTest, TimerAsksThePageAgainEveryThirtySecondsAfterTheLastRefre
   EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{634103}));
 }
 
+// The bank page: its refresh and every fifteenth timer tick load the bank
+// accounts and ask for the transfers; while the fund-password check covers
+// the page they only put the focus into its edit.
+TEST_F(TradeTablesTest, BankPageLoadsTheAccountsUnlessTheFundPasswordCheckShows) {
+  struct Case {
+    bool check;
+    std::vector<std::int32_t> refreshSends, timerSends;
+    int loads, focus;
+  };
+  const Case cases[] = {{false, {634101, 1012}, {1012}, 2, 0}, {true, {}, {}, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    host.bank = true;
+    host.fundPassCheck = c.check;
+    tables->SetActivePage(fxdesk::tpBankReq);
+    host.transferAccountLoads = host.fundPassFocus = 0;
+    host.sent.clear();
+    tables->RefreshActiveTab();
+    EXPECT_EQ(host.Functions(), c.refreshSends);
+    host.sent.clear();
+    for (int i = 0; i < 15; ++i) tables->tmrRefreshTimer();
+    EXPECT_EQ(host.Functions(), c.timerSends);
+    EXPECT_EQ(host.transferAccountLoads, c.loads);
+    EXPECT_EQ(host.fundPassFocus, c.focus);
+    tables->SetActivePage(fxdesk::tpEntrust);
+  }
+}
+
 TEST_F(TradeTablesTest, NextPageAfterTheFrequencyCheck) {
   tables->SetActivePage(fxdesk::tpQueryEntrust);
   StringGrid* grid = tables->Grid("AdvGridQueryEntrust");
@@ -291,8 +326,8 @@ TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", true, true), (std::vector<int>{12, 1, 15}));
 
   // fund is 900 wide: the last field (at 1067) is outside, so move left.
-  const QString caption = bar.PopupMenu()->actions().at(3)->text();
-  EXPECT_EQ(caption, "向左滚动");
+  EXPECT_EQ(bar.PopupMenu()->actions().at(3)->text(), "向右移动");
+  EXPECT_EQ(bar.PopupMenu()->actions().at(4)->text(), "向左移动");
   bar.mniMoveRightClick();
   EXPECT_EQ(bar.FundBarEdit(1)->x(), 5 - 177);
   bar.mniMoveRightClick();
@@ -320,6 +355,15 @@ TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
   big.setBold(true);
   big.setItalic(true);
   dialog.SetDemoStyle(big, Qt::black, big, Qt::blue, Qt::yellow);
+  // 抬头字体: the font dialog's colour goes with the font.
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::ScopedModalRunner installModals{modals};
+  modals.answerWith([](QDialog& d) {
+    auto& fonts = dynamic_cast<platform::ui::FontColorDialog&>(d);
+    fonts.colorBox()->setCurrentIndex(fonts.colorBox()->findText(QString::fromUtf8("红色")));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  dialog.btnHeaderFontClick();
   std::string error;
   ASSERT_TRUE(dialog.FormShow(error));
   ASSERT_EQ(dialog.chklstFiledSelect()->count(), 18);
@@ -327,6 +371,8 @@ TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
   ASSERT_TRUE(dialog.SaveStyle());
   platform::IniFile ini(dir_ / "style" / "QueryEntrust.ini");
   EXPECT_EQ(ini.readInteger("Common", "HeaderFontStyle"), 3);
+  EXPECT_EQ(ini.readString("Common", "HeaderFontColor"), "clRed");
+  EXPECT_EQ(ini.readString("Common", "FontColor"), "clBlue");
   EXPECT_EQ(ini.readInteger("Common", "RowHight"), 22);
   EXPECT_EQ(ini.readInteger("EntrustNo", "Width", -1), 0);
   EXPECT_EQ(ini.readInteger("EntrustNo", "Hide"), 1);
@@ -367,13 +413,24 @@ TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
     EXPECT_EQ(conf.ColorLabel(0)->text(), "盈利:");
     EXPECT_TRUE(conf.ColorBox(2)->isHidden());
     conf.ColorBox(0)->setCurrentText("clBlue");
+    // ">>" and "<<" with nothing chosen say so.
+    conf.lstAll()->setCurrentRow(-1);
+    conf.btnShowClick();
+    conf.lstShow()->setCurrentRow(-1);
+    conf.btnDisShowClick();
     conf.lstAll()->setCurrentRow(0);
     conf.btnShowClick();
+    EXPECT_EQ(conf.lstAll()->currentRow(), 0);  // the next entry is chosen
     conf.lstShow()->setCurrentRow(conf.lstShow()->count() - 1);
     for (int i = 0; i < 7; ++i) conf.btnUpClick();
     return fxdesk::mrOk;
   });
+  const std::size_t boxesBefore = boxes.count();
   bar.mniFrontFundConfClick();
+  ASSERT_EQ(boxes.count(), boxesBefore + 2);
+  EXPECT_EQ(boxes.shown()[boxesBefore].text, "请在\"所有信息\"列表中选择一项!");
+  EXPECT_EQ(boxes.shown()[boxesBefore + 1].text, "请在\"显示信息\"列表中选择一项!");
+  EXPECT_EQ(boxes.last().caption, "操作提示");
   EXPECT_EQ(offered, (std::vector<std::string>{"期初权益", "可取资金", "质押金额", "平仓盈亏(浮)",
                                                "持仓盈亏(浮)", "总盈亏(盯)", "挂单冻结"}));
   EXPECT_EQ(shown.size(), 7u);

@@ -70,18 +70,20 @@ TEST(HostilePeers, OversizedStartFramesAreRefusedWithoutBeingBuffered) {
   EXPECT_EQ(conn->Connect(3000), 0);
 }
 
-TEST(HostilePeers, ConnectionsThatNeverLogInAreCappedAndTimedOut) {
+TEST(HostilePeers, ConnectionsThatNeverLogInMakeRoomForNewOnesAndTimeOut) {
   ServerOptions o;
   o.maxStarting = 4;
-  o.startupTimeoutMs = 400;
+  o.startupTimeoutMs = 1500;  // well after the ten have come, on a busy machine too
   TestServer server(o);
   ASSERT_TRUE(server.start());
   const long base = OpenDescriptors();
   constexpr int kIdle = 10;
   std::vector<RawPeer> idle;
   for (int i = 0; i < kIdle; ++i) idle.push_back(RawPeer::connectTo(server.port()));
-  // Six are closed at once, four wait for their start-up time.
+  // Each newcomer beyond four expires the oldest: the first six are closed at
+  // once, the last four wait for their start-up time.
   ASSERT_TRUE(server.waitRefused(kIdle - 4));
+  for (int i = 0; i < kIdle - 4; ++i) EXPECT_TRUE(idle[i].waitClosed()) << i;
   EXPECT_LE(OpenDescriptors(), base + kIdle + 4);
   ASSERT_TRUE(server.waitRefused(kIdle));
   const auto codes = server.refusedCodes();
@@ -90,10 +92,24 @@ TEST(HostilePeers, ConnectionsThatNeverLogInAreCappedAndTimedOut) {
   for (auto& p : idle) EXPECT_TRUE(p.waitClosed());
   idle.clear();
   EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= base; })) << OpenDescriptors() << " > " << base;
+}
 
+TEST(HostilePeers, AClientLogsInWhileIdleConnectionsHoldEveryPlace) {
+  ServerOptions o;
+  o.maxStarting = 4;  // and they would wait the full ten seconds
+  TestServer server(o);
+  ASSERT_TRUE(server.start());
+  std::vector<RawPeer> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(RawPeer::connectTo(server.port()));
+  // One that has begun its session start is not the one to go.
+  ASSERT_TRUE(idle[0].sendBytes(std::string(3, '\0')));
   auto conn = NewConnection(plainConfig(server.address()));
   conn->Create(nullptr);
-  EXPECT_EQ(conn->Connect(3000), 0) << "a client logs in once the crowd is gone";
+  EXPECT_EQ(conn->Connect(3000), 0);
+  ASSERT_TRUE(server.waitRefused(1));
+  EXPECT_EQ(server.refusedCodes(), std::vector<int>{kErrRejected});
+  EXPECT_TRUE(idle[1].waitClosed()) << "the oldest that sent nothing made room";
+  EXPECT_TRUE(server.waitSessions(1));
 }
 
 TEST(HostilePeers, SessionsBeyondTheCapAreClosedAndTheServerGoesOn) {
@@ -185,6 +201,45 @@ TEST(HostilePeers, PartialRequestsOfSilentSessionsAreDroppedAndTheirMemoryGivenB
   // What the sessions buffered (some 20 MiB) is back with the system.
   EXPECT_TRUE(WaitFor([&] { return fxtest::RssKb() < before + 6 * 1024; }))
       << fxtest::RssKb() - before << " KiB more than before";
+}
+
+TEST(HostilePeers, IncompleteFramesOfAllSessionsShareOneMemoryBudget) {
+  ServerOptions o;
+  o.partialFrameBudget = 8u << 20;
+  TestServer server(o);
+  ASSERT_TRUE(server.start());
+  constexpr int kSessions = 12;
+  constexpr std::size_t kSent = 4u << 20;  // of an announced 16 MiB request each
+  std::string partial(wire::kHeaderSize + kSent, 'r');
+  wire::putU32(partial.data(), wire::kDefaultMaxFrame);
+  partial[4] = static_cast<char>(wire::kFrameVersion);
+  partial[5] = static_cast<char>(wire::FrameKind::Request);
+  ASSERT_TRUE(fxtest::ResetPeakRss());
+  const long before = fxtest::PeakRssKb();
+  std::vector<std::unique_ptr<net::Transport>> sessions;
+  for (int i = 0; i < kSessions; ++i) {
+    sessions.push_back(fxtest::LoggedInSession(server.port(), 30));
+    ASSERT_NE(sessions.back(), nullptr);
+    // A session the server has closed stops taking bytes; that is the point.
+    (void)net::writeAll(*sessions.back(), partial, net::Clock::now() + 3s);
+  }
+  // 48 MiB asked for, 8 MiB allowed: the sessions beyond it are closed.
+  ASSERT_TRUE(server.waitClosedSessions(kSessions - 2));
+  const auto codes = server.closedCodes();
+  EXPECT_GE(count(codes, kErrRejected), std::size_t{kSessions - 2});
+  EXPECT_LT(fxtest::PeakRssKb() - before, 24 * 1024) << "KiB more at the peak";
+
+  // What was held goes back to the budget: a new session may send a large frame whole.
+  sessions.clear();
+  auto conn = NewConnection(plainConfig(server.address()));
+  conn->Create(nullptr);
+  ASSERT_EQ(conn->Connect(3000), 0);
+  ASSERT_TRUE(WaitFor([&] { return server.server().Sessions().size() == 1; }));
+  const std::string big = makeMessage(1000, PACKET_REQUEST, std::string(3u << 20, 'b'));
+  const int h = conn->Send(big.data(), big.size(), kSendReceive);
+  ASSERT_GT(h, 0);
+  std::string answer;
+  EXPECT_EQ(conn->Receive(h, answer, 5000), 0);
 }
 
 TEST(HostilePeers, AClientThatDoesNotReadCostsABoundedSendQueue) {

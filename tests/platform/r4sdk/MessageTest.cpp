@@ -180,3 +180,18 @@ TEST(FrameReader, FrameOfExactlyTheMaximumIsAccepted) {
   ASSERT_EQ(reader.next(f), FrameReader::Result::Frame);
   EXPECT_EQ(f.payload.size(), payload.size());
 }
+
+TEST(FrameReader, ALargeBufferGoesBackOnceItsFramesAreOut) {
+  const std::string frame = wire::makeFrame(FrameKind::Push, 0, std::string(2u << 20, 'q'));
+  FrameReader reader(4u << 20, wire::kClientLinkKinds, 4096);
+  reader.feed(frame.data(), frame.size() - 1);
+  wire::Frame f;
+  ASSERT_EQ(reader.next(f), FrameReader::Result::NeedMore);
+  reader.compact();  // a frame still to come keeps its bytes
+  EXPECT_GE(reader.capacity(), frame.size() - 1);
+  reader.feed(frame.data() + frame.size() - 1, 1);
+  ASSERT_EQ(reader.next(f), FrameReader::Result::Frame);
+  EXPECT_EQ(f.payload.size(), 2u << 20);
+  reader.compact();
+  EXPECT_EQ(reader.capacity(), 4096u);
+}

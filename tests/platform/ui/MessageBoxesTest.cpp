@@ -47,6 +47,27 @@ TEST(ScriptedPresenter, RecordsEveryBoxAndAnswersFromTheScriptThenByDefault) {
   EXPECT_EQ(script.unusedAnswers(), 0u);
 }
 
+TEST(ScriptedPresenter, ReportsBoxesNobodyScriptedAndChecksExpectedTexts) {
+  ScriptedPresenter script;
+  ScopedMessageBoxPresenter install(script);
+  std::vector<std::string> reported;
+  script.reportUnscripted([&](const ScriptedPresenter::Shown& box) { reported.push_back(box.text); });
+  script.expect("撤单", MsgResult::Yes);
+
+  // Another box first: reported, closed without a button, the entry kept.
+  EXPECT_EQ(messageBox(nullptr, "下单确认", "", MsgIcon::Question, MsgButtons::YesNo), MsgResult::None);
+  EXPECT_EQ(messageBox(nullptr, "确认撤单吗？", "", MsgIcon::Question, MsgButtons::YesNo), MsgResult::Yes);
+  // Nothing left: an OK box is not answered either.
+  EXPECT_EQ(messageBox(nullptr, "完成", "", MsgIcon::Information, MsgButtons::Ok), MsgResult::None);
+  script.answer(MsgResult::No);
+  EXPECT_EQ(messageBox(nullptr, "任意", "", MsgIcon::Question, MsgButtons::YesNo), MsgResult::No);
+
+  EXPECT_EQ(reported, (std::vector<std::string>{"下单确认", "完成"}));
+  ASSERT_EQ(script.unscripted().size(), 2u);
+  EXPECT_EQ(script.count(), 4u);
+  EXPECT_EQ(script.unusedAnswers(), 0u);
+}
+
 TEST(ScriptedPresenter, LastWithoutABoxThrows) {
   ScriptedPresenter script;
   EXPECT_THROW(script.last(), std::out_of_range);
@@ -177,6 +198,41 @@ TEST(QtMessageBoxPresenter, ShowsTextCaptionAndIcon) {
   EXPECT_EQ(title, QString::fromUtf8("提示"));
   EXPECT_EQ(text, QString::fromUtf8("委托指令发送失败："));
   EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(QtMessageBoxPresenter, ButtonsAreChineseAndTheTitleIsNotCut) {
+  MessageBoxRequest r;
+  r.text = "是";
+  r.caption = "数字证书验证错误！银期转帐操作不能继续进行";
+  r.buttons = MsgButtons::YesNo;
+  QStringList captions;
+  int width = 0;
+  int titleWidth = 0;
+  QtPresenterCase::run(r, [&](QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons()) captions << b->text();
+    width = box.width();
+    titleWidth = TitleBarWidth(box.fontMetrics(), box.windowTitle());
+    box.button(QMessageBox::No)->click();
+  });
+  captions.sort();
+  EXPECT_EQ(captions.join('|'), QString::fromUtf8("否(&N)|是(&Y)"));
+  EXPECT_GE(width, titleWidth);
+}
+
+TEST(QtMessageBoxPresenter, ACarriageReturnBreaksTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"注册失败！\r客户状态不正常", "注册失败！\n客户状态不正常"},
+      {"第一行\r\n第二行", "第一行\n第二行"},
+      {"第一行\n第二行", "第一行\n第二行"},
+  };
+  for (const auto& [sent, shown] : cases) {
+    MessageBoxRequest r;
+    r.text = sent;
+    QString text;
+    QtPresenterCase::run(
+        r, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, nullptr, &text);
+    EXPECT_EQ(text, QString::fromUtf8(shown));
+  }
 }
 
 TEST(QtMessageBoxPresenter, EscapeMeansCancelWhereThereIsOne) {

@@ -61,6 +61,19 @@ TEST(ScriptedModalRunner, RecordsTheDialogAndReturnsScriptedResults) {
   EXPECT_FALSE(ask.isVisible());         // no loop, nothing shown
 }
 
+TEST(ScriptedModalRunner, ReportsDialogsNobodyScripted) {
+  ScriptedModalRunner runner;
+  ScopedModalRunner install(runner);
+  std::vector<std::string> reported;
+  runner.reportUnscripted([&](const ScriptedModalRunner::Shown& d) { reported.push_back(d.className); });
+  runner.answer(QDialog::Accepted);
+  testforms::TfrmAsk ask;
+  testforms::TfrmOther other;
+  EXPECT_EQ(showModal(ask), QDialog::Accepted);
+  EXPECT_EQ(showModal(other), QDialog::Rejected);
+  EXPECT_EQ(reported, std::vector<std::string>{"testforms::TfrmOther"});
+}
+
 TEST(ScriptedModalRunner, AnActionDrivesTheDialogAndNestedDialogsAreListedAfterIt) {
   ScriptedModalRunner runner;
   ScopedModalRunner install(runner);

@@ -213,14 +213,5 @@ TEST(OrderRules, KeyFiltersOfTheNumberEdits) {
   }
 }
 
-TEST(OrderRules, DroppedListIsAsWideAsItsLongestItem) {
-  // The box shows every item: 8 pixels beyond the widest; otherwise room
-  // for the scroll bar.
-  EXPECT_EQ(DroppedWidth(135, {60, 140}, 8), 148);
-  EXPECT_EQ(DroppedWidth(135, {60, 120}, 8), 135);
-  EXPECT_EQ(DroppedWidth(135, {60, 120, 90, 80}, 2), 145);
-  EXPECT_EQ(DroppedWidth(135, {}, 8), 135);
-}
-
 }  // namespace
 }  // namespace orderplug

@@ -84,6 +84,10 @@ TEST(GroupEntryRules, PriceFormatsFromStepsAndTags) {
                {0.0001, "%.4f"}, {0.00001, "%.0f"}, {1.5, "%.1f"}};
   for (const auto& c : steps) EXPECT_EQ(PriceFormatOfDecimals(StepDecimals(c.step)), c.format) << c.step;
   EXPECT_EQ(PriceFormatOfDecimals(-1), "%.0f");  // a code outside the contract cache
+  // The grids keep two decimals for such a code, the step's decimals else.
+  EXPECT_EQ(GridPriceFormatOfDecimals(-1), "%.2f");
+  EXPECT_EQ(GridPriceFormatOfDecimals(StepDecimals(0.005)), "%.3f");
+  EXPECT_EQ(GridPriceFormatOfDecimals(StepDecimals(1)), "%.0f");
   struct {
     std::int32_t tag;
     const char* format;

@@ -158,6 +158,9 @@ TEST_F(GroupEntry, ContractCheckAnswerSetsTheExchangeStepLimitsAndOnlyANewCodeIs
   EXPECT_EQ(window->CodeHint(), "F3");
   Enter("cu2405", "", "");
   EXPECT_EQ(window->KpBox()->count(), 2);
+  // Closing a position names its exchange even before any contract check.
+  window->FillEntryForClose({"80005678", "IF2406", "F3", "2 卖出", "2 平仓", false, "1"}, false);
+  EXPECT_EQ(window->CodeHint(), "F3");
   EXPECT_EQ(window->KpBox()->currentIndex(), 0);
 
   // In single-client mode an unknown client is refused before any check.
@@ -206,7 +209,7 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
                       "代理委托下单失败：可用资金不足",
                       "委托单：合约：cu2405|买入(投机)|开仓|价格：3500|数量：2|代理委托:小组模式[5]",
                       "代理委托下单部分失败！委托批号：77，失败客户：80009999(可用资金不足)"}));
-  EXPECT_FALSE(window->LastOrderSent());
+  EXPECT_TRUE(window->LastOrderReachedAMember());           // 80005678's order went out
   EXPECT_EQ(window->PriceBox()->text().toStdString(), "");  // cleared after the order
   EXPECT_TRUE(window->EntrustButton()->isEnabled());
 
@@ -225,7 +228,7 @@ TEST_F(GroupEntry, GroupOrderGoesToEachCheckedMemberUnderOneBatchAndNamesTheMemb
   for (const auto& s : host.Requests(FN_SEND_AGENCY_ENTRUST)) lots.push_back(FieldOf(s, "entrust_amount"));
   EXPECT_EQ(lots, (std::vector<std::string>{"2", "4"}));
   EXPECT_EQ(Stripped(Logs().back()), "代理委托下单成功！委托批号：77");
-  EXPECT_TRUE(window->LastOrderSent());
+  EXPECT_TRUE(window->LastOrderReachedAMember());
 
   // A stored order (a pre-order's header) splits into the same items.
   Enter("cu2405", "3500", "12");

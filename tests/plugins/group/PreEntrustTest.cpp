@@ -312,7 +312,8 @@ TEST_F(PreEntrustPageTest, StoredPreOrdersAreListedNewestFirstAndLeaveOnlyOnceSe
   EXPECT_EQ(grid->cellFontColor(grid->columnByName("EntrustBS"), 2), QColor(0, 128, 0));
   EXPECT_EQ(grid->cellFontColor(grid->columnByName("EntrustBS"), 1), QColor(128, 0, 0));
 
-  // The oldest ticked entry goes first; a failed send keeps its entry.
+  // The oldest ticked entry goes first; an entry none of whose orders went
+  // out stays to be sent again.
   page->sendGroupOrder = [this](const TCombineOrderHeader& h, TSelfList& items) {
     const std::string code = platform::readFixed(h.ContractCode);
     sent.push_back(code + "/" + std::to_string(items.Count()));

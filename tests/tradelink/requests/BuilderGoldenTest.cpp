@@ -14,25 +14,18 @@
 #include <vector>
 
 #include "Samples.h"
+#include "support/RequestGolden.h"
 #include "tradelink/requests/uRequestCatalogue.h"
 #include "tradelink/requests/uRequestCheck.h"
 
 namespace buildertest {
 namespace {
 
-struct Cell {
-  std::string name;
-  std::string decl;  // "I", "S<width>", "F<scale>"
-  std::string value;
-};
-using Row = std::vector<Cell>;
-
-struct Golden {
-  std::string builder;
-  TBizFormat format;
-  std::function<void(TBizPacker&)> build;
-  std::vector<Row> rows;
-};
+using Cell = fxtest::GoldenCell;
+using Row = fxtest::GoldenRow;
+using fxtest::DeclOf;
+using fxtest::Golden;
+using fxtest::operator+;
 
 // Value marker: the stored scrambled password scrambled once more.
 const std::string kRescrambled = "<password scrambled twice>";
@@ -50,10 +43,6 @@ Row Head(const std::string& no, const std::string& station) {
           {"op_station", "S64", station},
           {"function_id", "I", no},
           {"fund_account", "I", "10086"}};
-}
-Row operator+(Row a, const Row& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 // identity_type to password of the history and code queries.
 Row HistoryHead(const std::string& no) {
@@ -590,12 +579,6 @@ std::vector<Golden> Table() {
   };
 }
 
-std::string DeclOf(char type, std::int32_t width, std::uint8_t scale) {
-  if (type == kBizTypeString) return "S" + std::to_string(width);
-  if (type == kBizTypeFloat) return "F" + std::to_string(scale);
-  return std::string(1, type);
-}
-
 TEST(RequestBuilders, GoldenBodiesOfTheWholeCatalogue) {
   std::set<std::string> covered;
   for (const Golden& g : Table()) {
@@ -603,38 +586,14 @@ TEST(RequestBuilders, GoldenBodiesOfTheWholeCatalogue) {
     covered.insert(g.builder);
     const TRequestLayout* layout = FindRequestLayout(g.builder);
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->Format, g.format);
-
-    auto packer = Packer(g.format);
-    g.build(*packer);
-    std::string body(packer->GetPack());
-    TDecodedRequest d = DecodeRequestBody(body);
-    ASSERT_EQ(d.Error, "");
-    EXPECT_EQ(d.Format, g.format);
-    EXPECT_EQ(d.DatasetCount, 1);
-    ASSERT_EQ(d.Rows.size(), g.rows.size());
-    for (std::size_t r = 0; r < g.rows.size(); ++r) {
-      const Row& want = g.rows[r];
-      ASSERT_EQ(d.Columns.size(), want.size()) << "row " << r;
-      for (std::size_t c = 0; c < want.size(); ++c) {
-        SCOPED_TRACE(want[c].name);
-        EXPECT_EQ(d.Columns[c].Name, want[c].name);
-        // Format 2 carries the declarations; format 1 only names and values,
-        // so there the builder's layout must declare them.
-        if (g.format == F2) {
-          EXPECT_EQ(DeclOf(d.Columns[c].Type, d.Columns[c].Width, d.Columns[c].Scale), want[c].decl);
-        }
-        const auto& spec = layout->Fields[c];
-        EXPECT_EQ(DeclOf(spec.Type, spec.Width, spec.Scale), want[c].decl);
-        if (want[c].value == kRescrambled) {
-          auto once = TryDecryptText(d.Rows[r][c]);
-          ASSERT_TRUE(once.has_value());
-          EXPECT_EQ(TryDecryptText(*once), std::optional<std::string>(kPw));
-        } else {
-          EXPECT_EQ(d.Rows[r][c], want[c].value);
-        }
-      }
-    }
+    const std::string body =
+        fxtest::ExpectGoldenBody(g, *layout, [](const std::string& want, const std::string& got) {
+          if (want != kRescrambled) return false;
+          auto once = TryDecryptText(got);
+          EXPECT_TRUE(once.has_value());
+          EXPECT_EQ(TryDecryptText(once.value_or("")), std::optional<std::string>(kPw));
+          return true;
+        });
     TRequestCheck check = CheckRequestBody(layout->FunctionNo, body);
     EXPECT_TRUE(check.Ok) << (check.Problems.empty() ? "" : check.Problems.front());
   }

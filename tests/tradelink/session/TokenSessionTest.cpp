@@ -123,7 +123,7 @@ TEST(HandOver, StartsTheVipEditionFromTheProgramFolderWithAccountPasswordAndDate
   ASSERT_EQ(launcher.starts.size(), 1u);
   EXPECT_EQ(launcher.starts[0].program, std::filesystem::path("/opt/fx/fxdeskvip"));
   EXPECT_EQ(launcher.starts[0].workDir, std::filesystem::path("/opt/fx"));
-  EXPECT_EQ(launcher.starts[0].input, "20002|pw123|2026/03/07");
+  EXPECT_EQ(launcher.starts[0].input, "20002|pw123|2026-03-07");
   // The password never reaches the command line.
   EXPECT_EQ(launcher.starts[0].arguments, std::vector<std::string>{std::string(kHandOverStdinArgument)});
 

@@ -1,24 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/FakeFocusControl.h"
 #include "tradelink/toolkit/IFocusMover.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace {
 
-class FakeControl : public IFocusMover {
- public:
-  bool combo = false;
-  bool dropped = false;
-  int order = 1;
-  int next = 0;
-  int previous = 0;
-
-  bool isComboBox() const override { return combo; }
-  bool isDroppedDown() const override { return dropped; }
-  int tabOrder() const override { return order; }
-  void focusNext() override { ++next; }
-  void focusPrevious() override { ++previous; }
-};
+using FakeControl = fxtest::FakeFocusControl;
 
 struct KeyCase {
   const char* name;

@@ -204,6 +204,53 @@ TEST_F(StringGridTest, CheckCellsToggleOnClick) {
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}}));
 }
 
+// An editable column opens an editor on a click, in the sorted grid too;
+// Enter or commitEdit write the cell and report it, Esc drops the text.
+TEST_F(StringGridTest, EditableColumnTakesTypedText) {
+  fill(3);
+  grid->setColumnEditable(2, true);
+  grid->sortByColumn(0, false);  // c3, c2, c1
+  show();
+  std::vector<std::pair<int, int>> edited;
+  QObject::connect(grid.get(), &StringGrid::cellEdited,
+                   [&](int row, int col) { edited.emplace_back(row, col); });
+  const auto open = [&](int row, int col) -> QWidget* {
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellRect(row, col).center());
+    QAbstractItemModel* model = grid->view()->model();
+    return grid->view()->indexWidget(model->index(grid->displayPosition(row) - 1, col));
+  };
+
+  EXPECT_EQ(open(1, 0), nullptr);  // not editable
+  EXPECT_EQ(grid->editingCell(), std::make_pair(-1, -1));
+  QWidget* editor = open(1, 2);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(grid->editingCell(), std::make_pair(1, 2));
+  QTest::keyClicks(editor, "3111");  // replaces the selected text
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(grid->cell(2, 1), "3111");
+  EXPECT_EQ(grid->editingCell(), std::make_pair(-1, -1));
+
+  const std::string before = grid->cell(2, 2);
+  editor = open(2, 2);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "9");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(grid->cell(2, 2), before);
+
+  editor = open(3, 2);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "77");
+  grid->commitEdit();
+  EXPECT_EQ(grid->cell(2, 3), "77");
+  EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{1, 2}, {3, 2}}));
+
+  grid->setEnabled(false);
+  EXPECT_EQ(open(2, 2), nullptr);
+  grid->setEnabled(true);
+  grid->setColumnEditable(2, false);
+  EXPECT_EQ(open(2, 2), nullptr);
+}
+
 // A password column keeps its text for the program and paints one asterisk
 // per character, wherever the column is moved.
 TEST_F(StringGridTest, PasswordColumnKeepsItsTextAndShowsAsterisks) {

@@ -191,6 +191,24 @@ TEST_F(SoundTest, ANewFileReplacesTheOnePlaying) {
   EXPECT_TRUE(logs.empty());
 }
 
+TEST_F(SoundTest, StopEndsTheFilePlaying) {
+  writeBytes(dir_ / "long.wav", wav(1, 1, 8000, 16, silence16(8000, 1)));
+  FakeDevice device;
+  device.hold = true;
+  DeviceSound sound({}, device.opener());
+  sound.playFile(dir_ / "long.wav");
+  ASSERT_TRUE(device.waitFor([&] { return !device.opened.empty() && device.opened[0].frames > 0; }));
+  sound.stopFile();
+  device.release();
+  ASSERT_TRUE(sound.waitIdle(kDeadline));
+  sound.stopFile();  // nothing playing: nothing happens
+  ASSERT_TRUE(sound.waitIdle(kDeadline));
+  std::lock_guard lock(device.mutex);
+  ASSERT_EQ(device.opened.size(), 1u);
+  EXPECT_TRUE(device.opened[0].aborted);
+  EXPECT_LT(device.opened[0].frames, 8000u);
+}
+
 TEST_F(SoundTest, TonesPlayApartFromFiles) {
   writeBytes(dir_ / "fill.wav", wav(1, 1, 8000, 16, silence16(800, 1)));
   FakeDevice device;

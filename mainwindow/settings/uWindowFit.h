@@ -1,0 +1,28 @@
+#pragma once
+// The main window's size after the log-in: the stored size (800 x 600 by
+// default), grown to what shows every control of the layout, and held
+// within the screen; when the screen is too low for everything, the price
+// panel gives up height down to a floor so that the entry stays whole.
+
+namespace fxdesk {
+
+struct TWindowFitInput {
+  int storedWidth = 0;  // the window's stored size (the defaults when none)
+  int storedHeight = 0;
+  int availableWidth = 0;  // the screen's room for the window's client area
+  int availableHeight = 0;
+  int neededWidth = 0;        // the widest row of controls
+  int heightBesidePrice = 0;  // bars, strip and the entry area's need
+  int priceHeight = 0;        // the price panel as set
+  int minPriceHeight = 0;
+};
+
+struct TWindowFit {
+  int width = 0;
+  int height = 0;
+  int priceHeight = 0;
+};
+
+TWindowFit FitMainWindow(const TWindowFitInput& in);
+
+}  // namespace fxdesk

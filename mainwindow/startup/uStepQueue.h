@@ -1,0 +1,77 @@
+#pragma once
+// The post-login step queue of both main windows: each WM_NEXT_STEP (wParam
+// the fixed tag value) takes the next code off the queue and runs it. A step
+// that sends a request leaves the next WM_NEXT_STEP to the code that
+// completes it. What a step does is the edition's; the queue only keeps the
+// sequence moving exactly once per step:
+// - a WM_NEXT_STEP that was already queued when a step started belongs to an
+//   earlier step (a second post for the same step) and is ignored, so it
+//   cannot make the step after this one start early;
+// - a step whose completion never comes is reported after the step wait and
+//   the sequence goes on. Steps waiting for the user have no such limit.
+// A step that throws stops the sequence there.
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace fxdesk {
+
+inline constexpr int kDefaultStepWaitMs = 15000;
+
+class TStepQueue : public QObject {
+  Q_OBJECT
+
+ public:
+  struct THooks {
+    std::function<void(std::int32_t code)> RunStep;
+    // The step begins (before RunStep): its progress report.
+    std::function<void(std::int32_t code)> Starting;
+    // The step wait passed without the step's completion; the next step
+    // follows at once.
+    std::function<void(std::int32_t code)> TimedOut;
+    // RunStep threw: the sequence stops.
+    std::function<void(const std::exception& e)> Failed;
+    // Steps that wait for a window the user closes: no step wait.
+    std::function<bool(std::int32_t code)> WaitsForUser;
+  };
+
+  TStepQueue(std::vector<std::int32_t> codes, THooks hooks, QObject* parent = nullptr);
+  ~TStepQueue() override;
+
+  // Handler of WM_NEXT_STEP.
+  void WMNextStep(std::intptr_t wParam);
+  // Runs the next step now (nothing when the queue is empty).
+  void RunNext();
+  // Ends the sequence: no step follows, the step wait is off.
+  void Clear();
+  // Shutdown: the sequence ends and no later WM_NEXT_STEP runs a step.
+  void Close();
+  void SetStepWait(int ms) { stepWaitMs_ = ms; }
+
+  std::int32_t CurrentStep() const { return current_; }
+  std::size_t Remaining() const { return queue_.size(); }
+  // The steps started so far, in order.
+  const std::vector<std::int32_t>& Started() const { return started_; }
+
+ private:
+  void ArmStepWait(std::int32_t code);
+  void StepTimedOut(std::int32_t code, std::uint64_t serial);
+
+  THooks hooks_;
+  std::deque<std::int32_t> queue_;
+  std::vector<std::int32_t> started_;
+  std::int32_t current_ = 0;
+  // Serial of the running step; the barrier of a step carries it.
+  std::uint64_t serial_ = 0;
+  std::uint64_t barrierPassed_ = 0;
+  int stepWaitMs_ = kDefaultStepWaitMs;
+  bool closed_ = false;
+  QTimer stepTimer_;
+};
+
+}  // namespace fxdesk

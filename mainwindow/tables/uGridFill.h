@@ -1,0 +1,98 @@
+#pragma once
+// The fill procedure the trade grids of both editions share: an answer's rows
+// written into a grid by the columns' tags, page by page. Each grid carries
+// its paging state itself: Hint, the position string of the last answer row
+// written, and Tag, non-zero when the next answer is a following page to
+// append. The rules that say what a tag shows are each grid's own. Main
+// thread only.
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class TBizUnpacker;
+
+namespace platform::ui {
+class StringGrid;
+}
+
+namespace fxdesk {
+
+using platform::ui::StringGrid;
+
+// The paging state kept on the grid.
+std::string GridHint(const StringGrid& grid);
+void SetGridHint(StringGrid& grid, std::string_view hint);
+int GridTag(const StringGrid& grid);
+void SetGridTag(StringGrid& grid, int tag);
+
+// A column's value by its tag; nothing when the tag has no rule.
+using Value = std::optional<std::string>;
+using TagRule = std::function<Value(int tag)>;
+
+// Rows of the answer's current dataset. A packet always carries a row, so an
+// empty dataset arrives as one row with nothing in it (empty texts, zero
+// numbers): that counts as no rows.
+int AnswerRows(TBizUnpacker& u);
+// Data rows of a grid (rows under the header).
+int DataRows(const StringGrid& grid);
+// Reduces the grid to one empty data row.
+void ResetRows(StringGrid& grid);
+// Selects the row again when it still exists.
+void RestoreRow(StringGrid& grid, int row);
+// Writes one row by the columns' tags. A column whose tag has no rule is
+// emptied when clearUnruled is set (no earlier row's text stays behind) and
+// left as it is otherwise.
+void WriteTaggedRow(StringGrid& grid, int row, const TagRule& rule, bool clearUnruled);
+// A new first row: row 1 is reused while the named column's cell is empty
+// (or the grid has no such column), otherwise an empty row is inserted above
+// it; then it is written (columns
+// without a rule emptied) and selected.
+void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const TagRule& rule);
+
+// What fails a fill: a field read as a number that the answer lacks or that
+// holds no number. The message names the field.
+class TFillError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// The current row's field as a number, or TFillError.
+double FieldNumber(TBizUnpacker& u, std::string_view name);
+
+// How a paged table is filled.
+struct TPagedFill {
+  // The field whose value becomes the hint after each row; empty: none.
+  std::string_view hintField = "position_str";
+  bool trimHint = true;
+  bool clearUnruled = true;  // see WriteTaggedRow
+  // When replacing (tag 0): the grid is first cleared down to one row.
+  bool resetFirst = false;
+  // The answer's rows are written from its last to its first.
+  bool lastRowFirst = false;
+  // An answer row for which this is true takes no grid row; it only moves
+  // the hint.
+  std::function<bool(TBizUnpacker&)> skipRow;
+};
+
+// How a fill ended: complete, or stopped at a row (the rows before it stay).
+struct TFillResult {
+  bool complete = true;
+  int rowsWritten = 0;
+  std::string error;  // why it stopped (UTF-8)
+};
+
+// The shared procedure: repaints held back and the selection kept; with the
+// grid's tag set the rows are appended after the last row, otherwise written
+// from row 1 and the rows the answer did not fill removed (an empty answer
+// leaves one empty row). The tag is 0 afterwards, whatever happened.
+TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how, const TagRule& rule);
+
+// The next page of a paged grid (Down on its last row): with a hint and the
+// rate check agreeing, ask(hint) sends the query; when it did, the hint is
+// cleared and the tag set so that the answer is appended. True when asked.
+bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequency,
+                     const std::function<bool(const std::string& hint)>& ask);
+
+}  // namespace fxdesk

@@ -1,0 +1,43 @@
+#include "sim/vip/VipEdition.h"
+
+#include <algorithm>
+
+namespace fxsim {
+
+namespace {
+
+constexpr std::string_view kPushMark = "_H_";
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool OnVipSubsystem(const Scenario& scenario, const SimAccount& account) {
+  return !scenario.subsystems.empty() && account.subsystem != scenario.subsystems.front();
+}
+
+std::string VipLoginAccount(Link link, std::string_view loginName) {
+  std::string_view account = loginName;
+  if (link == Link::Push) {
+    const std::size_t mark = loginName.find(kPushMark);
+    if (mark == std::string_view::npos) return {};
+    account = loginName.substr(0, mark);
+  }
+  return AllDigits(account) ? std::string(account) : std::string();
+}
+
+Edition EditionOfSession(const Scenario& scenario, Link link, std::string_view loginName) {
+  const std::string account = VipLoginAccount(link, loginName);
+  if (account.empty()) return Edition::Desk;
+  const SimAccount* a = scenario.FindAccount(account);
+  return a && OnVipSubsystem(scenario, *a) ? Edition::Vip : Edition::Desk;
+}
+
+bool MaySubscribeReports(const SimSessionInfo& session, std::string_view fundAccount) {
+  return session.edition == Edition::Vip && session.link == Link::Push &&
+         VipLoginAccount(Link::Push, session.loginName) == fundAccount;
+}
+
+}  // namespace fxsim

@@ -1,0 +1,39 @@
+#pragma once
+// Which edition of the client a session belongs to. fxsim serves the
+// accounts its scenario keeps on a subsystem other than the first (the one
+// fxdesk serves) with the VIP edition's function set: a session is the VIP
+// edition's when the account its login name names is such an account. The
+// VIP edition logs its trade link in under the bare fund account and its push
+// link under the account, "_H_", the network card's address, "_" and a thread
+// number; fxdesk's links carry "_T_" or "_H_" after the account, and an
+// fxdesk trade link stays fxdesk's whatever its account (fxdesk logs such an
+// account in before it hands it over).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "sim/FxSim.h"
+#include "sim/Scenario.h"
+#include "vip/link/records/uPushRecords.h"
+
+namespace fxsim {
+
+// The bytes of a quote record that a VIP session takes.
+inline constexpr std::size_t kVipQuoteBytes = vip::kQuoteRecordSize;
+
+// An account the VIP edition serves: on a subsystem other than the first.
+bool OnVipSubsystem(const Scenario& scenario, const SimAccount& account);
+
+// The fund account a login name names on a link for the VIP edition: the
+// whole name on the trade link, the part before "_H_" on the push link; ""
+// when the name has not that form.
+std::string VipLoginAccount(Link link, std::string_view loginName);
+
+Edition EditionOfSession(const Scenario& scenario, Link link, std::string_view loginName);
+
+// Whether the session may subscribe the order and fill reports of the
+// account: a VIP push session, for the account it logged in under.
+bool MaySubscribeReports(const SimSessionInfo& session, std::string_view fundAccount);
+
+}  // namespace fxsim

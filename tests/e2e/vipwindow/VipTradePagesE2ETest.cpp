@@ -1,0 +1,161 @@
+// The VIP window's trade pages against fxsim: orders the account placed
+// elsewhere reach the back end, which fills them in parts; the pages follow
+// its pushes (orders, fills, positions, fund); a long order list comes page
+// by page as the trader moves down; a page exports and reads back.
+// The pages fill from the answers of the trade link's queries, which come
+// with the order entry, and follow the pushes of the push link the VIP
+// log-in opens: until both are in these tests stay disabled.
+
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <set>
+
+#include "OrderElsewhere.h"
+#include "VipWindowFixture.h"
+#include "platform/ui/StringGrid.h"
+#include "support/ReadCsv.h"
+#include "vip/window/prices/uPricePages.h"
+#include "vip/window/tables/uTradeTables.h"
+
+namespace viptest {
+namespace {
+
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+class VipTradePagesE2E : public VipWindowE2E {
+ protected:
+  // Logged in, with the window active for its short cuts.
+  void LogInActive() {
+    LogIn();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  vip::TTradeTables& Tables() { return form_->Tables(); }
+  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+  // A page key pressed in the window; the pages refuse a second query
+  // within 250 ms.
+  void Key(Qt::Key key) {
+    QTest::qWait(300);
+    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
+  }
+  std::int32_t PlaceElsewhere(double price, int hands) {
+    const std::int32_t no = PlaceOrderElsewhere(*sim_, price, hands);
+    EXPECT_NE(no, 0);
+    return no;
+  }
+};
+
+TEST_F(VipTradePagesE2E, DISABLED_PagesFollowThePushesOfAnOrderFilledInParts) {
+  LogInActive();
+  fxsim::SetSimFillChunk(*sim_, 1);
+  const std::string no = std::to_string(PlaceElsewhere(0, 3));
+
+  // F4: the order waits; then the back end takes it and fills it lot by
+  // lot, and its row follows the pushes.
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Tables().ActiveTradePage(), vip::tpQueryEntrust);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "EntrustNo", 1) == no; }, 5000))
+      << CellOf(orders, "EntrustNo", 1);
+  EXPECT_EQ(CellOf(orders, "ContractCode", 1), "SR701");
+  EXPECT_EQ(CellOf(orders, "EntrustAmount", 1), "3");
+  EXPECT_EQ(CellOf(orders, "RealAmount", 1), "0");
+  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(orders, "RealAmount", 1) == "3" && CellOf(orders, "Status", 1) == "已成"; }, 5000))
+      << CellOf(orders, "RealAmount", 1) << " " << CellOf(orders, "Status", 1);
+  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked);  // the pushes alone
+
+  // F6: one fill row a lot; the fills of a further order arrive by push.
+  Key(Qt::Key_F6);
+  EXPECT_EQ(Tables().ActiveTradePage(), vip::tpQueryBusiness);
+  StringGrid& fills = Grid("AdvGridQueryBusin");
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return fills.rowCount() == 4 && !CellOf(fills, "RealNo", 3).empty(); }, 5000))
+      << fills.rowCount();
+  for (int row = 1; row < fills.rowCount(); ++row) {
+    EXPECT_EQ(CellOf(fills, "EntrustNo", row), no);
+    EXPECT_EQ(CellOf(fills, "RealAmount", row), "1");
+  }
+  const std::string second = std::to_string(PlaceElsewhere(0, 1));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        for (int row = 1; row < fills.rowCount(); ++row)
+          if (CellOf(fills, "EntrustNo", row) == second) return true;
+        return false;
+      },
+      5000));
+
+  // F8: the position; a further fill asks the positions again.
+  Key(Qt::Key_F8);
+  EXPECT_EQ(Tables().ActiveTradePage(), vip::tpQueryHold);
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(holds, "ContractCode", 1) == "SR701" && CellOf(holds, "TotalHold", 1) == "4"; },
+      5000))
+      << CellOf(holds, "ContractCode", 1) << " " << CellOf(holds, "TotalHold", 1);
+  EXPECT_EQ(CellOf(holds, "TodayOpen", 1), "4");
+  PlaceElsewhere(0, 2);
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(holds, "TotalHold", 1) == "6"; }, 5000))
+      << CellOf(holds, "TotalHold", 1);
+
+  // F7: the fund table.
+  Key(Qt::Key_F7);
+  EXPECT_EQ(Tables().ActiveTradePage(), vip::tpQueryFund);
+  StringGrid& fund = Grid("AdvGridQueryFund");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 5000));
+}
+
+TEST_F(VipTradePagesE2E, DISABLED_ALongOrderListComesPageByPageAndAPageExports) {
+  LogInActive();
+  // 60 orders far below the market stay pending.
+  for (int i = 0; i < 60; ++i) PlaceElsewhere(5400, 1);
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 51; }, 5000)) << orders.rowCount();
+  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
+
+  // Down on the last row asks for the next page from the last position.
+  orders.view()->setFocus();
+  orders.setRow(orders.rowCount() - 1);
+  QTest::qWait(300);
+  QTest::keyClick(orders.view(), Qt::Key_Down);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 61; }, 5000)) << orders.rowCount();
+  const auto requests = sim_->Requests(vip::FN_QUERY_ENTRUSTS);
+  ASSERT_EQ(requests.size(), asked + 1);
+  EXPECT_FALSE(requests.back().ValueOr("position_str").empty());
+  std::set<std::string> numbers;
+  for (int row = 1; row < orders.rowCount(); ++row) numbers.insert(CellOf(orders, "EntrustNo", row));
+  EXPECT_EQ(numbers.size(), 60u);
+
+  // The page exports: every shown cell comes back.
+  const auto file = dir_ / "orders.csv";
+  Tables().ExportDialog = [&](const std::string& name) {
+    EXPECT_EQ(name, "委托查询.csv");
+    return file;
+  };
+  boxes_.answer(platform::ui::MsgResult::Ok);
+  Tables().mniNExportDataClick(orders);
+  ASSERT_FALSE(boxes_.shown().empty());
+  EXPECT_EQ(boxes_.last().text, "数据导出成功！");
+  boxes_.clear();
+  const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(fxdesk::testing::readBytes(file)));
+  ASSERT_EQ(static_cast<int>(rows.size()), orders.rowCount());
+  for (int r = 0; r < orders.rowCount(); ++r) {
+    std::vector<std::string> shown;
+    for (int c = 0; c < orders.colCount(); ++c)
+      if (orders.isColumnShown(c) && !orders.columnCaption(c).empty()) shown.push_back(orders.cell(c, r));
+    EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
+  }
+}
+
+}  // namespace
+}  // namespace viptest

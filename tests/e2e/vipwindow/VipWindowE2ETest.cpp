@@ -1,0 +1,157 @@
+// The VIP main window from its start to its end against fxsim, as fxdesk's
+// hand-over starts it: the hidden log-in, the post-login step requests in
+// their order, the window as the trader then sees it, a back end that goes
+// away and comes back, and the requests of the shutdown.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+#include "VipWindowFixture.h"
+#include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/startup/uTradeCore.h"
+
+namespace viptest {
+namespace {
+
+std::string ClientName() { return fxtest::DemoScenario().FindAccount(kVipAccount)->clientName; }
+
+// The requests of a list with the repeated pages of one number folded.
+std::vector<std::int32_t> Folded(std::vector<std::int32_t> numbers) {
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
+  LogIn();
+  // The log-in and the step requests, in the order of the steps.
+  EXPECT_EQ(Folded(VipRequests(fxsim::Link::Trade)),
+            (std::vector<std::int32_t>{
+                vip::FN_VERIFY_CLIENT, vip::FN_REPORT_CLIENT_INFO, vip::FN_QUERY_DICTIONARY,
+                vip::FN_QUERY_IDENTITY_INFO, vip::FN_QUERY_TRADE_ACCOUNTS, vip::FN_GET_EXCHANGE_TIME,
+                vip::FN_QUERY_SYSTEM_MESSAGES, vip::FN_GET_CFMMC_KEY, vip::FN_QUERY_CONTRACT_MARGINS}));
+  const auto login = sim_->Requests(vip::FN_REPORT_CLIENT_INFO);
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_EQ(login[0].ValueOr("remark"), "VIP Login");
+  // Step 103: the account's pushes on the push link, in their order.
+  std::vector<std::pair<std::int32_t, int>> pushes;
+  for (const auto& r : sim_->Requests())
+    if (r.session.link == fxsim::Link::Push && r.packetType == 0)
+      pushes.emplace_back(r.functionNo, r.issueType);
+  EXPECT_EQ(pushes,
+            (std::vector<std::pair<std::int32_t, int>>{{vip::FN_SUBSCRIBE, vip::ISSUE_ORDER_REPORT},
+                                                       {vip::FN_SUBSCRIBE, vip::ISSUE_SYSTEM_MESSAGE},
+                                                       {vip::FN_SUBSCRIBE, vip::ISSUE_SYSTEM_MESSAGE},
+                                                       {vip::FN_SUBSCRIBE, vip::ISSUE_SYSTEM_MESSAGE}}));
+  for (const char* key : {"1/80009001", "1/0", "0/0"})
+    EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueSystemMessage, key, 5s)) << key;
+  EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
+
+  // What the trader sees: the window, opaque, titled with the account; both
+  // links up; nothing failed on the status line.
+  EXPECT_EQ(form_->windowTitle().toStdString(),
+            std::string("岚拓期货网上交易V5.0(QRT)--『") + kVipAccount + ":" + ClientName() + "』");
+  EXPECT_EQ(form_->ApplicationTitle(), std::string("『") + kVipAccount + "』--" + ClientName());
+  EXPECT_EQ(form_->windowOpacity(), 1.0);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
+  const std::string status = form_->StatusText().toStdString();
+  EXPECT_EQ(status.find("失败"), std::string::npos) << status;
+  EXPECT_EQ(status.find("超时"), std::string::npos) << status;
+  // The user folder, its logs and the contract margins.
+  const auto user = dir_ / kVipAccount;
+  EXPECT_TRUE(std::filesystem::is_directory(user / "style" / "vip"));
+  EXPECT_TRUE(std::filesystem::exists(user / "BailInfo.csv"));
+  EXPECT_FALSE(form_->Lists().FContractList.empty());
+  EXPECT_FALSE(form_->Lists().FTradingCodeList.empty());
+  EXPECT_NE(AppLog().find("程序启动"), std::string::npos);
+}
+
+TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
+  LogIn();
+  form_->Shell().Timers().ReconnTimer().setInterval(100);
+  const fxsim::FxSimOptions options = [&] {
+    fxsim::FxSimOptions o = sim_->Options();
+    o.tradePort = sim_->TradePort();
+    o.pushPort = sim_->PushPort();
+    return o;
+  }();
+  sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->ReconnectQueue().size() == 2; }, 10000));
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 1);
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 1);
+
+  sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
+  ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->ReconnectQueue().empty(); }, 20000));
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
+  EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
+  // The two links were lost on their own threads: each came back, in either
+  // order. The log thread writes the lines after the queue emptied.
+  for (const char* line : {"与交易服务器重新建立连接成功！", "与主推服务器重新建立连接成功！"})
+    EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(line) != std::string::npos; })) << line;
+  // The account's pushes are subscribed again, and a request of the trader
+  // is answered on the trade link without a new log-in.
+  EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
+  form_->Shell().MainMenu().Click("mniNSetIdentityInfo");
+  auto* identity = form_->findChild<fxdesk::TfrmSetIdentityInfo*>();
+  ASSERT_NE(identity, nullptr);
+  ASSERT_TRUE(identity->isVisible());
+  QTest::keyClicks(identity->findChild<QLineEdit*>(QStringLiteral("edtNewIdentityInfo")), "ID-2026");
+  QTest::mouseClick(identity->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『设置预留验证信息』成功"); }));
+  EXPECT_EQ(sim_->Requests(vip::FN_VERIFY_CLIENT).size(), 0u);
+  EXPECT_EQ(form_->Operator().IdentityInfo, "ID-2026");
+}
+
+TEST_F(VipWindowE2E, TheShutdownCancelsTheQuotesLogsOutAndKeepsTheLayout) {
+  LogIn();
+  form_->move(50, 100);
+  form_->Shell().MainMenu().Click("mniNExit");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  const auto cancel = sim_->WaitForRequest(vip::FN_CANCEL_SUBSCRIPTION, 5s);
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->session.link, fxsim::Link::Push);
+  EXPECT_EQ(cancel->issueType, vip::ISSUE_QUOTE);
+  form_.reset();  // the program ends
+  const auto logins = sim_->Requests(vip::FN_REPORT_CLIENT_INFO);
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[1].ValueOr("remark"), "VIP Logout");
+  EXPECT_NE(AppLog().find("程序退出"), std::string::npos);
+  const platform::IniFile ini(dir_ / kVipAccount / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readInteger("Position", "MainX", -1), 100);  // the top
+  EXPECT_EQ(ini.readInteger("Position", "MainY", -1), 50);   // the left
+}
+
+TEST_F(VipWindowE2E, ASiteChangeEndsAtFxdesksLogInDialogNotAtARefusal) {
+  LogIn();
+  std::vector<std::string> started;
+  form_->Shell().Hooks().StartProgram = [&](const std::filesystem::path& program, std::string_view argument) {
+    started.push_back(program.string() + " " + std::string(argument));
+    return true;
+  };
+  boxes_.answer(platform::ui::MsgResult::Yes);
+  QTest::mouseDClick(form_->Shell().SiteSwitch(), Qt::LeftButton);
+  EXPECT_EQ(boxes_.last().text, "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！");
+  boxes_.clear();  // the question was expected
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  // The site is chosen in fxdesk's log-in dialog (this program, started
+  // without a hand-over, would only refuse); an account of this edition
+  // comes back through fxdesk's hand-over.
+  const std::string fxdesk = (dir_ / "fxdesk").string();
+  EXPECT_EQ(started, std::vector<std::string>{fxdesk + " " + fxdesk});
+  form_.reset();
+  EXPECT_EQ(sim_->Requests(vip::FN_REPORT_CLIENT_INFO).back().ValueOr("remark"), "VIP Logout");
+}
+
+}  // namespace
+}  // namespace viptest

@@ -1,0 +1,149 @@
+#pragma once
+// The VIP main window against fxsim (the demo market with its VIP account)
+// and its log-in server on loopback, in a program folder of its own: started
+// as the program entry starts it, with the hand-over fxdesk writes on
+// standard input, logged in hidden, the post-login steps run to their end.
+// Message boxes and modal dialogs are answered by script; a box nobody
+// expected fails the test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/login/uClientIni.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalDialogs.h"
+#include "platform/ui/QtDispatcher.h"
+#include "sim/FxSim.h"
+#include "sim/LoginServer.h"
+#include "support/DemoScenario.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/session/uTokenSession.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/startup/uHandOver.h"
+#include "vip/window/startup/uLoginSteps.h"
+#include "vip/window/ufrmMain.h"
+
+namespace viptest {
+
+using namespace std::chrono_literals;
+
+inline constexpr char kVipAccount[] = "80009001";
+inline constexpr char kVipPassword[] = "123456";
+// The notice of the log-in dialog on the offscreen screen (800 x 600).
+inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，建议使用1024*768及以上分辨率！";
+
+class VipWindowE2E : public fxdesk::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    platform::setDispatcher(&dispatcher_);
+    platform::ui::setMessageBoxPresenter(&boxes_);
+    platform::ui::setModalRunner(&modals_);
+    platform::setProgramFolder(dir_);
+    sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
+    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
+    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
+    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+  }
+  void TearDown() override {
+    form_.reset();
+    loginServer_->Stop();
+    sim_->Stop();
+    EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{});
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+    platform::setProgramFolder({});
+    platform::setDispatcher(nullptr);
+    TempDirTest::TearDown();
+  }
+
+  // What fxdesk's hand-over writes, read as the program entry reads it.
+  static std::optional<vip::THandOver> HandOverFromFxdesk() {
+    fxdesk::TSessionRecord desk{};
+    fxdesk::SetSessionFundAccount(desk, kVipAccount);
+    fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
+    const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
+    int fds[2];
+    if (!line || ::pipe(fds) != 0) return std::nullopt;
+    const std::string input = *line + "\n";
+    const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    ::close(fds[1]);
+    const char* args[] = {"fxdeskvip", "--handover-stdin"};
+    auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
+    ::close(fds[0]);
+    return handOver;
+  }
+
+  // The program started: the main form initialised and shown; FormShow runs
+  // the hidden log-in, whose dialog the modal runner lets run to its end.
+  void StartProgram() {
+    auto handOver = HandOverFromFxdesk();
+    ASSERT_TRUE(handOver);
+    form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
+    form_->SetHandOver(std::move(*handOver));
+    ASSERT_TRUE(form_->InitMainForm());
+    form_->show();
+    modals_.answerWith([](QDialog& d) {
+      d.show();
+      fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+      const int result = d.result();
+      d.hide();
+      return result;
+    });
+    form_->FormShow();
+  }
+  // The steps run to their end.
+  bool RunSteps() {
+    return fxtest::waitUntil(
+        [&] { return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0; }, 30000);
+  }
+  void LogIn() {
+    StartProgram();
+    ASSERT_TRUE(form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  }
+
+  // Function numbers of the requests of the VIP sessions on one link, in
+  // the order fxsim received them.
+  std::vector<std::int32_t> VipRequests(fxsim::Link link) const {
+    std::vector<std::int32_t> out;
+    for (const auto& r : sim_->Requests())
+      if (r.packetType == 0 && r.session.link == link && r.session.edition == fxsim::Edition::Vip)
+        out.push_back(r.functionNo);
+    return out;
+  }
+  std::string AppLog() const {
+    return platform::gbkToUtf8(fxdesk::testing::readBytes(
+        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
+  }
+  std::vector<std::string> UnexpectedBoxes() const {
+    std::vector<std::string> out;
+    for (const auto& b : boxes_.shown())
+      if (b.text != kSmallScreenNotice) out.push_back(b.text);
+    return out;
+  }
+
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+  std::unique_ptr<vip::TfrmMain> form_;
+};
+
+}  // namespace viptest

@@ -1,0 +1,147 @@
+// The entry panel in every layout the settings allow, in the real main
+// window at the size it takes after the log-in: no control overlaps another,
+// and every control lies inside its panel and inside the window.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "dialogs/orders/uEntryWidgets.h"
+#include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/entry/uQuickEntrust.h"
+#include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/settings/uWindowFit.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/IniFile.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+
+namespace fxdesk {
+namespace {
+
+struct Placed {
+  std::string name;
+  QRect rect;  // in the panel's coordinates
+};
+
+bool IsControl(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         dynamic_cast<const TUpDown*>(w) != nullptr;
+}
+
+// The controls a trader sees on the panel; the parts of a control (a combo
+// box's edit, an up-down's arrows) count as the control.
+std::vector<Placed> ShownControls(QWidget* panel) {
+  std::vector<Placed> out;
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (!IsControl(w) || !w->isVisibleTo(panel)) continue;
+    bool part = false;
+    for (QWidget* up = w->parentWidget(); up != nullptr && up != panel; up = up->parentWidget())
+      part = part || IsControl(up);
+    if (part) continue;
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->text().isEmpty()) continue;
+    const QString name = w->objectName().isEmpty()
+                             ? QString::fromLatin1(w->metaObject()->className()) + ":" +
+                                   (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())
+                             : w->objectName();
+    out.push_back({name.toStdString(), QRect(w->mapTo(panel, QPoint(0, 0)), w->size())});
+  }
+  return out;
+}
+
+struct Case {
+  bool horizontal;
+  bool oneClick;
+  const char* order;
+};
+
+class EntryLayoutTest : public testing::TempDirTest {};
+
+TEST_F(EntryLayoutTest, NoControlOverlapsAnotherAndAllStayInsideTheWindow) {
+  const Case cases[] = {
+      {false, false, "合约|买卖|开平|价格|数量|"}, {false, true, "合约|买卖|开平|价格|数量|"},
+      {false, true, "价格|数量|合约|买卖|开平|"},  {true, false, "合约|买卖|开平|价格|数量|"},
+      {true, true, "合约|买卖|开平|价格|数量|"},   {true, true, "数量|价格|开平|买卖|合约|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.horizontal ? "strip" : "vertical") + (c.oneClick ? ", one-click, " : ", ") +
+                 c.order);
+    TfrmMain form(nullptr, dir_);
+    platform::IniFile(dir_ / "ZiZizuv.ini").writeString("EntrustOrder", "Order", c.order);
+    TTradeSettings settings = DefaultTradeSettings(dir_);
+    settings.EntrustStyle = c.horizontal ? 0 : 1;
+    form.show();
+    TEntryPanel& entry = *form.Entry();
+    entry.ApplySettings(settings, dir_);
+    if (c.oneClick) form.TradingWiring()->QuickEntrust().chkQuickEntrust->click();
+    form.FitToScreen(settings.Layout.Width, settings.Layout.Height);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return form.isVisible(); }));
+    QCoreApplication::processEvents();
+
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_LE(form.width(), screen.width());
+    EXPECT_LE(form.height(), screen.height());
+    QWidget* panel = c.horizontal ? form.Panels().pnlEntrustHorizontal : form.Panels().pnlEntrust;
+    ASSERT_TRUE(panel->isVisible());
+    // The panel's part that shows inside the window's client area.
+    const QRect shown = panel->rect().intersected(
+        QRect(panel->mapFrom(form.clientArea(), QPoint(0, 0)), form.clientArea()->size()));
+    const std::vector<Placed> controls = ShownControls(panel);
+    ASSERT_GT(controls.size(), 20u);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      EXPECT_TRUE(shown.contains(controls[i].rect))
+          << controls[i].name << " at " << controls[i].rect.x() << "," << controls[i].rect.y() << " "
+          << controls[i].rect.width() << "x" << controls[i].rect.height();
+      // Neighbours may share a border line, as the information boxes do.
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const QRect both = controls[i].rect.intersected(controls[j].rect);
+        EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+            << controls[i].name << " overlaps " << controls[j].name;
+      }
+    }
+    // One-click mode shows the multiplier; the one-click box and the
+    // information boxes stay in the panel.
+    const auto has = [&](const char* name) {
+      return std::any_of(controls.begin(), controls.end(), [&](const Placed& p) { return p.name == name; });
+    };
+    EXPECT_EQ(has("edtRadio"), c.oneClick);
+    EXPECT_TRUE(has("lbledtEnableMoney") && has("lbledtUpLimit") && has("chkQuickEntrust"));
+  }
+}
+
+TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
+  struct Row {
+    TWindowFitInput in;
+    TWindowFit out;
+  };
+  // stored w/h, screen w/h, needed width, height beside the price panel,
+  // price panel, its floor.
+  const Row rows[] = {
+      // A large screen: the default 800 x 600 grows to show everything.
+      {{800, 600, 1920, 1040, 900, 560, 300, 120}, {900, 860, 300}},
+      // A stored size larger than needed stays.
+      {{1200, 900, 1920, 1040, 900, 560, 300, 120}, {1200, 900, 300}},
+      // A low screen: the price panel gives up height, the window fits.
+      {{800, 600, 1024, 728, 900, 560, 300, 120}, {900, 728, 168}},
+      // A very low screen: the price panel keeps its floor.
+      {{800, 600, 800, 600, 900, 560, 300, 120}, {800, 600, 120}},
+  };
+  for (const Row& r : rows) {
+    const TWindowFit fit = FitMainWindow(r.in);
+    EXPECT_EQ(fit.width, r.out.width) << r.in.availableWidth << "x" << r.in.availableHeight;
+    EXPECT_EQ(fit.height, r.out.height) << r.in.availableWidth << "x" << r.in.availableHeight;
+    EXPECT_EQ(fit.priceHeight, r.out.priceHeight) << r.in.availableWidth << "x" << r.in.availableHeight;
+  }
+}
+
+}  // namespace
+}  // namespace fxdesk

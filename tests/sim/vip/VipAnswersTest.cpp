@@ -1,0 +1,561 @@
+// fxsim's VIP back end in-process: every request the VIP edition's builders
+// write is answered for the demo's VIP account, the checks each request
+// passes, which catalogue a session speaks, the quotes, snapshot and reports
+// of the push link in the edition's records.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/TextCodec.h"
+#include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
+#include "sim/answers/AnswerSupport.h"
+#include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
+#include "tests/sim/SimTestClient.h"
+#include "tests/support/DemoScenario.h"
+#include "tests/support/Eventually.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/uRequestCheck.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/link/records/uPushRecords.h"
+#include "vip/link/requests/uRCTradeProc.h"
+#include "vip/toolkit/uBusinessToolKit.h"
+
+namespace {
+
+using namespace simtest;
+using fxsim::Link;
+using vip::TPreParePack;
+
+constexpr char kVip[] = "80009001";
+constexpr char kDesk[] = "80001234";  // an account of fxdesk's subsystem
+constexpr char kPassword[] = "123456";
+constexpr char kFundPassword[] = "654321";
+constexpr char kDate[] = "20261214";
+const std::string kPushName = std::string(kVip) + "_H_AABBCCDDEEFF_7";
+
+// The VIP records of the tests, for the account given.
+struct Inputs {
+  std::string account = kVip;
+  std::string password = kPassword;
+  std::string checkField = vip::TBusinessToolKit::EncodeCheckField(kDate);
+
+  template <typename Record>
+  void Head(Record& r) const {
+    platform::writeFixed(r.fund_account, account);
+    platform::writeFixed(r.password, password);
+    platform::writeFixed(r.op_station, "127.0.0.1;AABBCCDDEEFF");
+  }
+  vip::TSessionRecord Session() const {
+    vip::TSessionRecord s;
+    vip::ClearSession(s);
+    vip::SetSessionFundAccount(s, account);
+    vip::SetSessionPassword(s, password);
+    vip::SetSessionOpStation(s, "127.0.0.1;AABBCCDDEEFF");
+    return s;
+  }
+  vip::TRequestHeader Header(std::string_view position = "") const {
+    vip::TRequestHeader h{};
+    Head(h);
+    platform::writeFixed(h.position_str, position);
+    h.begin_date = 20261201;
+    h.end_date = 20261214;
+    h.check_type = 1;
+    h.valid_date = 20261214;
+    return h;
+  }
+  vip::TEntrustRecord Order(std::string_view contract, std::string_view price, int hands) const {
+    vip::TEntrustRecord e;
+    vip::ClearEntrust(e);
+    Head(e);
+    platform::writeFixed(e.contract_code, contract);
+    platform::writeFixed(e.entrust_bs, "1");
+    platform::writeFixed(e.futures_direction, "1");
+    platform::writeFixed(e.futu_entrust_price, price);
+    platform::writeFixed(e.entrust_amount, std::to_string(hands));
+    platform::writeFixed(e.hedge_type, "0");
+    platform::writeFixed(e.futures_account, "TCF4009001");
+    platform::writeFixed(e.futu_exch_type, "F4");
+    platform::writeFixed(e.branch_no, "1");
+    return e;
+  }
+  vip::TPreServiceRecord PreService(std::int32_t serial) const {
+    vip::TPreServiceRecord r{};
+    Head(r);
+    platform::writeFixed(r.fund_password, kFundPassword);
+    platform::writeFixed(r.branch_no, "1");
+    r.serial_no = serial;
+    platform::writeFixed(r.draw_type, "3");
+    platform::writeFixed(r.bank_no, "01");
+    platform::writeFixed(r.occur_balance, "100");
+    platform::writeFixed(r.occur_date, kDate);
+    platform::writeFixed(r.valid_date, "20261220");
+    return r;
+  }
+  vip::TBankReqParam Bank() const {
+    vip::TBankReqParam p;
+    Head(p);
+    p.bank_no = "01";
+    p.transfer_direction = "1";
+    p.fund_password = kFundPassword;
+    p.bank_password = "1";
+    p.occur_balance = "1000";
+    return p;
+  }
+};
+
+using Build = std::function<void(TBizPacker&, const Inputs&)>;
+
+std::string Body(TBizFormat format, const Build& build, const Inputs& in = {}) {
+  auto p = NewBizPacker(format);
+  build(*p, in);
+  return std::string(p->GetPack());
+}
+
+std::string ErrorInfo(const Received& r) {
+  return fxdesk::DecodeRequestBody(r.body).Value("error_info").value_or("");
+}
+
+// Rows of a raw field in a pushed or answered body.
+std::vector<std::string> RawRows(const std::string& body, std::string_view field) {
+  std::vector<std::string> rows;
+  TBizPacketReader reader;
+  TBizUnpacker& u = reader.Open(body);
+  for (u.First(); !u.IsEOF(); u.Next()) rows.emplace_back(u.FieldByName(field)->GetRaw());
+  return rows;
+}
+
+class VipAnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sim.Start(), 0) << sim.LastError();
+    ASSERT_EQ(trade.Connect(sim.TradePort(), kVip), 0);
+  }
+  Received Call(std::int32_t no, const Build& build, const Inputs& in = {}) {
+    auto r = trade.Call(no, Body(TBizFormat::Biz1, build, in));
+    EXPECT_TRUE(r) << no;
+    return r.value_or(Received{});
+  }
+  void ConnectPush(Client& client, const std::string& name) {
+    client.recorder->heartbeatLoginName = name;
+    ASSERT_EQ(client.Connect(sim.PushPort(), name), 0);
+  }
+  // A push-link request of the VIP edition, answered on the caller's thread.
+  std::optional<Received> PushCall(Client& client, const std::string& name, std::int32_t no,
+                                   std::int32_t issue, const Build& build) {
+    const bool keys = no == fxsim::kFnSubscribe || no == fxsim::kFnCancelSubscription;
+    return client.Call(no, Body(TBizFormat::Biz2, build), keys ? r4sdk::TAG_SUBSCRIBE_KEYS : r4sdk::TAG_BODY,
+                       [&](r4sdk::IESBMessage& m) {
+                         m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
+                         m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
+                       });
+  }
+
+  fxsim::FxSim sim{fxtest::DemoScenario()};
+  Client trade;
+};
+
+TEST_F(VipAnswersTest, EveryRequestOfTheEditionsBuildersIsAnsweredInFormatOne) {
+  using P = TPreParePack;
+  struct Case {
+    std::int32_t no;
+    Build build;
+    const char* errorInfo;  // "" for an answer with return code 0
+  };
+  const Case cases[] = {
+      {vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }, ""},
+      {vip::FN_REPORT_CLIENT_INFO,
+       [](auto& p, auto&) {
+         vip::TClientInfo c;
+         c.FundAccount = kVip;
+         c.BranchNo = "1";
+         c.LoginMark = "I";
+         P::PackReportClientInfo(p, c);
+       },
+       ""},
+      {vip::FN_QUERY_DICTIONARY,
+       [](auto& p, auto& in) {
+         vip::TDictQueryRecord r{};
+         platform::writeFixed(r.fund_account, kVip);
+         r.init_date = 20261214;
+         platform::writeFixed(r.branch_no, "1");
+         P::PackQueryDictionary(p, r, in.checkField);
+       },
+       ""},
+      {vip::FN_QUERY_IDENTITY_INFO,
+       [](auto& p, auto& in) { P::PackQueryIdentityInfo(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_QUERY_TRADE_ACCOUNTS,
+       [](auto& p, auto& in) { P::PackQueryTradeAccounts(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_GET_EXCHANGE_TIME,
+       [](auto& p, auto& in) { P::PackGetExchangeTime(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_QUERY_SYSTEM_MESSAGES,
+       [](auto& p, auto& in) { P::PackQuerySystemMessages(p, in.Header(), in.checkField); }, ""},
+      {vip::FN_GET_CFMMC_KEY, [](auto& p, auto& in) { P::PackGetCfmmcKey(p, in.Session(), in.checkField); },
+       ""},
+      {vip::FN_QUERY_SETTLEMENT_BILL,
+       [](auto& p, auto& in) {
+         vip::TRequestHeader bill = in.Header();
+         bill.begin_date = 20261214;  // the day's bill
+         P::PackQuerySettlementBill(p, bill, in.checkField);
+       },
+       ""},
+      {vip::FN_CONFIRM_BILL,
+       [](auto& p, auto& in) {
+         vip::TBillConfirmRecord r{};
+         in.Head(r);
+         P::PackConfirmBill(p, r, in.checkField);
+       },
+       ""},
+      {vip::FN_QUERY_CONTRACT_MARGINS,
+       [](auto& p, auto& in) { P::PackQueryContractMargins(p, in.Header(), in.checkField); }, ""},
+      {vip::FN_CHECK_CONTRACT,
+       [](auto& p, auto& in) { P::PackCheckContract(p, in.Order("IF2612", "0", 1), in.checkField); }, ""},
+      {vip::FN_CHECK_ENTRUST_PRICE,
+       [](auto& p, auto& in) { P::PackCheckEntrustPrice(p, in.Order("IF2612", "0", 1), in.checkField); }, ""},
+      {vip::FN_QUERY_ENTRUSTS,
+       [](auto& p, auto& in) { P::PackQueryEntrusts(p, in.Header("99999999"), in.checkField); }, ""},
+      {vip::FN_QUERY_BUSINESS_BY_MODE,
+       [](auto& p, auto& in) { P::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField); }, ""},
+      {vip::FN_QUERY_HOLD, [](auto& p, auto& in) { P::PackQueryHold(p, in.Header(), in.checkField); }, ""},
+      {vip::FN_QUERY_FUND, [](auto& p, auto& in) { P::PackQueryFund(p, in.Header(), in.checkField); }, ""},
+      {vip::FN_QUERY_CURRENTS,
+       [](auto& p, auto& in) { P::PackQueryCurrents(p, in.Header("0"), in.checkField); }, ""},
+      {vip::FN_QUERY_HISTORY_ENTRUSTS,
+       [](auto& p, auto& in) { P::PackQueryHistoryEntrusts(p, in.Header("99999999"), in.checkField); }, ""},
+      {vip::FN_QUERY_HISTORY_BUSINESS,
+       [](auto& p, auto& in) { P::PackQueryHistoryBusiness(p, in.Header("99999999"), in.checkField); }, ""},
+      {vip::FN_QUERY_TRANSFER_ACCOUNTS,
+       [](auto& p, auto& in) { P::PackQueryTransferAccounts(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_QUERY_FUTURES_BANK_ACCOUNTS,
+       [](auto& p, auto& in) { P::PackQueryFuturesBankAccounts(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_QUERY_BANK_BALANCE,
+       [](auto& p, auto& in) { P::PackQueryBankBalance(p, in.Bank(), in.checkField); }, ""},
+      {vip::FN_REQUEST_TRANSFER,
+       [](auto& p, auto& in) { P::PackRequestTransfer(p, in.Bank(), in.checkField); }, ""},
+      {vip::FN_QUERY_TRANSFER_REQUESTS,
+       [](auto& p, auto& in) { P::PackQueryTransferAccounts(p, in.Session(), in.checkField); }, ""},
+      {vip::FN_REGISTER_APPOINTMENT,
+       [](auto& p, auto& in) { P::PackRegisterAppointment(p, in.PreService(0), in.checkField); }, ""},
+      {vip::FN_QUERY_APPOINTMENTS,
+       [](auto& p, auto& in) { P::PackQueryAppointments(p, in.PreService(0), in.checkField); }, ""},
+      // The answers of fxdesk's handlers: no booking under that number.
+      {vip::FN_APPOINT_WITHDRAWAL,
+       [](auto& p, auto& in) {
+         vip::TPreServiceRecord r = in.PreService(999);
+         platform::writeFixed(r.occur_balance, "-100");  // a withdrawal
+         P::PackAppointWithdrawal(p, r, in.checkField);
+       },
+       "预约流水不存在"},
+      {vip::FN_CANCEL_APPOINTMENT,
+       [](auto& p, auto& in) { P::PackCancelAppointment(p, in.PreService(999), in.checkField); },
+       "预约流水不存在"},
+      {vip::FN_WITHDRAW_ENTRUST,
+       [](auto& p, auto& in) { P::PackWithdrawEntrust(p, in.Order("IF2612", "0", 1), in.checkField); },
+       "委托不存在"},
+      {vip::FN_CHECK_FUND_PASSWORD,
+       [](auto& p, auto& in) {
+         vip::TFundPasswordRecord r{};
+         platform::writeFixed(r.fund_account, kVip);
+         platform::writeFixed(r.fund_password, kFundPassword);
+         P::PackCheckFundPassword(p, r, in.checkField);
+       },
+       ""},
+      {vip::FN_SET_IDENTITY_INFO,
+       [](auto& p, auto& in) {
+         vip::TIdentityInfoRecord r{};
+         in.Head(r);
+         platform::writeFixed(r.remark, "我的预留信息");
+         P::PackSetIdentityInfo(p, r, in.checkField);
+       },
+       ""},
+      {vip::FN_SEND_ENTRUST,
+       [](auto& p, auto& in) { P::PackSendEntrust(p, in.Order("IF2612", "0", 1), in.checkField); }, ""},
+      {vip::FN_WITHDRAW_ALL, [](auto& p, auto& in) { P::PackWithdrawAll(p, in.Order("IF2612", "0", 1)); },
+       ""},
+      {vip::FN_CHANGE_PASSWORD,
+       [](auto& p, auto& in) {
+         vip::TChangePasswordRecord r{};
+         in.Head(r);
+         platform::writeFixed(r.password, kFundPassword);
+         platform::writeFixed(r.new_password, "111111");
+         P::PackChangeFundPassword(p, r, in.checkField);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    const Received r = Call(c.no, c.build);
+    EXPECT_EQ(r.functionNo, c.no);
+    EXPECT_NE(r.returnCode, -1) << c.no << ": " << r.errorInfo;
+    EXPECT_EQ(r.returnCode == 0 ? std::string() : ErrorInfo(r), c.errorInfo) << c.no;
+    ASSERT_FALSE(r.body.empty()) << c.no;
+    EXPECT_EQ(BizFormatOf(r.body), TBizFormat::Biz1) << c.no;
+  }
+}
+
+TEST_F(VipAnswersTest, RequestsAreCheckedForTheAccountThePasswordAndTheCheckField) {
+  using P = TPreParePack;
+  const Build fund = [](auto& p, auto& in) { P::PackQueryFund(p, in.Header(), in.checkField); };
+  const Build messages = [](auto& p, auto& in) { P::PackQuerySystemMessages(p, in.Header(), in.checkField); };
+  const Build cancelAll = [](auto& p, auto& in) { P::PackWithdrawAll(p, in.Order("IF2612", "0", 1)); };
+  const Build dictionary = [](auto& p, auto& in) {
+    vip::TDictQueryRecord r{};
+    platform::writeFixed(r.fund_account, in.account);
+    P::PackQueryDictionary(p, r, in.checkField);
+  };
+  const Build login = [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); };
+  auto with = [](std::function<void(Inputs&)> change) {
+    Inputs in;
+    change(in);
+    return in;
+  };
+  struct Case {
+    const char* what;
+    std::int32_t no;
+    Build build;
+    Inputs in;
+    const char* errorInfo;
+  };
+  const Case cases[] = {
+      {"right", vip::FN_QUERY_FUND, fund, {}, ""},
+      {"wrong password", vip::FN_QUERY_FUND, fund, with([](Inputs& i) { i.password = "12345"; }),
+       "交易密码错误"},
+      {"wrong check field", vip::FN_QUERY_FUND, fund,
+       with([](Inputs& i) { i.checkField = vip::TBusinessToolKit::EncodeCheckField("20261213"); }),
+       "校验字段错误"},
+      {"fxdesk's account", vip::FN_QUERY_FUND, fund, with([](Inputs& i) { i.account = kDesk; }),
+       "客户不属于本子系统"},
+      {"unknown account", vip::FN_QUERY_FUND, fund, with([](Inputs& i) { i.account = "80000000"; }),
+       "资金帐号不存在"},
+      {"scrambled password", vip::FN_QUERY_SYSTEM_MESSAGES, messages, {}, ""},
+      {"wrong scrambled password", vip::FN_QUERY_SYSTEM_MESSAGES, messages,
+       with([](Inputs& i) { i.password = "654321"; }), "交易密码错误"},
+      {"no check field to check", vip::FN_WITHDRAW_ALL, cancelAll,
+       with([](Inputs& i) { i.checkField = "x"; }), ""},
+      {"no password to check", vip::FN_QUERY_DICTIONARY, dictionary,
+       with([](Inputs& i) { i.password = "wrong"; }), ""},
+      {"no password, wrong check field", vip::FN_QUERY_DICTIONARY, dictionary,
+       with([](Inputs& i) { i.checkField = "19990101"; }), "校验字段错误"},
+      {"log-in of fxdesk's account", vip::FN_VERIFY_CLIENT, login, with([](Inputs& i) { i.account = kDesk; }),
+       "客户不属于本子系统"},
+      {"log-in with a wrong password", vip::FN_VERIFY_CLIENT, login,
+       with([](Inputs& i) { i.password = "000000"; }), "112011"},
+  };
+  for (const Case& c : cases) {
+    const Received r = Call(c.no, c.build, c.in);
+    EXPECT_NE(r.returnCode, -1) << c.what << ": " << r.errorInfo;
+    EXPECT_EQ(r.returnCode == 0 ? std::string() : ErrorInfo(r), c.errorInfo) << c.what;
+    if (r.returnCode != 0) {
+      EXPECT_EQ(r.errorInfo, c.errorInfo) << c.what;
+    }
+  }
+}
+
+TEST_F(VipAnswersTest, EachSessionSpeaksItsOwnEditionsCatalogue) {
+  // The VIP edition's trading codes: no request of fxdesk's ...
+  const std::string vipBody = Body(TBizFormat::Biz1, [](auto& p, auto& in) {
+    TPreParePack::PackQueryTradeAccounts(p, in.Session(), in.checkField);
+  });
+  Client desk;
+  ASSERT_EQ(desk.Connect(sim.TradePort(), std::string(kVip) + "_T_AABBCCDDEEFF_7"), 0);
+  const auto onDesk = desk.Call(vip::FN_QUERY_TRADE_ACCOUNTS, vipBody);
+  ASSERT_TRUE(onDesk);
+  EXPECT_EQ(onDesk->returnCode, -1);
+  EXPECT_EQ(onDesk->errorInfo, "unknown function number 1500");
+  // ... and fxdesk's 200 body is refused on the VIP edition's session.
+  const std::string deskLogin = ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::VerifyClient));
+  const auto onVip = trade.Call(vip::FN_VERIFY_CLIENT, deskLogin);
+  ASSERT_TRUE(onVip);
+  EXPECT_EQ(onVip->returnCode, -1);
+  EXPECT_NE(onVip->errorInfo.find("request 200 refused"), std::string::npos) << onVip->errorInfo;
+}
+
+TEST_F(VipAnswersTest, TradingCodesCarryTheMainCodesAndTheF4CodesOfBothHedgeKinds) {
+  const Received r = Call(vip::FN_QUERY_TRADE_ACCOUNTS, [](auto& p, auto& in) {
+    TPreParePack::PackQueryTradeAccounts(p, in.Session(), in.checkField);
+  });
+  const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(r.body);
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < d.Rows.size(); ++i)
+    rows.push_back(*d.Value("futu_exch_type", i) + " " + *d.Value("main_flag", i) + " " +
+                   *d.Value("futures_account", i) + " " + *d.Value("futures_rights", i));
+  EXPECT_EQ(rows, (std::vector<std::string>{"F1 1 TCF1009001 A", "F2 1 TCF2009001 A", "F3 1 TCF3009001 A",
+                                            "F4 1 TCF4009001 A", "F1 0 TX009001 A", "F4 0 TBF4009001 B"}));
+}
+
+TEST_F(VipAnswersTest, TheClientReportAnswersThePreviousLogIn) {
+  sim.SetTimeOfDay([] { return 93005; });
+  auto report = [&](const char* mark, const char* ip) {
+    return Call(vip::FN_REPORT_CLIENT_INFO, [mark, ip](auto& p, auto&) {
+      vip::TClientInfo c;
+      c.FundAccount = kVip;
+      c.ClientIp = ip;
+      c.LoginMark = mark;
+      TPreParePack::PackReportClientInfo(p, c);
+    });
+  };
+  auto last = [](const Received& r) {
+    return fxdesk::DecodeRequestBody(r.body).Value("last_login_info").value_or("?");
+  };
+  EXPECT_EQ(last(report("I", "10.1.1.1")), "");
+  EXPECT_EQ(last(report("O", "10.1.1.1")), "10.1.1.1;20261214;093005");
+  EXPECT_EQ(last(report("I", "10.2.2.2")), "10.1.1.1;20261214;093005");
+  EXPECT_EQ(last(report("I", "10.3.3.3")), "10.2.2.2;20261214;093005");
+}
+
+TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
+  Client vipPush, deskPush;
+  const std::string deskName = std::string(kDesk) + "_H_AABBCCDDEEFF_7";
+  ConnectPush(vipPush, kPushName);
+  ConnectPush(deskPush, deskName);
+  const Build codes = [](auto& p, auto&) { TPreParePack::PackSubscribeQuotes(p, {"IF2612"}); };
+  ASSERT_TRUE(PushCall(vipPush, kPushName, fxsim::kFnSubscribe, fxsim::kIssueQuote, codes));
+  ASSERT_TRUE(PushCall(deskPush, deskName, fxsim::kFnSubscribe, fxsim::kIssueQuote, codes));
+  fxdesk::TQuoteRecord quote;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    quote = *sim.Quotes().Quote("IF2612");
+  }
+  std::memset(quote.Reserved7, 0x5a, sizeof quote.Reserved7);  // past the VIP edition's record
+  ASSERT_EQ(sim.PushQuote(quote), 2);
+  auto pushed = [](Client& c) {
+    auto m = c.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushData; });
+    return m ? RawRows(m->body, vip::kQuoteRawField) : std::vector<std::string>{};
+  };
+  const auto vipRows = pushed(vipPush), deskRows = pushed(deskPush);
+  ASSERT_EQ(vipRows.size(), 1u);
+  ASSERT_EQ(deskRows.size(), 1u);
+  EXPECT_EQ(vipRows[0], std::string(reinterpret_cast<const char*>(&quote), vip::kQuoteRecordSize));
+  EXPECT_EQ(deskRows[0].size(), sizeof(fxdesk::TQuoteRecord));
+  // A cancel ends the VIP session's quotes; fxdesk's session keeps its own.
+  ASSERT_TRUE(
+      PushCall(vipPush, kPushName, fxsim::kFnCancelSubscription, fxsim::kIssueQuote, [](auto& p, auto&) {
+        TPreParePack::PackCancelSubscription(p, vip::kCancelForNewList, vip::ISSUE_QUOTE);
+      }));
+  EXPECT_EQ(sim.PushQuote(quote), 1);
+
+  const auto snapshot = PushCall(vipPush, kPushName, vip::FN_QUERY_QUOTE_SNAPSHOT, 0, [](auto& p, auto&) {
+    TPreParePack::PackQueryQuoteSnapshot(p, {"IF2612", "nosuch", "cu2701"});
+  });
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(snapshot->returnCode, 0);
+  const auto rows = RawRows(snapshot->body, vip::kQuoteRawField);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const std::string& row : rows) EXPECT_EQ(row.size(), vip::kQuoteRecordSize);
+  EXPECT_EQ(vip::ReportText(vip::QuoteOf(rows[1]).ContractCode), "cu2701");
+}
+
+TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAccount) {
+  Client push;
+  ConnectPush(push, kPushName);
+  const Build mine = [](auto& p, auto&) { TPreParePack::PackSubscribeOrderReports(p, kVip, "1"); };
+  const auto subscribed = PushCall(push, kPushName, fxsim::kFnSubscribe, fxsim::kIssueOrderReport, mine);
+  ASSERT_TRUE(subscribed);
+  EXPECT_EQ(subscribed->returnCode, 0);
+  // The session may not take another account's reports.
+  const auto refused =
+      PushCall(push, kPushName, fxsim::kFnSubscribe, fxsim::kIssueOrderReport,
+               [](auto& p, auto&) { TPreParePack::PackSubscribeOrderReports(p, kDesk, "1"); });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->returnCode, fxsim::kRefused);
+  ASSERT_EQ(sim.Sessions(Link::Push).size(), 1u);
+  EXPECT_EQ(sim.Subscriptions(sim.Sessions(Link::Push)[0].id, fxsim::kIssueOrderReport),
+            std::vector<std::string>{"1/80009001"});
+
+  fxsim::SetSimFillChunk(sim, 1);
+  const Received answer = Call(vip::FN_SEND_ENTRUST, [](auto& p, auto& in) {
+    TPreParePack::PackSendEntrust(p, in.Order("IF2612", "0", 2), in.checkField);
+  });
+  ASSERT_EQ(answer.returnCode, 0) << ErrorInfo(answer);
+  const auto d = fxdesk::DecodeRequestBody(answer.body);
+  const std::int32_t no = std::stoi(d.Value("entrust_no").value_or("0"));
+  EXPECT_EQ(d.Value("futures_account"), "TCF4009001");
+  // The answer carries the row the orders page adds: the order's state,
+  // time and the money it holds while it waits.
+  EXPECT_EQ(d.Value("entrust_status"), "2");
+  EXPECT_EQ(d.Value("entrust_time").value_or("").size(), 8u);
+  EXPECT_GT(std::stod(d.Value("hold_balance").value_or("0")), 0.0);
+  EXPECT_EQ(fxsim::MatchSimOrders(sim), 3);  // taken, two fills of one lot
+
+  std::vector<std::pair<std::string, std::string>> reports;  // business_type, record
+  ASSERT_TRUE(fxdesk::testing::eventually([&] {
+    reports.clear();
+    for (const Received& m : push.recorder->Messages()) {
+      if (m.functionNo != fxsim::kFnPushData || m.issueType != fxsim::kIssueOrderReport) continue;
+      TBizPacketReader reader;
+      TBizUnpacker& u = reader.Open(m.body);
+      for (u.First(); !u.IsEOF(); u.Next())
+        reports.emplace_back(u.FieldByName("business_type")->AsText(),
+                             u.FieldByName(vip::kReportRawField)->GetRaw());
+    }
+    return reports.size() == 3;
+  }));
+  EXPECT_EQ(reports[0].first, "E");
+  const vip::TEntrustReportRecord order = vip::EntrustReportOf(reports[0].second);
+  ASSERT_EQ(reports[0].second.size(), vip::kReportRecordSize);
+  EXPECT_EQ(order.Shared.entrust_no, no);
+  EXPECT_EQ(order.Shared.fund_account, 80009001);
+  EXPECT_EQ(order.Shared.entrust_status, '2');
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(reports[i].first, "B");
+    const vip::TBusinessReportRecord fill = vip::BusinessReportOf(reports[i].second);
+    EXPECT_EQ(fill.entrust_no, no);
+    EXPECT_EQ(fill.fund_account, 80009001);
+    EXPECT_EQ(vip::ReportText(fill.contract_code), "IF2612");
+    EXPECT_EQ(vip::ReportText(fill.futures_account), "TCF4009001");
+    EXPECT_EQ(fill.business_amount, 1.0);
+    EXPECT_EQ(fill.business_total_amount, static_cast<std::int32_t>(i));
+    EXPECT_EQ(fill.entrust_status, i == 1 ? '7' : '8');
+  }
+  // The fills are in the books fxdesk's queries read.
+  const Received fills = Call(vip::FN_QUERY_BUSINESS_BY_MODE, [](auto& p, auto& in) {
+    TPreParePack::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField);
+  });
+  const auto fillRows = fxdesk::DecodeRequestBody(fills.body);
+  ASSERT_EQ(fillRows.Rows.size(), 2u);
+  // The edition's own field names: the fills' and positions' position
+  // string, the positions' today-open and total hands.
+  EXPECT_TRUE(fillRows.Value("futu_position_str"));
+  const Received holds = Call(vip::FN_QUERY_HOLD, [](auto& p, auto& in) {
+    TPreParePack::PackQueryHold(p, in.Header(""), in.checkField);
+  });
+  ASSERT_EQ(holds.returnCode, 0) << ErrorInfo(holds);
+  const auto h = fxdesk::DecodeRequestBody(holds.body);
+  ASSERT_EQ(h.Rows.size(), 1u);
+  EXPECT_EQ(h.Value("today_open_amount"), "2");
+  EXPECT_EQ(h.Value("real_amount"), "2");
+  EXPECT_TRUE(h.Value("futu_position_str"));
+}
+
+TEST_F(VipAnswersTest, TheOrderQueryKeepsTheAskedStatuses) {
+  const Build order = [](auto& p, auto& in) {
+    TPreParePack::PackSendEntrust(p, in.Order("IF2612", "4200", 1), in.checkField);
+  };
+  ASSERT_EQ(Call(vip::FN_SEND_ENTRUST, order).returnCode, 0);
+  ASSERT_EQ(Call(vip::FN_SEND_ENTRUST, order).returnCode, 0);
+  ASSERT_EQ(Call(vip::FN_WITHDRAW_ALL,
+                 [](auto& p, auto& in) { TPreParePack::PackWithdrawAll(p, in.Order("", "", 0)); })
+                .returnCode,
+            0);
+  fxsim::ConfirmSimCancels(sim);
+  auto statuses = [&](const char* set) {
+    vip::TRequestHeader h = Inputs().Header("99999999");
+    platform::writeFixed(h.en_entrust_status, set);
+    const Received r = Call(vip::FN_QUERY_ENTRUSTS, [&h](auto& p, auto& in) {
+      TPreParePack::PackQueryEntrusts(p, h, in.checkField);
+    });
+    const auto d = fxdesk::DecodeRequestBody(r.body);
+    std::string out;
+    for (std::size_t i = 0; i < d.Rows.size(); ++i) out += d.Value("entrust_status", i).value_or("");
+    return out;
+  };
+  EXPECT_EQ(statuses(""), "66");
+  EXPECT_EQ(statuses("6"), "66");
+  EXPECT_EQ(statuses("2,7"), "");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The margin-monitoring centre's log-in derived from the key of answer 1532,
+// through the centre's library: both editions' answer handlers use it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::cfmmc {
+class CfmmcLibrary;
+}
+
+namespace fxdesk {
+
+// What the centre's bill site is opened with.
+struct TCfmmcLogin {
+  std::string CompanyId;  // the first 9 characters of company_id, trimmed
+  std::string KeyId;      // key_id shifted right by two bits, in decimal
+  std::string Password;   // the library's output, trimmed and scrambled (EncryptText)
+};
+
+// keyId: the answer's key_id; companyId: its company_id; scrambledKey: its
+// cfmmc_key, trimmed; fundAccount: the log-in record's account, trimmed. The
+// library gets key number, the first 20 characters of the unscrambled key,
+// the first 15 of the account, the first 9 of the company and a 21-byte
+// output of capacity 20. nullopt when the company or the key is empty, the
+// key does not unscramble, or the library cannot be loaded, lacks its entry
+// or fails. Every buffer that held the key or the password is wiped.
+std::optional<TCfmmcLogin> DeriveCfmmcLogin(const platform::cfmmc::CfmmcLibrary& library, std::int32_t keyId,
+                                            std::string_view companyId, std::string_view scrambledKey,
+                                            std::string_view fundAccount);
+
+}  // namespace fxdesk

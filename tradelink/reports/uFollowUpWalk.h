@@ -1,0 +1,64 @@
+#pragma once
+// The parts of the follow-up engine that both trading windows share: the
+// time-out walk of the 200 ms system timer and the reverse-open match that
+// gives a waiting action its closing order's number. Each window's engine
+// sends its own orders and shows its own texts through the callbacks.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/reports/uFollowUpAction.h"
+
+namespace fxdesk {
+
+// A text field of an action, trimmed.
+template <std::size_t N>
+std::string FollowUpField(const char (&field)[N]) {
+  return platform::trimBlanks(platform::readFixed(field));
+}
+// A whole decimal number; 0 when the text is none.
+inline std::int32_t FollowUpInt(std::string_view t) {
+  return platform::parseInt32(platform::trimView(t)).value_or(0);
+}
+// An order state among the listed ones.
+inline bool IsOneOfStates(std::string_view s, std::initializer_list<std::string_view> states) {
+  return std::find(states.begin(), states.end(), s) != states.end();
+}
+
+// Every third call (every 600 ms of the 200 ms timer) walks the pending
+// actions from the newest: each one at most kFollowUpTimeoutMs old asks for
+// the orders once (young), an older one is taken out of the list and handed
+// to expired. counter is the caller's call counter; nothing happens while the
+// list is empty.
+void WalkFollowUpTimeouts(TFollowUpList& list, int& counter, std::uint32_t now,
+                          const std::function<void()>& young,
+                          const std::function<void(const TFollowUpAction&)>& expired);
+
+// The order an order answer reports, as a reverse open compares it.
+struct TReverseOpenKey {
+  std::string contract_code;
+  std::string entrust_bs;
+  std::string futures_direction;
+  double price = 0;
+  double amount = 0;
+  std::string hedge_type;
+};
+
+// Two prices equal in the contract's decimals (two when decimals < 0): a
+// stored "3500.0" matches an answered 3500.
+bool SameFollowUpPrice(double a, double b, int decimals);
+
+// The newest reverse-open action still waiting for its closing order's
+// number (-1) whose contract, side, direction, price and amount (as numbers)
+// and hedge match the key takes entrustNo, and its direction becomes "1"
+// (open). False when none matches.
+bool MatchReverseOpenAction(TFollowUpList& list, const TReverseOpenKey& key, int decimals,
+                            std::int32_t entrustNo);
+
+}  // namespace fxdesk

@@ -1,0 +1,33 @@
+#include "vip/dialogs/lock/uLockDialogs.h"
+
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/Md5.h"
+#include "vip/link/records/uSessionRecord.h"
+#include "vip/toolkit/uSDK.h"
+
+namespace vip {
+
+fxdesk::TLockOptions LockOptions() { return {true, 12, &TToolKit::NextControlOnUpDown}; }
+
+std::string SessionPasswordDigest(const TSessionRecord& session) {
+  std::string password = platform::trimBlanks(platform::readFixed(session.Password));
+  std::string digest = platform::ui::md5Hex(password);
+  platform::wipeText(password);
+  return digest;
+}
+
+std::unique_ptr<fxdesk::TfrmLock> NewLockDialog(QWidget* owner, const TSessionRecord& session) {
+  auto lock = std::make_unique<fxdesk::TfrmLock>(owner, LockOptions());
+  lock->SetExpectedDigest(SessionPasswordDigest(session));
+  return lock;
+}
+
+std::unique_ptr<fxdesk::TfrmChangePass> NewChangePassDialog(QWidget* owner, const TSessionRecord& session) {
+  auto dialog = std::make_unique<fxdesk::TfrmChangePass>(owner, &TToolKit::NextControlOnUpDown);
+  dialog->Account = platform::readFixed(session.FundAccount);
+  dialog->VerifyOldPassword = fxdesk::Md5Verifier(SessionPasswordDigest(session));
+  return dialog;
+}
+
+}  // namespace vip

@@ -1,0 +1,124 @@
+#include "vip/dialogs/login/ufrmLogin.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "dialogs/login/uLoginServerReply.h"
+#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmKeyBoard.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
+#include "tradelink/toolkit/uSDK.h"
+#include "vip/dialogs/login/uLoginServerReply.h"
+
+namespace vip {
+
+TfrmLogin::TfrmLogin(ILoginServices& services, QWidget* parent)
+    : fxdesk::TLoginForm(services, parent), FServices(services) {
+  // Nothing of the dialog is seen while it logs in by itself.
+  setWindowOpacity(0.0);
+}
+
+TfrmLogin::~TfrmLogin() {
+  WipeHandOver();
+  WipeSessionPassword(FSession);
+}
+
+void TfrmLogin::SetHandOver(std::string account, std::string password) {
+  WipeHandOver();
+  FHandOverAccount = std::move(account);
+  FHandOverPassword = std::move(password);
+  platform::wipeText(password);
+}
+
+void TfrmLogin::WipeHandOver() {
+  platform::wipeText(FHandOverPassword);
+  FHandOverAccount.clear();
+}
+
+bool TfrmLogin::ShownToUser() const { return windowOpacity() > 0.0; }
+
+void TfrmLogin::ShowToUser() { setWindowOpacity(1.0); }
+
+void TfrmLogin::StartHiddenLogin() {
+  setWindowOpacity(0.0);
+  edtFundAccount->setText(QString::fromStdString(FHandOverAccount));
+  if (KeyBoard() && KeyBoard()->isVisible()) KeyBoard()->close();
+  if (lstLoginServer->count() == 0 || FServices.LoginServerList().empty()) {
+    NoServerNotice();
+    return;
+  }
+  FReplyAccepted = false;
+  FHidden = true;
+  const bool prepared = PrepareLogin();
+  FHidden = false;
+  if (!prepared) {
+    AttemptFailed();
+    return;
+  }
+  CloseSocket();
+  ConnectLoginServer();
+}
+
+bool TfrmLogin::PrepareLogin() {
+  std::string account, password;
+  if (FHidden) {
+    ClearSession(FSession);
+    account = platform::trimBlanks(FHandOverAccount);
+    password = platform::trimBlanks(FHandOverPassword);
+    // The hidden attempt is the only use of the handed-over password.
+    WipeHandOver();
+  } else {
+    ClearSession(FSession);
+    const std::optional<std::string> typed = CheckTypedInputs();
+    if (!typed) return false;
+    account = *typed;
+    password = platform::trimBlanks(FPasswordEdit->Value());
+  }
+  const TLoginServerRecord* server = SelectedServer();
+  if (server == nullptr) {
+    platform::wipeText(password);
+    return false;
+  }
+  FSession.Window = handle();
+  SetSessionFundAccount(FSession, account);
+  SetSessionPassword(FSession, password);
+  platform::wipeText(password);
+  FRequestText = fxdesk::BuildLoginRequestText(
+      FServices.ClientCode(), account, ::TToolKit::GetFileVersion(platform::programFolder() / "fxdesk"));
+  if (!SetLoginEndpoint(*server)) return false;
+  SetSessionServerAddress(FSession, FServerAddress);
+  FSession.ServerPort = FServerPort;
+  btnLogin->setEnabled(false);
+  return true;
+}
+
+bool TfrmLogin::AcceptReply(const std::string& letters) {
+  ParseLoginServerReply(letters);
+  return true;
+}
+
+void TfrmLogin::ParseLoginServerReply(const std::string& letters) {
+  platform::IniFile ini(FConfigFile);
+  StoreLoginServerReply(letters, FSession, handle(), FServices.Session(), FServices.Operator(),
+                        FServices.SiteInfo(), ini);
+}
+
+void TfrmLogin::BeforeTradeLogin() { FServices.Operator().FundAccount = SessionFundAccount(FSession); }
+
+void TfrmLogin::AttemptFailed() {
+  WipeHandOver();
+  const bool wasHidden = !ShownToUser();
+  ShowToUser();
+  // The account came with the hand-over after the dialog's focus was set:
+  // the first thing the trader types is the password.
+  if (wasHidden && !edtFundAccount->text().isEmpty()) PasswordEdit()->setFocus();
+}
+
+void TfrmLogin::LoginSucceeded() {
+  WipeHandOver();
+  WipeSessionPassword(FSession);
+}
+
+}  // namespace vip

@@ -1,0 +1,53 @@
+#pragma once
+// TfrmLogin of the VIP edition: the log-in form (dialogs/login/uLoginForm.h)
+// that logs in by itself at once with the account and password handed over
+// by fxdesk while it stays fully transparent. It becomes visible only when
+// something fails; the user can then log in by hand, and a retry sends the
+// password typed into the masked edit. The handed-over password is held by
+// the dialog alone and wiped once the hidden attempt is over.
+
+#include <string>
+
+#include "dialogs/login/uLoginForm.h"
+#include "vip/dialogs/login/uLoginServices.h"
+
+namespace vip {
+
+class TfrmLogin : public fxdesk::TLoginForm {
+  Q_OBJECT
+
+ public:
+  explicit TfrmLogin(ILoginServices& services, QWidget* parent = nullptr);
+  ~TfrmLogin() override;
+
+  // The values handed over to the program; before the dialog is shown.
+  void SetHandOver(std::string account, std::string password);
+  // TfrmLogin.StartHiddenLogin: run when the dialog is first shown.
+  void StartHiddenLogin();
+  // TfrmLogin.PrepareLogin(hidden) for the current start.
+  bool PrepareLogin() override;
+  void ParseLoginServerReply(const std::string& letters);
+
+  // The dialog is shown to the user (no longer transparent).
+  bool ShownToUser() const;
+  const TSessionRecord& LoginRecord() const { return FSession; }
+
+ protected:
+  void FirstShown() override { StartHiddenLogin(); }
+  bool AcceptReply(const std::string& letters) override;
+  void BeforeTradeLogin() override;
+  void AttemptFailed() override;
+  void LoginSucceeded() override;
+
+ private:
+  void ShowToUser();
+  void WipeHandOver();
+
+  ILoginServices& FServices;
+  TSessionRecord FSession{};
+  std::string FHandOverAccount;
+  std::string FHandOverPassword;
+  bool FHidden = false;
+};
+
+}  // namespace vip

@@ -1,0 +1,138 @@
+#pragma once
+// The VIP edition's log-in record TSessionRecord and the main window's
+// operator block TROperator. Unlike fxdesk's records of the same names they
+// keep the trade password as typed and carry no token.
+//
+// TSessionRecord is packed, little-endian, 94 bytes; the window that
+// receives the log-in result is kept as a 32-bit window id. Text fields hold
+// GBK bytes, NUL-padded, cut to their width without splitting a character
+// and unterminated when full: write and read them with the helpers below
+// (platform::writeFixed / readFixed).
+//
+// The plain trade password lives in the main window's copy of this record
+// and nowhere else for longer than one request: the records built from it
+// for a request are wiped once the request is packed, and WipeSessionPassword
+// clears it at log-out. It is never written to a log, a file or a command
+// line.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/WindowMessages.h"
+
+namespace vip {
+
+#pragma pack(push, 1)
+struct TSessionRecord {
+  platform::WindowHandle Window;  // receives WM_LOGIN_RESULT
+  char ServerAddress[16];
+  std::uint16_t ServerPort;
+  char FundAccount[16];
+  char Password[16];   // trade password as typed
+  char OpStation[40];  // client IP, ";", network-card address
+};
+#pragma pack(pop)
+
+static_assert(sizeof(platform::WindowHandle) == 4);
+static_assert(sizeof(TSessionRecord) == 94);
+static_assert(offsetof(TSessionRecord, Window) == 0);
+static_assert(offsetof(TSessionRecord, ServerAddress) == 4);
+static_assert(offsetof(TSessionRecord, ServerPort) == 20);
+static_assert(offsetof(TSessionRecord, FundAccount) == 22);
+static_assert(offsetof(TSessionRecord, Password) == 38);
+static_assert(offsetof(TSessionRecord, OpStation) == 54);
+
+// Zero-fills the whole record (the password is wiped so that the compiler
+// keeps the write).
+void ClearSession(TSessionRecord& session);
+// Overwrites the password with zeros; the log-in dialog's copy when it is
+// done with it, the main window's copy at log-out.
+void WipeSessionPassword(TSessionRecord& session);
+
+void SetSessionServerAddress(TSessionRecord& session, std::string_view address);
+void SetSessionFundAccount(TSessionRecord& session, std::string_view account);
+void SetSessionPassword(TSessionRecord& session, std::string_view password);
+void SetSessionOpStation(TSessionRecord& session, std::string_view station);
+
+std::string SessionServerAddress(const TSessionRecord& session);
+std::string SessionFundAccount(const TSessionRecord& session);
+std::string SessionOpStation(const TSessionRecord& session);
+
+// The trimmed fund account as the 32-bit number every request carries in its
+// integer field fund_account; nullopt when it is not one (empty, letters,
+// out of range): such an account cannot log in.
+std::optional<std::int32_t> FundAccountNumber(std::string_view fundAccount);
+
+// The main window's block of account facts, server parameters, rights and
+// user settings. In memory only; texts are UTF-8.
+struct TROperator {
+  // Account, from the log-in answer 200 (trimmed) and the log-in dialog.
+  std::string BranchNo;
+  std::string FundAccount;  // also the trade link's login name
+  std::string ClientName;
+  std::uint8_t CertRequired = 0;  // client_rights holds "M"
+  std::string CertPin;
+  // Station text parts: client IP (log-in server reply field 2) and the
+  // network-card address.
+  std::string StationPrefix;
+  std::string MacAddress;
+  // Link endpoints and security from the log-in server reply. The
+  // communication and certificate passwords are held scrambled (EncryptText);
+  // only the link configuration unscrambles them.
+  std::string TradeServer;
+  std::uint16_t TradePort = 0;
+  std::string PushServer;
+  std::uint16_t PushPort = 0;
+  std::string TradeSafeLevel;
+  std::string TradeCommPassword;
+  std::string TradeCertFile;
+  std::string TradeCertPassword;
+  std::string PushSafeLevel;
+  std::string PushCommPassword;
+  std::string PushCertFile;
+  std::string PushCertPassword;
+  // 0 lets a site whose server certificates do not name their hosts turn the
+  // TLS host-name check off; 1, the default, checks.
+  std::uint8_t CheckServerHost = 1;
+  // account + "_H_" + network-card address + "_" + main thread id.
+  std::string PushLoginName;
+  // Texts for the windows.
+  std::string Caption;
+  std::string IdentityInfo;  // reserved identity text
+  // The system-messages answer (1016): the last trading day and the message
+  // text.
+  std::string LastDate;
+  std::string SysMessage;
+  std::string MoveHint;  // scrolling notice
+  std::uint8_t CfmmcAutoLogin = 0;
+  // The default one-click trading code (DefaultFutuAccount): the code and
+  // "|投机" or "|套保".
+  std::string DefaultFutuAccount;
+  // Margin-monitoring centre (answer 1532); the password scrambled.
+  std::string CfmmcCompanyId;
+  std::string CfmmcKeyId;
+  std::string CfmmcPassword;
+  // Rights and site settings.
+  std::uint8_t PriceViewAllowed = 0;     // client_rights holds "8"
+  std::uint8_t BankTransferAllowed = 0;  // client_rights holds "7"
+  std::string TabConfirmFlag;            // "1": the settlement bill must be confirmed
+  std::int32_t MonthBillQueryType = 0;
+  std::string InitDate;  // trading date, yyyymmdd
+  std::string VersionText;
+  std::string UpgradeMode;
+  std::uint8_t PreServiceMenu = 0;
+  std::uint8_t HisQueryMenu = 0;
+  // The previous log-in (answer 1060).
+  std::string LastLoginIp;
+  std::string LastLoginDate;  // yyyymmdd
+  std::string LastLoginTime;  // hhmmss
+  // Guaranteed funds (answer 1534), subtracted by the funds answer.
+  std::string GuaranteedFunds;
+  // The fetchable balance of the last funds answer (1508).
+  std::string FetchBalance;
+};
+
+}  // namespace vip

@@ -1,0 +1,177 @@
+#include "vip/window/prices/uPricePages.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/StringGrid.h"
+#include "vip/window/prices/uLevelPriceFrame.h"
+
+namespace vip {
+
+using platform::ui::StringGrid;
+
+namespace {
+
+// The line under a price grid's header.
+class TTopLine : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(128, 0, 0)); }
+};
+
+}  // namespace
+
+TPricePages::TPricePages(TContext context) : FPriceGrid(context.priceDecimals), ctx_(std::move(context)) {
+  setObjectName(QStringLiteral("PricePages"));
+  pgcPrice = new QTabWidget(ctx_.pnlPrice);
+  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
+  pgcPrice->setDocumentMode(true);
+  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
+    layout->addWidget(pgcPrice, platform::ui::Align::Client);
+  for (int page = 0; page < kPricePages; ++page) BuildGrid(page);
+  connect(pgcPrice, &QTabWidget::currentChanged, this, [this](int page) {
+    if (OnVisibleRowsChanged) OnVisibleRowsChanged(page);
+  });
+
+  FLevelPrice = new TFrameLevelPrice(ctx_.pnlLevelPrice, ctx_.priceDecimals);
+  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlLevelPrice->layout()))
+    layout->addWidget(FLevelPrice, platform::ui::Align::Left, 170);
+  FLevelPrice->OnLevelClick = [this](TFrameLevelPrice& frame, int row) {
+    if (OnLevelClick) OnLevelClick(frame, row);
+  };
+}
+
+TPricePages::~TPricePages() {
+  // The grids outlive this object (their parents free them): their hooks
+  // must not reach it any more.
+  for (StringGrid* grid : Grids)
+    if (grid) grid->setCellColorHook({});
+  FLevelPrice->OnLevelClick = nullptr;
+}
+
+void TPricePages::BuildGrid(int page) {
+  const TPricePageInfo& info = kPricePageInfo[static_cast<std::size_t>(page)];
+  auto* grid = new StringGrid(pgcPrice);
+  grid->setObjectName(QString::fromLatin1(info.grid));
+  grid->setColumns(PriceGridColumns());
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(9);
+  for (int c = 0; c < grid->colCount(); ++c) {
+    grid->setColumnFont(c, font, Qt::yellow);
+    grid->setColumnHeaderFont(c, font, Qt::yellow);
+  }
+  grid->setGridColor(Qt::black);
+  grid->setHeaderColor(Qt::black);
+  grid->setGridLineColor(QColor(64, 64, 64));
+  grid->setSelectionColor(QColor(0, 0, 128));
+  grid->setSelectionTextColor(Qt::white);
+  grid->setHeaderRowHeight(22);
+  grid->setDataRowHeight(19);
+  Grids[static_cast<std::size_t>(page)] = grid;
+  pgcPrice->addTab(grid, QString::fromUtf8(info.caption));
+  grid->setProperty("sheet", QString::fromLatin1(info.sheet));
+
+  auto* line = new TTopLine(grid);
+  line->setObjectName(QString::fromLatin1(info.topLine));
+  line->setGeometry(0, 20, grid->width(), 1);
+  TopLines[static_cast<std::size_t>(page)] = line;
+
+  grid->setCellColorHook([this, grid](int row, int col, QColor& color) {
+    FPriceGrid.GetPriceCellColor(*grid, row, col, color);
+  });
+  grid->installEventFilter(this);
+  connect(grid, &StringGrid::topRowChanged, this, [this, page](int) {
+    if (page == ActivePricePage() && OnVisibleRowsChanged) OnVisibleRowsChanged(page);
+  });
+  connect(grid, &StringGrid::cellClicked, this,
+          [this, page](int row, int) { AdvGridPrice_SelectClickCell(page, row); });
+  connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int) {
+    if (row > 0 && OnPriceRowDoubleClick) OnPriceRowDoubleClick(page, *grid, row);
+  });
+}
+
+bool TPricePages::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    for (int page = 0; page < kPricePages; ++page) {
+      if (watched != Grids[static_cast<std::size_t>(page)]) continue;
+      QWidget* line = TopLines[static_cast<std::size_t>(page)];
+      line->setGeometry(0, line->y(), static_cast<QResizeEvent*>(event)->size().width(), 1);
+      // A grid that grows or shrinks shows other rows.
+      if (page == ActivePricePage() && static_cast<QResizeEvent*>(event)->oldSize().isValid() &&
+          OnVisibleRowsChanged)
+        OnVisibleRowsChanged(page);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ quote routing
+
+int TPricePages::ActivePricePage() const { return pgcPrice->currentIndex(); }
+
+void TPricePages::SetActivePage(int page) { pgcPrice->setCurrentIndex(page); }
+
+bool TPricePages::DepthFrameVisible() const {
+  return ctx_.pnlLevelPrice->width() > 0 && ctx_.pnlLevelPrice->isVisible();
+}
+
+void TPricePages::UpdatePriceRow(int page, const TQuoteRecord& q) {
+  if (page < 0 || page >= kPricePages) return;
+  FPriceGrid.UpdatePriceRow(page, Grid(page), q);
+}
+
+void TPricePages::ShowLevelQuote(const TQuoteRecord& q) { FLevelPrice->ShowLevelQuote(&q); }
+
+// ------------------------------------------------------------ pages
+
+void TPricePages::SetSelfSelectCodes(const std::vector<std::string>& codes) {
+  StringGrid& grid = Grid(ppSelect);
+  TCodeList& list = FPriceGrid.Codes[ppSelect];
+  list.Clear();
+  StringGrid::UpdateBatch batch(grid);
+  grid.setRowCount(grid.fixedRows() + std::max<int>(1, static_cast<int>(codes.size())));
+  grid.clearCells();
+  const int codeCol = grid.columnByTag(ptCode);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    list.Add(codes[i]);
+    for (int col = 0; col < grid.colCount(); ++col)
+      grid.setCell(col, static_cast<int>(i) + 1, col == codeCol ? codes[i] : "-");
+  }
+}
+
+void TPricePages::LoadExchangePages(const std::filesystem::path& bailInfo) {
+  for (int page = ppZZ; page <= ppZJ; ++page) FPriceGrid.LoadExchangeCodes(Grid(page), page, bailInfo);
+  if (OnVisibleRowsChanged) OnVisibleRowsChanged(ActivePricePage());
+}
+
+std::vector<std::string> TPricePages::VisibleCodes(int page) const {
+  std::vector<std::string> codes;
+  if (page < 0 || page >= kPricePages) return codes;
+  const StringGrid& grid = Grid(page);
+  const TCodeList& list = FPriceGrid.Codes[static_cast<std::size_t>(page)];
+  const int last = std::min(grid.topRow() + grid.visibleRowCount() - 1, list.Count());
+  for (int row = std::max(grid.topRow(), 1); row <= last; ++row) codes.push_back(list[row - 1]);
+  return codes;
+}
+
+void TPricePages::ShowRowInDepthFrame(int page, int row) {
+  if (page < 0 || page >= kPricePages || row <= 0) return;
+  const StringGrid& grid = Grid(page);
+  FLevelPrice->SetLevelCode(platform::trimBlanks(grid.cell(grid.columnByTag(ptCode), row)));
+  FLevelPrice->ShowLevelFromGrid(grid, row);
+}
+
+void TPricePages::AdvGridPrice_SelectClickCell(int page, int row) {
+  if (row <= 0) return;
+  ShowRowInDepthFrame(page, row);
+  if (OnPriceRowClick) OnPriceRowClick(page, Grid(page), row);
+}
+
+}  // namespace vip

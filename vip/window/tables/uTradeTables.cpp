@@ -1,0 +1,637 @@
+#include "vip/window/tables/uTradeTables.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QWidget>
+#include <chrono>
+
+#include "mainwindow/actions/uTradeGridKeys.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/GridEvents.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StringGrid.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/prices/uRCPriceGrid.h"
+#include "vip/window/tables/uTradeTableColumns.h"
+#include "vip/window/tables/uTradeTablesHost.h"
+
+namespace vip {
+
+using platform::ui::Align;
+using platform::ui::AlignLayout;
+
+std::uint32_t ITradeTablesHost::TickCount() {
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+namespace {
+
+constexpr int kDelayedRefreshMs = 1000;
+constexpr int kRefreshTicks = 15;
+
+struct TPageDef {
+  const char* name;
+  const char* caption;
+};
+constexpr TPageDef kPages[kTradePages] = {
+    {"tsEntrust", "F3委托挂单"},      {"tsQueryEntrust", "F4委托查询"}, {"tsQueryBusiness", "F6成交查询"},
+    {"tsQueryFund", "F7资金查询"},    {"tsQueryHold", "F8持仓查询"},    {"tsPreEntrust", "预埋挂单"},
+    {"tsQueryCurrent", "F9流水查询"}, {"tsBankReq", "F10银期转账"},     {"tsQueryBill", "结算单查询"}};
+
+const char* GridName(TTradeGrid g) {
+  switch (g) {
+    case TTradeGrid::AdvGridEntrust:
+      return "AdvGridEntrust";
+    case TTradeGrid::AdvGridEntrustBusin:
+      return "AdvGridEntrustBusin";
+    case TTradeGrid::AdvGridQueryEntrust:
+      return "AdvGridQueryEntrust";
+    case TTradeGrid::AdvGridQueryBusin:
+      return "AdvGridQueryBusin";
+    case TTradeGrid::AdvGridQueryFund:
+      return "AdvGridQueryFund";
+    case TTradeGrid::AdvGridQueryHold:
+      return "AdvGridQueryHold";
+    case TTradeGrid::AdvGridPreEntrust:
+      return "AdvGridPreEntrust";
+    case TTradeGrid::AdvGridQueryCurrent:
+      return "AdvGridQueryCurrent";
+    case TTradeGrid::AdvGridBankReq:
+      return "AdvGridBankReq";
+    case TTradeGrid::AdvGrid_LockHold:
+      return "AdvGrid_LockHold";
+    case TTradeGrid::AdvGridQueryHisEntrust:
+      return "AdvGridQueryHisEntrust";
+    case TTradeGrid::AdvGridQueryHisBusin:
+      return "AdvGridQueryHisBusin";
+    case TTradeGrid::AdvGridPreService:
+      return "AdvGridPreService";
+  }
+  return "";
+}
+
+// The trade pop-up menu's items a grid shows while it has the focus.
+std::vector<std::string_view> GridMenuItems(std::string_view grid) {
+  if (grid == "AdvGridEntrust") return {"NWithDraw", "NModiEntrustPrice", "mniNWithDrawAll"};
+  if (grid == "AdvGridQueryEntrust")
+    return {"NWithDraw", "NModiEntrustPrice", "mniNWithDrawAll", "mniNExportData"};
+  if (grid == "AdvGridQueryBusin") return {"mniNExportData"};
+  if (grid == "AdvGridQueryHold") return {"mniNExportData", "mniNDropOpen", "mniNLockHold"};
+  return {};
+}
+constexpr std::string_view kGridMenuItems[] = {"NWithDraw",      "NModiEntrustPrice", "mniNWithDrawAll",
+                                               "mniNExportData", "mniNDropOpen",      "mniNLockHold"};
+
+AlignLayout* LayoutOf(QWidget* w) { return w ? dynamic_cast<AlignLayout*>(w->layout()) : nullptr; }
+
+// A row of controls along the top of a page.
+QWidget* Strip(QWidget* page, int height) {
+  auto* s = new QWidget(page);
+  new AlignLayout(s);
+  LayoutOf(page)->addWidget(s, Align::Top, height);
+  return s;
+}
+
+}  // namespace
+
+TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
+    : QObject(pnlTrade),
+      host_(host),
+      commnGrid_(nullptr),
+      queryFrequency_([this] { return host_.TickCount(); }),
+      delayedRefresh_([this] { return host_.TickCount(); }) {
+  setObjectName(QStringLiteral("TradeTables"));
+  commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
+  commnGrid_.ReportProblem = [this](const std::string& text) { host_.ReportProblem(text); };
+  BuildPages(pnlTrade);
+  tmrRefresh_.setInterval(1000);
+  connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
+  delayedTimer_.setSingleShot(true);
+  connect(&delayedTimer_, &QTimer::timeout, this, &TTradeTables::DelayedRefresh);
+  ExportDialog = [this](const std::string& suggested) {
+    const QString file = QFileDialog::getSaveFileName(pgcTrade_, QString(), QString::fromStdString(suggested),
+                                                      QStringLiteral("*.csv"));
+    return std::filesystem::path(file.toStdString());
+  };
+}
+
+TTradeTables::~TTradeTables() {
+  tmrRefresh_.stop();
+  delayedTimer_.stop();
+}
+
+StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows) {
+  auto* grid = new StringGrid(page, fixedRows);
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setColumns(TradeGridColumns(name));
+  grid->setSortOnHeaderClick(fixedRows > 0);
+  grids_.emplace(name, grid);
+  ConnectGrid(grid);
+  return grid;
+}
+
+void TTradeTables::ConnectGrid(StringGrid* grid) {
+  const std::string name = grid->objectName().toStdString();
+  using Hook = void (*)(const StringGrid&, int, int, QColor&);
+  Hook hook = nullptr;
+  if (name == "AdvGridQueryHold")
+    hook = &TRCPriceGrid::HoldGridGetCellColor;
+  else if (name == "AdvGridQueryFund")
+    hook = &TRCPriceGrid::FundGridGetCellColor;
+  else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq")
+    hook = &TTradeTables::AdvGridEntrustGetCellColor;
+  if (hook)
+    grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
+  connect(grid, &StringGrid::cellRightClicked, this, [this, grid](int, int) { ShowTradeMenu(grid); });
+  if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")
+    connect(grid, &StringGrid::cellDoubleClicked, this, [this, grid](int row, int) {
+      if (row >= grid->fixedRows()) host_.CancelEntrustRow(*grid, row);
+    });
+  if (name != "AdvGridQueryFund")
+    connect(grid, &StringGrid::columnMoved, this, [grid](int from, int to) {
+      platform::ui::takeHeaderFontOnMove(*grid, from, to, platform::ui::HeaderFontParts::Whole);
+    });
+  if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust" || name == "AdvGridQueryBusin" ||
+      name == "AdvGridQueryHold")
+    platform::ui::watchFocus(grid->view(),
+                             [this, name](bool entered) { entered ? GridEnter(name) : GridExit(name); });
+}
+
+void TTradeTables::AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color) {
+  fxdesk::TTradeTables::AdvGridEntrustGetCellColor(grid, row, col, color);
+}
+
+void TTradeTables::SwitchGridMenuItems(std::string_view grid, bool visible) {
+  for (std::string_view item : GridMenuItems(grid))
+    if (auto* a =
+            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
+      a->setVisible(visible);
+}
+
+void TTradeTables::GridEnter(std::string_view grid) { SwitchGridMenuItems(grid, true); }
+void TTradeTables::GridExit(std::string_view grid) { SwitchGridMenuItems(grid, false); }
+
+void TTradeTables::HideGridMenuItems() {
+  for (std::string_view item : kGridMenuItems)
+    if (auto* a =
+            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
+      a->setVisible(false);
+}
+
+void TTradeTables::BuildPages(QWidget* pnlTrade) {
+  pgcTrade_ = new QTabWidget(pnlTrade);
+  pgcTrade_->setObjectName(QStringLiteral("pgcTrade"));
+  if (AlignLayout* layout = LayoutOf(pnlTrade)) layout->addWidget(pgcTrade_, Align::Client);
+  for (const auto& def : kPages) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(def.name));
+    new AlignLayout(page);
+    pgcTrade_->addTab(page, QString::fromUtf8(def.caption));
+    pages_.push_back(page);
+  }
+  btnRefresh_ = new QToolButton(pgcTrade_);
+  btnRefresh_->setObjectName(QStringLiteral("btnRefresh"));
+  btnRefresh_->setText(QStringLiteral("F5刷新"));
+  btnRefresh_->setAutoRaise(true);
+  pgcTrade_->setCornerWidget(btnRefresh_, Qt::TopRightCorner);
+  connect(btnRefresh_, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
+
+  // F3 委托挂单: the pending orders, the day's fills beside them when chosen.
+  QWidget* ts = pages_[tpEntrust];
+  QWidget* top = Strip(ts, 22);
+  chkShowBusinDetail_ = new QCheckBox(QStringLiteral("并列显示成交信息"), top);
+  chkShowBusinDetail_->setObjectName(QStringLiteral("chkShowBusinDetail"));
+  LayoutOf(top)->addWidget(chkShowBusinDetail_, Align::Left, 140);
+  chkShowBusinDetail_->hide();
+  top->hide();
+  connect(chkShowBusinDetail_, &QCheckBox::clicked, this, &TTradeTables::chkShowBusinDetailClick);
+  splEntrust_ = new QSplitter(Qt::Horizontal, ts);
+  splEntrust_->setObjectName(QStringLiteral("splEntrust"));
+  splEntrust_->setChildrenCollapsible(false);
+  LayoutOf(ts)->addWidget(splEntrust_, Align::Client);
+  splEntrust_->addWidget(NewGrid(splEntrust_, "AdvGridEntrust"));
+  StringGrid* beside = NewGrid(splEntrust_, "AdvGridEntrustBusin");
+  splEntrust_->addWidget(beside);
+  splEntrust_->setStretchFactor(0, 1);
+  splEntrust_->setStretchFactor(1, 0);
+  splEntrust_->handle(1)->setObjectName(QStringLiteral("splEntrustBar"));
+  beside->hide();
+  SetEntrustBusinWidth(200);
+
+  LayoutOf(pages_[tpQueryEntrust])
+      ->addWidget(NewGrid(pages_[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
+
+  QWidget* tb = pages_[tpQueryBusiness];
+  QWidget* modes = Strip(tb, 24);
+  const std::pair<const char*, const char*> radios[] = {{"rbBusinDetail", "分笔成交明细"},
+                                                        {"rbBusinEntrust", "按委托汇总"},
+                                                        {"rbBusinPrice", "按成交价位汇总"},
+                                                        {"rbBusinCode", "按合约汇总"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto* rb = new QRadioButton(QString::fromUtf8(radios[i].second), modes);
+    rb->setObjectName(QString::fromLatin1(radios[i].first));
+    LayoutOf(modes)->addWidget(rb, Align::Left, 120);
+    radios_[i] = rb;
+    connect(rb, &QRadioButton::clicked, this, [this, rb] {
+      if (rb->isChecked()) rbBusinDetailClick();
+    });
+  }
+  radios_[0]->setChecked(true);
+  LayoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
+
+  StringGrid* fund = NewGrid(pages_[tpQueryFund], "AdvGridQueryFund", 0);
+  fund->setColumns({{"Label1", 0, "", 85},
+                    {"Value1", 1, "", 140, platform::ui::CellAlign::Right},
+                    {"Label2", 2, "", 100},
+                    {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
+  fund->setRowCount(7);
+  fund->view()->setSelectionMode(QAbstractItemView::NoSelection);
+  LayoutOf(pages_[tpQueryFund])->addWidget(fund, Align::Client);
+
+  QWidget* th = pages_[tpQueryHold];
+  QWidget* holdTop = Strip(th, 24);
+  chkQryHoldByAction_ = new QCheckBox(QStringLiteral("区分投机套保"), holdTop);
+  chkQryHoldByAction_->setObjectName(QStringLiteral("chkQryHoldByAction"));
+  LayoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
+  connect(chkQryHoldByAction_, &QCheckBox::clicked, this, &TTradeTables::chkQryHoldByActionClick);
+  LayoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
+
+  LayoutOf(pages_[tpPreEntrust])
+      ->addWidget(NewGrid(pages_[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
+  LayoutOf(pages_[tpQueryCurrent])
+      ->addWidget(NewGrid(pages_[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
+  LayoutOf(pages_[tpBankReq])->addWidget(NewGrid(pages_[tpBankReq], "AdvGridBankReq"), Align::Client);
+
+  // The trade grids' pop-up menu; the order and position actions add their
+  // items to it.
+  pmTrade_ = new QMenu(pgcTrade_);
+  pmTrade_->setObjectName(QStringLiteral("pmTrade"));
+  mniNExportData_ = pmTrade_->addAction(QStringLiteral("数据导出"));
+  mniNExportData_->setObjectName(QStringLiteral("mniNExportData"));
+  connect(mniNExportData_, &QAction::triggered, this, [this] {
+    if (menuGrid_) mniNExportDataClick(*menuGrid_);
+  });
+  HideGridMenuItems();
+
+  fxdesk::AddPageKeys(
+      pnlTrade, [this](int tag) { mnuEntrustClick(tag); }, [this] { mnuFlashClick(true); });
+  auto* f2 = new QAction(pnlTrade);
+  f2->setObjectName(QStringLiteral("NQueryBusinInEntrust"));
+  f2->setText(QStringLiteral("分页查成交"));
+  f2->setShortcut(QKeySequence(Qt::Key_F2));
+  f2->setShortcutContext(Qt::WindowShortcut);
+  connect(f2, &QAction::triggered, this, [this] { NQueryBusinInEntrustClick(); });
+  pnlTrade->addAction(f2);
+
+  // Down and Page Down on the last row ask the next page; Delete on an order
+  // row cancels it as a double click on its first cell does.
+  keys_ = new fxdesk::TTradeGridKeys([this](StringGrid& grid) { RequestNextPage(grid); }, this);
+  for (const char* name : {"AdvGridEntrust", "AdvGridEntrustBusin", "AdvGridQueryEntrust",
+                           "AdvGridQueryBusin", "AdvGridQueryHold", "AdvGridQueryCurrent"})
+    keys_->Watch(Grid(name));
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust"})
+    keys_->WatchDelete(Grid(name), [this](StringGrid& grid, int row) { host_.CancelEntrustRow(grid, row); });
+
+  connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { pgcTradeChange(); });
+}
+
+QWidget* TTradeTables::Page(std::string_view name) const {
+  for (QWidget* p : pages_)
+    if (p->objectName().toStdString() == name) return p;
+  return nullptr;
+}
+
+StringGrid* TTradeTables::Grid(std::string_view name) const {
+  const auto it = grids_.find(name);
+  return it == grids_.end() ? nullptr : it->second;
+}
+
+StringGrid* TTradeTables::Grid(TTradeGrid grid) const {
+  const auto it = registered_.find(grid);
+  if (it != registered_.end()) return it->second;
+  return Grid(GridName(grid));
+}
+
+void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
+  if (grid == nullptr) {
+    registered_.erase(id);
+    return;
+  }
+  if (grid->objectName().isEmpty()) grid->setObjectName(QString::fromLatin1(GridName(id)));
+  registered_[id] = grid;
+}
+
+// ------------------------------------------------------------ fillers
+
+bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t gridFunction) {
+  StringGrid* grid = Grid(id);
+  return grid == nullptr || commnGrid_.FillGridByFunction(*grid, u, gridFunction);
+}
+
+void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertEntrustRow(*grid, u);
+}
+
+void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertQueryEntrustRow(*grid, u);
+}
+
+int TTradeTables::ActiveTradePage() const { return pgcTrade_->currentIndex(); }
+
+void TTradeTables::SetActivePage(int page) {
+  const QSignalBlocker block(pgcTrade_);
+  pgcTrade_->setCurrentIndex(page);
+}
+
+bool TTradeTables::FillsBesideShown() const { return chkShowBusinDetail_->isChecked(); }
+
+void TTradeTables::RemoveEntrustRow(TTradeGrid id, std::int32_t entrustNo) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.RemoveEntrustRow(*grid, entrustNo);
+}
+
+void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
+                                       const std::optional<TPushedFill>& fill, std::string_view status) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
+}
+
+void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
+  if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
+}
+
+void TTradeTables::RequestDelayedRefresh() {
+  if (delayedTimer_.isActive()) return;
+  // A report a second after the last refresh refreshes at once; one sooner
+  // waits for the second to be up, together with those that follow.
+  const std::uint32_t wait = delayedRefresh_.TooSoon(kDelayedRefreshMs) ? kDelayedRefreshMs : 0;
+  delayedTimer_.start(static_cast<int>(wait));
+}
+
+void TTradeTables::DelayedRefresh() {
+  const int page = ActiveTradePage();
+  if (page == tpQueryFund)
+    QueryFund();
+  else if (page == tpQueryHold)
+    QueryHold("");
+  else
+    return;
+  delayedRefresh_.Stamp();
+}
+
+// ------------------------------------------------------------ queries
+
+void TTradeTables::QueryEntrusts(std::string_view position) {
+  TRequestHeader h = host_.FillRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
+                       EntrustStatusFilter(ActiveTradePage()));
+  host_.SendQuery(FN_QUERY_ENTRUSTS, h);
+  host_.ShowWaitingAnswer(FN_QUERY_ENTRUSTS);
+}
+
+int TTradeTables::BusinessRadioMode() const {
+  for (int i = 0; i < 4; ++i)
+    if (radios_[static_cast<std::size_t>(i)]->isChecked()) return i;
+  return 0;
+}
+
+void TTradeTables::QueryBusiness(std::string_view position) {
+  TRequestHeader h = host_.FillRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  h.query_mode = BusinessQueryMode(ActiveTradePage(), BusinessRadioMode(), fillsPerOrder_);
+  host_.SendQuery(FN_QUERY_BUSINESS_BY_MODE, h);
+  host_.ShowWaitingAnswer(FN_QUERY_BUSINESS_BY_MODE);
+}
+
+void TTradeTables::QueryFund() {
+  host_.SendQuery(FN_QUERY_FUND, host_.FillRequestHeader());
+  host_.ShowWaitingAnswer(FN_QUERY_FUND);
+}
+
+void TTradeTables::QueryHold(std::string_view position) {
+  TRequestHeader h = host_.FillRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  h.action_in = chkQryHoldByAction_->isChecked() ? 1 : 0;
+  host_.SendQuery(FN_QUERY_HOLD, h);
+  host_.ShowWaitingAnswer(FN_QUERY_HOLD);
+}
+
+void TTradeTables::QueryCurrents(std::string_view position) {
+  TRequestHeader h = host_.FillRequestHeader();
+  platform::writeFixed(h.position_str, sizeof h.position_str, position);
+  host_.SendQuery(FN_QUERY_CURRENTS, h);
+  host_.ShowWaitingAnswer(FN_QUERY_CURRENTS);
+}
+
+// ------------------------------------------------------------ commands
+
+void TTradeTables::Run(const std::vector<TPageRequest>& requests, bool fromTimer) {
+  for (const TPageRequest& r : requests) {
+    switch (r.query) {
+      case TPageQuery::Entrusts:
+        QueryEntrusts(r.position);
+        break;
+      case TPageQuery::Business:
+        QueryBusiness(r.position);
+        break;
+      case TPageQuery::Fund:
+        QueryFund();
+        break;
+      case TPageQuery::Hold:
+        QueryHold(r.position);
+        break;
+      case TPageQuery::Currents:
+        QueryCurrents(r.position);
+        break;
+      case TPageQuery::BankPage:
+        host_.RefreshBankPage(fromTimer);
+        break;
+    }
+  }
+}
+
+void TTradeTables::RefreshActiveTab() {
+  const int page = ActiveTradePage();
+  host_.LayoutEntryArea(page);
+  Run(PageRefreshRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
+  refreshTag_ = 0;
+  queryFrequency_.Stamp();
+}
+
+void TTradeTables::mnuFlashClick(bool fromShortCut) {
+  if (fromShortCut && queryFrequency_.TooSoon(100)) {
+    platform::ui::messageBox(pgcTrade_, std::string(fxdesk::kQueryTooFastText), "操作信息",
+                             platform::ui::MsgIcon::Warning);
+    return;
+  }
+  RefreshActiveTab();
+}
+
+void TTradeTables::mnuEntrustClick(int tag) {
+  static constexpr int pages[] = {tpEntrust,   tpQueryEntrust, tpQueryBusiness, tpQueryFund,
+                                  tpQueryHold, tpQueryCurrent, tpBankReq,       tpQueryBill};
+  if (tag == 8) {
+    host_.ClearEntryInput();
+    return;
+  }
+  if (tag >= 0 && tag <= 7 && (tag != 6 || host_.BankTabEnabled())) SetActivePage(pages[tag]);
+  mnuFlashClick(true);
+}
+
+bool TTradeTables::CheckQueryFrequency() {
+  if (queryFrequency_.Take(250)) return true;
+  platform::ui::messageBox(pgcTrade_, std::string(fxdesk::kQueryTooFastText), "操作提示",
+                           platform::ui::MsgIcon::Warning);
+  return false;
+}
+
+void TTradeTables::RequestNextPage(StringGrid& grid) {
+  const std::string name = grid.objectName().toStdString();
+  fxdesk::RequestGridPage(
+      grid, [this] { return CheckQueryFrequency(); },
+      [&](const std::string& hint) {
+        switch (ActiveTradePage()) {
+          case tpEntrust:
+            if (name == "AdvGridEntrust")
+              QueryEntrusts(hint);
+            else if (name == "AdvGridEntrustBusin")
+              QueryBusiness(hint);
+            else
+              return false;
+            return true;
+          case tpQueryEntrust:
+            QueryEntrusts(hint);
+            return true;
+          case tpQueryBusiness:
+            QueryBusiness(hint);
+            return true;
+          case tpQueryHold:
+            QueryHold(hint);
+            return true;
+          case tpQueryCurrent:
+            QueryCurrents(hint);
+            return true;
+          default:
+            return false;
+        }
+      });
+}
+
+void TTradeTables::StartRefreshTimer() {
+  if (refreshStarted_) return;
+  refreshStarted_ = true;
+  tmrRefresh_.start();
+}
+
+void TTradeTables::tmrRefreshTimer() {
+  tmrRefresh_.stop();
+  if (++refreshTag_ >= kRefreshTicks) {
+    refreshTag_ = 0;
+    Run(TimerRefreshRequests(ActiveTradePage()), true);
+  }
+  if (refreshStarted_) tmrRefresh_.start();
+}
+
+// ------------------------------------------------------------ view options
+
+void TTradeTables::InitTradeWindow(const TCommonFieldFlags& flags,
+                                   const std::array<StringGrid*, 5>& priceGrids,
+                                   const std::array<QWidget*, 5>& topLines) {
+  flags_ = flags;
+  commnGrid_.FFolder = host_.UserDir();
+  commnGrid_.FDictionary = host_.Dictionary();
+  for (std::size_t page = 0; page < priceGrids.size(); ++page)
+    if (priceGrids[page]) commnGrid_.LoadTableGridStyle(*priceGrids[page], flags, topLines[page]);
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin"})
+    commnGrid_.LoadTableGridStyle(*Grid(name), flags);
+  TRCCommnGrid::InitFundGridLabels(*Grid("AdvGridQueryFund"), flags);
+  for (const char* name : {"AdvGridQueryHold", "AdvGridQueryCurrent", "AdvGridBankReq", "AdvGridPreEntrust",
+                           "AdvGridEntrustBusin"})
+    commnGrid_.LoadTableGridStyle(*Grid(name), flags);
+  FillPreEntrustGrid();
+}
+
+void TTradeTables::SaveStyles(const std::array<StringGrid*, 5>& priceGrids) {
+  if (commnGrid_.FFolder.empty()) return;
+  std::vector<const StringGrid*> order{priceGrids[0]};
+  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
+                           "AdvGridQueryCurrent", "AdvGridBankReq", "AdvGridPreEntrust"})
+    order.push_back(Grid(name));
+  for (std::size_t page = 1; page < priceGrids.size(); ++page) order.push_back(priceGrids[page]);
+  order.push_back(Grid("AdvGridEntrustBusin"));
+  for (const StringGrid* grid : order) {
+    std::string error;
+    if (grid != nullptr && !commnGrid_.SaveTableGridStyle(*grid, &error)) host_.ReportProblem(error);
+  }
+}
+
+void TTradeTables::FillPreEntrustGrid() {
+  const auto dir = host_.UserDir();
+  if (!dir.empty()) commnGrid_.FillPreEntrustGrid(*Grid("AdvGridPreEntrust"), dir / "PreEntrust.xml");
+}
+
+void TTradeTables::SetEntrustBusinWidth(int width) {
+  const int total = std::max(splEntrust_->width(), width + 100);
+  splEntrust_->setSizes({total - width, width});
+  Grid("AdvGridEntrustBusin")->resize(width, Grid("AdvGridEntrustBusin")->height());
+}
+
+int TTradeTables::EntrustBusinWidth() const { return Grid("AdvGridEntrustBusin")->width(); }
+
+void TTradeTables::chkShowBusinDetailClick() {
+  const bool on = chkShowBusinDetail_->isChecked();
+  Grid("AdvGridEntrustBusin")->setVisible(on);
+  splEntrust_->handle(1)->setVisible(on);
+}
+
+void TTradeTables::NQueryBusinInEntrustClick() {
+  if (!chkShowBusinDetail_->isChecked()) return;
+  fillsPerOrder_ = true;
+  QueryBusiness(kFirstEntrustPage);
+}
+
+void TTradeTables::rbBusinDetailClick() { QueryBusiness(kFirstEntrustPage); }
+
+void TTradeTables::ShowQryHoldByAction(bool on) {
+  chkQryHoldByAction_->setChecked(on);
+  StringGrid* grid = Grid("AdvGridQueryHold");
+  if (const int col = grid->columnByName("HedgeType"); col >= 0) grid->setColWidth(col, on ? 55 : 0);
+  if (const int col = grid->columnByName("FutuAccount"); col >= 0) grid->setColWidth(col, on ? 70 : 0);
+}
+
+void TTradeTables::chkQryHoldByActionClick() {
+  const bool on = chkQryHoldByAction_->isChecked();
+  ShowQryHoldByAction(on);
+  host_.SaveTradeIniInt("查持仓区分投机套保", on ? 1 : 0);
+  mnuFlashClick(false);
+}
+
+void TTradeTables::ShowTradeMenu(StringGrid* grid) {
+  // The items shown are those of the grid with the focus (its Enter
+  // handler); the right click gave it the focus.
+  menuGrid_ = grid;
+  pmTrade_->popup(QCursor::pos());
+}
+
+void TTradeTables::mniNExportDataClick(StringGrid& grid) {
+  std::string error;
+  const int result = commnGrid_.ExportGridToCsv(grid, ExportDialog, error);
+  if (result == -1)
+    platform::ui::messageBox(pgcTrade_, "数据导出失败！", "系统提示", platform::ui::MsgIcon::Error);
+  else if (result == 1)
+    platform::ui::messageBox(pgcTrade_, "数据导出成功！", "系统提示", platform::ui::MsgIcon::Information);
+  else if (!error.empty())
+    platform::ui::messageBox(pgcTrade_, "数据导出失败！" + error, "系统提示", platform::ui::MsgIcon::Error);
+}
+
+}  // namespace vip

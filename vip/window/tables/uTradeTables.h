@@ -1,0 +1,178 @@
+#pragma once
+// The VIP trade pages (pgcTrade in pnlTrade): the nine pages with their
+// grids, the page keys F2 to F10 and Esc, the refresh command with its rate
+// guards, the page queries and their paging, the refresh timer, the fills
+// beside the pending orders, the positions' hedge option, the grids' colours
+// and pop-up menu with the export, and the fillers and row operations the
+// answers and pushed reports reach through the main window.
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/tables/uQueryFrequency.h"
+#include "vip/link/seam/IMainWindowServices.h"
+#include "vip/window/tables/uRCCommnGrid.h"
+#include "vip/window/tables/uTradeTableRules.h"
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace fxdesk {
+class TTradeGridKeys;
+}
+
+namespace vip {
+
+class ITradeTablesHost;
+
+class TTradeTables : public QObject, public ITradeGridFillers {
+  Q_OBJECT
+
+ public:
+  TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host);
+  ~TTradeTables() override;
+
+  // ---- pages and grids
+  QTabWidget* pgcTrade() const { return pgcTrade_; }
+  // A page by its object name (tsEntrust … tsQueryBill); null when unknown.
+  // Every page has an AlignLayout for the content placed on it.
+  QWidget* Page(std::string_view name) const;
+  // A grid by its object name or id; null when there is none.
+  StringGrid* Grid(std::string_view name) const;
+  StringGrid* Grid(TTradeGrid grid) const;
+  // Grids of other windows (history, bookings, lock position) are
+  // registered by their owners while they show; null unregisters.
+  void RegisterGrid(TTradeGrid id, StringGrid* grid);
+  TRCCommnGrid& CommnGrid() { return commnGrid_; }
+
+  // ---- ITradeGridFillers
+  bool FillGridByFunction(TTradeGrid grid, TBizUnpacker& unpacker, std::int32_t gridFunction) override;
+  void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+  void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+
+  // ---- what the main window's services hand on (pushed reports)
+  int ActiveTradePage() const;
+  void SetActivePage(int page);
+  void RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo);
+  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
+                           std::string_view status);
+  void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
+  // The funds or positions page again, at most once a second: requests
+  // within a second of the last such refresh are served together when the
+  // second is up.
+  void RequestDelayedRefresh();
+  bool FillsBesideShown() const;
+
+  // ---- queries of the pages
+  void QueryEntrusts(std::string_view position);
+  void QueryBusiness(std::string_view position);
+  void QueryFund();
+  void QueryHold(std::string_view position);
+  void QueryCurrents(std::string_view position);
+
+  // ---- commands
+  void RefreshActiveTab();
+  void pgcTradeChange() { RefreshActiveTab(); }
+  // The refresh command; fromShortCut applies the 100 ms guard.
+  void mnuFlashClick(bool fromShortCut);
+  void btnRefreshClick() { mnuFlashClick(false); }
+  void chkShowCanWithdrawClick() { mnuFlashClick(false); }
+  // The page keys by item tag (0 F3 … 7 bill page, 8 Esc).
+  void mnuEntrustClick(int tag);
+  // The 250 ms paging guard; true stamps the query.
+  bool CheckQueryFrequency();
+  // The next page of a grid's table (Down or Page Down on its last row).
+  void RequestNextPage(StringGrid& grid);
+  void tmrRefreshTimer();
+  // Starts tmrRefresh (once the first order or bank request is sent).
+  void StartRefreshTimer();
+  QTimer& tmrRefresh() { return tmrRefresh_; }
+  int RefreshCount() const { return refreshTag_; }
+
+  // ---- view options and set-up after log-in
+  // The styles of the price grids (each with its line under the header)
+  // and of the trade grids, the fund labels and the pre-orders.
+  void InitTradeWindow(const TCommonFieldFlags& flags, const std::array<StringGrid*, 5>& priceGrids,
+                       const std::array<QWidget*, 5>& topLines);
+  // The styles of the thirteen grids in the window layout's order; the price
+  // grids are the price pages'.
+  void SaveStyles(const std::array<StringGrid*, 5>& priceGrids);
+  void FillPreEntrustGrid();
+  // [FormSize] EntrustBusinWidth.
+  void SetEntrustBusinWidth(int width);
+  int EntrustBusinWidth() const;
+  // The positions' hedge split as read from the settings (no query).
+  void ShowQryHoldByAction(bool on);
+  void chkShowBusinDetailClick();
+  void NQueryBusinInEntrustClick();
+  void rbBusinDetailClick();
+  void chkQryHoldByActionClick();
+  void mniNExportDataClick(StringGrid& grid);
+
+  // ---- handlers of the grids
+  // Font colours of data cells: columns tagged 3 and 4 show 买 maroon, 卖
+  // green, other texts black (orders, fills, pre-orders).
+  static void AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color);
+  // The focus entering or leaving a grid shows or hides the trade pop-up
+  // items of that grid.
+  void GridEnter(std::string_view grid);
+  void GridExit(std::string_view grid);
+  void HideGridMenuItems();
+
+  QCheckBox* chkShowBusinDetail() const { return chkShowBusinDetail_; }
+  QCheckBox* chkQryHoldByAction() const { return chkQryHoldByAction_; }
+  std::array<QRadioButton*, 4> BusinessRadios() const { return radios_; }
+  QToolButton* btnRefresh() const { return btnRefresh_; }
+  QMenu* TradeMenu() const { return pmTrade_; }
+  QSplitter* splEntrust() const { return splEntrust_; }
+  // The save dialog of the export (tests replace it).
+  TRCCommnGrid::SaveDialog ExportDialog;
+
+ private:
+  void BuildPages(QWidget* pnlTrade);
+  StringGrid* NewGrid(QWidget* page, const char* name, int fixedRows = 1);
+  void ConnectGrid(StringGrid* grid);
+  void Run(const std::vector<TPageRequest>& requests, bool fromTimer);
+  void DelayedRefresh();
+  void ShowTradeMenu(StringGrid* grid);
+  void SwitchGridMenuItems(std::string_view grid, bool visible);
+  int BusinessRadioMode() const;
+
+  ITradeTablesHost& host_;
+  TRCCommnGrid commnGrid_;
+  fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
+  fxdesk::TQueryFrequency delayedRefresh_;  // the last delayed refresh
+  QTabWidget* pgcTrade_ = nullptr;
+  std::vector<QWidget*> pages_;
+  std::map<std::string, StringGrid*, std::less<>> grids_;
+  std::map<TTradeGrid, StringGrid*> registered_;
+  QCheckBox* chkShowBusinDetail_ = nullptr;
+  QCheckBox* chkQryHoldByAction_ = nullptr;
+  std::array<QRadioButton*, 4> radios_{};
+  QToolButton* btnRefresh_ = nullptr;
+  QSplitter* splEntrust_ = nullptr;
+  QMenu* pmTrade_ = nullptr;
+  QAction* mniNExportData_ = nullptr;
+  StringGrid* menuGrid_ = nullptr;
+  fxdesk::TTradeGridKeys* keys_ = nullptr;
+  QTimer tmrRefresh_;
+  QTimer delayedTimer_;
+  int refreshTag_ = 0;
+  bool refreshStarted_ = false;
+  bool fillsPerOrder_ = false;
+  TCommonFieldFlags flags_{};
+};
+
+}  // namespace vip

@@ -1,0 +1,652 @@
+#include "vip/window/ufrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <system_error>
+
+#include "dialogs/ModalResults.h"
+#include "dialogs/info/uKvFuMsgHint.h"
+#include "dialogs/info/ufrmCA.h"
+#include "dialogs/login/uClientIni.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/account/uAccountRules.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
+#include "platform/core/System.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/AlignLayout.h"
+#include "platform/ui/DefaultFont.h"
+#include "platform/ui/Md5.h"
+#include "platform/ui/ModalDialogs.h"
+#include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/threads/uCommThread.h"
+#include "tradelink/threads/uTradeAnswerThread.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
+#include "tradelink/toolkit/FixedConstants.h"
+#include "tradelink/toolkit/uSDK.h"
+#include "vip/dialogs/login/ufrmLogin.h"
+#include "vip/link/records/uRequestRecords.h"
+#include "vip/toolkit/uBusinessToolKit.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainMenu.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/startup/uTradeCore.h"
+#include "vip/window/tables/uTradeTables.h"
+#include "vip/window/ufrmMainViews.h"
+
+namespace vip {
+
+// ---------------------------------------------------------------------------
+// What the shared timers reach of this window.
+
+class TfrmMain::TTimerHost : public fxdesk::IShellTimerHost {
+ public:
+  explicit TTimerHost(TfrmMain& main) : main_(main) {}
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override {
+    main_.ShowStatusMessage(kind, text);
+  }
+  void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
+  void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
+  bool& AnswerArrived() override { return main_.state_.FAnswerArrived; }
+  std::string WaitingRequestName() override {
+    return TBusinessToolKit::FunctionName(main_.state_.FWaitingFunctionNo);
+  }
+  std::int32_t AutoLockSeconds() override { return main_.settings_.AutoLockSeconds(); }
+
+ private:
+  TfrmMain& main_;
+};
+
+// The two links as the reconnect timer drives them: one connect call waits
+// the connect time-out; the polls let the window's messages run.
+class TfrmMain::TReconnectLinks : public fxdesk::ILinkReconnect {
+ public:
+  explicit TReconnectLinks(TfrmMain& main) : main_(main) {}
+  int ConnectTrade() override {
+    TFuturesR4Comm* trade = main_.core_->Trade();
+    if (!trade) return -1;
+    trade->ConfigTradeConnection(main_.operator_, main_.proxy_);
+    trade->CreateTradeConnection();
+    return trade->ConnectTrade();
+  }
+  bool IsTradeConnected() override {
+    return main_.core_->Trade() && main_.core_->Trade()->IsTradeConnected();
+  }
+  int ConnectPush() override {
+    TFuturesR4Comm* push = main_.core_->Push();
+    if (!push) {
+      // The first push connection failed: it is made now.
+      main_.core_->ConnectPush(main_.operator_, main_.proxy_);
+      return main_.core_->Push() && main_.core_->PushLinkUp() ? 0 : -1;
+    }
+    push->ConfigPushConnection(main_.operator_, main_.proxy_);
+    push->CreatePushConnection();
+    return push->ConnectPush();
+  }
+  bool IsPushConnected() override { return main_.core_->PushLinkUp(); }
+  void Pause(int ms) override {
+    platform::dispatcher().processPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    QThread::msleep(static_cast<unsigned long>(ms));
+  }
+
+ private:
+  TfrmMain& main_;
+};
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QWidget* NewPanel(QWidget* parent, const char* name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  new platform::ui::AlignLayout(panel);
+  return panel;
+}
+
+std::string StationText(const TROperator& op) {
+  return platform::cutToGbkBytes(op.StationPrefix + ";" + op.MacAddress, 40);
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
+    : QMainWindow(parent),
+      billDayDate_(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toInt()),
+      programFolder_(programFolder.empty() ? platform::programFolder() : std::move(programFolder)),
+      core_(std::make_unique<TTradeCore>(*this)),
+      steps_(std::make_unique<TLoginSteps>(*this)),
+      timerHost_(std::make_unique<TTimerHost>(*this)),
+      links_(std::make_unique<TReconnectLinks>(*this)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setFont(platform::ui::defaultUiFont());
+  setWindowTitle(QString());
+  resize(800, 600);
+  cfmmcSite = std::string(fxdesk::kDefaultCfmmcSite);
+  openAddress = [](std::string_view address) { return platform::shellOpen(address); };
+
+  clientArea_ = new QWidget(this);
+  clientArea_->setObjectName(QStringLiteral("clientArea"));
+  clientLayout_ = new platform::ui::AlignLayout(clientArea_);
+  setCentralWidget(clientArea_);
+  BuildPanels();
+  BuildViews();
+
+  fxdesk::TShellCommon::TContext context;
+  context.window = this;
+  context.programFolder = programFolder_;
+  context.programName = "fxdeskvip";
+  context.menuLayout = &MainMenuLayout();
+  context.userDir = [this] { return steps_->UserDir(); };
+  context.passwordDigest = [this] {
+    std::string password = platform::trimBlanks(platform::readFixed(session_.Password));
+    std::string digest = platform::ui::md5Hex(password);
+    platform::wipeText(password);
+    return digest;
+  };
+  context.tradeSiteName = [this] { return siteInfo_.FTradeSiteName; };
+  context.pushSiteName = [this] { return siteInfo_.FPushSiteName; };
+  context.writeLog = [this](int kind, std::string_view text) { WriteLog(kind, text); };
+  shell_ = std::make_unique<TMainShell>(std::move(context), *this, *links_, *timerHost_, reconnectQueue_,
+                                        kConnectWaitMs);
+  TMainShell::THooks& hooks = shell_->Hooks();
+  hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
+  hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
+  hooks.SendIdentityInfo = [this](const std::string& text) { SendIdentityInfo(text); };
+  hooks.UncheckQuickEntry = [this] { entry_->chkQuickEntrust->setChecked(false); };
+  hooks.ShowPricePanel = [this](bool show) {
+    if (show || panels_.pnlPrice->isHidden()) return;
+    // Hidden once, the window shrinks by the panel's height.
+    panels_.pnlPrice->setVisible(false);
+    resize(width(), height() - PanelExtent(panels_.pnlPrice));
+  };
+  TMainTimers::THooks& timers = shell_->Timers().Hooks();
+  timers.TradeReconnected = [this] { core_->SetTradeLinkState(1); };
+  timers.ResubscribeQuotes = [this] { SubscribeAccountPushes(); };
+
+  statusBar()->setObjectName(QStringLiteral("pnlBottom"));
+  pnlReturnMsg_ = new QLabel(statusBar());
+  pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
+  statusBar()->addWidget(pnlReturnMsg_, 3);
+  statusBar()->addWidget(shell_->MoveHintPanel(), 2);
+  pnlEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
+  pnlEntrustHint_->setObjectName(QStringLiteral("pnlEntrustHint"));
+  pnlEntrustHint_->setIndent(6);
+  PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
+  shell_->WatchEntrustHint(pnlEntrustHint_);
+  timers.ClearHint = [this] {
+    pnlEntrustHint_->clear();
+    pnlEntrustHint_->setToolTip(QString());
+  };
+
+  core_->Hooks().DictionaryLoaded = [this](const TMemDB& dictionary) {
+    if (viewHooks_.DictionaryLoaded) viewHooks_.DictionaryLoaded(dictionary);
+  };
+  core_->Hooks().SetBillDayDate = [this](const std::string& date) {
+    const QDate d = QDate::fromString(QString::fromStdString(date), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+  };
+
+  // The log-in result goes to the log-in dialog; here it is only accepted.
+  onMessage(fxdesk::WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
+  onMessage(fxdesk::WM_NEXT_STEP, [this](platform::WParam w, platform::LParam) -> std::intptr_t {
+    if (!closing_) steps_->WMNextStep(w);
+    return 0;
+  });
+}
+
+void TfrmMain::BuildPanels() {
+  using platform::ui::Align;
+  panels_.pnlPrice = NewPanel(clientArea_, "pnlPrice");
+  clientLayout_->addWidget(panels_.pnlPrice, Align::Top, 180);
+  panels_.pnlEntrustHorizontal = NewPanel(clientArea_, "pnlEntrustHorizontal");
+  clientLayout_->addWidget(panels_.pnlEntrustHorizontal, Align::Top, 0);
+  panels_.pnlCenter = NewPanel(clientArea_, "pnlCenter");
+  clientLayout_->addWidget(panels_.pnlCenter, Align::Client);
+  auto* center = PanelLayout(panels_.pnlCenter);
+  panels_.pnlEntrust = NewPanel(panels_.pnlCenter, "pnlEntrust");
+  center->addWidget(panels_.pnlEntrust, Align::Left, 181);
+  panels_.pnlLevelPrice = NewPanel(panels_.pnlCenter, "pnlLevelPrice");
+  center->addWidget(panels_.pnlLevelPrice, Align::Left, 0);
+  panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
+  center->addWidget(panels_.pnlTrade, Align::Client);
+  panels_.pnlEntrustBackInfo = NewPanel(panels_.pnlTrade, "pnlEntrustBackInfo");
+  PanelLayout(panels_.pnlTrade)->addWidget(panels_.pnlEntrustBackInfo, Align::Top, 24);
+
+  TEntryPanel::TPanels entry;
+  entry.pnlEntrust = panels_.pnlEntrust;
+  entry.pnlEntrustHorizontal = panels_.pnlEntrustHorizontal;
+  entry.pnlPrice = panels_.pnlPrice;
+  entry.pnlCenter = panels_.pnlCenter;
+  entry.pnlLevelPrice = panels_.pnlLevelPrice;
+  entry.setExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  entry_ = std::make_unique<TEntryPanel>(std::move(entry));
+}
+
+platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
+  return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;
+}
+
+void TfrmMain::SetPanelExtent(QWidget* panel, int extent) {
+  if (panel == nullptr || panel->parentWidget() == nullptr) return;
+  if (auto* owner = PanelLayout(panel->parentWidget())) owner->setExtent(panel, extent);
+}
+
+int TfrmMain::PanelExtent(QWidget* panel) const {
+  if (panel == nullptr || panel->parentWidget() == nullptr) return 0;
+  auto* owner = PanelLayout(panel->parentWidget());
+  return owner != nullptr ? owner->extentOf(panel) : 0;
+}
+
+TfrmMain::~TfrmMain() {
+  hide();
+  FormDestroy();
+  releaseHandle();
+}
+
+void TfrmMain::SetHandOver(THandOver handOver) { handOver_ = std::move(handOver); }
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool TfrmMain::InitMainForm() {
+  if (initDone_) return true;
+  try {
+    core_->Start(programFolder_);
+    const std::filesystem::path ini = programFolder_ / kClientIniFile;
+    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
+    LoadLoginServers();
+    core_->SetTradeLinkState(3);
+    loggedIn_ = false;
+    operator_.MacAddress = ::TToolKit::GetMacAddress("");
+    const std::filesystem::path res = programFolder_ / "res";
+    std::error_code ec;
+    std::filesystem::create_directories(res, ec);
+    if (!std::filesystem::is_directory(res)) throw std::runtime_error(res.string());
+    initDone_ = true;
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  }
+  return initDone_;
+}
+
+void TfrmMain::AppException(std::string_view what) {
+  WriteLog(kLogApp, std::string(kUnknownErrorText) + std::string(what));
+}
+
+void TfrmMain::FormShow() {
+  if (loggedIn_ || !initDone_) return;
+  // Only a failing log-in dialog is ever seen until the trade window is
+  // ready.
+  setWindowOpacity(0.0);
+  int result = fxdesk::mrCancel;
+  {
+    TfrmLogin login(*this);
+    login.SetHandOver(handOver_.Account, handOver_.Password);
+    handOver_.Wipe();
+    login.FillServerList();
+    login.SetConfigFile(programFolder_ / kClientIniFile);
+    login.LoadBackground(programFolder_ / "res" / "Login.jpg");
+    result = platform::ui::showModal(login);
+  }
+  loggedIn_ = result == fxdesk::mrOk;
+  state_.FLoggedIn = loggedIn_;
+  if (loggedIn_)
+    PostMainMessage(fxdesk::WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 100);
+  else
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+std::string TfrmMain::ClientCode() const { return platform::fileVersion(programFolder_ / "fxdesk"); }
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void TfrmMain::LoadLoginServers() {
+  fxdesk::LoadLoginServers(platform::IniFile(programFolder_ / kClientIniFile), loginServers_, proxy_,
+                           kServerNameBytes);
+}
+
+void TfrmMain::LoadClientParams() {
+  const std::string error = LoadClientOptions(programFolder_ / kClientIniFile, clientOptions_);
+  if (!error.empty()) WriteLog(kLogApp, error);
+  operator_.MoveHint = clientOptions_.MoveHint;
+  operator_.CfmmcAutoLogin = clientOptions_.CfmmcAutoLogin ? 1 : 0;
+  operator_.MonthBillQueryType = clientOptions_.MonthBillQueryType;
+}
+
+std::filesystem::path TfrmMain::TradeIniPath() const {
+  const std::filesystem::path& dir = steps_->UserDir();
+  return dir.empty() ? std::filesystem::path() : dir / kTradeIniFile;
+}
+
+void TfrmMain::LoadTradeSettings() {
+  const std::filesystem::path ini = TradeIniPath();
+  if (ini.empty()) return;
+  const std::string error = ReadTradeSettings(ini, programFolder_, settings_);
+  if (!error.empty()) {
+    ShowStatusMessage(kStatusError, error);
+    WriteLog(kLogApp, error);
+  }
+  if (operator_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
+  shell_->ApplySettings(settings_);
+}
+
+// ---------------------------------------------------------------------------
+// The links
+
+void TfrmMain::OpenTradeConnection() {
+  if (!core_->ConnectTrade(operator_, proxy_)) return;
+  SetLinkIconState(TLinkSide::Trade, 0);
+  SendLogin();
+}
+
+void TfrmMain::SendLogin() {
+  LoadClientParams();
+  SetSessionOpStation(session_, StationText(operator_));
+  core_->Trade()->VerifyClient(session_);
+}
+
+void TfrmMain::CloseTradeConnection() {
+  loggedIn_ = false;
+  core_->CloseTrade();
+}
+
+void TfrmMain::OpenPushLink() {
+  if (core_->ConnectPush(operator_, proxy_)) return;
+  // Reports arrive only on the push link: a failed first connection is
+  // retried like a lost one.
+  AddToReconnectQueue(fxdesk::kPushLinkItem);
+  EnableReconnectTimer();
+}
+
+bool TfrmMain::PushLinkUp() { return core_->PushLinkUp(); }
+
+void TfrmMain::SubscribeAccountPushes() {
+  TFuturesR4Comm* push = core_->Push();
+  if (!push || !core_->PushLinkUp()) return;
+  const std::string account = platform::trimBlanks(SessionFundAccount(session_));
+  const std::string& branch = operator_.BranchNo;
+  push->SubscribeEntrustReports(account, branch);
+  push->SubscribeSystemMessages(account, branch);
+  push->SubscribeSystemMessages("0", branch);
+  push->SubscribeSystemMessages("0", "0");
+}
+
+void TfrmMain::OpenCfmmcBillSite(bool byButton) {
+  if (!byButton) {
+    const std::filesystem::path& dir = steps_->UserDir();
+    if (operator_.CfmmcAutoLogin == 0 || dir.empty()) return;
+    if (!fxdesk::TakeDailyCfmmcMarker(dir / kCfmmcMarkerFile, std::time(nullptr))) return;
+  }
+  std::string address = cfmmcSite;
+  if (!operator_.CfmmcCompanyId.empty() && !operator_.CfmmcKeyId.empty() &&
+      !operator_.CfmmcPassword.empty()) {
+    // The password is kept scrambled; it is unscrambled only into the address.
+    std::string password = DecryptText(operator_.CfmmcPassword);
+    address = fxdesk::CfmmcLoginAddress(cfmmcSite, operator_.CfmmcCompanyId,
+                                        platform::trimBlanks(SessionFundAccount(session_)),
+                                        operator_.CfmmcKeyId, password);
+    platform::wipeText(password);
+  } else if (TFuturesR4Comm* trade = core_->Trade()) {
+    trade->GetCfmmcKey(session_);
+    ShowWaitingAnswer(FN_GET_CFMMC_KEY);
+  }
+  if (openAddress) openAddress(address);
+  platform::wipeText(address);
+}
+
+void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
+  state_.FWaitingFunctionNo = functionNo;
+  state_.FAnswerArrived = false;
+  shell_->Timers().WaitStarted();
+  ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
+}
+
+TRequestHeader TfrmMain::FillRequestHeader() const {
+  TRequestHeader h{};
+  platform::writeFixed(h.fund_account, SessionFundAccount(session_));
+  std::memcpy(h.password, session_.Password, sizeof h.password);
+  platform::writeFixed(h.op_station, StationText(operator_));
+  return h;
+}
+
+void TfrmMain::SendIdentityInfo(const std::string& text) {
+  state_.FNewIdentityInfo = text;
+  TFuturesR4Comm* trade = core_->Trade();
+  if (!trade) return;
+  TIdentityInfoRecord r{};
+  platform::writeFixed(r.fund_account, SessionFundAccount(session_));
+  std::memcpy(r.password, session_.Password, sizeof r.password);
+  platform::writeFixed(r.op_station, StationText(operator_));
+  platform::writeFixed(r.remark, platform::cutToGbkBytes(text, sizeof r.remark - 1));
+  trade->SetIdentityInfo(r);
+  WipeRecord(r);
+}
+
+void TfrmMain::QueryBailInfo(std::string_view positionStr) {
+  if (positionStr != "e") {
+    TFuturesR4Comm* trade = core_->Trade();
+    if (!trade) {
+      PostMainMessage(fxdesk::WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+      return;
+    }
+    if (positionStr.empty()) {
+      lists_.FContractList.clear();
+      core_->Dispatcher().ResetMarginPaging();
+    }
+    TRequestHeader h = FillRequestHeader();
+    platform::writeFixed(h.position_str, platform::cutToGbkBytes(positionStr, sizeof h.position_str - 1));
+    trade->QueryContractMargins(h);
+    WipeRecord(h);
+    return;
+  }
+  // The last page.
+  if (!state_.FBailQueryByDialog)
+    PostMainMessage(fxdesk::WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
+  PostToWindow(WaitWindow(), fxdesk::WM_STEP_PROGRESS, 1, FN_QUERY_CONTRACT_MARGINS);
+  const std::filesystem::path& dir = steps_->UserDir();
+  if (dir.empty()) return;
+  const std::filesystem::path file = dir / kBailFileName;
+  if (!SaveBailInfo(file, lists_.FContractList)) {
+    // No stale table is left for the windows to show.
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    ShowStatusMessage(kStatusError, "合约保证金信息无法写入：" + file.string());
+    return;
+  }
+  if (viewHooks_.BailInfoWritten) viewHooks_.BailInfoWritten(file);
+}
+
+// ---------------------------------------------------------------------------
+// The post-login steps' window parts
+
+void TfrmMain::CloseMainWindow() { close(); }
+
+void TfrmMain::CreateMsgHint() { shell_->Toasts().Title = std::string(kMsgHintTitle); }
+
+bool TfrmMain::AskCertificatePin() {
+  fxdesk::TfrmCA form(this, programFolder_);
+  form.FundAccount = operator_.FundAccount.empty() ? SessionFundAccount(session_) : operator_.FundAccount;
+  form.ClientName = operator_.ClientName;
+  form.AccountFolder = steps_->UserDir();
+  if (platform::ui::showModal(form) != QDialog::Accepted) return false;
+  operator_.CertPin = form.ScrambledPin();
+  return true;
+}
+
+void TfrmMain::InitTradeWindow() {
+  LoadTradeSettings();
+  applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
+                                               : std::string(kPlainApplicationTitle);
+  QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+  InitTradeViews();
+  if (viewHooks_.InitTradeViews) viewHooks_.InitTradeViews();
+  shell_->Start();
+  shell_->StartMoveHint(operator_.MoveHint);
+  OpenPushLink();
+  ApplyFormLayout();
+  entry_->SetEntryLayout(settings_.EntrustStyle == 0);
+  entry_->ApplyEntryOrder(steps_->UserDir());
+  entry_->FocusFirstEntryControl();
+}
+
+void TfrmMain::ApplyFormLayout() {
+  const TFormLayout& layout = settings_.Layout;
+  if (layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, layout.PriceH);
+  resize(layout.Width > 0 ? layout.Width : width(), layout.Height > 0 ? layout.Height : height());
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (layout.MainX == 0 && layout.MainY == 0)
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  else
+    move(layout.MainY, layout.MainX);  // MainX holds the top, MainY the left
+}
+
+void TfrmMain::MakeWindowVisible() { setWindowOpacity(1.0); }
+
+void TfrmMain::ApplyMenuShortCuts() {
+  const std::filesystem::path& dir = steps_->UserDir();
+  if (dir.empty()) return;
+  const fxdesk::XmlFileResult loaded = shell_->MainMenu().LoadShortCuts(dir);
+  if (!loaded && loaded.status != fxdesk::XmlFileStatus::Missing) WriteLog(kLogApp, loaded.message);
+}
+
+void TfrmMain::CheckClientVersion() {
+  shell_->Timers().CheckClientVersion(operator_.VersionText,
+                                      platform::fileVersion(programFolder_ / "fxdeskvip"));
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::FormClose() {
+  if (closing_) return;
+  closing_ = true;
+  // No step runs once the window closes (the logout posts one more).
+  steps_->Close();
+  core_->ClosePush();
+}
+
+void TfrmMain::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  FormClose();
+  if (initDone_) {
+    core_->Guarded([this] { CloseMainForm(); });
+    core_->Guarded([] { platform::dispatcher().processPending(); });
+  }
+  core_->Stop();
+  WipeSessionPassword(session_);
+  initDone_ = false;
+}
+
+void TfrmMain::CloseMainForm() {
+  core_->LogOut();
+  core_->Guarded([this] { shell_->Stop(); });
+  const std::filesystem::path& dir = steps_->UserDir();
+  if (!dir.empty()) {
+    core_->Guarded([this] { SaveFormLayout(); });
+    core_->Guarded([&dir] {
+      std::error_code ec;
+      std::filesystem::remove(dir / "bill.prn", ec);
+    });
+  }
+}
+
+void TfrmMain::SaveFormLayout() {
+  const std::filesystem::path ini = TradeIniPath();
+  if (ini.empty()) return;
+  TFormLayout layout = settings_.Layout;
+  layout.MainX = y();
+  layout.MainY = x();
+  layout.Height = height();
+  layout.Width = width();
+  layout.PriceH = PanelExtent(panels_.pnlPrice);
+  SaveTradeViews(layout);
+  const std::string error = vip::SaveFormLayout(ini, layout);
+  if (!error.empty()) WriteLog(kLogApp, error);
+}
+
+// ---------------------------------------------------------------------------
+// IMainWindowServices
+
+QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
+QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
+
+void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
+  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (kind == kStatusError)
+    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
+  else if (kind == kStatusInfo)
+    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
+  pnlReturnMsg_->setText(t);
+  pnlReturnMsg_->setToolTip(t);
+}
+
+void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
+  if (platform::trimBlanks(text).empty()) return;
+  WriteLog(kLogEntrust, text);
+  pnlEntrustHint_->setStyleSheet(kind < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
+  pnlEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  pnlEntrustHint_->setToolTip(pnlEntrustHint_->text());
+  shell_->Timers().HintShown();
+}
+
+void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
+
+void TfrmMain::SetMainCaption(std::string_view clientName) {
+  const std::string title = operator_.Caption.empty() ? std::string(kDefaultCaption) : operator_.Caption;
+  const std::string caption = title + std::string(kCaptionEdition) + "--『" + SessionFundAccount(session_) +
+                              ":" + std::string(clientName) + "』";
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+bool TfrmMain::PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) {
+  return platform::postMessage(handle(), msg, wParam, lParam);
+}
+
+platform::WindowHandle TfrmMain::WaitWindow() const {
+  fxdesk::TfrmWaitting2* w = steps_->WaitWindow();
+  return w != nullptr && w->isVisible() ? w->handle() : 0;
+}
+
+int TfrmMain::TradeLinkState() const { return core_->TradeLinkState(); }
+
+void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
+
+void TfrmMain::AddToReconnectQueue(std::string_view link) {
+  for (const auto& l : reconnectQueue_)
+    if (l == link) return;
+  reconnectQueue_.emplace_back(link);
+}
+
+void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
+
+fxdesk::TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().TradeAnswerThread(); }
+::TBaseProessThread* TfrmMain::MarketPriceQueue() { return core_->Threads().MarketPriceThread(); }
+::TBaseProessThread* TfrmMain::RealBackQueue() { return core_->Threads().RealBackThread(); }
+TFuturesR4Comm* TfrmMain::PushComm() { return core_->Push(); }
+
+}  // namespace vip

@@ -1,0 +1,286 @@
+#pragma once
+// The VIP main window TfrmMain: the composition root of fxdeskvip. It owns
+// the session record, the operator block, the window's plain state and
+// lists, the settings read from Client.ini and ZiZizuv.ini, and the trading
+// core (threads, logs, dictionary, answer dispatcher, links); implements the
+// services the VIP trading link and the log-in dialog need; and hands each
+// other concern to a component of its own subfolder: the post-login steps
+// (startup/), the shell with its menus, status bar and timers (settings/),
+// the entry panel (entry/).
+//
+// The window is never started by the user: the program entry hands it the
+// values fxdesk handed over, it logs in hidden through the log-in dialog and
+// stays transparent until post-login step 103.
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/login/uLoginServices.h"
+#include "mainwindow/startup/uShellTimers.h"
+#include "platform/ui/MessageForm.h"
+#include "tradelink/links/uProxyInfo.h"
+#include "vip/dialogs/login/uLoginServices.h"
+#include "vip/link/records/uRequestRecords.h"
+#include "vip/link/seam/IMainWindowServices.h"
+#include "vip/toolkit/uMemTable.h"
+#include "vip/window/settings/uTradeSettings.h"
+#include "vip/window/startup/uHandOver.h"
+#include "vip/window/startup/uLoginSteps.h"
+
+class QLabel;
+
+namespace platform::ui {
+class AlignLayout;
+class StringGrid;
+}  // namespace platform::ui
+
+namespace vip {
+
+using fxdesk::TProxyInfo;
+
+class TTradeCore;
+class TMainShell;
+class TEntryPanel;
+class TPricePages;
+class TTradeTables;
+
+// The product edition in the window caption.
+inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
+// The application title when the account's name is not shown on the task bar.
+inline constexpr std::string_view kPlainApplicationTitle = "Ostrela";
+// BailInfo.csv of the user folder: the contract margins' lines.
+inline constexpr char kBailFileName[] = "BailInfo.csv";
+
+class TfrmMain : public QMainWindow,
+                 public platform::ui::MessageForm,
+                 public IMainWindowServices,
+                 public ILoginServices,
+                 public ILoginStepWindow {
+  Q_OBJECT
+
+ public:
+  // programFolder: where Client.ini, Log/ and res/ live (the executable's
+  // folder unless a test gives another).
+  explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {});
+  ~TfrmMain() override;
+
+  // The docked panels: pnlPrice (top), pnlEntrustHorizontal (top, 0 or 85),
+  // pnlCenter (the rest) with pnlEntrust (left, 181 or 0), pnlLevelPrice
+  // (left) and pnlTrade (client) whose top strip pnlEntrustBackInfo holds
+  // the order hint.
+  struct TMainPanels {
+    QWidget* pnlPrice = nullptr;
+    QWidget* pnlEntrustHorizontal = nullptr;
+    QWidget* pnlCenter = nullptr;
+    QWidget* pnlEntrust = nullptr;
+    QWidget* pnlLevelPrice = nullptr;
+    QWidget* pnlTrade = nullptr;
+    QWidget* pnlEntrustBackInfo = nullptr;
+  };
+  const TMainPanels& Panels() const { return panels_; }
+  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
+  void SetPanelExtent(QWidget* panel, int extent);
+  int PanelExtent(QWidget* panel) const;
+
+  // TfrmMain.FormCreate's hand-over: the values kept for the hidden log-in.
+  void SetHandOver(THandOver handOver);
+  // TfrmMain.InitMainForm. An error is written to the application log; false
+  // then, and the window does no more.
+  bool InitMainForm();
+  bool InitDone() const { return initDone_; }
+  // Runs the hidden log-in dialog while not logged in: OK posts the first
+  // WM_NEXT_STEP, any other end closes the window.
+  void FormShow();
+  // Shutdown in order; the destructor runs it when nobody did.
+  void FormDestroy();
+  void CloseMainForm();
+  void SaveFormLayout();
+  // The application's exception handler: "未知系统错误:" and the text to the
+  // application log; nothing is shown.
+  void AppException(std::string_view what);
+
+  bool LoggedIn() const { return loggedIn_; }
+  TTradeCore& Core() override { return *core_; }
+  TLoginSteps& Steps() { return *steps_; }
+  TMainShell& Shell() { return *shell_; }
+  TEntryPanel& Entry() { return *entry_; }
+  TPricePages& Prices() { return *prices_; }
+  TTradeTables& Tables() { return *tables_; }
+  const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
+  const TTradeSettings& Settings() const { return settings_; }
+  const TClientOptions& ClientOptions() const { return clientOptions_; }
+  std::vector<std::string>& ReconnectQueue() { return reconnectQueue_; }
+  QString StatusText() const;
+  QString EntrustHintText() const;
+  const std::string& ApplicationTitle() const { return applicationTitle_; }
+  // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
+  std::int32_t BillDayDate() const { return billDayDate_; }
+
+  // ---- settings (settings/)
+  void LoadLoginServers() override;
+  // TfrmMain.LoadClientParams: Client.ini's options, before every log-in.
+  void LoadClientParams();
+  // TfrmMain.LoadTradeSettings: ZiZizuv.ini read and applied.
+  void LoadTradeSettings();
+  std::filesystem::path TradeIniPath() const;
+
+  // ---- the links
+  void OpenTradeConnection() override;
+  void SendLogin();
+  void CloseTradeConnection() override;
+  // TfrmMain.OpenPushLink: a failed connection is retried by the reconnect
+  // timer.
+  void OpenPushLink();
+  void SubscribeAccountPushes() override;
+  bool PushLinkUp() override;
+  // The margin-monitoring centre's bill site (by button: always; else once a
+  // day when Client.ini [CFMMC] AutoLogin is on).
+  void OpenCfmmcBillSite(bool byButton) override;
+  void ShowWaitingAnswer(std::int32_t functionNo);
+  // TfrmMain.FillRequestHeader: a zero-filled query header with the
+  // session's fund account, password and station text.
+  TRequestHeader FillRequestHeader() const;
+  // Decimals of a contract's price format; -1 when it has none.
+  int PriceDecimals(std::string_view code) const;
+  // Identity text 622106.
+  void SendIdentityInfo(const std::string& text);
+
+  // Where the margin centre's site lives, and how an address is opened.
+  std::string cfmmcSite;
+  std::function<bool(std::string_view address)> openAddress;
+  // The components of later windows, each reached when its part runs.
+  struct TViewHooks {
+    // The contract margins' last page: BailInfo.csv written.
+    std::function<void(const std::filesystem::path& file)> BailInfoWritten;
+    // The trade grids and price grids of step 100.
+    std::function<void()> InitTradeViews;
+    // The dictionary for the grids.
+    std::function<void(const TMemDB& dictionary)> DictionaryLoaded;
+    // What the trade pages ask of other components: the order cancel of a
+    // double click or Delete on an order row, Esc's clearing of the entry,
+    // the bank page's refresh and whether the bank tab is enabled.
+    std::function<void(platform::ui::StringGrid& grid, int row)> CancelEntrustRow;
+    std::function<void()> ClearEntryInput;
+    std::function<void(bool fromTimer)> RefreshBankPage;
+    std::function<bool()> BankTabEnabled;
+  };
+  TViewHooks& ViewHooks() { return viewHooks_; }
+
+  // ---- IMainWindowServices
+  void ShowStatusMessage(std::uint8_t kind, std::string_view text) override;
+  void ShowEntrustHint(int kind, std::string_view text) override;
+  void WriteLog(int kind, std::string_view text) override;
+  void SetMainCaption(std::string_view clientName) override;
+  TSessionRecord& Session() override { return session_; }
+  TROperator& Operator() override { return operator_; }
+  TMainFormState& FormState() override { return state_; }
+  TSharedLists& Lists() override { return lists_; }
+  platform::WindowHandle Handle() const override { return handle(); }
+  bool PostMainMessage(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) override;
+  platform::WindowHandle WaitWindow() const override;
+  int TradeLinkState() const override;
+  void SetLinkIconState(TLinkSide side, int state) override;
+  void AddToReconnectQueue(std::string_view link) override;
+  void EnableReconnectTimer() override;
+  fxdesk::TTradeAnswerThreadProc* TradeAnswerQueue() override;
+  ::TBaseProessThread* MarketPriceQueue() override;
+  ::TBaseProessThread* RealBackQueue() override;
+  TFuturesR4Comm* PushComm() override;
+  void QueryBailInfo(std::string_view positionStr) override;
+  // The price and trade views (ufrmMainViews.cpp).
+  ITradeGridFillers& Grids() override;
+  int ActivePricePage() const override;
+  void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
+  bool DepthFrameVisible() const override;
+  void ShowLevelQuote(const TQuoteRecord& quote) override;
+  int ActiveTradePage() const override;
+  void RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo) override;
+  void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
+                           std::string_view status) override;
+  void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& report) override;
+  void RequestDelayedRefresh() override;
+
+  // ---- ILoginServices
+  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
+  TProxyInfo& Proxy() override { return proxy_; }
+  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
+  std::string LastError() const override { return state_.FLastError; }
+  void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
+  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
+  std::string ClientCode() const override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class TTimerHost;
+  class TReconnectLinks;
+  class TViewsHost;
+
+  // ---- ILoginStepWindow
+  IMainWindowServices& Services() override { return *this; }
+  QWidget* Window() override { return this; }
+  void CloseMainWindow() override;
+  void CreateMsgHint() override;
+  void InitTradeWindow() override;
+  bool AskCertificatePin() override;
+  void MakeWindowVisible() override;
+  void ApplyMenuShortCuts() override;
+  void CheckClientVersion() override;
+
+  void BuildPanels();
+  // The price pages, the depth frame and the trade pages in their panels.
+  void BuildViews();
+  // Step 100's part of the views: the grids' styles, the pre-orders, the
+  // first refresh; and the layout's part at shutdown.
+  void InitTradeViews();
+  void SaveTradeViews(TFormLayout& layout);
+  void ApplyFormLayout();
+  void FormClose();
+
+  // Declared first so that they are freed last, after the core and its
+  // threads that use them.
+  TSessionRecord session_{};
+  TROperator operator_;
+  TMainFormState state_;
+  TSharedLists lists_;
+  std::vector<TLoginServerRecord> loginServers_;
+  TProxyInfo proxy_;
+  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
+  TLoginSiteInfo siteInfo_;
+  std::vector<std::string> reconnectQueue_;
+  TTradeSettings settings_;
+  TClientOptions clientOptions_;
+  THandOver handOver_;
+  std::string applicationTitle_;
+  std::int32_t billDayDate_ = 0;
+  TViewHooks viewHooks_;
+
+  std::filesystem::path programFolder_;
+  std::unique_ptr<TTradeCore> core_;
+  std::unique_ptr<TLoginSteps> steps_;
+  std::unique_ptr<TTimerHost> timerHost_;
+  std::unique_ptr<TReconnectLinks> links_;
+  bool initDone_ = false;
+  bool loggedIn_ = false;
+  bool closing_ = false;
+  bool destroyed_ = false;
+
+  QWidget* clientArea_ = nullptr;
+  platform::ui::AlignLayout* clientLayout_ = nullptr;
+  TMainPanels panels_;
+  QLabel* pnlReturnMsg_ = nullptr;
+  QLabel* pnlEntrustHint_ = nullptr;
+  std::unique_ptr<TEntryPanel> entry_;
+  std::unique_ptr<TMainShell> shell_;
+  std::unique_ptr<TViewsHost> viewsHost_;
+  std::unique_ptr<TPricePages> prices_;
+  std::unique_ptr<TTradeTables> tables_;
+  bool contractListLoaded_ = false;
+};
+
+}  // namespace vip

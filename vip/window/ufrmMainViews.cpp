@@ -1,0 +1,218 @@
+// TfrmMain of the VIP edition: the price pages and the trade pages as its
+// components, what they need of the window, and the services of the link
+// that reach them.
+
+#include "vip/window/ufrmMainViews.h"
+
+#include <QCheckBox>
+#include <cmath>
+
+#include "platform/core/TextUtil.h"
+#include "platform/ui/ColorText.h"
+#include "platform/ui/StringGrid.h"
+#include "tradelink/toolkit/uSDK.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/prices/uPricePages.h"
+#include "vip/window/startup/uTradeCore.h"
+#include "vip/window/tables/uTradeTables.h"
+#include "vip/window/tables/uTradeTablesHost.h"
+#include "vip/window/ufrmMain.h"
+
+namespace vip {
+
+namespace {
+
+// Width of the depth panel and of the vertical entry while pages 0 to 5 show
+// them; height of the horizontal entry.
+constexpr int kLevelPanelWidth = 175;
+constexpr int kEntryWidth = 178;
+constexpr int kEntryStripHeight = 85;
+
+std::string Upper(std::string_view text) {
+  std::string u(text);
+  for (char& c : u) c = platform::asciiUpper(c);
+  return u;
+}
+
+QColor ColorSetting(const std::string& text, const char* fallback) {
+  auto c = platform::ui::colorFromText(text);
+  if (!c) c = platform::ui::colorFromText(fallback);
+  return platform::ui::toQColor(*c.color);
+}
+
+}  // namespace
+
+TfrmMain::TViewsHost::TViewsHost(TfrmMain& main) : main_(main) {}
+
+TRequestHeader TfrmMain::TViewsHost::FillRequestHeader() { return main_.FillRequestHeader(); }
+
+void TfrmMain::TViewsHost::SendQuery(std::int32_t functionNo, const TRequestHeader& header) {
+  TFuturesR4Comm* trade = main_.core_->Trade();
+  if (trade == nullptr) return;
+  switch (functionNo) {
+    case FN_QUERY_ENTRUSTS:
+      trade->QueryEntrusts(header);
+      break;
+    case FN_QUERY_BUSINESS_BY_MODE:
+      trade->QueryBusiness(header);
+      break;
+    case FN_QUERY_FUND:
+      trade->QueryFund(header);
+      break;
+    case FN_QUERY_HOLD:
+      trade->QueryHold(header);
+      break;
+    case FN_QUERY_CURRENTS:
+      trade->QueryCurrents(header);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmMain::TViewsHost::ShowWaitingAnswer(std::int32_t functionNo) { main_.ShowWaitingAnswer(functionNo); }
+int TfrmMain::TViewsHost::PriceDecimals(std::string_view code) { return main_.PriceDecimals(code); }
+const fxdesk::TMemDB* TfrmMain::TViewsHost::Dictionary() { return &main_.core_->Dictionary(); }
+std::filesystem::path TfrmMain::TViewsHost::UserDir() { return main_.steps_->UserDir(); }
+bool TfrmMain::TViewsHost::ContractListLoaded() { return main_.contractListLoaded_; }
+
+bool TfrmMain::TViewsHost::BankTabEnabled() {
+  return main_.viewHooks_.BankTabEnabled && main_.viewHooks_.BankTabEnabled();
+}
+
+void TfrmMain::TViewsHost::RefreshBankPage(bool fromTimer) {
+  if (main_.viewHooks_.RefreshBankPage) main_.viewHooks_.RefreshBankPage(fromTimer);
+}
+
+// Pages 0 to 5 show the entry and the depth panel as chosen; the account
+// pages give their room to the tables.
+void TfrmMain::TViewsHost::LayoutEntryArea(int page) {
+  const TMainPanels& p = main_.panels_;
+  const bool horizontal = main_.settings_.EntrustStyle == 0;
+  if (page <= tpPreEntrust) {
+    main_.SetPanelExtent(p.pnlLevelPrice,
+                         main_.entry_->chkShowLevelPrice->isChecked() ? kLevelPanelWidth : 0);
+    if (horizontal)
+      main_.SetPanelExtent(p.pnlEntrustHorizontal, kEntryStripHeight);
+    else
+      main_.SetPanelExtent(p.pnlEntrust, kEntryWidth);
+    return;
+  }
+  main_.SetPanelExtent(p.pnlEntrust, 0);
+  main_.entry_->chkQuickEntrust->setChecked(false);
+  if (horizontal)
+    main_.SetPanelExtent(p.pnlEntrustHorizontal, 0);
+  else
+    main_.SetPanelExtent(p.pnlLevelPrice, 0);
+}
+
+void TfrmMain::TViewsHost::ClearEntryInput() {
+  if (main_.viewHooks_.ClearEntryInput) main_.viewHooks_.ClearEntryInput();
+}
+
+void TfrmMain::TViewsHost::CancelEntrustRow(platform::ui::StringGrid& grid, int row) {
+  if (main_.viewHooks_.CancelEntrustRow) main_.viewHooks_.CancelEntrustRow(grid, row);
+}
+
+void TfrmMain::TViewsHost::SaveTradeIniInt(std::string_view key, int value) {
+  const std::string error = vip::SaveTradeIniInt(main_.TradeIniPath(), "Param", key, value);
+  if (!error.empty()) main_.WriteLog(kLogApp, error);
+}
+
+void TfrmMain::TViewsHost::ReportProblem(const std::string& text) {
+  main_.ShowStatusMessage(kStatusError, text);
+  main_.WriteLog(kLogApp, text);
+}
+
+void TfrmMain::BuildViews() {
+  TPricePages::TContext context;
+  context.pnlPrice = panels_.pnlPrice;
+  context.pnlLevelPrice = panels_.pnlLevelPrice;
+  context.priceDecimals = [this](std::string_view code) { return PriceDecimals(code); };
+  prices_ = std::make_unique<TPricePages>(std::move(context));
+  viewsHost_ = std::make_unique<TViewsHost>(*this);
+  tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, *viewsHost_);
+
+  // The contract list's last page: the exchange pages from BailInfo.csv
+  // (unless the margin window asked), and the pending orders may be asked.
+  auto bailInfoWritten = viewHooks_.BailInfoWritten;
+  viewHooks_.BailInfoWritten = [this, bailInfoWritten](const std::filesystem::path& file) {
+    contractListLoaded_ = true;
+    if (!state_.FBailQueryByDialog) prices_->LoadExchangePages(file);
+    if (bailInfoWritten) bailInfoWritten(file);
+  };
+  auto dictionaryLoaded = viewHooks_.DictionaryLoaded;
+  viewHooks_.DictionaryLoaded = [this, dictionaryLoaded](const TMemDB& dictionary) {
+    tables_->CommnGrid().FDictionary = &dictionary;
+    if (dictionaryLoaded) dictionaryLoaded(dictionary);
+  };
+}
+
+void TfrmMain::InitTradeViews() {
+  prices_->FPriceGrid.SetPriceColors(ColorSetting(settings_.PriceUpColor, "clRed"),
+                                     ColorSetting(settings_.PriceDownColor, "clLime"));
+  tables_->ShowQryHoldByAction(settings_.QryHoldByAction);
+  tables_->InitTradeWindow(clientOptions_.CommFiled, prices_->Grids, prices_->TopLines);
+  tables_->SetEntrustBusinWidth(settings_.Layout.EntrustBusinWidth);
+  tables_->mnuFlashClick(false);
+}
+
+void TfrmMain::SaveTradeViews(TFormLayout& layout) {
+  tables_->SaveStyles(prices_->Grids);
+  layout.EntrustBusinWidth = tables_->EntrustBusinWidth();
+}
+
+int TfrmMain::PriceDecimals(std::string_view code) const {
+  // The contract list's line of the code (between commas, letter case
+  // ignored); its fifth field is the price step.
+  const std::string key = "," + Upper(platform::trimView(code)) + ",";
+  for (const std::string& line : lists_.FContractList) {
+    if (Upper(line).find(key) == std::string::npos) continue;
+    double step = 0;
+    try {
+      step = std::stod(TToolKit::GetField(line, 4, ','));
+    } catch (const std::exception&) {
+      return -1;
+    }
+    const long thousandths = std::lround(step * 1000);
+    if (thousandths >= 1000) return 0;
+    if (thousandths >= 100) return 1;
+    if (thousandths >= 10) return 2;
+    if (thousandths >= 1) return 3;
+    return -1;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// IMainWindowServices: the views
+
+ITradeGridFillers& TfrmMain::Grids() { return *tables_; }
+
+int TfrmMain::ActivePricePage() const { return prices_->ActivePricePage(); }
+
+void TfrmMain::UpdatePriceRow(int page, const TQuoteRecord& quote) { prices_->UpdatePriceRow(page, quote); }
+
+bool TfrmMain::DepthFrameVisible() const { return prices_->DepthFrameVisible(); }
+
+void TfrmMain::ShowLevelQuote(const TQuoteRecord& quote) { prices_->ShowLevelQuote(quote); }
+
+int TfrmMain::ActiveTradePage() const { return tables_->ActiveTradePage(); }
+
+void TfrmMain::RemoveEntrustRow(TTradeGrid grid, std::int32_t entrustNo) {
+  tables_->RemoveEntrustRow(grid, entrustNo);
+}
+
+void TfrmMain::UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo,
+                                   const std::optional<TPushedFill>& fill, std::string_view status) {
+  tables_->UpdateEntrustByPush(grid, entrustNo, fill, status);
+}
+
+void TfrmMain::AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& report) {
+  tables_->AddBusinessByPush(grid, report);
+}
+
+void TfrmMain::RequestDelayedRefresh() { tables_->RequestDelayedRefresh(); }
+
+}  // namespace vip
