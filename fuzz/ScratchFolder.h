@@ -1,13 +1,14 @@
 #pragma once
 // Shared by the fuzz targets that work on files: a scratch folder per fuzzer
 // process (in memory under /dev/shm when there is one), removed when the
-// fuzzer exits, and a whole-file write of the input.
+// fuzzer exits, and whole-file writes and reads.
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ struct ScratchFolder {
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzzsupport

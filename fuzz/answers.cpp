@@ -5,14 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "fuzz/AnswerBuilder.h"
 #include "platform/cfmmc/CfmmcEncrypt.h"
-#include "sim/SimPack.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
@@ -73,44 +71,6 @@ const char* const kFields[] = {"error_info",
                                "bank_name",
                                "bk_lower_limit_out"};
 
-// A packed answer built from the bytes: up to eight columns of known names
-// and three rows of values, so that the handlers see their own fields.
-std::string StructuredBody(const std::uint8_t* data, std::size_t size) {
-  std::size_t at = 0;
-  auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
-  const int columns = 1 + next() % 8;
-  const int rows = 1 + next() % 3;
-  std::vector<fxsim::SimColumn> cols;
-  for (int c = 0; c < columns; ++c) {
-    const std::uint8_t n = next();
-    const char types[] = {'S', 'I', 'F', 'R'};
-    cols.push_back({kFields[n % (sizeof kFields / sizeof kFields[0])], types[(n >> 6) & 3], 512, 2});
-  }
-  fxsim::SimTable t(cols);
-  for (int r = 0; r < rows; ++r) {
-    std::vector<TBizValue> values;
-    for (const auto& c : cols) {
-      const std::size_t len = next() % 40;
-      std::string text;
-      for (std::size_t i = 0; i < len && at < size; ++i) text += static_cast<char>(next());
-      if (c.type == 'I')
-        values.emplace_back(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
-      else if (c.type == 'F')
-        values.emplace_back(std::strtod(text.c_str(), nullptr));
-      else if (c.type == 'R')
-        values.push_back(TBizValue::FromBytes(text));
-      else
-        values.emplace_back(text);
-    }
-    t.AddRow(std::move(values));
-  }
-  try {
-    return t.Pack(size & 1 ? TBizFormat::Biz1 : TBizFormat::Biz2);
-  } catch (const EBizPacketError&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t errorNo = data[1] & 1 ? 0 : (data[1] & 2 ? 22005 : -1);
   const std::uint8_t windows = data[2];
   // Half the inputs are raw bodies, half answers built from known fields.
-  const std::string body = (data[1] & 4) ? StructuredBody(data + 3, size - 3)
-                                         : std::string(reinterpret_cast<const char*>(data + 3), size - 3);
+  const std::string body = (data[1] & 4)
+                               ? fuzzsupport::structuredAnswer(data + 3, size - 3, kFields,
+                                                               size & 1 ? TBizFormat::Biz1 : TBizFormat::Biz2)
+                               : std::string(reinterpret_cast<const char*>(data + 3), size - 3);
 
   fxdesk::testing::FakeMainWindowServices main;
   if (windows & 1) main.miniEntrust = std::make_unique<fxdesk::testing::FakeMiniEntrust>();

@@ -1,8 +1,6 @@
 // Outside bytes as a log-in server's reply: reassembled in pieces by the frame
 // reader, inflated into its bounded buffer, version-checked and stored into
 // the records (Client.ini in a scratch file).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string_view>
 
 #include "dialogs/login/uLoginServerReply.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/core/IniFile.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 
@@ -32,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (letters.size() > fxdesk::kLoginReplyTextMax) std::abort();
   fxdesk::TVersionRefusal refusal;
   if (fxdesk::CheckVersionReply(letters, refusal) != fxdesk::TVersionCheck::Normal) return 0;
-  static const std::filesystem::path ini =
-      std::filesystem::temp_directory_path() / ("fuzz_loginreply_" + std::to_string(::getpid()) + ".ini");
-  platform::IniFile file(ini);
+  static const fuzzsupport::ScratchFolder scratch("loginreply");
+  platform::IniFile file(scratch.dir / "Client.ini");
   fxdesk::TSessionRecord dialogRecord{}, mainRecord{};
   fxdesk::TROperator op;
   fxdesk::TLoginSiteInfo site;

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +15,6 @@
 #include "tradelink/toolkit/uSDKMenuShortCuts.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class FuzzItem : public fxdesk::MenuItemKeys {
  public:
@@ -60,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Damaged: nothing listed, nothing changed by any operation.
     fxdesk::TEntrustRecord record{};
     if (!rows.empty() || TK::ReadPreEntrust(store, "1", record) || TK::UpdatePreEntrust(store, "1", -1) ||
-        !TK::AddPreEntrust(store, record, "10:00:00").empty() || readBytes(store) != bytes) {
+        !TK::AddPreEntrust(store, record, "10:00:00").empty() || fuzzsupport::readBytes(store) != bytes) {
       std::abort();
     }
   } else if (listed) {

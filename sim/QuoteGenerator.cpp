@@ -124,16 +124,18 @@ void QuoteGenerator::FillArbit(std::size_t index) {
   if (!first || !second) return;
   if (first->BuyPrice1 > 0 && second->SellPrice1 > 0) {
     a.BuyPrice = first->BuyPrice1 - second->SellPrice1;
-    a.BuyAmount = std::min(first->BuyAmount1, second->SellAmount1);
+    a.BuyAmount = std::min(std::int32_t{first->BuyAmount1}, std::int32_t{second->SellAmount1});
     a.TotalBuyAmount = a.BuyAmount * 3;
   }
   if (first->SellPrice1 > 0 && second->BuyPrice1 > 0) {
     a.SellPrice = first->SellPrice1 - second->BuyPrice1;
-    a.SellAmount = std::min(first->SellAmount1, second->BuyAmount1);
+    a.SellAmount = std::min(std::int32_t{first->SellAmount1}, std::int32_t{second->BuyAmount1});
     a.TotalSellAmount = a.SellAmount * 3;
   }
-  a.HighPrice = std::max(a.BuyPrice, a.SellPrice);
-  a.LowPrice = std::min(a.BuyPrice, a.SellPrice);
+  // The packed record's fields are read into values before std::max and
+  // std::min bind references to them.
+  a.HighPrice = std::max(double{a.BuyPrice}, double{a.SellPrice});
+  a.LowPrice = std::min(double{a.BuyPrice}, double{a.SellPrice});
   a.UpLimitPrice = first->UpLimitPrice - second->DownLimitPrice;
   a.DownLimitPrice = first->DownLimitPrice - second->UpLimitPrice;
 }

@@ -15,6 +15,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackFlood.h"
 #include "tests/support/ProcessStats.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ TEST_F(FxSimFlood, OversizedOpeningFramesCostNoMemory) {
 }
 
 TEST_F(FxSimFlood, OutOfDescriptorsTheSurplusIsClosedAndTheServerRecovers) {
+  // The sanitizers' own checks need descriptors (a pipe probes memory before
+  // a type check), so a sanitized fxsim without any reports faults it does
+  // not have.
+  if (fxtest::kSanitized) GTEST_SKIP() << "a sanitized program needs descriptors of its own";
   constexpr int kLimit = 64;
   constexpr int kIdle = 80;
   ASSERT_TRUE(SetLimit(sim.Pid(), RLIMIT_NOFILE, kLimit));

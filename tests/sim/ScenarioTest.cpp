@@ -218,15 +218,17 @@ TEST(QuoteGenerator, QuotesStayOnTheStepInsideTheLimitsWithOrderedLevels) {
       const auto& q = g.Quotes()[k];
       ASSERT_EQ(fxdesk::QuoteText(q.ContractCode), c.code);
       ASSERT_EQ(fxdesk::QuoteText(q.ExchType), c.exchange);
-      ASSERT_TRUE(onStep(q.CurrentPrice, c.priceStep)) << c.code << " " << q.CurrentPrice;
-      ASSERT_GE(q.SellLevels[3].Price, q.SellLevels[2].Price);
-      ASSERT_LE(q.SellLevels[3].Price, c.upLimit + 1e-9) << c.code;
-      ASSERT_GE(q.BuyLevels[3].Price, c.downLimit - 1e-9) << c.code;
-      ASSERT_LT(q.BuyPrice1, q.CurrentPrice);
-      ASSERT_GT(q.SellPrice1, q.CurrentPrice);
-      ASSERT_GE(q.HighPrice, q.CurrentPrice);
-      ASSERT_LE(q.LowPrice, q.CurrentPrice);
-      ASSERT_GT(q.BuyAmount1, 0);
+      // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to
+      // it.
+      ASSERT_TRUE(onStep(q.CurrentPrice, c.priceStep)) << c.code << " " << +q.CurrentPrice;
+      ASSERT_GE(+q.SellLevels[3].Price, +q.SellLevels[2].Price);
+      ASSERT_LE(+q.SellLevels[3].Price, c.upLimit + 1e-9) << c.code;
+      ASSERT_GE(+q.BuyLevels[3].Price, c.downLimit - 1e-9) << c.code;
+      ASSERT_LT(+q.BuyPrice1, +q.CurrentPrice);
+      ASSERT_GT(+q.SellPrice1, +q.CurrentPrice);
+      ASSERT_GE(+q.HighPrice, +q.CurrentPrice);
+      ASSERT_LE(+q.LowPrice, +q.CurrentPrice);
+      ASSERT_GT(+q.BuyAmount1, 0);
       ASSERT_DOUBLE_EQ(q.UpLimitPrice, c.upLimit);
       ASSERT_DOUBLE_EQ(q.PreSquarePrice, c.preSettlement);
     }

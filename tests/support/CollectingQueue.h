@@ -28,6 +28,15 @@ class CollectingQueue : public ::TBaseProessThread {
     }
     return out;
   }
+  // Hands each queued node to handle, oldest first, as the queue's own
+  // thread would on the main thread; the queue is empty afterwards.
+  template <typename Handler>
+  void HandOver(Handler&& handle) {
+    while (QueuedCount() > 0) {
+      handle(ReadNode());
+      AdvanceRead();
+    }
+  }
 };
 
 }  // namespace fxtest

@@ -12,6 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/Sanitizers.h"
+#ifdef FXTEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace fxtest {
 
 // A "Vm..." line of /proc/<pid>/status in KiB ("VmRSS", "VmHWM", "VmSize"); -1
@@ -25,7 +30,15 @@ inline long ProcStatusKb(pid_t pid, const std::string& field) {
   return -1;
 }
 
-inline long RssKb(pid_t pid = ::getpid()) { return ProcStatusKb(pid, "VmRSS"); }
+// Resident memory now. Under AddressSanitizer freed blocks wait in its
+// quarantine before they go back; for this process they are given back
+// first, so that the figure is what the program holds.
+inline long RssKb(pid_t pid = ::getpid()) {
+#ifdef FXTEST_ASAN
+  if (pid == ::getpid()) __sanitizer_purge_allocator();
+#endif
+  return ProcStatusKb(pid, "VmRSS");
+}
 inline long PeakRssKb(pid_t pid = ::getpid()) { return ProcStatusKb(pid, "VmHWM"); }
 
 // Starts the peak (VmHWM) of the process over from its present size.

@@ -259,7 +259,8 @@ double TBusinessToolKit::SpreadBidPrice(const TLegQuoteRecord& legA, const TLegQ
 std::int32_t TBusinessToolKit::SpreadBidAmount(const TLegQuoteRecord& legA, const TLegQuoteRecord& legB,
                                                double exchangeBid, std::int32_t exchangeBidAmount) {
   const double implied = legA.BidPrice - legB.AskPrice;
-  const std::int32_t legs = std::min<std::int32_t>(legA.BidAmount, legB.AskAmount);
+  // Values, not references, of the packed records' fields.
+  const std::int32_t legs = std::min(std::int32_t{legA.BidAmount}, std::int32_t{legB.AskAmount});
   if (implied < exchangeBid) return exchangeBidAmount;
   if (implied == exchangeBid) return exchangeBidAmount + legs;
   return legs;
@@ -274,7 +275,7 @@ double TBusinessToolKit::SpreadAskPrice(const TLegQuoteRecord& legA, const TLegQ
 std::int32_t TBusinessToolKit::SpreadAskAmount(const TLegQuoteRecord& legA, const TLegQuoteRecord& legB,
                                                double exchangeAsk, std::int32_t exchangeAskAmount) {
   const double implied = legA.AskPrice - legB.BidPrice;
-  const std::int32_t legs = std::min<std::int32_t>(legB.BidAmount, legA.AskAmount);
+  const std::int32_t legs = std::min(std::int32_t{legB.BidAmount}, std::int32_t{legA.AskAmount});
   if (implied > exchangeAsk) return exchangeAskAmount;
   if (implied == exchangeAsk) return exchangeAskAmount + legs;
   return legs;

@@ -17,6 +17,14 @@ XmlFileResult fail(XmlFileStatus status, const std::filesystem::path& file, std:
   return {status, file.filename().string() + ": " + what};
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 // Encoding named by the declaration at the start of the bytes (ASCII in every
 // encoding we read), lower-cased; empty when there is none.
 std::string declaredEncoding(std::string_view bytes) {
@@ -30,11 +38,7 @@ std::string declaredEncoding(std::string_view bytes) {
   if (quote == std::string_view::npos) return {};
   const auto close = decl.find(decl[quote], quote + 1);
   if (close == std::string_view::npos) return {};
-  std::string name(decl.substr(quote + 1, close - quote - 1));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
+  return lowerAscii(decl.substr(quote + 1, close - quote - 1));
 }
 
 bool isUtf8Name(const std::string& name) { return name == "utf-8" || name == "utf8"; }
@@ -90,7 +94,19 @@ void SetXmlDeclaration(pugi::xml_document& doc, std::string_view encoding) {
 
 XmlFileResult SaveGbkXml(const std::filesystem::path& file, const pugi::xml_document& doc) {
   std::ostringstream text;
-  doc.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
+  // The bytes are GBK whatever the file was read from: a declaration that
+  // names UTF-8 (a file saved so by hand) is written naming GBK, or the file
+  // would not read again.
+  pugi::xml_node declaration = doc.first_child();
+  if (declaration.type() == pugi::node_declaration &&
+      isUtf8Name(lowerAscii(declaration.attribute("encoding").value()))) {
+    pugi::xml_document copy;
+    copy.reset(doc);
+    copy.first_child().attribute("encoding") = "gbk";
+    copy.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
+  } else {
+    doc.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);
+  }
   auto gbk = platform::utf8ToGbkStrict(text.str());
   if (!gbk) return fail(XmlFileStatus::BadEncoding, file, "text without a GBK form");
 

@@ -35,7 +35,8 @@ XmlFileResult LoadGbkXml(const std::filesystem::path& file, pugi::xml_document& 
 // document, replacing one that is there.
 void SetXmlDeclaration(pugi::xml_document& doc, std::string_view encoding);
 
-// Writes the document indented, in GBK. The file is replaced only once the
+// Writes the document indented, in GBK (a declaration naming UTF-8 is written
+// naming GBK). The file is replaced only once the
 // whole text is written (through a temporary file beside it), so a failed save
 // leaves the old file as it was. Fails when a text has no GBK form.
 XmlFileResult SaveGbkXml(const std::filesystem::path& file, const pugi::xml_document& doc);

@@ -127,7 +127,8 @@ TEST_F(LoginDialog, TypedLogInEndsWithMrOkAndFillsTheMainWindowsRecords) {
   EXPECT_EQ(loginServer_->Requests().at(0), std::string("C01|") + kAccount + "|******|1.0.0.0|U");
   EXPECT_EQ(SessionFundAccount(host_->session), kAccount);
   EXPECT_EQ(DecryptText(SessionPassword(host_->session)), kPassword);
-  EXPECT_EQ(host_->session.Window, dialog_->handle());
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+host_->session.Window, dialog_->handle());
   EXPECT_EQ(host_->op.TradePort, sim_->TradePort());
   EXPECT_EQ(host_->op.PushPort, sim_->PushPort());
   EXPECT_EQ(host_->op.ClientName, "模拟客户");
@@ -342,7 +343,7 @@ TEST_F(LoginDialog, LogInThroughASocks5ProxyGoesToTheRelaysOwnPort) {
   PressLogin();
   EXPECT_EQ(dialog_->result(), mrOk) << (BoxTexts().empty() ? "" : BoxTexts().front());
   EXPECT_EQ(SessionServerAddress(dialog_->LoginRecord()), "127.0.0.1");
-  EXPECT_NE(dialog_->LoginRecord().ServerPort, proxy.port);
+  EXPECT_NE(+dialog_->LoginRecord().ServerPort, proxy.port);
   ASSERT_TRUE(host_->relay);
   EXPECT_EQ(host_->relay->AcceptedCount(), 1);
   EXPECT_EQ(host_->relay->LocalPort(), 0);  // stopped once the reply was accepted

@@ -140,12 +140,13 @@ TEST_F(LoginProtocol, NormalReplyFillsRecordOperatorSiteAndClientIni) {
   platform::IniFile ini(Ini());
   StoreLoginServerReply(letters, dialogRecord, kDialog, mainRecord, op, site, ini);
 
-  EXPECT_EQ(mainRecord.Window, kDialog);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+mainRecord.Window, kDialog);
   EXPECT_EQ(SessionFundAccount(mainRecord), "80001234");
   EXPECT_EQ(SessionPassword(mainRecord), SessionPassword(dialogRecord));
   EXPECT_EQ(SessionOpStation(mainRecord), "");  // cleared
   EXPECT_EQ(SessionServerAddress(mainRecord), "127.0.0.1");
-  EXPECT_EQ(mainRecord.ServerPort, 17001);
+  EXPECT_EQ(+mainRecord.ServerPort, 17001);
   struct Field {
     const char* what;
     std::string got, want;

@@ -172,8 +172,9 @@ TEST(EntryRecord, SourceKindTextAndMarketFlag) {
     TEntrustRecord r{};
     platform::writeFixed(r.futures_direction, c.direction);
     ApplySourceAndKind(r, c.mode);
-    EXPECT_EQ(r.entrust_source, c.source) << c.mode << c.direction;
-    EXPECT_EQ(r.entrust_kind, c.kind) << c.mode << c.direction;
+    // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+    EXPECT_EQ(+r.entrust_source, c.source) << c.mode << c.direction;
+    EXPECT_EQ(+r.entrust_kind, c.kind) << c.mode << c.direction;
   }
   TEntrustRecord r{};
   platform::writeFixed(r.contract_code, "cu1205");

@@ -105,8 +105,9 @@ TEST_F(MiniEntrustTest, ChecksSendAndKeepTheBoxesWhenRefused) {
   ASSERT_EQ(host_.sent.size(), 1u);
   const TEntrustRecord& r = host_.sent[0];
   EXPECT_EQ(platform::readFixed(r.futures_direction), "7");
-  EXPECT_EQ(r.entrust_source, 0);
-  EXPECT_EQ(r.entrust_kind, 4);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+r.entrust_source, 0);
+  EXPECT_EQ(+r.entrust_kind, 4);
   EXPECT_EQ(platform::readFixed(r.futu_exch_type), "F1");
   EXPECT_EQ(platform::readFixed(r.uplimited_price), "6160");
   EXPECT_TRUE(mini_->Entry().edtEntrustPrice->text().isEmpty());

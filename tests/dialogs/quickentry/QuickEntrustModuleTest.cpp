@@ -39,15 +39,16 @@ TEST_F(QuickModule, RulesAreReadLastFirstAndTheLaterKeyWins) {
   ASSERT_EQ(module_.FQuickRules.size(), 3u);
   const TQuickEntrustRule* k = module_.RuleByKeyCode(75);
   ASSERT_NE(k, nullptr);
-  EXPECT_EQ(k->action, 1);
-  EXPECT_EQ(k->priceunit, -2);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+k->action, 1);
+  EXPECT_EQ(+k->priceunit, -2);
   const TQuickEntrustRule* pad = module_.RuleByKeyCode(101);
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(RuleHotKeyText(*pad), "Numpad 5");
-  EXPECT_EQ(pad->amounttype, 1);
+  EXPECT_EQ(+pad->amounttype, 1);
   EXPECT_EQ(pad->confirm, 0);  // only "1" asks for confirmation
   EXPECT_EQ(module_.FQuickRules.back().confirm, 1);
-  EXPECT_EQ(module_.FQuickRules.back().amount, 3);
+  EXPECT_EQ(+module_.FQuickRules.back().amount, 3);
 }
 
 TEST_F(QuickModule, ForeignRootMalformedAndBadValues) {
@@ -140,6 +141,18 @@ TEST_F(QuickModule, OptionFileRoundTripKeepsAnExistingRootAndRefusesAForeignOne)
   const std::string before = readBytes(file);
   EXPECT_NE(WriteOptionElements(file, kQuickDropRoot, rules), "");
   EXPECT_EQ(readBytes(file), before);
+
+  // A file saved in UTF-8 by hand is written back in GBK and says so, so that
+  // it reads again with its Chinese text.
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QuickDropCfg note=\"请不要\"><enum/></QuickDropCfg>";
+  EXPECT_EQ(WriteOptionElements(file, kQuickDropRoot, rules), "");
+  const std::string rewritten = readBytes(file);
+  EXPECT_EQ(rewritten.rfind("<?xml version=\"1.0\" encoding=\"gbk\"?>", 0), 0u) << rewritten;
+  EXPECT_NE(platform::gbkToUtf8(rewritten).find("note=\"请不要\""), std::string::npos);
+  const TOptionElements again = ReadOptionElements(file, kQuickDropRoot);
+  EXPECT_EQ(again.error, "");
+  EXPECT_EQ(again.elements, rules);
 }
 
 TEST_F(QuickModule, CodeAmountFilesRoundTripAndRefuseCommas) {

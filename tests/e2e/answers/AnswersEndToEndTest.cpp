@@ -110,7 +110,8 @@ class AnswersEndToEnd : public ::testing::Test {
     trade_.VerifyClient(s);
     ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.FormState().FLoggedIn; }));
     trade_.OpenTokenSession(&s);
-    ASSERT_EQ(s.ReturnCode, 0) << SessionErrorText(s);
+    // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+    ASSERT_EQ(+s.ReturnCode, 0) << SessionErrorText(s);
 
     dir_ = std::filesystem::temp_directory_path() /
            ("fx_answers_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +

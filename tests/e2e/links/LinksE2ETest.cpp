@@ -328,7 +328,8 @@ TEST_F(LinksE2E, PushedQuoteReachesTheMarketPriceQueue) {
   TQuoteRecord got;
   std::memcpy(&got, items[0].bytes.data(), sizeof got);
   EXPECT_STREQ(got.ContractCode, "ag2412");
-  EXPECT_EQ(got.CurrentPrice, 5123.0);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+got.CurrentPrice, 5123.0);
   // The subscription's acknowledgement may come after the quote; once the
   // link is drained it has surely been through the callback.
   DrainPushLink();

@@ -219,9 +219,10 @@ TEST_F(SessionEndToEnd, LockedAccountCannotLogInEvenWithItsPassword) {
 TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   Register();
   TSessionRecord& s = main_.session;
-  ASSERT_EQ(s.ReturnCode, 0) << SessionErrorText(s);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  ASSERT_EQ(+s.ReturnCode, 0) << SessionErrorText(s);
   EXPECT_EQ(DecryptText(SessionToken(s)), "TK80001234");
-  EXPECT_GT(s.ClientIndex, 0);
+  EXPECT_GT(+s.ClientIndex, 0);
   EXPECT_EQ(SessionDbToken(s), "DB80001234");
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
@@ -252,7 +253,7 @@ TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   std::strncpy(change.new_password, newPassword.c_str(), sizeof change.new_password - 1);
   trade_.ChangeTradePassword(change, &s);
   ASSERT_TRUE(sim_->WaitForRequest(FN_RENEW_TOKEN, 1s));
-  EXPECT_NE(s.ClientIndex, before);
+  EXPECT_NE(+s.ClientIndex, before);
   EXPECT_EQ(DecryptText(SessionToken(s)), "TK80001234");
   trade_.SendTokenHeartbeat(s);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.heartbeatAnswers == 3; }));
@@ -270,7 +271,7 @@ TEST_F(SessionEndToEnd, ALongestDatabaseTokenRegistersAndStaysReadableForThePlug
     sim_->GetScenario().FindAccount(kAccount)->dbToken = longest;
   }
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, 0) << SessionErrorText(main_.session);
+  ASSERT_EQ(+main_.session.ReturnCode, 0) << SessionErrorText(main_.session);
   EXPECT_EQ(std::string(main_.session.DbToken), longest);
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
@@ -284,7 +285,7 @@ TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
     a.body = fxsim::PackReturn(TBizFormat::Biz1, -1, "数据库令牌服务不可用");
   });
   trade_.OpenTokenSession(&main_.session);
-  EXPECT_EQ(main_.session.ReturnCode, -1);
+  EXPECT_EQ(+main_.session.ReturnCode, -1);
   EXPECT_EQ(SessionErrorText(main_.session), "数据库令牌服务不可用");
   EXPECT_TRUE(sim_->Requests(FN_OPEN_TOKEN_SESSION).empty());
   EXPECT_TRUE(LoginResults().empty());
@@ -294,7 +295,7 @@ TEST_F(SessionEndToEnd, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
   SetSessionDbToken(main_.session, "DB80001234");
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
   trade_.OpenTokenSession(&main_.session);
-  EXPECT_EQ(main_.session.ReturnCode, 0);
+  EXPECT_EQ(+main_.session.ReturnCode, 0);
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
   EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
@@ -305,14 +306,14 @@ TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailure
   sim_->SetHandler(FN_GET_DB_TOKEN, drop);
   sim_->SetHandler(FN_OPEN_TOKEN_SESSION, drop);
   trade_.ReLogin(&main_.session);
-  EXPECT_EQ(main_.session.ReturnCode, r4sdk::kErrTimeout);
+  EXPECT_EQ(+main_.session.ReturnCode, r4sdk::kErrTimeout);
 
   // The registration's answer overwrites it.
   fxsim::RegisterSessionAnswers(*sim_, sim_->GetScenario());
   sim_->SetHandler(FN_GET_DB_TOKEN, drop);
   SetSessionDbToken(main_.session, "DB80001234");
   trade_.ReLogin(&main_.session);
-  EXPECT_EQ(main_.session.ReturnCode, 0);
+  EXPECT_EQ(+main_.session.ReturnCode, 0);
   EXPECT_EQ(DecryptText(SessionToken(main_.session)), "TK80001234");
   // The re-login reads its answers itself: nothing is posted.
   EXPECT_TRUE(LoginResults().empty());
@@ -320,14 +321,14 @@ TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailure
 
 TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, 0);
+  ASSERT_EQ(+main_.session.ReturnCode, 0);
   const TSessionRecord first = main_.session;
 
   // A second client of the same account that does not reuse the token kicks
   // the first one off.
   main_.op.ReuseToken = "0";
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, 0);
+  ASSERT_EQ(+main_.session.ReturnCode, 0);
   EXPECT_EQ(main_.pendingMessages, std::vector<std::string>{"2踢出上次在线数为：1 "});
 
   // The kicked-off session's next beat fails with a lost token: the
@@ -338,14 +339,14 @@ TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
     return std::count(main_.pendingMessages.begin(), main_.pendingMessages.end(), "0重新注册成功...");
   };
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return relogged() == 1; }));
-  EXPECT_EQ(main_.session.ReturnCode, 0);
-  EXPECT_NE(main_.session.ClientIndex, first.ClientIndex);
+  EXPECT_EQ(+main_.session.ReturnCode, 0);
+  EXPECT_NE(+main_.session.ClientIndex, +first.ClientIndex);
   EXPECT_EQ(main_.heartbeatAnswers, 0);
 }
 
 TEST_F(SessionEndToEnd, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUnanswered) {
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, 0);
+  ASSERT_EQ(+main_.session.ReturnCode, 0);
   // A request of the account, waited for until its answer is in.
   auto query = [&] {
     main_.userSubsystem.clear();
@@ -379,7 +380,7 @@ TEST_F(SessionEndToEnd, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUn
   EXPECT_EQ(sim_->Requests(FN_TOKEN_HEARTBEAT).size(), 4u);
   // A new registration is a live session again.
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, 0);
+  ASSERT_EQ(+main_.session.ReturnCode, 0);
   EXPECT_EQ(beat(), 3);
 }
 
@@ -440,7 +441,7 @@ TEST_F(SessionEndToEnd, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) 
 TEST_F(SessionEndToEnd, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   LogInAs(kVipAccount, kPassword);
   Register();
-  ASSERT_EQ(main_.session.ReturnCode, -1);  // the registration refuses the account
+  ASSERT_EQ(+main_.session.ReturnCode, -1);  // the registration refuses the account
   main_.userSubsystem.clear();
   trade_.CheckUserSubsystem(kVipAccount);
   EXPECT_EQ(main_.userSubsystem, "2");

@@ -89,7 +89,8 @@ class VipEntryE2E : public vipsim_test::VipSimFixture<EntryWindow> {
 };
 
 TEST_F(VipEntryE2E, ATypedLimitOrderIsCheckedConfirmedAndSentWithTheTradingCodeOfItsExchange) {
-  const fxsim::SimContract& contract = *fxtest::DemoScenario().FindContract("IF2612");
+  const fxsim::Scenario demo = fxtest::DemoScenario();
+  const fxsim::SimContract& contract = *demo.FindContract("IF2612");
 
   // The code typed in lower case; leaving it sends the contract check.
   entry_->cbbEntrustCode->setFocus();

@@ -214,7 +214,8 @@ class VipLinkE2E : public vipsim_test::VipSimFixture<VipWindow> {
 
 TEST_F(VipLinkE2E, LogInAndTheLogInStepsAnswerAndTakeEffect) {
   LogIn();
-  const fxsim::SimAccount& account = *fxtest::DemoScenario().FindAccount(kAccount);
+  const fxsim::Scenario demo = fxtest::DemoScenario();
+  const fxsim::SimAccount& account = *demo.FindAccount(kAccount);
   vip::TROperator& op = main_.op;
   EXPECT_EQ(main_.captions, std::vector<std::string>{account.clientName});
   EXPECT_EQ(op.ClientName, account.clientName);
@@ -294,9 +295,9 @@ TEST_F(VipLinkE2E, LogInAndTheLogInStepsAnswerAndTakeEffect) {
            {"IF2612", "F4,IF2612," + name("IF2612") + ",300,0.200,1,1000,12%"},
            {"SR701", "F1,SR701," + name("SR701") + ",10,1.000,1,1000,7%"},
            {"au2702", "F3,au2702," + name("au2702") + ",1000,0.020,1,1000,14%"}})
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << code << ": " << [&lines, code = code] {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << code << ": " << [&, &key = code] {
       for (const auto& l : lines)
-        if (l.find("," + code + ",") != std::string::npos) return l;
+        if (l.find("," + key + ",") != std::string::npos) return l;
       return std::string("no line");
     }();
 

@@ -181,7 +181,8 @@ TEST_F(AccountWindowsTest, BookingIsMadeCancelledAndExecuted) {
   boxes_.answer(MsgResult::Yes);
   form.btnDropPreServiceClick();
   ASSERT_EQ(cancelled.size(), 1u);
-  EXPECT_EQ(cancelled[0].serial_no, 17);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+cancelled[0].serial_no, 17);
   EXPECT_STREQ(cancelled[0].occur_balance, "5000.00");
 
   modals_.answerWith([](QDialog& d) {
@@ -197,7 +198,7 @@ TEST_F(AccountWindowsTest, BookingIsMadeCancelledAndExecuted) {
   form.btnDoPreServiceClick();
   ASSERT_EQ(executed.size(), 1u);
   EXPECT_STREQ(executed[0].occur_balance, "-3000");
-  EXPECT_EQ(executed[0].serial_no, 17);
+  EXPECT_EQ(+executed[0].serial_no, 17);
   EXPECT_STREQ(executed[0].draw_type, "3");
   EXPECT_STREQ(executed[0].bank_no, "3");
 }

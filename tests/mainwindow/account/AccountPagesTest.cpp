@@ -68,9 +68,10 @@ TEST_F(AccountPagesTest, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
 
   ASSERT_EQ(link_->bills.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(link_->bills[i].vc_frame, i);
-    EXPECT_EQ(link_->bills[i].begin_date, 20261211);
-    EXPECT_EQ(link_->bills[i].month_bill, 0);
+    // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+    EXPECT_EQ(+link_->bills[i].vc_frame, i);
+    EXPECT_EQ(+link_->bills[i].begin_date, 20261211);
+    EXPECT_EQ(+link_->bills[i].month_bill, 0);
     EXPECT_STREQ(link_->bills[i].fund_account, "80001234");
     EXPECT_STREQ(link_->bills[i].op_station, "127.0.0.1;00-11-22-33-44-55");
   }
@@ -274,8 +275,8 @@ TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
   ASSERT_EQ(link_->hisEntrusts.size(), 1u);
   EXPECT_STREQ(link_->hisEntrusts[0].en_entrust_status, "0123456789CDGWYZ");
   EXPECT_STREQ(link_->hisEntrusts[0].position_str, "99999999");
-  EXPECT_EQ(link_->hisEntrusts[0].begin_date, 20261201);
-  EXPECT_EQ(link_->hisEntrusts[0].end_date, 20261208);
+  EXPECT_EQ(+link_->hisEntrusts[0].begin_date, 20261201);
+  EXPECT_EQ(+link_->hisEntrusts[0].end_date, 20261208);
   pages_->QueryHisBusin(20261201, 20261208, "99999999");
   EXPECT_STREQ(link_->hisBusiness[0].en_entrust_status, "");
 

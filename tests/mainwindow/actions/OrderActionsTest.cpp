@@ -84,7 +84,8 @@ class OrderActionsTest : public ::testing::Test {
     main_.op.DlClickWithDrawShowMessageBox = 1;
     main_.op.DopOpenNeedConfirm = 1;
     TOrderActionLink link;
-    link.withdrawEntrust = [this](const TEntrustRecord& rec) { withdrawn_.push_back(rec.entrust_no); };
+    // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+    link.withdrawEntrust = [this](const TEntrustRecord& rec) { withdrawn_.push_back(+rec.entrust_no); };
     link.withdrawThenEntrust = [this](const TEntrustRecord& rec, int mode) {
       byContract_.push_back(readFixed(rec.contract_code) + "|" + std::to_string(mode));
       return true;

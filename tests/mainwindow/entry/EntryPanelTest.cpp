@@ -117,7 +117,8 @@ TEST(EntrustFill, HeadersFromTheSession) {
   EXPECT_EQ(readFixed(h.fund_account), "80001234");
   EXPECT_EQ(readFixed(h.op_station).substr(0, 9), "10.0.0.1;");
   EXPECT_EQ(readFixed(h.position_str), "");
-  EXPECT_EQ(h.query_mode, 0);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+h.query_mode, 0);
 }
 
 class EntryPanelTest : public testing::TempDirTest {
@@ -203,7 +204,7 @@ TEST_F(EntryPanelTest, SendFillsTheHeadLogsAndClears) {
   EXPECT_EQ(readFixed(r.fund_account), "80001234");
   EXPECT_EQ(EntrustPassword(r), "scrPW");
   EXPECT_EQ(readFixed(r.op_station), "1.2.3.4;MAC");
-  EXPECT_EQ(r.futu_entrust_prop, 1);  // price 0: a market order
+  EXPECT_EQ(+r.futu_entrust_prop, 1);  // price 0: a market order
   EXPECT_EQ(readFixed(r.futures_account), "TCF10");
   EXPECT_EQ(boxes_.last().caption, "下单确认");
   EXPECT_EQ(boxes_.last().text, "合约：SR601\n买入(投机)\n开仓\n价格：0\n数量：2");
@@ -243,14 +244,14 @@ TEST_F(EntryPanelTest, SourceKindAndOneClickSkipTheConfirmation) {
   EXPECT_TRUE(panel_->SubmitEntrust(kSubmitOneClick));
   EXPECT_EQ(boxes_.count(), 0u);
   ASSERT_EQ(main_.sentEntrusts.size(), 1u);
-  EXPECT_EQ(main_.sentEntrusts[0].entrust_source, kEntrustSourceNormal);
-  EXPECT_EQ(main_.sentEntrusts[0].entrust_kind, kEntrustKindAuto);
+  EXPECT_EQ(+main_.sentEntrusts[0].entrust_source, kEntrustSourceNormal);
+  EXPECT_EQ(+main_.sentEntrusts[0].entrust_kind, kEntrustKindAuto);
   panel_->Box().lblEntrustKPDblClick();
   EXPECT_TRUE(panel_->cbbEntrustKP->isEnabled());
   Fill("SR601", "5600", "1");
   EXPECT_TRUE(panel_->SubmitEntrust(kSubmitOneClick));
-  EXPECT_EQ(main_.sentEntrusts[1].entrust_source, kEntrustSourceOneClick);
-  EXPECT_EQ(main_.sentEntrusts[1].entrust_kind, kEntrustKindAuto);
+  EXPECT_EQ(+main_.sentEntrusts[1].entrust_source, kEntrustSourceOneClick);
+  EXPECT_EQ(+main_.sentEntrusts[1].entrust_kind, kEntrustKindAuto);
   EXPECT_NE(main_.logs.back().text.find("|一键下单"), std::string::npos);
 }
 
@@ -270,8 +271,8 @@ TEST_F(EntryPanelTest, CancelFirstAsksAndHandsOverTheScope) {
   EXPECT_EQ(boxes_.last().caption, "撤单确认");
   EXPECT_EQ(boxes_.last().text, "真的要撤消合约[SR601]的所有开仓委托单吗？");
   ASSERT_EQ(withdrawn_.size(), 1u);
-  EXPECT_EQ(withdrawn_[0].withdraw_direction, 1);
-  EXPECT_EQ(withdrawn_[0].withdraw_bs, 0);
+  EXPECT_EQ(+withdrawn_[0].withdraw_direction, 1);
+  EXPECT_EQ(+withdrawn_[0].withdraw_bs, 0);
   EXPECT_EQ(readFixed(withdrawn_[0].fund_account), "80001234");
   EXPECT_TRUE(main_.sentEntrusts.empty());
 

@@ -270,7 +270,8 @@ struct FakePreTarget : IPreEntrustTarget {
     const std::string code = record.contract_code;
     if (decline.count(code)) return false;
     sent.push_back(code);
-    kinds.push_back(record.entrust_kind);
+    // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+    kinds.push_back(+record.entrust_kind);
     return true;
   }
   void RefillPreEntrustGrid() override { refill(); }

@@ -206,11 +206,12 @@ TEST_F(PluginHostTest, HostContextCarriesTheLogInAndTheListsAtLoad) {
   ASSERT_TRUE(Host().LoadPluginModule("stub.so", "StubModule", &panel_));
   const TPluginHostContext& ctx = Host().HostContext();
   EXPECT_STREQ(ctx.BranchNo, "0101");
-  EXPECT_EQ(ctx.BillTotalType, 2);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+ctx.BillTotalType, 2);
   EXPECT_STREQ(ctx.CheckField, "CHK");
   EXPECT_EQ(ctx.CommonFieldFlag[2], 1);
-  EXPECT_EQ(ctx.LastDate, 20261211);
-  EXPECT_EQ(ctx.TradingDate, 20261214);
+  EXPECT_EQ(+ctx.LastDate, 20261211);
+  EXPECT_EQ(+ctx.TradingDate, 20261214);
   EXPECT_EQ(ctx.DepthPanelFlag, 1);
   // The lists and the unscrambler as the plug-in reaches them.
   auto code = std::make_unique<TTradingCodeRecord>();
@@ -219,7 +220,7 @@ TEST_F(PluginHostTest, HostContextCarriesTheLogInAndTheListsAtLoad) {
   auto info = std::make_unique<TContractInfo>();
   platform::writeFixed(info->contract_code, "a2505");
   main_.lists.FContractList.emplace("A2505", std::move(info));
-  ASSERT_NE(ctx.TradingCodes, nullptr);
+  ASSERT_NE(+ctx.TradingCodes, nullptr);
   EXPECT_EQ(ctx.TradingCodes->Count(ctx.TradingCodes->Owner), 1);
   EXPECT_NE(ctx.TradingCodes->Item(ctx.TradingCodes->Owner, 0), nullptr);
   EXPECT_EQ(ctx.TradingCodes->Item(ctx.TradingCodes->Owner, 1), nullptr);

@@ -220,12 +220,13 @@ TEST_F(ArbitFixture, LegCodesAndRecords) {
   dl.Set("BuyAmount1", 1, "8");
   dl.Set("SellPrice1", 1, "x");
   const auto legs = arb.painter.BuildLegQuotes(dl.grid, "SP m2405&y2405");
-  EXPECT_EQ(legs.first.BidPrice, 3000);
-  EXPECT_EQ(legs.first.BidAmount, 8);
-  EXPECT_EQ(legs.first.AskPrice, 0) << "not a number counts as 0";
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+legs.first.BidPrice, 3000);
+  EXPECT_EQ(+legs.first.BidAmount, 8);
+  EXPECT_EQ(+legs.first.AskPrice, 0) << "not a number counts as 0";
   EXPECT_STREQ(legs.second.Code, "y2405");
   const auto missing = arb.painter.BuildLegQuotes(dl.grid, "SP zz&yy");
-  EXPECT_EQ(missing.first.BidPrice, 0);
+  EXPECT_EQ(+missing.first.BidPrice, 0);
   EXPECT_EQ(missing.first.Code[0], '\0');
 }
 

@@ -16,8 +16,8 @@
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "platform/core/FileIo.h"
-#include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
+#include "support/PricePanels.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tradelink/links/uPushNumbers.h"
@@ -28,16 +28,7 @@ namespace {
 
 using platform::ui::StringGrid;
 
-void AddContract(TSharedLists& lists, const char* exch, const char* code, const char* name, double step) {
-  auto c = std::make_unique<TContractInfo>();
-  platform::writeFixed(c->futu_exch_type, sizeof c->futu_exch_type, exch);
-  platform::writeFixed(c->contract_code, sizeof c->contract_code, code);
-  platform::writeFixed(c->contract_name, sizeof c->contract_name, name);
-  c->futu_price_step = step;
-  std::string key(code);
-  for (char& ch : key) ch = platform::asciiUpper(ch);
-  lists.FContractList.emplace(key, std::move(c));
-}
+using fxtest::AddContract;
 
 class PricePagesTest : public testing::TempDirTest {
  protected:
@@ -47,22 +38,9 @@ class PricePagesTest : public testing::TempDirTest {
     AddContract(main_.lists, "F2", "m2405", "豆粕", 1);
     AddContract(main_.lists, "F3", "sc2405", "原油", 0.1);
     AddContract(main_.lists, "F3", "ag2406", "白银", 1);
-    host_.resize(900, 400);
-    auto* layout = new platform::ui::AlignLayout(&host_);
-    pnlPrice_ = new QWidget(&host_);
-    new platform::ui::AlignLayout(pnlPrice_);
-    layout->addWidget(pnlPrice_, platform::ui::Align::Top, 200);
-    pnlLevel_ = new QWidget(&host_);
-    new platform::ui::AlignLayout(pnlLevel_);
-    layout->addWidget(pnlLevel_, platform::ui::Align::Left, 175);
-    TPricePages::TContext ctx;
-    ctx.pnlPrice = pnlPrice_;
-    ctx.pnlLevelPrice = pnlLevel_;
-    ctx.services = &main_;
+    TPricePages::TContext ctx = panels_.Context(main_);
     ctx.userDir = [this] { return dir_; };
     ctx.link = &link_;
-    ctx.setPanelExtent = [layout](QWidget* w, int e) { layout->setExtent(w, e); };
-    ctx.panelExtent = [layout](QWidget* w) { return layout->extentOf(w); };
     pages_ = std::make_unique<TPricePages>(std::move(ctx));
     host_.show();
     pages_->LoadExchangePages();
@@ -82,9 +60,8 @@ class PricePagesTest : public testing::TempDirTest {
 
   testing::FakeMainWindowServices main_;
   RecordingLink link_;
-  QWidget host_;
-  QWidget* pnlPrice_ = nullptr;
-  QWidget* pnlLevel_ = nullptr;
+  fxtest::PricePanels panels_;
+  QWidget& host_ = panels_.host;
   std::unique_ptr<TPricePages> pages_;
 };
 

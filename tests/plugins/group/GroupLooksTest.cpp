@@ -159,16 +159,17 @@ TEST_F(GroupStyleFiles, BailInfoLinesBecomeContractsFoundInAnyLetterCase) {
   ASSERT_NE(cu, nullptr);
   EXPECT_EQ(platform::readFixed(cu->futu_exch_type), "F3");
   EXPECT_EQ(platform::readFixed(cu->contract_name), "铜2601");
-  EXPECT_EQ(cu->amount_per_hand, 5);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+cu->amount_per_hand, 5);
   EXPECT_DOUBLE_EQ(cu->futu_price_step, 10.0);
-  EXPECT_EQ(cu->limited_amount, 500);
+  EXPECT_EQ(+cu->limited_amount, 500);
   EXPECT_DOUBLE_EQ(cu->open_bail_ratio, 0.12);
   ASSERT_NE(cache.Find("sr601"), nullptr);  // both lines of the code are kept
   const fxdesk::TContractInfo* m = cache.Find("m2601");
   ASSERT_NE(m, nullptr);  // bad numbers and missing fields read as 0
-  EXPECT_EQ(m->amount_per_hand, 0);
+  EXPECT_EQ(+m->amount_per_hand, 0);
   EXPECT_DOUBLE_EQ(m->futu_price_step, 0.0);
-  EXPECT_EQ(m->hold_unit, 0);
+  EXPECT_EQ(+m->hold_unit, 0);
   EXPECT_EQ(cache.Find("ag2601"), nullptr);
 
   // A missing file leaves the cache as it was.

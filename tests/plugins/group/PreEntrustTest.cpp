@@ -240,8 +240,9 @@ TEST(PreEntrustItems, SplitOverTheCheckedMembersInSixtyFourBits) {
   std::string why;
   ASSERT_TRUE(BuildPreEntrustItems(GroupOrder(5, 1, "1"), world.records, world.finder(), 9, items, why));
   const auto* first = items.ItemAs<TCombineOrderItem>(0);
-  EXPECT_EQ(first->CombineNo, 9);
-  EXPECT_EQ(first->GroupNo, 5);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+first->CombineNo, 9);
+  EXPECT_EQ(+first->GroupNo, 5);
   EXPECT_EQ(std::string(first->ExchType, 2), "F3");
   EXPECT_EQ(platform::readFixed(first->ContractCode), "cu2601");
   EXPECT_EQ(first->EntrustBs, '1');

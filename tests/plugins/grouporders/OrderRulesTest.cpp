@@ -102,11 +102,12 @@ TEST(GroupReports, RecordsKeepTheLongTextsTakeDefaultsForOptionalFieldsAndDropUn
   reader->OpenPacket(body);
   const auto r = ReadEntrustReport(*reader);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->entrust_no, 1001);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+r->entrust_no, 1001);
   EXPECT_EQ(platform::readFixed(r->exchange_name), "上海");
   EXPECT_EQ(platform::readFixed(r->bs_name), " 卖出");
   EXPECT_EQ(platform::readFixed(r->direction_name), " 平今仓");  // 7 GBK bytes fit the 9 of the field
-  EXPECT_EQ(r->batch_no, 7);
+  EXPECT_EQ(+r->batch_no, 7);
   EXPECT_EQ(r->forceclose_reason, '0');
   EXPECT_EQ(r->time_condition, '3');
   EXPECT_EQ(r->weave_type, '0');

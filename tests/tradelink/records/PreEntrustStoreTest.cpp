@@ -60,7 +60,8 @@ TEST_F(PreEntrustStore, AddListUpdateAndReadBack) {
   EXPECT_EQ(platform::readFixed(back.contract_code), "郑棉");
   EXPECT_EQ(platform::readFixed(back.futu_entrust_price), "3010");
   EXPECT_EQ(platform::readFixed(back.downlimited_price), "2700");
-  EXPECT_EQ(back.entrust_source, kEntrustSourcePreEntrust);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+back.entrust_source, kEntrustSourcePreEntrust);
   EXPECT_EQ(platform::readFixed(back.fund_account), "");  // the caller fills the head
   EXPECT_FALSE(TK::ReadPreEntrust(file(), "9", back));
   EXPECT_FALSE(TK::UpdatePreEntrust(file(), "9", -1));

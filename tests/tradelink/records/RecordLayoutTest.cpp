@@ -65,7 +65,8 @@ TEST(RecordFields, SessionTextsKeepTheirTerminator) {
   EXPECT_EQ(SessionServerAddress(session), "192.168.100.200:");
   SetSessionFundAccount(session, "资金帐号");
   EXPECT_EQ(SessionFundAccount(session), "资金帐号");
-  EXPECT_EQ(session.ClientIndex, 0);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+session.ClientIndex, 0);
 }
 
 TEST(QuoteRecords, RawValuesAreCutOrZeroFilledToTheRecord) {
@@ -77,8 +78,8 @@ TEST(QuoteRecords, RawValuesAreCutOrZeroFilledToTheRecord) {
 
   CopyQuoteRecord(raw.data(), 100, quote);  // short value: the rest is zero
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(&quote)[99], 0xAB);
-  EXPECT_EQ(quote.UpLimitPrice, 0.0);
-  EXPECT_EQ(quote.SellLevels[3].Amount, 0);
+  EXPECT_EQ(+quote.UpLimitPrice, 0.0);
+  EXPECT_EQ(+quote.SellLevels[3].Amount, 0);
 
   TArbitQuoteRecord arbit;
   CopyArbitQuoteRecord(raw.data(), raw.size(), arbit);
@@ -92,8 +93,8 @@ TEST(QuoteRecords, LevelsFollowEachOtherInTwelveByteSteps) {
   const std::int32_t amount = 77;
   std::memcpy(bytes + 212 + 3 * 12, &price, 8);   // bid level 5
   std::memcpy(bytes + 260 + 12 + 8, &amount, 4);  // ask level 3 amount
-  EXPECT_EQ(quote.BuyLevels[3].Price, price);
-  EXPECT_EQ(quote.SellLevels[1].Amount, amount);
+  EXPECT_EQ(+quote.BuyLevels[3].Price, price);
+  EXPECT_EQ(+quote.SellLevels[1].Amount, amount);
 }
 
 TEST(QuoteRecords, NulPaddedAndBlankPaddedCodesAreTheSameKey) {
@@ -143,7 +144,7 @@ TEST(QuoteRecords, TakenFromTheRawFieldOfEachRow) {
   rows.Next();
   ASSERT_TRUE(TakeQuoteRecord(rows, quote));
   EXPECT_EQ(QuoteText(quote.ContractCode), "IF1106");
-  EXPECT_EQ(quote.PreSquarePrice, 0.0);  // short value: the rest is zero
+  EXPECT_EQ(+quote.PreSquarePrice, 0.0);  // short value: the rest is zero
 
   auto other = NewBizPacker(TBizFormat::Biz2);
   other->BeginPack();

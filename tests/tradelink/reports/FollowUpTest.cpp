@@ -109,7 +109,8 @@ TEST_F(FollowUps, AmendSendsOnceWhenCancelled) {
   EXPECT_EQ(platform::readFixed(r.futures_account), "TCF30");
   EXPECT_EQ(platform::readFixed(r.uplimited_price), "75000");
   EXPECT_EQ(platform::readFixed(r.fund_account), "123456");
-  EXPECT_EQ(r.futu_entrust_prop, 0);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+r.futu_entrust_prop, 0);
   EXPECT_EQ(window.waitingAnswers, std::vector<std::int32_t>{634012});
   EXPECT_EQ(window.LogTexts(lkEntrust),
             std::vector<std::string>{std::string(testing::kFixedStamp) +
@@ -253,8 +254,8 @@ TEST_F(FollowUps, CancelThenSendWaitsForEveryListedCancelCountedOnce) {
   ASSERT_EQ(window.sentEntrusts.size(), 1u);
   EXPECT_TRUE(window.lists.FFollowUpList.empty());
   const TEntrustRecord& r = window.sentEntrusts[0];
-  EXPECT_EQ(r.entrust_kind, kEntrustKindAuto);
-  EXPECT_EQ(r.futu_entrust_prop, 1);  // price 0: market price
+  EXPECT_EQ(+r.entrust_kind, kEntrustKindAuto);
+  EXPECT_EQ(+r.futu_entrust_prop, 1);  // price 0: market price
   EXPECT_EQ(amountOf(r), "3");
   EXPECT_EQ(window.LogTexts(lkEntrust).back(),
             std::string(testing::kFixedStamp) + "撤单完成,发送委托：cu2501|买入(投机)|开仓|0|3|");

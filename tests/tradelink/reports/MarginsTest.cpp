@@ -77,9 +77,10 @@ TEST_F(Margins, RowsBecomeContractsUnderTheirUpperCaseCode) {
   EXPECT_EQ(platform::readFixed(c.contract_code), "cu2501");
   EXPECT_EQ(platform::readFixed(c.futu_exch_type), "F3");
   EXPECT_EQ(platform::readFixed(c.contract_name), "沪铜2501");
-  EXPECT_EQ(c.hold_unit, 3);
-  EXPECT_EQ(c.limited_amount, 500);
-  EXPECT_EQ(c.amount_per_hand, 5);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+c.hold_unit, 3);
+  EXPECT_EQ(+c.limited_amount, 500);
+  EXPECT_EQ(+c.amount_per_hand, 5);
   EXPECT_DOUBLE_EQ(c.futu_price_step, 10);
   EXPECT_DOUBLE_EQ(c.open_bail_ratio, 0.1);
 }

@@ -60,27 +60,28 @@ TEST(ReportRecords, OrderReportFieldsLandAtTheirOffsets) {
   Answer a({orderReport()});
   TEntrustReportRecord r;
   BuildEntrustReportRecord(a.Reader(), r);
-  EXPECT_EQ(r.entrust_no, 1001);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+r.entrust_no, 1001);
   EXPECT_EQ(bytesAt(&r, 4, 21), "88001234");
   EXPECT_EQ(bytesAt(&r, 25, 11), "上海");
   EXPECT_EQ(bytesAt(&r, 36, 13), "cu2501");
   EXPECT_EQ(bytesAt(&r, 49, 9), " 卖");
   EXPECT_EQ(bytesAt(&r, 58, 9), "开仓");
   EXPECT_EQ(bytesAt(&r, 67, 9), "投机");
-  EXPECT_EQ(r.fund_account, 123456);
+  EXPECT_EQ(+r.fund_account, 123456);
   EXPECT_EQ(bytesAt(&r, 80, 21), "L-77");
-  EXPECT_EQ(r.client_group, 3);
-  EXPECT_EQ(r.entrust_amount, 10);
-  EXPECT_EQ(r.business_total_amount, 4);
-  EXPECT_EQ(r.cacel_amount, 6);
+  EXPECT_EQ(+r.client_group, 3);
+  EXPECT_EQ(+r.entrust_amount, 10);
+  EXPECT_EQ(+r.business_total_amount, 4);
+  EXPECT_EQ(+r.cacel_amount, 6);
   EXPECT_DOUBLE_EQ(r.entrust_price, 71230.5);
   EXPECT_EQ(r.entrust_status, '5');
-  EXPECT_EQ(r.branch_no, 12);
-  EXPECT_EQ(r.batch_no, 7);
+  EXPECT_EQ(+r.branch_no, 12);
+  EXPECT_EQ(+r.batch_no, 7);
   EXPECT_EQ(r.futu_entrust_type, '0');
-  EXPECT_EQ(r.amount_per_hand, 5);
+  EXPECT_EQ(+r.amount_per_hand, 5);
   EXPECT_EQ(r.forceclose_reason, '1');
-  EXPECT_EQ(r.curr_time, 93015);
+  EXPECT_EQ(+r.curr_time, 93015);
   EXPECT_EQ(bytesAt(&r, 176, 21), "C-1");
   EXPECT_EQ(r.weave_type, '2');
   EXPECT_EQ(bytesAt(&r, 198, 21), "SP cu2501&cu2502");
@@ -118,7 +119,7 @@ TEST(ReportRecords, FillReportFieldsLandAtTheirOffsets) {
   Answer a({fillReport()});
   TBusinessReportRecord r;
   BuildBusinessReportRecord(a.Reader(), r);
-  EXPECT_EQ(r.entrust_no, 1001);
+  EXPECT_EQ(+r.entrust_no, 1001);
   EXPECT_EQ(bytesAt(&r, 25, 11), "郑州");
   EXPECT_EQ(bytesAt(&r, 36, 21), "B-5");
   EXPECT_EQ(bytesAt(&r, 57, 13), "SR501");
@@ -127,13 +128,13 @@ TEST(ReportRecords, FillReportFieldsLandAtTheirOffsets) {
   EXPECT_DOUBLE_EQ(r.business_price, 5432.25);
   EXPECT_DOUBLE_EQ(r.business_amount, 3);
   EXPECT_EQ(bytesAt(&r, 104, 12), "套保");
-  EXPECT_EQ(r.fund_account, 123456);
-  EXPECT_EQ(r.entrust_amount, 5);
-  EXPECT_EQ(r.business_total_amount, 3);
+  EXPECT_EQ(+r.fund_account, 123456);
+  EXPECT_EQ(+r.entrust_amount, 5);
+  EXPECT_EQ(+r.business_total_amount, 3);
   EXPECT_EQ(r.entrust_status, '7');
-  EXPECT_EQ(r.amount_per_hand, 10);
+  EXPECT_EQ(+r.amount_per_hand, 10);
   EXPECT_EQ(r.forceclose_reason, '0');  // missing
-  EXPECT_EQ(r.business_time, 93016);
+  EXPECT_EQ(+r.business_time, 93016);
   EXPECT_EQ(bytesAt(&r, 216, 24), "C-2");
   EXPECT_DOUBLE_EQ(r.frozen_fare, 0.75);
 }

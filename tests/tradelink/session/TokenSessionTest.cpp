@@ -164,7 +164,8 @@ TEST_F(SessionAnswers, RegistrationKeepsTokenAndIndexAddsTheNoticeAndPostsSucces
   Answer ok({{"token", "TK-1"}, {"client_index", 4}, {"online_count", 3}, {"kickoff_count", 1}});
   answers.OpenTokenSessionAnswer(*ok, 0);
   EXPECT_EQ(Token(), "TK-1");
-  EXPECT_EQ(main.session.ClientIndex, 4);
+  // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
+  EXPECT_EQ(+main.session.ClientIndex, 4);
   EXPECT_EQ(messages, std::vector<std::string>{"2同时在线数为：3 踢出上次在线数为：1 "});
   EXPECT_EQ(LoginResults(), std::vector<int>{0});
 }
@@ -176,7 +177,7 @@ TEST_F(SessionAnswers, RegistrationWithATokenTooLongToKeepFailsLoudly) {
              {"kickoff_count", 0}});
   main.session.ReturnCode = 0;
   answers.OpenTokenSessionAnswer(*ok, 0);
-  EXPECT_EQ(main.session.ReturnCode, kSessionTokenUnusable);
+  EXPECT_EQ(+main.session.ReturnCode, kSessionTokenUnusable);
   EXPECT_EQ(main.StatusColour(), kStatusError);
   EXPECT_FALSE(main.LogTexts(0).empty());
   EXPECT_EQ(LoginResults(), std::vector<int>{-1});
@@ -186,7 +187,7 @@ TEST_F(SessionAnswers, RenewalKeepsTheNewTokenOrReportsTheFailure) {
   Answer ok({{"token", "TK-2"}, {"client_index", 9}, {"kickoff_count", 4}});
   answers.RenewTokenAnswer(*ok, 0);
   EXPECT_EQ(Token(), "TK-2");
-  EXPECT_EQ(main.session.ClientIndex, 9);
+  EXPECT_EQ(+main.session.ClientIndex, 9);
   EXPECT_EQ(messages, std::vector<std::string>{"2踢出上次在线数为：3 "});
 
   Answer bad({{"error_info", "  令牌无效  "}});

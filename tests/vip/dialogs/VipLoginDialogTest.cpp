@@ -105,7 +105,7 @@ TEST_F(VipLoginDialog, TheHandedOverValuesLogInWithoutTheDialogEverShowing) {
   // typed, for the requests of this edition.
   EXPECT_EQ(SessionFundAccount(host_->session), kAccount);
   EXPECT_EQ(platform::readFixed(host_->session.Password), kPassword);
-  EXPECT_EQ(host_->session.Window, dialog_->handle());
+  EXPECT_EQ(+host_->session.Window, dialog_->handle());
   EXPECT_EQ(host_->op.TradePort, sim_.TradePort());
   EXPECT_EQ(host_->op.PushPort, sim_.PushPort());
   EXPECT_EQ(host_->op.StationPrefix, "127.0.0.1");

@@ -111,7 +111,7 @@ TEST_F(VipAnswers, LogInTakesTheAccountFactsAndMakesTheCheckField) {
   EXPECT_EQ(main.op.CertRequired, 1);
   const auto results = main.PostedOf(fxdesk::WM_LOGIN_RESULT, main.session.Window);
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].window, main.session.Window);
+  EXPECT_EQ(results[0].window, +main.session.Window);
   EXPECT_EQ(results[0].wParam, kFixedTagValue);
   EXPECT_EQ(results[0].lParam, 0);
   EXPECT_TRUE(main.PostedOf(fxdesk::WM_NEXT_STEP).empty());

@@ -32,13 +32,13 @@ TEST(VipRecords, AZeroedRecordReadsEmpty) {
   ClearSession(s);
   EXPECT_EQ(SessionFundAccount(s), "");
   EXPECT_EQ(SessionServerAddress(s), "");
-  EXPECT_EQ(s.ServerPort, 0);
+  EXPECT_EQ(+s.ServerPort, 0);
   TEntrustRecord e = Entrust();
   ClearEntrust(e);
   EXPECT_EQ(platform::readFixed(e.contract_code), "");
   EXPECT_EQ(platform::readFixed(e.password), "");
-  EXPECT_EQ(e.entrust_no, 0);
-  EXPECT_EQ(e.futu_entrust_prop, 0);
+  EXPECT_EQ(+e.entrust_no, 0);
+  EXPECT_EQ(+e.futu_entrust_prop, 0);
 }
 
 TEST(VipRecords, PasswordsAreWipedFromRecordsAndTheSession) {
@@ -80,7 +80,7 @@ TEST(VipRecords, PushRecordsAreCopiedCutOrPadded) {
   EXPECT_EQ(std::string(q.Reserved7, sizeof q.Reserved7), std::string(4, '\0'))
       << "bytes past 308 never read";
   const TEntrustReportRecord shortReport = EntrustReportOf("\x05\x00\x00\x00");
-  EXPECT_EQ(shortReport.Shared.entrust_no, 5);
+  EXPECT_EQ(+shortReport.Shared.entrust_no, 5);
   EXPECT_EQ(shortReport.Shared.entrust_status, '\0');
   EXPECT_EQ(std::string(shortReport.Tail, sizeof shortReport.Tail), std::string(16, '\0'));
 }

@@ -95,7 +95,7 @@ TEST(VipSenders, EveryFailurePathOfEveryGroup) {
       } else if (s.group == TFailGroup::L) {
         EXPECT_EQ(r.main.state.FLastError, p.failText);
         ASSERT_EQ(loginResults.size(), 1u);
-        EXPECT_EQ(loginResults[0].window, r.main.session.Window);
+        EXPECT_EQ(loginResults[0].window, +r.main.session.Window);
         EXPECT_EQ(loginResults[0].wParam, kFixedTagValue);
         EXPECT_EQ(loginResults[0].lParam, -1);
         EXPECT_TRUE(r.main.statuses.empty());

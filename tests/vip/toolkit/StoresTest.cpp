@@ -88,7 +88,7 @@ TEST_F(PreEntrustFile, RoundTripWithTheTradingCodeInGbk) {
   EXPECT_EQ(platform::readFixed(back.futu_entrust_price), "3020");
   EXPECT_EQ(platform::readFixed(back.futures_account), "商品99");
   EXPECT_EQ(platform::readFixed(back.downlimited_price), "2700");
-  EXPECT_EQ(back.entrust_source, TK::kPreEntrustSource);
+  EXPECT_EQ(+back.entrust_source, TK::kPreEntrustSource);
   EXPECT_FALSE(TK::ReadPreEntrust(file(), "3", back));
 }
 

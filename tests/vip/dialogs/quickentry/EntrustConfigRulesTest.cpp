@@ -68,8 +68,8 @@ TEST_F(VipQuickRulesFile, WrittenAndReadBackOrItsFailureReported) {
   EXPECT_EQ(module.LoadQuickRules(file), "");
   ASSERT_EQ(module.FQuickRules.size(), 2u);
   // The same key twice: the rule written later wins.
-  EXPECT_EQ(module.RuleByKeyCode('K')->action, 7);
-  EXPECT_EQ(module.FQuickRules[1].amount, 5);
+  EXPECT_EQ(+module.RuleByKeyCode('K')->action, 7);
+  EXPECT_EQ(+module.FQuickRules[1].amount, 5);
   EXPECT_EQ(module.FQuickRules[1].confirm, 1);
   // A folder that is not there: the failure comes back, nothing is claimed.
   EXPECT_NE(SaveQuickRules(dir_ / "gone" / "QuickEntrustOption.xml", {a}), "");

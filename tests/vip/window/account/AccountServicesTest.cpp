@@ -141,7 +141,7 @@ TEST_F(VipAccountTest, BillByPartsIntoBillPrnMovesTheStepsOnlyWhenTheyAsked) {
     // Each part asks for the next; every request carries the session's head.
     ASSERT_EQ(link_->bills.size(), c.fails ? 2u : 3u);
     for (std::size_t i = 0; i < link_->bills.size(); ++i) {
-      EXPECT_EQ(link_->bills[i].vc_frame, static_cast<std::int32_t>(i));
+      EXPECT_EQ(+link_->bills[i].vc_frame, static_cast<std::int32_t>(i));
       EXPECT_EQ(platform::readFixed(link_->bills[i].password), kPassword);
       EXPECT_EQ(platform::readFixed(link_->bills[i].op_station), "127.0.0.1;001122334455");
     }
@@ -339,7 +339,7 @@ TEST_F(VipAccountTest, BookingsCarryTheSessionsHeadAndTheirResultsReachTheWindow
     EXPECT_EQ(platform::readFixed(r->branch_no), "8");
     EXPECT_EQ(platform::readFixed(r->bank_no), "0102");
     EXPECT_EQ(platform::readFixed(r->fund_password), "fund88");
-    EXPECT_EQ(r->serial_no, 17);
+    EXPECT_EQ(+r->serial_no, 17);
   }
   EXPECT_EQ(pages->PreServiceWindow(), nullptr);
 }
@@ -399,8 +399,8 @@ TEST_F(VipAccountTest, HistoryChecksItsSpanAndRatePagesWithDownAndExports) {
     EXPECT_EQ(link_->hisEntrusts.size(), 1u);
     const auto& first = link_->hisEntrusts[0];
     EXPECT_EQ(platform::readFixed(first.position_str), "99999999");
-    EXPECT_EQ(first.begin_date, 20261206);
-    EXPECT_EQ(first.end_date, 20261213);
+    EXPECT_EQ(+first.begin_date, 20261206);
+    EXPECT_EQ(+first.end_date, 20261213);
     EXPECT_EQ(platform::readFixed(first.en_entrust_status), "0123456789CD");
     // The answer fills the grid; Down on its last row asks for the next page
     // and the answer is appended.

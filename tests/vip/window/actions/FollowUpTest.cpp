@@ -121,7 +121,7 @@ TEST_F(VipFollowUps, AmendSendsOnceWhicheverReportComesFirst) {
   EXPECT_EQ(platform::readFixed(r.entrust_amount), "3");
   EXPECT_EQ(platform::readFixed(r.futu_exch_type), "F4");
   EXPECT_EQ(platform::readFixed(r.futures_account), "T0001");
-  EXPECT_EQ(r.futu_entrust_prop, 0);
+  EXPECT_EQ(+r.futu_entrust_prop, 0);
   EXPECT_EQ(host.waiting, (std::vector<std::int32_t>{1004, 1004}));
   EXPECT_EQ(window.logs.back().text,
             "09:30:15 250 ->撤单改价，发送新委托：IF2412| 卖出(投机,T0001)|开仓|3510|3|");
@@ -227,7 +227,7 @@ TEST_F(VipFollowUps, MarketPriceSecondStep) {
   engine.List().push_back(MakeFollowUp(fxdesk::fkAmend, ticks.now(), 1001, order("IF2412", "1", "0", "1")));
   engine.SendAfterWithdraw(orderPush(1001, '6'));
   ASSERT_EQ(host.sent.size(), 1u);
-  EXPECT_EQ(host.sent[0].futu_entrust_prop, 1);
+  EXPECT_EQ(+host.sent[0].futu_entrust_prop, 1);
 }
 
 TEST_F(VipFollowUps, TimeOutWalkEveryThirdTick) {

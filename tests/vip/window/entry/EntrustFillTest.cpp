@@ -81,8 +81,8 @@ TEST(EntrustFill, TradingCodeOfTheExchangeAndTheComboText) {
   EXPECT_EQ(readFixed(r.futures_restricts), "R");
   EXPECT_EQ(readFixed(r.branch_no), "8");
   EXPECT_EQ(readFixed(r.uplimited_price), " 3850.6 ");
-  EXPECT_EQ(r.entrust_source, 4);
-  EXPECT_EQ(r.entrust_kind, 4);
+  EXPECT_EQ(+r.entrust_source, 4);
+  EXPECT_EQ(+r.entrust_kind, 4);
   EXPECT_EQ(TradingCodeOf("CF_B|套保"), "CF_B");
   EXPECT_EQ(TradingCodeOf("ZZ001"), "ZZ001");
 }

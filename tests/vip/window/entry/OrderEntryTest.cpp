@@ -110,7 +110,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
   EXPECT_EQ(readFixed(r.branch_no), "8");
   EXPECT_EQ(readFixed(r.uplimited_price), "3850.6");
   EXPECT_EQ(readFixed(r.downlimited_price), "3150.8");
-  EXPECT_EQ(r.futu_entrust_prop, 0);
+  EXPECT_EQ(+r.futu_entrust_prop, 0);
   EXPECT_EQ(boxes_.last().caption, "下单确认");
   EXPECT_EQ(boxes_.last().text, "合约：IF2601\n卖出(投机,CF_B)\n开仓\n价格：3500.2\n数量：2");
   EXPECT_EQ(waiting_, std::vector<std::int32_t>{kWaitingOrderNo});
@@ -127,7 +127,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
   boxes_.answer(MsgResult::Yes);
   entry_->btnEntrustClick();
   ASSERT_EQ(sent_.size(), 2u);
-  EXPECT_EQ(sent_[1].futu_entrust_prop, 1);
+  EXPECT_EQ(+sent_[1].futu_entrust_prop, 1);
   EXPECT_EQ(readFixed(sent_[1].futures_account), "ZZ001");
   EXPECT_EQ(refreshStarts_, 1) << "the first order starts the refresh";
 }
@@ -150,7 +150,7 @@ TEST_F(EntryTest, ADeclinedConfirmationKeepsWhatWasTyped) {
   main_.state.FReverseOpenRunning = true;
   EXPECT_TRUE(entry_->SubmitEntrust());
   EXPECT_EQ(sent_.size(), 2u);
-  EXPECT_EQ(sent_[0].entrust_source, 4) << "a one-click order";
+  EXPECT_EQ(+sent_[0].entrust_source, 4) << "a one-click order";
   EXPECT_EQ(boxes_.count(), 1u);
 
   // Kept when asked to.

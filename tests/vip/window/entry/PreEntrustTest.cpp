@@ -135,7 +135,7 @@ TEST_F(VipPreEntrust, SentWithTheTradingCodesExchangeDataAndMarkedOnlyWhenSent) 
   EXPECT_EQ(platform::readFixed(r.futures_rights), "OC");
   EXPECT_EQ(platform::readFixed(r.branch_no), "8888");
   EXPECT_EQ(platform::readFixed(r.entrust_amount), "2");
-  EXPECT_EQ(r.entrust_source, 1);
+  EXPECT_EQ(+r.entrust_source, 1);
   EXPECT_EQ(target_.statuses, (std::vector<std::string>{"预埋单2：找不到交易编码T9999，未发送"}));
   EXPECT_EQ(Listed(), (std::vector<std::string>{"rb2501", "IF2412"}));
   // Once the link takes it, the kept pre-order goes out and leaves the list.
