@@ -157,7 +157,7 @@ class FaultsE2E : public MainWindowE2E {
   // The log-in dialog answered with a masked password, typed one character
   // at a time.
   void TypeLogIn(const std::vector<unsigned char>& masked) {
-    modals_.answerWith([this, masked](QDialog& d) {
+    modals_.answerWith([masked](QDialog& d) {
       auto& login = dynamic_cast<TfrmLogin&>(d);
       login.show();
       login.edtFundAccount->setText(kAccount);
