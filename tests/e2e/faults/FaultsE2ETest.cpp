@@ -26,6 +26,7 @@
 #include "platform/ui/StringGrid.h"
 #include "sim/SimPack.h"
 #include "support/ChildProcess.h"
+#include "support/Sanitizers.h"
 #include "support/SecretScan.h"
 #include "support/SourceTree.h"
 #include "support/TcpRelay.h"
@@ -375,6 +376,10 @@ TEST_F(FaultsE2E, ALineDroppedWithAnOrderInFlightShowsTheBookedOrderAtOnceAfterT
 // request or read the log-in dialog is wiped after use, so that none is
 // left in memory once the trader has logged out.
 TEST_F(FaultsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
+  // The scan reads every writable mapping of the process; under
+  // AddressSanitizer those include its shadow memory, terabytes of address
+  // space, and the scan outlasts any time limit. The plain build runs it.
+  if (fxtest::kSanitized) GTEST_SKIP() << "memory scan not run under AddressSanitizer";
   // A password of the test's own, never held plain by the test: masked bytes
   // here, unmasked one character at a time where it is typed or written.
   const std::vector<unsigned char> masked = {fxtest::SecretScan::Mask('Q'), fxtest::SecretScan::Mask('z'),
