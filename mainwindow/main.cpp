@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     fxdesk::TfrmMain form;
+    app.ExceptionHandler = [&form](const std::string& what) { form.AppException(what); };
     if (!form.InitMainForm()) {
       std::fprintf(stderr, "fxdesk: %s\n", form.StartError().c_str());
       return 1;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     form.show();
     QTimer::singleShot(0, &form, [&form] { form.FormShow(); });
     rc = app.exec();
+    app.ExceptionHandler = {};
   }
   return rc;
 }

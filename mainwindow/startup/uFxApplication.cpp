@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "mainwindow/ufrmMain.h"
-
 namespace fxdesk {
 
 bool TFxApplication::notify(QObject* receiver, QEvent* event) {
@@ -18,8 +16,6 @@ bool TFxApplication::notify(QObject* receiver, QEvent* event) {
   }
   if (ExceptionHandler)
     ExceptionHandler(what);
-  else if (frmMain != nullptr)
-    frmMain->AppException(what);
   else
     std::fprintf(stderr, "fxdesk: %s\n", what.c_str());
   return false;

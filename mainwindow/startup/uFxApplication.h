@@ -16,8 +16,8 @@ class TFxApplication : public QApplication {
   TFxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Where an exception goes (the VIP edition's main window); unset, to
-  // fxdesk's main window while it exists, else to standard error.
+  // Where an exception goes (the main window's handler, set by the program
+  // while its window exists); unset, to standard error.
   std::function<void(const std::string& what)> ExceptionHandler;
 };
 
