@@ -60,7 +60,7 @@
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

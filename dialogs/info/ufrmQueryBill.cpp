@@ -14,7 +14,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

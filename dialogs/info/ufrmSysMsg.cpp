@@ -18,7 +18,7 @@
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

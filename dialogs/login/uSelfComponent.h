@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 
 namespace fxdesk {
 

@@ -18,7 +18,7 @@
 #include "dialogs/orders/uEntryRules.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "dialogs/orders/uSmartPrice.h"
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 
 class QCheckBox;
 class QComboBox;

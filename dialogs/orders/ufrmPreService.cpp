@@ -25,7 +25,7 @@
 #include "platform/ui/StringGrid.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

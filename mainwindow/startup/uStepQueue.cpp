@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "platform/core/Dispatcher.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

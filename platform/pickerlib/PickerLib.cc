@@ -10,7 +10,7 @@
 #include "platform/ui/HelperWindow.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 extern "C" __attribute__((visibility("default"))) void DllRegisterServer(platform::WindowHandle window,
                                                                          const char* argument,

@@ -10,7 +10,7 @@
 #include "platform/printer/TextPrinter.h"
 #include "platform/ui/HelperWindow.h"
 #include "platform/ui/MessageBoxes.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 extern "C" __attribute__((visibility("default"))) void DllRegisterServer(platform::WindowHandle window,
                                                                          const char* argument,

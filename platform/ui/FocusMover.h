@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 
 class QKeyEvent;
 class QWidget;

@@ -2,7 +2,7 @@
 // A control for the focus-key helpers: its kind and tab order as set, and a
 // count of the moves asked of it.
 
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 
 namespace fxtest {
 

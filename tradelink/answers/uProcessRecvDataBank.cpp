@@ -6,7 +6,7 @@
 #include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

@@ -10,7 +10,7 @@
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

@@ -10,7 +10,7 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

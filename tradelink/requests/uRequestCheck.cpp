@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/TextCodec.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 // Longest secret (in GBK bytes) that can be scrambled.
 inline constexpr std::size_t kMaxSecretBytes = 255;

@@ -11,7 +11,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/RunningKey.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 
 class TToolKit {
  public:

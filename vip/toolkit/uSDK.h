@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "tradelink/toolkit/IFocusMover.h"
+#include "platform/core/IFocusMover.h"
 #include "tradelink/toolkit/uSDKMenuShortCuts.h"
 
 namespace vip {

@@ -37,7 +37,7 @@
 #include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/link/records/uRequestRecords.h"

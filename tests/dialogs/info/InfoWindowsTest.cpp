@@ -17,7 +17,7 @@
 #include "tests/support/TempDir.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

@@ -59,7 +59,7 @@
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

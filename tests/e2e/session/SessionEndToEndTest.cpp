@@ -33,7 +33,7 @@
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

@@ -38,7 +38,7 @@
 #include "tradelink/seam/FakeVipLauncher.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/session/uTokenSession.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/seam/FakeMainWindowServices.h"

@@ -16,7 +16,7 @@
 #include "sim/FxSim.h"
 #include "support/TempDir.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/threads/uRCThreadManager.h"

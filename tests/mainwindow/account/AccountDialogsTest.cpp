@@ -26,7 +26,7 @@
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

@@ -6,7 +6,7 @@
 #include "AnswerFixture.h"
 #include "platform/core/TextCodec.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace answers_test {
 namespace {

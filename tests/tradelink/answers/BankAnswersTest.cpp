@@ -1,7 +1,7 @@
 // Bank and appointment answers.
 
 #include "AnswerFixture.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace answers_test {
 namespace {

@@ -22,7 +22,7 @@
 #include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 using namespace fxdesk;
 using linktest::FakeConnection;

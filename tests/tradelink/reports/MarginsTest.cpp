@@ -8,7 +8,7 @@
 #include "tradelink/reports/uContractMargins.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Samples.h"
 #include "tradelink/requests/uRequestCheck.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace buildertest {
 namespace {

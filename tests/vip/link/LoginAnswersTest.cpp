@@ -15,7 +15,7 @@
 #include "tradelink/answers/AnswerFixture.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 

@@ -6,7 +6,7 @@
 #include "LinkFixture.h"
 #include "sim/SimPack.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 
 namespace viptest {
 namespace {

@@ -12,7 +12,7 @@
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uCommThread.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/toolkit/uSDK.h"
 

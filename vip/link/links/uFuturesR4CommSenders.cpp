@@ -10,7 +10,7 @@
 
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/requests/uRequestLog.h"
 #include "vip/toolkit/uSDK.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/dialogs/info/uInfoWindows.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/link/records/uFunctionNumbers.h"

@@ -12,7 +12,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/toolkit/uBusinessToolKit.h"

@@ -29,7 +29,7 @@
 #include "tests/vip/window/account/FakeVipAccountLink.h"
 #include "tradelink/answers/AnswerFixture.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/link/Samples.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/FakeMainWindowServices.h"

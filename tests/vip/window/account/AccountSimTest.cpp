@@ -30,7 +30,7 @@
 #include "tests/vip/window/account/VipAccountRig.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "tradelink/toolkit/FixedConstants.h"
+#include "platform/core/FixedConstants.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
