@@ -47,6 +47,7 @@
 #include "platform/core/Dispatcher.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/Scenario.h"
 
 namespace fxbench {
 
@@ -115,6 +116,22 @@ class PaintTracker {
   std::vector<std::int64_t> shown_;
   std::vector<std::int64_t> last_;
 };
+
+// The contracts the price benchmarks quote, named by code(i) for i below
+// count: on exchange F2, price step 1, 10 a lot, settled at 100,000, 8 %
+// margin.
+inline void AddBenchContracts(fxsim::Scenario& s, int count, const std::function<std::string(int)>& code) {
+  for (int i = 0; i < count; ++i) {
+    fxsim::SimContract& c = s.contracts.emplace_back();
+    c.code = code(i);
+    c.exchange = "F2";
+    c.name = std::string("合约").append(std::to_string(i));
+    c.priceStep = 1.0;
+    c.multiplier = 10;
+    c.preSettlement = 100000;
+    c.longMargin = c.shortMargin = 0.08;
+  }
+}
 
 // The cell's text as a price; 0 when it holds none.
 inline std::int64_t PriceIn(const QString& text) {

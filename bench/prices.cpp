@@ -80,17 +80,7 @@ std::string CodeOf(int i) { return "bz" + std::to_string(3000 + i); }
 
 fxsim::Scenario BenchScenario() {
   fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
-  for (int i = 0; i < kContracts; ++i) {
-    fxsim::SimContract c;
-    c.code = CodeOf(i);
-    c.exchange = "F2";
-    c.name = "合约" + std::to_string(i);
-    c.priceStep = 1.0;
-    c.multiplier = 10;
-    c.preSettlement = 100000;
-    c.longMargin = c.shortMargin = 0.08;
-    s.contracts.push_back(std::move(c));
-  }
+  fxbench::AddBenchContracts(s, kContracts, CodeOf);
   return s;
 }
 

@@ -86,17 +86,7 @@ fxsim::Scenario BenchScenario() {
   vipAccount.subsystem = 2;
   s.accounts.push_back(vipAccount);
   for (bool vip : {true, false})
-    for (int i = 0; i < kContracts; ++i) {
-      fxsim::SimContract c;
-      c.code = CodeOf(vip, i);
-      c.exchange = "F2";
-      c.name = "合约" + std::to_string(i);
-      c.priceStep = 1.0;
-      c.multiplier = 10;
-      c.preSettlement = 100000;
-      c.longMargin = c.shortMargin = 0.08;
-      s.contracts.push_back(std::move(c));
-    }
+    fxbench::AddBenchContracts(s, kContracts, [vip](int i) { return CodeOf(vip, i); });
   return s;
 }
 
