@@ -205,6 +205,7 @@ TEST_F(VipGuiTour, WindowsOfTheMenus) {
   fxdesk::TfrmSysMsg* messages = form_->Account().SysMsgWindow();
   ASSERT_NE(messages, nullptr);
   ASSERT_TRUE(messages->isVisible());
+  EXPECT_FALSE(messages->mmoSys->toPlainText().isEmpty());  // the log-in's notice
   Save(*messages, "vip-27-message-window.png");
   QTest::mouseClick(messages->btnOK, Qt::LeftButton);
 
