@@ -50,6 +50,7 @@
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
 #include "vip/window/settings/uMainShell.h"
+#include "vip/window/settings/uViewSettings.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMainViews.h"
@@ -175,6 +176,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
                                         kConnectWaitMs);
   BuildAccount();
   BuildActions();
+  BuildViewSettings();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };

@@ -53,6 +53,7 @@ class TAccountPages;
 class TOrderActions;
 class TPricePages;
 class TTradeTables;
+class TViewSettings;
 
 // The product edition in the window caption.
 inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
@@ -272,6 +273,8 @@ class TfrmMain : public QMainWindow,
   void BuildAccount();
   // The order cancels on the trade pages and in the menus.
   void BuildActions();
+  // The grid looks and the self-selected contracts in the menus.
+  void BuildViewSettings();
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
@@ -322,6 +325,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TQuoteEntry> quoteEntry_;
   std::unique_ptr<TAccountPages> account_;
   std::unique_ptr<TOrderActions> actions_;
+  std::unique_ptr<TViewSettings> viewSettings_;
   bool contractListLoaded_ = false;
 };
 

@@ -86,6 +86,7 @@ void TfrmMain::BuildAccount() {
   };
   h.feeColumnOn = [this] { return clientOptions_.CommFiled[0] != 0; };
   h.openCfmmcSite = [this] { OpenCfmmcBillSite(true); };
+  h.systemNotice = [this] { return operator_.SysMessage; };
 
   // The bank page's refresh of the trade pages.
   viewHooks_.RefreshBankPage = [this](bool fromTimer) { account_->RefreshBankPage(fromTimer); };

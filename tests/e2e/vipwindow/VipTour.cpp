@@ -1,9 +1,16 @@
 // The GUI tour of the VIP window: the trading window with the prices of an
 // exchange page, the depth frame, and each trade page after an order of the
-// account filled, offscreen, each saved as a PNG. ./run.sh runs it without a
+// account filled; then the windows its menus open (self-selected contracts,
+// grid looks, bookings, password change, lock screen, messages, history),
+// offscreen, each saved as a PNG. ./run.sh runs it without a
 // display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
 // pictures go to a scratch folder.
 
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -11,11 +18,22 @@
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/lock/ufrmChangePass.h"
+#include "dialogs/lock/ufrmLock.h"
+#include "dialogs/orders/ufrmPreService.h"
+#include "dialogs/views/ufrmSelfPriceSelect.h"
+#include "mainwindow/account/uBillPage.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
+#include "support/TraderHands.h"
+#include "vip/window/account/uAccountPages.h"
+#include "vip/window/account/uBankPanel.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
 
 namespace viptest {
@@ -26,6 +44,23 @@ using platform::ui::StringGrid;
 class VipGuiTour : public VipWindowE2E {
  protected:
   void Save(QWidget& w, const char* name) { fxtest::SaveTourPicture(w, fxtest::TourOutDir(dir_), name); }
+  // A dialog shown by the next modal run is saved as a picture and closed
+  // after act has worked in it.
+  void AnswerWithPicture(const char* picture, std::function<void(QDialog&)> act = {}) {
+    modals_.answerWith([this, picture, act](QDialog& d) {
+      d.show();
+      if (act) act(d);
+      Save(d, picture);
+      d.hide();
+      return static_cast<int>(QDialog::Rejected);
+    });
+  }
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
+  }
 };
 
 TEST_F(VipGuiTour, TradingWindow) {
@@ -85,8 +120,104 @@ TEST_F(VipGuiTour, TradingWindow) {
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(s.page).center());
     EXPECT_EQ(tables.ActiveTradePage(), s.page);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(1, 1).empty(); }, 2000);
+    if (s.page == vip::tpBankReq) {
+      // The transfer accounts listed, the transfer type chosen.
+      QComboBox* banks = form_->Account().BankPanel().cbbBankID;
+      fxtest::waitUntil([&] { return banks->count() > 0; }, 5000);
+    }
+    if (s.page == vip::tpQueryBill) {
+      // The day's bill asked for by its button.
+      fxdesk::TBillPage& bill = form_->Account().BillPage();
+      QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
+      fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() > 10; }, 8000);
+    }
     Save(*form_, s.picture);
   }
+}
+
+TEST_F(VipGuiTour, WindowsOfTheMenus) {
+  LogIn();
+  form_->resize(1024, 720);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // 自选普通行情: Zhengzhou's first contract chosen.
+  AnswerWithPicture("vip-21-self-select.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmSelfPriceSelect&>(d);
+    if (w.lstAll->count() == 0) return;
+    QTest::mouseClick(w.lstAll->viewport(), Qt::LeftButton, {},
+                      w.lstAll->visualItemRect(w.lstAll->item(0)).center());
+    QTest::mouseClick(w.btnToRight, Qt::LeftButton);
+  });
+  ChooseMenuItem("NSelfPriceSelect");
+
+  // 外观自定义 of an exchange page's menu (with the rise and fall colours)
+  // and of the orders grid's menu.
+  vip::TPricePages& prices = form_->Prices();
+  QTabBar* tabs = prices.pgcPrice->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::ppZZ).center());
+  StringGrid& grid = prices.Grid(vip::ppZZ);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() > 1; }));
+  AnswerWithPicture("vip-22-price-grid-look.png");
+  fxtest::RightClickCell(grid, 1, 0);
+  EXPECT_TRUE(fxtest::ClickMenuItem(*prices.pmPriceConfig, prices.NStyleConfig));
+  vip::TTradeTables& tables = form_->Tables();
+  QTest::mouseClick(tables.pgcTrade()->tabBar(), Qt::LeftButton, {},
+                    tables.pgcTrade()->tabBar()->tabRect(vip::tpEntrust).center());
+  AnswerWithPicture("vip-23-order-grid-look.png");
+  fxtest::RightClickCell(*tables.Grid("AdvGridEntrust"), 1, 0);
+  QAction* look = tables.TradeMenu()->findChild<QAction*>(QStringLiteral("MenuStyleConfig"));
+  EXPECT_TRUE(fxtest::ClickMenuItem(*tables.TradeMenu(), look));
+
+  // 预约服务 with its bank accounts listed.
+  AnswerWithPicture("vip-24-booking.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmPreService&>(d);
+    fxtest::PickItem(w.cbbFundPretype, 0);
+    if (fxtest::waitUntil([&] { return w.cbbFundPreBankList->count() > 0; }, 5000))
+      fxtest::PickItem(w.cbbFundPreBankList, 0);
+    fxtest::TypeInto(w.edtBaspeakFundBalance, "5000");
+  });
+  ChooseMenuItem("mniNPreService");
+
+  // 修改密码 with the passwords typed (the strength shows).
+  AnswerWithPicture("vip-25-password-change.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmChangePass&>(d);
+    QTest::keyClicks(w.edtOld, kVipPassword);
+    QTest::keyClicks(w.edtNew, "Ab13579");
+    QTest::keyClicks(w.edtConfirm, "Ab13579");
+  });
+  ChooseMenuItem("NChangePass");
+
+  // 锁屏, unlocked again.
+  modals_.answerWith([this](QDialog& d) {
+    auto& lock = dynamic_cast<fxdesk::TfrmLock&>(d);
+    lock.show();
+    Save(lock, "vip-26-lock-screen.png");
+    if (lock.FPasswordEdit != nullptr) QTest::keyClicks(lock.FPasswordEdit, kVipPassword);
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    return lock.result();
+  });
+  ChooseMenuItem("NLockScreen");
+  ASSERT_TRUE(form_->isVisible());
+
+  // 系统消息: the notice, the identity text and the last log-in.
+  ChooseMenuItem("NShowSysMsg");
+  fxdesk::TfrmSysMsg* messages = form_->Account().SysMsgWindow();
+  ASSERT_NE(messages, nullptr);
+  ASSERT_TRUE(messages->isVisible());
+  EXPECT_FALSE(messages->mmoSys->toPlainText().isEmpty());  // the log-in's notice
+  Save(*messages, "vip-27-message-window.png");
+  QTest::mouseClick(messages->btnOK, Qt::LeftButton);
+
+  // 历史查询 after its query.
+  AnswerWithPicture("vip-28-history.png", [this](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmQueryHisdata&>(d);
+    QTest::mouseClick(w.btnQryHisEntrust, Qt::LeftButton);
+    sim_->WaitForRequest(vip::FN_QUERY_HISTORY_ENTRUSTS, 5s);
+    fxtest::waitUntil([&] { return !w.AdvGridQueryHisEntrust->cell(1, 1).empty(); }, 3000);
+  });
+  ChooseMenuItem("mniNQueryHisData");
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
 }
 
 }  // namespace
