@@ -52,6 +52,7 @@
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
+#include "vip/window/ufrmMainActions.h"
 #include "vip/window/ufrmMainViews.h"
 
 namespace vip {
