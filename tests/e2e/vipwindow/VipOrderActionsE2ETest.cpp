@@ -3,7 +3,8 @@
 // once the back end has reported the cancel, or drops it with a red hint when
 // that report never comes; a double click on a position fills the entry to
 // close it; a reverse open closes today's and the earlier lots in two orders
-// and opens what they fill; a lock through the lock dialog splits its close.
+// and opens what they fill; a lock through the lock dialog splits its close;
+// the pushed order states sound, each group at most once within its gap.
 
 #include <QAction>
 #include <QComboBox>
@@ -20,11 +21,14 @@
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "vip/window/actions/uFollowUpEngine.h"
 #include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/settings/uTradeSettings.h"
 #include "vip/window/tables/uTradeTables.h"
 
 namespace viptest {
@@ -324,6 +328,53 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   EXPECT_EQ(Tables().Grid(vip::TTradeGrid::AdvGrid_LockHold), nullptr);
   ASSERT_TRUE(WaitForSent(before + 2));
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|4|86020|2", "cu2701|2|2|86020|1"}));
+}
+
+TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
+  // The sounds as the trader set them last time: accepted and cancelled at
+  // most once a minute, every fill.
+  const std::filesystem::path account = dir_ / kVipAccount;
+  std::filesystem::create_directories(account);
+  const char* files[] = {"ok.wav", "refused.wav", "fill.wav", "cancel.wav"};
+  for (const char* f : files) fxdesk::testing::writeBytes(dir_ / f, "RIFF");
+  platform::IniFile ini(account / vip::kTradeIniFile);
+  ini.writeString("Param", "UseSoundHint", "1");
+  ini.writeString("Param", "EntrustOKSound", (dir_ / "ok.wav").string());
+  ini.writeString("Param", "EntrustFalseSound", (dir_ / "refused.wav").string());
+  ini.writeString("Param", "RealBackSound", (dir_ / "fill.wav").string());
+  ini.writeString("Param", "WithDrawSound", (dir_ / "cancel.wav").string());
+  ini.writeString("Param", "EntrustOKTime1", "60");
+  ini.writeString("Param", "EntrustOKTime4", "60");
+  platform::ui::RecordingSound sound;
+  platform::ui::ScopedSoundService scoped{sound};
+  LogInActive();
+  auto played = [&] {
+    std::vector<std::string> names;
+    for (const auto& r : sound.requests()) names.push_back(r.file.filename().string());
+    return names;
+  };
+
+  // Two orders taken ("2"), both cancelled ("6"): one sound each group.
+  const std::int32_t first = PendingBuyElsewhere(*sim_, 1);
+  const std::int32_t second = PendingBuyElsewhere(*sim_, 1);
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return played().size() == 1; }, 5000));
+  for (std::int32_t no : {first, second}) fxsim::CancelSimOrder(*sim_, kVipAccount, no);
+  fxsim::ConfirmSimCancels(*sim_);
+  // A buy at the market filled lot by lot ("7", then "8"): both fills sound.
+  fxsim::SetSimFillChunk(*sim_, 1);
+  fxsim::LedgerTicket t;
+  t.account = kVipAccount;
+  t.contract = "SR701";
+  t.bs = "1";
+  t.direction = "1";
+  t.hedge = "0";
+  t.futuresAccount = "TCF1009001";
+  t.amount = 2;
+  ASSERT_NE(fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip), 0);
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return played().size() >= 4; }, 5000)) << played().size();
+  EXPECT_EQ(played(), (std::vector<std::string>{"ok.wav", "cancel.wav", "fill.wav", "fill.wav"}));
 }
 
 }  // namespace

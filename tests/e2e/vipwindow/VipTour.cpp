@@ -1,17 +1,28 @@
 // The GUI tour of the VIP window: the trading window with the prices of an
-// exchange page, the depth frame, and each trade page after an order of the
-// account filled, offscreen, each saved as a PNG. ./run.sh runs it without a
+// exchange page, the depth frame, each trade page after an order of the
+// account filled, and the amend, reverse-open and lock dialogs opened from
+// the trade pages, offscreen, each saved as a PNG. ./run.sh runs it without a
 // display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
 // pictures go to a scratch folder.
 
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
+#include "dialogs/orders/ufrmModiPrice.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
 #include "support/TourPictures.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
@@ -26,6 +37,33 @@ using platform::ui::StringGrid;
 class VipGuiTour : public VipWindowE2E {
  protected:
   void Save(QWidget& w, const char* name) { fxtest::SaveTourPicture(w, fxtest::TourOutDir(dir_), name); }
+  // The centre of a data cell as it shows.
+  static QPoint CellCenter(const StringGrid& grid, int row, int col) {
+    QAbstractItemModel* model = grid.view()->model();
+    return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+  }
+  // A trade page by a click on its tab; its grid once its first row came.
+  StringGrid& ShowPage(int page, const char* grid) {
+    QTabWidget* pages = form_->Tables().pgcTrade();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+    StringGrid& g = *form_->Tables().Grid(grid);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, CellCenter(g, 1, 0));
+    return g;
+  }
+  // The dialog saved as it shows, then left with its cancel button.
+  template <class Dialog>
+  void SaveAndCancel(const char* picture, std::function<void(Dialog&)> fill = {}) {
+    modals_.answerWith([this, picture, fill](QDialog& d) {
+      auto& dlg = dynamic_cast<Dialog&>(d);
+      dlg.show();
+      if (fill) fill(dlg);
+      Save(dlg, picture);
+      QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+      dlg.hide();
+      return dlg.result();
+    });
+  }
 };
 
 TEST_F(VipGuiTour, TradingWindow) {
@@ -87,6 +125,58 @@ TEST_F(VipGuiTour, TradingWindow) {
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(1, 1).empty(); }, 2000);
     Save(*form_, s.picture);
   }
+}
+
+TEST_F(VipGuiTour, OrderActionDialogs) {
+  // Copper held long (three lots of an earlier day, two of today) and short,
+  // and a sugar buy below the market still working.
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 3, 86000, false);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, true);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
+  fxsim::LedgerTicket t;
+  t.account = kVipAccount;
+  t.contract = "SR701";
+  t.bs = "1";
+  t.direction = "1";
+  t.hedge = "0";
+  t.futuresAccount = "TCF1009001";
+  t.price = 5400;
+  t.amount = 2;
+  const std::string no = std::to_string(fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip));
+  LogIn();
+  form_->resize(1024, 720);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // "=" on the order: the amend dialog once the contract check brought the
+  // limits.
+  StringGrid& orders = ShowPage(vip::tpQueryEntrust, "AdvGridQueryEntrust");
+  SaveAndCancel<fxdesk::TfrmModiPrice>("vip-21-amend.png", [](fxdesk::TfrmModiPrice& dlg) {
+    fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
+  });
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_Equal);
+  EXPECT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  boxes_.clear();
+
+  // "反向开仓" and "锁仓" on the copper long row.
+  StringGrid& holds = ShowPage(vip::tpQueryHold, "AdvGridQueryHold");
+  QMenu* menu = form_->Tables().TradeMenu();
+  SaveAndCancel<fxdesk::TfrmHoldDone>("vip-22-reverse-open.png");
+  menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, CellCenter(holds, 1, 0));
+  SaveAndCancel<fxdesk::TfrmLockHold>("vip-23-lock.png", [](fxdesk::TfrmLockHold& dlg) {
+    // The holdings come; a double click on the buy column proposes the lock.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000);
+    const QPoint at = CellCenter(g, 1, g.columnByName("BHoldAmount"));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000);
+  });
+  menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
 }
 
 }  // namespace
