@@ -3,9 +3,7 @@
 // password, booking and history windows, and the bill and message windows
 // of the post-login steps.
 
-#include <QAction>
 #include <QCheckBox>
-#include <QMenu>
 #include <QTabWidget>
 
 #include "dialogs/info/ufrmQueryHisdata.h"

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <set>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/ufrmHoldDone.h"
@@ -24,8 +25,6 @@
 #include "platform/core/IniFile.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/answers/Orders.h"
-#include "sim/vip/VipAnswers.h"
 #include "vip/window/actions/uFollowUpEngine.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/settings/uTradeSettings.h"
@@ -65,19 +64,9 @@ int Press(QDialog& dialog, QPushButton* button) {
   return dialog.result();
 }
 
-// A buy of SR701 below the market placed at another terminal, with the
-// account's Zhengzhou trading code; its number.
+// A buy of SR701 below the market placed at another terminal; its number.
 std::int32_t PendingBuyElsewhere(fxsim::FxSim& sim, int hands) {
-  fxsim::LedgerTicket t;
-  t.account = kVipAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.futuresAccount = "TCF1009001";
-  t.price = 5400;
-  t.amount = hands;
-  return fxsim::PlaceSimOrder(sim, t, 0, fxsim::kSimChannelVip);
+  return PlaceOrderElsewhere(sim, 5400, hands, kVipF1TradingCode);
 }
 
 class VipOrderActionsE2E : public VipWindowE2E {
@@ -203,6 +192,29 @@ TEST_F(VipOrderActionsE2E, AnAmendSendsTheNewOrderOnlyAfterTheCancelIsReported) 
   // Done: nothing waits any more.
   EXPECT_TRUE(form_->FollowUps().List().empty());
   EXPECT_EQ(Sent(), before + 1);
+
+  // The new order amended again, but the dialog left with "取消": nothing
+  // is cancelled and nothing waits.
+  // The window is active again once the dialog has gone.
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  const int row = RowOf(orders, "EntrustPrice", "5410");
+  const std::string newNo = CellOf(orders, "EntrustNo", row);
+  ClickCell(orders, row, 0);
+  modals_.answerWith([](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmModiPrice&>(d);
+    dlg.show();
+    return Press(dlg, dlg.btnCancel);
+  });
+  boxes_.expect("真的要撤消委托号为[" + newNo + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  const std::size_t cancels = sim_->Requests(vip::FN_WITHDRAW_ENTRUST).size();
+  QTest::keyClick(orders.view(), Qt::Key_Equal);
+  int amends = 0;
+  for (const auto& shown : modals_.shown()) amends += shown.className == "fxdesk::TfrmModiPrice" ? 1 : 0;
+  EXPECT_EQ(amends, 2);
+  boxes_.clear();
+  EXPECT_TRUE(form_->FollowUps().List().empty());
+  EXPECT_EQ(sim_->Requests(vip::FN_WITHDRAW_ENTRUST).size(), cancels);
 }
 
 TEST_F(VipOrderActionsE2E, AnAmendWhoseCancelIsNeverReportedIsDroppedWithARedHint) {
@@ -363,15 +375,7 @@ TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
   fxsim::ConfirmSimCancels(*sim_);
   // A buy at the market filled lot by lot ("7", then "8"): both fills sound.
   fxsim::SetSimFillChunk(*sim_, 1);
-  fxsim::LedgerTicket t;
-  t.account = kVipAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.futuresAccount = "TCF1009001";
-  t.amount = 2;
-  ASSERT_NE(fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip), 0);
+  ASSERT_NE(PlaceOrderElsewhere(*sim_, 0, 2, kVipF1TradingCode), 0);
   fxsim::MatchSimOrders(*sim_);
   ASSERT_TRUE(fxtest::waitUntil([&] { return played().size() >= 4; }, 5000)) << played().size();
   EXPECT_EQ(played(), (std::vector<std::string>{"ok.wav", "cancel.wav", "fill.wav", "fill.wav"}));

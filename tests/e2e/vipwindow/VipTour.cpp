@@ -21,8 +21,6 @@
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "platform/ui/StringGrid.h"
-#include "sim/answers/Orders.h"
-#include "sim/vip/VipAnswers.h"
 #include "support/TourPictures.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
@@ -133,16 +131,7 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 3, 86000, false);
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, true);
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
-  fxsim::LedgerTicket t;
-  t.account = kVipAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.futuresAccount = "TCF1009001";
-  t.price = 5400;
-  t.amount = 2;
-  const std::string no = std::to_string(fxsim::PlaceSimOrder(*sim_, t, 0, fxsim::kSimChannelVip));
+  const std::string no = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode));
   LogIn();
   form_->resize(1024, 720);
   form_->activateWindow();

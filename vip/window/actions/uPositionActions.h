@@ -8,7 +8,6 @@
 // orders come from the position-order rules; this component asks, shows the
 // dialogs, sends and logs.
 
-#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,9 +35,7 @@ namespace vip {
 
 class IMainWindowServices;
 
-class TPositionActions : public QObject {
-  Q_OBJECT
-
+class TPositionActions {
  public:
   struct THooks {
     QWidget* owner = nullptr;  // of the dialogs and boxes
@@ -71,7 +68,7 @@ class TPositionActions : public QObject {
   };
 
   TPositionActions(IMainWindowServices& main, TFollowUpList& followUps, THooks hooks);
-  ~TPositionActions() override;
+  ~TPositionActions();
 
   // "撤单改价" ("=") on the active order page's selected row.
   void NModiEntrustPriceClick();
