@@ -209,14 +209,8 @@ IEntryDialog* TfrmMain::LockHoldWindow() { return positionActions_->LockHoldWind
 void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& u) {
   if (followUps_->List().empty()) return;
   for (u.First(); !u.IsEOF(); u.Next()) {
-    fxdesk::TReverseOpenKey key;
-    key.contract_code = platform::trimBlanks(u.FieldByName("contract_code")->AsText());
-    key.entrust_bs = platform::trimBlanks(u.FieldByName("entrust_bs")->AsText());
-    key.futures_direction = platform::trimBlanks(u.FieldByName("futures_direction")->AsText());
-    key.price = u.FieldByName("futu_entrust_price")->AsFloat();
-    key.amount = u.FieldByName("entrust_amount")->AsFloat();
-    key.hedge_type = platform::trimBlanks(u.FieldByName("hedge_type")->AsText());
-    followUps_->MatchReverseOpenEntrust(key, u.FieldByName("entrust_no")->AsInteger());
+    followUps_->MatchReverseOpenEntrust(fxdesk::ReverseOpenKeyOf(u),
+                                        u.FieldByName("entrust_no")->AsInteger());
   }
 }
 
