@@ -149,6 +149,13 @@ class VipOrderActionsE2E : public VipWindowE2E {
     fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", earlier, 86000, false);
     fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", today, 86000, true);
   }
+  // F8, and a click on the copper long row with its five lots.
+  bool SelectCopperLong() {
+    const int row = ShowCopperLong("5");
+    if (row <= 0) return false;
+    ClickCell(Grid("AdvGridQueryHold"), row, 0);
+    return true;
+  }
   // F8 with the copper long row shown; its row.
   int ShowCopperLong(const char* totalEnable) {
     Key(Qt::Key_F8);
@@ -271,10 +278,7 @@ TEST_F(VipOrderActionsE2E, ADoubleClickOnAPositionFillsTheEntryToCloseIt) {
 TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWhatTheyFill) {
   HoldCopper(3, 2);
   LogInActive();
-  const int row = ShowCopperLong("5");
-  ASSERT_GT(row, 0);
-  StringGrid& holds = Grid("AdvGridQueryHold");
-  ClickCell(holds, row, 0);
+  ASSERT_TRUE(SelectCopperLong());
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
     dlg.show();
@@ -309,10 +313,7 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   HoldCopper(3, 2);
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
   LogInActive();
-  const int row = ShowCopperLong("5");
-  ASSERT_GT(row, 0);
-  StringGrid& holds = Grid("AdvGridQueryHold");
-  ClickCell(holds, row, 0);
+  ASSERT_TRUE(SelectCopperLong());
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
     dlg.show();
