@@ -53,6 +53,7 @@
 #include "vip/window/settings/uViewSettings.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
+#include "vip/window/ufrmMainActions.h"
 #include "vip/window/ufrmMainViews.h"
 
 namespace vip {

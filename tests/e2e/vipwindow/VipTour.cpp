@@ -1,12 +1,15 @@
 // The GUI tour of the VIP window: the trading window with the prices of an
 // exchange page, the depth frame, and each trade page after an order of the
-// account filled; then the windows its menus open (self-selected contracts,
-// grid looks, bookings, password change, lock screen, messages, history),
-// offscreen, each saved as a PNG. ./run.sh runs it without a
-// display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
-// pictures go to a scratch folder.
+// account filled; the windows its menus open (self-selected contracts, grid
+// looks, bookings, password change, lock screen, messages, history); and the
+// amend, reverse-open and lock dialogs opened from the trade pages, offscreen,
+// each saved as a PNG. ./run.sh runs it without a display with
+// FXDESK_TOUR_OUT set to its out/ folder; under ctest the pictures go to a
+// scratch folder.
 
+#include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -15,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
@@ -22,6 +26,9 @@
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
+#include "dialogs/orders/ufrmModiPrice.h"
 #include "dialogs/orders/ufrmPreService.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "mainwindow/account/uBillPage.h"
@@ -60,6 +67,33 @@ class VipGuiTour : public VipWindowE2E {
     ASSERT_NE(item, nullptr) << name;
     ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
     item->trigger();
+  }
+  // The centre of a data cell as it shows.
+  static QPoint CellCenter(const StringGrid& grid, int row, int col) {
+    QAbstractItemModel* model = grid.view()->model();
+    return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+  }
+  // A trade page by a click on its tab; its grid once its first row came.
+  StringGrid& ShowPage(int page, const char* grid) {
+    QTabWidget* pages = form_->Tables().pgcTrade();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+    StringGrid& g = *form_->Tables().Grid(grid);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, CellCenter(g, 1, 0));
+    return g;
+  }
+  // The dialog saved as it shows, then left with its cancel button.
+  template <class Dialog>
+  void SaveAndCancel(const char* picture, std::function<void(Dialog&)> fill = {}) {
+    modals_.answerWith([this, picture, fill](QDialog& d) {
+      auto& dlg = dynamic_cast<Dialog&>(d);
+      dlg.show();
+      if (fill) fill(dlg);
+      Save(dlg, picture);
+      QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+      dlg.hide();
+      return dlg.result();
+    });
   }
 };
 
@@ -218,6 +252,49 @@ TEST_F(VipGuiTour, WindowsOfTheMenus) {
   });
   ChooseMenuItem("mniNQueryHisData");
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
+}
+
+TEST_F(VipGuiTour, OrderActionDialogs) {
+  // Copper held long (three lots of an earlier day, two of today) and short,
+  // and a sugar buy below the market still working.
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 3, 86000, false);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, true);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
+  const std::string no = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode));
+  LogIn();
+  form_->resize(1024, 720);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // "=" on the order: the amend dialog once the contract check brought the
+  // limits.
+  StringGrid& orders = ShowPage(vip::tpQueryEntrust, "AdvGridQueryEntrust");
+  SaveAndCancel<fxdesk::TfrmModiPrice>("vip-31-amend.png", [](fxdesk::TfrmModiPrice& dlg) {
+    fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
+  });
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_Equal);
+  EXPECT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  boxes_.clear();
+
+  // "反向开仓" and "锁仓" on the copper long row.
+  StringGrid& holds = ShowPage(vip::tpQueryHold, "AdvGridQueryHold");
+  QMenu* menu = form_->Tables().TradeMenu();
+  SaveAndCancel<fxdesk::TfrmHoldDone>("vip-32-reverse-open.png");
+  menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, CellCenter(holds, 1, 0));
+  SaveAndCancel<fxdesk::TfrmLockHold>("vip-33-lock.png", [](fxdesk::TfrmLockHold& dlg) {
+    // The holdings come; a double click on the buy column proposes the lock.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000);
+    const QPoint at = CellCenter(g, 1, g.columnByName("BHoldAmount"));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000);
+  });
+  menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
 }
 
 }  // namespace
