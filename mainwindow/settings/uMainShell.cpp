@@ -1,7 +1,5 @@
 #include "mainwindow/settings/uMainShell.h"
 
-#include <dlfcn.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +11,6 @@
 #include <QStatusBar>
 #include <QThread>
 #include <exception>
-#include <type_traits>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -32,6 +29,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -40,7 +38,6 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/AlignSplitter.h"
-#include "platform/ui/HelperWindow.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -48,20 +45,12 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 using platform::ui::MsgResult;
-
-std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFolder, std::string_view name) {
-  std::string stem(name);
-  if (stem.size() > 4 && platform::equalsNoCase(std::string_view(stem).substr(stem.size() - 4), ".dll"))
-    stem.resize(stem.size() - 4);
-  return programFolder / ("lib" + stem + ".so");
-}
 
 int TradePageOfKey(std::string_view key) {
   // The pre-order page (5) has no key.
@@ -343,33 +332,8 @@ void TMainShell::pnlPriceResize() {
 
 // ---- helper libraries, update, help
 
-static_assert(std::is_same_v<THelperEntry, platform::ui::HelperEntry>);
-
 int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const std::string& argument) {
-  auto fail = [this](const char* text, int code) {
-    platform::ui::messageBox(&main_, text, kHelperErrorCaption, MsgIcon::Error);
-    return code;
-  };
-  // Only a file named by its full path is loaded: never one the loader
-  // would look for along its search path.
-  if (!library.is_absolute()) return fail(kHelperLoadFailed, 1);
-  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return fail(kHelperLoadFailed, 1);
-  struct Release {
-    void* h;
-    ~Release() { ::dlclose(h); }
-  } release{handle};
-  auto entry = reinterpret_cast<THelperEntry>(::dlsym(handle, "DllRegisterServer"));
-  if (entry == nullptr) return fail(kHelperEntryMissing, 2);
-  try {
-    const std::string gbk = platform::utf8ToGbk(argument);
-    // The helper finds its owner window by this mark.
-    platform::ui::markWindowHandle(main_, main_.handle());
-    entry(static_cast<std::uint32_t>(main_.handle()), gbk.c_str(), kFixedTagValue);
-  } catch (...) {
-    return fail(kHelperCallFailed, 3);
-  }
-  return 0;
+  return RunHelperLibrary(main_, main_.handle(), library, argument);
 }
 
 void TMainShell::CallPicker(const char* suffix) {

@@ -46,6 +46,8 @@
 #include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/entry/uPreEntrustPage.h"
+#include "vip/window/entry/uQuickEntrust.h"
 #include "vip/window/entry/uQuoteEntry.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
@@ -175,6 +177,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
                                         kConnectWaitMs);
   BuildAccount();
   BuildActions();
+  BuildQuick();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
@@ -524,6 +527,7 @@ void TfrmMain::InitTradeWindow() {
   shell_->StartMoveHint(operator_.MoveHint);
   OpenPushLink();
   InitEntry();
+  InitQuick();
   ApplyFormLayout();
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
   entry_->ApplyEntryOrder(steps_->UserDir());

@@ -53,6 +53,9 @@ class TAccountPages;
 class TOrderActions;
 class TPricePages;
 class TTradeTables;
+class TQuickEntrust;
+class TMainPreEntrust;
+class TfrmMiniEntrust;
 
 // The product edition in the window caption.
 inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
@@ -227,6 +230,17 @@ class TfrmMain : public QMainWindow,
   // The account services (ufrmMainAccount.cpp).
   bool BankTabVisible() const override;
   void SetCanDrawMoney(std::string_view text) override;
+  // One-click orders, the pre-orders, the mini order window, the quick
+  // tables and the order-entry settings (ufrmMainQuick.cpp).
+  IMiniEntrust* MiniEntrust() override;
+  TQuickEntrust& Quick() { return *quick_; }
+  TMainPreEntrust& PreEntrust() { return *preEntrust_; }
+  TfrmMiniEntrust* MiniWindow() const { return mini_; }
+  void mniMiniEntrustClick();
+  void NEntrustConfigClick();
+  void NQuickCodeClick();
+  void NQuickModelClick();
+  void RunPickerLibrary(std::string_view name, const std::string& argument);
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -272,6 +286,14 @@ class TfrmMain : public QMainWindow,
   void BuildAccount();
   // The order cancels on the trade pages and in the menus.
   void BuildActions();
+  // One-click orders, the pre-orders and their menus; after log-in their
+  // settings and account folder; after the settings dialog everything the
+  // window takes of ZiZizuv.ini again.
+  void BuildQuick();
+  void InitQuick();
+  void ReloadTradeSettings();
+  void ApplyEntryOptions();
+  void CallPicker(const char* suffix);
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
@@ -322,6 +344,9 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TQuoteEntry> quoteEntry_;
   std::unique_ptr<TAccountPages> account_;
   std::unique_ptr<TOrderActions> actions_;
+  std::unique_ptr<TQuickEntrust> quick_;
+  std::unique_ptr<TMainPreEntrust> preEntrust_;
+  TfrmMiniEntrust* mini_ = nullptr;
   bool contractListLoaded_ = false;
 };
 
