@@ -4,6 +4,7 @@
 // Zhengzhou page clicked, and the controls of the entry and the one-click
 // box as the trader uses them.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,8 +35,11 @@ class VipQuickE2E : public VipWindowE2E {
     LogIn();
     Activate(*form_);
   }
+  // The window system gives a shown window the keys; offscreen they may
+  // stay with a window hidden meanwhile.
   static void Activate(QWidget& window) {
     window.activateWindow();
+    QApplication::setActiveWindow(&window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 

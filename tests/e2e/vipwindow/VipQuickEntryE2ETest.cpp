@@ -15,6 +15,7 @@
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "platform/core/IniFile.h"
+#include "support/ModalWatch.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
 #include "vip/window/settings/uMainShell.h"
@@ -139,9 +140,7 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
     auto* mini = dynamic_cast<vip::TfrmMiniEntrust*>(&d);
     if (!mini) return int(QDialog::Rejected);
     d.show();
-    // The window system gives the shown window the keys; offscreen they
-    // would stay with the hidden main window.
-    QApplication::setActiveWindow(&d);
+    Activate(d);
     mainHidden = !form_->isVisible();
     vip::TOrderEntry& entry = mini->Entry();
     TypeCode(entry, kCode);
@@ -233,6 +232,28 @@ TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARest
   const platform::IniFile ini(AccountDir() / "ZiZizuv.ini");
   EXPECT_EQ(ini.readString("HotKey", "SB"), "H");
   EXPECT_EQ(ini.readInteger("EntrustOrder", "Style", -1), 0);
+}
+
+// "快捷合约" runs the picker library beside the program on the account's
+// ZiZizuv.ini; the quick code it stores expands a digit in the code box.
+TEST_F(VipQuickE2E, TheQuickCodePickerFillsTheCodeBoxDigits) {
+  std::filesystem::copy_file(PICKERLIB_PATH, dir_ / "libpickerlib.so");
+  WriteAccountFile("ZiZizuv.ini", "[Param]\r\nUseQuickCode=1\r\n");
+  LogInActive();
+  fxtest::WhenModalOpens picker([&](QWidget& dialog) {
+    auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("edtQuick3"));
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first, kCode);
+    QTest::keyClick(first, Qt::Key_Return);
+  });
+  form_->Shell().MainMenu().Click("NQuickCode");
+  ASSERT_TRUE(picker.Ran());
+  EXPECT_EQ(platform::IniFile(AccountDir() / "ZiZizuv.ini").readString("QuickCode", "3"), kCode);
+  Activate(*form_);
+  QComboBox* code = form_->OrderEntry().cbbEntrustCode;
+  code->lineEdit()->setFocus();
+  QTest::keyClicks(code->lineEdit(), "3");
+  EXPECT_EQ(code->currentText().toStdString(), kCode);
 }
 
 }  // namespace
