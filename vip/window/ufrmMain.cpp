@@ -363,7 +363,9 @@ void TfrmMain::LoadTradeSettings() {
     ShowStatusMessage(kStatusError, error);
     WriteLog(kLogApp, error);
   }
-  if (operator_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
+  // The trading codes' answer comes before the settings are read after
+  // log-in: a default the user chose wins over the first code it offered.
+  if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   shell_->ApplySettings(settings_);
 }
 

@@ -6,7 +6,8 @@
 // services the VIP trading link and the log-in dialog need; and hands each
 // other concern to a component of its own subfolder: the post-login steps
 // (startup/), the shell with its menus, status bar and timers (settings/),
-// the order entry, its layout and the quotes into it (entry/), the price
+// the order entry, its layout and the quotes into it, the one-click orders
+// and the pre-orders (entry/), the mini order window (mini/), the price
 // pages (prices/), the trade pages (tables/) and the account services
 // (account/), the order actions (actions/).
 //

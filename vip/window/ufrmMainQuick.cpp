@@ -122,8 +122,6 @@ void TfrmMain::NEntrustConfigClick() {
 
 void TfrmMain::ReloadTradeSettings() {
   LoadTradeSettings();
-  // The default trading code just chosen serves the next one-click order.
-  if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
   QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));

@@ -58,12 +58,12 @@ class VipQuickE2E : public VipWindowE2E {
     return std::strtod(platform::trimBlanks(cell).c_str(), nullptr);
   }
   StringGrid& ZzGrid() { return form_->Prices().Grid(vip::ppZZ); }
-  // The Zhengzhou page shown, the code's row quoted and clicked.
-  TQuotedRow ClickQuotedRow(const std::string& code) {
+  // The exchange's page shown, the code's row quoted and clicked.
+  TQuotedRow ClickQuotedRow(const std::string& code, int page = vip::ppZZ) {
     vip::TPricePages& prices = form_->Prices();
     QTabBar* tabs = prices.pgcPrice->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::ppZZ).center());
-    StringGrid& grid = ZzGrid();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    StringGrid& grid = prices.Grid(page);
     const int codeCol = grid.columnByTag(vip::ptCode);
     TQuotedRow r;
     EXPECT_TRUE(fxtest::waitUntil([&] {

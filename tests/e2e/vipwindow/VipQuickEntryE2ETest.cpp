@@ -202,6 +202,8 @@ TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARest
                       QPoint(6, dialog->rbHorizontal->height() / 2));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, page("一键下单"));
     QTest::keyClick(dialog->edtQuickSBuy, Qt::Key_H);
+    // The hedging code serves one-click orders on the financial futures.
+    Choose(dialog->cbbDefaultFutuAccount, "TB");
     QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
     fxtest::waitUntil([&] { return d.result() != 0; }, 2000);
     d.hide();
@@ -211,24 +213,39 @@ TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARest
   ASSERT_EQ(modals_.count(), 2u);  // the log-in and the settings
   Activate(*form_);
 
-  // At once: the entry lies in its strip, and H buys at the ask.
-  auto oneClickOrderOnH = [&](std::size_t nth) {
-    if (!form_->Entry().chkQuickEntrust->isChecked()) ClickOneClickBox();
-    const TQuotedRow row = ClickQuotedRow(kCode);
-    QTest::keyClick(ZzGrid().view(), Qt::Key_H);
-    const auto orders = Orders(nth);
-    ASSERT_EQ(orders.size(), nth) << form_->StatusText().toStdString();
-    EXPECT_EQ(orders.back().ValueOr("entrust_bs"), "1");
-    EXPECT_DOUBLE_EQ(Number(orders.back().ValueOr("futu_entrust_price")), std::min(row.ask, row.up));
+  // At once: the entry lies in its strip, and H buys at the ask, with the
+  // chosen trading code on the financial futures.
+  struct Order {
+    const char* code;
+    int page;
+    const char* tradingCode;  // nullptr: the exchange's only one
   };
+  auto oneClickOrdersOnH = [&](const std::vector<Order>& list) {
+    if (!form_->Entry().chkQuickEntrust->isChecked()) ClickOneClickBox();
+    for (const Order& o : list) {
+      SCOPED_TRACE(o.code);
+      const std::size_t before = sim_->Requests(vip::FN_SEND_ENTRUST).size();
+      const TQuotedRow row = ClickQuotedRow(o.code, o.page);
+      QTest::keyClick(form_->Prices().Grid(o.page).view(), Qt::Key_H);
+      const auto sent = Orders(before + 1);
+      ASSERT_EQ(sent.size(), before + 1) << form_->StatusText().toStdString();
+      EXPECT_EQ(sent.back().ValueOr("contract_code"), o.code);
+      EXPECT_EQ(sent.back().ValueOr("entrust_bs"), "1");
+      EXPECT_DOUBLE_EQ(Number(sent.back().ValueOr("futu_entrust_price")), std::min(row.ask, row.up));
+      if (o.tradingCode) {
+        EXPECT_EQ(sent.back().ValueOr("futures_account"), o.tradingCode);
+      }
+    }
+  };
+  const std::vector<Order> orders = {{kCode, vip::ppZZ, nullptr}, {"IF2612", vip::ppZJ, "TBF4009001"}};
   EXPECT_TRUE(form_->Entry().Horizontal());
-  oneClickOrderOnH(1);
+  oneClickOrdersOnH(orders);
 
   // The program ends and starts again: the settings are read back.
   form_.reset();
   LogInActive();
   EXPECT_TRUE(form_->Entry().Horizontal());
-  oneClickOrderOnH(2);
+  oneClickOrdersOnH(orders);
   const platform::IniFile ini(AccountDir() / "ZiZizuv.ini");
   EXPECT_EQ(ini.readString("HotKey", "SB"), "H");
   EXPECT_EQ(ini.readInteger("EntrustOrder", "Style", -1), 0);

@@ -125,13 +125,8 @@ void TQuickEntrust::chkQuickEntrustClick() {
 void TQuickEntrust::CreateQuickRuleItems() {
   FreeQuickRuleItems();
   for (const fxdesk::TQuickEntrustRule& rule : module_.FQuickRules) {
-    auto* item = pmMain->addAction(QString());
-    const auto key = static_cast<platform::TShortCut>(rule.keycode);
-    item->setShortcut(platform::ui::toKeySequence(key));
-    item->setData(static_cast<int>(rule.keycode));
-    // Watched while still visible, so that its enabled state is known.
-    platform::ui::keepShortCutWhileHidden(*item, *c_.window);
-    item->setVisible(false);
+    QAction* item = platform::ui::addHiddenShortCutItem(*pmMain, *c_.window,
+                                                        static_cast<platform::TShortCut>(rule.keycode));
     connect(item, &QAction::triggered, this, [this, item] { QuickRuleItemClick(item); });
     ruleItems_.push_back(item);
   }
