@@ -518,11 +518,15 @@ bool TfrmMain::AskCertificatePin() {
   return true;
 }
 
-void TfrmMain::InitTradeWindow() {
-  LoadTradeSettings();
+void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
   QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+}
+
+void TfrmMain::InitTradeWindow() {
+  LoadTradeSettings();
+  ApplyApplicationTitle();
   InitTradeViews();
   if (viewHooks_.InitTradeViews) viewHooks_.InitTradeViews();
   shell_->Start();

@@ -298,6 +298,8 @@ class TfrmMain : public QMainWindow,
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
+  // The task bar's title: the account and its name, or the plain title.
+  void ApplyApplicationTitle();
   void FormClose();
 
   // Declared first so that they are freed last, after the core and its

@@ -3,7 +3,6 @@
 // settings dialog, wired to the entry, the price pages, the trade pages and
 // the main menu.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,9 +121,7 @@ void TfrmMain::NEntrustConfigClick() {
 
 void TfrmMain::ReloadTradeSettings() {
   LoadTradeSettings();
-  applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
-                                               : std::string(kPlainApplicationTitle);
-  QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+  ApplyApplicationTitle();
   ApplyEntryOptions();
   InitQuick();
   tables_->RefreshActiveTab();
