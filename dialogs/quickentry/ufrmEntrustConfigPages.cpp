@@ -113,7 +113,7 @@ void TfrmEntrustConfig::BuildQuickEntrustPage() {
   pgcQuickSet->addWidget(mode1);
   auto* m1 = new QGridLayout(mode1);
   AdvGridQuickEntrustOption = makeGrid(mode1, {{"HotKey", 0, "快捷键", 65},
-                                               {"Function", 0, "功能", 230},
+                                               {"Function", 0, "功能", 190},
                                                {"Amount", 0, "委托手数", 64},
                                                {"Confirm", 0, "下单确认", 64},
                                                {"Action", 0, "", 0},

@@ -58,20 +58,27 @@ void TPanelPreEntrustTarget::ShowPreEntrustPage() {
   if (hooks_.ShowPage) hooks_.ShowPage();
 }
 
-TMainPreEntrust::TMainPreEntrust(IMainWindowServices& main, TEntryPanel& entry, QWidget& page,
-                                 platform::ui::StringGrid& grid, TPreEntrustPageHooks hooks)
-    : target_(main, entry, std::move(hooks)) {
-  pnl5 = new QWidget(&page);
+std::unique_ptr<TPreEntrust> BuildPreEntrustPage(IPreEntrustHost& host, QWidget& page,
+                                                 platform::ui::StringGrid& grid, QWidget** strip) {
+  auto* pnl5 = new QWidget(&page);
   pnl5->setObjectName(QStringLiteral("pnl5"));
   if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(page.layout()))
     layout->addWidget(pnl5, platform::ui::Align::Top, 30);
-  pre_ = std::make_unique<TPreEntrust>(target_, grid, pnl5);
-  pre_->chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-  pre_->btnSendPreEntrust->setObjectName(QStringLiteral("btnSendPreEntrust"));
-  pre_->btnDeletePreEntrust->setObjectName(QStringLiteral("btnDeletePreEntrust"));
-  pre_->chkSelectAll->setGeometry(8, 6, 60, 18);
-  pre_->btnSendPreEntrust->setGeometry(76, 3, 80, 24);
-  pre_->btnDeletePreEntrust->setGeometry(164, 3, 80, 24);
+  auto pre = std::make_unique<TPreEntrust>(host, grid, pnl5);
+  pre->chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+  pre->btnSendPreEntrust->setObjectName(QStringLiteral("btnSendPreEntrust"));
+  pre->btnDeletePreEntrust->setObjectName(QStringLiteral("btnDeletePreEntrust"));
+  pre->chkSelectAll->setGeometry(8, 6, 60, 18);
+  pre->btnSendPreEntrust->setGeometry(76, 3, 80, 24);
+  pre->btnDeletePreEntrust->setGeometry(164, 3, 80, 24);
+  if (strip) *strip = pnl5;
+  return pre;
+}
+
+TMainPreEntrust::TMainPreEntrust(IMainWindowServices& main, TEntryPanel& entry, QWidget& page,
+                                 platform::ui::StringGrid& grid, TPreEntrustPageHooks hooks)
+    : target_(main, entry, std::move(hooks)) {
+  pre_ = BuildPreEntrustPage(target_, page, grid, &pnl5);
 
   btnPreEntrust = new QPushButton(QStringLiteral("预埋"), entry.pnlEntrustInput);
   btnPreEntrust->setObjectName(QStringLiteral("btnPreEntrust"));

@@ -28,6 +28,11 @@ struct TPreEntrustPageHooks {
   std::function<void()> ShowPage;    // the trade pages show "预埋挂单"
 };
 
+// The component over host and grid with its strip pnl5 (全选, 发送选中,
+// 删除选中) at the top of the pre-order page (which has an AlignLayout).
+std::unique_ptr<TPreEntrust> BuildPreEntrustPage(IPreEntrustHost& host, QWidget& page,
+                                                 platform::ui::StringGrid& grid, QWidget** strip = nullptr);
+
 // IPreEntrustTarget over the entry panel and the window's services.
 class TPanelPreEntrustTarget : public IPreEntrustTarget {
  public:

@@ -23,16 +23,6 @@ using quickentry::s;
 
 namespace {
 
-QAction* hiddenItem(QMenu& menu, QWidget& window, platform::TShortCut key) {
-  auto* item = menu.addAction(QString());
-  item->setShortcut(platform::ui::toKeySequence(key));
-  item->setData(static_cast<int>(key));
-  // Watched while still visible, so that its enabled state is known.
-  platform::ui::keepShortCutWhileHidden(*item, window);
-  item->setVisible(false);
-  return item;
-}
-
 double cellNumber(const std::string& text) { return QuotePriceOrLast(text, "0"); }
 
 // Bid and ask fall back to the last price where the row shows "-".
@@ -155,7 +145,8 @@ void TQuickEntrust::chkQuickEntrustClick() {
 void TQuickEntrust::CreateQuickRuleHotKeys() {
   FreeQuickRuleHotKeys();
   for (const TQuickEntrustRule& rule : module_.FQuickRules) {
-    QAction* item = hiddenItem(pmMain_, window_, static_cast<platform::TShortCut>(rule.keycode));
+    QAction* item =
+        platform::ui::addHiddenShortCutItem(pmMain_, window_, static_cast<platform::TShortCut>(rule.keycode));
     connect(item, &QAction::triggered, this, [this, item] { QuickRuleHotKeyClick(item); });
     ruleItems_.push_back(item);
   }
@@ -169,7 +160,8 @@ void TQuickEntrust::FreeQuickRuleHotKeys() {
 void TQuickEntrust::CreateRadioHotKeys() {
   FreeRadioHotKeys();
   for (std::size_t i = 0; i < settings_.Radio.size(); ++i) {
-    QAction* item = hiddenItem(pmMain_, window_, platform::KeyTextToShortCut(settings_.Radio[i].first));
+    QAction* item = platform::ui::addHiddenShortCutItem(
+        pmMain_, window_, platform::KeyTextToShortCut(settings_.Radio[i].first));
     item->setProperty("Tag", static_cast<int>(i));
     connect(item, &QAction::triggered, this, [this, item] { RadioHotKeyClick(item); });
     radioItems_.push_back(item);

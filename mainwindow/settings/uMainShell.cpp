@@ -1,7 +1,5 @@
 #include "mainwindow/settings/uMainShell.h"
 
-#include <dlfcn.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -14,7 +12,6 @@
 #include <QStatusBar>
 #include <QThread>
 #include <exception>
-#include <type_traits>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -38,7 +35,6 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/AlignSplitter.h"
-#include "platform/ui/HelperWindow.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MessageForm.h"
@@ -53,13 +49,6 @@ namespace fxdesk {
 using platform::ui::MsgButtons;
 using platform::ui::MsgIcon;
 using platform::ui::MsgResult;
-
-std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFolder, std::string_view name) {
-  std::string stem(name);
-  if (stem.size() > 4 && platform::equalsNoCase(std::string_view(stem).substr(stem.size() - 4), ".dll"))
-    stem.resize(stem.size() - 4);
-  return programFolder / ("lib" + stem + ".so");
-}
 
 int TradePageOfKey(std::string_view key) {
   // The pre-order page (5) has no key.
@@ -322,33 +311,8 @@ void TMainShell::pnlPriceResize() {
 
 // ---- helper libraries, update, help
 
-static_assert(std::is_same_v<THelperEntry, platform::ui::HelperEntry>);
-
 int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const std::string& argument) {
-  auto fail = [this](const char* text, int code) {
-    platform::ui::messageBox(&Window(), text, kHelperErrorCaption, MsgIcon::Error);
-    return code;
-  };
-  // Only a file named by its full path is loaded: never one the loader
-  // would look for along its search path.
-  if (!library.is_absolute()) return fail(kHelperLoadFailed, 1);
-  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return fail(kHelperLoadFailed, 1);
-  struct Release {
-    void* h;
-    ~Release() { ::dlclose(h); }
-  } release{handle};
-  auto entry = reinterpret_cast<THelperEntry>(::dlsym(handle, "DllRegisterServer"));
-  if (entry == nullptr) return fail(kHelperEntryMissing, 2);
-  try {
-    const std::string gbk = platform::utf8ToGbk(argument);
-    // The helper finds its owner window by this mark.
-    platform::ui::markWindowHandle(Window(), main_.Handle());
-    entry(static_cast<std::uint32_t>(main_.Handle()), gbk.c_str(), kFixedTagValue);
-  } catch (...) {
-    return fail(kHelperCallFailed, 3);
-  }
-  return 0;
+  return RunHelperLibrary(Window(), main_.Handle(), library, argument);
 }
 
 void TMainShell::CallPicker(const char* suffix) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/settings/uHelperLibrary.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uShellCommon.h"
 #include "mainwindow/startup/uExchangeClocks.h"
@@ -44,18 +45,6 @@ class TFuturesR4Comm;
 class TfrmSysMsg;
 struct TLoginSiteInfo;
 struct TTradeSettings;
-
-// Texts of the helper-library call.
-inline constexpr char kHelperErrorCaption[] = "错误信息";
-inline constexpr char kHelperLoadFailed[] = "动态链接库调用失败！";
-inline constexpr char kHelperEntryMissing[] = "GetProcAddress错误！";
-inline constexpr char kHelperCallFailed[] = "窗体打开失败！";
-// The entry every helper library exports: the main window's handle, the
-// argument (GBK) and the fixed tag value.
-using THelperEntry = void (*)(std::uint32_t window, const char* argument, std::int32_t tag);
-// The file of a helper library in the program folder: "pickerlib" gives
-// "libpickerlib.so", "Printer.dll" gives "libPrinter.so".
-std::filesystem::path HelperLibraryPath(const std::filesystem::path& programFolder, std::string_view name);
 
 // The trade page (index of pgcTrade) a key text names: "F3" 0 (委托挂单),
 // "F4" 1, "F6" 2, "F7" 3, "F8" 4, "F9" 6 (流水查询), "F10" 7 (bank

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -145,6 +146,16 @@ void keepShortCutWhileHidden(QAction& item, QWidget& window) {
   QObject::connect(standIn, &QAction::triggered, &item, [target, enabled] {
     if (*enabled) target->trigger();
   });
+}
+
+QAction* addHiddenShortCutItem(QMenu& menu, QWidget& window, TShortCut key) {
+  auto* item = menu.addAction(QString());
+  item->setShortcut(toKeySequence(key));
+  item->setData(static_cast<int>(key));
+  // Watched while still visible, so that its enabled state is known.
+  keepShortCutWhileHidden(*item, window);
+  item->setVisible(false);
+  return item;
 }
 
 }  // namespace platform::ui

@@ -10,6 +10,7 @@
 class QAction;
 class QKeyEvent;
 class QKeySequence;
+class QMenu;
 class QWidget;
 
 namespace platform::ui {
@@ -31,5 +32,8 @@ std::string textOfKeySequence(const QKeySequence& keys);
 // was enabled as it was last shown. Follows later changes of the item's key
 // and visibility.
 void keepShortCutWhileHidden(QAction& item, QWidget& window);
+// A hidden item added to menu whose key works on window; its data holds the
+// key.
+QAction* addHiddenShortCutItem(QMenu& menu, QWidget& window, TShortCut key);
 
 }  // namespace platform::ui

@@ -46,6 +46,8 @@
 #include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/entry/uPreEntrustPage.h"
+#include "vip/window/entry/uQuickEntrust.h"
 #include "vip/window/entry/uQuoteEntry.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
@@ -178,6 +180,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   BuildAccount();
   BuildActions();
   BuildViewSettings();
+  BuildQuick();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
@@ -363,7 +366,9 @@ void TfrmMain::LoadTradeSettings() {
     ShowStatusMessage(kStatusError, error);
     WriteLog(kLogApp, error);
   }
-  if (operator_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
+  // The trading codes' answer comes before the settings are read after
+  // log-in: a default the user chose wins over the first code it offered.
+  if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   shell_->ApplySettings(settings_);
 }
 
@@ -516,17 +521,22 @@ bool TfrmMain::AskCertificatePin() {
   return true;
 }
 
-void TfrmMain::InitTradeWindow() {
-  LoadTradeSettings();
+void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
   QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+}
+
+void TfrmMain::InitTradeWindow() {
+  LoadTradeSettings();
+  ApplyApplicationTitle();
   InitTradeViews();
   if (viewHooks_.InitTradeViews) viewHooks_.InitTradeViews();
   shell_->Start();
   shell_->StartMoveHint(operator_.MoveHint);
   OpenPushLink();
   InitEntry();
+  InitQuick();
   ApplyFormLayout();
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
   entry_->ApplyEntryOrder(steps_->UserDir());

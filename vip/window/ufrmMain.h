@@ -6,7 +6,8 @@
 // services the VIP trading link and the log-in dialog need; and hands each
 // other concern to a component of its own subfolder: the post-login steps
 // (startup/), the shell with its menus, status bar and timers (settings/),
-// the order entry, its layout and the quotes into it (entry/), the price
+// the order entry, its layout and the quotes into it, the one-click orders
+// and the pre-orders (entry/), the mini order window (mini/), the price
 // pages (prices/), the trade pages (tables/) and the account services
 // (account/), the order actions (actions/).
 //
@@ -60,6 +61,9 @@ class TFollowUpEngine;
 class TPricePages;
 class TTradeTables;
 class TViewSettings;
+class TQuickEntrust;
+class TMainPreEntrust;
+class TfrmMiniEntrust;
 
 // The product edition in the window caption.
 inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
@@ -246,6 +250,17 @@ class TfrmMain : public QMainWindow,
   void SendAfterWithdraw(const TEntrustReportRecord& report) override;
   void SendReverseOpenOrder(const TBusinessReportRecord& report) override;
   void PlayTradeSound(char status) override;
+  // One-click orders, the pre-orders, the mini order window, the quick
+  // tables and the order-entry settings (ufrmMainQuick.cpp).
+  IMiniEntrust* MiniEntrust() override;
+  TQuickEntrust& Quick() { return *quick_; }
+  TMainPreEntrust& PreEntrust() { return *preEntrust_; }
+  TfrmMiniEntrust* MiniWindow() const { return mini_; }
+  void mniMiniEntrustClick();
+  void NEntrustConfigClick();
+  void NQuickCodeClick();
+  void NQuickModelClick();
+  void RunPickerLibrary(std::string_view name, const std::string& argument);
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -295,9 +310,19 @@ class TfrmMain : public QMainWindow,
   void BuildActions();
   // The grid looks and the self-selected contracts in the menus.
   void BuildViewSettings();
+  // One-click orders, the pre-orders and their menus; after log-in their
+  // settings and account folder; after the settings dialog everything the
+  // window takes of ZiZizuv.ini again.
+  void BuildQuick();
+  void InitQuick();
+  void ReloadTradeSettings();
+  void ApplyEntryOptions();
+  void CallPicker(const char* suffix);
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
+  // The task bar's title: the account and its name, or the plain title.
+  void ApplyApplicationTitle();
   void FormClose();
 
   // Declared first so that they are freed last, after the core and its
@@ -350,6 +375,9 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TFollowUpEngine> followUps_;
   std::unique_ptr<TPositionActions> positionActions_;
   std::unique_ptr<fxdesk::TTradeSounds> sounds_;
+  std::unique_ptr<TQuickEntrust> quick_;
+  std::unique_ptr<TMainPreEntrust> preEntrust_;
+  TfrmMiniEntrust* mini_ = nullptr;
   bool contractListLoaded_ = false;
 };
 

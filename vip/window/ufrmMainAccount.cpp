@@ -84,6 +84,9 @@ void TfrmMain::BuildAccount() {
   h.feeColumnOn = [this] { return clientOptions_.CommFiled[0] != 0; };
   h.openCfmmcSite = [this] { OpenCfmmcBillSite(true); };
   h.systemNotice = [this] { return operator_.SysMessage; };
+  h.runHelper = [this](std::string_view library, const std::string& argument) {
+    RunPickerLibrary(library, argument);
+  };
 
   // The bank page's refresh of the trade pages.
   viewHooks_.RefreshBankPage = [this](bool fromTimer) { account_->RefreshBankPage(fromTimer); };

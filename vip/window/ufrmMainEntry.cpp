@@ -10,6 +10,7 @@
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uQuoteEntry.h"
+#include "vip/window/mini/ufrmMiniEntrust.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -160,9 +161,11 @@ void TfrmMain::BuildEntry() {
   };
 }
 
+void TfrmMain::ApplyEntryOptions() { orderEntry_->ApplyOptions(EntryOptions(settings_), steps_->UserDir()); }
+
 void TfrmMain::InitEntry() {
   const std::filesystem::path& dir = steps_->UserDir();
-  orderEntry_->ApplyOptions(EntryOptions(settings_), dir);
+  ApplyEntryOptions();
   quoteEntry_->SetAccountDir(dir);
   quoteEntry_->LoadSelfSelectedCodes();
 }
@@ -175,7 +178,10 @@ void TfrmMain::ResubscribeQuotes() {
 // ---------------------------------------------------------------------------
 // IMainWindowServices: the order entry and the quotes into it
 
-void TfrmMain::FollowEntrustPrice(const TQuoteRecord& quote) { quoteEntry_->FollowEntrustPrice(quote); }
+void TfrmMain::FollowEntrustPrice(const TQuoteRecord& quote) {
+  quoteEntry_->FollowEntrustPrice(quote);
+  if (mini_ != nullptr && mini_->isVisible()) quoteEntry_->FollowEntrustPrice(mini_->Entry(), quote);
+}
 
 IEntryPanel* TfrmMain::EntryPanel() { return orderEntry_.get(); }
 

@@ -1,14 +1,17 @@
 // The GUI tour of the VIP window: the trading window with the prices of an
 // exchange page, the depth frame, and each trade page after an order of the
 // account filled; the windows its menus open (self-selected contracts, grid
-// looks, bookings, password change, lock screen, messages, history); and the
-// amend, reverse-open and lock dialogs opened from the trade pages, offscreen,
-// each saved as a PNG. ./run.sh runs it without a display with
-// FXDESK_TOUR_OUT set to its out/ folder; under ctest the pictures go to a
-// scratch folder.
+// looks, bookings, password change, lock screen, messages, history); the
+// amend, reverse-open and lock dialogs opened from the trade pages; the
+// order-entry settings page by page with the one-click defaults dialog, a
+// stored pre-order and the mini order window; offscreen, each saved as a PNG.
+// ./run.sh runs it without a display with FXDESK_TOUR_OUT set to its out/
+// folder; under ctest the pictures go to a scratch folder.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +24,7 @@
 #include <functional>
 
 #include "OrderElsewhere.h"
+#include "VipQuickE2E.h"
 #include "VipWindowFixture.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/info/ufrmSysMsg.h"
@@ -30,13 +34,16 @@
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "dialogs/orders/ufrmPreService.h"
+#include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "mainwindow/account/uBillPage.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
 #include "support/TraderHands.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/window/account/uAccountPages.h"
 #include "vip/window/account/uBankPanel.h"
+#include "vip/window/mini/ufrmMiniEntrust.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -48,7 +55,7 @@ namespace {
 
 using platform::ui::StringGrid;
 
-class VipGuiTour : public VipWindowE2E {
+class VipGuiTour : public VipQuickE2E {
  protected:
   void Save(QWidget& w, const char* name) { fxtest::SaveTourPicture(w, fxtest::TourOutDir(dir_), name); }
   // A dialog shown by the next modal run is saved as a picture and closed
@@ -295,6 +302,78 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   });
   menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
   EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
+}
+
+TEST_F(VipGuiTour, OrderEntryWindows) {
+  // A rule of mode one from an earlier session.
+  WriteAccountFile("QuickEntrustOption.xml",
+                   "<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<QuickEntrusrCfg version=\"1.0\">\r\n"
+                   "  <enum hotkeys=\"G\" keyword=\"71\" action=\"3\" priceunit=\"2\" amounttype=\"2\" "
+                   "amount=\"4\" needconfirm=\"0\"/>\r\n</QuickEntrusrCfg>\r\n");
+  LogInActive();
+  form_->resize(1024, 720);
+
+  // "委托参数", page by page, with the defaults dialog of one contract.
+  modals_.answerWith([&](QDialog& d) {
+    auto* dialog = dynamic_cast<vip::TfrmEntrustConfig*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    d.show();
+    QTabBar* tabs = dialog->pgc1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+      Save(d, ("vip-41-entry-settings-" + std::to_string(i + 1) + ".png").c_str());
+    }
+    // The one-click page in mode one, with its rules.
+    Choose(dialog->cbbQuickType, "1");
+    Save(d, "vip-41-entry-settings-4-mode-one.png");
+    Choose(dialog->cbbQuickType, "2");
+    modals_.answerWith([&](QDialog& defaults) {
+      auto* set = dynamic_cast<fxdesk::TfrmQuickEntrustSet*>(&defaults);
+      if (!set) return int(QDialog::Rejected);
+      defaults.show();
+      Activate(defaults);
+      Type(set->edtCodeName, "SR701");
+      Type(set->edtBuyAmount, "3");
+      Type(set->edtSellAmount, "2");
+      Type(set->edtBuyPricePoint, "2");
+      QTest::keyClick(set->edtBuyPricePoint, Qt::Key_Tab);
+      Save(defaults, "vip-42-one-click-defaults.png");
+      defaults.hide();
+      return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(dialog->btnAdd, Qt::LeftButton);
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  form_->Shell().MainMenu().Click("NEntrustConfig");
+  Activate(*form_);
+
+  // A pre-order stored from the entry, on its page.
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeCode(entry, "SR701");
+  Choose(entry.cbbEntrustBS, "1");
+  Choose(entry.cbbEntrustKP, "1");
+  Type(entry.edtEntrustPrice, "5600");
+  Type(entry.edtEntrustAmount, "2");
+  QTest::mouseClick(form_->Entry().btnPreEntrust, Qt::LeftButton);
+  Save(*form_, "vip-43-pre-orders.png");
+
+  // The mini order window with a contract checked.
+  modals_.answerWith([&](QDialog& d) {
+    auto* mini = dynamic_cast<vip::TfrmMiniEntrust*>(&d);
+    if (!mini) return int(QDialog::Rejected);
+    d.show();
+    Activate(d);
+    TypeCode(mini->Entry(), "SR701");
+    Choose(mini->Entry().cbbEntrustBS, "1");
+    Choose(mini->Entry().cbbEntrustKP, "1");
+    Type(mini->Entry().edtEntrustPrice, "5600");
+    Type(mini->Entry().edtEntrustAmount, "1");
+    Save(d, "vip-44-mini-window.png");
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  form_->Shell().MainMenu().Click("mniMiniEntrust");
 }
 
 }  // namespace

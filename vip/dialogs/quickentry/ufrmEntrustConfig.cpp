@@ -28,6 +28,8 @@ TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent)
   QWidget* mode2 = pgcQuickSet->widget(1);
   cbbDefaultFutuAccount = new QComboBox(mode2);
   cbbDefaultFutuAccount->setObjectName(QStringLiteral("cbbDefaultFutuAccount"));
+  // The whole "code|投机" text shows, not a cut-off code.
+  cbbDefaultFutuAccount->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("一键下单(仅对中金交易所)默认使用"), mode2));
   row->addWidget(cbbDefaultFutuAccount);

@@ -464,6 +464,12 @@ void TOrderEntry::FillTradingCodeCombo(std::string_view exchType) {
   cbbFuturesAccount->setCurrentIndex(list.selected);
 }
 
+void TOrderEntry::ClearTradingCodes() {
+  tradingCodeHint_.clear();
+  const QSignalBlocker quiet(cbbFuturesAccount);
+  cbbFuturesAccount->clear();
+}
+
 void TOrderEntry::ShowContractInfo(TBizUnpacker* answer) {
   if (!answer) {
     for (fxdesk::TInfoBox* box :

@@ -136,6 +136,8 @@ class TOrderEntry : public QObject, public IEntryPanel {
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
   void FillTradingCodeCombo(std::string_view exchType) override;
+  // Empties the trading-code box, so that the next fill lists afresh.
+  void ClearTradingCodes();
   void SetHedgeEnabled(bool enabled) override;
   void SetPriceFormat(std::string_view format) override;
   void ShowContractInfo(TBizUnpacker* answer) override;

@@ -170,8 +170,11 @@ std::optional<std::string> TQuoteEntry::FollowPrice(std::string_view entryCode, 
 }
 
 void TQuoteEntry::FollowEntrustPrice(const TQuoteRecord& quote) {
-  if (!ctx_.entry || ctx_.entry->PriceMode() != 1) return;
-  TOrderEntry& entry = *ctx_.entry;
+  if (ctx_.entry) FollowEntrustPrice(*ctx_.entry, quote);
+}
+
+void TQuoteEntry::FollowEntrustPrice(TOrderEntry& entry, const TQuoteRecord& quote) {
+  if (entry.PriceMode() != 1) return;
   const bool whole = entry.edtEntrustPrice->selectedText() == entry.edtEntrustPrice->text();
   if (const auto price = FollowPrice(entry.CodeText(), entry.BuySellIndex(), whole, quote)) {
     entry.SetPriceText(*price);

@@ -121,8 +121,10 @@ class TQuoteEntry : public QObject {
   void AdvGridPrice_SelectDblClickCell(const fxdesk::TPriceRowValues& row, std::string_view column);
   // A click on a level of the depth frame (rows 0..4 asks, 5..9 bids).
   void LevelPriceClick(const fxdesk::TDepthFrameValues& frame, int row);
-  // Every pushed quote: the entry's price follows it in follow-price mode.
+  // Every pushed quote: the entry's price follows it in follow-price mode;
+  // the mini order window's entry too while it shows.
   void FollowEntrustPrice(const TQuoteRecord& quote);
+  void FollowEntrustPrice(TOrderEntry& entry, const TQuoteRecord& quote);
   // The follow rule for one set of entry controls (the mini window's too):
   // the new price text, or none when the price stays.
   std::optional<std::string> FollowPrice(std::string_view entryCode, int sideIndex, bool priceSelectedWhole,

@@ -80,7 +80,7 @@ std::vector<ColumnSpec> TradeGridColumns(std::string_view g) {
                               col(6, "EntrustAmount", "委托手数", 55, R),
                               col(7, "Hedge", "投机套保", 55),
                               col(8, "EntrustTime", "预埋时间", 60),
-                              col(9, "FutuAccount", "交易编码", 64),
+                              col(9, "FutuAccount", "交易编码", 80),
                               col(10, "status", "状态", 64)};
     c[0].checkBox = true;
     c[0].editable = true;

@@ -1,0 +1,125 @@
+#pragma once
+// What the quick-entry tests and the tour share: the trader's settings files
+// of an earlier session in the account folder, a quoted row of the
+// Zhengzhou page clicked, and the controls of the entry and the one-click
+// box as the trader uses them.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+
+#include "VipWindowFixture.h"
+#include "dialogs/orders/uEntryWidgets.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/StringGrid.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/prices/uPriceColumns.h"
+#include "vip/window/prices/uPricePages.h"
+
+namespace viptest {
+
+class VipQuickE2E : public VipWindowE2E {
+ protected:
+  using StringGrid = platform::ui::StringGrid;
+
+  // Logged in, the window active: keys and focus reach it as the trader's.
+  void LogInActive() {
+    LogIn();
+    Activate(*form_);
+  }
+  // The window system gives a shown window the keys; offscreen they may
+  // stay with a window hidden meanwhile.
+  static void Activate(QWidget& window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  std::filesystem::path AccountDir() const { return dir_ / kVipAccount; }
+  // A settings file of the account as an earlier session left it (GBK).
+  void WriteAccountFile(const char* name, const std::string& text) {
+    std::filesystem::create_directories(AccountDir());
+    fxdesk::testing::writeBytes(AccountDir() / name, platform::utf8ToGbk(text));
+  }
+
+  struct TQuotedRow {
+    int row = 0;
+    double bid = 0, ask = 0, up = 0, down = 0;
+  };
+  static double Number(const std::string& cell) {
+    return std::strtod(platform::trimBlanks(cell).c_str(), nullptr);
+  }
+  StringGrid& ZzGrid() { return form_->Prices().Grid(vip::ppZZ); }
+  // The exchange's page shown, the code's row quoted and clicked.
+  TQuotedRow ClickQuotedRow(const std::string& code, int page = vip::ppZZ) {
+    vip::TPricePages& prices = form_->Prices();
+    QTabBar* tabs = prices.pgcPrice->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    StringGrid& grid = prices.Grid(page);
+    const int codeCol = grid.columnByTag(vip::ptCode);
+    TQuotedRow r;
+    EXPECT_TRUE(fxtest::waitUntil([&] {
+      for (int row = 1; row < grid.rowCount(); ++row)
+        if (platform::trimBlanks(grid.cell(codeCol, row)) == code) r.row = row;
+      return r.row > 0;
+    })) << code;
+    auto cell = [&](int tag) { return grid.cell(grid.columnByTag(tag), r.row); };
+    EXPECT_TRUE(fxtest::waitUntil([&] {
+      sim_->PushQuoteStep();
+      return cell(vip::ptExchType) != "-" && Number(cell(vip::ptBuyPrice1)) > 0 &&
+             Number(cell(vip::ptSellPrice1)) > 0;
+    })) << cell(vip::ptExchType);
+    r.bid = Number(cell(vip::ptBuyPrice1));
+    r.ask = Number(cell(vip::ptSellPrice1));
+    r.up = Number(cell(vip::ptUpLimitPrice));
+    r.down = Number(cell(vip::ptDownLimitPrice));
+    QTableView* view = grid.view();
+    const QModelIndex index = view->model()->index(grid.displayPosition(r.row) - grid.fixedRows(), codeCol);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return r;
+  }
+  void ClickOneClickBox() {
+    QCheckBox* box = form_->Entry().chkQuickEntrust;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  }
+  // A code typed into an entry and left: its check answer gives its
+  // exchange and trading codes.
+  static void TypeCode(vip::TOrderEntry& entry, const char* code) {
+    QLineEdit* edit = entry.cbbEntrustCode->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, code);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(fxtest::waitUntil([&] {
+      return !entry.CodeHint().empty() && entry.cbbFuturesAccount->count() > 0;
+    })) << code;
+  }
+  // The choice of a list box by its leading digit, as typed.
+  static void Choose(QComboBox* box, const char* digit) {
+    box->setFocus();
+    QTest::keyClicks(box, digit);
+  }
+  static void Type(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  // The orders that reached the back end, once there are n.
+  std::vector<fxsim::SimRequest> Orders(std::size_t n) {
+    std::vector<fxsim::SimRequest> out;
+    fxtest::waitUntil([&] {
+      out = sim_->Requests(vip::FN_SEND_ENTRUST);
+      return out.size() >= n;
+    });
+    return out;
+  }
+};
+
+}  // namespace viptest

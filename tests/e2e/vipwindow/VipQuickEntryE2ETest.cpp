@@ -1,0 +1,277 @@
+// One-click orders, pre-orders, the mini order window and the order-entry
+// settings of the VIP window against fxsim, as the trader reaches them: the
+// one-click box and a hot key on a quoted row, the "预埋" button and the
+// pre-order page, the menu item "迷你委托" and the menu item "委托参数",
+// whose settings are in force at once and after the program starts again.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "VipQuickE2E.h"
+#include "dialogs/quickentry/uKeyCaptureEdit.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "platform/core/IniFile.h"
+#include "support/ModalWatch.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
+#include "vip/window/mini/ufrmMiniEntrust.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/tables/uTradeTables.h"
+
+namespace viptest {
+namespace {
+
+constexpr char kCode[] = "SR701";  // tick 1, on the Zhengzhou page
+
+struct HotKeyCase {
+  const char* name;
+  const char* ini;        // ZiZizuv.ini of the earlier session
+  const char* otherFile;  // QuickEntrustSet.csv or QuickEntrustOption.xml
+  const char* otherText;
+  Qt::Key key;
+  const char* bs;
+  int hands;
+  // The price from the row's bid, ask and limits.
+  double (*price)(double bid, double ask, double up, double down);
+};
+
+const HotKeyCase kHotKeyCases[] = {
+    // Type 2: "卖价买进" on F buys the contract's 3 lots at the ask plus 2.
+    {"FixedEntry", "[Param]\r\nQuickEntrustType=2\r\n[HotKey]\r\nSB=F\r\n", "QuickEntrustSet.csv",
+     "SR701,3,2,2,0,\r\n", Qt::Key_F, "1", 3,
+     [](double, double ask, double up, double) { return std::min(ask + 2, up); }},
+    // Type 1: the rule on G sells 4 lots 2 ticks below the bid.
+    {"Rule", "[Param]\r\nQuickEntrustType=1\r\n", "QuickEntrustOption.xml",
+     "<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<QuickEntrusrCfg version=\"1.0\">\r\n"
+     "  <enum hotkeys=\"G\" keyword=\"71\" action=\"3\" priceunit=\"2\" amounttype=\"2\" amount=\"4\" "
+     "needconfirm=\"0\"/>\r\n</QuickEntrusrCfg>\r\n",
+     Qt::Key_G, "2", 4, [](double bid, double, double, double down) { return std::max(bid - 2, down); }},
+};
+
+class VipHotKeyE2E : public VipQuickE2E, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
+  const HotKeyCase& c = GetParam();
+  WriteAccountFile("ZiZizuv.ini", c.ini);
+  WriteAccountFile(c.otherFile, c.otherText);
+  LogInActive();
+
+  // Off, the key does nothing.
+  TQuotedRow row = ClickQuotedRow(kCode);
+  QTest::keyClick(ZzGrid().view(), c.key);
+  ClickOneClickBox();
+  ASSERT_TRUE(form_->Entry().chkQuickEntrust->isChecked());
+  row = ClickQuotedRow(kCode);
+  QTest::keyClick(ZzGrid().view(), c.key);
+  const auto orders = Orders(1);
+  ASSERT_EQ(orders.size(), 1u) << form_->StatusText().toStdString();
+  const fxsim::SimRequest& o = orders[0];
+  EXPECT_EQ(o.ValueOr("contract_code"), kCode);
+  EXPECT_EQ(o.ValueOr("entrust_bs"), c.bs);
+  EXPECT_EQ(o.ValueOr("futures_direction"), "1");
+  EXPECT_EQ(o.ValueOr("entrust_amount"), std::to_string(c.hands));
+  EXPECT_DOUBLE_EQ(Number(o.ValueOr("futu_entrust_price")), c.price(row.bid, row.ask, row.up, row.down));
+  EXPECT_EQ(o.ValueOr("entrust_kind"), "4");
+  EXPECT_FALSE(o.ValueOr("futures_account").empty());
+  // The order answer reaches the window.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !form_->EntrustHintText().isEmpty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, VipHotKeyE2E, ::testing::ValuesIn(kHotKeyCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(VipQuickE2E, APreOrderIsStoredAndSentFromItsPage) {
+  LogInActive();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeCode(entry, kCode);
+  Choose(entry.cbbEntrustBS, "1");
+  Choose(entry.cbbEntrustKP, "1");
+  Type(entry.edtEntrustPrice, "5600");
+  Type(entry.edtEntrustAmount, "2");
+  QTest::mouseClick(form_->Entry().btnPreEntrust, Qt::LeftButton);
+
+  // Stored, not sent: the pre-order page lists it with its trading code.
+  vip::TTradeTables& tables = form_->Tables();
+  EXPECT_EQ(tables.ActiveTradePage(), vip::tpPreEntrust);
+  StringGrid& grid = *tables.Grid("AdvGridPreEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() > 1; }));
+  EXPECT_EQ(platform::trimBlanks(grid.cell(grid.columnByName("ContractCode"), 1)), kCode);
+  const std::string tradingCode = platform::trimBlanks(grid.cell(grid.columnByName("FutuAccount"), 1));
+  EXPECT_FALSE(tradingCode.empty());
+  EXPECT_TRUE(sim_->Requests(vip::FN_SEND_ENTRUST).empty());
+  EXPECT_TRUE(std::filesystem::exists(AccountDir() / "PreEntrust.xml"));
+
+  // One-click mode does not make it a one-click order: sending turns it off.
+  ClickOneClickBox();
+  QWidget* page = tables.Page("tsPreEntrust");
+  auto* all = page->findChild<QCheckBox*>(QStringLiteral("chkSelectAll"));
+  auto* send = page->findChild<QPushButton*>(QStringLiteral("btnSendPreEntrust"));
+  ASSERT_TRUE(all && send);
+  QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+  QTest::mouseClick(send, Qt::LeftButton);
+  const auto orders = Orders(1);
+  ASSERT_EQ(orders.size(), 1u) << form_->StatusText().toStdString();
+  const fxsim::SimRequest& o = orders[0];
+  EXPECT_EQ(o.ValueOr("contract_code"), kCode);
+  EXPECT_EQ(o.ValueOr("entrust_bs"), "1");
+  EXPECT_EQ(o.ValueOr("futures_direction"), "1");
+  EXPECT_DOUBLE_EQ(Number(o.ValueOr("futu_entrust_price")), 5600);
+  EXPECT_EQ(o.ValueOr("entrust_amount"), "2");
+  EXPECT_EQ(o.ValueOr("futures_account"), tradingCode);
+  EXPECT_NE(o.ValueOr("entrust_kind"), "4");
+  EXPECT_FALSE(form_->Entry().chkQuickEntrust->isChecked());
+  // Sent, it leaves the page.
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return grid.rowCount() <= 2 &&
+           platform::trimBlanks(grid.cell(grid.columnByName("ContractCode"), 1)).empty();
+  }));
+}
+
+TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMainWindow) {
+  LogInActive();
+  ClickQuotedRow(kCode);  // the quotes of the contract flow
+  bool mainHidden = false;
+  std::string sentPrice, hint;
+  QPoint closedAt;
+  modals_.answerWith([&](QDialog& d) {
+    auto* mini = dynamic_cast<vip::TfrmMiniEntrust*>(&d);
+    if (!mini) return int(QDialog::Rejected);
+    d.show();
+    Activate(d);
+    mainHidden = !form_->isVisible();
+    vip::TOrderEntry& entry = mini->Entry();
+    TypeCode(entry, kCode);
+    Choose(entry.cbbEntrustBS, "2");
+    Choose(entry.cbbEntrustKP, "1");
+    // Follow price: the quotes of the contract fill the price.
+    QTest::mouseDClick(entry.lblEntrustPrice, Qt::LeftButton);
+    EXPECT_TRUE(fxtest::waitUntil([&] {
+      sim_->PushQuoteStep();
+      return Number(entry.PriceText()) > 0;
+    }));
+    Type(entry.edtEntrustAmount, "1");
+    // Follow price goes off so that the price stays as sent.
+    QTest::mouseDClick(entry.lblEntrustPrice, Qt::LeftButton);
+    sentPrice = entry.PriceText();
+    QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+    Orders(1);
+    fxtest::waitUntil([&] {
+      return mini->lblHint->text() != QStringLiteral("请输入委托参数") && !mini->lblHint->text().isEmpty();
+    });
+    hint = mini->lblHint->text().toStdString();
+    d.move(120, 80);
+    closedAt = d.pos();
+    d.hide();
+    return int(QDialog::Rejected);
+  });
+  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  EXPECT_TRUE(mainHidden);
+  EXPECT_TRUE(form_->isVisible());
+  const auto orders = sim_->Requests(vip::FN_SEND_ENTRUST);
+  ASSERT_EQ(orders.size(), 1u) << hint;
+  EXPECT_EQ(orders[0].ValueOr("contract_code"), kCode);
+  EXPECT_EQ(orders[0].ValueOr("entrust_bs"), "2");
+  EXPECT_EQ(orders[0].ValueOr("entrust_amount"), "1");
+  EXPECT_DOUBLE_EQ(Number(orders[0].ValueOr("futu_entrust_price")), Number(sentPrice));
+  EXPECT_EQ(hint.find("失败"), std::string::npos) << hint;
+  // Its place is kept: MiniX the top, MiniY the left.
+  const platform::IniFile ini(AccountDir() / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readInteger("Position", "MiniX", -1), closedAt.y());
+  EXPECT_EQ(ini.readInteger("Position", "MiniY", -1), closedAt.x());
+}
+
+TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARestart) {
+  LogInActive();
+  ASSERT_FALSE(form_->Entry().Horizontal());
+  modals_.answerWith([&](QDialog& d) {
+    auto* dialog = dynamic_cast<vip::TfrmEntrustConfig*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    d.show();
+    QTabBar* tabs = dialog->pgc1->tabBar();
+    auto page = [&](const char* caption) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QString::fromUtf8(caption)) return tabs->tabRect(i).center();
+      ADD_FAILURE() << caption;
+      return QPoint();
+    };
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, page("下单顺序"));
+    QTest::mouseClick(dialog->rbHorizontal, Qt::LeftButton, {},
+                      QPoint(6, dialog->rbHorizontal->height() / 2));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, page("一键下单"));
+    QTest::keyClick(dialog->edtQuickSBuy, Qt::Key_H);
+    // The hedging code serves one-click orders on the financial futures.
+    Choose(dialog->cbbDefaultFutuAccount, "TB");
+    QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+    fxtest::waitUntil([&] { return d.result() != 0; }, 2000);
+    d.hide();
+    return d.result();
+  });
+  form_->Shell().MainMenu().Click("NEntrustConfig");
+  ASSERT_EQ(modals_.count(), 2u);  // the log-in and the settings
+  Activate(*form_);
+
+  // At once: the entry lies in its strip, and H buys at the ask, with the
+  // chosen trading code on the financial futures.
+  struct Order {
+    const char* code;
+    int page;
+    const char* tradingCode;  // nullptr: the exchange's only one
+  };
+  auto oneClickOrdersOnH = [&](const std::vector<Order>& list) {
+    if (!form_->Entry().chkQuickEntrust->isChecked()) ClickOneClickBox();
+    for (const Order& o : list) {
+      SCOPED_TRACE(o.code);
+      const std::size_t before = sim_->Requests(vip::FN_SEND_ENTRUST).size();
+      const TQuotedRow row = ClickQuotedRow(o.code, o.page);
+      QTest::keyClick(form_->Prices().Grid(o.page).view(), Qt::Key_H);
+      const auto sent = Orders(before + 1);
+      ASSERT_EQ(sent.size(), before + 1) << form_->StatusText().toStdString();
+      EXPECT_EQ(sent.back().ValueOr("contract_code"), o.code);
+      EXPECT_EQ(sent.back().ValueOr("entrust_bs"), "1");
+      EXPECT_DOUBLE_EQ(Number(sent.back().ValueOr("futu_entrust_price")), std::min(row.ask, row.up));
+      if (o.tradingCode) {
+        EXPECT_EQ(sent.back().ValueOr("futures_account"), o.tradingCode);
+      }
+    }
+  };
+  const std::vector<Order> orders = {{kCode, vip::ppZZ, nullptr}, {"IF2612", vip::ppZJ, "TBF4009001"}};
+  EXPECT_TRUE(form_->Entry().Horizontal());
+  oneClickOrdersOnH(orders);
+
+  // The program ends and starts again: the settings are read back.
+  form_.reset();
+  LogInActive();
+  EXPECT_TRUE(form_->Entry().Horizontal());
+  oneClickOrdersOnH(orders);
+  const platform::IniFile ini(AccountDir() / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readString("HotKey", "SB"), "H");
+  EXPECT_EQ(ini.readInteger("EntrustOrder", "Style", -1), 0);
+}
+
+// "快捷合约" runs the picker library beside the program on the account's
+// ZiZizuv.ini; the quick code it stores expands a digit in the code box.
+TEST_F(VipQuickE2E, TheQuickCodePickerFillsTheCodeBoxDigits) {
+  std::filesystem::copy_file(PICKERLIB_PATH, dir_ / "libpickerlib.so");
+  WriteAccountFile("ZiZizuv.ini", "[Param]\r\nUseQuickCode=1\r\n");
+  LogInActive();
+  fxtest::WhenModalOpens picker([&](QWidget& dialog) {
+    auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("edtQuick3"));
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first, kCode);
+    QTest::keyClick(first, Qt::Key_Return);
+  });
+  form_->Shell().MainMenu().Click("NQuickCode");
+  ASSERT_TRUE(picker.Ran());
+  EXPECT_EQ(platform::IniFile(AccountDir() / "ZiZizuv.ini").readString("QuickCode", "3"), kCode);
+  Activate(*form_);
+  QComboBox* code = form_->OrderEntry().cbbEntrustCode;
+  code->lineEdit()->setFocus();
+  QTest::keyClicks(code->lineEdit(), "3");
+  EXPECT_EQ(code->currentText().toStdString(), kCode);
+}
+
+}  // namespace
+}  // namespace viptest
