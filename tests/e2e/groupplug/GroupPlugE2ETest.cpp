@@ -28,7 +28,7 @@
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "sim/answers/PluginLayouts.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/plugins/group/AgencyScenario.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/toolkit/uSDK.h"
 
