@@ -11,7 +11,6 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "tests/e2e/mainwindow/MainWindowFixture.h"
@@ -23,11 +22,6 @@ using platform::ui::StringGrid;
 
 class PluginCommandsInTheWindow : public MainWindowE2E {
  protected:
-  void SetUp() override {
-    MainWindowE2E::SetUp();
-    std::filesystem::create_directories(dir_ / kAccount);
-    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
-  }
   // A command of the loaded plug-in, its text in GBK as the plug-in sends it.
   void PluginSends(std::int32_t code, std::string_view text = {}, std::int32_t flag = 0) {
     const std::string gbk = platform::utf8ToGbk(text);
