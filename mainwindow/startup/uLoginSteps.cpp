@@ -10,10 +10,8 @@
 #include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
-#include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
-#include "platform/core/Dispatcher.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
@@ -25,7 +23,6 @@
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uRequestRecords.h"
-#include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
@@ -39,11 +36,6 @@ std::int32_t DateNumber(std::string_view text, std::int32_t fallback) {
   const std::string t = platform::trimBlanks(text);
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 9) return fallback;
   return std::stoi(t);
-}
-
-std::string StepName(std::int32_t code) {
-  const std::string name = TBusinessToolKit::FunctionName(code);
-  return name.empty() ? std::to_string(code) : name;
 }
 
 // A zeroed request header with the session's fund account and scrambled
@@ -64,41 +56,14 @@ std::vector<std::int32_t> LoginStepCodes() {
 }
 
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : window_(window),
-      main_(window.Services()),
-      queue_(LoginStepCodes(),
-             {[this](std::int32_t code) { RunStep(code); },
-              [this](std::int32_t code) { ReportStepProgress(code); },
-              [this](std::int32_t code) { StepTimedOut(code); },
-              [this](const std::exception& e) { window_.AppException(e.what()); }, WaitsForUser}) {}
+    : TLoginStepFlow({LoginStepCodes(), &TBusinessToolKit::FunctionName, WaitsForUser},
+                     StepOutletOf(window.Services(), kStatusError, lkApp)),
+      window_(window),
+      main_(window.Services()) {}
 
 TLoginSteps::~TLoginSteps() = default;
 
-TfrmWaitting2* TLoginSteps::WaitWindow() const { return wait_.get(); }
-
-void TLoginSteps::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam); }
-
-void TLoginSteps::RunNextLoginStep() { queue_.RunNext(); }
-
-void TLoginSteps::StepTimedOut(std::int32_t code) {
-  const std::string text = "『" + StepName(code) + "』应答超时，继续后续步骤";
-  if (wait_ && wait_->isVisible())
-    main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), code);
-  main_.ShowStatusMessage(kStatusError, text);
-  main_.WriteLog(lkApp, text);
-}
-
-void TLoginSteps::ReportStepProgress(std::int32_t code) {
-  if (wait_ && wait_->isVisible()) main_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, 0, code);
-}
-
-void TLoginSteps::PostNextStep() {
-  main_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
-}
-
-void TLoginSteps::CloseWaitWindow() {
-  if (wait_ && wait_->isVisible()) wait_->close();
-}
+void TLoginSteps::StepFailed(const std::exception& e) { window_.AppException(e.what()); }
 
 void TLoginSteps::RunStep(std::int32_t code) {
   TFuturesR4Comm* trade = window_.Core().Trade();
@@ -175,7 +140,7 @@ void TLoginSteps::RegisterSession() {
       return;
     }
   }
-  queue_.Clear();
+  ClearSteps();
   CloseWaitWindow();
   if (trade && (session.ReturnCode == -1 || session.ReturnCode == 1)) {
     main_.SetUserSubsystem("");
@@ -219,7 +184,7 @@ void TLoginSteps::PrepareTradeWindow() {
   // A certificate account unlocks its certificate, in the dialog that keeps
   // the chosen type in the user folder; no PIN, no trading.
   if (op.CertRequired != 0 && !window_.AskCertificatePin()) {
-    queue_.Clear();
+    ClearSteps();
     window_.Window()->close();
     return;
   }
@@ -227,9 +192,7 @@ void TLoginSteps::PrepareTradeWindow() {
 }
 
 void TLoginSteps::InitTradeWindow() {
-  if (!wait_) wait_ = std::make_unique<TfrmWaitting2>();
-  wait_->show();
-  platform::dispatcher().processPending();
+  ShowWaitWindow();
 
   const std::optional<std::filesystem::path> ini =
       TradeIniPath(platform::trimBlanks(SessionFundAccount(main_.Session())));

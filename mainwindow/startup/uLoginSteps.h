@@ -1,6 +1,6 @@
 #pragma once
 // The steps between a successful log-in and a usable trading window, run one
-// at a time by the step queue (mainwindow/startup/uStepQueue.h);
+// at a time by the shared step flow (mainwindow/startup/uLoginStepFlow.h);
 // TfrmWaitting2 shows the progress. A step whose completion never comes is
 // reported failed after the step wait (wait window, status line, application
 // log) and the sequence goes on, so that contracts and positions still load.
@@ -10,15 +10,13 @@
 // What the steps do in the window beyond the services comes through
 // ILoginStepWindow, which the main window implements.
 
-#include <QObject>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/startup/uStepQueue.h"
+#include "mainwindow/startup/uLoginStepFlow.h"
 
 class QWidget;
 
@@ -27,7 +25,6 @@ namespace fxdesk {
 class IMainWindowServices;
 class TTradeCore;
 struct TTradeSettings;
-class TfrmWaitting2;
 class TfrmSysMsg;
 class TfrmQueryBill;
 
@@ -66,36 +63,23 @@ class ILoginStepWindow {
   virtual void CheckClientVersion() = 0;
 };
 
-class TLoginSteps : public QObject {
+class TLoginSteps : public TLoginStepFlow {
   Q_OBJECT
 
  public:
   explicit TLoginSteps(ILoginStepWindow& window);
   ~TLoginSteps() override;
 
-  // Handler of WM_NEXT_STEP.
-  void WMNextStep(std::intptr_t wParam);
-  // TfrmMain.RunNextLoginStep.
-  void RunNextLoginStep();
-  void SetStepWait(int ms) { queue_.SetStepWait(ms); }
-
-  std::int32_t CurrentStep() const { return queue_.CurrentStep(); }
-  std::size_t Remaining() const { return queue_.Remaining(); }
-  // The steps started so far, in order.
-  const std::vector<std::int32_t>& Started() const { return queue_.Started(); }
   const std::filesystem::path& UserDir() const { return userDir_; }
 
-  TfrmWaitting2* WaitWindow() const;
   TfrmSysMsg* SysMsgWindow() const { return sysMsg_; }
   TfrmQueryBill* BillWindow() const { return bill_; }
 
- private:
-  void RunStep(std::int32_t code);
-  void ReportStepProgress(std::int32_t code);
-  void PostNextStep();
-  void CloseWaitWindow();
-  void StepTimedOut(std::int32_t code);
+ protected:
+  void RunStep(std::int32_t code) override;
+  void StepFailed(const std::exception& e) override;
 
+ private:
   void RegisterSession();          // 634001
   void QueryDictionary();          // 622101
   void PrepareTradeWindow();       // 100
@@ -110,10 +94,8 @@ class TLoginSteps : public QObject {
 
   ILoginStepWindow& window_;
   IMainWindowServices& main_;
-  TStepQueue queue_;
   bool billQueried_ = false;
   std::filesystem::path userDir_;
-  std::unique_ptr<TfrmWaitting2> wait_;
   TfrmSysMsg* sysMsg_ = nullptr;   // owned by the main window
   TfrmQueryBill* bill_ = nullptr;  // owned by the main window
 };

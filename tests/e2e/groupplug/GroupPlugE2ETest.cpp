@@ -28,7 +28,7 @@
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "sim/answers/PluginLayouts.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/plugins/group/AgencyScenario.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -292,7 +292,9 @@ TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelle
     return DetailRows() ==
            std::set<std::string>{"80001234:2/2:已成", "80005678:1/4:部撤", "80009999:0/2:已撤"};
   })) << ::testing::PrintToString(DetailRows());
-  EXPECT_TRUE(LogHas("代理委托撤单|撤单批号：" + b));
+  // The cancel's own answer comes apart from the pushed reports.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return LogHas("代理委托撤单|撤单批号：" + b); }, 5000))
+      << ::testing::PrintToString(OrderLog());
 }
 
 TEST_F(GroupOrderE2E, PreOrderStoredFromTheEntryIsSentFromItsPageAsOneBatch) {

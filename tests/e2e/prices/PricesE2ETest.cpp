@@ -58,7 +58,7 @@ TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
   EXPECT_NE(self.cell(self.columnByName("BuyPrice1"), 3), "-") << "IF2601 quoted too";
 
   // An exchange page: its visible rows are subscribed; scrolling changes them.
-  pages.SetActivePage(ppDL);
+  ClickTab(pages.pgcPrice, ppDL);
   platform::ui::StringGrid& dl = pages.Grid(ppDL);
   ASSERT_GT(dl.rowCount(), 30);
   // Row 3: the first row no position of the demo account holds.

@@ -137,7 +137,10 @@ TEST_F(VipHandOverE2E, FxdeskStartsTheRealVipProgramWhichLogsInAndRunsItsSteps) 
         return r.session.edition == fxsim::Edition::Vip && r.functionNo == vip::FN_QUERY_CONTRACT_MARGINS;
       },
       30s));
-  EXPECT_EQ(VipTradeRequests(),
+  // The last margin page then asks for the orders, which may be in already.
+  std::vector<std::int32_t> requests = VipTradeRequests();
+  std::erase(requests, vip::FN_QUERY_ENTRUSTS);
+  EXPECT_EQ(requests,
             (std::vector<std::int32_t>{
                 vip::FN_VERIFY_CLIENT, vip::FN_REPORT_CLIENT_INFO, vip::FN_QUERY_DICTIONARY,
                 vip::FN_QUERY_IDENTITY_INFO, vip::FN_QUERY_TRADE_ACCOUNTS, vip::FN_GET_EXCHANGE_TIME,

@@ -139,12 +139,15 @@ TEST_F(VipWindowE2E, TheShutdownCancelsTheQuotesLogsOutAndKeepsTheLayout) {
 }
 
 TEST_F(VipWindowE2E, ASiteChangeEndsAtFxdesksLogInDialogNotAtARefusal) {
+  // A stand-in for fxdesk in the program folder that records how it was
+  // started.
+  const std::filesystem::path standIn = dir_ / "fxdesk";
+  const std::filesystem::path started = dir_ / "started.txt";
+  fxdesk::testing::writeBytes(standIn, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + started.string() +
+                                           ".part' && mv '" + started.string() + ".part' '" +
+                                           started.string() + "'\n");
+  std::filesystem::permissions(standIn, std::filesystem::perms::owner_all);
   LogIn();
-  std::vector<std::string> started;
-  form_->Shell().Hooks().StartProgram = [&](const std::filesystem::path& program, std::string_view argument) {
-    started.push_back(program.string() + " " + std::string(argument));
-    return true;
-  };
   boxes_.answer(platform::ui::MsgResult::Yes);
   QTest::mouseDClick(form_->Shell().SiteSwitch(), Qt::LeftButton);
   EXPECT_EQ(boxes_.last().text, "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！");
@@ -153,8 +156,8 @@ TEST_F(VipWindowE2E, ASiteChangeEndsAtFxdesksLogInDialogNotAtARefusal) {
   // The site is chosen in fxdesk's log-in dialog (this program, started
   // without a hand-over, would only refuse); an account of this edition
   // comes back through fxdesk's hand-over.
-  const std::string fxdesk = (dir_ / "fxdesk").string();
-  EXPECT_EQ(started, std::vector<std::string>{fxdesk + " " + fxdesk});
+  ASSERT_TRUE(fxtest::waitUntil([&] { return std::filesystem::exists(started); }, 5000));
+  EXPECT_EQ(fxdesk::testing::readBytes(started), standIn.string() + "\n" + standIn.string() + "\n");
   form_.reset();
   EXPECT_EQ(sim_->Requests(vip::FN_REPORT_CLIENT_INFO).back().ValueOr("remark"), "VIP Logout");
 }

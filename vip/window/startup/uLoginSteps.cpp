@@ -6,13 +6,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "dialogs/login/ufrmWaitting.h"
-#include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
-#include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/toolkit/uBusinessToolKit.h"
@@ -40,48 +37,17 @@ std::vector<std::int32_t> LoginStepCodes() {
 }
 
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : window_(window),
-      queue_(LoginStepCodes(), {[this](std::int32_t code) { RunStep(code); },
-                                [this](std::int32_t code) { ReportStepProgress(code); },
-                                [this](std::int32_t code) { StepTimedOut(code); },
-                                [this](const std::exception& e) {
-                                  const std::string text = std::string(kUnknownErrorText) + e.what();
-                                  window_.Services().WriteLog(kLogApp, text);
-                                  window_.Services().ShowStatusMessage(kStatusError, text);
-                                },
-                                WaitsForUser}) {}
+    : TLoginStepFlow({LoginStepCodes(), &TBusinessToolKit::FunctionName, WaitsForUser},
+                     fxdesk::StepOutletOf(window.Services(), kStatusError, kLogApp)),
+      window_(window) {}
 
 TLoginSteps::~TLoginSteps() = default;
 
-void TLoginSteps::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam); }
-
-void TLoginSteps::RunNextLoginStep() { queue_.RunNext(); }
-
-void TLoginSteps::Close() {
-  queue_.Close();
-  CloseWaitWindow();
-}
-
-void TLoginSteps::ReportStepProgress(std::int32_t code) {
-  if (wait_ && wait_->isVisible())
-    window_.Services().PostToWindow(wait_->handle(), fxdesk::WM_STEP_PROGRESS, 0, code);
-}
-
-void TLoginSteps::StepTimedOut(std::int32_t code) {
-  const std::string text = "『" + TBusinessToolKit::FunctionName(code) + "』应答超时，继续后续步骤";
-  if (wait_ && wait_->isVisible())
-    window_.Services().PostToWindow(wait_->handle(), fxdesk::WM_STEP_PROGRESS,
-                                    static_cast<platform::WParam>(-1), code);
-  window_.Services().ShowStatusMessage(kStatusError, text);
+// A step that threw: logged, then said on the status line.
+void TLoginSteps::StepFailed(const std::exception& e) {
+  const std::string text = std::string(kUnknownErrorText) + e.what();
   window_.Services().WriteLog(kLogApp, text);
-}
-
-void TLoginSteps::PostNextStep() {
-  window_.Services().PostMainMessage(fxdesk::WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
-}
-
-void TLoginSteps::CloseWaitWindow() {
-  if (wait_ && wait_->isVisible()) wait_->close();
+  window_.Services().ShowStatusMessage(kStatusError, text);
 }
 
 void TLoginSteps::RunStep(std::int32_t code) {
@@ -173,7 +139,7 @@ void TLoginSteps::PrepareTradeWindow() {
   main.Session().Window = main.Handle();
   // A certificate account unlocks its certificate; no PIN, no trading.
   if (main.Operator().CertRequired != 0 && !window_.AskCertificatePin()) {
-    queue_.Clear();
+    ClearSteps();
     window_.CloseMainWindow();
     return;
   }
@@ -181,11 +147,7 @@ void TLoginSteps::PrepareTradeWindow() {
 }
 
 void TLoginSteps::InitTradeWindow() {
-  if (!wait_)
-    wait_ = std::make_unique<fxdesk::TfrmWaitting2>(
-        nullptr, [](std::int32_t no) { return TBusinessToolKit::FunctionName(no); });
-  wait_->show();
-  platform::dispatcher().processPending();
+  ShowWaitWindow();
   window_.InitTradeWindow();
   PostNextStep();
 }

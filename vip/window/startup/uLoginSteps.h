@@ -1,7 +1,8 @@
 #pragma once
 // The VIP main window's post-login steps: 1060, 622101, 100, 1535, 1500,
-// 1528, 1016, 1532, 1521, 102, 103, 1510, 104, run one at a time by the step
-// queue (mainwindow/startup/uStepQueue.h); TfrmWaitting2 shows the progress.
+// 1528, 1016, 1532, 1521, 102, 103, 1510, 104, run one at a time by the
+// step flow both editions share (mainwindow/startup/uLoginStepFlow.h);
+// TfrmWaitting2 shows the progress.
 // Every synchronous step request posts the next step on every path; the
 // local steps post it themselves, or leave it to the window they open. A
 // step whose completion never comes is reported after the step wait and the
@@ -11,22 +12,16 @@
 // The steps whose windows belong to other components reach them through
 // TSeams; a seam left unset lets its step pass at once.
 
-#include <QObject>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/startup/uStepQueue.h"
+#include "mainwindow/startup/uLoginStepFlow.h"
 
 class QWidget;
-
-namespace fxdesk {
-class TfrmWaitting2;
-}
 
 namespace vip {
 
@@ -73,7 +68,7 @@ class ILoginStepWindow {
   virtual void CheckClientVersion() = 0;
 };
 
-class TLoginSteps : public QObject {
+class TLoginSteps : public fxdesk::TLoginStepFlow {
   Q_OBJECT
 
  public:
@@ -92,31 +87,14 @@ class TLoginSteps : public QObject {
 
   TSeams& Seams() { return seams_; }
 
-  // Handler of WM_NEXT_STEP.
-  void WMNextStep(std::intptr_t wParam);
-  // TfrmMain.RunNextLoginStep.
-  void RunNextLoginStep();
-  // Shutdown: no later WM_NEXT_STEP runs a step.
-  void Close();
-  void SetStepWait(int ms) { queue_.SetStepWait(ms); }
-
-  std::int32_t CurrentStep() const { return queue_.CurrentStep(); }
-  std::size_t Remaining() const { return queue_.Remaining(); }
-  // The steps started so far, in order.
-  const std::vector<std::int32_t>& Started() const { return queue_.Started(); }
   const std::filesystem::path& UserDir() const { return userDir_; }
   bool BillPending() const { return billPending_; }
 
-  // TfrmWaitting2 while it exists.
-  fxdesk::TfrmWaitting2* WaitWindow() const { return wait_.get(); }
+ protected:
+  void RunStep(std::int32_t code) override;
+  void StepFailed(const std::exception& e) override;
 
  private:
-  void RunStep(std::int32_t code);
-  void ReportStepProgress(std::int32_t code);
-  void StepTimedOut(std::int32_t code);
-  void PostNextStep();
-  void CloseWaitWindow();
-
   void QueryDictionary();      // 622101
   void PrepareTradeWindow();   // 100
   void InitTradeWindow();      // end of 100
@@ -127,10 +105,8 @@ class TLoginSteps : public QObject {
 
   ILoginStepWindow& window_;
   TSeams seams_;
-  fxdesk::TStepQueue queue_;
   bool billPending_ = false;
   std::filesystem::path userDir_;
-  std::unique_ptr<fxdesk::TfrmWaitting2> wait_;
 };
 
 }  // namespace vip

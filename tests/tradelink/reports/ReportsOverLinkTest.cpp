@@ -1,8 +1,9 @@
-// Orders, reports, follow-ups and positions against the simulated exchange on
-// loopback: the client's trade link, answer thread, answer dispatcher, report
-// and position-update threads and follow-up engine with a recording main
-// window; the exchange's steps (matching, cancel confirmations) are driven by
-// the test.
+// Orders, reports, follow-ups and positions over a real trade link to the
+// simulated exchange on loopback: the client's trade link, answer thread,
+// answer dispatcher, report and position-update threads and follow-up engine
+// with a recording fake of the main window's services, which stands in for
+// the window's state; the exchange's steps (matching, cancel confirmations)
+// are driven by the test.
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ class MainWindow : public testing::FakeMainWindowServices {
   void RefreshHolds() override { update->RefreshHolds(); }
 };
 
-class ReportsEndToEnd : public ::testing::Test {
+class ReportsOverLink : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setDispatcher(&mainThread_);
@@ -212,7 +213,7 @@ class ReportsEndToEnd : public ::testing::Test {
   TFuturesR4Comm trade_{&main_};
 };
 
-TEST_F(ReportsEndToEnd, AnOrderFillsInPartsAndTheReportsArriveInOrder) {
+TEST_F(ReportsOverLink, AnOrderFillsInPartsAndTheReportsArriveInOrder) {
   fxsim::SetSimFillChunk(*sim_, 2);
   const std::int32_t no = Place(Order("cu2601", "1", "1", "0", 5));
   EXPECT_EQ(fxsim::MatchSimOrders(*sim_), 4);
@@ -235,7 +236,7 @@ TEST_F(ReportsEndToEnd, AnOrderFillsInPartsAndTheReportsArriveInOrder) {
   EXPECT_EQ(main_.StatusText(), "『查持仓』返回成功！");
 }
 
-TEST_F(ReportsEndToEnd, AmendSendsTheNewPriceOnceTheCancelIsReported) {
+TEST_F(ReportsOverLink, AmendSendsTheNewPriceOnceTheCancelIsReported) {
   const std::int32_t no = Place(Order("cu2601", "1", "1", "80000", 4));  // below the market: works
   fxsim::MatchSimOrders(*sim_);
   AddAction(fkAmend, no, "1", "1", "80010", "4");
@@ -248,7 +249,7 @@ TEST_F(ReportsEndToEnd, AmendSendsTheNewPriceOnceTheCancelIsReported) {
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());
 }
 
-TEST_F(ReportsEndToEnd, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
+TEST_F(ReportsOverLink, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 3, 87000, false);
   fxsim::SetSimFillChunk(*sim_, 2);
   AddAction(fkReverseOpen, -1, "2", "2", "0", "3");
@@ -262,7 +263,7 @@ TEST_F(ReportsEndToEnd, ReverseOpenOpensEveryFilledPartOfTheClosingOrder) {
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());
 }
 
-TEST_F(ReportsEndToEnd, QuickCloseSendsTheRestAfterTheCancel) {
+TEST_F(ReportsOverLink, QuickCloseSendsTheRestAfterTheCancel) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 6, 87000, false);
   const std::int32_t no = Place(Order("cu2601", "2", "2", "95000", 6));  // above the market: works
   fxsim::MatchSimOrders(*sim_);
@@ -275,7 +276,7 @@ TEST_F(ReportsEndToEnd, QuickCloseSendsTheRestAfterTheCancel) {
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());
 }
 
-TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
+TEST_F(ReportsOverLink, CancelThenSendWaitsForEveryConfirmedCancel) {
   for (const char* price : {"80000", "80010", "80020"}) Place(Order("cu2601", "1", "1", price, 1));
   fxsim::MatchSimOrders(*sim_);
   TEntrustRecord next = Order("cu2601", "2", "1", "0", 2);
@@ -300,7 +301,7 @@ TEST_F(ReportsEndToEnd, CancelThenSendWaitsForEveryConfirmedCancel) {
   EXPECT_TRUE(main_.lists.FFollowUpList.empty());
 }
 
-TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
+TEST_F(ReportsOverLink, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
   const std::int32_t no = Place(Order("cu2601", "1", "1", "80000", 1));
   fxsim::MatchSimOrders(*sim_);
   AddAction(fkAmend, no, "1", "1", "80010", "1");
@@ -322,7 +323,7 @@ TEST_F(ReportsEndToEnd, AFollowUpThatIsNeverCompletedTimesOutWithItsMessage) {
   EXPECT_EQ(sim_->Requests(FN_SEND_ENTRUST).size(), 1u);
 }
 
-TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
+TEST_F(ReportsOverLink, PositionsRebuildAcrossPages) {
   {
     std::lock_guard lock(sim_->StateMutex());
     auto& contracts = sim_->GetScenario().contracts;
@@ -344,7 +345,7 @@ TEST_F(ReportsEndToEnd, PositionsRebuildAcrossPages) {
   EXPECT_EQ(keys, (std::vector<std::string>{"0", "50", "100", "120"}));
 }
 
-TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
+TEST_F(ReportsOverLink, TheExchangeClockFillsAndConfirmsByItself) {
   fxsim::SimExchangeClock clock(*sim_, 5ms);
   const std::int32_t working = Place(Order("cu2601", "1", "1", "80000", 1));
   Place(Order("cu2601", "1", "1", "0", 2));
@@ -356,7 +357,7 @@ TEST_F(ReportsEndToEnd, TheExchangeClockFillsAndConfirmsByItself) {
   }));
 }
 
-TEST_F(ReportsEndToEnd, RefusedOrdersAndRefusedCancelsAreReported) {
+TEST_F(ReportsOverLink, RefusedOrdersAndRefusedCancelsAreReported) {
   // A refusal is an answer with the broker's number and text, which the
   // order answer shows.
   trade_.SendEntrust(Order("cu2601", "2", "2", "0", 1));  // nothing to close
@@ -377,7 +378,7 @@ TEST_F(ReportsEndToEnd, RefusedOrdersAndRefusedCancelsAreReported) {
             "委托号：[" + std::to_string(no) + "] 撤单废单：[本地单号：L" + std::to_string(no) + "]");
 }
 
-TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
+TEST_F(ReportsOverLink, ContractMarginsArriveInPagesOf200) {
   {
     std::lock_guard lock(sim_->StateMutex());
     auto& contracts = sim_->GetScenario().contracts;
@@ -397,7 +398,7 @@ TEST_F(ReportsEndToEnd, ContractMarginsArriveInPagesOf200) {
   EXPECT_TRUE(main_.statusLines.empty()) << "paging that ends well shows nothing: " << main_.StatusText();
 }
 
-TEST_F(ReportsEndToEnd, TheFundFollowsTheFills) {
+TEST_F(ReportsOverLink, TheFundFollowsTheFills) {
   Place(Order("cu2601", "1", "1", "0", 2));
   fxsim::MatchSimOrders(*sim_);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));

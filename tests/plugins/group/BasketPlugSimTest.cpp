@@ -14,7 +14,7 @@
 #include "platform/ui/StringGrid.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
-#include "tests/e2e/basketplug/AgencySim.h"
+#include "tests/plugins/group/AgencySim.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"

@@ -1,7 +1,10 @@
-// The main window's timers against fxsim: dropped links come back, quotes
-// flow again after the push link's return, the unanswered heart-beats of a
-// session fxsim let expire lead to the subsystem query, and the hand-over
-// starts a stand-in VIP edition with the password on its standard input only.
+// The main window's timers in the logged-in window against fxsim: dropped
+// links come back, quotes flow again after the push link's return, the
+// unanswered heart-beats of a session fxsim let expire lead to the subsystem
+// query, and the hand-over starts a stand-in VIP edition with the password on
+// its standard input only. The test drives the timers itself: it shortens the
+// reconnect wait, ticks the heart-beat timer by hand and sets the account's
+// subsystem and the window's hooks.
 
 #include <sys/stat.h>
 
@@ -9,9 +12,9 @@
 #include <fstream>
 #include <set>
 
-#include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "sim/answers/Answers.h"
+#include "tests/e2e/mainwindow/MainWindowFixture.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -19,7 +22,7 @@
 namespace fxdesk {
 namespace {
 
-class TimersE2E : public MainWindowE2E {
+class MainTimersAgainstSim : public MainWindowE2E {
  protected:
   void LogIn() {
     LogInToMainWindow();
@@ -37,7 +40,7 @@ class TimersE2E : public MainWindowE2E {
   }
 };
 
-TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
+TEST_F(MainTimersAgainstSim, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
   LogIn();
   const std::uint64_t first = SessionBesides(fxsim::Link::Trade);
   ASSERT_NE(first, 0u);
@@ -71,7 +74,7 @@ TEST_F(TimersE2E, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) {
   EXPECT_EQ(beat->session.id, second);
 }
 
-TEST_F(TimersE2E, ADroppedPushLinkComesBackSubscribesAgainAndQuotesFlow) {
+TEST_F(MainTimersAgainstSim, ADroppedPushLinkComesBackSubscribesAgainAndQuotesFlow) {
   LogIn();
   form_->Shell().Hooks().ResubscribeQuotes = [this] { form_->PushComm()->SubscribeQuotes({"ag2412"}); };
   form_->PushComm()->SubscribeQuotes({"ag2412"});
@@ -108,9 +111,10 @@ struct AgedSessionCase {
   bool handedOver;
 };
 
-class AgedSessionE2E : public TimersE2E, public ::testing::WithParamInterface<AgedSessionCase> {};
+class AgedSessionAgainstSim : public MainTimersAgainstSim,
+                              public ::testing::WithParamInterface<AgedSessionCase> {};
 
-TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
+TEST_P(AgedSessionAgainstSim, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
   const AgedSessionCase& c = GetParam();
   {
     std::lock_guard lock(sim_->StateMutex());
@@ -154,14 +158,14 @@ TEST_P(AgedSessionE2E, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQuery) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Subsystems, AgedSessionE2E,
+INSTANTIATE_TEST_SUITE_P(Subsystems, AgedSessionAgainstSim,
                          ::testing::Values(AgedSessionCase{"ThisSubsystemStays", "1", false},
                                            AgedSessionCase{"OtherSubsystemHandsOver", "2", true}),
                          [](const ::testing::TestParamInfo<AgedSessionCase>& p) {
                            return std::string(p.param.name);
                          });
 
-TEST_F(TimersE2E, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly) {
+TEST_F(MainTimersAgainstSim, HandOverStartsTheVipEditionWithThePasswordOnStandardInputOnly) {
   {
     std::lock_guard lock(sim_->StateMutex());
     sim_->GetScenario().subsystems = {1, 2};

@@ -21,7 +21,7 @@
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
 #include "support/NoBoxByDefault.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/plugins/group/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"

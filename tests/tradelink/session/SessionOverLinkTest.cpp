@@ -1,7 +1,9 @@
 // The back-end log-in, the token session, the subsystem checks, the push
-// subscriptions and the plug-in pass-through against the simulated broker on
-// loopback: the client's link objects, answer dispatcher and answer thread
-// with a recording main window.
+// subscriptions and the plug-in pass-through over real links to the simulated
+// broker on loopback: the client's link objects, answer dispatcher and answer
+// thread with a recording fake of the main window's services. The fake stands
+// in for the window's state (the operator block, the session, the plug-in
+// gate).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/LocalTime.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "sim/FxSim.h"
@@ -33,7 +36,6 @@
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -107,7 +109,7 @@ fxsim::Scenario TwoSubsystems() {
   return s;
 }
 
-class SessionEndToEnd : public ::testing::Test {
+class SessionOverLink : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setDispatcher(&mainThread_);
@@ -180,14 +182,14 @@ class SessionEndToEnd : public ::testing::Test {
   TFuturesR4Comm push_{&main_};
 };
 
-TEST_F(SessionEndToEnd, LogInSucceedsAndFillsTheOperatorBlock) {
+TEST_F(SessionOverLink, LogInSucceedsAndFillsTheOperatorBlock) {
   trade_.VerifyClient(main_.session);
   EXPECT_EQ(LoginResults(), std::vector<int>{0});
   EXPECT_EQ(main_.op.ClientName, "模拟客户");
   EXPECT_EQ(main_.op.BranchNo, "1");
 }
 
-TEST_F(SessionEndToEnd, LogInFailsWithTheBackEndsTextsForWrongPasswordUnknownAccountAndLockedAccount) {
+TEST_F(SessionOverLink, LogInFailsWithTheBackEndsTextsForWrongPasswordUnknownAccountAndLockedAccount) {
   struct Case {
     const char* account;
     const char* password;
@@ -209,14 +211,14 @@ TEST_F(SessionEndToEnd, LogInFailsWithTheBackEndsTextsForWrongPasswordUnknownAcc
   }
 }
 
-TEST_F(SessionEndToEnd, LockedAccountCannotLogInEvenWithItsPassword) {
+TEST_F(SessionOverLink, LockedAccountCannotLogInEvenWithItsPassword) {
   fxsim::LockSimAccount(*sim_, kAccount);
   trade_.VerifyClient(main_.session);
   EXPECT_EQ(LoginResults(), std::vector<int>{-1});
   EXPECT_EQ(main_.FormState().FLastError, "资金帐号已被锁定，请与期货公司联系！");
 }
 
-TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
+TEST_F(SessionOverLink, TokenSessionOpensBeatsRenewsAndCloses) {
   Register();
   TSessionRecord& s = main_.session;
   // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
@@ -264,7 +266,7 @@ TEST_F(SessionEndToEnd, TokenSessionOpensBeatsRenewsAndCloses) {
   EXPECT_EQ(closed->ValueOr("token"), "TK80001234");
 }
 
-TEST_F(SessionEndToEnd, ALongestDatabaseTokenRegistersAndStaysReadableForThePlugIns) {
+TEST_F(SessionOverLink, ALongestDatabaseTokenRegistersAndStaysReadableForThePlugIns) {
   const std::string longest(fxsim::kMaxDbTokenBytes, 'Q');
   {
     std::lock_guard state(sim_->StateMutex());
@@ -278,7 +280,7 @@ TEST_F(SessionEndToEnd, ALongestDatabaseTokenRegistersAndStaysReadableForThePlug
   EXPECT_EQ(reg->ValueOr("db_token"), longest);
 }
 
-TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
+TEST_F(SessionOverLink, DatabaseTokenErrorStopsBeforeTheRegistration) {
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
     a.returnCode = -1;
     a.errorText = "数据库令牌服务不可用";
@@ -291,7 +293,7 @@ TEST_F(SessionEndToEnd, DatabaseTokenErrorStopsBeforeTheRegistration) {
   EXPECT_TRUE(LoginResults().empty());
 }
 
-TEST_F(SessionEndToEnd, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
+TEST_F(SessionOverLink, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
   SetSessionDbToken(main_.session, "DB80001234");
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
   trade_.OpenTokenSession(&main_.session);
@@ -301,7 +303,7 @@ TEST_F(SessionEndToEnd, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
   EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
 }
 
-TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailureUnlessRegistered) {
+TEST_F(SessionOverLink, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailureUnlessRegistered) {
   auto drop = [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); };
   sim_->SetHandler(FN_GET_DB_TOKEN, drop);
   sim_->SetHandler(FN_OPEN_TOKEN_SESSION, drop);
@@ -319,7 +321,7 @@ TEST_F(SessionEndToEnd, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailure
   EXPECT_TRUE(LoginResults().empty());
 }
 
-TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
+TEST_F(SessionOverLink, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   Register();
   ASSERT_EQ(+main_.session.ReturnCode, 0);
   const TSessionRecord first = main_.session;
@@ -344,7 +346,7 @@ TEST_F(SessionEndToEnd, AKickedOffSessionIsNoticedAndTheLostTokenLogsInAgain) {
   EXPECT_EQ(main_.heartbeatAnswers, 0);
 }
 
-TEST_F(SessionEndToEnd, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUnanswered) {
+TEST_F(SessionOverLink, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUnanswered) {
   Register();
   ASSERT_EQ(+main_.session.ReturnCode, 0);
   // A request of the account, waited for until its answer is in.
@@ -384,7 +386,7 @@ TEST_F(SessionEndToEnd, ATokenSessionIdleBeyondTheAgeLimitExpiresAndItsBeatsGoUn
   EXPECT_EQ(beat(), 3);
 }
 
-TEST_F(SessionEndToEnd, SubscribedCodesBringQuotesAndCancellingStopsThem) {
+TEST_F(SessionOverLink, SubscribedCodesBringQuotesAndCancellingStopsThem) {
   OpenPushLink();
   push_.SubscribeQuotes({});  // nothing is sent for an empty list
   push_.SubscribeQuotes({"SR601"});
@@ -415,7 +417,7 @@ TEST_F(SessionEndToEnd, SubscribedCodesBringQuotesAndCancellingStopsThem) {
   EXPECT_EQ(calls.back().code, FN_QUERY_QUOTE_SNAPSHOT);
 }
 
-TEST_F(SessionEndToEnd, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) {
+TEST_F(SessionOverLink, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) {
   OpenPushLink();
   push_.SubscribeSystemMessages("", "1");  // no account: nothing is sent
   push_.SubscribeSystemMessages(kAccount, "1");
@@ -438,7 +440,7 @@ TEST_F(SessionEndToEnd, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) 
   EXPECT_EQ(main_.pendingMessages[0], "2收盘提示");
 }
 
-TEST_F(SessionEndToEnd, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
+TEST_F(SessionOverLink, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   LogInAs(kVipAccount, kPassword);
   Register();
   ASSERT_EQ(+main_.session.ReturnCode, -1);  // the registration refuses the account
@@ -457,7 +459,7 @@ TEST_F(SessionEndToEnd, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   EXPECT_TRUE(main_.closingNotices.empty());
 }
 
-TEST_F(SessionEndToEnd, AccountOfThisSubsystemEndsTheProgramAfterTheNotice) {
+TEST_F(SessionOverLink, AccountOfThisSubsystemEndsTheProgramAfterTheNotice) {
   trade_.CheckUserSubsystem(kAccount);
   EXPECT_EQ(main_.userSubsystem, "1");
   EXPECT_EQ(main_.handOvers, 0);
@@ -465,7 +467,7 @@ TEST_F(SessionEndToEnd, AccountOfThisSubsystemEndsTheProgramAfterTheNotice) {
                                       {"QRT客户注册失败，程序即将自动退出", "系统信息"}}));
 }
 
-TEST_F(SessionEndToEnd, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLineAndInTheLog) {
+TEST_F(SessionOverLink, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLineAndInTheLog) {
   struct Case {
     std::function<void(const fxsim::SimRequest&, fxsim::SimAnswer&)> answer;
     std::string text;
@@ -505,7 +507,7 @@ TEST_F(SessionEndToEnd, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLine
   }
 }
 
-TEST_F(SessionEndToEnd, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
+TEST_F(SessionOverLink, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
   // The plug-in's own packed body, sent unchanged under its number.
   const std::string body = [] {
     auto packer = NewBizPacker(TBizFormat::Biz2);
@@ -531,7 +533,7 @@ TEST_F(SessionEndToEnd, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
   EXPECT_TRUE(main_.statusLines.empty());
 }
 
-TEST_F(SessionEndToEnd, AsynchronousPassThroughAnswersThroughTheCallbackAndAMissingAnswerCallsNothing) {
+TEST_F(SessionOverLink, AsynchronousPassThroughAnswersThroughTheCallbackAndAMissingAnswerCallsNothing) {
   const std::string body = [] {
     auto packer = NewBizPacker(TBizFormat::Biz2);
     TPreParePack::PackQueryUserSubsystem(*packer, kAccount);
@@ -562,7 +564,7 @@ TEST_F(SessionEndToEnd, AsynchronousPassThroughAnswersThroughTheCallbackAndAMiss
   EXPECT_EQ(sim_->Requests(FN_QUERY_USER_SUBSYSTEM).size(), 2u);
 }
 
-TEST_F(SessionEndToEnd, PassThroughFromAPluginThreadNeverMixesWithTheHostsRequests) {
+TEST_F(SessionOverLink, PassThroughFromAPluginThreadNeverMixesWithTheHostsRequests) {
   // The host's synchronous checks and a plug-in's synchronous pass-through
   // share the trade link; each side must get its own answers.
   const std::string body = [] {

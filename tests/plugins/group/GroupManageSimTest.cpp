@@ -30,7 +30,7 @@
 #include "sim/answers/Orders.h"
 #include "sim/ledger/Statement.h"
 #include "support/NoBoxByDefault.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/plugins/group/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"

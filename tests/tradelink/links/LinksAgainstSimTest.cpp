@@ -1,7 +1,8 @@
 // The two links against the simulated broker on loopback, as the main window
 // uses them: FTradeComm's trade half and FPushComm's push half, the answer
 // queue handing answers to the main thread, the status line and the
-// reconnect queue of the main window.
+// reconnect queue. The main window is the recording fake of its services,
+// which stands in for the window's state (the queues, the link states).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ class Socks5Proxy {
   std::uint16_t port_ = 0;
 };
 
-class LinksE2E : public ::testing::Test {
+class LinksAgainstSim : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setDispatcher(&dispatcher);
@@ -199,7 +200,7 @@ class LinksE2E : public ::testing::Test {
   std::unique_ptr<TFuturesR4Comm> pushComm;
 };
 
-TEST_F(LinksE2E, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
+TEST_F(LinksAgainstSim, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   ASSERT_EQ(OpenPush(), 0);
@@ -224,7 +225,7 @@ TEST_F(LinksE2E, BothLinksOpenUnderTheirLoginNamesAndTheHeartbeatIsAnswered) {
   EXPECT_EQ(answerQueue.QueuedCount(), 0u);
 }
 
-TEST_F(LinksE2E, AHeartbeatOnTheTradeLinkIsAnsweredOnThePushLinkUnderThePushLoginName) {
+TEST_F(LinksAgainstSim, AHeartbeatOnTheTradeLinkIsAnsweredOnThePushLinkUnderThePushLoginName) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   ASSERT_EQ(OpenPush(), 0);
@@ -239,7 +240,7 @@ TEST_F(LinksE2E, AHeartbeatOnTheTradeLinkIsAnsweredOnThePushLinkUnderThePushLogi
   EXPECT_FALSE(op.PushLoginName.empty());
 }
 
-TEST_F(LinksE2E, SynchronousRequestIsAnsweredOnTheCallingThread) {
+TEST_F(LinksAgainstSim, SynchronousRequestIsAnsweredOnTheCallingThread) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   EXPECT_TRUE(SyncRoundTrip());
@@ -251,7 +252,7 @@ TEST_F(LinksE2E, SynchronousRequestIsAnsweredOnTheCallingThread) {
   EXPECT_TRUE(queuedAnswers.empty());
 }
 
-TEST_F(LinksE2E, AsynchronousRequestIsAnsweredThroughTheCallbackAndTheAnswerQueue) {
+TEST_F(LinksAgainstSim, AsynchronousRequestIsAnsweredThroughTheCallbackAndTheAnswerQueue) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   sim->SetHandler(FN_SEND_ENTRUST, [](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
@@ -265,7 +266,7 @@ TEST_F(LinksE2E, AsynchronousRequestIsAnsweredThroughTheCallbackAndTheAnswerQueu
   EXPECT_EQ(queuedAnswers[0], std::make_pair(FN_SEND_ENTRUST, std::string("4711")));
 }
 
-TEST_F(LinksE2E, SynchronousRequestWithoutAnAnswerEndsAfterItsWait) {
+TEST_F(LinksAgainstSim, SynchronousRequestWithoutAnAnswerEndsAfterItsWait) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   sim->SetHandler(FN_QUERY_TRADE_ACCOUNTS, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
@@ -280,7 +281,7 @@ TEST_F(LinksE2E, SynchronousRequestWithoutAnAnswerEndsAfterItsWait) {
   EXPECT_TRUE(SyncRoundTrip());
 }
 
-TEST_F(LinksE2E, LinkLevelFailuresReachTheStatusLine) {
+TEST_F(LinksAgainstSim, LinkLevelFailuresReachTheStatusLine) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   sim->SetHandler(FN_QUERY_FUND,
@@ -295,7 +296,7 @@ TEST_F(LinksE2E, LinkLevelFailuresReachTheStatusLine) {
   EXPECT_TRUE(queuedAnswers.empty());
 }
 
-TEST_F(LinksE2E, PushedQuoteReachesTheMarketPriceQueue) {
+TEST_F(LinksAgainstSim, PushedQuoteReachesTheMarketPriceQueue) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   ASSERT_EQ(OpenPush(), 0);
@@ -337,7 +338,7 @@ TEST_F(LinksE2E, PushedQuoteReachesTheMarketPriceQueue) {
   EXPECT_TRUE(queuedAnswers.empty());
 }
 
-TEST_F(LinksE2E, DroppedLinksAreReportedAndReconnectInPlace) {
+TEST_F(LinksAgainstSim, DroppedLinksAreReportedAndReconnectInPlace) {
   StartSim();
   ASSERT_EQ(OpenTrade(), 0);
   ASSERT_EQ(OpenPush(), 0);
@@ -361,7 +362,7 @@ TEST_F(LinksE2E, DroppedLinksAreReportedAndReconnectInPlace) {
   EXPECT_TRUE(SyncRoundTrip());
 }
 
-TEST_F(LinksE2E, CommunicationPasswordLinkOpensOnlyWithTheRightPassword) {
+TEST_F(LinksAgainstSim, CommunicationPasswordLinkOpensOnlyWithTheRightPassword) {
   fxsim::FxSimOptions o;
   o.safeLevel = "pwd";
   o.commPwd = "link-pw-7";
@@ -377,7 +378,7 @@ TEST_F(LinksE2E, CommunicationPasswordLinkOpensOnlyWithTheRightPassword) {
   EXPECT_FALSE(tradeComm->IsTradeConnected());
 }
 
-TEST_F(LinksE2E, TlsLinkOpensOnlyWithACertificateTheBrokerTrusts) {
+TEST_F(LinksAgainstSim, TlsLinkOpensOnlyWithACertificateTheBrokerTrusts) {
   const r4test::Certs& c = r4test::certs();
   fxsim::FxSimOptions o;
   o.safeLevel = "ssl";
@@ -400,7 +401,7 @@ TEST_F(LinksE2E, TlsLinkOpensOnlyWithACertificateTheBrokerTrusts) {
   EXPECT_EQ(OpenTrade(), r4sdk::kErrCertFile);
 }
 
-TEST_F(LinksE2E, Socks5ProxyRelaysTheTradeLink) {
+TEST_F(LinksAgainstSim, Socks5ProxyRelaysTheTradeLink) {
   if (Socks5Proxy::Program().empty()) {
     if (std::getenv("CI")) ADD_FAILURE() << "microsocks is not installed (needed under CI)";
     GTEST_SKIP() << "microsocks not installed";

@@ -19,7 +19,7 @@
 #include "platform/ui/QtDispatcher.h"
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
-#include "tests/e2e/basketplug/AgencyScenario.h"
+#include "tests/plugins/group/AgencyScenario.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"

@@ -17,7 +17,7 @@
 #include "plugins/group/ufrmCombinEntrust.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
-#include "tests/e2e/basketplug/AgencySim.h"
+#include "tests/plugins/group/AgencySim.h"
 #include "tests/plugins/group/PackSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/QtTestApp.h"
@@ -50,7 +50,9 @@ fxsim::Scenario GroupScenario() {
 // dispatch entry sends them.
 class GroupEntrySim : public grouptest::AgencySim {
  protected:
-  GroupEntrySim() : AgencySim(GroupScenario()) { queued = {FN_CHECK_ENTRUST_PRICE, FN_QUERY_AGENCY_ENTRUSTS}; }
+  GroupEntrySim() : AgencySim(GroupScenario()) {
+    queued = {FN_CHECK_ENTRUST_PRICE, FN_QUERY_AGENCY_ENTRUSTS};
+  }
 };
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/vip/VipSimFixture.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/TextCodec.h"
 #include "platform/r4sdk/Tags.h"
@@ -32,13 +32,13 @@
 #include "support/DemoScenario.h"
 #include "support/SimClient.h"
 #include "support/TempDir.h"
+#include "tests/vip/link/VipSimFixture.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/FakeVipLauncher.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/session/uTokenSession.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -125,9 +125,9 @@ struct Answered {
   std::map<std::string, std::string> first;  // the first row's fields
 };
 
-class VipLinkE2E : public vipsim_test::VipSimFixture<VipWindow> {
+class VipLinkAgainstSim : public vipsim_test::VipSimFixture<VipWindow> {
  protected:
-  VipLinkE2E() : VipSimFixture(Market()) {}
+  VipLinkAgainstSim() : VipSimFixture(Market()) {}
 
   void SetUp() override {
     VipSimFixture::SetUp();
@@ -212,7 +212,7 @@ class VipLinkE2E : public vipsim_test::VipSimFixture<VipWindow> {
   std::map<std::int32_t, Answered> answered_;
 };
 
-TEST_F(VipLinkE2E, LogInAndTheLogInStepsAnswerAndTakeEffect) {
+TEST_F(VipLinkAgainstSim, LogInAndTheLogInStepsAnswerAndTakeEffect) {
   LogIn();
   const fxsim::Scenario demo = fxtest::DemoScenario();
   const fxsim::SimAccount& account = *demo.FindAccount(kAccount);
@@ -305,7 +305,7 @@ TEST_F(VipLinkE2E, LogInAndTheLogInStepsAnswerAndTakeEffect) {
   for (const auto& s : main_.statuses) EXPECT_TRUE(s.kind != vip::kStatusError || s.text.empty()) << s.text;
 }
 
-TEST_F(VipLinkE2E, PushedQuotesReportsAndMessagesReachTheMainThreadInOrder) {
+TEST_F(VipLinkAgainstSim, PushedQuotesReportsAndMessagesReachTheMainThreadInOrder) {
   LogIn();
   OpenPushLink({"IF2612", "cu2701"});
   main_.tradePage = vip::kTradePageEntrust;
@@ -350,7 +350,7 @@ TEST_F(VipLinkE2E, PushedQuotesReportsAndMessagesReachTheMainThreadInOrder) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"sound 2", "sound 7", "sound 8"}));
 }
 
-TEST_F(VipLinkE2E, TheHeartbeatIsAnsweredUnderThePushLogInName) {
+TEST_F(VipLinkAgainstSim, TheHeartbeatIsAnsweredUnderThePushLogInName) {
   LogIn();
   OpenPushLink({"IF2612"});
   ASSERT_EQ(sim_.SendHeartbeat(), 1);
@@ -365,7 +365,7 @@ TEST_F(VipLinkE2E, TheHeartbeatIsAnsweredUnderThePushLogInName) {
   EXPECT_EQ(main_.op.PushLoginName.rfind(std::string(kAccount) + "_H_", 0), 0u) << main_.op.PushLoginName;
 }
 
-TEST_F(VipLinkE2E, AReportOfAnotherAccountIsDroppedAndLogged) {
+TEST_F(VipLinkAgainstSim, AReportOfAnotherAccountIsDroppedAndLogged) {
   LogIn();
   OpenPushLink({"IF2612"});
   main_.tradePage = vip::kTradePageEntrust;
@@ -399,7 +399,7 @@ TEST_F(VipLinkE2E, AReportOfAnotherAccountIsDroppedAndLogged) {
   for (const auto& h : main_.hints) EXPECT_EQ(h.second.find("4242"), std::string::npos) << h.second;
 }
 
-TEST_F(VipLinkE2E, TheQuoteSnapshotAnswersOnThePushLinkAsQuotes) {
+TEST_F(VipLinkAgainstSim, TheQuoteSnapshotAnswersOnThePushLinkAsQuotes) {
   LogIn();
   OpenPushLink({"IF2701"});
   push_.QueryQuoteSnapshot({"IF2701", "T2703"});

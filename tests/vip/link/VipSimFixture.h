@@ -12,11 +12,11 @@
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "support/TempDir.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/threads/uRCThreadManager.h"

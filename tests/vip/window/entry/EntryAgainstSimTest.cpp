@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "dialogs/orders/uEntryWidgets.h"
-#include "e2e/vip/VipSimFixture.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/DemoScenario.h"
 #include "support/NoBoxByDefault.h"
 #include "support/QtTestApp.h"
+#include "tests/vip/link/VipSimFixture.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 #include "vip/window/entry/uOrderEntry.h"
@@ -43,9 +43,9 @@ class EntryWindow : public vip::testing::FakeMainWindowServices {
   }
 };
 
-class VipEntryE2E : public vipsim_test::VipSimFixture<EntryWindow> {
+class VipEntryAgainstSim : public vipsim_test::VipSimFixture<EntryWindow> {
  protected:
-  VipEntryE2E() : VipSimFixture(fxtest::DemoScenario()) {}
+  VipEntryAgainstSim() : VipSimFixture(fxtest::DemoScenario()) {}
 
   void SetUp() override {
     VipSimFixture::SetUp();
@@ -88,7 +88,7 @@ class VipEntryE2E : public vipsim_test::VipSimFixture<EntryWindow> {
   std::unique_ptr<vip::TOrderEntry> entry_;
 };
 
-TEST_F(VipEntryE2E, ATypedLimitOrderIsCheckedConfirmedAndSentWithTheTradingCodeOfItsExchange) {
+TEST_F(VipEntryAgainstSim, ATypedLimitOrderIsCheckedConfirmedAndSentWithTheTradingCodeOfItsExchange) {
   const fxsim::Scenario demo = fxtest::DemoScenario();
   const fxsim::SimContract& contract = *demo.FindContract("IF2612");
 
