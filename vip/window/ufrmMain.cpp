@@ -175,6 +175,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
                                         kConnectWaitMs);
   BuildAccount();
   BuildActions();
+  BuildEntryMenus();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };

@@ -268,6 +268,8 @@ class TfrmMain : public QMainWindow,
   // options and account folder.
   void BuildEntry();
   void InitEntry();
+  // The price area's menu items the quotes into the entry serve.
+  void BuildEntryMenus();
   // The account services in their pages, menus and post-login steps.
   void BuildAccount();
   // The order cancels on the trade pages and in the menus.

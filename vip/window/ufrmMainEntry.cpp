@@ -12,6 +12,7 @@
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
@@ -153,6 +154,10 @@ void TfrmMain::BuildEntry() {
     entry_->FocusFirstEntryControl();
     if (clearEntryInput) clearEntryInput();
   };
+}
+
+void TfrmMain::BuildEntryMenus() {
+  shell_->MainMenu().Actions()["NPriceLink"] = [this] { quoteEntry_->NPriceLinkClick(); };
 }
 
 void TfrmMain::InitEntry() {
