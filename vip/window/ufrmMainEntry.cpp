@@ -165,6 +165,9 @@ void TfrmMain::InitEntry() {
   orderEntry_->ApplyOptions(EntryOptions(settings_), dir);
   quoteEntry_->SetAccountDir(dir);
   quoteEntry_->LoadSelfSelectedCodes();
+  // The entry's 可用金 from the start: the fund is asked once after log-in
+  // (later fund, order and contract-check answers keep it current).
+  if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
 }
 
 void TfrmMain::ResubscribeQuotes() {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <set>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/quickentry/ufrmPriceLink.h"
@@ -277,6 +278,36 @@ TEST_F(VipQuotesE2E, DoubleClicksOnPricesAndLevelsFillTheEntry) {
     EXPECT_NEAR(Number(entry.edtEntrustPrice->text().toStdString()), expected, step / 10)
         << price << " " << entry.edtEntrustPrice->text().toStdString();
   }
+}
+
+// After log-in the entry shows the fund's available money; with a contract
+// in the entry its holdings show, and a fill of that contract moves both.
+TEST_F(VipQuotesE2E, TheEntryShowsTheMoneyAfterLogInAndTheHoldingsFollowFills) {
+  LogInOnZhengzhou();
+  vip::TOrderEntry& entry = Entry();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Number(entry.lbledtEnableMoney->Text()) > 0; }))
+      << entry.lbledtEnableMoney->Text();
+
+  // The contract of the first row (the one orders elsewhere buy) into the
+  // entry by a double click on its code.
+  const std::string code = platform::trimBlanks(PriceIn(vip::ptCode, 1));
+  ASSERT_EQ(code, "SR701");
+  DoubleClickCell(Grid(), 1, Grid().columnByTag(vip::ptCode));
+  ASSERT_EQ(platform::trimBlanks(entry.CodeText()), code);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !entry.lbledtHoldInfo->Text().empty(); }));
+  const std::string holds = entry.lbledtHoldInfo->Text();
+  const std::string money = entry.lbledtEnableMoney->Text();
+  const int longHands = std::atoi(holds.c_str());
+
+  // Two lots bought at another terminal and filled: the pushed fills bring
+  // the new holdings and less available money.
+  ASSERT_NE(PlaceOrderElsewhere(*sim_, 0, 2), 0);
+  fxsim::MatchSimOrders(*sim_);
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return std::atoi(entry.lbledtHoldInfo->Text().c_str()) == longHands + 2;
+  })) << holds
+      << " -> " << entry.lbledtHoldInfo->Text();
+  EXPECT_LT(Number(entry.lbledtEnableMoney->Text()), Number(money)) << money;
 }
 
 }  // namespace

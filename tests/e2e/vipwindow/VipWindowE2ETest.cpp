@@ -35,6 +35,11 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   ASSERT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_ENTRUSTS, 5s));
   std::vector<std::int32_t> trade = VipRequests(fxsim::Link::Trade);
   EXPECT_EQ(std::erase(trade, vip::FN_QUERY_ENTRUSTS), 1u);
+  // So does the entry once for its available money.
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_FUND, 5s));
+  trade = VipRequests(fxsim::Link::Trade);
+  std::erase(trade, vip::FN_QUERY_ENTRUSTS);
+  EXPECT_EQ(std::erase(trade, vip::FN_QUERY_FUND), 1u);
   // The log-in and the step requests, in the order of the steps.
   EXPECT_EQ(Folded(trade),
             (std::vector<std::int32_t>{
