@@ -138,6 +138,9 @@ void TfrmMain::BuildEntry() {
   prices_->OnLevelClick = [this](TFrameLevelPrice& frame, int row) {
     quoteEntry_->LevelPriceClick(fxdesk::DepthFrameValuesOf(frame), row);
   };
+  // "行情盘口" shows or hides the depth frame.
+  connect(entry_->chkShowLevelPrice, &QCheckBox::clicked, quoteEntry_.get(),
+          [this](bool checked) { quoteEntry_->chkShowLevelPriceClick(checked); });
 
   auto bailInfoWritten = viewHooks_.BailInfoWritten;
   viewHooks_.BailInfoWritten = [this, bailInfoWritten](const std::filesystem::path& file) {

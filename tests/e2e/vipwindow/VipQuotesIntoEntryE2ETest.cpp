@@ -6,6 +6,7 @@
 // available money and the contract's holdings.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/link/records/uContractList.h"
+#include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
@@ -252,10 +254,13 @@ TEST_F(VipQuotesE2E, DoubleClicksOnPricesAndLevelsFillTheEntry) {
   const std::string holds = entry.lbledtHoldInfo->Text();
   EXPECT_NE(holds.find('/'), std::string::npos) << holds;
 
-  // The depth frame shows the row; a level above the last price buys, one
-  // below sells.
+  // "行情盘口" shows the depth frame with the row; a level above the last
+  // price buys, one below sells.
+  QTest::mouseClick(form_->Entry().chkShowLevelPrice, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Prices().DepthFrameVisible(); }));
   vip::TFrameLevelPrice& depth = *Prices().FLevelPrice;
   ASSERT_EQ(depth.Code(), code);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return depth.AdvGrid_LevelPrice->view()->viewport()->width() > 0; }));
   StringGrid& levels = *depth.AdvGrid_LevelPrice;
   struct Level {
     int row;

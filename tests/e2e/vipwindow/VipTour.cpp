@@ -1,9 +1,11 @@
-// The GUI tour of the VIP window: the trading window with the prices of an
-// exchange page, the depth frame, and each trade page after an order of the
+// The GUI tour of the VIP window: the window as it first opens, the trading
+// window with the prices of an exchange page, the depth frame, the entry
+// filled from a price, and each trade page after an order of the
 // account filled, offscreen, each saved as a PNG. ./run.sh runs it without a
 // display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
 // pictures go to a scratch folder.
 
+#include <QCheckBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -11,8 +13,11 @@
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
+#include "dialogs/orders/uEntryWidgets.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -30,9 +35,13 @@ class VipGuiTour : public VipWindowE2E {
 
 TEST_F(VipGuiTour, TradingWindow) {
   LogIn();
-  form_->resize(1024, 720);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  // The window as it first opens, its notice scrolling in the status bar
+  // and the entry's available money shown.
+  fxtest::waitUntil([&] { return !form_->OrderEntry().lbledtEnableMoney->Text().empty(); }, 2000);
+  Save(*form_, "vip-00-first-window.png");
+  form_->resize(1024, 720);
 
   // An order of the account, placed at another terminal, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
@@ -61,6 +70,18 @@ TEST_F(VipGuiTour, TradingWindow) {
   sim_->PushQuoteStep();
   fxtest::waitUntil([&] { return prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kLastRow) != "-"; },
                     1000);
+  // "行情盘口" shows the depth frame beside the entry.
+  QTest::mouseClick(form_->Entry().chkShowLevelPrice, Qt::LeftButton);
+  // A double click on its ask puts a buy into the entry; the contract's
+  // check brings its limits, the available money and the holdings.
+  const QPoint ask = view->visualRect(view->model()->index(grid.displayPosition(1) - grid.fixedRows(),
+                                                           grid.columnByTag(vip::ptSellPrice1)))
+                         .center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ask);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ask);
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  fxtest::waitUntil([&] { return !entry.lbledtHoldInfo->Text().empty(); }, 2000);
+  sim_->PushQuoteStep();
   Save(*form_, "vip-01-price-page.png");
   Save(*prices.FLevelPrice->pnlLevelPrice, "vip-02-depth-frame.png");
 
