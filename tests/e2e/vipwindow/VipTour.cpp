@@ -14,6 +14,7 @@
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "mainwindow/settings/uMoveLabel.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
 #include "vip/window/entry/uEntryPanel.h"
@@ -21,6 +22,7 @@
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
 
 namespace viptest {
@@ -39,7 +41,12 @@ TEST_F(VipGuiTour, TradingWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   // The window as it first opens, its notice scrolling in the status bar
   // and the entry's available money shown.
-  fxtest::waitUntil([&] { return !form_->OrderEntry().lbledtEnableMoney->Text().empty(); }, 2000);
+  fxtest::waitUntil(
+      [&] {
+        const fxdesk::TMoveLabel* notice = form_->Shell().MoveLabel();
+        return notice && notice->isVisible() && !form_->OrderEntry().lbledtEnableMoney->Text().empty();
+      },
+      2000);
   Save(*form_, "vip-00-first-window.png");
   form_->resize(1024, 720);
 
