@@ -125,6 +125,9 @@ void TfrmMain::BuildEntry() {
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
   c.queryBailInfo = [this] { QueryBailInfo(""); };
+  c.queryFund = [this] {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
+  };
   c.quickEntrustChecked = [this] { return entry_->chkQuickEntrust->isChecked(); };
   c.quickEntrustOff = [this] { entry_->chkQuickEntrust->setChecked(false); };
   quoteEntry_ = std::make_unique<TQuoteEntry>(std::move(c));
@@ -168,9 +171,6 @@ void TfrmMain::InitEntry() {
   orderEntry_->ApplyOptions(EntryOptions(settings_), dir);
   quoteEntry_->SetAccountDir(dir);
   quoteEntry_->LoadSelfSelectedCodes();
-  // The entry's 可用金 from the start: the fund is asked once after log-in
-  // (later fund, order and contract-check answers keep it current).
-  if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
 }
 
 void TfrmMain::ResubscribeQuotes() {
