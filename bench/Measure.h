@@ -1,8 +1,7 @@
 #pragma once
 // What the benchmarks that drive widgets measure with: a wait that keeps the
 // event loop running, the calling thread's CPU time (the main thread's busy
-// share), the percentiles of latency samples and the push-to-cell latency of
-// prices in flight.
+// share) and the percentiles of latency samples.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,11 +11,6 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <iterator>
-#include <map>
-#include <mutex>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace fxbench {
@@ -54,36 +48,5 @@ inline void Percentiles(std::vector<double> samples, double& p50, double& p99) {
   p50 = samples[samples.size() / 2];
   p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
 }
-
-// Push times of the prices in flight, per contract; the probe takes its
-// sample when the row shows the price (earlier prices of that contract
-// count as superseded).
-class Latencies {
- public:
-  using Clock = std::chrono::steady_clock;
-  void Pushed(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    inFlight_[contract].emplace(price, t);
-  }
-  void Shown(int contract, std::int64_t price, Clock::time_point t) {
-    std::lock_guard lock(mu_);
-    auto& m = inFlight_[contract];
-    const auto it = m.find(price);
-    if (it == m.end()) return;
-    samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
-    m.erase(m.begin(), std::next(it));
-  }
-  // The samples in milliseconds; the prices in flight are forgotten.
-  std::vector<double> Take() {
-    std::lock_guard lock(mu_);
-    inFlight_.clear();
-    return std::exchange(samples_, {});
-  }
-
- private:
-  std::mutex mu_;
-  std::unordered_map<int, std::map<std::int64_t, Clock::time_point>> inFlight_;
-  std::vector<double> samples_;
-};
 
 }  // namespace fxbench

@@ -1,27 +1,26 @@
 // Quotes from fxsim to the VIP price grid and depth frame, beside fxdesk's
-// price page, in one run.
+// price page and the floor, in one run at the same rates.
 //
 // What a measured quote goes through: an in-process fxsim pushes quotes for
 // 200 contracts an edition's push session subscribed (loopback TCP); the
 // edition's push link and SDK callback queue the record for the market-price
 // thread, which hands it to the main thread (Qt's event loop) by a
 // synchronised call; the quote handler writes the row of the contract on the
-// active price page and, for the frame's contract, the depth frame. The
-// windows are shown offscreen as a trader sees them (1400 x 900): the rows
-// that fit the page are in view; the quotes of the other codes take the
-// whole path and are dropped at the page, as the grid skips rows below its
-// window. Each pushed quote carries a last price of its own; its latency
-// runs from the push to the moment its row's cell holds that price (rows in
-// view).
+// active price page and, for the frame's contract, the depth frame; the
+// grid's coalesced repaint paints the cell. The windows are shown offscreen
+// as a trader sees them (1400 x 900): the rows that fit the page are in
+// view; the quotes of the other codes take the whole path and are dropped at
+// the page, as the grid skips rows below its window. Each pushed quote
+// carries a last price of its own.
 //
 //   VIP:    vip::TFuturesR4Comm, vip::TRCThreadManager, vip::TPushHandlers,
 //           vip::TPricePages (TRCPriceGrid, TFrameLevelPrice).
 //   fxdesk: fxdesk::TFuturesR4Comm, fxdesk::TMarketPriceProessThread,
 //           fxdesk::TPricePages.
 //
-// Per edition and rate: quotes/s applied, p50/p99 latency, the main thread's
-// share of busy time (its CPU time over the run's wall time), and how many
-// contracts in view did not end showing their last pushed price.
+// Latency (push to painted cell, rows in view), merged prices, drain,
+// main-thread busy and the floor: as PricePaint.h measures them. Lost: a
+// contract in view that did not end painting its last pushed price.
 // Goal (VIP at 20,000 quotes/s): p99 <= 20 ms, main thread < 50 % busy,
 // nothing lost.
 //
@@ -49,6 +48,7 @@
 #include <vector>
 
 #include "Measure.h"
+#include "PricePaint.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "platform/ui/AlignLayout.h"
@@ -73,6 +73,7 @@ constexpr int kContracts = 200;
 constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
 constexpr double kRunSeconds = 2.0;
+constexpr int kDrainLimitMs = 5000;
 constexpr int kPage = 2;  // the Dalian page
 
 std::string CodeOf(bool vip, int i) { return (vip ? "vq" : "dq") + std::to_string(3000 + i); }
@@ -85,17 +86,7 @@ fxsim::Scenario BenchScenario() {
   vipAccount.subsystem = 2;
   s.accounts.push_back(vipAccount);
   for (bool vip : {true, false})
-    for (int i = 0; i < kContracts; ++i) {
-      fxsim::SimContract c;
-      c.code = CodeOf(vip, i);
-      c.exchange = "F2";
-      c.name = "合约" + std::to_string(i);
-      c.priceStep = 1.0;
-      c.multiplier = 10;
-      c.preSettlement = 100000;
-      c.longMargin = c.shortMargin = 0.08;
-      s.contracts.push_back(std::move(c));
-    }
+    fxbench::AddBenchContracts(s, kContracts, [vip](int i) { return CodeOf(vip, i); });
   return s;
 }
 
@@ -124,46 +115,26 @@ struct Screen {
 // The VIP main window as the push handlers see it: the price pages.
 class VipWindow : public vip::testing::FakeMainWindowServices {
  public:
-  VipWindow(vip::TPricePages& pages, fxbench::Latencies& lat) : pages_(pages), lat_(lat) {}
+  explicit VipWindow(vip::TPricePages& pages) : pages_(pages) {}
   int ActivePricePage() const override { return pages_.ActivePricePage(); }
-  void UpdatePriceRow(int page, const vip::TQuoteRecord& q) override {
-    pages_.UpdatePriceRow(page, q);
-    ++handled;
-    Probe(pages_.FPriceGrid.RowOfCode(page, pages_.Grid(page), fxdesk::TrimmedField(q.ContractCode)), q);
-  }
+  void UpdatePriceRow(int page, const vip::TQuoteRecord& q) override { pages_.UpdatePriceRow(page, q); }
   bool DepthFrameVisible() const override { return pages_.DepthFrameVisible(); }
   void ShowLevelQuote(const vip::TQuoteRecord& q) override { pages_.ShowLevelQuote(q); }
   void FollowEntrustPrice(const vip::TQuoteRecord&) override {}
-  long handled = 0;
 
  private:
-  void Probe(int row, const vip::TQuoteRecord& q) {
-    if (row > 0) lat_.Shown(row - 1, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
-  }
   vip::TPricePages& pages_;
-  fxbench::Latencies& lat_;
 };
 
 class DeskWindow : public fxdesk::testing::FakeMainWindowServices {
  public:
-  DeskWindow(fxbench::Latencies& lat) : lat_(lat) {}
   fxdesk::TPricePages* pages = nullptr;
   int ActivePricePage() const override { return pages->ActivePricePage(); }
-  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override {
-    pages->UpdatePriceRow(page, q);
-    ++handled;
-    const int row =
-        pages->FPriceGrid.FindVisibleRow(page, pages->Grid(page), fxdesk::TrimmedField(q.ContractCode));
-    if (row > 0) lat_.Shown(row - 1, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
-  }
+  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override { pages->UpdatePriceRow(page, q); }
   bool DepthFrameVisible() const override { return pages->DepthFrameVisible(); }
   void ShowLevelQuote(const fxdesk::TQuoteRecord& q) override { pages->ShowLevelQuote(q); }
   void FollowEntrustPrice(const fxdesk::TQuoteRecord&) override {}
   int GetPriceDecimals(std::string_view) override { return 0; }
-  long handled = 0;
-
- private:
-  fxbench::Latencies& lat_;
 };
 
 // The subscriptions are the bench's own: the pages ask for none.
@@ -176,13 +147,15 @@ class NoLink : public fxdesk::IQuoteSubscriptionLink {
   void QueryArbitrageSnapshot(const std::vector<std::string>&) override {}
 };
 
-struct RateResult {
-  bool vip = false;
-  double rate = 0;
-  double applied = 0;
-  double p50 = 0, p99 = 0;
-  double mainBusy = 0;
+// An edition's path at a rate.
+struct PathResult {
+  fxbench::PaintRun run;
   int lost = 0;
+};
+struct RateResult {
+  double rate = 0;
+  PathResult vip, desk;
+  fxbench::PaintRun floor;  // at the same rate
 };
 std::vector<RateResult> gResults;
 
@@ -212,7 +185,7 @@ class Bench {
     vipPages_->SetActivePage(kPage);
     vipPages_->FLevelPrice->SetLevelCode(CodeOf(true, 0));
     vipScreen_.window.show();
-    vipWindow_ = std::make_unique<VipWindow>(*vipPages_, latencies_);
+    vipWindow_ = std::make_unique<VipWindow>(*vipPages_);
     vipThreads_ = std::make_unique<vip::TRCThreadManager>(*vipWindow_);
     if (!vipThreads_->CreateThreads()) return "VIP threads";
     vipWindow_->marketQueue = vipThreads_->MarketPriceThread();
@@ -228,7 +201,7 @@ class Bench {
     vipPush_->SubscribeQuotes(vipCodes);
 
     // fxdesk: its price pages, push link and market-price thread.
-    deskWindow_ = std::make_unique<DeskWindow>(latencies_);
+    deskWindow_ = std::make_unique<DeskWindow>();
     fxdesk::TPricePages::TContext dc;
     dc.pnlPrice = deskScreen_.pnlPrice;
     dc.pnlLevelPrice = deskScreen_.pnlLevelPrice;
@@ -257,15 +230,18 @@ class Bench {
       if (!sim_->WaitForSubscription(fxsim::kIssueQuote, CodeOf(vip, kContracts - 1),
                                      std::chrono::seconds(5)))
         return "subscriptions";
-      visible_ = (vip ? vipPages_->Grid(kPage) : deskPages_->Grid(kPage)).visibleRowCount();
-      if (visible_ < 10) return "only " + std::to_string(visible_) + " rows in view";
+      const int visible = Grid(vip).visibleRowCount();
+      if (visible < 10) return "only " + std::to_string(visible) + " rows in view";
     }
     fxbench::WaitUntil([] { return false; }, 300);  // what fxsim pushed on its own lands first
-    latencies_.Take();
+    vipProbe_ = std::make_unique<fxbench::PaintProbe>(Grid(true), kContracts);
+    deskProbe_ = std::make_unique<fxbench::PaintProbe>(Grid(false), kContracts);
     return {};
   }
 
   ~Bench() {
+    vipProbe_.reset();
+    deskProbe_.reset();
     if (vipPush_) vipPush_->DetachCallbacks();
     if (deskPush_) deskPush_->DetachCallbacks();
     if (vipThreads_) vipThreads_->StopThreads();
@@ -273,60 +249,24 @@ class Bench {
     if (sim_) sim_->Stop();
   }
 
-  RateResult Run(bool vip, double rate) {
+  platform::ui::StringGrid& Grid(bool vip) { return vip ? vipPages_->Grid(kPage) : deskPages_->Grid(kPage); }
+  int Visible(bool vip) { return Grid(vip).visibleRowCount(); }
+
+  // Both editions' paths and the floor at a rate.
+  RateResult Run(double rate) {
     RateResult r;
-    r.vip = vip;
     r.rate = rate;
-    std::atomic<bool> done{false};
-    std::vector<std::int64_t> lastPrice(kContracts, 0);
-    const std::vector<fxdesk::TQuoteRecord>& records = vip ? vipRecords_ : deskRecords_;
-    const long handled0 = vip ? vipWindow_->handled : deskWindow_->handled;
-    const double cpu0 = fxbench::ThreadCpuSeconds();
-    const Clock::time_point t0 = Clock::now();
-    std::thread pusher([&] {
-      const long total = static_cast<long>(rate * kRunSeconds);
-      for (long n = 0; n < total; ++n) {
-        const auto due =
-            t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / rate));
-        if (Clock::now() < due) std::this_thread::sleep_until(due);
-        const int i = static_cast<int>(n % kContracts);
-        fxdesk::TQuoteRecord q = records[static_cast<std::size_t>(i)];
-        const std::int64_t price = ++priceSeq_;
-        q.CurrentPrice = static_cast<double>(price);
-        lastPrice[static_cast<std::size_t>(i)] = price;
-        latencies_.Pushed(i, price, Clock::now());
-        sim_->PushQuote(q);
-      }
-      done = true;
-    });
-    platform::ui::StringGrid& grid = vip ? vipPages_->Grid(kPage) : deskPages_->Grid(kPage);
-    const int col = grid.columnByName("CurrentPrice");
-    fxbench::WaitUntil([&] { return done.load(); }, static_cast<int>(kRunSeconds * 1000) + 10000, 10);
-    const auto allShown = [&] {
-      for (int i = 0; i < visible_; ++i)
-        if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) return false;
-      return true;
-    };
-    fxbench::WaitUntil(allShown, 3000, 10);
-    const Clock::time_point t1 = Clock::now();
-    const double cpu1 = fxbench::ThreadCpuSeconds();
-    pusher.join();
-    for (int i = 0; i < visible_; ++i)
-      if (grid.cell(col, i + 1) != std::to_string(lastPrice[static_cast<std::size_t>(i)])) ++r.lost;
-    const double wall = std::chrono::duration<double>(t1 - t0).count();
-    const long handled = (vip ? vipWindow_->handled : deskWindow_->handled) - handled0;
-    r.applied = static_cast<double>(handled) / wall;
-    fxbench::Percentiles(latencies_.Take(), r.p50, r.p99);
-    r.mainBusy = (cpu1 - cpu0) / wall;
+    r.vip = RunPath(true, rate);
+    r.desk = RunPath(false, rate);
+    r.floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs);
     return r;
   }
 
  private:
   platform::ui::ScopedQtDispatcher dispatcher_;
   std::unique_ptr<fxsim::FxSim> sim_;
-  fxbench::Latencies latencies_;
   std::vector<fxdesk::TQuoteRecord> vipRecords_, deskRecords_;
-  std::int64_t priceSeq_ = 200000;
+  std::atomic<std::int64_t> priceSeq_{200000};
 
   Screen vipScreen_;
   std::unique_ptr<vip::TPricePages> vipPages_;
@@ -341,33 +281,50 @@ class Bench {
   std::unique_ptr<fxdesk::TMarketPriceProessThread> deskMarket_;
   std::unique_ptr<fxdesk::TFuturesR4Comm> deskPush_;
 
- public:
-  int visible_ = 0;
+  std::unique_ptr<fxbench::PaintProbe> vipProbe_, deskProbe_;
+
+  // An edition's path: the contracts in view (the page's top rows) must end
+  // painting their last price.
+  PathResult RunPath(bool vip, double rate) {
+    PathResult p;
+    fxbench::PaintProbe& probe = vip ? *vipProbe_ : *deskProbe_;
+    const std::vector<fxdesk::TQuoteRecord>& records = vip ? vipRecords_ : deskRecords_;
+    const int visible = Visible(vip);
+    p.run = fxbench::RunPaced(
+        probe, rate, kRunSeconds, kContracts, 0, visible, priceSeq_,
+        [&](int i, std::int64_t price) {
+          fxdesk::TQuoteRecord q = records[static_cast<std::size_t>(i)];
+          q.CurrentPrice = static_cast<double>(price);
+          sim_->PushQuote(q);
+        },
+        kDrainLimitMs);
+    for (int i = 0; i < visible; ++i)
+      if (!probe.Tracker().PaintedLast(i)) ++p.lost;
+    return p;
+  }
 };
 
 Bench* gBench = nullptr;
 
-// Arg 0: rate; arg 1: 1 the VIP path, 0 fxdesk's.
 void BM_QuotesToPriceGrid(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
-  const bool vip = state.range(1) == 1;
   RateResult r;
   for (auto _ : state) {
-    r = gBench->Run(vip, rate);
-    state.SetIterationTime(kRunSeconds);
+    r = gBench->Run(rate);
+    state.SetIterationTime(3 * kRunSeconds);
   }
-  state.counters["applied_per_s"] = r.applied;
-  state.counters["p50_ms"] = r.p50;
-  state.counters["p99_ms"] = r.p99;
-  state.counters["main_busy"] = r.mainBusy;
-  state.counters["lost"] = r.lost;
+  state.counters["vip_p99_ms"] = r.vip.run.p99;
+  state.counters["vip_main_busy"] = r.vip.run.busy;
+  state.counters["vip_lost"] = r.vip.lost;
+  state.counters["fxdesk_p99_ms"] = r.desk.run.p99;
+  state.counters["fxdesk_main_busy"] = r.desk.run.busy;
+  state.counters["fxdesk_lost"] = r.desk.lost;
+  state.counters["floor_p99_ms"] = r.floor.p99;
   gResults.push_back(r);
 }
 BENCHMARK(BM_QuotesToPriceGrid)
-    ->Args({5000, 1})
-    ->Args({5000, 0})
-    ->Args({20000, 1})
-    ->Args({20000, 0})
+    ->Arg(5000)
+    ->Arg(20000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -375,32 +332,24 @@ BENCHMARK(BM_QuotesToPriceGrid)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::ui::applyDefaultUiFont();
+  fxbench::WidgetApp app(argc, argv);
   Bench bench;
-  if (std::string error = bench.Start(); !error.empty()) {
-    std::fprintf(stderr, "bench_vip_prices: %s\n", error.c_str());
-    return 1;
-  }
   gBench = &bench;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("\nquotes pushed by fxsim to the price grid and depth frame (%d contracts, %d rows in view):\n",
-              kContracts, bench.visible_);
+  if (!fxbench::RunBenchmarks(argc, argv, "bench_vip_prices", bench.Start())) return 1;
+  std::printf(
+      "\nquotes pushed by fxsim to the price grid and depth frame, push to painted cell (%d contracts; "
+      "rows in view: VIP %d, fxdesk %d):\n",
+      kContracts, bench.Visible(true), bench.Visible(false));
+  for (const RateResult& r : gResults) {
+    fxbench::PrintRun("VIP", r.rate, r.vip.run, r.vip.lost, r.floor);
+    fxbench::PrintRun("fxdesk", r.rate, r.desk.run, r.desk.lost, r.floor);
+    fxbench::PrintFloor(r.rate, r.floor);
+  }
+  const char* verdict = "not run";
   for (const RateResult& r : gResults)
-    std::printf(
-        "  %-6s %6.0f/s pushed: %8.0f/s applied, p50 %6.2f ms, p99 %6.2f ms, main thread %4.0f %% busy, "
-        "%d lost\n",
-        r.vip ? "VIP" : "fxdesk", r.rate, r.applied, r.p50, r.p99, r.mainBusy * 100, r.lost);
-  bool met = false;
-  for (const RateResult& r : gResults)
-    if (r.vip && r.rate == 20000) met = r.p99 <= 20 && r.mainBusy < 0.5 && r.lost == 0;
-  std::printf("  goal (VIP at 20000/s): p99 <= 20 ms, main thread < 50 %% busy, 0 lost: %s\n",
-              met ? "met" : "NOT MET");
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    if (r.rate == 20000)
+      verdict = r.vip.run.p99 <= 20 && r.vip.run.busy < 0.5 && r.vip.lost == 0 ? "met" : "NOT MET";
+  std::printf("  goal (VIP at 20000/s): p99 <= 20 ms, main thread < 50 %% busy, 0 lost: %s\n", verdict);
+  fxbench::PrintLoadAverage();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
+#include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmLogin.h"
@@ -26,8 +27,10 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/entry/uEntrustFill.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -37,12 +40,14 @@
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
-#include "mainwindow/tables/uMainTablesHost.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/tables/uTradeTablesHost.h"
 #include "mainwindow/uWireHooks.h"
+#include "mainwindow/uWireTables.h"
 #include "mainwindow/uWireTrading.h"
 #include "mainwindow/uWireViews.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsNotices.h"
@@ -52,6 +57,7 @@
 #include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
@@ -60,7 +66,7 @@
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -125,6 +131,45 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
 }
 
 namespace {
+// What the shell reads of the window.
+TShellCommon::TContext ShellContext(TfrmMain& main) {
+  TShellCommon::TContext c;
+  c.window = &main;
+  c.programFolder = main.ProgramFolder();
+  c.programName = "fxdesk";
+  c.userDir = [&main] {
+    const std::filesystem::path& dir = main.Steps().UserDir();
+    return dir.empty() ? main.FormState().FUserDir : dir;
+  };
+  c.passwordDigest = [&main] {
+    const std::string password =
+        platform::trimBlanks(TryDecryptText(SessionPassword(main.Session())).value_or(std::string()));
+    return platform::ui::md5Hex(password);
+  };
+  c.tradeSiteName = [&main] { return main.SiteInfo().FTradeSiteName; };
+  c.pushSiteName = [&main] { return main.SiteInfo().FPushSiteName; };
+  c.writeLog = [&main](int kind, std::string_view text) { main.WriteLog(kind, text); };
+  return c;
+}
+
+TMainShell::TWindow ShellWindow(TfrmMain& main) {
+  TMainShell::TWindow w;
+  w.services = &main;
+  w.messages = &main;
+  w.site = &main.SiteInfo();
+  w.pendingMessages = &main.PendingMessageList();
+  w.reconnectQueue = &main.ReconnectQueueList();
+  w.clientLayout = main.clientLayout();
+  w.pnlPrice = main.Panels().pnlPrice;
+  w.pnlFrontFund = main.Panels().pnlFrontFund;
+  w.panelExtent = [&main](QWidget* panel) { return main.PanelExtent(panel); };
+  w.setPanelExtent = [&main](QWidget* panel, int extent) { main.SetPanelExtent(panel, extent); };
+  w.trade = [&main] { return main.Core().Trade(); };
+  w.push = [&main] { return main.Core().Push(); };
+  w.showArbitPage = [&main](bool visible) { main.PricePages().SetPageVisible(ppArbit, visible); };
+  return w;
+}
+
 QWidget* NewPanel(QWidget* parent, const char* name) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(QString::fromLatin1(name));
@@ -187,10 +232,10 @@ void TfrmMain::BuildPanels() {
     WriteLog(lkApp, error);
     ShowStatusMessage(kStatusError, error);
   };
-  shell_ = std::make_unique<TMainShell>(*this);
+  shell_ = std::make_unique<TMainShell>(ShellContext(*this), ShellWindow(*this));
   pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
   pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
-  tablesHost_ = std::make_unique<TMainTablesHost>(*this);
+  tablesHost_ = NewTradeTablesHost(*this);
   tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, panels_.pnlFrontFund, *tablesHost_);
   account_ = std::make_unique<TAccountPages>(*this, NewAccountTradeLink([this] { return core_->Trade(); }));
   account_->SetUserDirSource([this] { return steps_->UserDir(); });
@@ -640,6 +685,22 @@ void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
+
+bool TfrmMain::AskCertificatePin() { return account_->AskCertificatePin(this); }
+
+void TfrmMain::InitTradeView(const TTradeSettings& settings) {
+  ApplyTradeSettings(settings);
+  ApplyFormLayout(settings);
+  ConnectPush();
+  // With the push link up the lists' visible rows are subscribed at once.
+  LoadPricePages();
+  shell_->Start();
+  shell_->StartMoveHint();
+}
+
+void TfrmMain::StopMessageFlash() { shell_->Toasts().StopFlash(); }
+void TfrmMain::OpenCfmmcBillSite() { account_->CfmmcSite().OpenCfmmcBillSite(0); }
+void TfrmMain::CheckClientVersion() { shell_->CheckClientVersion(); }
 
 void TfrmMain::FillEntrustHeader(TEntrustRecord& record) {
   fxdesk::FillEntrustHeader(record, session_, operator_);

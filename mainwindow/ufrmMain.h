@@ -16,6 +16,7 @@
 #include "mainwindow/actions/uOrderActions.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
@@ -38,10 +39,9 @@ inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器
 
 class TTradeCore;
 class TPricePages;
-class TLoginSteps;
 class TMainShell;
 class TTradeTables;
-class TMainTablesHost;
+class ITradeTablesHost;
 class TAccountPages;
 class TSettingsNotices;
 struct TTradeSettings;
@@ -49,7 +49,8 @@ struct TTradeSettings;
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
-                 public ILoginServices {
+                 public ILoginServices,
+                 public ILoginStepWindow {
   Q_OBJECT
 
  public:
@@ -106,7 +107,7 @@ class TfrmMain : public QMainWindow,
   void CloseMainForm();
   void SaveFormLayout();
   // The application's exception handler: logged and shown.
-  void AppException(std::string_view what);
+  void AppException(std::string_view what) override;
   // Shows the log-in dialog while not logged in: OK posts WM_NEXT_STEP, any
   // other end closes the window.
   void FormShow();
@@ -115,7 +116,7 @@ class TfrmMain : public QMainWindow,
   void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
   // Connects the push link once (post-login step 100).
   bool ConnectPush();
-  TTradeCore& Core() { return *core_; }
+  TTradeCore& Core() override { return *core_; }
   TLoginSteps& Steps() { return *steps_; }
   // The settings of ZiZizuv.ini that the components apply, whenever the file
   // is read again.
@@ -128,11 +129,11 @@ class TfrmMain : public QMainWindow,
   void FitToScreen(int storedWidth, int storedHeight);
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
-  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+  const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
   QString StatusText() const;
   QString EntrustHintText() const;
   // The application's title (the task bar's text), set after the log-in.
-  void SetApplicationTitle(std::string title) { applicationTitle_ = std::move(title); }
+  void SetApplicationTitle(std::string title) override { applicationTitle_ = std::move(title); }
   const std::string& ApplicationTitle() const { return applicationTitle_; }
 
   // ---- IMainWindowServices
@@ -209,6 +210,15 @@ class TfrmMain : public QMainWindow,
   void RunFollowUpActions(TBizUnpacker& unpacker) override;
   TOrderActions* Actions() { return actions_.get(); }
 
+  // ---- ILoginStepWindow
+  IMainWindowServices& Services() override { return *this; }
+  QWidget* Window() override { return this; }
+  bool AskCertificatePin() override;
+  void InitTradeView(const TTradeSettings& settings) override;
+  void StopMessageFlash() override;
+  void OpenCfmmcBillSite() override;
+  void CheckClientVersion() override;
+
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
   TProxyInfo& Proxy() override { return proxy_; }
@@ -264,8 +274,8 @@ class TfrmMain : public QMainWindow,
   void btnRefreshClick() override;
   void QueryEntrusts() override;
   // Post-login steps 103 and 105.
-  void RestoreTradeViewOptions();
-  void CountFundBarRefresh();
+  void RestoreTradeViewOptions() override;
+  void CountFundBarRefresh() override;
   // The sounds, fund bar and trade window set-up from ZiZizuv.ini (step 100).
   void ApplyTableSettings(const TTradeSettings& settings);
 
@@ -331,7 +341,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TEntryPanel> entryPanel_;
   std::unique_ptr<TMainShell> shell_;
   std::unique_ptr<TPluginHost> pluginHost_;
-  std::unique_ptr<TMainTablesHost> tablesHost_;
+  std::unique_ptr<ITradeTablesHost> tablesHost_;
   std::unique_ptr<TTradeTables> tables_;
   // Last, so that the connections go before the components they connect.
   std::unique_ptr<TTradingWiring> wiredTrading_;

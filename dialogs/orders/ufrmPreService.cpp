@@ -198,8 +198,11 @@ void TfrmPreService::AddBank(int kind, std::string_view bankNo, std::string_view
   const std::string no = platform::trimBlanks(bankNo);
   BankList(kind).push_back(
       {platform::parseInt32(no).value_or(-1), std::string(bankAccount), std::string(bankName), no});
-  if (kind == BankKind())
-    cbbFundPreBankList->addItem(QString::fromStdString(bankItem(BankList(kind).back())));
+  if (kind != BankKind()) return;
+  // The list shows no bank until the user picks one: its account shows then.
+  const int chosen = cbbFundPreBankList->currentIndex();
+  cbbFundPreBankList->addItem(QString::fromStdString(bankItem(BankList(kind).back())));
+  cbbFundPreBankList->setCurrentIndex(chosen);
 }
 
 void TfrmPreService::LoadBankList(int kind, const std::vector<std::string>& lines) {
@@ -217,6 +220,7 @@ void TfrmPreService::FillBankCombo(int kind) {
   if (kind < 0 || kind > 1) return;
   // The item keeps the bank number as written: "0102" is not bank 102.
   for (const auto& b : BankList(kind)) cbbFundPreBankList->addItem(QString::fromStdString(bankItem(b)));
+  cbbFundPreBankList->setCurrentIndex(-1);
 }
 
 void TfrmPreService::ClearBankList(int kind) {

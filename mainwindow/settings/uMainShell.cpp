@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -24,14 +25,11 @@
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
-#include "mainwindow/prices/uPriceColumns.h"
-#include "mainwindow/prices/uPricePages.h"
+#include "dialogs/login/uLoginServices.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/settings/uTradeSettings.h"
-#include "mainwindow/startup/uLoginSteps.h"
-#include "mainwindow/startup/uTradeCore.h"
-#include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -43,12 +41,12 @@
 #include "platform/ui/HelperWindow.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/MessageForm.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -77,7 +75,9 @@ namespace {
 // The links of the trading core as the timers drive them.
 class TCoreLinks : public IReconnectLinks {
  public:
-  explicit TCoreLinks(TfrmMain& main) : main_(main) {}
+  TCoreLinks(IMainWindowServices& main, std::function<TFuturesR4Comm*()> trade,
+             std::function<TFuturesR4Comm*()> push)
+      : main_(main), trade_(std::move(trade)), push_(std::move(push)) {}
   int ConnectTrade() override { return Trade() ? Trade()->ConnectTrade() : -1; }
   bool IsTradeConnected() override { return Trade() && Trade()->IsTradeConnected(); }
   int ConnectPush() override { return Push() ? Push()->ConnectPush() : -1; }
@@ -95,46 +95,25 @@ class TCoreLinks : public IReconnectLinks {
   }
 
  private:
-  TFuturesR4Comm* Trade() { return main_.Core().Trade(); }
-  TFuturesR4Comm* Push() { return main_.Core().Push(); }
-  TfrmMain& main_;
+  TFuturesR4Comm* Trade() { return trade_ ? trade_() : nullptr; }
+  TFuturesR4Comm* Push() { return push_ ? push_() : nullptr; }
+  IMainWindowServices& main_;
+  std::function<TFuturesR4Comm*()> trade_;
+  std::function<TFuturesR4Comm*()> push_;
 };
 
 }  // namespace
 
-namespace {
-
-TShellCommon::TContext ShellContext(TfrmMain& main) {
-  TShellCommon::TContext c;
-  c.window = &main;
-  c.programFolder = main.ProgramFolder();
-  c.programName = "fxdesk";
-  c.userDir = [&main] {
-    const std::filesystem::path& dir = main.Steps().UserDir();
-    return dir.empty() ? main.FormState().FUserDir : dir;
-  };
-  c.passwordDigest = [&main] {
-    const std::string password =
-        platform::trimBlanks(TryDecryptText(SessionPassword(main.Session())).value_or(std::string()));
-    return platform::ui::md5Hex(password);
-  };
-  c.tradeSiteName = [&main] { return main.SiteInfo().FTradeSiteName; };
-  c.pushSiteName = [&main] { return main.SiteInfo().FPushSiteName; };
-  c.writeLog = [&main](int kind, std::string_view text) { main.WriteLog(kind, text); };
-  return c;
-}
-
-}  // namespace
-
-TMainShell::TMainShell(TfrmMain& main) : TShellCommon(ShellContext(main)), main_(main) {
+TMainShell::TMainShell(TContext context, TWindow window)
+    : TShellCommon(std::move(context)), window_(std::move(window)), main_(*window_.services) {
   setObjectName(QStringLiteral("MainShell"));
-  timers_ = std::make_unique<TMainTimers>(main_, main_.PendingMessageList(), main_.ReconnectQueueList());
+  timers_ = std::make_unique<TMainTimers>(main_, *window_.pendingMessages, *window_.reconnectQueue);
   clocks_ = std::make_unique<TExchangeClocks>();
-  links_ = std::make_unique<TCoreLinks>(main_);
+  links_ = std::make_unique<TCoreLinks>(main_, window_.trade, window_.push);
   launcher_ = std::make_unique<TProcessVipLauncher>();
   timers_->SetLinks(links_.get());
   timers_->SetLauncher(launcher_.get());
-  timers_->SetProgramFolder(main_.ProgramFolder());
+  timers_->SetProgramFolder(Context().programFolder);
 
   hooks_.OpenDocument = [](std::string_view target) { return platform::shellOpen(target); };
   hooks_.StartProgram = [](const std::filesystem::path& program, std::string_view argument) {
@@ -147,8 +126,8 @@ TMainShell::TMainShell(TfrmMain& main) : TShellCommon(ShellContext(main)), main_
   UpdateClockBar();
 
   // The 2-pixel splitter directly below the price panel.
-  if (QWidget* price = main_.Panels().pnlPrice) {
-    spl1_ = new platform::ui::AlignSplitter(price, main_.clientLayout(), 2);
+  if (QWidget* price = window_.pnlPrice) {
+    spl1_ = new platform::ui::AlignSplitter(price, window_.clientLayout, 2);
     spl1_->setObjectName(QStringLiteral("spl1"));
     connect(spl1_, &platform::ui::AlignSplitter::moved, this, [this](int) { pnlPriceResize(); });
   }
@@ -171,14 +150,12 @@ TMainShell::TMainShell(TfrmMain& main) : TShellCommon(ShellContext(main)), main_
   };
   t.LockScreen = [this] { NLockScreenClick(); };
   t.ClearHint = [this] {
-    if (auto* hint = main_.findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) {
+    if (auto* hint = Window().findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) {
       hint->clear();
       hint->setToolTip(QString());
     }
   };
-  t.FundBarVisible = [this] {
-    return main_.Panels().pnlFrontFund && main_.Panels().pnlFrontFund->isVisible();
-  };
+  t.FundBarVisible = [this] { return window_.pnlFrontFund && window_.pnlFrontFund->isVisible(); };
   t.ShowToast = [this](const std::string& line) {
     Toasts().FlashImg = SysMsgImage();
     Toasts().Text = line;
@@ -188,19 +165,20 @@ TMainShell::TMainShell(TfrmMain& main) : TShellCommon(ShellContext(main)), main_
     if (hooks_.ResubscribeQuotes) hooks_.ResubscribeQuotes();
   };
   t.StartUpdate = [this] { NUpdateClick(); };
-  t.CloseMainWindow = [this] { main_.close(); };
+  t.CloseMainWindow = [this] { Window().close(); };
   t.EndApplication = [] { QCoreApplication::quit(); };
   t.AskVipHandOver = [this](const std::string& text) {
-    return platform::ui::messageBox(&main_, text, "提示", MsgIcon::Question, MsgButtons::YesNo) ==
+    return platform::ui::messageBox(&Window(), text, "提示", MsgIcon::Question, MsgButtons::YesNo) ==
            MsgResult::Yes;
   };
 
   clocks_->Offsets = [this] { return main_.FormState().FExchTimeDiff; };
   clocks_->PostAlarmBeep = [this](int kind) { main_.PostMainMessage(WM_ALARM_BEEP, 0, kind); };
-  main_.onMessage(WM_ALARM_BEEP, [this](platform::WParam, platform::LParam kind) -> std::intptr_t {
-    clocks_->WMAlarmBeep(static_cast<int>(kind));
-    return 0;
-  });
+  window_.messages->onMessage(WM_ALARM_BEEP,
+                              [this](platform::WParam, platform::LParam kind) -> std::intptr_t {
+                                clocks_->WMAlarmBeep(static_cast<int>(kind));
+                                return 0;
+                              });
 }
 
 TMainShell::~TMainShell() {
@@ -218,12 +196,12 @@ void TMainShell::Start() {
   const bool orderPlugin = op.CommPlugAllowed != 0;
   if (QAction* a = MainMenu().Item("mniNCommEntrust")) a->setVisible(orderPlugin);
   if (QAction* a = MainMenu().Item("mniNSelfArbiPriceSelect")) a->setVisible(orderPlugin);
-  main_.PricePages().SetPageVisible(ppArbit, orderPlugin);
+  if (window_.showArbitPage) window_.showArbitPage(orderPlugin);
   if (!UserDir().empty()) {
     const XmlFileResult loaded = MainMenu().LoadShortCuts(UserDir());
     if (!loaded && loaded.status != XmlFileStatus::Missing) main_.WriteLog(lkApp, loaded.message);
   }
-  timers_->SetVipOffer(main_.SiteInfo().FVipAsk, main_.SiteInfo().FVipOfferText);
+  timers_->SetVipOffer(window_.site->FVipAsk, window_.site->FVipOfferText);
   timers_->Start();
 }
 
@@ -235,7 +213,7 @@ void TMainShell::Stop() {
 void TMainShell::ApplySettings(const TTradeSettings& settings) {
   clocks_->ApplySettings(settings);
   QAction* item = MainMenu().Item("NShowPrice");
-  QWidget* panel = main_.Panels().pnlPrice;
+  QWidget* panel = window_.pnlPrice;
   if (item == nullptr || panel == nullptr) return;
   // Prices are shown to a user with the right to see them who did not hide
   // them; otherwise the panel goes and the window loses its height.
@@ -246,11 +224,11 @@ void TMainShell::ApplySettings(const TTradeSettings& settings) {
   if (show || panel->isHidden()) return;
   panel->setVisible(false);
   if (spl1_) spl1_->setVisible(false);
-  main_.resize(main_.width(), main_.height() - main_.PanelExtent(panel));
+  Window().resize(Window().width(), Window().height() - window_.panelExtent(panel));
 }
 
 void TMainShell::CheckClientVersion() {
-  timers_->CheckClientVersion(main_.SiteInfo().FVersionNotice, main_.SiteInfo().FUpgradeMode,
+  timers_->CheckClientVersion(window_.site->FVersionNotice, window_.site->FUpgradeMode,
                               platform::fileVersion(platform::programFolder() / "fxdesk"));
 }
 
@@ -265,7 +243,7 @@ void TMainShell::UpdateClockBar() {
 void TMainShell::NChangePassClick() {
   if (!Showing()) return;
   UncheckQuickEntry();
-  TfrmChangePass dialog(&main_);
+  TfrmChangePass dialog(&Window());
   // The stored password stays scrambled; it is unscrambled only to compare.
   dialog.VerifyOldPassword =
       [stored = platform::trimBlanks(SessionPassword(main_.Session()))](const std::string& typed) {
@@ -289,14 +267,14 @@ void TMainShell::mniMiniEntrustClick() {
   if (hooks_.UnloadPlugins) hooks_.UnloadPlugins();
   if (!hooks_.RunMiniWindow) return;
   MainMenu().ClearShortCuts();
-  main_.hide();
+  Window().hide();
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
-  TTradeSettings settings = DefaultTradeSettings(main_.ProgramFolder());
+  TTradeSettings settings = DefaultTradeSettings(Context().programFolder);
   if (const auto ini = TradeIniPath(account)) {
     platform::IniFile file(*ini);
-    ReadTradeSettings(file, main_.ProgramFolder(), settings);
+    ReadTradeSettings(file, Context().programFolder, settings);
   }
-  const QRect screen = main_.screen() ? main_.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect screen = Window().screen() ? Window().screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   std::optional<QPoint> place;
   if (auto stored =
           StoredWindowPlace(settings.Layout.MiniX, settings.Layout.MiniY, screen.width(), screen.height()))
@@ -305,7 +283,7 @@ void TMainShell::mniMiniEntrustClick() {
   SaveTradeIniInt(account, "Position", "MiniX", closedAt.y());
   SaveTradeIniInt(account, "Position", "MiniY", closedAt.x());
   if (!UserDir().empty()) MainMenu().LoadShortCuts(UserDir());
-  main_.show();
+  Window().show();
   if (hooks_.RefreshTradePages) hooks_.RefreshTradePages();
 }
 
@@ -313,32 +291,33 @@ void TMainShell::mniMiniEntrustClick() {
 
 void TMainShell::NShowPriceClick() {
   QAction* item = MainMenu().Item("NShowPrice");
-  QWidget* panel = main_.Panels().pnlPrice;
+  QWidget* panel = window_.pnlPrice;
   if (item == nullptr || panel == nullptr) return;
   const bool show = item->isChecked();
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   SaveTradeIniString(account, "Param", "ShowPrice", show ? "1" : "0");
-  int extent = main_.PanelExtent(panel);
+  int extent = window_.panelExtent(panel);
   if (spl1_) spl1_->setVisible(show);
+  QMainWindow& w = Window();
   if (!show) {
     panel->setVisible(false);
-    main_.resize(main_.width(), main_.height() - extent);
+    w.resize(w.width(), w.height() - extent);
   } else {
     if (extent <= 0) {
       extent = 220;
-      main_.SetPanelExtent(panel, extent);
+      window_.setPanelExtent(panel, extent);
     }
     panel->setVisible(true);
-    const int screenHeight = main_.screen() ? main_.screen()->availableGeometry().height() : 768;
-    if (main_.height() + extent < screenHeight) main_.resize(main_.width(), main_.height() + extent);
+    const int screenHeight = w.screen() ? w.screen()->availableGeometry().height() : 768;
+    if (w.height() + extent < screenHeight) w.resize(w.width(), w.height() + extent);
   }
   if (hooks_.ResizePlugin) hooks_.ResizePlugin();
 }
 
 void TMainShell::pnlPriceResize() {
-  QWidget* panel = main_.Panels().pnlPrice;
+  QWidget* panel = window_.pnlPrice;
   QAction* item = MainMenu().Item("NShowPrice");
-  if (panel != nullptr && item != nullptr && main_.PanelExtent(panel) <= 0) item->setChecked(false);
+  if (panel != nullptr && item != nullptr && window_.panelExtent(panel) <= 0) item->setChecked(false);
 }
 
 // ---- helper libraries, update, help
@@ -347,7 +326,7 @@ static_assert(std::is_same_v<THelperEntry, platform::ui::HelperEntry>);
 
 int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const std::string& argument) {
   auto fail = [this](const char* text, int code) {
-    platform::ui::messageBox(&main_, text, kHelperErrorCaption, MsgIcon::Error);
+    platform::ui::messageBox(&Window(), text, kHelperErrorCaption, MsgIcon::Error);
     return code;
   };
   // Only a file named by its full path is loaded: never one the loader
@@ -364,8 +343,8 @@ int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const st
   try {
     const std::string gbk = platform::utf8ToGbk(argument);
     // The helper finds its owner window by this mark.
-    platform::ui::markWindowHandle(main_, main_.handle());
-    entry(static_cast<std::uint32_t>(main_.handle()), gbk.c_str(), kFixedTagValue);
+    platform::ui::markWindowHandle(Window(), main_.Handle());
+    entry(static_cast<std::uint32_t>(main_.Handle()), gbk.c_str(), kFixedTagValue);
   } catch (...) {
     return fail(kHelperCallFailed, 3);
   }
@@ -375,7 +354,7 @@ int TMainShell::CallHelperLibrary(const std::filesystem::path& library, const st
 void TMainShell::CallPicker(const char* suffix) {
   if (!Showing()) return;
   UncheckQuickEntry();
-  CallHelperLibrary(HelperLibraryPath(main_.ProgramFolder(), "pickerlib"),
+  CallHelperLibrary(HelperLibraryPath(Context().programFolder, "pickerlib"),
                     (UserDir() / "ZiZizuv.ini").string() + suffix);
   if (hooks_.ReloadTradeSettings) hooks_.ReloadTradeSettings();
   if (hooks_.ReloadPluginSettings) hooks_.ReloadPluginSettings();

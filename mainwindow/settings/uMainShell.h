@@ -8,8 +8,9 @@
 // (tmrSys, tmrReconn, tmrQRTHeart, tmrQuatation), the hand-over to the VIP
 // edition and the call into the helper libraries.
 //
-// Work that belongs to other components is reached through the hooks below
-// and through the menu's action table (TMainMenu::Actions), which the main
+// What the shell reads and changes in the main window comes in TWindow; work
+// that belongs to other components is reached through the hooks below and
+// through the menu's action table (TMainMenu::Actions), which the main
 // window fills for the items that open other components' windows.
 
 #include <QObject>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uShellCommon.h"
@@ -31,13 +33,16 @@
 class QLabel;
 
 namespace platform::ui {
+class AlignLayout;
 class AlignSplitter;
-}
+class MessageForm;
+}  // namespace platform::ui
 
 namespace fxdesk {
 
-class TfrmMain;
+class TFuturesR4Comm;
 class TfrmSysMsg;
+struct TLoginSiteInfo;
 struct TTradeSettings;
 
 // Texts of the helper-library call.
@@ -62,7 +67,29 @@ class TMainShell : public TShellCommon {
   Q_OBJECT
 
  public:
-  explicit TMainShell(TfrmMain& main);
+  // The main window as the shell reaches it.
+  struct TWindow {
+    IMainWindowServices* services = nullptr;
+    // Receives WM_ALARM_BEEP.
+    platform::ui::MessageForm* messages = nullptr;
+    const TLoginSiteInfo* site = nullptr;
+    // The lists the timers empty (main thread).
+    std::vector<std::string>* pendingMessages = nullptr;
+    std::vector<std::string>* reconnectQueue = nullptr;
+    // The client area's layout, where the splitter below pnlPrice docks.
+    platform::ui::AlignLayout* clientLayout = nullptr;
+    QWidget* pnlPrice = nullptr;
+    QWidget* pnlFrontFund = nullptr;
+    std::function<int(QWidget*)> panelExtent;
+    std::function<void(QWidget*, int)> setPanelExtent;
+    // The trading core's links (null while there is none).
+    std::function<TFuturesR4Comm*()> trade;
+    std::function<TFuturesR4Comm*()> push;
+    // The combination prices page shown or hidden.
+    std::function<void(bool visible)> showArbitPage;
+  };
+
+  TMainShell(TContext context, TWindow window);
   ~TMainShell() override;
 
   TMainTimers& Timers() { return *timers_; }
@@ -140,7 +167,10 @@ class TMainShell : public TShellCommon {
  private:
   void CallPicker(const char* suffix);
 
-  TfrmMain& main_;
+  QMainWindow& Window() const { return *Context().window; }
+
+  TWindow window_;
+  IMainWindowServices& main_;
   THooks hooks_;
   std::unique_ptr<TMainTimers> timers_;
   std::unique_ptr<TExchangeClocks> clocks_;

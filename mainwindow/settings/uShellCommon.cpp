@@ -135,12 +135,13 @@ void TShellCommon::NLockScreenClick() {
   if (lock_ != nullptr) return;
   UncheckQuickEntry();
   QMainWindow& window = *context_.window;
-  TfrmLock lock;
-  lock_ = &lock;
+  const std::unique_ptr<TfrmLock> lock =
+      context_.newLockDialog ? context_.newLockDialog() : std::make_unique<TfrmLock>();
+  lock_ = lock.get();
   menu_->ClearShortCuts();
   window.hide();
-  lock.SetExpectedDigest(context_.passwordDigest ? context_.passwordDigest() : std::string());
-  const int result = platform::ui::showModal(lock);
+  lock->SetExpectedDigest(context_.passwordDigest ? context_.passwordDigest() : std::string());
+  const int result = platform::ui::showModal(*lock);
   lock_ = nullptr;
   if (result != mrOk) {
     window.close();

@@ -50,6 +50,8 @@ class TShellCommon : public QObject {
     std::function<std::filesystem::path()> userDir;
     // The lower-case hex MD5 digest of the trimmed trade password.
     std::function<std::string()> passwordDigest;
+    // The lock screen as this edition builds it; a plain TfrmLock when unset.
+    std::function<std::unique_ptr<TfrmLock>()> newLockDialog;
     std::function<std::string()> tradeSiteName;
     std::function<std::string()> pushSiteName;
     std::function<void(int kind, std::string_view text)> writeLog;

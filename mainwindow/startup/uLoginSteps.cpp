@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QScreen>
+#include <QWidget>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -10,16 +11,11 @@
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/ufrmWaitting.h"
-#include "mainwindow/account/uAccountPages.h"
-#include "mainwindow/account/uBankPanel.h"
-#include "mainwindow/account/uBillPage.h"
-#include "mainwindow/account/uCfmmcSite.h"
-#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uTradeCore.h"
-#include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -31,7 +27,6 @@
 #include "tradelink/records/uRequestRecords.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -68,13 +63,14 @@ std::vector<std::int32_t> LoginStepCodes() {
           102,    101,    103, 105,  1510,   104,  255503, 150302};
 }
 
-TLoginSteps::TLoginSteps(TfrmMain& main)
-    : main_(main),
+TLoginSteps::TLoginSteps(ILoginStepWindow& window)
+    : window_(window),
+      main_(window.Services()),
       queue_(LoginStepCodes(),
              {[this](std::int32_t code) { RunStep(code); },
               [this](std::int32_t code) { ReportStepProgress(code); },
               [this](std::int32_t code) { StepTimedOut(code); },
-              [this](const std::exception& e) { main_.AppException(e.what()); }, WaitsForUser}) {}
+              [this](const std::exception& e) { window_.AppException(e.what()); }, WaitsForUser}) {}
 
 TLoginSteps::~TLoginSteps() = default;
 
@@ -105,7 +101,7 @@ void TLoginSteps::CloseWaitWindow() {
 }
 
 void TLoginSteps::RunStep(std::int32_t code) {
-  TFuturesR4Comm* trade = main_.Core().Trade();
+  TFuturesR4Comm* trade = window_.Core().Trade();
   TSessionRecord& session = main_.Session();
   switch (code) {
     case 634001:
@@ -136,25 +132,25 @@ void TLoginSteps::RunStep(std::int32_t code) {
       QueryBillStep();
       break;
     case 102:
-      main_.Account().CfmmcSite().OpenCfmmcBillSite(0);
+      window_.OpenCfmmcBillSite();
       ShowBillStep();
       break;
     case 101:
       ShowSysMsgStep();
       break;
     case 103:
-      main_.RestoreTradeViewOptions();
+      window_.RestoreTradeViewOptions();
       MakeWindowVisible();
       break;
     case 105:
-      main_.CountFundBarRefresh();
+      window_.CountFundBarRefresh();
       PostNextStep();
       break;
     case 1510:
       main_.QueryBailInfo("");
       break;
     case 104:
-      main_.Shell().CheckClientVersion();
+      window_.CheckClientVersion();
       PostNextStep();
       break;
     case 255503:
@@ -170,7 +166,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
 }
 
 void TLoginSteps::RegisterSession() {
-  TFuturesR4Comm* trade = main_.Core().Trade();
+  TFuturesR4Comm* trade = window_.Core().Trade();
   TSessionRecord& session = main_.Session();
   for (int attempt = 0; attempt < 2 && trade; ++attempt) {
     trade->OpenTokenSession(&session);
@@ -190,7 +186,7 @@ void TLoginSteps::RegisterSession() {
   const std::string text = std::string(kRegistrationFailedText) + SessionErrorText(session);
   main_.WriteLog(lkApp, text);
   platform::ui::messageBox(nullptr, text, "系统信息", platform::ui::MsgIcon::Warning);
-  main_.close();
+  window_.Window()->close();
 }
 
 void TLoginSteps::QueryDictionary() {
@@ -200,12 +196,12 @@ void TLoginSteps::QueryDictionary() {
   r.init_date = DateNumber(op.InitDate, kDefaultDictInitDate);
   platform::writeFixed(r.op_station, sizeof r.op_station, op.StationPrefix + ";" + op.MacAddress);
   platform::writeFixed(r.branch_no, sizeof r.branch_no, op.BranchNo.substr(0, 7));
-  if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QueryDictionary(r);
+  if (TFuturesR4Comm* trade = window_.Core().Trade()) trade->QueryDictionary(r);
 }
 
 void TLoginSteps::PrepareTradeWindow() {
   const TROperator& op = main_.Operator();
-  main_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
+  window_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
   // The user folder is named only by an account of ASCII letters and digits.
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
@@ -218,13 +214,13 @@ void TLoginSteps::PrepareTradeWindow() {
   userDir_ = *dir;
   // What a write cut short by a crash left behind goes before anything is read.
   platform::removeInterruptedWrites(userDir_, true);
-  main_.Core().OpenAccountLogs(account);
-  main_.Session().Window = main_.handle();
+  window_.Core().OpenAccountLogs(account);
+  main_.Session().Window = main_.Handle();
   // A certificate account unlocks its certificate, in the dialog that keeps
   // the chosen type in the user folder; no PIN, no trading.
-  if (op.CertRequired != 0 && !main_.Account().AskCertificatePin(&main_)) {
+  if (op.CertRequired != 0 && !window_.AskCertificatePin()) {
     queue_.Clear();
-    main_.close();
+    window_.Window()->close();
     return;
   }
   InitTradeWindow();
@@ -237,23 +233,17 @@ void TLoginSteps::InitTradeWindow() {
 
   const std::optional<std::filesystem::path> ini =
       TradeIniPath(platform::trimBlanks(SessionFundAccount(main_.Session())));
-  TTradeSettings settings = DefaultTradeSettings(main_.ProgramFolder());
+  TTradeSettings settings = DefaultTradeSettings(window_.ProgramFolder());
   if (ini) {
     platform::IniFile file(*ini);
-    const std::string error = ReadTradeSettings(file, main_.ProgramFolder(), settings);
+    const std::string error = ReadTradeSettings(file, window_.ProgramFolder(), settings);
     if (!error.empty()) {
       main_.ShowStatusMessage(kStatusError, error);
       main_.WriteLog(lkApp, error);
     }
   }
   ApplyTradeSettings(settings, main_.Operator());
-  main_.ApplyTradeSettings(settings);
-  main_.ApplyFormLayout(settings);
-  main_.ConnectPush();
-  // With the push link up the lists' visible rows are subscribed at once.
-  main_.LoadPricePages();
-  main_.Shell().Start();
-  main_.Shell().StartMoveHint();
+  window_.InitTradeView(settings);
   PostNextStep();
 }
 
@@ -264,7 +254,7 @@ void TLoginSteps::QuerySystemMessages() {
   h.combine_no = 0;
   h.check_type = 1;
   h.valid_date = DateNumber(op.InitDate, 0);
-  if (TFuturesR4Comm* trade = main_.Core().Trade()) trade->QuerySystemMessages(h);
+  if (TFuturesR4Comm* trade = window_.Core().Trade()) trade->QuerySystemMessages(h);
 }
 
 void TLoginSteps::QueryBillStep() {
@@ -283,7 +273,7 @@ void TLoginSteps::ShowBillStep() {
   }
   CloseWaitWindow();
   billQueried_ = false;
-  if (!bill_) bill_ = new TfrmQueryBill(main_, &main_);
+  if (!bill_) bill_ = new TfrmQueryBill(main_, window_.Window());
   bill_->LoadBillFile(userDir_ / "bill.prn");
   bill_->show();
 }
@@ -295,24 +285,24 @@ void TLoginSteps::ShowSysMsgStep() {
     return;
   }
   CloseWaitWindow();
-  if (!sysMsg_) sysMsg_ = new TfrmSysMsg(main_, &main_);
+  if (!sysMsg_) sysMsg_ = new TfrmSysMsg(main_, window_.Window());
   if (auto file =
           MessageLogFileName(platform::trimBlanks(SessionFundAccount(main_.Session())), platform::localNow()))
     sysMsg_->SetMessageLogFile(*file);
-  main_.Shell().Toasts().StopFlash();
+  window_.StopMessageFlash();
   sysMsg_->SetPage(0);
   sysMsg_->show();
 }
 
 void TLoginSteps::MakeWindowVisible() {
   CloseWaitWindow();
-  main_.setWindowOpacity(1.0);
+  window_.Window()->setWindowOpacity(1.0);
   PostNextStep();
-  if (main_.Core().PushLinkUp()) SubscribeSystemMessages();
+  if (window_.Core().PushLinkUp()) SubscribeSystemMessages();
 }
 
 void TLoginSteps::SubscribeSystemMessages() {
-  TFuturesR4Comm* push = main_.Core().Push();
+  TFuturesR4Comm* push = window_.Core().Push();
   if (!push) return;
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   const std::string& branch = main_.Operator().BranchNo;
@@ -323,7 +313,7 @@ void TLoginSteps::SubscribeSystemMessages() {
 
 void TLoginSteps::LoadHolds() {
   std::string error;
-  if (TFuturesR4Comm* trade = main_.Core().Trade(); trade && !trade->LoadHoldsList(&error)) {
+  if (TFuturesR4Comm* trade = window_.Core().Trade(); trade && !trade->LoadHoldsList(&error)) {
     main_.ShowStatusMessage(kStatusError, error);
     main_.WriteLog(lkApp, error);
   }

@@ -2,7 +2,7 @@
 // What the trade tables need of the main window: the query requests of the
 // pages, the position list, contract price formats, the dictionary, the
 // user folder and a few settings. The main window lends an adapter over its
-// trade link (uMainTablesHost.h); tests record the queries with a fake.
+// trade link (mainwindow/uWireTables.h); tests record the queries with a fake.
 
 #include <cstdint>
 #include <filesystem>

@@ -69,6 +69,14 @@ TEST(Ledger, ADayWorkedOutByHand) {
     EXPECT_NE(no, 0) << why.text;
     return no;
   };
+  // An order filled whole at one price; `settled`: the direction the order
+  // must have been given (an automatic one is opened or closed by the books).
+  auto fillWhole = [&](const char* contract, const char* bs, const char* direction, double price,
+                       double fillPrice, int lots, int time, const char* settled) {
+    const std::int32_t no = place(contract, bs, direction, price, lots, time);
+    EXPECT_EQ(books.Order(no)->direction, settled);
+    ASSERT_NE(books.Fill(no, fillPrice, lots, time), nullptr);
+  };
   std::int32_t sugar = 0;
 
   struct Step {
@@ -97,34 +105,19 @@ TEST(Ledger, ADayWorkedOutByHand) {
       // "2" on F3 closes an earlier lot: (70,600 - 70,000) x 5 marked, (70,600 - 69,000) x 5
       // floating; fee 70,600 x 5 x 0.005 % = 17.65.
       {"sell 1 cu2702 to close at 70,600",
-       [&] {
-         const std::int32_t no = place("cu2702", "2", "2", 70600, 1, 100000);
-         ASSERT_NE(books.Fill(no, 70600, 1, 100000), nullptr);
-       },
+       [&] { fillWhole("cu2702", "2", "2", 70600, 70600, 1, 100000, "2"); },
        {602970.35, 604170.35, 1200, 6200, 3000, 8000, 29.65, 54216, 0, 549954.35, 548754.35}},
       // Automatic with no short position: it opens. Margin 35,200; profit (70,200 - 70,400) x 5.
       {"buy 1 cu2702 automatic at 70,400",
-       [&] {
-         const std::int32_t no = place("cu2702", "1", "7", 70400, 1, 100500);
-         EXPECT_EQ(books.Order(no)->direction, "1");
-         ASSERT_NE(books.Fill(no, 70400, 1, 100500), nullptr);
-       },
+       [&] { fillWhole("cu2702", "1", "7", 70400, 70400, 1, 100500, "1"); },
        {602952.75, 603152.75, 200, 5200, 3000, 8000, 47.25, 89416, 0, 513736.75, 513536.75}},
       // Automatic against today's long lot on F3: it closes today's lot ("4").
       {"sell 1 cu2702 automatic at market, filled at 70,800",
-       [&] {
-         const std::int32_t no = place("cu2702", "2", "7", 0, 1, 101000);
-         EXPECT_EQ(books.Order(no)->direction, "4");
-         ASSERT_NE(books.Fill(no, 70800, 1, 101000), nullptr);
-       },
+       [&] { fillWhole("cu2702", "2", "7", 0, 70800, 1, 101000, "4"); },
        {604935.05, 606135.05, 1200, 6200, 5000, 10000, 64.95, 54216, 0, 551919.05, 550719.05}},
       // Automatic against the long SR705 lots on F1: it closes them ("2").
       {"sell 4 SR705 automatic at 6,020",
-       [&] {
-         const std::int32_t no = place("SR705", "2", "7", 6020, 4, 103000);
-         EXPECT_EQ(books.Order(no)->direction, "2");
-         ASSERT_NE(books.Fill(no, 6020, 4, 103000), nullptr);
-       },
+       [&] { fillWhole("SR705", "2", "7", 6020, 6020, 4, 103000, "2"); },
        {605523.05, 606523.05, 1000, 6000, 5600, 10600, 76.95, 35000, 0, 571523.05, 570523.05}},
       {"withdraw more than may be withdrawn",
        [&] {

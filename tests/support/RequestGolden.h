@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/requests/uRequestCatalogue.h"
 #include "tradelink/requests/uRequestCheck.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxtest {
 
@@ -75,6 +80,61 @@ inline std::string ExpectGoldenBody(
     }
   }
   return body;
+}
+
+using GoldenSpecial = std::function<bool(const std::string& want, const std::string& got)>;
+
+// Every golden body of an edition's table against its builder's layout in
+// the edition's catalogue, each accepted by the edition's check of bodies,
+// and every builder of the catalogue covered by the table.
+inline void ExpectGoldenCatalogue(
+    const std::vector<Golden>& table, std::span<const fxdesk::TRequestLayout> layouts,
+    const std::function<fxdesk::TRequestCheck(std::int32_t functionNo, std::string_view body)>& check,
+    const GoldenSpecial& special) {
+  std::set<std::string> covered;
+  for (const Golden& g : table) {
+    SCOPED_TRACE(g.builder);
+    covered.insert(g.builder);
+    const fxdesk::TRequestLayout* layout = fxdesk::FindRequestLayout(layouts, g.builder);
+    ASSERT_NE(layout, nullptr);
+    const std::string body = ExpectGoldenBody(g, *layout, special);
+    const fxdesk::TRequestCheck result = check(layout->FunctionNo, body);
+    EXPECT_TRUE(result.Ok) << (result.Problems.empty() ? "" : result.Problems.front());
+  }
+  for (const fxdesk::TRequestLayout& l : layouts)
+    EXPECT_TRUE(covered.count(std::string(l.Builder))) << l.Builder;
+}
+
+// One field's value as a builder sends it, for inputs at an edge.
+struct FieldCase {
+  std::string name;
+  TBizFormat format;
+  std::function<void(TBizPacker&)> build;
+  std::string field;
+  std::string value;
+};
+inline void ExpectFieldValues(const std::vector<FieldCase>& cases) {
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = NewBizPacker(c.format);
+    c.build(*p);
+    EXPECT_EQ(fxdesk::DecodeRequestBody(p->GetPack()).Value(c.field), c.value);
+  }
+}
+
+// Two bodies built from the same input: the field is scrambled afresh each
+// time and unscrambles to the same text.
+inline void ExpectFreshScramble(TBizFormat format, const std::function<void(TBizPacker&)>& build,
+                                const std::string& field) {
+  auto a = NewBizPacker(format);
+  auto b = NewBizPacker(format);
+  build(*a);
+  build(*b);
+  const auto va = fxdesk::DecodeRequestBody(a->GetPack()).Value(field);
+  const auto vb = fxdesk::DecodeRequestBody(b->GetPack()).Value(field);
+  ASSERT_TRUE(va && vb);
+  EXPECT_NE(*va, *vb);
+  EXPECT_EQ(TryDecryptText(*va), TryDecryptText(*vb));
 }
 
 }  // namespace fxtest

@@ -78,15 +78,7 @@ void TFollowUpEngine::MatchReverseOpenEntrust(TBizUnpacker& reader) {
   TFollowUpList& list = List();
   if (list.empty()) return;
   for (reader.First(); !reader.IsEOF(); reader.Next()) {
-    TReverseOpenKey key;
-    key.contract_code = platform::trimBlanks(reader.FieldByName("contract_code")->AsText());
-    key.entrust_bs = platform::trimBlanks(reader.FieldByName("entrust_bs")->AsText());
-    key.futures_direction = platform::trimBlanks(reader.FieldByName("futures_direction")->AsText());
-    // The price as a value: a text of two decimals would never match a price
-    // such as 97.125 or one written "3456.0".
-    key.price = reader.FieldByName("futu_entrust_price")->AsFloat();
-    key.amount = reader.FieldByName("entrust_amount")->AsFloat();
-    key.hedge_type = platform::trimBlanks(reader.FieldByName("hedge_type")->AsText());
+    const TReverseOpenKey key = ReverseOpenKeyOf(reader);
     if (MatchReverseOpenAction(list, key, main_.GetPriceDecimals(key.contract_code),
                                reader.FieldByName("entrust_no")->AsInteger()))
       return;

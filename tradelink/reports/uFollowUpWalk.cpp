@@ -6,6 +6,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
+#include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uEntrustRecord.h"
 
 namespace fxdesk {
@@ -43,6 +44,17 @@ void WalkFollowUpTimeouts(TFollowUpList& list, int& counter, std::uint32_t now,
 bool SameFollowUpPrice(double a, double b, int decimals) {
   const double scale = std::pow(10.0, decimals < 0 ? 2 : decimals);
   return std::llround(a * scale) == std::llround(b * scale);
+}
+
+TReverseOpenKey ReverseOpenKeyOf(TBizUnpacker& row) {
+  TReverseOpenKey key;
+  key.contract_code = platform::trimBlanks(row.FieldByName("contract_code")->AsText());
+  key.entrust_bs = platform::trimBlanks(row.FieldByName("entrust_bs")->AsText());
+  key.futures_direction = platform::trimBlanks(row.FieldByName("futures_direction")->AsText());
+  key.price = row.FieldByName("futu_entrust_price")->AsFloat();
+  key.amount = row.FieldByName("entrust_amount")->AsFloat();
+  key.hedge_type = platform::trimBlanks(row.FieldByName("hedge_type")->AsText());
+  return key;
 }
 
 bool MatchReverseOpenAction(TFollowUpList& list, const TReverseOpenKey& key, int decimals,

@@ -15,6 +15,8 @@
 #include "platform/core/TextUtil.h"
 #include "tradelink/reports/uFollowUpAction.h"
 
+class TBizUnpacker;  // tradelink/packets/BizPacket.h
+
 namespace fxdesk {
 
 // A text field of an action, trimmed.
@@ -49,6 +51,11 @@ struct TReverseOpenKey {
   double amount = 0;
   std::string hedge_type;
 };
+
+// The order on the current row of an order answer, as a reverse open
+// compares it (the price and hands as values: a text would never match a
+// price such as 97.125 or one written "3456.0").
+TReverseOpenKey ReverseOpenKeyOf(TBizUnpacker& row);
 
 // Two prices equal in the contract's decimals (two when decimals < 0): a
 // stored "3500.0" matches an answered 3500.

@@ -50,8 +50,10 @@
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
 #include "vip/window/settings/uMainShell.h"
+#include "vip/window/settings/uViewSettings.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
+#include "vip/window/ufrmMainActions.h"
 #include "vip/window/ufrmMainViews.h"
 
 namespace vip {
@@ -175,6 +177,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
                                         kConnectWaitMs);
   BuildAccount();
   BuildActions();
+  BuildViewSettings();
   BuildEntryMenus();
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };

@@ -40,6 +40,10 @@ class AlignLayout;
 class StringGrid;
 }  // namespace platform::ui
 
+namespace fxdesk {
+class TTradeSounds;
+}
+
 namespace vip {
 
 using fxdesk::TProxyInfo;
@@ -51,8 +55,11 @@ class TOrderEntry;
 class TQuoteEntry;
 class TAccountPages;
 class TOrderActions;
+class TPositionActions;
+class TFollowUpEngine;
 class TPricePages;
 class TTradeTables;
+class TViewSettings;
 
 // The product edition in the window caption.
 inline constexpr std::string_view kCaptionEdition = "V5.0(QRT)";
@@ -118,6 +125,8 @@ class TfrmMain : public QMainWindow,
   TQuoteEntry& QuoteEntry() { return *quoteEntry_; }
   TAccountPages& Account() { return *account_; }
   TOrderActions& Actions() { return *actions_; }
+  TPositionActions& PositionActions() { return *positionActions_; }
+  TFollowUpEngine& FollowUps() { return *followUps_; }
   TPricePages& Prices() { return *prices_; }
   TTradeTables& Tables() { return *tables_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }
@@ -227,6 +236,16 @@ class TfrmMain : public QMainWindow,
   // The account services (ufrmMainAccount.cpp).
   bool BankTabVisible() const override;
   void SetCanDrawMoney(std::string_view text) override;
+  // The order actions' dialogs, the follow-ups and the trade sounds
+  // (ufrmMainActions.cpp).
+  IEntryDialog* ModiPriceWindow() override;
+  IEntryDialog* HoldDoneWindow() override;
+  IEntryDialog* LockHoldWindow() override;
+  void MatchReverseOpenEntrust(TBizUnpacker& unpacker) override;
+  void RunFollowUpActions(TBizUnpacker& unpacker) override;
+  void SendAfterWithdraw(const TEntrustReportRecord& report) override;
+  void SendReverseOpenOrder(const TBusinessReportRecord& report) override;
+  void PlayTradeSound(char status) override;
 
   // ---- ILoginServices
   std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
@@ -245,6 +264,7 @@ class TfrmMain : public QMainWindow,
   class TReconnectLinks;
   class TViewsHost;
   class TQuoteLink;
+  class TFollowUpHost;
 
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
@@ -272,8 +292,11 @@ class TfrmMain : public QMainWindow,
   void BuildEntryMenus();
   // The account services in their pages, menus and post-login steps.
   void BuildAccount();
-  // The order cancels on the trade pages and in the menus.
+  // The order cancels, the amend and the position actions on the trade
+  // pages and in the menus, the follow-ups and the trade sounds.
   void BuildActions();
+  // The grid looks and the self-selected contracts in the menus.
+  void BuildViewSettings();
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
@@ -324,6 +347,11 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TQuoteEntry> quoteEntry_;
   std::unique_ptr<TAccountPages> account_;
   std::unique_ptr<TOrderActions> actions_;
+  std::unique_ptr<TViewSettings> viewSettings_;
+  std::unique_ptr<TFollowUpHost> followUpHost_;
+  std::unique_ptr<TFollowUpEngine> followUps_;
+  std::unique_ptr<TPositionActions> positionActions_;
+  std::unique_ptr<fxdesk::TTradeSounds> sounds_;
   bool contractListLoaded_ = false;
 };
 

@@ -1,11 +1,9 @@
 // TfrmMain of the VIP edition: the account services as a component — the
 // bill and bank pages among the trade pages, the menus that open the
 // password, booking and history windows, and the bill and message windows
-// of the post-login steps; and the order cancels of the trade pages.
+// of the post-login steps.
 
-#include <QAction>
 #include <QCheckBox>
-#include <QMenu>
 #include <QTabWidget>
 
 #include "dialogs/info/ufrmQueryHisdata.h"
@@ -18,7 +16,6 @@
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/window/account/uAccountPages.h"
 #include "vip/window/account/uBankPanel.h"
-#include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
@@ -86,6 +83,7 @@ void TfrmMain::BuildAccount() {
   };
   h.feeColumnOn = [this] { return clientOptions_.CommFiled[0] != 0; };
   h.openCfmmcSite = [this] { OpenCfmmcBillSite(true); };
+  h.systemNotice = [this] { return operator_.SysMessage; };
 
   // The bank page's refresh of the trade pages.
   viewHooks_.RefreshBankPage = [this](bool fromTimer) { account_->RefreshBankPage(fromTimer); };
@@ -112,39 +110,5 @@ void TfrmMain::BuildAccount() {
 bool TfrmMain::BankTabVisible() const { return tables_->pgcTrade()->isTabVisible(tpBankReq); }
 
 void TfrmMain::SetCanDrawMoney(std::string_view text) { account_->BankPanel().SetCanDrawMoney(text); }
-
-// ---------------------------------------------------------------------------
-// The order cancels
-
-void TfrmMain::BuildActions() {
-  TOrderActions::THooks h;
-  h.owner = this;
-  h.trade = [this] { return core_->Trade(); };
-  h.askBeforeCancel = [this] { return settings_.DlClickWithDrawShowMessageBox; };
-  h.withDrawAllType = [this] { return static_cast<int>(settings_.WithDrawAllKind()); };
-  h.activePage = [this] { return tables_->ActiveTradePage(); };
-  h.orderGrid = [this](int page) -> StringGrid* {
-    if (page == tpEntrust) return tables_->Grid(TTradeGrid::AdvGridEntrust);
-    if (page == tpQueryEntrust) return tables_->Grid(TTradeGrid::AdvGridQueryEntrust);
-    return nullptr;
-  };
-  h.queryEntrusts = [this] { QueryEntrusts(kFirstEntrustsPage); };
-  actions_ = std::make_unique<TOrderActions>(*this, std::move(h));
-
-  viewHooks_.CancelEntrustRow = [this](StringGrid& grid, int row) { actions_->CancelRow(grid, row); };
-  // "撤单" and "全部撤单" of the trade grids' menu (shown with the order
-  // grids), and the hidden main-menu item with the cancel-all hot key.
-  QMenu* menu = tables_->TradeMenu();
-  QAction* withdraw = new QAction(QStringLiteral("撤单"), menu);
-  withdraw->setObjectName(QStringLiteral("NWithDraw"));
-  QAction* withdrawAll = new QAction(QStringLiteral("全部撤单"), menu);
-  withdrawAll->setObjectName(QStringLiteral("mniNWithDrawAll"));
-  QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-  menu->insertActions(first, {withdraw, withdrawAll});
-  QObject::connect(withdraw, &QAction::triggered, this, [this] { actions_->NWithDrawClick(); });
-  QObject::connect(withdrawAll, &QAction::triggered, this, [this] { actions_->mniNWithDrawAllClick(); });
-  tables_->HideGridMenuItems();
-  shell_->MainMenu().Actions()["mniNQuickWithDrawAll"] = [this] { actions_->mniNWithDrawAllClick(); };
-}
 
 }  // namespace vip

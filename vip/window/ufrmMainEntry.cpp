@@ -6,6 +6,7 @@
 #include "dialogs/orders/uEntryRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
+#include "vip/dialogs/views/uViewDialogs.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uQuoteEntry.h"
@@ -130,6 +131,10 @@ void TfrmMain::BuildEntry() {
   };
   c.quickEntrustChecked = [this] { return entry_->chkQuickEntrust->isChecked(); };
   c.quickEntrustOff = [this] { entry_->chkQuickEntrust->setChecked(false); };
+  c.NPriceConfig = prices_->NPriceConfig;
+  c.runSelfSelectDialog = [this] {
+    return ShowSelfPriceSelect(this, lists_.FContractList, steps_->UserDir());
+  };
   quoteEntry_ = std::make_unique<TQuoteEntry>(std::move(c));
 
   // The price pages' rows in view, their double clicks and the depth

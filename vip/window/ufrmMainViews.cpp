@@ -13,7 +13,10 @@
 #include "tradelink/toolkit/uSDK.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uQuoteEntry.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/settings/uViewSettings.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/tables/uTradeTablesHost.h"
@@ -145,6 +148,29 @@ void TfrmMain::BuildViews() {
   viewHooks_.DictionaryLoaded = [this, dictionaryLoaded](const TMemDB& dictionary) {
     tables_->CommnGrid().FDictionary = &dictionary;
     if (dictionaryLoaded) dictionaryLoaded(dictionary);
+  };
+}
+
+void TfrmMain::BuildViewSettings() {
+  TViewSettings::TContext c;
+  c.window = this;
+  c.prices = prices_.get();
+  c.tables = tables_.get();
+  c.userDir = [this] { return steps_->UserDir(); };
+  c.commonFieldFlags = [this] { return clientOptions_.CommFiled; };
+  c.reportProblem = [this](const std::string& text) { viewsHost_->ReportProblem(text); };
+  viewSettings_ = std::make_unique<TViewSettings>(std::move(c));
+
+  // 自选普通行情 and 行情设置 of the main menu and 行情设置 of the price
+  // grids' menu (hidden while an exchange grid has the focus) choose the
+  // self-selected contracts.
+  auto selfSelect = [this] { quoteEntry_->NSelfPriceSelectClick(); };
+  auto& items = shell_->MainMenu().Actions();
+  items["NSelfPriceSelect"] = selfSelect;
+  items["NPriceConfig"] = selfSelect;
+  prices_->OnPriceConfig = selfSelect;
+  prices_->OnExchangeGridFocus = [this](bool entered) {
+    entered ? quoteEntry_->AdvGridPrice_ZZEnter() : quoteEntry_->AdvGridPrice_ZZExit();
   };
 }
 

@@ -54,6 +54,7 @@
 #include "support/NoBoxByDefault.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "support/TraderHands.h"
 #include "tradelink/links/uPushNumbers.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -178,48 +179,27 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // ---- a trader's hands on the real window
 
-  // The centre of a data cell as it shows (the grid may be sorted).
   static QPoint CellCenter(const platform::ui::StringGrid& grid, int row, int col) {
-    QAbstractItemModel* model = grid.view()->model();
-    return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+    return fxtest::CellCenter(grid, row, col);
   }
   static void ClickCell(platform::ui::StringGrid& grid, int row, int col) {
-    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+    fxtest::ClickCell(grid, row, col);
   }
-  // A right click, with the context-menu request the windowing system makes.
   static void RightClickCell(platform::ui::StringGrid& grid, int row, int col) {
-    QWidget* viewport = grid.view()->viewport();
-    const QPoint at = CellCenter(grid, row, col);
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &menu);
+    fxtest::RightClickCell(grid, row, col);
   }
   static void DoubleClickCell(platform::ui::StringGrid& grid, int row, int col) {
     const QPoint at = CellCenter(grid, row, col);
     QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
   }
-  // An item picked from a drop-down list with the mouse (also the item the
-  // box shows already, as a trader picks it again).
-  static void PickItem(QComboBox* box, int index) {
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    const QModelIndex item = list->model()->index(index, box->modelColumn());
-    list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-  }
+  static void PickItem(QComboBox* box, int index) { fxtest::PickItem(box, index); }
   // A page of a page control picked by a click on its tab.
   static void ClickTab(QTabWidget* pages, int index) {
     QTabBar* bar = pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
   }
-  // Text typed into an edit in place of what it held.
-  static void TypeInto(QLineEdit* edit, const std::string& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromStdString(text));
-  }
+  static void TypeInto(QLineEdit* edit, const std::string& text) { fxtest::TypeInto(edit, text); }
   // An item of the main menu that the trader sees, chosen.
   void ChooseMenuItem(const char* name) {
     QAction* item = form_->Shell().MainMenu().Item(name);

@@ -2,8 +2,8 @@
 // trade link to fxsim's VIP back end with the demo's VIP account: the bill
 // page with a bill, the bank page and its fund-password check, the lock
 // screen, the password change, the history and message windows, the grid
-// looks and the self-selected contracts. Until the VIP main window holds
-// them, each is shown on its own.
+// looks and the self-selected contracts, each shown on its own; the VIP
+// window's tour (tests/e2e/vipwindow/VipTour.cpp) opens them from its menus.
 
 #include <QDialog>
 #include <QLineEdit>

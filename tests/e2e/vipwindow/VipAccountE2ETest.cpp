@@ -1,23 +1,29 @@
 // The VIP window's account services against fxsim, by the trader's clicks:
 // the settlement bill asked for on its page, saved and confirmed; a
 // bank-to-futures transfer typed on the bank page; the history window opened
-// from its menu.
+// from its menu; a booking made and cancelled; the trade password changed,
+// after which the lock screen opens with the new one.
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "VipWindowFixture.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/lock/ufrmChangePass.h"
+#include "dialogs/lock/ufrmLock.h"
 #include "dialogs/login/uSelfComponent.h"
+#include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
 #include "platform/ui/StringGrid.h"
 #include "support/DemoScenario.h"
+#include "support/TraderHands.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/account/uAccountPages.h"
 #include "vip/window/account/uBankPanel.h"
@@ -42,6 +48,31 @@ class VipAccountE2E : public VipWindowE2E {
     ASSERT_EQ(form_->Tables().ActiveTradePage(), page);
   }
   std::string Status() const { return form_->StatusText().toStdString(); }
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
+  }
+  // The boxes shown so far are exactly these (each answered as scripted);
+  // they are then forgotten, so that the fixture's end sees no box.
+  void ExpectBoxesShown(const std::vector<std::string>& texts) {
+    std::vector<std::string> shown;
+    for (const auto& b : boxes_.shown())
+      if (b.text != kSmallScreenNotice) shown.push_back(b.text);
+    EXPECT_EQ(shown, texts);
+    EXPECT_EQ(boxes_.unusedAnswers(), 0u);
+    boxes_.clear();
+  }
+  bool BoxShown(const std::string& text) {
+    return fxtest::waitUntil(
+        [&] {
+          for (const auto& b : boxes_.shown())
+            if (b.text == text) return true;
+          return false;
+        },
+        8000);
+  }
 };
 
 TEST_F(VipAccountE2E, BillIsAskedForOnItsPageSavedAndConfirmed) {
@@ -115,6 +146,94 @@ TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
   });
   item->trigger();
   EXPECT_TRUE(asked);
+}
+
+// The booking window's cell as the trader reads it.
+std::string Cell(const fxdesk::TfrmPreService& w, const char* column, int row) {
+  const platform::ui::StringGrid& grid = *w.AdvGridPreService;
+  return grid.cell(grid.columnByName(column), row);
+}
+
+TEST_F(VipAccountE2E, BookingIsMadeListedAndCancelledInTheBookingWindow) {
+  LogInActive();
+  modals_.answerWith([&](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmPreService&>(d);
+    w.show();
+    // 手工转帐 offers the futures side's bank accounts (1527).
+    fxtest::PickItem(w.cbbFundPretype, 0);
+    if (!fxtest::waitUntil([&] { return w.cbbFundPreBankList->count() > 0; }, 8000))
+      return static_cast<int>(QDialog::Rejected);
+    fxtest::PickItem(w.cbbFundPreBankList, 0);
+    fxtest::TypeInto(w.edtBaspeakFundBalance, "5000");
+    boxes_.expect("预约登记成功！", platform::ui::MsgResult::Ok);
+    QTest::mouseClick(w.btnBtnBaspeakFundOk, Qt::LeftButton);
+    EXPECT_TRUE(BoxShown("预约登记成功！"));
+    // The success lists the bookings of the chosen days again (1525).
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !Cell(w, "SerialNo", 1).empty(); }, 8000));
+    EXPECT_EQ(Cell(w, "OccurMoney", 1), "5000.00");
+
+    fxtest::ClickCell(*w.AdvGridPreService, 1, 0);
+    boxes_.expect("确实要废除本条预约记录吗", platform::ui::MsgResult::Yes);
+    boxes_.expect("预约作废成功！", platform::ui::MsgResult::Ok);
+    QTest::mouseClick(w.btnDropPreService, Qt::LeftButton);
+    EXPECT_TRUE(BoxShown("预约作废成功！"));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 1) == "已作废"; }, 8000))
+        << Cell(w, "Status", 1);
+    w.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  ChooseMenuItem("mniNPreService");
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  ExpectBoxesShown({"预约登记成功！", "确实要废除本条预约记录吗，是否继续?", "预约作废成功！"});
+  for (const std::int32_t fn : {vip::FN_QUERY_FUTURES_BANK_ACCOUNTS, vip::FN_REGISTER_APPOINTMENT,
+                                vip::FN_QUERY_APPOINTMENTS, vip::FN_CANCEL_APPOINTMENT})
+    EXPECT_FALSE(sim_->Requests(fn).empty()) << fn;
+}
+
+TEST_F(VipAccountE2E, PasswordChangedThenTheLockScreenOpensWithTheNewOne) {
+  LogInActive();
+  const std::string newPassword = "135790";
+  modals_.answerWith([&](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmChangePass&>(d);
+    w.show();
+    EXPECT_TRUE(w.rbTrade->isChecked());
+    QTest::keyClicks(w.edtOld, kVipPassword);
+    QTest::keyClicks(w.edtNew, QString::fromStdString(newPassword));
+    QTest::keyClicks(w.edtConfirm, QString::fromStdString(newPassword));
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    return d.result();
+  });
+  boxes_.expect("密码修改成功！请牢记新密码！", platform::ui::MsgResult::Ok);
+  ChooseMenuItem("NChangePass");
+  const auto sent = sim_->WaitForRequest(vip::FN_CHANGE_PASSWORD, 5s);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->ValueOr("new_password"), newPassword);
+  ASSERT_TRUE(BoxShown("密码修改成功！请牢记新密码！"));
+
+  // The old password no longer unlocks; the new one does.
+  int wrong = -1;
+  modals_.answerWith([&](QDialog& d) {
+    auto& lock = dynamic_cast<fxdesk::TfrmLock&>(d);
+    lock.show();
+    EXPECT_FALSE(form_->isVisible());
+    if (lock.FPasswordEdit == nullptr) return static_cast<int>(QDialog::Rejected);
+    QTest::keyClicks(lock.FPasswordEdit, kVipPassword);
+    boxes_.expect("密码错误！", platform::ui::MsgResult::Ok);
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    wrong = lock.WrongEntries();
+    QTest::keyClicks(lock.FPasswordEdit, QString::fromStdString(newPassword));
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    return d.result();
+  });
+  ChooseMenuItem("NLockScreen");
+  EXPECT_EQ(wrong, 1);
+  ExpectBoxesShown({"密码修改成功！请牢记新密码！", "密码错误！"});
+  EXPECT_TRUE(form_->isVisible());
+  // The session goes on with the new password.
+  const std::size_t before = sim_->Requests(vip::FN_QUERY_FUND).size();
+  ShowTradePage(vip::tpQueryFund);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(vip::FN_QUERY_FUND).size() > before; }, 5000));
+  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_FUND).back().ValueOr("password"), newPassword);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "VipWindowFixture.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
+#include "support/TraderHands.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -18,11 +19,6 @@ namespace viptest {
 namespace {
 
 using platform::ui::StringGrid;
-
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
 
 // The window subscribes the quotes of the rows in view over the push link
 // the VIP log-in opens.
@@ -52,7 +48,7 @@ TEST_F(VipWindowE2E, QuotesMoveThePricePageAndTheDepthFrame) {
 
   // A click on the row: the depth frame shows its contract, and the next
   // push moves the frame's last price with the row.
-  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, codeCol));
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, fxtest::CellCenter(grid, 1, codeCol));
   vip::TFrameLevelPrice& depth = *prices.FLevelPrice;
   EXPECT_EQ(depth.Code(), code);
   EXPECT_TRUE(fxtest::waitUntil([&] {

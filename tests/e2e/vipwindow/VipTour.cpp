@@ -1,22 +1,46 @@
 // The GUI tour of the VIP window: the window as it first opens, the trading
 // window with the prices of an exchange page, the depth frame, the entry
 // filled from a price, and each trade page after an order of the
-// account filled, offscreen, each saved as a PNG. ./run.sh runs it without a
-// display with FXDESK_TOUR_OUT set to its out/ folder; under ctest the
-// pictures go to a scratch folder.
+// account filled; the windows its menus open (self-selected contracts, grid
+// looks, bookings, password change, lock screen, messages, history); and the
+// amend, reverse-open and lock dialogs opened from the trade pages, offscreen,
+// each saved as a PNG. ./run.sh runs it without a display with
+// FXDESK_TOUR_OUT set to its out/ folder; under ctest the pictures go to a
+// scratch folder.
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/lock/ufrmChangePass.h"
+#include "dialogs/lock/ufrmLock.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
+#include "dialogs/orders/ufrmModiPrice.h"
+#include "dialogs/orders/ufrmPreService.h"
+#include "dialogs/views/ufrmSelfPriceSelect.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
+#include "support/TraderHands.h"
+#include "vip/window/account/uAccountPages.h"
+#include "vip/window/account/uBankPanel.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
@@ -33,6 +57,50 @@ using platform::ui::StringGrid;
 class VipGuiTour : public VipWindowE2E {
  protected:
   void Save(QWidget& w, const char* name) { fxtest::SaveTourPicture(w, fxtest::TourOutDir(dir_), name); }
+  // A dialog shown by the next modal run is saved as a picture and closed
+  // after act has worked in it.
+  void AnswerWithPicture(const char* picture, std::function<void(QDialog&)> act = {}) {
+    modals_.answerWith([this, picture, act](QDialog& d) {
+      d.show();
+      if (act) act(d);
+      Save(d, picture);
+      d.hide();
+      return static_cast<int>(QDialog::Rejected);
+    });
+  }
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
+  }
+  // The centre of a data cell as it shows.
+  static QPoint CellCenter(const StringGrid& grid, int row, int col) {
+    QAbstractItemModel* model = grid.view()->model();
+    return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+  }
+  // A trade page by a click on its tab; its grid once its first row came.
+  StringGrid& ShowPage(int page, const char* grid) {
+    QTabWidget* pages = form_->Tables().pgcTrade();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+    StringGrid& g = *form_->Tables().Grid(grid);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, CellCenter(g, 1, 0));
+    return g;
+  }
+  // The dialog saved as it shows, then left with its cancel button.
+  template <class Dialog>
+  void SaveAndCancel(const char* picture, std::function<void(Dialog&)> fill = {}) {
+    modals_.answerWith([this, picture, fill](QDialog& d) {
+      auto& dlg = dynamic_cast<Dialog&>(d);
+      dlg.show();
+      if (fill) fill(dlg);
+      Save(dlg, picture);
+      QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+      dlg.hide();
+      return dlg.result();
+    });
+  }
 };
 
 TEST_F(VipGuiTour, TradingWindow) {
@@ -81,9 +149,7 @@ TEST_F(VipGuiTour, TradingWindow) {
   QTest::mouseClick(form_->Entry().chkShowLevelPrice, Qt::LeftButton);
   // A double click on its ask puts a buy into the entry; the contract's
   // check brings its limits, the available money and the holdings.
-  const QPoint ask = view->visualRect(view->model()->index(grid.displayPosition(1) - grid.fixedRows(),
-                                                           grid.columnByTag(vip::ptSellPrice1)))
-                         .center();
+  const QPoint ask = CellCenter(grid, 1, grid.columnByTag(vip::ptSellPrice1));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ask);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ask);
   vip::TOrderEntry& entry = form_->OrderEntry();
@@ -113,8 +179,147 @@ TEST_F(VipGuiTour, TradingWindow) {
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(s.page).center());
     EXPECT_EQ(tables.ActiveTradePage(), s.page);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(1, 1).empty(); }, 2000);
+    if (s.page == vip::tpBankReq) {
+      // The transfer accounts listed, the transfer type chosen.
+      QComboBox* banks = form_->Account().BankPanel().cbbBankID;
+      fxtest::waitUntil([&] { return banks->count() > 0; }, 5000);
+    }
+    if (s.page == vip::tpQueryBill) {
+      // The day's bill asked for by its button.
+      fxdesk::TBillPage& bill = form_->Account().BillPage();
+      QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
+      fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() > 10; }, 8000);
+    }
     Save(*form_, s.picture);
   }
+}
+
+TEST_F(VipGuiTour, WindowsOfTheMenus) {
+  LogIn();
+  form_->resize(1024, 720);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // 自选普通行情: Zhengzhou's first contract chosen.
+  AnswerWithPicture("vip-21-self-select.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmSelfPriceSelect&>(d);
+    if (w.lstAll->count() == 0) return;
+    QTest::mouseClick(w.lstAll->viewport(), Qt::LeftButton, {},
+                      w.lstAll->visualItemRect(w.lstAll->item(0)).center());
+    QTest::mouseClick(w.btnToRight, Qt::LeftButton);
+  });
+  ChooseMenuItem("NSelfPriceSelect");
+
+  // 外观自定义 of an exchange page's menu (with the rise and fall colours)
+  // and of the orders grid's menu.
+  vip::TPricePages& prices = form_->Prices();
+  QTabBar* tabs = prices.pgcPrice->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::ppZZ).center());
+  StringGrid& grid = prices.Grid(vip::ppZZ);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() > 1; }));
+  AnswerWithPicture("vip-22-price-grid-look.png");
+  fxtest::RightClickCell(grid, 1, 0);
+  EXPECT_TRUE(fxtest::ClickMenuItem(*prices.pmPriceConfig, prices.NStyleConfig));
+  vip::TTradeTables& tables = form_->Tables();
+  QTest::mouseClick(tables.pgcTrade()->tabBar(), Qt::LeftButton, {},
+                    tables.pgcTrade()->tabBar()->tabRect(vip::tpEntrust).center());
+  AnswerWithPicture("vip-23-order-grid-look.png");
+  fxtest::RightClickCell(*tables.Grid("AdvGridEntrust"), 1, 0);
+  QAction* look = tables.TradeMenu()->findChild<QAction*>(QStringLiteral("MenuStyleConfig"));
+  EXPECT_TRUE(fxtest::ClickMenuItem(*tables.TradeMenu(), look));
+
+  // 预约服务 with its bank accounts listed.
+  AnswerWithPicture("vip-24-booking.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmPreService&>(d);
+    fxtest::PickItem(w.cbbFundPretype, 0);
+    if (fxtest::waitUntil([&] { return w.cbbFundPreBankList->count() > 0; }, 5000))
+      fxtest::PickItem(w.cbbFundPreBankList, 0);
+    fxtest::TypeInto(w.edtBaspeakFundBalance, "5000");
+  });
+  ChooseMenuItem("mniNPreService");
+
+  // 修改密码 with the passwords typed (the strength shows).
+  AnswerWithPicture("vip-25-password-change.png", [](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmChangePass&>(d);
+    QTest::keyClicks(w.edtOld, kVipPassword);
+    QTest::keyClicks(w.edtNew, "Ab13579");
+    QTest::keyClicks(w.edtConfirm, "Ab13579");
+  });
+  ChooseMenuItem("NChangePass");
+
+  // 锁屏, unlocked again.
+  modals_.answerWith([this](QDialog& d) {
+    auto& lock = dynamic_cast<fxdesk::TfrmLock&>(d);
+    lock.show();
+    Save(lock, "vip-26-lock-screen.png");
+    if (lock.FPasswordEdit != nullptr) QTest::keyClicks(lock.FPasswordEdit, kVipPassword);
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    return lock.result();
+  });
+  ChooseMenuItem("NLockScreen");
+  ASSERT_TRUE(form_->isVisible());
+
+  // 系统消息: the notice, the identity text and the last log-in.
+  ChooseMenuItem("NShowSysMsg");
+  fxdesk::TfrmSysMsg* messages = form_->Account().SysMsgWindow();
+  ASSERT_NE(messages, nullptr);
+  ASSERT_TRUE(messages->isVisible());
+  EXPECT_FALSE(messages->mmoSys->toPlainText().isEmpty());  // the log-in's notice
+  Save(*messages, "vip-27-message-window.png");
+  QTest::mouseClick(messages->btnOK, Qt::LeftButton);
+
+  // 历史查询 after its query.
+  AnswerWithPicture("vip-28-history.png", [this](QDialog& d) {
+    auto& w = dynamic_cast<fxdesk::TfrmQueryHisdata&>(d);
+    QTest::mouseClick(w.btnQryHisEntrust, Qt::LeftButton);
+    sim_->WaitForRequest(vip::FN_QUERY_HISTORY_ENTRUSTS, 5s);
+    fxtest::waitUntil([&] { return !w.AdvGridQueryHisEntrust->cell(1, 1).empty(); }, 3000);
+  });
+  ChooseMenuItem("mniNQueryHisData");
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+}
+
+TEST_F(VipGuiTour, OrderActionDialogs) {
+  // Copper held long (three lots of an earlier day, two of today) and short,
+  // and a sugar buy below the market still working.
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 3, 86000, false);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, true);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
+  const std::string no = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode));
+  LogIn();
+  form_->resize(1024, 720);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // "=" on the order: the amend dialog once the contract check brought the
+  // limits.
+  StringGrid& orders = ShowPage(vip::tpQueryEntrust, "AdvGridQueryEntrust");
+  SaveAndCancel<fxdesk::TfrmModiPrice>("vip-31-amend.png", [](fxdesk::TfrmModiPrice& dlg) {
+    fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
+  });
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_Equal);
+  EXPECT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  boxes_.clear();
+
+  // "反向开仓" and "锁仓" on the copper long row.
+  StringGrid& holds = ShowPage(vip::tpQueryHold, "AdvGridQueryHold");
+  QMenu* menu = form_->Tables().TradeMenu();
+  SaveAndCancel<fxdesk::TfrmHoldDone>("vip-32-reverse-open.png");
+  menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, CellCenter(holds, 1, 0));
+  SaveAndCancel<fxdesk::TfrmLockHold>("vip-33-lock.png", [](fxdesk::TfrmLockHold& dlg) {
+    // The holdings come; a double click on the buy column proposes the lock.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    fxtest::waitUntil([&] { return !g.cell(0, 1).empty(); }, 5000);
+    const QPoint at = CellCenter(g, 1, g.columnByName("BHoldAmount"));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000);
+  });
+  menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
+  EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ TEST_F(AccountWindowsTest, BookingBankListsKeepTheBankNumberAsWritten) {
     form.cbbFundPretypeChange();
     ASSERT_EQ(form.cbbFundPreBankList->count(), 1) << type;
     EXPECT_EQ(form.cbbFundPreBankList->itemText(0).toStdString(), item);
+    // No bank shows as chosen while its account is not filled in.
+    EXPECT_EQ(form.cbbFundPreBankList->currentIndex(), -1) << type;
   }
   EXPECT_EQ(asked, (std::vector<int>{1, 0}));
   EXPECT_EQ(form.Banks(1).front().bankNo, 301);

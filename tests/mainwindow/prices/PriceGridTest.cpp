@@ -7,6 +7,7 @@
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/ui/StringGrid.h"
+#include "support/PriceGridSamples.h"
 #include "support/QtTestApp.h"
 
 namespace fxdesk {
@@ -15,19 +16,8 @@ namespace {
 using platform::ui::StringGrid;
 
 TQuoteRecord Quote(const char* code, double last, double pre, const char* exch = "F2") {
-  TQuoteRecord q{};
-  platform::writeFixed(q.ContractCode, sizeof q.ContractCode, code);
-  platform::writeFixed(q.ExchType, sizeof q.ExchType, exch);
-  q.CurrentPrice = last;
-  q.PreSquarePrice = pre;
-  q.Direction = last - pre;
-  q.BuyPrice1 = last - 1;
-  q.BuyAmount1 = 5;
-  q.SellPrice1 = last + 1;
-  q.SellAmount1 = 7;
-  q.AvgPrice = last - 0.5;
+  TQuoteRecord q = fxtest::SampleQuote(code, last, pre, exch);
   q.BuyLevels[0] = {last - 2, 9};
-  q.SellLevels[3] = {last + 5, 11};
   return q;
 }
 
@@ -44,18 +34,10 @@ TArbitQuoteRecord Arbit(const char* code, const char* exch, double bid, double a
 }
 
 // A contract grid of `rows` codes shown with `visible` rows in view.
-struct GridFixture {
+struct GridFixture : fxtest::ShownPriceGrid {
   explicit GridFixture(int page = ppDL, int rows = 3, int visible = 2, bool arbit = false)
-      : painter([](std::string_view code) {
-          if (code == "m2405" || code == "y2405") return 0;
-          if (code == "c2405") return 1;
-          return -1;
-        }) {
-    grid.setColumns(arbit ? ArbitGridColumns() : PriceGridColumns());
-    grid.setHeaderRowHeight(20);
-    grid.setDataRowHeight(20);
-    grid.resize(2000, 20 + visible * 20 + 4);
-    grid.show();
+      : ShownPriceGrid(arbit ? ArbitGridColumns() : PriceGridColumns(), visible),
+        painter(fxtest::SampleDecimals) {
     if (!arbit) {
       std::vector<std::string> lines;
       const char* codes[] = {"m2405", "y2405", "c2405", "a2405", "b2405"};
@@ -69,12 +51,7 @@ struct GridFixture {
       grid.setCellColorHook(
           [this](int row, int col, QColor& c) { painter.GetPriceCellColor(this->page, grid, row, col, c); });
   }
-  std::string Cell(const char* name, int row) const { return grid.cell(grid.columnByName(name), row); }
-  QColor Color(const char* name, int row) const { return grid.cellFontColor(grid.columnByName(name), row); }
-  void Set(const char* name, int row, const char* text) { grid.setCell(grid.columnByName(name), row, text); }
-
   TRCPriceGrid painter;
-  StringGrid grid;
   int page = ppDL;
 };
 

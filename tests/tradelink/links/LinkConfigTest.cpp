@@ -14,6 +14,8 @@
 #include "tradelink/toolkit/uSDK.h"
 
 using namespace fxdesk;
+using linktest::ConnectCase;
+using linktest::ExpectConnectCases;
 using linktest::FakeConnection;
 
 namespace {
@@ -161,34 +163,25 @@ TEST(LinkConfig, LoginNameKeepsItsPartsWhenTheAddressIsMissing) {
 }
 
 TEST(LinkConnect, TwoTriesAndTheResultOfTheSecond) {
-  struct Case {
-    const char* name;
-    int create;
-    std::deque<int> connects;
-    int expected;
-    std::size_t tries;
-  };
-  const std::vector<Case> cases = {
-      {"first try", 0, {0}, 0, 1},
-      {"second try", 0, {r4sdk::kErrConnectFailed, 0}, 0, 2},
-      {"both fail: the second error", 0, {r4sdk::kErrConnectFailed, r4sdk::kErrTls}, r4sdk::kErrTls, 2},
-      {"callback refused", 5, {0}, -1, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto fake = std::make_shared<FakeConnection>();
-    fake->createResult = c.create;
-    fake->connectResults = c.connects;
-    TFuturesR4Comm comm;
-    comm.SetConnectionFactory([&](r4sdk::ConfigPtr) { return fake; });
-    comm.CreateTradeConnection();
-    EXPECT_EQ(comm.ConnectTrade(), c.expected);
-    EXPECT_EQ(fake->connectWaits.size(), c.tries);
-    for (int w : fake->connectWaits) EXPECT_EQ(w, kConnectWaitMs);
-    if (c.create == 0) {
-      EXPECT_NE(fake->callback, nullptr);
-    }
-  }
+  ExpectConnectCases(
+      {
+          {"first try", 0, {0}, 0, 1},
+          {"second try", 0, {r4sdk::kErrConnectFailed, 0}, 0, 2},
+          {"both fail: the second error", 0, {r4sdk::kErrConnectFailed, r4sdk::kErrTls}, r4sdk::kErrTls, 2},
+          {"callback refused", 5, {0}, -1, 0},
+      },
+      kConnectWaitMs,
+      [](r4sdk::ConnectionPtr fake) {
+        TFuturesR4Comm comm;
+        comm.SetConnectionFactory([&](r4sdk::ConfigPtr) { return fake; });
+        comm.CreateTradeConnection();
+        return comm.ConnectTrade();
+      },
+      [](const ConnectCase& c, const FakeConnection& fake) {
+        if (c.create == 0) {
+          EXPECT_NE(fake.callback, nullptr);
+        }
+      });
 }
 
 TEST(LinkConnect, StatusBitTellsWhetherTheLinkIsUsable) {

@@ -2,6 +2,8 @@
 // Helpers of the link tests: a scripted connection that records what the
 // link object sends, a queue thread that only collects, and message makers.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -138,5 +140,31 @@ class FakeConnection : public r4sdk::IConnectionInterface {
 };
 
 using fxtest::CollectingQueue;
+
+// A link's connect against a fake connection: what creating the connection
+// returns, what each try returns, and what the connect must report after how
+// many tries of waitMs each. `connect` creates the connection and connects
+// the link the edition's way; `also` checks more of each case.
+struct ConnectCase {
+  const char* name;
+  int create;
+  std::deque<int> connects;
+  int expected;
+  std::size_t tries;
+};
+inline void ExpectConnectCases(
+    const std::vector<ConnectCase>& cases, int waitMs,
+    const std::function<int(r4sdk::ConnectionPtr fake)>& connect,
+    const std::function<void(const ConnectCase&, const FakeConnection&)>& also = {}) {
+  for (const ConnectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fake = std::make_shared<FakeConnection>();
+    fake->createResult = c.create;
+    fake->connectResults = c.connects;
+    EXPECT_EQ(connect(fake), c.expected);
+    EXPECT_EQ(fake->connectWaits, std::vector<int>(c.tries, waitMs));
+    if (also) also(c, *fake);
+  }
+}
 
 }  // namespace linktest

@@ -580,25 +580,16 @@ std::vector<Golden> Table() {
 }
 
 TEST(RequestBuilders, GoldenBodiesOfTheWholeCatalogue) {
-  std::set<std::string> covered;
-  for (const Golden& g : Table()) {
-    SCOPED_TRACE(g.builder);
-    covered.insert(g.builder);
-    const TRequestLayout* layout = FindRequestLayout(g.builder);
-    ASSERT_NE(layout, nullptr);
-    const std::string body =
-        fxtest::ExpectGoldenBody(g, *layout, [](const std::string& want, const std::string& got) {
-          if (want != kRescrambled) return false;
-          auto once = TryDecryptText(got);
-          EXPECT_TRUE(once.has_value());
-          EXPECT_EQ(TryDecryptText(once.value_or("")), std::optional<std::string>(kPw));
-          return true;
-        });
-    TRequestCheck check = CheckRequestBody(layout->FunctionNo, body);
-    EXPECT_TRUE(check.Ok) << (check.Problems.empty() ? "" : check.Problems.front());
-  }
-  for (const TRequestLayout& l : RequestLayouts())
-    EXPECT_TRUE(covered.count(std::string(l.Builder))) << l.Builder;
+  fxtest::ExpectGoldenCatalogue(
+      Table(), RequestLayouts(),
+      [](std::int32_t no, std::string_view body) { return CheckRequestBody(no, body); },
+      [](const std::string& want, const std::string& got) {
+        if (want != kRescrambled) return false;
+        auto once = TryDecryptText(got);
+        EXPECT_TRUE(once.has_value());
+        EXPECT_EQ(TryDecryptText(once.value_or("")), std::optional<std::string>(kPw));
+        return true;
+      });
 }
 
 // Format 1 byte for byte: counts, names and values, each closed by 0x01.
@@ -612,27 +603,14 @@ TEST(RequestBuilders, Format1BodyBytes) {
 }
 
 TEST(RequestBuilders, SystemMessagesCarryAFreshScrambleEachTime) {
-  auto a = Packer(F1);
-  auto b = Packer(F1);
-  TRequestHeader h = Header();
-  TPreParePack::PackQuerySystemMessages(*a, h, Context());
-  TPreParePack::PackQuerySystemMessages(*b, h, Context());
-  auto va = DecodeRequestBody(a->GetPack()).Value("combine_password");
-  auto vb = DecodeRequestBody(b->GetPack()).Value("combine_password");
-  ASSERT_TRUE(va && vb);
-  EXPECT_NE(*va, *vb);
-  EXPECT_EQ(TryDecryptText(*va), TryDecryptText(*vb));
+  // One header: its stored password is scrambled once.
+  const TRequestHeader h = Header();
+  fxtest::ExpectFreshScramble(
+      F1, [&](TBizPacker& p) { TPreParePack::PackQuerySystemMessages(p, h, Context()); }, "combine_password");
 }
 
 // Single values that hinge on one input: field -> value as sent.
 TEST(RequestBuilders, EdgeValues) {
-  struct Case {
-    std::string name;
-    TBizFormat format;
-    std::function<void(TBizPacker&)> build;
-    std::string field;
-    std::string value;
-  };
   TEntrustRecord market = Entrust();
   platform::writeFixed(market.futu_entrust_price, "0");
   market.futu_entrust_prop = 1;
@@ -642,7 +620,7 @@ TEST(RequestBuilders, EdgeValues) {
   std::fill(std::begin(firstPage.position_str), std::end(firstPage.position_str), '\0');
   TDictQueryRecord fullStation = DictQuery();
   platform::writeFixed(fullStation.op_station, std::string(40, 's'));
-  const Case cases[] = {
+  fxtest::ExpectFieldValues({
       {"market order price", F2, [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, market); },
        "futu_entrust_price", "0.000"},
       {"market order property", F2, [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, market); },
@@ -660,13 +638,7 @@ TEST(RequestBuilders, EdgeValues) {
       {"station of 40 in a field of 16", F1,
        [=](TBizPacker& p) { TPreParePack::PackQueryDictionary(p, fullStation, Context()); }, "op_station",
        std::string(40, 's')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto p = Packer(c.format);
-    c.build(*p);
-    EXPECT_EQ(DecodeRequestBody(p->GetPack()).Value(c.field), c.value);
-  }
+  });
 }
 
 TEST(RequestBuilders, OverlongValuesGoOutWhole) {

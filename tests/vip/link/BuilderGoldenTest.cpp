@@ -431,34 +431,19 @@ std::vector<Golden> Table() {
 }
 
 TEST(VipRequestBuilders, GoldenBodiesOfTheWholeCatalogue) {
-  std::set<std::string> covered;
-  for (const Golden& g : Table()) {
-    SCOPED_TRACE(g.builder);
-    covered.insert(g.builder);
-    const TRequestLayout* layout = FindRequestLayout(g.builder);
-    ASSERT_NE(layout, nullptr);
-    const std::string body =
-        fxtest::ExpectGoldenBody(g, *layout, [](const std::string& want, const std::string& got) {
-          if (want != kScrambledPassword) return false;
-          EXPECT_NE(got, kPw);
-          EXPECT_EQ(TryDecryptText(got), std::optional<std::string>(kPw));
-          return true;
-        });
-    const fxdesk::TRequestCheck check = CheckRequestBody(layout->FunctionNo, body);
-    EXPECT_TRUE(check.Ok) << (check.Problems.empty() ? "" : check.Problems.front());
-  }
-  for (const TRequestLayout& l : RequestLayouts())
-    EXPECT_TRUE(covered.count(std::string(l.Builder))) << l.Builder;
+  fxtest::ExpectGoldenCatalogue(
+      Table(), RequestLayouts(),
+      [](std::int32_t no, std::string_view body) { return CheckRequestBody(no, body); },
+      [](const std::string& want, const std::string& got) {
+        if (want != kScrambledPassword) return false;
+        EXPECT_NE(got, kPw);
+        EXPECT_EQ(TryDecryptText(got), std::optional<std::string>(kPw));
+        return true;
+      });
 }
 
 // Single values that hinge on one input: field -> value as sent.
 TEST(VipRequestBuilders, EdgeValues) {
-  struct Case {
-    std::string name;
-    std::function<void(TBizPacker&)> build;
-    std::string field;
-    std::string value;
-  };
   TEntrustRecord noAmount = Entrust();
   platform::writeFixed(noAmount.entrust_amount, "");
   platform::writeFixed(noAmount.futu_entrust_price, "3500");
@@ -477,37 +462,32 @@ TEST(VipRequestBuilders, EdgeValues) {
   platform::writeFixed(fullStation.op_station, std::string(40, 's'));
   const std::string chk(kCheck);
   using P = TPreParePack;
-  const Case cases[] = {
-      {"order without quantity", [=](TBizPacker& p) { P::PackSendEntrust(p, noAmount, chk); },
+  fxtest::ExpectFieldValues({
+      {"order without quantity", F1, [=](TBizPacker& p) { P::PackSendEntrust(p, noAmount, chk); },
        "entrust_amount", "0"},
-      {"price without decimals", [=](TBizPacker& p) { P::PackSendEntrust(p, noAmount, chk); },
+      {"price without decimals", F1, [=](TBizPacker& p) { P::PackSendEntrust(p, noAmount, chk); },
        "futu_entrust_price", "3500.000"},
-      {"fund account of letters", [=](TBizPacker& p) { P::PackSendEntrust(p, letters, chk); }, "fund_account",
-       "0"},
-      {"password of 16 characters", [=](TBizPacker& p) { P::PackCheckContract(p, longPassword, chk); },
+      {"fund account of letters", F1, [=](TBizPacker& p) { P::PackSendEntrust(p, letters, chk); },
+       "fund_account", "0"},
+      {"password of 16 characters", F1, [=](TBizPacker& p) { P::PackCheckContract(p, longPassword, chk); },
        "password", "ABCDEFGHIJKLMNOP"},
-      {"contract filling its array", [=](TBizPacker& p) { P::PackSendEntrust(p, fullCode, chk); },
+      {"contract filling its array", F1, [=](TBizPacker& p) { P::PackSendEntrust(p, fullCode, chk); },
        "contract_code", "IF2412X"},
-      {"all positions: no trading code", [=](TBizPacker& p) { P::PackQueryHold(p, allHolds, chk); },
+      {"all positions: no trading code", F1, [=](TBizPacker& p) { P::PackQueryHold(p, allHolds, chk); },
        "futures_account", ""},
-      {"all positions: no contract", [=](TBizPacker& p) { P::PackQueryHold(p, allHolds, chk); },
+      {"all positions: no contract", F1, [=](TBizPacker& p) { P::PackQueryHold(p, allHolds, chk); },
        "contract_code", ""},
-      {"first margin page", [=](TBizPacker& p) { P::PackQueryContractMargins(p, firstPage, chk); },
+      {"first margin page", F1, [=](TBizPacker& p) { P::PackQueryContractMargins(p, firstPage, chk); },
        "futu_position_str", ""},
-      {"station of 40 in a field of 16", [=](TBizPacker& p) { P::PackQueryDictionary(p, fullStation, chk); },
-       "op_station", std::string(40, 's')},
-      {"client report at log-out",
+      {"station of 40 in a field of 16", F1,
+       [=](TBizPacker& p) { P::PackQueryDictionary(p, fullStation, chk); }, "op_station",
+       std::string(40, 's')},
+      {"client report at log-out", F1,
        [](TBizPacker& p) { P::PackReportClientInfo(p, ClientInfo("O", "VIP Logout")); }, "login_no", "O"},
-      {"client report remark at log-out",
+      {"client report remark at log-out", F1,
        [](TBizPacker& p) { P::PackReportClientInfo(p, ClientInfo("O", "VIP Logout")); }, "remark",
        "VIP Logout"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto p = NewBizPacker(TBizFormat::Biz1);
-    c.build(*p);
-    EXPECT_EQ(fxdesk::DecodeRequestBody(p->GetPack()).Value(c.field), c.value);
-  }
+  });
 }
 
 TEST(VipRequestBuilders, FillQueryModesDifferOnlyInTheMode) {
@@ -534,15 +514,9 @@ TEST(VipRequestBuilders, FillQueryModesDifferOnlyInTheMode) {
 }
 
 TEST(VipRequestBuilders, SystemMessagesCarryAFreshScrambleEachTime) {
-  auto a = NewBizPacker(TBizFormat::Biz1);
-  auto b = NewBizPacker(TBizFormat::Biz1);
-  TPreParePack::PackQuerySystemMessages(*a, Header(), kCheck);
-  TPreParePack::PackQuerySystemMessages(*b, Header(), kCheck);
-  const auto va = fxdesk::DecodeRequestBody(a->GetPack()).Value("combine_password");
-  const auto vb = fxdesk::DecodeRequestBody(b->GetPack()).Value("combine_password");
-  ASSERT_TRUE(va && vb);
-  EXPECT_NE(*va, *vb);
-  EXPECT_EQ(TryDecryptText(*va), TryDecryptText(*vb));
+  fxtest::ExpectFreshScramble(
+      F1, [](TBizPacker& p) { TPreParePack::PackQuerySystemMessages(p, Header(), kCheck); },
+      "combine_password");
 }
 
 TEST(VipRequestBuilders, MonthlyBillsAskForTheWholeMonth) {

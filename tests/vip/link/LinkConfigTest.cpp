@@ -112,30 +112,19 @@ TEST(VipLinkConfig, ProxyAndPlainLevels) {
 }
 
 TEST(VipLinkConnect, OneAttemptOfASecond) {
-  struct Case {
-    const char* name;
-    int create;
-    std::deque<int> connects;
-    int expected;
-    std::size_t tries;
-  };
-  const Case cases[] = {
-      {"connected", 0, {0}, 0, 1},
-      {"failed: its error", 0, {r4sdk::kErrConnectFailed, 0}, r4sdk::kErrConnectFailed, 1},
-      {"callback refused: no attempt", 5, {0}, -1, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto fake = std::make_shared<FakeConnection>();
-    fake->createResult = c.create;
-    fake->connectResults = c.connects;
-    TFuturesR4Comm comm;
-    comm.SetConnectionFactory([&](r4sdk::ConfigPtr) { return fake; });
-    comm.CreatePushConnection();
-    EXPECT_EQ(comm.ConnectPush(), c.expected);
-    EXPECT_EQ(fake->connectWaits, std::vector<int>(c.tries, kConnectWaitMs));
-    EXPECT_EQ(kConnectWaitMs, 1000);
-  }
+  EXPECT_EQ(kConnectWaitMs, 1000);
+  linktest::ExpectConnectCases(
+      {
+          {"connected", 0, {0}, 0, 1},
+          {"failed: its error", 0, {r4sdk::kErrConnectFailed, 0}, r4sdk::kErrConnectFailed, 1},
+          {"callback refused: no attempt", 5, {0}, -1, 0},
+      },
+      kConnectWaitMs, [](r4sdk::ConnectionPtr fake) {
+        TFuturesR4Comm comm;
+        comm.SetConnectionFactory([&](r4sdk::ConfigPtr) { return fake; });
+        comm.CreatePushConnection();
+        return comm.ConnectPush();
+      });
 }
 
 class VipPushRequests : public LinkTest {

@@ -1,5 +1,8 @@
 #include "vip/dialogs/views/uViewDialogs.h"
 
+#include <QLabel>
+#include <QPalette>
+
 #include "dialogs/ModalResults.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
@@ -53,6 +56,13 @@ bool ShowGridStyleDialog(QWidget* owner, const TGridStyleHost& host, std::string
   dialog.BindGrid(*grid);
   dialog.SetDemoStyle(grid->columnHeaderFont(0), grid->columnHeaderFontColor(0), grid->columnFont(0),
                       grid->columnFontColor(0), grid->gridColor());
+  // The header sample on the grid's own header colour: the price grids'
+  // yellow header text is unreadable on the dialog's grey.
+  if (const QColor header = grid->headerColor(); header.isValid()) {
+    QPalette palette = dialog.pnlDemoHeader()->palette();
+    palette.setColor(QPalette::Window, header);
+    dialog.pnlDemoHeader()->setPalette(palette);
+  }
   dialog.FFolder = host.accountFolder;
   if (platform::ui::showModal(dialog) != fxdesk::mrOk) return false;
   if (priceGrid && host.setPriceColors) host.setPriceColors(dialog.PriceUpColor(), dialog.PriceDownColor());

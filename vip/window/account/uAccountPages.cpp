@@ -172,6 +172,7 @@ bool TAccountPages::CheckCertificate() {
 // Booked transfers
 
 void TAccountPages::mniNPreServiceClick(QWidget* owner) {
+  if (owner != nullptr && !owner->isVisible()) return;  // only while the window shows
   if (hooks_.uncheckQuickEntry) hooks_.uncheckQuickEntry();
   fxdesk::TfrmPreService form(owner);
   preService_ = &form;
@@ -235,6 +236,7 @@ void TAccountPages::PostPreServiceResult(std::int32_t result) {
 // Password change
 
 void TAccountPages::NChangePassClick(QWidget* owner) {
+  if (owner != nullptr && !owner->isVisible()) return;  // only while the window shows
   if (hooks_.uncheckQuickEntry) hooks_.uncheckQuickEntry();
   std::unique_ptr<fxdesk::TfrmChangePass> dialog = NewChangePassDialog(owner, services_.Session());
   if (platform::ui::showModal(*dialog) != fxdesk::mrOk) return;

@@ -1,13 +1,18 @@
 #include "vip/window/prices/uPricePages.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/GridEvents.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 
@@ -35,6 +40,19 @@ TPricePages::TPricePages(TContext context) : FPriceGrid(context.priceDecimals), 
   pgcPrice->setDocumentMode(true);
   if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
     layout->addWidget(pgcPrice, platform::ui::Align::Client);
+
+  pmPriceConfig = new QMenu(pgcPrice);
+  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
+  NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
+  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  NStyleConfig = pmPriceConfig->addAction(QStringLiteral("外观自定义"));
+  NStyleConfig->setObjectName(QStringLiteral("NStyleConfig"));
+  connect(NPriceConfig, &QAction::triggered, this, [this] {
+    if (OnPriceConfig) OnPriceConfig();
+  });
+  connect(NStyleConfig, &QAction::triggered, this, [this] {
+    if (menuPage_ >= 0 && OnStyleConfig) OnStyleConfig(menuPage_);
+  });
   for (int page = 0; page < kPricePages; ++page) BuildGrid(page);
   connect(pgcPrice, &QTabWidget::currentChanged, this, [this](int page) {
     if (OnVisibleRowsChanged) OnVisibleRowsChanged(page);
@@ -98,6 +116,15 @@ void TPricePages::BuildGrid(int page) {
   connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int col) {
     if (row > 0 && OnPriceRowDoubleClick) OnPriceRowDoubleClick(page, *grid, row, col);
   });
+  connect(grid, &StringGrid::cellRightClicked, this, [this, page](int, int) {
+    menuPage_ = page;
+    pmPriceConfig->popup(QCursor::pos());
+  });
+  // The watcher lives with the grid, which outlives this object.
+  if (page >= ppZZ)
+    platform::ui::watchFocus(grid->view(), [self = QPointer<TPricePages>(this)](bool entered) {
+      if (self && self->OnExchangeGridFocus) self->OnExchangeGridFocus(entered);
+    });
 }
 
 bool TPricePages::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,8 @@
 
 #include "vip/window/prices/uRCPriceGrid.h"
 
+class QAction;
+class QMenu;
 class QTabWidget;
 class QWidget;
 
@@ -53,6 +55,12 @@ class TPricePages : public QObject {
   std::function<void(int page, const platform::ui::StringGrid& grid, int row, int col)> OnPriceRowDoubleClick;
   // A click on a level of the depth frame (TfrmMain.LevelPriceClick).
   std::function<void(TFrameLevelPrice& frame, int row)> OnLevelClick;
+  // The focus entered (true) or left an exchange grid (pages 1 to 4).
+  std::function<void(bool entered)> OnExchangeGridFocus;
+  // "行情设置" and "外观自定义" of the grids' pop-up menu; the latter with
+  // the page whose grid opened the menu.
+  std::function<void()> OnPriceConfig;
+  std::function<void(int page)> OnStyleConfig;
 
   // ---- controls
   QTabWidget* pgcPrice = nullptr;
@@ -60,6 +68,10 @@ class TPricePages : public QObject {
   std::array<QWidget*, kPricePages> TopLines{};  // shpTopLine, shpTopLineZz …
   TFrameLevelPrice* FLevelPrice = nullptr;
   TRCPriceGrid FPriceGrid;
+  // The grids' pop-up menu (a right click on a row).
+  QMenu* pmPriceConfig = nullptr;
+  QAction* NPriceConfig = nullptr;
+  QAction* NStyleConfig = nullptr;
 
   platform::ui::StringGrid& Grid(int page) const { return *Grids[static_cast<std::size_t>(page)]; }
 
@@ -89,6 +101,7 @@ class TPricePages : public QObject {
   void AdvGridPrice_SelectClickCell(int page, int row);
 
   TContext ctx_;
+  int menuPage_ = -1;  // the page whose grid opened the pop-up menu
 };
 
 }  // namespace vip

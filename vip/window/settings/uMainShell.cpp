@@ -13,16 +13,27 @@
 #include "platform/core/System.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/threads/uLogWriter.h"
+#include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/settings/uTradeSettings.h"
 
 namespace vip {
 
+namespace {
+
+// The lock screen types the password into this edition's masked edit.
+fxdesk::TShellCommon::TContext WithVipLock(fxdesk::TShellCommon::TContext context) {
+  context.newLockDialog = [] { return std::make_unique<fxdesk::TfrmLock>(nullptr, LockOptions()); };
+  return context;
+}
+
+}  // namespace
+
 TMainShell::TMainShell(TContext context, IMainWindowServices& services, fxdesk::ILinkReconnect& links,
                        fxdesk::IShellTimerHost& timerHost, std::vector<std::string>& reconnectQueue,
                        int linkWaitMs)
-    : fxdesk::TShellCommon(std::move(context)), services_(services) {
+    : fxdesk::TShellCommon(WithVipLock(std::move(context))), services_(services) {
   setObjectName(QStringLiteral("MainShell"));
   ClockBar()->setObjectName(QStringLiteral("pnlExchTime"));
   timers_ =

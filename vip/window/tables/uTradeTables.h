@@ -136,6 +136,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   std::array<QRadioButton*, 4> BusinessRadios() const { return radios_; }
   QToolButton* btnRefresh() const { return btnRefresh_; }
   QMenu* TradeMenu() const { return pmTrade_; }
+  // The grid whose right click opened the trade menu last.
+  StringGrid* MenuGrid() const { return menuGrid_; }
   QSplitter* splEntrust() const { return splEntrust_; }
   // The save dialog of the export (tests replace it).
   TRCCommnGrid::SaveDialog ExportDialog;

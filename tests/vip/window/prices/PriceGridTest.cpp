@@ -10,6 +10,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
+#include "support/PriceGridSamples.h"
 #include "support/QtTestApp.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPricePages.h"
@@ -23,38 +24,17 @@ using platform::ui::StringGrid;
 const QColor kRed(255, 0, 0), kLime(0, 255, 0), kWhite(255, 255, 255), kYellow(255, 255, 0);
 
 TQuoteRecord Quote(const char* code, double last, double pre, const char* exch = "F2") {
-  TQuoteRecord q{};
-  platform::writeFixed(q.ContractCode, sizeof q.ContractCode, code);
-  platform::writeFixed(q.ExchType, sizeof q.ExchType, exch);
-  q.CurrentPrice = last;
-  q.PreSquarePrice = pre;
-  q.Direction = last - pre;
-  q.BuyPrice1 = last - 1;
-  q.BuyAmount1 = 5;
-  q.SellPrice1 = last + 1;
-  q.SellAmount1 = 7;
-  q.AvgPrice = last - 0.5;
+  TQuoteRecord q = fxtest::SampleQuote(code, last, pre, exch);
   q.UpLimitPrice = pre * 1.1;
   q.DownLimitPrice = pre * 0.9;
   q.BuyLevels[0] = {0, 7};
-  q.SellLevels[3] = {last + 5, 11};
   return q;
 }
 
-int Decimals(std::string_view code) {
-  if (code == "m2405" || code == "y2405") return 0;
-  if (code == "c2405") return 1;
-  return -1;
-}
-
 // An exchange page of `rows` contracts, `visible` of them in view.
-struct GridFixture {
-  explicit GridFixture(int rows = 3, int visible = 2) : painter(Decimals) {
-    grid.setColumns(PriceGridColumns());
-    grid.setHeaderRowHeight(20);
-    grid.setDataRowHeight(20);
-    grid.resize(2000, 20 + visible * 20 + 4);
-    grid.show();
+struct GridFixture : fxtest::ShownPriceGrid {
+  explicit GridFixture(int rows = 3, int visible = 2)
+      : ShownPriceGrid(PriceGridColumns(), visible), painter(fxtest::SampleDecimals) {
     std::vector<std::string> lines;
     const char* codes[] = {"m2405", "y2405", "c2405", "a2405", "zz999"};
     for (int i = 0; i < rows; ++i)
@@ -63,12 +43,7 @@ struct GridFixture {
     grid.setCellColorHook(
         [this](int row, int col, QColor& c) { painter.GetPriceCellColor(grid, row, col, c); });
   }
-  std::string Cell(const char* name, int row) const { return grid.cell(grid.columnByName(name), row); }
-  QColor Color(const char* name, int row) const { return grid.cellFontColor(grid.columnByName(name), row); }
-  void Set(const char* name, int row, const char* text) { grid.setCell(grid.columnByName(name), row, text); }
-
   TRCPriceGrid painter;
-  StringGrid grid;
 };
 
 TEST(VipPriceTexts, FormatsTable) {
@@ -123,7 +98,7 @@ TEST(VipPriceRows, ContractWithoutFormatShowsEmptyPrices) {
 }
 
 TEST(VipPriceRows, ExchangePagesFromTheContractFile) {
-  TRCPriceGrid painter(Decimals);
+  TRCPriceGrid painter(fxtest::SampleDecimals);
   StringGrid zz, dl;
   zz.setColumns(PriceGridColumns());
   dl.setColumns(PriceGridColumns());
@@ -211,7 +186,7 @@ TEST(VipPricePages, AQuoteRepaintsItsCellsAndASettlementPriceItsRow) {
   auto* levels = new QWidget(&host);
   levels->setGeometry(0, 500, 300, 200);
   new platform::ui::AlignLayout(levels);
-  TPricePages pages({prices, levels, Decimals});
+  TPricePages pages({prices, levels, fxtest::SampleDecimals});
   StringGrid& grid = pages.Grid(pages.ActivePricePage());
   const int cur = grid.columnByTag(ptCurrentPrice);
   const int pre = grid.columnByTag(ptPreSquarePrice);
@@ -244,7 +219,7 @@ TEST(VipPricePages, AQuoteRepaintsItsCellsAndASettlementPriceItsRow) {
 }
 
 struct FrameFixture {
-  FrameFixture() : frame(nullptr, Decimals) {
+  FrameFixture() : frame(nullptr, fxtest::SampleDecimals) {
     frame.resize(170, 360);
     frame.SetLevelCode("m2405");
   }

@@ -1,4 +1,4 @@
-#include "mainwindow/tables/uMainTablesHost.h"
+#include "mainwindow/uWireTables.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uTradeTablesHost.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextCodec.h"
 #include "tradelink/links/uFuturesR4Comm.h"
@@ -17,6 +18,38 @@
 #include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
+
+namespace {
+
+class TMainTablesHost : public ITradeTablesHost {
+ public:
+  explicit TMainTablesHost(TfrmMain& main) : main_(main) {}
+
+  TRequestHeader NewRequestHeader() override;
+  void SendQuery(std::int32_t functionNo, const TRequestHeader& header) override;
+  void SendBankTransferQuery(std::string_view position) override;
+  void ShowWaitingAnswer(std::int32_t functionNo) override;
+  void RefreshHolds() override;
+  const THoldList& HoldList() override;
+  int PriceDecimals(std::string_view code) override;
+  const TMemDB* Dictionary() override;
+  std::filesystem::path UserDir() override;
+  bool FundBarShown() override;
+  bool BankTransferAllowed() override;
+  bool LockHoldShowing() override;
+  bool BankFundPassCheckShown() override;
+  void FocusBankFundPassCheck() override;
+  void LoadTransferAccounts() override;
+  bool GroupPluginActive() override;
+  void SendPluginHotKey(std::string_view key) override;
+  void SendPluginRefresh() override;
+  void RefreshEntryInfo() override;
+  void LayoutEntryArea(int page) override;
+  void ClearEntryInput() override;
+
+ private:
+  TfrmMain& main_;
+};
 
 TRequestHeader TMainTablesHost::NewRequestHeader() {
   const TSessionRecord& s = main_.Session();
@@ -104,6 +137,12 @@ void TMainTablesHost::ClearEntryInput() {
     return;
   }
   if (TEntryPanel* entry = main_.Entry()) fxdesk::ClearEntryInput(*entry);
+}
+
+}  // namespace
+
+std::unique_ptr<ITradeTablesHost> NewTradeTablesHost(TfrmMain& form) {
+  return std::make_unique<TMainTablesHost>(form);
 }
 
 }  // namespace fxdesk

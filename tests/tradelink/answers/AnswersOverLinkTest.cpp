@@ -1,8 +1,9 @@
-// The account, information, bank and booking answers against the simulated
-// broker on loopback: the client's link object sends the requests, the
-// answers come back through the answer thread (or the synchronous path) to
-// the answer dispatcher, and the recording main window shows what a user
-// would see.
+// The account, information, bank and booking answers over a real trade link
+// to the simulated broker on loopback: the link object sends the requests,
+// the answers come back through the answer thread (or the synchronous path)
+// to the answer dispatcher, and the recording fake of the main window's
+// services shows what reached the window. The fake stands in for the
+// window's state (the identity text being set, the user folder).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
@@ -37,7 +39,6 @@
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -87,7 +88,7 @@ fxsim::Scenario ManyContracts() {
   return s;
 }
 
-class AnswersEndToEnd : public ::testing::Test {
+class AnswersOverLink : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setDispatcher(&mainThread_);
@@ -113,9 +114,10 @@ class AnswersEndToEnd : public ::testing::Test {
     // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
     ASSERT_EQ(+s.ReturnCode, 0) << SessionErrorText(s);
 
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fx_answers_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("fx_answers_link_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -199,7 +201,7 @@ class AnswersEndToEnd : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
+TEST_F(AnswersOverLink, TradingCodesOneMainCodePerExchange) {
   trade_.QueryTradeAccounts(main_.session);
   ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
   EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, 1);
@@ -219,7 +221,7 @@ TEST_F(AnswersEndToEnd, TradingCodesOneMainCodePerExchange) {
   EXPECT_EQ(main_.lists.FTradingCodeList.size(), 5u);
 }
 
-TEST_F(AnswersEndToEnd, SettlementBillIsTheStatementOfAScriptedDayInFrames) {
+TEST_F(AnswersOverLink, SettlementBillIsTheStatementOfAScriptedDayInFrames) {
   // The day: a deposit and an order of 3 lots filled in two parts.
   {
     std::lock_guard lock(sim_->StateMutex());
@@ -273,7 +275,7 @@ TEST_F(AnswersEndToEnd, SettlementBillIsTheStatementOfAScriptedDayInFrames) {
   EXPECT_EQ(progress.back().wParam, -1);
 }
 
-TEST_F(AnswersEndToEnd, TransferWithTheFundPasswordThenTheTransferList) {
+TEST_F(AnswersOverLink, TransferWithTheFundPasswordThenTheTransferList) {
   trade_.QueryTransferAccounts(main_.session);
   ASSERT_TRUE(Wait([&] { return main_.CallCount("BankQueryFund") == 1; }));
   EXPECT_EQ(main_.CallCount("AddTransferAccount:01|6222000011112222|工商银行|"), 1u);
@@ -296,7 +298,7 @@ TEST_F(AnswersEndToEnd, TransferWithTheFundPasswordThenTheTransferList) {
   ASSERT_TRUE(WaitStatus("『查银行余额』返回成功！"));
 }
 
-TEST_F(AnswersEndToEnd, BookingsReportToTheBookingWindow) {
+TEST_F(AnswersOverLink, BookingsReportToTheBookingWindow) {
   main_.preService = std::make_unique<testing::FakePreServiceWindow>();
   const platform::WindowHandle w = main_.preService->handle;
   trade_.RegisterAppointment(Booking("01", "5000"));
@@ -318,7 +320,7 @@ TEST_F(AnswersEndToEnd, BookingsReportToTheBookingWindow) {
   EXPECT_EQ(main_.grids.fills.back().grid, TTradeGrid::AdvGridPreService);
 }
 
-TEST_F(AnswersEndToEnd, IdentityTextSetAndReadBack) {
+TEST_F(AnswersOverLink, IdentityTextSetAndReadBack) {
   TIdentityInfoRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   SetScrambledPassword(r, EncryptText(kPassword));
@@ -336,7 +338,7 @@ TEST_F(AnswersEndToEnd, IdentityTextSetAndReadBack) {
   ASSERT_TRUE(WaitStatus("『设置预留验证信息』失败：交易密码错误"));
 }
 
-TEST_F(AnswersEndToEnd, CombinationCodesFileOfTheExchange) {
+TEST_F(AnswersOverLink, CombinationCodesFileOfTheExchange) {
   main_.FormState().FUserDir = dir_;
   TRequestHeader h = Header();
   platform::writeFixed(h.futu_exch_type, "F3");
@@ -347,7 +349,7 @@ TEST_F(AnswersEndToEnd, CombinationCodesFileOfTheExchange) {
             "SP cu2601&cu2602\r\n");
 }
 
-TEST_F(AnswersEndToEnd, MarginCentreKeyDerivesAPasswordWithTheLibrary) {
+TEST_F(AnswersOverLink, MarginCentreKeyDerivesAPasswordWithTheLibrary) {
   std::filesystem::copy_file(platform::cfmmc::builtLibraryPath(), dir_ / platform::cfmmc::kLibraryFileName);
   platform::cfmmc::CfmmcLibrary library(dir_);
   recvData_.SetCfmmcLibrary(&library);
@@ -359,7 +361,7 @@ TEST_F(AnswersEndToEnd, MarginCentreKeyDerivesAPasswordWithTheLibrary) {
   EXPECT_EQ(PostsTo(main_.waitWindow, WM_STEP_PROGRESS).back().wParam, 1);
 }
 
-TEST_F(AnswersEndToEnd, ExchangeClocksAreCloseToTheLocalClock) {
+TEST_F(AnswersOverLink, ExchangeClocksAreCloseToTheLocalClock) {
   trade_.GetExchangeTime(main_.session);
   ASSERT_TRUE(Wait([&] { return !PostsTo(main_.waitWindow, WM_STEP_PROGRESS).empty(); }));
   constexpr std::int32_t kDay = 86400000;
@@ -369,7 +371,7 @@ TEST_F(AnswersEndToEnd, ExchangeClocksAreCloseToTheLocalClock) {
   }
 }
 
-TEST_F(AnswersEndToEnd, ContractCheckFillsTheEntryPanelOrReportsTheFailure) {
+TEST_F(AnswersOverLink, ContractCheckFillsTheEntryPanelOrReportsTheFailure) {
   TEntrustRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   platform::writeFixed(r.contract_code, "cu2601");
@@ -391,7 +393,7 @@ TEST_F(AnswersEndToEnd, ContractCheckFillsTheEntryPanelOrReportsTheFailure) {
   ASSERT_TRUE(WaitStatus("『检查合约代码』失败：合约代码不存在"));
 }
 
-TEST_F(AnswersEndToEnd, BillConfirmationSucceedsOnlyWithTheRightPassword) {
+TEST_F(AnswersOverLink, BillConfirmationSucceedsOnlyWithTheRightPassword) {
   TBillConfirmRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   SetScrambledPassword(r, EncryptText("badpass"));
@@ -406,7 +408,7 @@ TEST_F(AnswersEndToEnd, BillConfirmationSucceedsOnlyWithTheRightPassword) {
   EXPECT_EQ(main_.op.TabConfirmFlag, "0");
 }
 
-TEST_F(AnswersEndToEnd, SystemMessageAndLastBillDate) {
+TEST_F(AnswersOverLink, SystemMessageAndLastBillDate) {
   main_.op.SysMessage.clear();
   trade_.QuerySystemMessages(Header());
   ASSERT_TRUE(Wait([&] { return !main_.op.SysMessage.empty(); }));
@@ -415,7 +417,7 @@ TEST_F(AnswersEndToEnd, SystemMessageAndLastBillDate) {
   EXPECT_EQ(main_.billDayDate, "2026-12-14");
 }
 
-TEST_F(AnswersEndToEnd, FundPasswordCheckAndPasswordChange) {
+TEST_F(AnswersOverLink, FundPasswordCheckAndPasswordChange) {
   TFundPasswordRecord f{};
   platform::writeFixed(f.fund_account, kAccount);
   platform::writeFixed(f.op_station, fxtest::kSimStation);
@@ -439,7 +441,7 @@ TEST_F(AnswersEndToEnd, FundPasswordCheckAndPasswordChange) {
   ASSERT_TRUE(Wait([&] { return main_.CallCount("ShowChangePassResult:1|") == 1; }));
 }
 
-TEST_F(AnswersEndToEnd, JournalHistoryAndFuturesBankAccountsFillTheirGrids) {
+TEST_F(AnswersOverLink, JournalHistoryAndFuturesBankAccountsFillTheirGrids) {
   main_.historyShowing = true;
   main_.preService = std::make_unique<testing::FakePreServiceWindow>();
   trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, kFundPassword, "250.50"));
@@ -467,7 +469,7 @@ TEST_F(AnswersEndToEnd, JournalHistoryAndFuturesBankAccountsFillTheirGrids) {
   ASSERT_TRUE(WaitStatus("『查历史委托』失败：起始日期大于结束日期"));
 }
 
-TEST_F(AnswersEndToEnd, PriceCheckGivesTheEnableAmountOrRefusesThePrice) {
+TEST_F(AnswersOverLink, PriceCheckGivesTheEnableAmountOrRefusesThePrice) {
   TEntrustRecord r{};
   platform::writeFixed(r.fund_account, kAccount);
   platform::writeFixed(r.contract_code, "cu2601");
@@ -486,7 +488,7 @@ TEST_F(AnswersEndToEnd, PriceCheckGivesTheEnableAmountOrRefusesThePrice) {
   ASSERT_TRUE(WaitStatus("『检查委托价格』失败：委托价格超出涨跌停板"));
 }
 
-TEST_F(AnswersEndToEnd, ContractMarginsArriveInPagesOf200) {
+TEST_F(AnswersOverLink, ContractMarginsArriveInPagesOf200) {
   TContractMarginsPager pager;
   ASSERT_TRUE(recvData_.SetOutsideHandler(
       FN_QUERY_CONTRACT_MARGINS, [&](TBizUnpacker& u, std::int32_t e) { pager.Answer(main_, u, e); }));
@@ -507,7 +509,7 @@ TEST_F(AnswersEndToEnd, ContractMarginsArriveInPagesOf200) {
   EXPECT_EQ(exchange, "F2");
 }
 
-TEST_F(AnswersEndToEnd, DictionaryAnswerCarriesTheCodeTexts) {
+TEST_F(AnswersOverLink, DictionaryAnswerCarriesTheCodeTexts) {
   std::vector<std::string> prompts;
   ASSERT_TRUE(recvData_.SetOutsideHandler(FN_QUERY_DICTIONARY, [&](TBizUnpacker& u, std::int32_t e) {
     ASSERT_EQ(e, 0);

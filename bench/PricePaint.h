@@ -1,0 +1,350 @@
+#pragma once
+// The push-to-painted-cell harness of the price benchmarks: prices paced
+// from a thread of their own, a paint hook on the grid's last-price column
+// that notes what each frame shows, and the floor that every price path is
+// set against.
+//
+// Latency: from the push of a price to the paint of the cell that shows it,
+// for rows in the window. A price overtaken by a newer one for the same
+// contract before its cell was painted is counted as merged, apart from the
+// latencies. Drain: from the last push until every row in the window painted
+// its last price.
+//
+// Floor, in the same run at the same rate: the same prices handed from a
+// thread to the main thread by a posted task each, written into the same
+// cell of a plain string grid of the page's size, which repaints the changed
+// cells alone, and painted, latency measured the same way: the hand-over and
+// the paint a price needs at least.
+//
+// The harness adds no work to the main thread but what it measures: the main
+// thread runs its event loop and sleeps when idle. Main-thread busy: its CPU
+// time over the wall time of the run.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPainter>
+#include <QSize>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Measure.h"
+#include "platform/core/Dispatcher.h"
+#include "platform/ui/DefaultFont.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/Scenario.h"
+
+namespace fxbench {
+
+using Clock = std::chrono::steady_clock;
+
+// The prices in flight per contract (pushed, not yet painted) and what the
+// painted frames showed. Pushed on the pusher thread, Painted on the main
+// thread from the grid's paint hook.
+class PaintTracker {
+ public:
+  explicit PaintTracker(int contracts) : contracts_(static_cast<std::size_t>(contracts)) { Reset(); }
+  void Reset() {
+    std::lock_guard lock(mu_);
+    inFlight_.assign(contracts_, {});
+    samples_.clear();
+    merged_ = 0;
+    shown_.assign(contracts_, 0);
+    last_.assign(contracts_, 0);
+  }
+  void Pushed(int contract, std::int64_t price, Clock::time_point t) {
+    std::lock_guard lock(mu_);
+    inFlight_[static_cast<std::size_t>(contract)].emplace(price, t);
+    last_[static_cast<std::size_t>(contract)] = price;
+  }
+  // A frame painted the contract's cell with this price.
+  void Painted(int contract, std::int64_t price, Clock::time_point t) {
+    std::lock_guard lock(mu_);
+    shown_[static_cast<std::size_t>(contract)] = price;
+    auto& m = inFlight_[static_cast<std::size_t>(contract)];
+    const auto it = m.find(price);
+    if (it == m.end()) return;
+    samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
+    merged_ += static_cast<std::size_t>(std::distance(m.begin(), it));  // older prices never painted
+    m.erase(m.begin(), std::next(it));
+  }
+  // The last price pushed, and whether a frame painted it.
+  std::int64_t Last(int contract) {
+    std::lock_guard lock(mu_);
+    return last_[static_cast<std::size_t>(contract)];
+  }
+  bool PaintedLast(int contract) {
+    std::lock_guard lock(mu_);
+    return shown_[static_cast<std::size_t>(contract)] == last_[static_cast<std::size_t>(contract)];
+  }
+  // Whether contracts [first, end) painted their last price.
+  bool PaintedLast(int first, int end) {
+    for (int i = first; i < end; ++i)
+      if (!PaintedLast(i)) return false;
+    return true;
+  }
+  std::vector<double> Samples() {
+    std::lock_guard lock(mu_);
+    return samples_;
+  }
+  std::size_t Merged() {
+    std::lock_guard lock(mu_);
+    return merged_;
+  }
+
+ private:
+  std::size_t contracts_;
+  std::mutex mu_;
+  std::vector<std::map<std::int64_t, Clock::time_point>> inFlight_;
+  std::vector<double> samples_;
+  std::size_t merged_ = 0;
+  std::vector<std::int64_t> shown_;
+  std::vector<std::int64_t> last_;
+};
+
+// The contracts the price benchmarks quote, named by code(i) for i below
+// count: on exchange F2, price step 1, 10 a lot, settled at 100,000, 8 %
+// margin.
+inline void AddBenchContracts(fxsim::Scenario& s, int count, const std::function<std::string(int)>& code) {
+  for (int i = 0; i < count; ++i) {
+    fxsim::SimContract& c = s.contracts.emplace_back();
+    c.code = code(i);
+    c.exchange = "F2";
+    c.name = std::string("合约").append(std::to_string(i));
+    c.priceStep = 1.0;
+    c.multiplier = 10;
+    c.preSettlement = 100000;
+    c.longMargin = c.shortMargin = 0.08;
+  }
+}
+
+// The cell's text as a price; 0 when it holds none.
+inline std::int64_t PriceIn(const QString& text) {
+  bool ok = false;
+  const qlonglong v = text.toLongLong(&ok);
+  return ok ? v : 0;
+}
+
+// Paces `total` items at `rate` a second from a thread of its own; each
+// item is `send(n)`. `done` runs on that thread after the last one.
+inline std::thread Pace(double rate, long total, std::function<void(long)> send, std::function<void()> done) {
+  return std::thread([=] {
+    const auto start = Clock::now();
+    for (long n = 0; n < total; ++n) {
+      const auto due =
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / rate));
+      if (Clock::now() < due) std::this_thread::sleep_until(due);
+      send(n);
+    }
+    done();
+  });
+}
+
+// The paint hook on a grid's "CurrentPrice" column (data row n is contract
+// n - 1), and the event loop a measurement waits in: it ends when the
+// awaited condition holds after a paint or a Recheck().
+class PaintProbe {
+ public:
+  PaintProbe(platform::ui::StringGrid& grid, int contracts)
+      : grid_(grid), col_(grid.columnByName("CurrentPrice")), tracker_(contracts) {
+    grid_.setCellPaintHook([this, contracts](QPainter&, const QRect&, int row, int col) {
+      if (col == col_ && row >= 1 && row <= contracts) {
+        tracker_.Painted(row - 1, PriceIn(grid_.cellText(col_, row)), Clock::now());
+        Check();
+      }
+      return false;
+    });
+  }
+  ~PaintProbe() { grid_.setCellPaintHook({}); }
+
+  PaintTracker& Tracker() { return tracker_; }
+  platform::ui::StringGrid& Grid() { return grid_; }
+  int Column() const { return col_; }
+
+  // Runs the event loop until done() holds or timeoutMs passes.
+  void RunUntil(std::function<bool()> done, int timeoutMs) {
+    QEventLoop loop;
+    loop_ = &loop;
+    done_ = std::move(done);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    Check();
+    loop.exec();
+    loop_ = nullptr;
+    done_ = nullptr;
+  }
+  // From any thread: the condition is checked once more on the main thread.
+  void Recheck() {
+    QMetaObject::invokeMethod(&context_, [this] { Check(); });
+  }
+
+ private:
+  void Check() {
+    if (loop_ && done_ && done_()) QTimer::singleShot(0, loop_, &QEventLoop::quit);
+  }
+
+  platform::ui::StringGrid& grid_;
+  int col_;
+  PaintTracker tracker_;
+  QObject context_;  // queued checks go with the probe
+  QEventLoop* loop_ = nullptr;
+  std::function<bool()> done_;
+};
+
+// What one paced run measured.
+struct PaintRun {
+  double pushed = 0;  // quotes/s the pusher managed
+  std::size_t painted = 0;
+  std::size_t merged = 0;
+  double p50 = 0, p99 = 0;
+  double busy = 0;
+  double drainMs = 0;
+};
+
+// Pushes rate * seconds prices from a thread of its own, contract n %
+// contracts for the n-th, each a price of its own from `seq`, by
+// push(contract, price); then waits until rows [first, end) of the probe's
+// grid painted their last price, drainLimitMs at the most.
+inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int contracts, int first, int end,
+                         std::atomic<std::int64_t>& seq, const std::function<void(int, std::int64_t)>& push,
+                         int drainLimitMs) {
+  PaintRun r;
+  PaintTracker& tracker = probe.Tracker();
+  tracker.Reset();
+  const long total = static_cast<long>(rate * seconds);
+  std::atomic<bool> pushedAll{false};
+  const double cpu0 = ThreadCpuSeconds();
+  const Clock::time_point t0 = Clock::now();
+  Clock::time_point lastPush;
+  std::thread pusher = Pace(
+      rate, total,
+      [&](long n) {
+        const int i = static_cast<int>(n % contracts);
+        const std::int64_t price = ++seq;
+        tracker.Pushed(i, price, Clock::now());
+        push(i, price);
+      },
+      [&] {
+        lastPush = Clock::now();
+        pushedAll = true;
+        probe.Recheck();
+      });
+  probe.RunUntil([&] { return pushedAll.load() && tracker.PaintedLast(first, end); },
+                 static_cast<int>(seconds * 1000) + drainLimitMs);
+  const Clock::time_point t1 = Clock::now();
+  const double cpu1 = ThreadCpuSeconds();
+  pusher.join();
+  const double wall = std::chrono::duration<double>(t1 - t0).count();
+  r.pushed = static_cast<double>(total) / std::chrono::duration<double>(lastPush - t0).count();
+  r.busy = (cpu1 - cpu0) / wall;
+  r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
+  const std::vector<double> samples = tracker.Samples();
+  r.painted = samples.size();
+  r.merged = tracker.Merged();
+  Percentiles(samples, r.p50, r.p99);
+  return r;
+}
+
+// The floor at a rate: a plain grid of the page's size scrolled to the same
+// top row, the same prices handed over by a posted task each.
+inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size, int topRow,
+                         int drainLimitMs) {
+  platform::ui::StringGrid plain;
+  plain.setColumns({{"Code", 0, "代码", 70},
+                    {"Name", 1, "名称", 90},
+                    {"CurrentPrice", 2, "最新价", 70},
+                    {"Rest", 3, "", 600}});
+  plain.setRowCount(contracts + 1);
+  plain.setRepaintChangedCellsOnly(true);  // a frame paints the changed cells alone
+  for (int i = 0; i < contracts; ++i) {
+    plain.setCell(0, i + 1, "c" + std::to_string(i));
+    plain.setCell(2, i + 1, "0");
+  }
+  plain.resize(size);
+  plain.show();
+  QCoreApplication::processEvents();
+  plain.setTopRow(topRow);
+  QCoreApplication::processEvents();
+  const int first = plain.topRow() - 1;
+  const int end = first + plain.visibleRowCount();
+  PaintRun r;
+  {
+    PaintProbe probe(plain, contracts);
+    std::atomic<std::int64_t> seq{0};
+    r = RunPaced(
+        probe, rate, seconds, contracts, first, end, seq,
+        [&plain](int i, std::int64_t price) {
+          platform::dispatcher().post([&plain, i, price] { plain.setCell(2, i + 1, std::to_string(price)); });
+        },
+        drainLimitMs);
+    QCoreApplication::processEvents();  // tasks still queued run while the grid lives
+  }
+  return r;
+}
+
+// The result lines: a path at a rate with its ratios to the floor, and the
+// floor itself.
+inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost, const PaintRun& floor) {
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf(
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms, main thread %4.1f %% busy; %zu painted, "
+      "%zu merged, %d lost; drain %.1f ms; to the floor: p99 x%.2f, busy x%.2f\n",
+      path, rate, r.pushed, r.p50, r.p99, r.busy * 100, r.painted, r.merged, lost, r.drainMs,
+      ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
+}
+inline void PrintFloor(double rate, const PaintRun& floor) {
+  std::printf(
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms, main thread %4.1f %% busy (posted task, "
+      "plain grid)\n",
+      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.busy * 100);
+}
+
+// Qt for a price benchmark: offscreen unless told otherwise, the default
+// font.
+class WidgetApp {
+ public:
+  WidgetApp(int& argc, char** argv) : app_(Offscreen(argc), argv) { platform::ui::applyDefaultUiFont(); }
+
+ private:
+  static int& Offscreen(int& argc) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+  }
+  QApplication app_;
+};
+
+// Runs the registered benchmarks once the harness started; a start error is
+// printed with the program's name instead, and false returned.
+inline bool RunBenchmarks(int& argc, char** argv, const char* program, const std::string& startError) {
+  if (!startError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, startError.c_str());
+    return false;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
+}
+
+// The load average, printed with the results: the machine is shared.
+inline void PrintLoadAverage() {
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
+}  // namespace fxbench

@@ -1,0 +1,386 @@
+// The VIP window's amend and position actions against fxsim, as a trader
+// drives them: an amend ("=") cancels first and sends the new order only
+// once the back end has reported the cancel, or drops it with a red hint when
+// that report never comes; a double click on a position fills the entry to
+// close it; a reverse open closes today's and the earlier lots in two orders
+// and opens what they fill; a lock through the lock dialog splits its close;
+// the pushed order states sound, each group at most once within its gap.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+#include <set>
+
+#include "OrderElsewhere.h"
+#include "VipWindowFixture.h"
+#include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/ufrmHoldDone.h"
+#include "dialogs/orders/ufrmLockHold.h"
+#include "dialogs/orders/ufrmModiPrice.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/Sound.h"
+#include "platform/ui/StringGrid.h"
+#include "vip/window/actions/uFollowUpEngine.h"
+#include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/settings/uTradeSettings.h"
+#include "vip/window/tables/uTradeTables.h"
+
+namespace viptest {
+namespace {
+
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+QPoint CellCenter(const StringGrid& grid, int row, int col) {
+  QAbstractItemModel* model = grid.view()->model();
+  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+}
+void ClickCell(StringGrid& grid, int row, int col) {
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+}
+void DoubleClickCell(StringGrid& grid, int row, int col) {
+  ClickCell(grid, row, col);
+  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+}
+// A text typed over a box's contents.
+void TypeOver(QLineEdit* edit, const char* text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+// A modal dialog's button pressed; the dialog's result.
+int Press(QDialog& dialog, QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  dialog.hide();
+  return dialog.result();
+}
+
+// A buy of SR701 below the market placed at another terminal; its number.
+std::int32_t PendingBuyElsewhere(fxsim::FxSim& sim, int hands) {
+  return PlaceOrderElsewhere(sim, 5400, hands, kVipF1TradingCode);
+}
+
+class VipOrderActionsE2E : public VipWindowE2E {
+ protected:
+  void LogInActive() {
+    LogIn();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  vip::TTradeTables& Tables() { return form_->Tables(); }
+  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+  QAction* MenuItem(const char* name) {
+    return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
+  }
+  // A page key; the pages refuse a second query within 250 ms.
+  void Key(Qt::Key key) {
+    QTest::qWait(300);
+    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
+  }
+  int RowOf(StringGrid& g, const char* column, const std::string& text) {
+    for (int row = g.fixedRows(); row < g.rowCount(); ++row)
+      if (CellOf(g, column, row) == text) return row;
+    return -1;
+  }
+  // The orders fxsim received from the given request on:
+  // "code|bs|direction|price|hands".
+  std::vector<std::string> SentOrders(std::size_t from = 0) const {
+    std::vector<std::string> out;
+    const auto sent = sim_->Requests(vip::FN_SEND_ENTRUST);
+    for (std::size_t i = from; i < sent.size(); ++i) {
+      const auto& r = sent[i];
+      char price[32];
+      std::snprintf(price, sizeof price, "%.10g", std::atof(r.ValueOr("futu_entrust_price").c_str()));
+      out.push_back(r.ValueOr("contract_code") + "|" + r.ValueOr("entrust_bs") + "|" +
+                    r.ValueOr("futures_direction") + "|" + price + "|" + r.ValueOr("entrust_amount"));
+    }
+    return out;
+  }
+  std::size_t Sent() const { return sim_->Requests(vip::FN_SEND_ENTRUST).size(); }
+  bool WaitForSent(std::size_t n) {
+    return fxtest::waitUntil([&] { return Sent() >= n; }, 5000);
+  }
+  bool CancelAsked(const std::string& no) const {
+    for (const auto& r : sim_->Requests(vip::FN_WITHDRAW_ENTRUST))
+      if (r.ValueOr("entrust_no") == no) return true;
+    return false;
+  }
+
+  // A pending buy of SR701 placed elsewhere, amended with "=" on page F4 to
+  // the price and hands given; its number.
+  std::string AmendPendingOrder(const char* price, const char* hands) {
+    const std::string no = std::to_string(PendingBuyElsewhere(*sim_, 2));
+    Key(Qt::Key_F4);
+    StringGrid& orders = Grid("AdvGridQueryEntrust");
+    EXPECT_TRUE(fxtest::waitUntil([&] { return RowOf(orders, "EntrustNo", no) > 0; }, 5000));
+    ClickCell(orders, RowOf(orders, "EntrustNo", no), 0);
+    modals_.answerWith([&](QDialog& d) {
+      auto& dlg = dynamic_cast<fxdesk::TfrmModiPrice&>(d);
+      dlg.show();
+      EXPECT_EQ(dlg.edtEntrustNo->text().toStdString(), no);
+      EXPECT_EQ(dlg.edtEntrustCode->text(), "SR701");
+      EXPECT_EQ(dlg.edtEntrustAmount->text(), "2");
+      // The contract check brings the limits while the dialog shows.
+      EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+      TypeOver(dlg.edtEntrustPrice, price);
+      TypeOver(dlg.edtEntrustAmount, hands);
+      return Press(dlg, dlg.btnOK);
+    });
+    boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+    QTest::keyClick(orders.view(), Qt::Key_Equal);
+    EXPECT_TRUE(modals_.wasShown("TfrmModiPrice"));
+    EXPECT_EQ(boxes_.count(), 1u);
+    boxes_.clear();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return CancelAsked(no); }, 5000));
+    return no;
+  }
+
+  // Long copper: lots of an earlier day and lots opened today.
+  void HoldCopper(int earlier, int today) {
+    fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", earlier, 86000, false);
+    fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", today, 86000, true);
+  }
+  // F8, and a click on the copper long row with its five lots.
+  bool SelectCopperLong() {
+    const int row = ShowCopperLong("5");
+    if (row <= 0) return false;
+    ClickCell(Grid("AdvGridQueryHold"), row, 0);
+    return true;
+  }
+  // F8 with the copper long row shown; its row.
+  int ShowCopperLong(const char* totalEnable) {
+    Key(Qt::Key_F8);
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    int row = -1;
+    EXPECT_TRUE(fxtest::waitUntil(
+        [&] {
+          row = -1;
+          for (int r = 1; r < holds.rowCount(); ++r)
+            if (CellOf(holds, "ContractCode", r) == "cu2701" && CellOf(holds, "EntrustBS", r) == "买入")
+              row = r;
+          return row > 0 && CellOf(holds, "TotalEnable", row) == totalEnable;
+        },
+        5000));
+    return row;
+  }
+};
+
+TEST_F(VipOrderActionsE2E, AnAmendSendsTheNewOrderOnlyAfterTheCancelIsReported) {
+  LogInActive();
+  const std::size_t before = Sent();
+  AmendPendingOrder("5410", "1");
+  // The follow-up waits: its time-out walk asks the orders again, and still
+  // nothing is sent while the cancel is not confirmed.
+  const std::size_t queries = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() > queries; }, 5000));
+  EXPECT_EQ(Sent(), before);
+
+  // The back end confirms the cancel; its report sends the new order once.
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        const int row = RowOf(orders, "EntrustPrice", "5410");
+        return row > 0 && CellOf(orders, "EntrustAmount", row) == "1";
+      },
+      5000));
+  // Done: nothing waits any more.
+  EXPECT_TRUE(form_->FollowUps().List().empty());
+  EXPECT_EQ(Sent(), before + 1);
+
+  // The new order amended again, but the dialog left with "取消": nothing
+  // is cancelled and nothing waits.
+  // The window is active again once the dialog has gone.
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  const int row = RowOf(orders, "EntrustPrice", "5410");
+  const std::string newNo = CellOf(orders, "EntrustNo", row);
+  ClickCell(orders, row, 0);
+  modals_.answerWith([](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmModiPrice&>(d);
+    dlg.show();
+    return Press(dlg, dlg.btnCancel);
+  });
+  boxes_.expect("真的要撤消委托号为[" + newNo + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  const std::size_t cancels = sim_->Requests(vip::FN_WITHDRAW_ENTRUST).size();
+  QTest::keyClick(orders.view(), Qt::Key_Equal);
+  int amends = 0;
+  for (const auto& shown : modals_.shown()) amends += shown.className == "fxdesk::TfrmModiPrice" ? 1 : 0;
+  EXPECT_EQ(amends, 2);
+  boxes_.clear();
+  EXPECT_TRUE(form_->FollowUps().List().empty());
+  EXPECT_EQ(sim_->Requests(vip::FN_WITHDRAW_ENTRUST).size(), cancels);
+}
+
+TEST_F(VipOrderActionsE2E, AnAmendWhoseCancelIsNeverReportedIsDroppedWithARedHint) {
+  LogInActive();
+  const std::size_t before = Sent();
+  const std::string no = AmendPendingOrder("5410", "2");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return form_->EntrustHintText().toStdString().find(
+                   "[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！") !=
+               std::string::npos;
+      },
+      10000))
+      << form_->EntrustHintText().toStdString();
+  // The cancel reported late sends nothing any more.
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(orders, "Status", RowOf(orders, "EntrustNo", no)) == "已撤"; }, 5000));
+  EXPECT_EQ(Sent(), before);
+}
+
+TEST_F(VipOrderActionsE2E, ADoubleClickOnAPositionFillsTheEntryToCloseIt) {
+  HoldCopper(3, 2);
+  LogInActive();
+  const int row = ShowCopperLong("5");
+  ASSERT_GT(row, 0);
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  struct Case {
+    const char* column;
+    const char* openClose;
+    const char* hands;
+    const char* sent;  // without the price
+  } cases[] = {{"TodayOpen", "4 平今仓", "2", "cu2701|2|4|"}, {"HisOpen", "2 平仓", "3", "cu2701|2|2|"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    DoubleClickCell(holds, row, holds.columnByName(c.column));
+    EXPECT_EQ(entry.CodeText(), "cu2701");
+    EXPECT_EQ(entry.cbbEntrustBS->currentText(), "2 卖出");
+    EXPECT_EQ(entry.OpenCloseText(), c.openClose);
+    EXPECT_EQ(entry.AmountText(), c.hands);
+    // The contract check's answer brings the bid.
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !entry.PriceText().empty(); }, 5000));
+    const std::size_t before = Sent();
+    QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+    ASSERT_TRUE(WaitForSent(before + 1));
+    const std::string sent = SentOrders(before).front();
+    EXPECT_EQ(sent.substr(0, std::string(c.sent).size()), c.sent);
+    EXPECT_EQ(sent.substr(sent.rfind('|') + 1), c.hands);
+  }
+}
+
+TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWhatTheyFill) {
+  HoldCopper(3, 2);
+  LogInActive();
+  ASSERT_TRUE(SelectCopperLong());
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
+    dlg.show();
+    EXPECT_EQ(dlg.edtEntrustCode->text(), "cu2701");
+    EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
+    EXPECT_EQ(dlg.edtEntrustKP->text(), "反向开仓");
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
+    // The synchronous check put the bid there; the trader sells below it.
+    EXPECT_NE(dlg.PriceText(), "0");
+    TypeOver(dlg.edtEntrustPrice, "80000");
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = Sent();
+  QAction* item = MenuItem("mniNDropOpen");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isVisible());  // the positions grid has the focus
+  item->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  ASSERT_TRUE(WaitForSent(before + 2));
+  // Today's lots close today first, then the earlier ones.
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|4|80000|2", "cu2701|2|2|80000|3"}));
+
+  // Both fill: each opens the other side for what it filled.
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(WaitForSent(before + 4));
+  const auto sent = SentOrders(before + 2);
+  EXPECT_EQ(std::multiset<std::string>(sent.begin(), sent.end()),
+            (std::multiset<std::string>{"cu2701|2|1|80000|2", "cu2701|2|1|80000|3"}));
+}
+
+TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApart) {
+  HoldCopper(3, 2);
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
+  LogInActive();
+  ASSERT_TRUE(SelectCopperLong());
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
+    dlg.show();
+    // The holdings answer fills the dialog's grid.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2701"; }, 5000));
+    EXPECT_EQ(CellOf(g, "BHoldAmount", 1), "5");
+    EXPECT_EQ(CellOf(g, "SHoldAmount", 1), "2");
+    EXPECT_EQ(CellOf(g, "TodayBuyOpen", 1), "2");
+    // The sell column: sell 3 to close the longs.
+    DoubleClickCell(g, 1, g.columnByName("SHoldAmount"));
+    EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
+    EXPECT_EQ(dlg.edtEntrustKP->text(), "平仓");
+    EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000));
+    TypeOver(dlg.edtEntrustPrice, "86020");
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = Sent();
+  QAction* item = MenuItem("mniNLockHold");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
+  // The dialog is gone: the holdings answers reach the page again.
+  EXPECT_EQ(Tables().Grid(vip::TTradeGrid::AdvGrid_LockHold), nullptr);
+  ASSERT_TRUE(WaitForSent(before + 2));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|4|86020|2", "cu2701|2|2|86020|1"}));
+}
+
+TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
+  // The sounds as the trader set them last time: accepted and cancelled at
+  // most once a minute, every fill.
+  const std::filesystem::path account = dir_ / kVipAccount;
+  std::filesystem::create_directories(account);
+  const char* files[] = {"ok.wav", "refused.wav", "fill.wav", "cancel.wav"};
+  for (const char* f : files) fxdesk::testing::writeBytes(dir_ / f, "RIFF");
+  platform::IniFile ini(account / vip::kTradeIniFile);
+  ini.writeString("Param", "UseSoundHint", "1");
+  ini.writeString("Param", "EntrustOKSound", (dir_ / "ok.wav").string());
+  ini.writeString("Param", "EntrustFalseSound", (dir_ / "refused.wav").string());
+  ini.writeString("Param", "RealBackSound", (dir_ / "fill.wav").string());
+  ini.writeString("Param", "WithDrawSound", (dir_ / "cancel.wav").string());
+  ini.writeString("Param", "EntrustOKTime1", "60");
+  ini.writeString("Param", "EntrustOKTime4", "60");
+  platform::ui::RecordingSound sound;
+  platform::ui::ScopedSoundService scoped{sound};
+  LogInActive();
+  auto played = [&] {
+    std::vector<std::string> names;
+    for (const auto& r : sound.requests()) names.push_back(r.file.filename().string());
+    return names;
+  };
+
+  // Two orders taken ("2"), both cancelled ("6"): one sound each group.
+  const std::int32_t first = PendingBuyElsewhere(*sim_, 1);
+  const std::int32_t second = PendingBuyElsewhere(*sim_, 1);
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return played().size() == 1; }, 5000));
+  for (std::int32_t no : {first, second}) fxsim::CancelSimOrder(*sim_, kVipAccount, no);
+  fxsim::ConfirmSimCancels(*sim_);
+  // A buy at the market filled lot by lot ("7", then "8"): both fills sound.
+  fxsim::SetSimFillChunk(*sim_, 1);
+  ASSERT_NE(PlaceOrderElsewhere(*sim_, 0, 2, kVipF1TradingCode), 0);
+  fxsim::MatchSimOrders(*sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return played().size() >= 4; }, 5000)) << played().size();
+  EXPECT_EQ(played(), (std::vector<std::string>{"ok.wav", "cancel.wav", "fill.wav", "fill.wav"}));
+}
+
+}  // namespace
+}  // namespace viptest

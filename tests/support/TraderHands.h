@@ -1,0 +1,60 @@
+#pragma once
+// A trader's hands on the real windows of the end-to-end tests: clicks on
+// grid cells, a cell's pop-up menu and its items, picks from drop-down lists
+// and text typed into edits.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <string>
+
+#include "platform/ui/StringGrid.h"
+
+namespace fxtest {
+
+// The centre of a data cell as it shows (the grid may be sorted).
+inline QPoint CellCenter(const platform::ui::StringGrid& grid, int row, int col) {
+  QAbstractItemModel* model = grid.view()->model();
+  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
+}
+inline void ClickCell(platform::ui::StringGrid& grid, int row, int col) {
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+}
+// A right click, with the context-menu request the windowing system makes.
+inline void RightClickCell(platform::ui::StringGrid& grid, int row, int col) {
+  QWidget* viewport = grid.view()->viewport();
+  const QPoint at = CellCenter(grid, row, col);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &menu);
+}
+// An item of a pop-up menu that shows, clicked; false when the menu or the
+// item does not show.
+inline bool ClickMenuItem(QMenu& menu, QAction* item) {
+  if (!menu.isVisible() || item == nullptr || !item->isVisible() || !item->isEnabled()) return false;
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
+  return true;
+}
+// An item picked from a drop-down list with the mouse (also the item the
+// box shows already, as a trader picks it again).
+inline void PickItem(QComboBox* box, int index) {
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  const QModelIndex item = list->model()->index(index, box->modelColumn());
+  list->scrollTo(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+// Text typed into an edit in place of what it held.
+inline void TypeInto(QLineEdit* edit, const std::string& text) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+}  // namespace fxtest
