@@ -155,6 +155,14 @@ TEST_F(VipGuiTour, TradingWindow) {
   vip::TOrderEntry& entry = form_->OrderEntry();
   fxtest::waitUntil([&] { return !entry.lbledtHoldInfo->Text().empty(); }, 2000);
   sim_->PushQuoteStep();
+  // The frame and the row show the same market once the quote arrived.
+  fxtest::waitUntil(
+      [&] {
+        return prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kAskRow1) ==
+                   grid.cell(grid.columnByTag(vip::ptSellPrice1), 1) &&
+               prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kLastRow) == grid.cell(priceCol, 1);
+      },
+      2000);
   Save(*form_, "vip-01-price-page.png");
   Save(*prices.FLevelPrice->pnlLevelPrice, "vip-02-depth-frame.png");
 
