@@ -23,7 +23,7 @@ TMoveLabel::TMoveLabel(QWidget* owner) : QLabel(owner) {
   QPalette p = palette();
   p.setColor(QPalette::WindowText, Qt::blue);
   setPalette(p);
-  move(100, 4);
+  move(kStartLeft, 4);
   timer_.setObjectName(QStringLiteral("tmrMove"));
   connect(&timer_, &QTimer::timeout, this, &TMoveLabel::Step);
 }

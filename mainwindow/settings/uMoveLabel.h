@@ -22,6 +22,9 @@ class TMoveLabel : public QLabel {
   // owner: the panel the label scrolls in.
   explicit TMoveLabel(QWidget* owner);
 
+  // Where the label's left edge starts in its panel.
+  static constexpr int kStartLeft = 100;
+
   int Interval = 20;    // milliseconds per step
   std::string Caption;  // the text that scrolls (UTF-8)
 

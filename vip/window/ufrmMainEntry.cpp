@@ -14,6 +14,7 @@
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
@@ -126,6 +127,9 @@ void TfrmMain::BuildEntry() {
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
   c.queryBailInfo = [this] { QueryBailInfo(""); };
+  c.queryFund = [this] {
+    if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
+  };
   c.quickEntrustChecked = [this] { return entry_->chkQuickEntrust->isChecked(); };
   c.quickEntrustOff = [this] { entry_->chkQuickEntrust->setChecked(false); };
   c.NPriceConfig = prices_->NPriceConfig;
@@ -143,6 +147,9 @@ void TfrmMain::BuildEntry() {
   prices_->OnLevelClick = [this](TFrameLevelPrice& frame, int row) {
     quoteEntry_->LevelPriceClick(fxdesk::DepthFrameValuesOf(frame), row);
   };
+  // "行情盘口" shows or hides the depth frame.
+  connect(entry_->chkShowLevelPrice, &QCheckBox::clicked, quoteEntry_.get(),
+          [this](bool checked) { quoteEntry_->chkShowLevelPriceClick(checked); });
 
   auto bailInfoWritten = viewHooks_.BailInfoWritten;
   viewHooks_.BailInfoWritten = [this, bailInfoWritten](const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
-// The GUI tour of the VIP window: the trading window with the prices of an
-// exchange page, the depth frame, and each trade page after an order of the
+// The GUI tour of the VIP window: the window as it first opens, the trading
+// window with the prices of an exchange page, the depth frame, the entry
+// filled from a price, and each trade page after an order of the
 // account filled; the windows its menus open (self-selected contracts, grid
 // looks, bookings, password change, lock screen, messages, history); the
 // amend, reverse-open and lock dialogs opened from the trade pages; the
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
+#include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
@@ -37,12 +40,15 @@
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/settings/uMoveLabel.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TourPictures.h"
 #include "support/TraderHands.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/window/account/uAccountPages.h"
 #include "vip/window/account/uBankPanel.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPriceColumns.h"
@@ -106,9 +112,18 @@ class VipGuiTour : public VipQuickE2E {
 
 TEST_F(VipGuiTour, TradingWindow) {
   LogIn();
-  form_->resize(1024, 720);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  // The window as it first opens, its notice scrolling in the status bar
+  // and the entry's available money shown.
+  fxtest::waitUntil(
+      [&] {
+        const fxdesk::TMoveLabel* notice = form_->Shell().MoveLabel();
+        return notice && notice->isVisible() && !form_->OrderEntry().lbledtEnableMoney->Text().empty();
+      },
+      2000);
+  Save(*form_, "vip-00-first-window.png");
+  form_->resize(1024, 720);
 
   // An order of the account, placed at another terminal, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
@@ -137,6 +152,24 @@ TEST_F(VipGuiTour, TradingWindow) {
   sim_->PushQuoteStep();
   fxtest::waitUntil([&] { return prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kLastRow) != "-"; },
                     1000);
+  // "行情盘口" shows the depth frame beside the entry.
+  QTest::mouseClick(form_->Entry().chkShowLevelPrice, Qt::LeftButton);
+  // A double click on its ask puts a buy into the entry; the contract's
+  // check brings its limits, the available money and the holdings.
+  const QPoint ask = CellCenter(grid, 1, grid.columnByTag(vip::ptSellPrice1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ask);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ask);
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  fxtest::waitUntil([&] { return !entry.lbledtHoldInfo->Text().empty(); }, 2000);
+  sim_->PushQuoteStep();
+  // The frame and the row show the same market once the quote arrived.
+  fxtest::waitUntil(
+      [&] {
+        return prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kAskRow1) ==
+                   grid.cell(grid.columnByTag(vip::ptSellPrice1), 1) &&
+               prices.FLevelPrice->CellText(1, vip::TFrameLevelPrice::kLastRow) == grid.cell(priceCol, 1);
+      },
+      2000);
   Save(*form_, "vip-01-price-page.png");
   Save(*prices.FLevelPrice->pnlLevelPrice, "vip-02-depth-frame.png");
 

@@ -14,6 +14,7 @@
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMoveLabel.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 
@@ -35,6 +36,11 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   ASSERT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_ENTRUSTS, 5s));
   std::vector<std::int32_t> trade = VipRequests(fxsim::Link::Trade);
   EXPECT_EQ(std::erase(trade, vip::FN_QUERY_ENTRUSTS), 1u);
+  // So does the entry once for its available money.
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_FUND, 5s));
+  trade = VipRequests(fxsim::Link::Trade);
+  std::erase(trade, vip::FN_QUERY_ENTRUSTS);
+  EXPECT_EQ(std::erase(trade, vip::FN_QUERY_FUND), 1u);
   // The log-in and the step requests, in the order of the steps.
   EXPECT_EQ(Folded(trade),
             (std::vector<std::int32_t>{
@@ -69,6 +75,19 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
+  // The status bar at the first window size: the log-in server's notice
+  // whole where it starts scrolling, the exchange clock beside it.
+  const fxdesk::TMoveLabel* notice = form_->Shell().MoveLabel();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(form_->size(), QSize(800, 600));
+  const int noticeWidth = notice->fontMetrics().horizontalAdvance(QString::fromStdString(notice->Caption));
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return form_->Shell().MoveHintPanel()->width() >= fxdesk::TMoveLabel::kStartLeft + noticeWidth;
+  })) << form_->Shell().MoveHintPanel()->width()
+      << " < 100 + " << noticeWidth;
+  QLabel* clock = form_->Shell().ClockBar();
+  EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text()))
+      << clock->text().toStdString();
   const std::string status = form_->StatusText().toStdString();
   EXPECT_EQ(status.find("失败"), std::string::npos) << status;
   EXPECT_EQ(status.find("超时"), std::string::npos) << status;

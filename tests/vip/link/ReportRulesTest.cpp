@@ -127,6 +127,38 @@ TEST(VipReportRules, ReportsOnEachTradePage) {
   }
 }
 
+// A fill of the entry's contract has the contract checked again, so that the
+// entry's holdings and available money follow it; fills of other contracts,
+// an empty entry and orders leave the entry alone.
+TEST(VipReportRules, AFillOfTheEntrysContractChecksItAgain) {
+  struct Case {
+    const char* entryCode;
+    const char* filled;
+    bool fill;
+    std::vector<std::string> checks;
+  } cases[] = {{" SR601 ", "SR601", true, {"SR601/0"}},
+               {"SR605", "SR601", true, {}},
+               {"", "SR601", true, {}},
+               {"SR601", "SR601", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entryCode) + " " + c.filled);
+    vip::testing::FakeMainWindowServices main;
+    main.session = Session();
+    main.entryPanel.codeText = c.entryCode;
+    TPushHandlers handlers(main);
+    if (c.fill) {
+      TBusinessReportRecord fill = Fill('8');
+      platform::writeFixed(fill.contract_code, c.filled);
+      handlers.HandleBusinessReport(fill, "");
+    } else {
+      TEntrustReportRecord order = Order('2');
+      platform::writeFixed(order.Shared.contract_code, c.filled);
+      handlers.HandleEntrustReport(order, "");
+    }
+    EXPECT_EQ(main.contractChecks, c.checks);
+  }
+}
+
 TEST(VipReportRules, QuotesGoToTheActivePriceGridAndTheDepthFrame) {
   vip::testing::FakeMainWindowServices main;
   TPushHandlers handlers(main);

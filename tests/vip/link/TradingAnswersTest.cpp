@@ -403,5 +403,23 @@ TEST_F(TradingAnswers, FundsAnswerKeepsTheFetchableBalanceAndTheDrawableMoney) {
   EXPECT_EQ(main.canDrawMoney, "-");
 }
 
+// The entry's 可用金 follows every fund answer that names a positive
+// available balance.
+TEST_F(TradingAnswers, FundsAnswerShowsTheAvailableMoneyInTheEntry) {
+  struct Case {
+    double enable;
+    const char* shown;
+  } cases[] = {{123456.789, "123456.79"}, {0.0, "-"}, {-5.0, "-"}};
+  for (const Case& c : cases) {
+    main.entryPanel.enableMoney = "-";
+    Dispatch(FN_QUERY_FUND, 0,
+             Table({{"fetch_balance", 'S'}, {"enable_balance", 'F', 20, 2}}, {{std::string("5"), c.enable}}));
+    EXPECT_EQ(main.entryPanel.enableMoney, c.shown) << c.enable;
+  }
+  main.entryPanel.enableMoney = "-";
+  Dispatch(FN_QUERY_FUND, 0, Table({{"fetch_balance", 'S'}}, {{std::string("5")}}));
+  EXPECT_EQ(main.entryPanel.enableMoney, "-") << "an answer without the field";
+}
+
 }  // namespace
 }  // namespace viptest

@@ -1,6 +1,7 @@
 // Query answers of the VIP edition: orders (622201), fills (622202),
 // positions (1503), funds (1508) and the fund journal (404).
 
+#include "platform/core/TextUtil.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/records/uSessionRecord.h"
@@ -8,6 +9,7 @@
 namespace vip {
 
 using fxdesk::answers::FloatText;
+using fxdesk::answers::FormatNumber;
 using fxdesk::answers::NumberOrZero;
 using fxdesk::answers::Trimmed;
 
@@ -73,6 +75,12 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (services_.BankTabVisible()) {
     const double canDraw = NumberOrZero(op.FetchBalance) - NumberOrZero(op.GuaranteedFunds);
     services_.SetCanDrawMoney(FloatText(canDraw > 0 ? canDraw : 0.0));
+  }
+  // The entry's 可用金 follows every fund answer, as it follows the order
+  // answers.
+  if (IEntryPanel* panel = services_.EntryPanel(); panel && u.FieldExists("enable_balance")) {
+    const double enableBalance = u.FieldByName("enable_balance")->AsFloat();
+    if (enableBalance > 0) panel->SetEnableMoney(platform::trimBlanks(FormatNumber("%10.2f", enableBalance)));
   }
   if (services_.ActiveTradePage() == kTradePageFund)
     FillAndReport(TTradeGrid::AdvGridQueryFund, u, kFillFund, done);

@@ -123,6 +123,13 @@ void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::st
     main_.AddBusinessByPush(TTradeGrid::AdvGridQueryBusin, r);
   }
   if (page == kTradePageFund || page == kTradePageHold) main_.RequestDelayedRefresh();
+  // A fill of the entry's contract changes its holdings and the available
+  // money: the contract is checked again, whose answer shows both.
+  if (IEntryPanel* entry = main_.EntryPanel()) {
+    const std::string code = platform::trimBlanks(entry->CodeText());
+    if (!code.empty() && code == ReportText(r.contract_code))
+      main_.CheckContract(code, TCheckAsker::MainEntry);
+  }
   main_.PlayTradeSound(r.entrust_status);
 }
 

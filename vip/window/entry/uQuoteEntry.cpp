@@ -205,6 +205,7 @@ void TQuoteEntry::QueryFirstOrders() {
   if (ordersQueried_) return;
   ordersQueried_ = true;
   ctx_.main->QueryEntrusts(kFirstEntrustsPage);
+  if (ctx_.queryFund) ctx_.queryFund();
 }
 
 void TQuoteEntry::BailInfoWritten(const std::filesystem::path& bailInfo) {

@@ -91,6 +91,8 @@ class TQuoteEntry : public QObject {
     // TfrmMain.QueryBailInfo from the first page (the margin window's
     // refresh).
     std::function<void()> queryBailInfo;
+    // The fund query (1508) without the waiting indicator.
+    std::function<void()> queryFund;
     // One-click mode: whether it is on, and switching it off.
     std::function<bool()> quickEntrustChecked;
     std::function<void()> quickEntrustOff;
@@ -141,7 +143,8 @@ class TQuoteEntry : public QObject {
   // exchange pages are filled from it.
   void BailInfoWritten(const std::filesystem::path& bailInfo);
   // The margin paging ended: the session's first orders query, once, even
-  // when BailInfo.csv could not be written.
+  // when BailInfo.csv could not be written; with it the fund, whose answer
+  // shows the entry's available money from the start.
   void QueryFirstOrders();
 
   // ---- menus and views

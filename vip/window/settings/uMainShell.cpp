@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
+#include <algorithm>
 
 #include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmLogView.h"
+#include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/startup/uExchangeClocks.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/System.h"
@@ -58,7 +60,21 @@ TMainShell::TMainShell(TContext context, IMainWindowServices& services, fxdesk::
   };
   t.StartUpdate = [this] { NUpdateClick(); };
   t.CloseMainWindow = [this] { Context().window->close(); };
+  // One exchange's clock at a time: the bar is as wide as the widest of
+  // them, which leaves the notice its room.
+  ClockBar()->setMinimumWidth(
+      ClockBar()->fontMetrics().horizontalAdvance(QStringLiteral("中金时间：00:00:00")) +
+      2 * ClockBar()->margin() + 8);
   ShowExchangeClocks();
+}
+
+void TMainShell::StartMoveHint(const std::string& notice) {
+  TShellCommon::StartMoveHint(notice);
+  const fxdesk::TMoveLabel* label = MoveLabel();
+  if (label == nullptr) return;
+  const int whole = fxdesk::TMoveLabel::kStartLeft +
+                    label->fontMetrics().horizontalAdvance(QString::fromStdString(label->Caption)) + 4;
+  MoveHintPanel()->setMinimumWidth(std::max(MoveHintPanel()->minimumWidth(), whole));
 }
 
 TMainShell::~TMainShell() { timers_->Stop(); }

@@ -41,6 +41,9 @@ class TMainShell : public fxdesk::TShellCommon {
 
   // Post-login step 100: the site's menus, tmrSys on.
   void Start();
+  // The shared shell's scrolling notice, its panel wide enough to show the
+  // whole text where it starts.
+  void StartMoveHint(const std::string& notice);
   void Stop();
   // The settings of ZiZizuv.ini the shell applies: the show-prices right
   // and check mark.

@@ -44,6 +44,7 @@ class QuoteEntryTest : public EntryTest {
     c.restoreEntryLayout = [this] { ++layoutRestores_; };
     c.miniEntrustCode = [this] { return miniCode_; };
     c.queryBailInfo = [this] { ++marginQueries_; };
+    c.queryFund = [this] { ++fundQueries_; };
     quotes_ = std::make_unique<TQuoteEntry>(std::move(c));
     quotes_->SetAccountDir(dir_);
   }
@@ -67,6 +68,7 @@ class QuoteEntryTest : public EntryTest {
   int layoutRestores_ = 0;
   std::string miniCode_;
   int marginQueries_ = 0;
+  int fundQueries_ = 0;
   std::unique_ptr<TQuoteEntry> quotes_;
 };
 
@@ -320,14 +322,17 @@ TEST_F(QuoteEntryTest, TheMarginListSetsOffTheOrdersOnceAndFillsWhatShowsIt) {
   EXPECT_FALSE(main_.state.FBailQueryByDialog);
 }
 
-// A margin list that could not be saved still lets the orders be asked for,
-// once, whichever way the paging ends first.
+// A margin list that could not be saved still lets the orders and the fund
+// (the entry's available money) be asked for, once, whichever way the paging
+// ends first.
 TEST_F(QuoteEntryTest, TheOrdersAreAskedForOnceEvenWithoutAMarginFile) {
   quotes_->QueryFirstOrders();
   EXPECT_EQ(main_.entrustQueries, std::vector<std::string>{"99999999"});
+  EXPECT_EQ(fundQueries_, 1);
   quotes_->QueryFirstOrders();
   quotes_->BailInfoWritten(dir_ / "BailInfo.csv");
   EXPECT_EQ(main_.entrustQueries.size(), 1u);
+  EXPECT_EQ(fundQueries_, 1);
 }
 
 }  // namespace
