@@ -40,8 +40,9 @@
 //                     10th), reported on a line of its own for each child;
 //                     the first log-in sets up what stays for the process
 //                     (fonts, the allocator's arenas, the caches).
-//                     A heap profile of 3 and of 8 log-ins (see below) left
-//                     14 KB more live after 8, all of it the style's cache
+//                     A heap profile of the first child with 3 and with 8
+//                     log-ins (see below) found 14 KB more live after 8, all
+//                     but a few hundred bytes of it the style's cache
 //                     entries and their keys.
 //
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
@@ -49,7 +50,9 @@
 //
 // Beside the resident size the child reports the heap in use after each
 // log-in (the C library's count), which shows what stays behind without the
-// allocator's own slack. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
+// allocator's own slack; it counts the chunks the allocator's per-thread
+// caches hold as in use, so it creeps by some KB a log-in where the heap
+// profile finds nothing of the program left. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
 // child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins
 // and FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
 // with different counts, compared with heaptrack_print -d, show what each
