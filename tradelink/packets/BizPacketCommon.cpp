@@ -502,15 +502,16 @@ std::uint64_t NameIndex::MixOf(std::string_view name) noexcept {
   return mix;
 }
 
-std::int32_t NameIndex::FindOther(std::string_view name) const noexcept {
+const NameIndex::Slot* NameIndex::FindOther(std::string_view name) const noexcept {
   const Key k = KeyOf(name);
   const std::size_t n = name.size();
   for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
-    if (s.column < 0) return -1;
+    if (s.column < 0) return nullptr;
     if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0 &&
-        (n <= 16 || std::memcmp(s.text, name.data(), n) == 0))
-      return s.column;
+        (n <= 16 ||
+         std::memcmp(columns_[static_cast<std::size_t>(s.column)].name.data(), name.data(), n) == 0))
+      return &s;
   }
 }
 
@@ -530,27 +531,27 @@ void NameIndex::Resize(std::size_t size) {
   std::fill_n(slots_.begin(), size, Slot{0, 0, nullptr, 0, -1});
   used_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    if (columns_[c].first) Enter(columns_[c].name, static_cast<std::int32_t>(c));
+    if (columns_[c].first) Enter(columns_[c].name, static_cast<std::int32_t>(c), columns_[c].field);
   }
 }
 
-void NameIndex::Enter(std::string_view name, std::int32_t column) noexcept {
+void NameIndex::Enter(std::string_view name, std::int32_t column, StateField* field) noexcept {
   const Key k = KeyOf(name);
   std::size_t i = Home(k, name.size());
   while (slots_[i].column >= 0) i = (i + 1) & mask_;
   // Names lie in packets, which stay below 2 GiB: the length fits.
-  slots_[i] = Slot{k.head, k.tail, name.data(), static_cast<std::uint32_t>(name.size()), column};
+  slots_[i] = Slot{k.head, k.tail, field, static_cast<std::uint32_t>(name.size()), column};
   ++used_;
 }
 
-void NameIndex::Add(std::string_view name, std::int32_t column) {
-  const Column entry{name, Find(name) < 0};
+void NameIndex::Add(std::string_view name, std::int32_t column, StateField* field) {
+  const Column entry{name, field, Find(name) < 0};
   columns_.push_back(entry);
   if (!entry.first) return;  // the earlier column keeps the name
   if ((used_ + 1) * 2 > mask_ + 1) {
     Resize((mask_ + 1) * 2);  // enters this column too
   } else {
-    Enter(name, column);
+    Enter(name, column, field);
   }
 }
 

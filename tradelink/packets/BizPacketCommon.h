@@ -203,8 +203,12 @@ class NameIndex {
   // Empties the index and sizes the table for the number of names expected
   // (more may follow: the table grows).
   void Clear(std::size_t expected = 0);
-  void Add(std::string_view name, std::int32_t column);
+  // The column's field, when given, is what FindField answers for the name.
+  void Add(std::string_view name, std::int32_t column, StateField* field = nullptr);
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
+  // The field given with the name's column: a reader's look-up reaches the
+  // field from the slot, without the column's entry in a list of fields.
+  StateField* FindField(std::string_view name) const noexcept;  // null when absent
 
  private:
   // The words that stand for a name, which given the length hold every
@@ -221,18 +225,21 @@ class NameIndex {
   struct Slot {
     std::uint64_t head;
     std::uint64_t tail;
-    const char* text;     // the name, compared for names past 16 bytes
+    StateField* field;
     std::uint32_t size;   // bytes of the name
     std::int32_t column;  // -1: free
   };
   struct Column {
-    std::string_view name;
+    std::string_view name;  // compared for names past 16 bytes
+    StateField* field;
     bool first;  // no earlier column has this name
   };
   static Key KeyOf(std::string_view name) noexcept;
   static Key ShortKey(const char* p, std::size_t n) noexcept;  // 4 <= n <= 16
-  // Find for names shorter than 4 or longer than 16 bytes.
-  [[gnu::noinline]] std::int32_t FindOther(std::string_view name) const noexcept;
+  // The slot of a name, null when absent.
+  const Slot* Lookup(std::string_view name) const noexcept;
+  // Lookup for names shorter than 4 or longer than 16 bytes.
+  [[gnu::noinline]] const Slot* FindOther(std::string_view name) const noexcept;
   // The words before the last of a name longer than 16 bytes, folded into one.
   [[gnu::noinline, gnu::cold]] static std::uint64_t MixOf(std::string_view name) noexcept;
   static std::uint64_t Hash(const Key& k, std::size_t size) noexcept;
@@ -240,7 +247,7 @@ class NameIndex {
     return static_cast<std::size_t>(Hash(k, size) >> shift_);
   }
   void Resize(std::size_t size);  // empties the table, then enters the columns
-  void Enter(std::string_view name, std::int32_t column) noexcept;
+  void Enter(std::string_view name, std::int32_t column, StateField* field) noexcept;
 
   std::vector<Slot> slots_;  // the first mask_ + 1 in use
   std::vector<Column> columns_;
@@ -289,7 +296,7 @@ class NameIndex {
 // The look-up of every field read: inlined so that it costs no call. Names
 // of 4 to 16 bytes (nearly all) are compared as their words alone; the rest
 // take the general path out of line.
-[[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::Lookup(std::string_view name) const noexcept {
   const std::size_t n = name.size();
   if (n - 4 > 12) [[unlikely]]
     return FindOther(name);
@@ -297,9 +304,19 @@ class NameIndex {
   for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0) [[likely]]
-      return s.column;
-    if (s.column < 0) return -1;
+      return &s;
+    if (s.column < 0) return nullptr;
   }
+}
+
+[[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+  const Slot* s = Lookup(name);
+  return s ? s->column : -1;
+}
+
+[[gnu::always_inline]] inline StateField* NameIndex::FindField(std::string_view name) const noexcept {
+  const Slot* s = Lookup(name);
+  return s ? s->field : nullptr;
 }
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is
@@ -423,8 +440,8 @@ class ReadDataset : public TBizDataset {
   std::int32_t GetColCount() const override { return fieldCount_; }
   std::int32_t GetRowCount() const override { return rowCount_; }
   TBizField* FieldByName(std::string_view name) override {
-    const std::int32_t c = names_.Find(name);
-    return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
+    StateField* f = names_.FindField(name);
+    return f ? f : &emptyField_;
   }
   TBizField* FieldByName(std::int32_t column) override;
   bool IsBOF() const override { return cursor_.Bof(); }
