@@ -25,21 +25,34 @@
 //                     window that goes away afterwards; its resident size
 //                     after each (and the warm log-in times) must stay flat.
 //                     A second child does the same and empties Qt's pixmap
-//                     cache after each window has gone: the style's
-//                     pixmaps (scroll bars, combo boxes) are cached under
-//                     keys that differ from window to window, so a closed
-//                     window's entries are never used again and stay until
-//                     the cache's own limit (QPixmapCache::cacheLimit())
-//                     evicts them. What grows in the first child and not in
-//                     the second is that cache; the program itself makes one
-//                     main window per process.
+//                     cache after each window has gone, a third caps that
+//                     cache at 64 KB: the style's pixmaps (scroll bars,
+//                     combo boxes) are cached under keys that hold the
+//                     palette's serial number, which differs from window to
+//                     window, so a closed window's entries are never used
+//                     again and stay until the cache's own limit
+//                     (QPixmapCache::cacheLimit(), 10 MB unless set) evicts
+//                     them. What grows in the first child and neither in
+//                     the second nor, once its small limit is reached, in
+//                     the third is that cache: bounded by its limit, and
+//                     the program itself makes one main window per process.
+//                     Flat is judged over the last five log-ins (6th to
+//                     10th), reported on a line of its own for each child;
+//                     the first log-in sets up what stays for the process
+//                     (fonts, the allocator's arenas, the caches).
+//                     A heap profile of the first child with 3 and with 8
+//                     log-ins (see below) found 14 KB more live after 8, all
+//                     but a few hundred bytes of it the style's cache
+//                     entries and their keys.
 //
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
 // cost (it runs in the parent), a window manager and a real display.
 //
 // Beside the resident size the child reports the heap in use after each
 // log-in (the C library's count), which shows what stays behind without the
-// allocator's own slack. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
+// allocator's own slack; it counts the chunks the allocator's per-thread
+// caches hold as in use, so it creeps by some KB a log-in where the heap
+// profile finds nothing of the program left. To find it: FXBENCH_CHILD_WRAPPER=heaptrack runs the
 // child under the heap profiler, FXBENCH_LOGINS sets the number of log-ins
 // and FXBENCH_QUICK_EXIT=1 ends the child without freeing anything (two runs
 // with different counts, compared with heaptrack_print -d, show what each
@@ -157,9 +170,14 @@ int BareChild(int argc, char** argv) {
 // main window. With a handshake the parent is told of the log-in's end and
 // answers before the steps are timed, so that it can mark where the steps'
 // requests begin.
+// The pixmap cache limit of the third ten-log-in child.
+constexpr int kCappedPixmapsKb = 64;
+
 int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIns, bool handshake,
-              bool clearPixmaps = false) {
+              bool clearPixmaps = false, bool capPixmaps = false) {
   fxdesk::TFxApplication app(argc, argv);
+  if (capPixmaps) QPixmapCache::setCacheLimit(kCappedPixmapsKb);
+  Tell("pixmap_limit_kb", QPixmapCache::cacheLimit());
   QApplication::setApplicationName(QStringLiteral("fxdesk"));
   platform::ui::applyDefaultUiFont();
   platform::ui::ScopedQtDispatcher mainThread;
@@ -303,7 +321,8 @@ struct Figures {
   // emptied after each window.
   struct LogIns {
     std::vector<double> rssMb, heapMb, ms;
-  } logIns, logInsCleared;
+    std::int64_t pixmapLimitKb = 0;
+  } logIns, logInsCleared, logInsCapped;
   double peakMb = 0;
   std::int64_t contracts = 0, holds = 0;
   std::string error;
@@ -359,16 +378,22 @@ class StartupBench : public fxbench::MainWindowHarness {
     return true;
   }
 
-  bool TenLogIns(Figures& f, bool clearPixmaps) {
+  enum class Pixmaps { AsTheyAre, Cleared, Capped };
+
+  bool TenLogIns(Figures& f, Pixmaps pixmaps) {
     std::vector<std::string> args = {"--child", "relogins", dir_.string()};
-    if (clearPixmaps) args.push_back("clear-pixmaps");
+    if (pixmaps == Pixmaps::Cleared) args.push_back("clear-pixmaps");
+    if (pixmaps == Pixmaps::Capped) args.push_back("cap-pixmaps");
     const ChildRun run = RunChild(args);
     if (run.status != 0 || !run.told.count("rss_kb") || run.told.at("rss_kb").size() != kLogIns) {
       f.error = "ten log-ins failed (" + std::to_string(run.status) + ")";
       return false;
     }
-    Figures::LogIns& out = clearPixmaps ? f.logInsCleared : f.logIns;
+    Figures::LogIns& out = pixmaps == Pixmaps::Cleared  ? f.logInsCleared
+                           : pixmaps == Pixmaps::Capped ? f.logInsCapped
+                                                        : f.logIns;
     out = {};
+    if (run.told.count("pixmap_limit_kb")) out.pixmapLimitKb = run.told.at("pixmap_limit_kb")[0];
     for (std::int64_t kb : run.told.at("rss_kb")) out.rssMb.push_back(static_cast<double>(kb) / 1024.0);
     for (std::int64_t kb : run.told.at("heap_kb")) out.heapMb.push_back(static_cast<double>(kb) / 1024.0);
     for (std::int64_t us : run.told.at("login_us")) out.ms.push_back(static_cast<double>(us) / 1e3);
@@ -414,7 +439,9 @@ void BM_ColdStart(benchmark::State& state) {
 
 void BM_TenLogIns(benchmark::State& state) {
   for (auto _ : state) {
-    if (!gBench->TenLogIns(gFigures, false) || !gBench->TenLogIns(gFigures, true)) {
+    using P = StartupBench::Pixmaps;
+    if (!gBench->TenLogIns(gFigures, P::AsTheyAre) || !gBench->TenLogIns(gFigures, P::Cleared) ||
+        !gBench->TenLogIns(gFigures, P::Capped)) {
       state.SkipWithError(gFigures.error.c_str());
       return;
     }
@@ -440,7 +467,9 @@ int main(int argc, char** argv) {
       // the log-ins left behind shows as not freed.
       const char* n = std::getenv("FXBENCH_LOGINS");
       const bool clearPixmaps = argc >= 5 && std::strcmp(argv[4], "clear-pixmaps") == 0;
-      const int rc = MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false, clearPixmaps);
+      const bool capPixmaps = argc >= 5 && std::strcmp(argv[4], "cap-pixmaps") == 0;
+      const int rc =
+          MainChild(argc, argv, argv[3], n ? std::atoi(n) : kLogIns, false, clearPixmaps, capPixmaps);
       if (std::getenv("FXBENCH_QUICK_EXIT")) std::_Exit(rc);
       return rc;
     }
@@ -484,20 +513,31 @@ int main(int argc, char** argv) {
     std::printf("\n    heap in use after each (MB):    ");
     for (double mb : l.heapMb) std::printf(" %.2f", mb);
     // The first log-in sets up what stays for the process (fonts, caches,
-    // the allocator's arenas); flat is judged from the second on, and over
-    // the last five, where growth that goes on shows.
+    // the allocator's arenas); growth from the second on is shown, and flat
+    // is judged over the last five, where growth that goes on shows.
+    std::printf("\n    growth 2nd to 10th: resident %+.2f MB, heap %+.3f MB (%+.1f KB a log-in)\n",
+                l.rssMb.back() - l.rssMb[1], l.heapMb.back() - l.heapMb[1],
+                (l.heapMb.back() - l.heapMb[1]) * 1024 / (kLogIns - 2));
     std::printf(
-        "\n    growth 2nd to 10th: resident %+.2f MB, heap %+.3f MB (%+.1f KB a log-in); 6th to 10th: "
-        "resident "
-        "%+.2f MB, heap %+.3f MB\n",
-        l.rssMb.back() - l.rssMb[1], l.heapMb.back() - l.heapMb[1],
-        (l.heapMb.back() - l.heapMb[1]) * 1024 / (kLogIns - 2), l.rssMb.back() - l.rssMb[5],
-        l.heapMb.back() - l.heapMb[5]);
+        "    growth over the last five (6th to 10th): resident %+.2f MB, heap %+.3f MB; pixmap cache limit "
+        "%lld KB\n",
+        l.rssMb.back() - l.rssMb[5], l.heapMb.back() - l.heapMb[5], static_cast<long long>(l.pixmapLimitKb));
     std::printf("    log-in times (ms):");
     for (double ms : l.ms) std::printf(" %.0f", ms);
     std::printf("\n");
   };
   printLogIns(f.logIns, "ten log-ins in one process, a new main window each (goal: resident size flat)");
   printLogIns(f.logInsCleared, "the same with Qt's pixmap cache emptied after each window has gone");
+  printLogIns(f.logInsCapped,
+              "the same with Qt's pixmap cache capped (its limit reached within the first log-ins)");
+  if (f.logIns.rssMb.size() == kLogIns && f.logInsCapped.rssMb.size() == kLogIns)
+    std::printf(
+        "  resident growth over the last five log-ins: %+.2f MB as Qt's pixmap cache fills towards its %lld "
+        "KB "
+        "limit, %+.2f MB with the cache emptied, %+.2f MB with it capped at %lld KB\n",
+        f.logIns.rssMb.back() - f.logIns.rssMb[5], static_cast<long long>(f.logIns.pixmapLimitKb),
+        f.logInsCleared.rssMb.back() - f.logInsCleared.rssMb[5],
+        f.logInsCapped.rssMb.back() - f.logInsCapped.rssMb[5],
+        static_cast<long long>(f.logInsCapped.pixmapLimitKb));
   return 0;
 }

@@ -225,7 +225,7 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     pos += 6;
     bizpacket::FieldState& f = ds.fields_[j]->State();
     f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
-    ds.names_.Add(f.Name(), static_cast<std::int32_t>(j));
+    ds.names_.Add(f.Name(), static_cast<std::int32_t>(j), ds.fields_[j].get());
     ds.types_[j] = type;
   }
   if (std::uint64_t{rowCount} * fieldCount > dsEnd - pos) return false;

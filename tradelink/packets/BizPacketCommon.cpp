@@ -19,6 +19,64 @@ namespace {
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
+// Up to eight bytes of a text (1 to 8) in one word, the first in the lowest
+// byte and zeros above the last, without reading past the text: two loads
+// that overlap, or single bytes for the shortest texts. Bytes both loads
+// read are the same, so or-ing them changes nothing.
+[[gnu::always_inline]] inline std::uint64_t LoadShort(const char* p, std::size_t n) noexcept {
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | std::uint64_t{hi} << (8 * (n - 4));
+  }
+  const auto at = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return at(0) | at(n / 2) << (8 * (n / 2)) | at(n - 1) << (8 * (n - 1));
+}
+
+// Digits with at most one full stop among them, 1 to 8 bytes ("634012",
+// "3456.50"), read a word at a time: every byte classified at once, the
+// digits gathered and turned into their number by three multiplications.
+// `digits` gets the number the digits form, `fraction` how many follow the
+// stop. False when a byte is neither, when there are two stops, or when the
+// stop has no digit before or after it (the callers read such texts the
+// long way, which decides about them).
+[[gnu::always_inline]] inline bool ShortDigits(const char* p, std::size_t n, bool stopAllowed,
+                                               std::uint64_t& digits, std::size_t& fraction) noexcept {
+  if (n - 1 > 7) return false;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t w = LoadShort(p, n);
+  const std::uint64_t used = kHighs >> (64 - 8 * n);  // the high bit of each of the n bytes
+  // y holds each digit's value; a byte is a digit exactly when its y is 0 to
+  // 9. The sums below stay within their byte, so no byte affects another.
+  const std::uint64_t y = w ^ 0x3030303030303030ull;
+  const std::uint64_t other = (((y & kLow7) + 0x7676767676767676ull) | y) & used;
+  const std::uint64_t z = w ^ 0x2E2E2E2E2E2E2E2Eull;  // zero where the byte is a stop
+  const std::uint64_t stops = ~(((z & kLow7) + kLow7) | z) & used;
+  if (other != stops || (stops & (stops - 1)) != 0) return false;
+  std::uint64_t d = y;
+  std::size_t count = n;
+  fraction = 0;
+  if (stops != 0) {
+    const std::size_t at = static_cast<std::size_t>(std::countr_zero(stops)) >> 3;
+    if (!stopAllowed || at == 0 || at + 1 == n) return false;
+    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+    d = (d & below) | ((d >> 8) & ~below);  // the stop taken out
+    count = n - 1;
+    fraction = n - 1 - at;
+  }
+  // Leading zero bytes make the count up to eight digits, the first digit
+  // in the lowest byte; then pairs, fours and the eight are combined.
+  d = (d & (~std::uint64_t{0} >> (64 - 8 * count))) << (8 * (8 - count));
+  d = d * 10 + (d >> 8);
+  d = ((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  digits = d;
+  return true;
+}
+
 // The conversions of every field read, with internal linkage so that the
 // compiler takes them into their callers (functions of the library's
 // interface may be replaced at link time in position-independent code, so
@@ -26,6 +84,16 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 [[gnu::always_inline]] inline bool ParseInt32In(std::string_view text, std::int32_t& out) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
+  {
+    // Most values: up to eight digits, perhaps after a minus sign.
+    const bool minus = p < end && *p == '-';
+    std::uint64_t v;
+    std::size_t fraction;
+    if (ShortDigits(p + minus, text.size() - minus, false, v, fraction)) [[likely]] {
+      out = static_cast<std::int32_t>(minus ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
+      return true;
+    }
+  }
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -81,6 +149,21 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 }
 
 [[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  {
+    // Most values: up to eight digits and a stop, perhaps after a minus
+    // sign. The digits form an integer below 1e8 and the power of ten is
+    // exact, so the one division gives what ParsePlainDecimal gives.
+    const bool minus = !text.empty() && text.front() == '-';
+    std::uint64_t m;
+    std::size_t fraction;
+    if (ShortDigits(text.data() + minus, text.size() - minus, true, m, fraction)) [[likely]] {
+      double v = static_cast<double>(m);
+      if (fraction > 0) v /= kPow10[fraction];
+      out = minus ? -v : v;
+      return true;
+    }
+  }
   // Most values are plain decimals without blanks or sign: read them at once.
   if (!text.empty() && !IsBlank(text.back()) && text.front() != '+' && !IsBlank(text.front()) &&
       ParsePlainDecimal(text.data(), text.data() + text.size(), out)) [[likely]]
@@ -408,9 +491,9 @@ bool Cursor::MoveBy(std::int64_t n) noexcept {
 
 // ---- NameIndex --------------------------------------------------------------
 
-std::uint64_t NameIndex::MiddleOf(std::string_view name) noexcept {
+std::uint64_t NameIndex::MixOf(std::string_view name) noexcept {
   std::uint64_t mix = 0;
-  for (std::size_t i = 8; i + 8 < name.size(); i += 8) {
+  for (std::size_t i = 0; i + 8 < name.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, name.data() + i, 8);
     mix = (mix ^ w) * 0xFF51AFD7ED558CCDull;
@@ -419,52 +502,56 @@ std::uint64_t NameIndex::MiddleOf(std::string_view name) noexcept {
   return mix;
 }
 
-std::int32_t NameIndex::FindOther(std::string_view name) const noexcept {
+const NameIndex::Slot* NameIndex::FindOther(std::string_view name) const noexcept {
   const Key k = KeyOf(name);
   const std::size_t n = name.size();
-  for (std::size_t i = Hash(k, n) & mask_;; i = (i + 1) & mask_) {
+  for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
-    if (s.column < 0) return -1;
+    if (s.column < 0) return nullptr;
     if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0 &&
-        (n <= 16 || std::memcmp(s.text, name.data(), n) == 0))
-      return s.column;
+        (n <= 16 ||
+         std::memcmp(columns_[static_cast<std::size_t>(s.column)].name.data(), name.data(), n) == 0))
+      return &s;
   }
 }
 
 void NameIndex::Clear(std::size_t expected) {
   columns_.clear();
+  // A quarter full: a look-up meets another name in its slot about half as
+  // often as in a table half full.
   std::size_t size = 16;
-  while (size < expected * 2) size *= 2;
+  while (size < expected * 4) size *= 2;
   Resize(size);
 }
 
 void NameIndex::Resize(std::size_t size) {
   if (slots_.size() < size) slots_.resize(size);
   mask_ = size - 1;
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
   std::fill_n(slots_.begin(), size, Slot{0, 0, nullptr, 0, -1});
   used_ = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    if (columns_[c].first) Enter(columns_[c].name, static_cast<std::int32_t>(c));
+    if (columns_[c].first) Enter(columns_[c].name, static_cast<std::int32_t>(c), columns_[c].field);
   }
 }
 
-void NameIndex::Enter(std::string_view name, std::int32_t column) noexcept {
+void NameIndex::Enter(std::string_view name, std::int32_t column, StateField* field) noexcept {
   const Key k = KeyOf(name);
-  std::size_t i = Hash(k, name.size()) & mask_;
+  std::size_t i = Home(k, name.size());
   while (slots_[i].column >= 0) i = (i + 1) & mask_;
   // Names lie in packets, which stay below 2 GiB: the length fits.
-  slots_[i] = Slot{k.head, k.tail, name.data(), static_cast<std::uint32_t>(name.size()), column};
+  slots_[i] = Slot{k.head, k.tail, field, static_cast<std::uint32_t>(name.size()), column};
   ++used_;
 }
 
-void NameIndex::Add(std::string_view name, std::int32_t column) {
-  const Column entry{name, Find(name) < 0};
+void NameIndex::Add(std::string_view name, std::int32_t column, StateField* field) {
+  const Column entry{name, field, Find(name) < 0};
   columns_.push_back(entry);
   if (!entry.first) return;  // the earlier column keeps the name
   if ((used_ + 1) * 2 > mask_ + 1) {
     Resize((mask_ + 1) * 2);  // enters this column too
   } else {
-    Enter(name, column);
+    Enter(name, column, field);
   }
 }
 

@@ -175,32 +175,48 @@ class Cursor {
 };
 
 // Case-sensitive index from column name to column number (open-addressing
-// hash table, at most half full); of equal names the first column wins.
+// hash table, sized a quarter full for the names expected and at most half
+// full); of equal names the first column wins.
 // Columns are added in order 0, 1, 2, ... Keys refer to names held elsewhere
 // (the field objects), which must not change while the index is in use. The
 // table keeps its memory, so a reused index allocates nothing for packets no
 // wider than before, and a look-up allocates nothing.
 //
 // A look-up depends on the text alone, never on where the caller keeps it: a
-// literal, a name built at run time in a reused buffer and a copy cost the
-// same, in any order. A name of up to 16 bytes is held in the table as two
-// words and its length, which together are the name itself, so a look-up
-// loads the caller's text once, hashes the two words and compares them with
-// the slot's, never reaching for the stored name. Longer names compare their
-// text as well.
+// literal, a name built at run time in a reused buffer and a copy give the
+// same answer. A name of up to 16 bytes is held in the table as two words and
+// its length, which together are the name itself, so a look-up loads the
+// caller's text once and compares the two words with the slot's, never
+// reaching for the stored name. Longer names compare their text as well.
+//
+// The slot is chosen from the name's last word and its length alone. A name
+// copied just before its look-up (a name built at run time in a reused
+// buffer) is written by memcpy as its first and its last word, the two
+// overlapping for names shorter than 16 bytes: the load of the last word
+// takes its bytes straight from the copy's store, while the load of the
+// first word spans both stores and waits until they reach the cache. So
+// only the check of the slot waits for the first word, and the processor
+// goes on with the field found meanwhile.
 class NameIndex {
  public:
   NameIndex() { Clear(); }
   // Empties the index and sizes the table for the number of names expected
   // (more may follow: the table grows).
   void Clear(std::size_t expected = 0);
-  void Add(std::string_view name, std::int32_t column);
+  // The column's field, when given, is what FindField answers for the name.
+  void Add(std::string_view name, std::int32_t column, StateField* field = nullptr);
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
+  // The field given with the name's column: a reader's look-up reaches the
+  // field from the slot, without the column's entry in a list of fields.
+  StateField* FindField(std::string_view name) const noexcept;  // null when absent
 
  private:
-  // The words that stand for a name: for up to 16 bytes they hold every
-  // byte (given the length); `mix` folds in the middle of longer names for
-  // the hash only.
+  // The words that stand for a name, which given the length hold every
+  // byte. 8 to 16 bytes: the first and the last eight (overlapping); 4 to 7
+  // bytes: the first and the last four; up to 3 bytes: the first, middle and
+  // last byte in `tail`. Longer names: the first and the last eight bytes,
+  // and in `mix`, for the hash only, every word before the last folded into
+  // one.
   struct Key {
     std::uint64_t head;
     std::uint64_t tail;
@@ -209,83 +225,98 @@ class NameIndex {
   struct Slot {
     std::uint64_t head;
     std::uint64_t tail;
-    const char* text;     // the name, compared for names past 16 bytes
+    StateField* field;
     std::uint32_t size;   // bytes of the name
     std::int32_t column;  // -1: free
   };
   struct Column {
-    std::string_view name;
+    std::string_view name;  // compared for names past 16 bytes
+    StateField* field;
     bool first;  // no earlier column has this name
   };
   static Key KeyOf(std::string_view name) noexcept;
-  // Find for names shorter than 4 or longer than 16 bytes.
-  [[gnu::noinline]] std::int32_t FindOther(std::string_view name) const noexcept;
-  // The middle words of a name longer than 16 bytes, folded into one.
-  [[gnu::noinline, gnu::cold]] static std::uint64_t MiddleOf(std::string_view name) noexcept;
-  static std::size_t Hash(const Key& k, std::size_t size) noexcept;
+  static Key ShortKey(const char* p, std::size_t n) noexcept;  // 4 <= n <= 16
+  // The slot of a name, null when absent.
+  const Slot* Lookup(std::string_view name) const noexcept;
+  // Lookup for names shorter than 4 or longer than 16 bytes.
+  [[gnu::noinline]] const Slot* FindOther(std::string_view name) const noexcept;
+  // The words before the last of a name longer than 16 bytes, folded into one.
+  [[gnu::noinline, gnu::cold]] static std::uint64_t MixOf(std::string_view name) noexcept;
+  static std::uint64_t Hash(const Key& k, std::size_t size) noexcept;
+  std::size_t Home(const Key& k, std::size_t size) const noexcept {
+    return static_cast<std::size_t>(Hash(k, size) >> shift_);
+  }
   void Resize(std::size_t size);  // empties the table, then enters the columns
-  void Enter(std::string_view name, std::int32_t column) noexcept;
+  void Enter(std::string_view name, std::int32_t column, StateField* field) noexcept;
 
   std::vector<Slot> slots_;  // the first mask_ + 1 in use
   std::vector<Column> columns_;
   std::size_t mask_ = 0;
+  unsigned shift_ = 64;  // 64 - log2(table size)
   std::size_t used_ = 0;
 };
+
+[[gnu::always_inline]] inline NameIndex::Key NameIndex::ShortKey(const char* p, std::size_t n) noexcept {
+  Key k{0, 0, 0};
+  if (n >= 8) {
+    std::memcpy(&k.tail, p + n - 8, 8);
+    std::memcpy(&k.head, p, 8);
+  } else {
+    std::uint32_t x, y;
+    std::memcpy(&y, p + n - 4, 4);
+    std::memcpy(&x, p, 4);
+    k.head = x;
+    k.tail = y;
+  }
+  return k;
+}
 
 [[gnu::always_inline]] inline NameIndex::Key NameIndex::KeyOf(std::string_view name) noexcept {
   const char* p = name.data();
   const std::size_t n = name.size();
+  if (n - 4 <= 12) return ShortKey(p, n);
   Key k{0, 0, 0};
-  if (n >= 8) {
+  if (n > 16) {
     std::memcpy(&k.head, p, 8);
     std::memcpy(&k.tail, p + n - 8, 8);
-    if (n > 16) [[unlikely]]
-      k.mix = MiddleOf(name);
-  } else if (n >= 4) {
-    std::uint32_t x, y;
-    std::memcpy(&x, p, 4);
-    std::memcpy(&y, p + n - 4, 4);
-    k.head = x | std::uint64_t{y} << 32;
+    k.mix = MixOf(name);
   } else if (n > 0) {
-    k.head = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+    k.tail = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
              std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
   return k;
 }
 
-[[gnu::always_inline]] inline std::size_t NameIndex::Hash(const Key& k, std::size_t size) noexcept {
-  // Two independent multiplications keep the chain short; folding the high
-  // half in makes the low bits, which pick the slot, depend on every byte.
-  std::uint64_t h = (k.head ^ k.mix ^ size) * 0x9E3779B97F4A7C15ull ^
-                    (k.tail + 0x2545F4914F6CDD1Dull) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 32;
-  return static_cast<std::size_t>(h ^ h >> 15);
+[[gnu::always_inline]] inline std::uint64_t NameIndex::Hash(const Key& k, std::size_t size) noexcept {
+  // Two independent multiplications; the slot is taken from the high bits
+  // of the sum, which depend on every bit of the last word and the length.
+  return (k.tail ^ k.mix) * 0x9E3779B97F4A7C15ull ^ (size + 0x2545F4914F6CDD1Dull) * 0xC4CEB9FE1A85EC53ull;
 }
 
 // The look-up of every field read: inlined so that it costs no call. Names
 // of 4 to 16 bytes (nearly all) are compared as their words alone; the rest
 // take the general path out of line.
-[[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::Lookup(std::string_view name) const noexcept {
   const std::size_t n = name.size();
   if (n - 4 > 12) [[unlikely]]
     return FindOther(name);
-  Key k{0, 0, 0};
-  const char* p = name.data();
-  if (n >= 8) {
-    std::memcpy(&k.head, p, 8);
-    std::memcpy(&k.tail, p + n - 8, 8);
-  } else {
-    std::uint32_t x, y;
-    std::memcpy(&x, p, 4);
-    std::memcpy(&y, p + n - 4, 4);
-    k.head = x | std::uint64_t{y} << 32;
-  }
-  for (std::size_t i = Hash(k, n) & mask_;; i = (i + 1) & mask_) {
+  const Key k = ShortKey(name.data(), n);
+  for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (((s.head ^ k.head) | (s.tail ^ k.tail) | (s.size ^ n)) == 0) [[likely]]
-      return s.column;
-    if (s.column < 0) return -1;
+      return &s;
+    if (s.column < 0) return nullptr;
   }
+}
+
+[[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
+  const Slot* s = Lookup(name);
+  return s ? s->column : -1;
+}
+
+[[gnu::always_inline]] inline StateField* NameIndex::FindField(std::string_view name) const noexcept {
+  const Slot* s = Lookup(name);
+  return s ? s->field : nullptr;
 }
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is
@@ -409,8 +440,8 @@ class ReadDataset : public TBizDataset {
   std::int32_t GetColCount() const override { return fieldCount_; }
   std::int32_t GetRowCount() const override { return rowCount_; }
   TBizField* FieldByName(std::string_view name) override {
-    const std::int32_t c = names_.Find(name);
-    return c >= 0 ? fields_[static_cast<std::size_t>(c)].get() : &emptyField_;
+    StateField* f = names_.FindField(name);
+    return f ? f : &emptyField_;
   }
   TBizField* FieldByName(std::int32_t column) override;
   bool IsBOF() const override { return cursor_.Bof(); }

@@ -181,7 +181,7 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
     if (!ReadText(pos, end, text)) return false;
     bizpacket::FieldState& f = ds.fields_[static_cast<std::size_t>(j)]->State();
     f.DescribeGbk(text, j, kBizTypeString, 0, 0);
-    ds.names_.Add(f.Name(), j);
+    ds.names_.Add(f.Name(), j, ds.fields_[static_cast<std::size_t>(j)].get());
   }
 
   ds.values_.resize(static_cast<std::size_t>(fields * rows));

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <random>
 #include <string>
@@ -298,22 +299,12 @@ TEST(AppendWire, FindsTheTerminatorAnywhereInAText) {
 // whatever the order of the look-ups, before and after the table grows and
 // after it is emptied for the next dataset.
 TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
-  std::vector<std::string> names = {"",
-                                    "a",
-                                    "A",
-                                    "ab",
-                                    "abc",
-                                    "abcd",
-                                    "abcdefg",
-                                    "entrust_no",
-                                    "entrust_no",
-                                    "a",
-                                    "fare",
-                                    "合约名称",
-                                    "entrust_xxxxxxxx_amount",
-                                    "entrust_yyyyyyyy_amount",
-                                    "position_str_of_a_long_name",
-                                    "Entrust_no"};
+  std::vector<std::string> names = {
+      "", "a", "A", "ab", "abc", "abcd", "abcdefg", "entrust_no", "entrust_no", "a", "fare", "合约名称",
+      "entrust_xxxxxxxx_amount", "entrust_yyyyyyyy_amount", "position_str_of_a_long_name", "Entrust_no",
+      // The same last word and length, different first bytes.
+      "bid_position", "ask_position", "prev_close_price", "last_close_price", "xfare", "yfare",
+      "entrust_xxxxxxxx_pr_close_price", "entrust_yyyyyyyy_pr_close_price"};
   for (int k = 0; k < 60; ++k) names.push_back("col" + std::to_string(k));  // beyond the first table
   const std::vector<std::string> absent = {"B",
                                            "entrust_n",
@@ -322,7 +313,14 @@ TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
                                            "col60",
                                            "entrust_zzzzzzzz_amount",
                                            std::string(64, 'x'),
-                                           "合约"};
+                                           "合约",
+                                           "bid_positio",
+                                           "cid_position",
+                                           "Bid_position",
+                                           "bid_position_",
+                                           "prev_close_pricf",
+                                           "zfare",
+                                           "entrust_zzzzzzzz_pr_close_price"};
   auto firstOf = [&](const std::string& name) {
     return static_cast<std::int32_t>(std::find(names.begin(), names.end(), name) - names.begin());
   };
@@ -353,6 +351,17 @@ TEST(NameIndex, FindsTheFirstColumnOfANameInAnyOrder) {
     EXPECT_EQ(index.Find(buffer), firstOf("Entrust_no"));
     std::memcpy(buffer, "ENTRUST_NO", 10);
     EXPECT_EQ(index.Find(buffer), -1);
+    // Every name, present or not, copied into one reused string just before
+    // its look-up, as a name built at run time is.
+    std::string built;
+    for (const auto& name : names) {
+      built.assign(name);
+      EXPECT_EQ(index.Find(built), firstOf(name)) << name;
+    }
+    for (const auto& name : absent) {
+      built.assign(name);
+      EXPECT_EQ(index.Find(built), -1) << name;
+    }
   }
 }
 
@@ -400,6 +409,52 @@ TEST(SplitValues, FindsEachValueAcrossBlocks) {
 // Decimal texts are read by a short path for plain forms; every text must give
 // the very double (sign of zero included) that from_chars gives, or fail as it
 // does.
+// Decimal integers likewise: a short form read a word at a time must agree
+// with the long way for every text of up to nine characters and beyond.
+TEST(ParseInt32, AgreesWithTheLongForm) {
+  auto expected = [](std::string_view t, std::int32_t& v) {
+    std::size_t b = 0;
+    while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+    bool negative = false;
+    if (b < t.size() && (t[b] == '+' || t[b] == '-')) negative = t[b++] == '-';
+    if (b == t.size() || t.size() - b > 12) return false;
+    std::int64_t w = 0;
+    for (; b < t.size(); ++b) {
+      if (t[b] < '0' || t[b] > '9') return false;
+      w = w * 10 + (t[b] - '0');
+    }
+    if (negative) w = -w;
+    if (w < std::numeric_limits<std::int32_t>::min() || w > std::numeric_limits<std::int32_t>::max())
+      return false;
+    v = static_cast<std::int32_t>(w);
+    return true;
+  };
+  auto check = [&](const std::string& t) {
+    std::int32_t want = 0;
+    std::int32_t got = 0;
+    const bool ok = expected(t, want);
+    ASSERT_EQ(bizpacket::ParseInt32(t, got), ok) << t;
+    if (ok) {
+      EXPECT_EQ(got, want) << t;
+    }
+  };
+  for (const char* t : {"0",           "-0",          "7",        "-7",        "634012",     "00000007",
+                        "12345678",    "-12345678",   "99999999", "123456789", "2147483647", "2147483648",
+                        "-2147483648", "-2147483649", "+5",       " 5",        "5 ",         "",
+                        "-",           "+",           "1.5",      "12/4",      "12:4",       "1-2",
+                        "--1",         "1a",          "\xb1",     "9\xb9",     "１"})
+    check(t);
+  std::mt19937_64 rng(20261215);
+  const std::string bytes = "0123456789-+./: \xb0";
+  for (int k = 0; k < 20000; ++k) {
+    const std::size_t n = rng() % 11;
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i)
+      t += rng() % 4 != 0 ? static_cast<char>('0' + rng() % 10) : bytes[rng() % bytes.size()];
+    check(t);
+  }
+}
+
 TEST(ParseDouble, AgreesWithFromCharsBitForBit) {
   auto expected = [](std::string_view t, double& v) {
     std::size_t b = 0;
@@ -424,10 +479,15 @@ TEST(ParseDouble, AgreesWithFromCharsBitForBit) {
     }
   };
   for (const char* t :
-       {"0", "-0", "-0.0", "0.00", "3456.125", "-97.125", "+1.5", "+-1", "5.", ".5", "-.5", "1.2.3", "1e3", "1E-2",
-        "-", ".", "", " 12.50 ", "\t-3\t", "123456789012345", "12345678901234.5", "1234567890123456",
+       {"0", "-0", "-0.0", "0.00", "3456.125", "-97.125", "+1.5", "+-1", "5.", ".5", "-.5", "1.2.3", "1e3",
+        "1E-2", "-", ".", "", " 12.50 ", "\t-3\t", "123456789012345", "12345678901234.5", "1234567890123456",
         "9007199254740993", "0.1234567890123456789012", "0.00000000000000000000001", "00000000000000012.5",
-        "0.3", "2.675", "1.005", "inf", "nan", "1x", "1 2", "１"})
+        "0.3", "2.675", "1.005", "inf", "nan", "1x", "1 2", "１",
+        // Short forms, read a word at a time: bytes next to the digits and the
+        // stop, two stops, signs inside, eight and nine characters.
+        "12/4", "12:4", "1-2", "--1", "-+1", "1..2", "1.-2", "0.", "00.5", "-.", "12345678", "-12345678",
+        "1234567.8", "123456.78", "123456789", "1.234567", "\xb1\xb2", "3\xb4", "1,5", "5\t", "\t5", "1e1",
+        "0000000.1"})
     check(t);
   std::mt19937_64 rng(20261214);
   for (int k = 0; k < 20000; ++k) {
