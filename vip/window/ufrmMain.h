@@ -308,7 +308,8 @@ class TfrmMain : public QMainWindow,
   // The order cancels, the amend and the position actions on the trade
   // pages and in the menus, the follow-ups and the trade sounds.
   void BuildActions();
-  // The grid looks and the self-selected contracts in the menus.
+  // The grid looks and the self-selected contracts in the menus; the main
+  // menu's items of the price and trade areas.
   void BuildViewSettings();
   // One-click orders, the pre-orders and their menus; after log-in their
   // settings and account folder; after the settings dialog everything the

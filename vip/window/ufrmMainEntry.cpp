@@ -124,6 +124,7 @@ void TfrmMain::BuildEntry() {
   c.showTradePage = [this](int page) { tables_->SetActivePage(page); };
   c.restoreEntryLayout = [this] { viewsHost_->LayoutEntryArea(tables_->ActiveTradePage()); };
   c.setPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  c.panelExtent = [this](QWidget* panel) { return PanelExtent(panel); };
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
   c.queryBailInfo = [this] { QueryBailInfo(""); };

@@ -92,6 +92,9 @@ void TfrmMain::BuildQuick() {
   items["NQuickCode"] = [this] { NQuickCodeClick(); };
   items["NQuickModel"] = [this] { NQuickModelClick(); };
   items["NPriceLink"] = [this] { quoteEntry_->NPriceLinkClick(); };
+  // The lock screen ended while the mini order window shows: the main
+  // window and its short cuts stay away until the mini window closes.
+  shell_->Hooks().MiniWindowOpen = [this] { return mini_ != nullptr && mini_->isVisible(); };
 }
 
 void TfrmMain::InitQuick() {

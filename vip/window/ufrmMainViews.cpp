@@ -172,6 +172,13 @@ void TfrmMain::BuildViewSettings() {
   prices_->OnExchangeGridFocus = [this](bool entered) {
     entered ? quoteEntry_->AdvGridPrice_ZZEnter() : quoteEntry_->AdvGridPrice_ZZExit();
   };
+
+  // The main menu's items of the price and trade areas: the margin window,
+  // the price panel shown or hidden, and the pending orders' page.
+  items["NShowCodeBailInfo"] = [this] { quoteEntry_->NShowCodeBailInfoClick(); };
+  items["NShowPrice"] = [this] { quoteEntry_->NShowPriceClick(); };
+  quoteEntry_->SetShowPriceItem(shell_->MainMenu().Item("NShowPrice"));
+  items["NNormalEntrust"] = [this] { tables_->NNormalEntrustClick(); };
 }
 
 void TfrmMain::InitTradeViews() {

@@ -2,10 +2,11 @@
 // window with the prices of an exchange page, the depth frame, the entry
 // filled from a price, and each trade page after an order of the
 // account filled; the windows its menus open (self-selected contracts, grid
-// looks, bookings, password change, lock screen, messages, history); the
-// amend, reverse-open and lock dialogs opened from the trade pages; the
-// order-entry settings page by page with the one-click defaults dialog, a
-// stored pre-order and the mini order window; offscreen, each saved as a PNG.
+// looks, bookings, password change, lock screen, messages, history, margins,
+// the window without prices); the amend, reverse-open and lock dialogs
+// opened from the trade pages; the order-entry settings page by page with
+// the one-click defaults dialog, a stored pre-order and the mini order
+// window; offscreen, each saved as a PNG.
 // ./run.sh runs it without a display with FXDESK_TOUR_OUT set to its out/
 // folder; under ctest the pictures go to a scratch folder.
 
@@ -28,6 +29,7 @@
 #include "OrderElsewhere.h"
 #include "VipQuickE2E.h"
 #include "VipWindowFixture.h"
+#include "dialogs/info/ufrmQueryBail.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/lock/ufrmChangePass.h"
@@ -292,6 +294,19 @@ TEST_F(VipGuiTour, WindowsOfTheMenus) {
   });
   ChooseMenuItem("mniNQueryHisData");
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
+
+  // 合约保证金信息 with the account's margin list.
+  ChooseMenuItem("NShowCodeBailInfo");
+  auto* margins = form_->findChild<fxdesk::TfrmQueryBail*>();
+  ASSERT_NE(margins, nullptr);
+  ASSERT_TRUE(margins->isVisible());
+  Save(*margins, "vip-51-margin-window.png");
+  QTest::mouseClick(margins->btnOK, Qt::LeftButton);
+
+  // 显示行情 unticked: the window without its price panel.
+  ChooseMenuItem("NShowPrice");
+  ASSERT_FALSE(form_->Panels().pnlPrice->isVisible());
+  Save(*form_, "vip-52-prices-hidden.png");
 }
 
 TEST_F(VipGuiTour, OrderActionDialogs) {

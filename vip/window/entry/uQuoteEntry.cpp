@@ -251,29 +251,36 @@ void TQuoteEntry::NShowPriceClick() {
   if (!ctx_.pnlPrice || !ctx_.window) return;
   QWidget* panel = ctx_.pnlPrice;
   QWidget* window = ctx_.window;
-  const bool show = !panel->isVisible();
-  if (ctx_.NShowPrice) ctx_.NShowPrice->setChecked(show);
+  const bool show = panel->isHidden();
+  if (NShowPrice_) NShowPrice_->setChecked(show);
   if (!accountDir_.empty())
     TToolKit::WriteIniString(accountDir_ / kTradeIni, "Param", "ShowPrice", show ? "1" : "0");
+  int extent = PriceExtent();
   if (!show) {
-    const int height = panel->height();
     panel->setVisible(false);
-    window->resize(window->width(), window->height() - height);
+    window->resize(window->width(), window->height() - extent);
     return;
   }
-  if (panel->height() <= 0) panel->resize(panel->width(), kPricePanelHeight);
+  if (extent <= 0) {
+    extent = kPricePanelHeight;
+    if (ctx_.setPanelExtent) ctx_.setPanelExtent(panel, extent);
+  }
   panel->setVisible(true);
-  const int grown = window->height() + panel->height();
+  const int grown = window->height() + extent;
   const QScreen* screen = window->screen();
   if (screen && grown < screen->availableGeometry().height()) window->resize(window->width(), grown);
   if (QWidget* splitter = ctx_.splitter) {
-    splitter->setGeometry(0, panel->y() + panel->height(), window->width(), 2);
+    splitter->setGeometry(0, panel->y() + extent, window->width(), 2);
     splitter->raise();
   }
 }
 
 void TQuoteEntry::pnlPriceResize() {
-  if (ctx_.pnlPrice && ctx_.NShowPrice && ctx_.pnlPrice->height() <= 0) ctx_.NShowPrice->setChecked(false);
+  if (ctx_.pnlPrice && NShowPrice_ && PriceExtent() <= 0) NShowPrice_->setChecked(false);
+}
+
+int TQuoteEntry::PriceExtent() const {
+  return ctx_.panelExtent ? ctx_.panelExtent(ctx_.pnlPrice) : ctx_.pnlPrice->height();
 }
 
 void TQuoteEntry::chkShowLevelPriceClick(bool checked) {

@@ -77,13 +77,14 @@ class TQuoteEntry : public QObject {
     std::function<int()> tradePageIndex;
     std::function<void(int page)> showTradePage;
     std::function<void()> restoreEntryLayout;
-    // Width of a docked panel (the depth panel pnlLevelPrice).
+    // The docked extent of a panel (width or height) and its change: the
+    // depth panel pnlLevelPrice, the price panel pnlPrice.
     std::function<void(QWidget* panel, int extent)> setPanelExtent;
+    std::function<int(QWidget* panel)> panelExtent;
     QWidget* pnlLevelPrice = nullptr;
-    // The price panel, the splitter under it and the menu item "显示行情".
+    // The price panel and the splitter under it.
     QWidget* pnlPrice = nullptr;
     QWidget* splitter = nullptr;
-    QAction* NShowPrice = nullptr;
     // "行情设置" of the price grids' menu.
     QAction* NPriceConfig = nullptr;
     // The mini order window's contract while it shows, else empty.
@@ -148,6 +149,9 @@ class TQuoteEntry : public QObject {
   void QueryFirstOrders();
 
   // ---- menus and views
+  // The main menu's "显示行情", whose check follows the price panel (the
+  // menu is built after this component).
+  void SetShowPriceItem(QAction* item) { NShowPrice_ = item; }
   void NShowCodeBailInfoClick();
   void NSelfPriceSelectClick();
   void NPriceLinkClick();
@@ -163,6 +167,8 @@ class TQuoteEntry : public QObject {
   bool QuickEntrustChecked() const;
   void QuickEntrustOff();
   std::filesystem::path BailFile() const;
+  // The price panel's docked height.
+  int PriceExtent() const;
   // A clicked row's contract into the entry (with its exchange at once and
   // its contract check), and its side, price and quantity when the click
   // gave a side; the price box then takes the focus.
@@ -177,6 +183,7 @@ class TQuoteEntry : public QObject {
   // The orders query the first end of the margin paging sends.
   bool ordersQueried_ = false;
   fxdesk::TfrmQueryBail* bailDialog_ = nullptr;
+  QAction* NShowPrice_ = nullptr;
 };
 
 }  // namespace vip

@@ -491,6 +491,12 @@ void TTradeTables::mnuEntrustClick(int tag) {
   mnuFlashClick(true);
 }
 
+void TTradeTables::NNormalEntrustClick() {
+  if (!pgcTrade_->window()->isVisible()) return;
+  SetActivePage(tpEntrust);
+  mnuFlashClick(true);
+}
+
 bool TTradeTables::CheckQueryFrequency() {
   if (queryFrequency_.Take(250)) return true;
   platform::ui::messageBox(pgcTrade_, std::string(fxdesk::kQueryTooFastText), "操作提示",

@@ -91,6 +91,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void chkShowCanWithdrawClick() { mnuFlashClick(false); }
   // The page keys by item tag (0 F3 … 7 bill page, 8 Esc).
   void mnuEntrustClick(int tag);
+  // The main menu's "普通委托": while the window shows, the pending orders'
+  // page, refreshed as the refresh command is.
+  void NNormalEntrustClick();
   // The 250 ms paging guard; true stamps the query.
   bool CheckQueryFrequency();
   // The next page of a grid's table (Down or Page Down on its last row).

@@ -2,6 +2,7 @@
 // double click on a price row, the click on a depth level, the follow price,
 // the self-selected contracts and what the margin list sets off.
 
+#include <QAction>
 #include <map>
 
 #include "EntryFixture.h"
@@ -320,6 +321,55 @@ TEST_F(QuoteEntryTest, TheMarginListSetsOffTheOrdersOnceAndFillsWhatShowsIt) {
   EXPECT_EQ(marginQueries_, 1);
   quotes_->MarginDialog()->close();
   EXPECT_FALSE(main_.state.FBailQueryByDialog);
+}
+
+// "显示行情" hides the price panel and gives its height back, and shows it
+// again (a panel without height gets 220); the check and ZiZizuv.ini follow.
+TEST_F(QuoteEntryTest, ShowPricesTogglesThePanelItsCheckAndTheSetting) {
+  auto* panel = new QWidget(&window_);
+  panel->show();
+  std::map<QWidget*, int> extents{{panel, 180}};
+  TQuoteEntry::TContext c;
+  c.main = &main_;
+  c.entry = entry_.get();
+  c.window = &window_;
+  c.pnlPrice = panel;
+  c.panelExtent = [&](QWidget* p) { return extents[p]; };
+  c.setPanelExtent = [&](QWidget* p, int extent) { extents[p] = extent; };
+  TQuoteEntry quotes(std::move(c));
+  quotes.SetAccountDir(dir_);
+  QAction item;
+  item.setCheckable(true);
+  item.setChecked(true);
+  quotes.SetShowPriceItem(&item);
+  auto setting = [&] { return platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "ShowPrice", ""); };
+
+  struct Step {
+    const char* what;
+    int extentBefore;
+    bool shown;
+    int extentAfter;
+    int heightChange;
+  } steps[] = {
+      {"hidden: the window gives back the panel's height", 180, false, 180, -180},
+      {"shown again with its height", 180, true, 180, 180},
+      {"hidden", 180, false, 180, -180},
+      {"shown without height: it gets 220", 0, true, 220, 220},
+  };
+  for (const Step& s : steps) {
+    extents[panel] = s.extentBefore;
+    const int height = window_.height();
+    quotes.NShowPriceClick();
+    EXPECT_EQ(!panel->isHidden(), s.shown) << s.what;
+    EXPECT_EQ(item.isChecked(), s.shown) << s.what;
+    EXPECT_EQ(setting(), s.shown ? "1" : "0") << s.what;
+    EXPECT_EQ(extents[panel], s.extentAfter) << s.what;
+    EXPECT_EQ(window_.height() - height, s.heightChange) << s.what;
+  }
+  // A panel dragged down to nothing takes the check away.
+  extents[panel] = 0;
+  quotes.pnlPriceResize();
+  EXPECT_FALSE(item.isChecked());
 }
 
 // A margin list that could not be saved still lets the orders and the fund
