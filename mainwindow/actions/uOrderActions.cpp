@@ -233,9 +233,10 @@ void TOrderActions::NModiEntrustPriceClick() {
   WithdrawEntrust(no);
 }
 
-void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TOrderActions::*action)()) {
-  if (main_.Operator().TabConfirmFlag == "1") {
-    platform::ui::messageBox(dialogParent_, "帐单尚未确认！", caption, MsgIcon::Warning);
+void RunUnlessBillUnconfirmed(QWidget* owner, std::string_view tabConfirmFlag, const char* caption,
+                              bool& flag, const std::function<void()>& action) {
+  if (tabConfirmFlag == "1") {
+    platform::ui::messageBox(owner, "帐单尚未确认！", caption, platform::ui::MsgIcon::Warning);
     return;
   }
   flag = true;
@@ -243,7 +244,12 @@ void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TO
     bool& f;
     ~Reset() { f = false; }
   } reset{flag};
-  (this->*action)();
+  action();
+}
+
+void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TOrderActions::*action)()) {
+  RunUnlessBillUnconfirmed(dialogParent_, main_.Operator().TabConfirmFlag, caption, flag,
+                           [this, action] { (this->*action)(); });
 }
 
 std::optional<THoldRowValues> TOrderActions::UsableHoldRow() {

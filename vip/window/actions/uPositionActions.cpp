@@ -155,16 +155,8 @@ void TPositionActions::NModiEntrustPriceClick() {
 // Positions
 
 void TPositionActions::RunWithFlag(const char* caption, bool& flag, void (TPositionActions::*action)()) {
-  if (main_.Operator().TabConfirmFlag == "1") {
-    platform::ui::messageBox(hooks_.owner, "帐单尚未确认！", caption, MsgIcon::Warning);
-    return;
-  }
-  flag = true;
-  struct Reset {
-    bool& f;
-    ~Reset() { f = false; }
-  } reset{flag};
-  (this->*action)();
+  fxdesk::RunUnlessBillUnconfirmed(hooks_.owner, main_.Operator().TabConfirmFlag, caption, flag,
+                                   [this, action] { (this->*action)(); });
 }
 
 bool TPositionActions::UsableHoldRow(THoldRow& out) {
