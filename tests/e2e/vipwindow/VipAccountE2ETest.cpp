@@ -35,11 +35,6 @@ namespace {
 
 class VipAccountE2E : public VipWindowE2E {
  protected:
-  void LogInActive() {
-    LogIn();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
   // A click on a tab of the trade pages.
   void ShowTradePage(int page) {
     QTabBar* tabs = form_->Tables().pgcTrade()->tabBar();

@@ -71,20 +71,8 @@ std::int32_t PendingBuyElsewhere(fxsim::FxSim& sim, int hands) {
 
 class VipOrderActionsE2E : public VipWindowE2E {
  protected:
-  void LogInActive() {
-    LogIn();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
-  vip::TTradeTables& Tables() { return form_->Tables(); }
-  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
   QAction* MenuItem(const char* name) {
     return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
-  }
-  // A page key; the pages refuse a second query within 250 ms.
-  void Key(Qt::Key key) {
-    QTest::qWait(300);
-    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
   int RowOf(StringGrid& g, const char* column, const std::string& text) {
     for (int row = g.fixedRows(); row < g.rowCount(); ++row)

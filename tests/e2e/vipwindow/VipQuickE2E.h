@@ -30,19 +30,6 @@ class VipQuickE2E : public VipWindowE2E {
  protected:
   using StringGrid = platform::ui::StringGrid;
 
-  // Logged in, the window active: keys and focus reach it as the trader's.
-  void LogInActive() {
-    LogIn();
-    Activate(*form_);
-  }
-  // The window system gives a shown window the keys; offscreen they may
-  // stay with a window hidden meanwhile.
-  static void Activate(QWidget& window) {
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-  }
-
   std::filesystem::path AccountDir() const { return dir_ / kVipAccount; }
   // A settings file of the account as an earlier session left it (GBK).
   void WriteAccountFile(const char* name, const std::string& text) {

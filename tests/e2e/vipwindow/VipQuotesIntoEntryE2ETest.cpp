@@ -75,23 +75,13 @@ Codes CodesOf(const fxsim::SimRequest& r) {
   return codes;
 }
 
-// A window the window manager makes the active one, as it does a window
-// that opens or one the trader clicks into.
-bool Activate(QWidget& window) {
-  return fxtest::waitUntil([&] {
-    window.activateWindow();
-    QApplication::processEvents();
-    return QApplication::activeWindow() == &window;
-  });
-}
-
 double Number(const std::string& text) { return std::atof(platform::trimBlanks(text).c_str()); }
 
 class VipQuotesE2E : public VipWindowE2E {
  protected:
   void LogInOnZhengzhou() {
     LogIn();
-    ASSERT_TRUE(Activate(*form_));
+    Activate(*form_);
     QTabBar* tabs = Prices().pgcPrice->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::ppZZ).center());
     ASSERT_EQ(Prices().ActivePricePage(), vip::ppZZ);
@@ -125,7 +115,7 @@ class VipQuotesE2E : public VipWindowE2E {
       modals_.answerWith([typed](QDialog& r) {
         auto& row = dynamic_cast<fxdesk::TfrmSetPriceLinkConfig&>(r);
         row.show();
-        EXPECT_TRUE(Activate(row));
+        Activate(row);
         QLineEdit* edits[] = {row.edtCodeName, row.edtBuyAmount, row.edtSellAmount, row.edtPricePoint};
         for (std::size_t i = 0; i < typed.size(); ++i) {
           QTest::mouseClick(edits[i], Qt::LeftButton);
@@ -144,7 +134,7 @@ class VipQuotesE2E : public VipWindowE2E {
     form_->Shell().MainMenu().Click("NPriceLink");
     ASSERT_TRUE(modals_.wasShown("TfrmPriceLink"));
     // The dialogs gone, the main window is the active one again.
-    ASSERT_TRUE(Activate(*form_));
+    Activate(*form_);
   }
 };
 

@@ -30,20 +30,6 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
 
 class VipTradePagesE2E : public VipWindowE2E {
  protected:
-  // Logged in, with the window active for its short cuts.
-  void LogInActive() {
-    LogIn();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
-  vip::TTradeTables& Tables() { return form_->Tables(); }
-  StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
-  // A page key pressed in the window; the pages refuse a second query
-  // within 250 ms.
-  void Key(Qt::Key key) {
-    QTest::qWait(300);
-    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
-  }
   std::int32_t PlaceElsewhere(double price, int hands) {
     const std::int32_t no = PlaceOrderElsewhere(*sim_, price, hands);
     EXPECT_NE(no, 0);

@@ -29,11 +29,6 @@ using platform::ui::StringGrid;
 
 class VipViewSettingsE2E : public VipWindowE2E {
  protected:
-  void LogInActive() {
-    LogIn();
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
   // The program ended and started again in the same folder.
   void Restart() {
     form_.reset();

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTableView>
+#include <QTest>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
+#include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "support/DemoScenario.h"
@@ -34,6 +38,7 @@
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/startup/uHandOver.h"
 #include "vip/window/startup/uLoginSteps.h"
+#include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
 
 namespace viptest {
@@ -116,6 +121,26 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
     StartProgram();
     ASSERT_TRUE(form_->LoggedIn());
     ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  }
+  // Logged in, the window active: keys and focus reach it as the trader's.
+  void LogInActive() {
+    LogIn();
+    Activate(*form_);
+  }
+  // The window system gives a shown window the keys; offscreen they may
+  // stay with a window hidden meanwhile.
+  static void Activate(QWidget& window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  vip::TTradeTables& Tables() { return form_->Tables(); }
+  platform::ui::StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+  // A page key pressed in the window; the pages refuse a second query
+  // within 250 ms, so the key comes after that guard has passed.
+  void Key(Qt::Key key) {
+    QTest::qWait(300);
+    QTest::keyClick(Grid("AdvGridEntrust").view(), key);
   }
 
   // Function numbers of the requests of the VIP sessions on one link, in
