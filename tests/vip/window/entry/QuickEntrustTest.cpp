@@ -88,7 +88,7 @@ TEST_F(QuickEntrustTest, AFixedCommandSendsAtOnceOrStopsAtTheOrderButton) {
   EXPECT_EQ(readFixed(sent_[0].futures_direction), "1");
   EXPECT_EQ(readFixed(sent_[0].futu_entrust_price), "5598");
   EXPECT_EQ(readFixed(sent_[0].entrust_amount), "2");
-  EXPECT_EQ(sent_[0].entrust_kind, 4);
+  EXPECT_EQ(+sent_[0].entrust_kind, 4);  // a packed field, read by value
   EXPECT_EQ(readFixed(sent_[0].futures_account), "ZZ001");
 
   settings.QEntrustNeedConfirm = true;
