@@ -230,14 +230,17 @@ std::string_view NumberText::Double(double v) noexcept {
   return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
-                  std::size_t count) noexcept {
+namespace {
+
+template <bool kOverwrite>
+char* SplitValuesIn(char* base, char* from, const char* end, char terminator, ValueRef* out,
+                    std::size_t count) noexcept {
   char* start = from;  // of the value being looked at
   char* p = from;      // of the block to search next
   std::size_t k = 0;
   auto take = [&](char* t) {
     out[k++] = {static_cast<std::uint32_t>(start - base), static_cast<std::uint32_t>(t - start)};
-    if (overwrite) *t = '\0';
+    if constexpr (kOverwrite) *t = '\0';
     start = t + 1;
   };
 #if defined(__SSE2__)
@@ -258,6 +261,14 @@ char* SplitValues(char* base, char* from, const char* end, char terminator, bool
     if (*p == terminator) take(p);
   }
   return k == count ? start : nullptr;
+}
+
+}  // namespace
+
+char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
+                  std::size_t count) noexcept {
+  return overwrite ? SplitValuesIn<true>(base, from, end, terminator, out, count)
+                   : SplitValuesIn<false>(base, from, end, terminator, out, count);
 }
 
 // ---- FieldState -------------------------------------------------------------
