@@ -282,8 +282,12 @@ TBizField* ReadDataset::FieldByName(std::int32_t column) {
 void ReadDataset::Load() {
   const std::size_t n = static_cast<std::size_t>(fieldCount_);
   const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
+  // Held in locals: the stores into the fields could otherwise be taken to
+  // change them, and they would be read again for every field.
+  const char* const base = base_;
+  const std::unique_ptr<StateField>* const fields = fields_.data();
   for (std::size_t j = 0; j < n; ++j) {
-    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
+    fields[j]->State().Load(std::string_view(base + row[j].offset, row[j].length));
   }
 }
 
