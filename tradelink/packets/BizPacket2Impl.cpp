@@ -169,6 +169,36 @@ void TBiz2Unpacker::OpenPacket(const void* buffer, std::int32_t length) {
   if (count_ > 0) current_ = datasets_[0].get();
 }
 
+// The column descriptors from pos: the fields described, the name index and
+// the types built, and the bytes kept for the next packet; false on a fault.
+bool TBiz2Unpacker::DescribeColumns(TBiz2DatasetImpl& ds, std::size_t& pos, std::size_t dsEnd,
+                                    std::uint32_t fieldCount) {
+  char* b = buf_.get();
+  const std::size_t from = pos;
+  std::string& layout = ds.ForgetLayout();
+  while (ds.fields_.size() < fieldCount) ds.fields_.push_back(std::make_unique<TBiz2FieldImpl>());
+  ds.names_.Clear(fieldCount);
+  ds.types_.resize(fieldCount);
+  for (std::uint32_t j = 0; j < fieldCount; ++j) {
+    const char* nul = static_cast<const char*>(std::memchr(b + pos, 0, dsEnd - pos));
+    if (nul == nullptr) return false;
+    const std::string_view fieldName(b + pos, static_cast<std::size_t>(nul - (b + pos)));
+    pos = static_cast<std::size_t>(nul - b) + 1;
+    if (dsEnd - pos < 6) return false;
+    const char type = b[pos];
+    const auto width = static_cast<std::int32_t>(bizpacket::ReadBE32(b + pos + 1));
+    const auto scale = static_cast<std::uint8_t>(b[pos + 5]);
+    pos += 6;
+    bizpacket::FieldState& f = ds.fields_[j]->State();
+    f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
+    ds.names_.Add(f.Name(), static_cast<std::int32_t>(j), ds.fields_[j].get());
+    ds.types_[j] = type;
+  }
+  layout.assign(b + from, pos - from);
+  ds.KeepLayout(fieldCount);
+  return true;
+}
+
 // One dataset from pos; false on any fault. Every count is checked against
 // the bytes that remain before anything is sized from it.
 bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end, std::uint32_t announced) {
@@ -209,24 +239,11 @@ bool TBiz2Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.base_ = b;
   ds.cursor_.Reset(ds.rowCount_);
   bizpacket::MakeEmptyField(ds.emptyField_);
-  while (ds.fields_.size() < fieldCount) ds.fields_.push_back(std::make_unique<TBiz2FieldImpl>());
-  ds.names_.Clear(fieldCount);
-  ds.types_.resize(fieldCount);
-
-  for (std::uint32_t j = 0; j < fieldCount; ++j) {
-    nul = static_cast<const char*>(std::memchr(b + pos, 0, dsEnd - pos));
-    if (nul == nullptr) return false;
-    const std::string_view fieldName(b + pos, static_cast<std::size_t>(nul - (b + pos)));
-    pos = static_cast<std::size_t>(nul - b) + 1;
-    if (dsEnd - pos < 6) return false;
-    const char type = b[pos];
-    const auto width = static_cast<std::int32_t>(bizpacket::ReadBE32(b + pos + 1));
-    const auto scale = static_cast<std::uint8_t>(b[pos + 5]);
-    pos += 6;
-    bizpacket::FieldState& f = ds.fields_[j]->State();
-    f.DescribeGbk(fieldName, static_cast<std::int32_t>(j), type, width, scale);
-    ds.names_.Add(f.Name(), static_cast<std::int32_t>(j), ds.fields_[j].get());
-    ds.types_[j] = type;
+  if (ds.SameLayout(std::string_view(b + pos, dsEnd - pos), fieldCount)) {
+    ds.ReuseLayout();
+    pos += ds.LayoutSize();
+  } else if (!DescribeColumns(ds, pos, dsEnd, fieldCount)) {
+    return false;
   }
   if (std::uint64_t{rowCount} * fieldCount > dsEnd - pos) return false;
 

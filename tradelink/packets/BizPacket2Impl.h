@@ -95,4 +95,5 @@ class TBiz2Unpacker : public bizpacket::ReadPacket<TBiz2DatasetImpl> {
 
  private:
   bool ParseDataset(std::int32_t i, std::size_t& pos, std::size_t end, std::uint32_t announced);
+  bool DescribeColumns(TBiz2DatasetImpl& ds, std::size_t& pos, std::size_t dsEnd, std::uint32_t fieldCount);
 };

@@ -230,14 +230,17 @@ std::string_view NumberText::Double(double v) noexcept {
   return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
-                  std::size_t count) noexcept {
+namespace {
+
+template <bool kOverwrite>
+char* SplitValuesIn(char* base, char* from, const char* end, char terminator, ValueRef* out,
+                    std::size_t count) noexcept {
   char* start = from;  // of the value being looked at
   char* p = from;      // of the block to search next
   std::size_t k = 0;
   auto take = [&](char* t) {
     out[k++] = {static_cast<std::uint32_t>(start - base), static_cast<std::uint32_t>(t - start)};
-    if (overwrite) *t = '\0';
+    if constexpr (kOverwrite) *t = '\0';
     start = t + 1;
   };
 #if defined(__SSE2__)
@@ -260,6 +263,14 @@ char* SplitValues(char* base, char* from, const char* end, char terminator, bool
   return k == count ? start : nullptr;
 }
 
+}  // namespace
+
+char* SplitValues(char* base, char* from, const char* end, char terminator, bool overwrite, ValueRef* out,
+                  std::size_t count) noexcept {
+  return overwrite ? SplitValuesIn<true>(base, from, end, terminator, out, count)
+                   : SplitValuesIn<false>(base, from, end, terminator, out, count);
+}
+
 // ---- FieldState -------------------------------------------------------------
 
 ReadDataset::ReadDataset() { MakeEmptyField(emptyField_); }
@@ -271,8 +282,12 @@ TBizField* ReadDataset::FieldByName(std::int32_t column) {
 void ReadDataset::Load() {
   const std::size_t n = static_cast<std::size_t>(fieldCount_);
   const ValueRef* row = values_.data() + static_cast<std::size_t>(cursor_.Rec()) * n;
+  // Held in locals: the stores into the fields could otherwise be taken to
+  // change them, and they would be read again for every field.
+  const char* const base = base_;
+  const std::unique_ptr<StateField>* const fields = fields_.data();
   for (std::size_t j = 0; j < n; ++j) {
-    fields_[j]->State().Load(std::string_view(base_ + row[j].offset, row[j].length));
+    fields[j]->State().Load(std::string_view(base + row[j].offset, row[j].length));
   }
 }
 

@@ -460,6 +460,31 @@ class ReadDataset : public TBizDataset {
 
   void Load();
 
+  // Whether the column descriptors ahead (the packet's bytes from the first
+  // descriptor on) are those the fields and the name index were last built
+  // from: an answer of the same kind as the last one. Then ReuseLayout
+  // empties the fields' values and the rest of the description stands.
+  bool SameLayout(std::string_view ahead, std::size_t fields) const noexcept {
+    return layoutKept_ && fields == layoutFields_ && ahead.size() >= layout_.size() &&
+           std::memcmp(ahead.data(), layout_.data(), layout_.size()) == 0;
+  }
+  void ReuseLayout() noexcept {
+    for (std::size_t j = 0; j < layoutFields_; ++j) fields_[j]->State().Reset(TBizValue::Kind::Empty);
+  }
+  // Before the fields are described anew: until KeepLayout, nothing matches.
+  std::string& ForgetLayout() noexcept {
+    layoutKept_ = false;
+    layout_.clear();
+    return layout_;
+  }
+  // After all `fields` are described and indexed from the descriptor bytes
+  // now in layout_ (as the packet carried them).
+  void KeepLayout(std::size_t fields) noexcept {
+    layoutFields_ = fields;
+    layoutKept_ = true;
+  }
+  std::size_t LayoutSize() const noexcept { return layout_.size(); }
+
   std::string name_;
   std::int32_t index_ = 0;
   std::int32_t fieldCount_ = 0;
@@ -470,6 +495,11 @@ class ReadDataset : public TBizDataset {
   Cursor cursor_;
   std::vector<ValueRef> values_;  // row r, column c at r * fieldCount_ + c
   const char* base_ = nullptr;    // the reader's copy of the packet
+
+ private:
+  std::string layout_;  // the descriptor bytes the fields were described from
+  std::size_t layoutFields_ = 0;
+  bool layoutKept_ = false;
 };
 
 // The navigation both packet readers share: the datasets of the last packet,

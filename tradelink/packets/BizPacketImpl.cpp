@@ -174,14 +174,22 @@ bool TBiz1Unpacker::ParseDataset(std::int32_t i, std::size_t& pos, std::size_t e
   ds.base_ = buf_.get();
   ds.cursor_.Reset(rowCount);
   bizpacket::MakeEmptyField(ds.emptyField_);
-  while (ds.fields_.size() < fields) ds.fields_.push_back(std::make_unique<TBizFieldImpl>());
-  ds.names_.Clear(fields);
-
-  for (std::int32_t j = 0; j < fieldCount; ++j) {
-    if (!ReadText(pos, end, text)) return false;
-    bizpacket::FieldState& f = ds.fields_[static_cast<std::size_t>(j)]->State();
-    f.DescribeGbk(text, j, kBizTypeString, 0, 0);
-    ds.names_.Add(f.Name(), j, ds.fields_[static_cast<std::size_t>(j)].get());
+  if (ds.SameLayout(std::string_view(buf_.get() + pos, end - pos), fields)) {
+    ds.ReuseLayout();
+    pos += ds.LayoutSize();
+  } else {
+    std::string& layout = ds.ForgetLayout();
+    while (ds.fields_.size() < fields) ds.fields_.push_back(std::make_unique<TBizFieldImpl>());
+    ds.names_.Clear(fields);
+    for (std::int32_t j = 0; j < fieldCount; ++j) {
+      if (!ReadText(pos, end, text)) return false;
+      bizpacket::FieldState& f = ds.fields_[static_cast<std::size_t>(j)]->State();
+      f.DescribeGbk(text, j, kBizTypeString, 0, 0);
+      ds.names_.Add(f.Name(), j, ds.fields_[static_cast<std::size_t>(j)].get());
+      layout.append(text);  // the bytes as they came: ReadText made the SOH a NUL
+      layout.push_back(kSoh);
+    }
+    ds.KeepLayout(fields);
   }
 
   ds.values_.resize(static_cast<std::size_t>(fields * rows));

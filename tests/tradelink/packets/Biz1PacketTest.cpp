@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,58 @@ TEST(Biz1Unpacker, EmptyBodyIsNoFault) {
   EXPECT_TRUE(u.IsEOF());
   ASSERT_NE(u.FieldByName("x"), nullptr);
   EXPECT_EQ(u.FieldByName("x")->AsText(), "");
+}
+
+// One reader, packets one after another whose column names are the last
+// packet's or differ from them in one place: each packet reads as if the
+// reader were new.
+struct Layout1Case {
+  const char* what;
+  std::vector<std::string> names;
+  std::vector<std::string> firstRow;  // empty: no rows
+};
+
+std::string Body1(const Layout1Case& c) {
+  std::string body = std::to_string(c.names.size()) + "\x01" + (c.firstRow.empty() ? "0" : "2") + "\x01";
+  for (const auto& n : c.names) body += n + "\x01";
+  for (int r = 0; r < (c.firstRow.empty() ? 0 : 2); ++r)
+    for (const auto& v : c.firstRow) body += v + "\x01";
+  return body;
+}
+
+TEST(Biz1Unpacker, PacketsOfTheSameOrANearLayoutReadAsFromANewReader) {
+  const std::vector<Layout1Case> cases = {
+      {"first", {"a", "bb", "a"}, {"5", "x", "6"}},
+      {"same names, new values", {"a", "bb", "a"}, {"7", "y", "8"}},
+      {"same names, no rows", {"a", "bb", "a"}, {}},
+      {"last byte of a name", {"a", "bc", "a"}, {"1", "z", "2"}},
+      {"longer name", {"a", "bcd", "a"}, {"1", "w", "2"}},
+      {"fewer columns", {"a", "bcd"}, {"3", "v"}},
+      {"more columns", {"a", "bcd", "e"}, {"3", "v", "4"}},
+  };
+  TBiz1Unpacker u;
+  for (const auto& c : cases) {
+    // A value the caller set on the last packet's field must not survive.
+    u.FieldByName(0)->SetValue(TBizValue(99));
+    u.OpenPacket(Body1(c));
+    ASSERT_EQ(u.GetColCount(), static_cast<std::int32_t>(c.names.size())) << c.what;
+    for (std::size_t j = 0; j < c.names.size(); ++j) {
+      const TBizField* f = u.FieldByName(static_cast<std::int32_t>(j));
+      EXPECT_EQ(f->GetName(), c.names[j]) << c.what << " column " << j;
+      EXPECT_EQ(f->GetIndex(), static_cast<std::int32_t>(j)) << c.what << " column " << j;
+      if (c.firstRow.empty()) {
+        EXPECT_EQ(f->GetKind(), TBizValue::Kind::Empty) << c.what << " column " << j;
+      } else {
+        EXPECT_EQ(f->AsText(), c.firstRow[j]) << c.what << " column " << j;
+      }
+    }
+    // Of equal names the first column answers.
+    EXPECT_EQ(u.FieldByName("a")->GetIndex(), 0) << c.what;
+    for (const char* gone : {"b", "bb", "bc", "bcd", "e"}) {
+      const bool present = std::find(c.names.begin(), c.names.end(), gone) != c.names.end();
+      EXPECT_EQ(u.FieldExists(gone), present) << c.what << " " << gone;
+    }
+  }
 }
 
 // ---- Malformed bodies: "Open fail", datasets before the fault stay ------------

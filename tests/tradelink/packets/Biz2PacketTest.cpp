@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,82 @@ TEST(Biz2Unpacker, ValuesReadEarlierDoNotSurviveTheNextPacket) {
       Packet2(2, {{"", 1, 1, Desc("a", 'S', 8000) + Txt(big)}, {"two", 1, 1, Desc("b", 'S', 8) + Txt("y")}}));
   EXPECT_EQ(u.FieldByName("a")->AsText(), big);
   EXPECT_EQ(u.GetDataset("two")->FieldByName("b")->AsText(), "y");
+}
+
+// One reader, packets one after another whose column descriptors are the
+// last packet's or differ from them in one place: each packet reads as if
+// the reader were new.
+struct Column2 {
+  std::string name;
+  char type;
+  std::int32_t width;
+  int scale;
+  std::string text;  // the first row's value; "" for a dataset without rows
+};
+struct Layout2Case {
+  const char* what;
+  std::vector<Column2> columns;
+  std::uint32_t rows;
+};
+
+std::string Body2(const Layout2Case& c) {
+  std::string body;
+  for (const auto& col : c.columns)
+    body += Desc(col.name, col.type, static_cast<std::uint32_t>(col.width), col.scale);
+  for (std::uint32_t r = 0; r < c.rows; ++r)
+    for (const auto& col : c.columns) body += col.type == 'R' ? RawValue(1, col.text) : Txt(col.text);
+  return Packet2(1, {{"", static_cast<std::uint32_t>(c.columns.size()), c.rows, body}});
+}
+
+TEST(Biz2Unpacker, PacketsOfTheSameOrANearLayoutReadAsFromANewReader) {
+  const std::vector<Layout2Case> cases = {
+      {"first", {{"a", 'I', 20, 0, "5"}, {"bb", 'S', 8, 0, "x"}, {"a", 'F', 24, 2, "1.50"}}, 1},
+      {"same layout, new values",
+       {{"a", 'I', 20, 0, "7"}, {"bb", 'S', 8, 0, "y"}, {"a", 'F', 24, 2, "2.25"}},
+       2},
+      {"same layout, no rows", {{"a", 'I', 20, 0, ""}, {"bb", 'S', 8, 0, ""}, {"a", 'F', 24, 2, ""}}, 0},
+      {"other type", {{"a", 'F', 20, 0, "8.5"}, {"bb", 'S', 8, 0, "z"}, {"a", 'F', 24, 2, "3.00"}}, 1},
+      {"other width", {{"a", 'F', 21, 0, "8.5"}, {"bb", 'S', 8, 0, "z"}, {"a", 'F', 24, 2, "3.00"}}, 1},
+      {"other scale", {{"a", 'F', 21, 0, "8.5"}, {"bb", 'S', 8, 0, "z"}, {"a", 'F', 24, 3, "3.00"}}, 1},
+      {"last byte of a name", {{"a", 'F', 21, 0, "9"}, {"bc", 'S', 8, 0, "w"}, {"a", 'F', 24, 3, "4"}}, 1},
+      {"longer name", {{"a", 'F', 21, 0, "9"}, {"bcd", 'S', 8, 0, "w"}, {"a", 'F', 24, 3, "4"}}, 1},
+      {"fewer columns", {{"a", 'F', 21, 0, "9"}, {"bcd", 'S', 8, 0, "v"}}, 1},
+      {"raw column", {{"a", 'F', 21, 0, "9"}, {"bcd", 'R', 8, 0, "r"}}, 1},
+      {"raw column again", {{"a", 'F', 21, 0, "6"}, {"bcd", 'R', 8, 0, "s"}}, 1},
+  };
+  TBiz2Unpacker u;
+  for (const auto& c : cases) {
+    // A value the caller set on the last packet's field must not survive.
+    u.FieldByName(0)->SetValue(TBizValue(99));
+    u.OpenPacket(Body2(c));
+    ASSERT_EQ(u.GetColCount(), static_cast<std::int32_t>(c.columns.size())) << c.what;
+    for (std::size_t j = 0; j < c.columns.size(); ++j) {
+      const Column2& col = c.columns[j];
+      const TBizField* f = u.FieldByName(static_cast<std::int32_t>(j));
+      EXPECT_EQ(f->GetName(), col.name) << c.what << " column " << j;
+      EXPECT_EQ(f->GetIndex(), static_cast<std::int32_t>(j)) << c.what << " column " << j;
+      EXPECT_EQ(f->GetFieldType(), col.type) << c.what << " column " << j;
+      EXPECT_EQ(f->GetWidth(), col.width) << c.what << " column " << j;
+      EXPECT_EQ(f->GetScale(), col.scale) << c.what << " column " << j;
+      if (c.rows == 0) {
+        EXPECT_EQ(f->GetKind(), TBizValue::Kind::Empty) << c.what << " column " << j;
+      } else {
+        EXPECT_EQ(f->GetRaw(), col.text) << c.what << " column " << j;
+      }
+      // Of equal names the first column answers.
+      std::size_t first = 0;
+      while (c.columns[first].name != col.name) ++first;
+      EXPECT_EQ(u.FieldByName(col.name)->GetIndex(), static_cast<std::int32_t>(first)) << c.what;
+    }
+    for (const char* gone : {"b", "bb", "bc", "bcd"}) {
+      const bool present = std::any_of(c.columns.begin(), c.columns.end(),
+                                       [&](const Column2& col) { return col.name == gone; });
+      EXPECT_EQ(u.FieldExists(gone), present) << c.what << " " << gone;
+      if (!present) {
+        EXPECT_EQ(u.FieldByName(gone)->GetIndex(), -1) << c.what << " " << gone;
+      }
+    }
+  }
 }
 
 // ---- Malformed bodies: every one reads as a packet without datasets ------------
