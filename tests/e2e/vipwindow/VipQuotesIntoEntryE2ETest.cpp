@@ -180,16 +180,20 @@ TEST_F(VipQuotesE2E, ScrollingThePricePageMovesTheQuoteSubscriptions) {
         },
         5s);
     EXPECT_TRUE(cancel);
+    // Requests of the view before the scroll may still arrive under load:
+    // the subscribe and the snapshot for exactly the new codes must come.
     const auto subscribe = sim_->WaitForRequestWhere(
-        [](const fxsim::SimRequest& r) {
-          return r.functionNo == vip::FN_SUBSCRIBE && r.issueType == vip::ISSUE_QUOTE;
+        [&](const fxsim::SimRequest& r) {
+          return r.functionNo == vip::FN_SUBSCRIBE && r.issueType == vip::ISSUE_QUOTE && CodesOf(r) == shown;
         },
         5s);
-    ASSERT_TRUE(subscribe);
-    EXPECT_EQ(CodesOf(*subscribe), shown);
-    const auto snapshot = sim_->WaitForRequest(vip::FN_QUERY_QUOTE_SNAPSHOT, 5s);
-    ASSERT_TRUE(snapshot);
-    EXPECT_EQ(CodesOf(*snapshot), shown);
+    EXPECT_TRUE(subscribe);
+    const auto snapshot = sim_->WaitForRequestWhere(
+        [&](const fxsim::SimRequest& r) {
+          return r.functionNo == vip::FN_QUERY_QUOTE_SNAPSHOT && CodesOf(r) == shown;
+        },
+        5s);
+    EXPECT_TRUE(snapshot);
   }
 }
 

@@ -230,6 +230,8 @@ TEST_F(LinksAgainstSim, AHeartbeatOnTheTradeLinkIsAnsweredOnThePushLinkUnderTheP
   ASSERT_EQ(OpenTrade(), 0);
   ASSERT_EQ(OpenPush(), 0);
   services.pushComm = pushComm.get();
+  // Both links as fxsim sees them: a connected client may not be a session there yet.
+  ASSERT_TRUE(sim->WaitForSessions(fxsim::Link::Trade, 1, kWait));
   ASSERT_TRUE(sim->WaitForSessions(fxsim::Link::Push, 1, kWait));
   ASSERT_EQ(sim->SendHeartbeat(fxsim::Link::Trade), 1);
   const auto beat = sim->WaitForRequest(FN_PUSH_HEARTBEAT, kWait);
