@@ -26,12 +26,14 @@ namespace {
 
 constexpr char kCode[] = "SR701";  // tick 1, on the Zhengzhou page
 
+// A one-click type set in "委托参数" with what it needs: the key of "卖价买进" and a
+// contract's defaults row in mode two, a rule in mode one.
 struct HotKeyCase {
   const char* name;
-  const char* ini;        // ZiZizuv.ini of the earlier session
-  const char* otherFile;  // QuickEntrustSet.csv or QuickEntrustOption.xml
-  const char* otherText;
+  const char* type;  // the leading digit of the one-click type list
   Qt::Key key;
+  TModeTwoRow row;    // mode two
+  TModeOneRule rule;  // mode one
   const char* bs;
   int hands;
   // The price from the row's bid, ask and limits.
@@ -40,24 +42,43 @@ struct HotKeyCase {
 
 const HotKeyCase kHotKeyCases[] = {
     // Type 2: "卖价买进" on F buys the contract's 3 lots at the ask plus 2.
-    {"FixedEntry", "[Param]\r\nQuickEntrustType=2\r\n[HotKey]\r\nSB=F\r\n", "QuickEntrustSet.csv",
-     "SR701,3,2,2,0,\r\n", Qt::Key_F, "1", 3,
+    {"FixedEntry",
+     "2",
+     Qt::Key_F,
+     {kCode, "3", "2", "2", "0"},
+     {},
+     "1",
+     3,
      [](double, double ask, double up, double) { return std::min(ask + 2, up); }},
     // Type 1: the rule on G sells 4 lots 2 ticks below the bid.
-    {"Rule", "[Param]\r\nQuickEntrustType=1\r\n", "QuickEntrustOption.xml",
-     "<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<QuickEntrusrCfg version=\"1.0\">\r\n"
-     "  <enum hotkeys=\"G\" keyword=\"71\" action=\"3\" priceunit=\"2\" amounttype=\"2\" amount=\"4\" "
-     "needconfirm=\"0\"/>\r\n</QuickEntrusrCfg>\r\n",
-     Qt::Key_G, "2", 4, [](double bid, double, double, double down) { return std::max(bid - 2, down); }},
+    {"Rule",
+     "1",
+     Qt::Key_G,
+     {},
+     {"3", "2", "4", Qt::Key_G},
+     "2",
+     4,
+     [](double bid, double, double, double down) { return std::max(bid - 2, down); }},
 };
+
+void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class VipHotKeyE2E : public VipQuickE2E, public ::testing::WithParamInterface<HotKeyCase> {};
 
 TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
   const HotKeyCase& c = GetParam();
-  WriteAccountFile("ZiZizuv.ini", c.ini);
-  WriteAccountFile(c.otherFile, c.otherText);
   LogInActive();
+  SetEntrySettings([&](vip::TfrmEntrustConfig& d) {
+    ClickPage(d.pgc1, "一键下单");
+    Choose(d.cbbQuickType, c.type);
+    if (c.row.code) {
+      QTest::keyClick(d.edtQuickSBuy, c.key);
+      EXPECT_EQ(d.edtQuickSBuy->text(), QKeySequence(c.key).toString());
+      AddModeTwoRow(d, c.row);
+    } else {
+      AddModeOneRule(d, c.rule);
+    }
+  });
 
   // Off, the key does nothing.
   TQuotedRow row = ClickQuotedRow(kCode);
@@ -76,8 +97,10 @@ TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
   EXPECT_DOUBLE_EQ(Number(o.ValueOr("futu_entrust_price")), c.price(row.bid, row.ask, row.up, row.down));
   EXPECT_EQ(o.ValueOr("entrust_kind"), "4");
   EXPECT_FALSE(o.ValueOr("futures_account").empty());
-  // The order answer reaches the window.
+  // The order answer reaches the window; the key pressed while one-click
+  // mode was off sent nothing ahead of it on the link.
   EXPECT_TRUE(fxtest::waitUntil([&] { return !form_->EntrustHintText().isEmpty(); }));
+  EXPECT_EQ(sim_->Requests(vip::FN_SEND_ENTRUST).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, VipHotKeyE2E, ::testing::ValuesIn(kHotKeyCases),
@@ -186,32 +209,14 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
 TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARestart) {
   LogInActive();
   ASSERT_FALSE(form_->Entry().Horizontal());
-  modals_.answerWith([&](QDialog& d) {
-    auto* dialog = dynamic_cast<vip::TfrmEntrustConfig*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    d.show();
-    QTabBar* tabs = dialog->pgc1->tabBar();
-    auto page = [&](const char* caption) {
-      for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QString::fromUtf8(caption)) return tabs->tabRect(i).center();
-      ADD_FAILURE() << caption;
-      return QPoint();
-    };
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, page("下单顺序"));
-    QTest::mouseClick(dialog->rbHorizontal, Qt::LeftButton, {},
-                      QPoint(6, dialog->rbHorizontal->height() / 2));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, page("一键下单"));
-    QTest::keyClick(dialog->edtQuickSBuy, Qt::Key_H);
+  SetEntrySettings([&](vip::TfrmEntrustConfig& d) {
+    ClickPage(d.pgc1, "下单顺序");
+    ClickBox(d.rbHorizontal);
+    ClickPage(d.pgc1, "一键下单");
+    QTest::keyClick(d.edtQuickSBuy, Qt::Key_H);
     // The hedging code serves one-click orders on the financial futures.
-    Choose(dialog->cbbDefaultFutuAccount, "TB");
-    QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-    fxtest::waitUntil([&] { return d.result() != 0; }, 2000);
-    d.hide();
-    return d.result();
+    Choose(d.cbbDefaultFutuAccount, "TB");
   });
-  form_->Shell().MainMenu().Click("NEntrustConfig");
-  ASSERT_EQ(modals_.count(), 2u);  // the log-in and the settings
-  Activate(*form_);
 
   // At once: the entry lies in its strip, and H buys at the ask, with the
   // chosen trading code on the financial futures.
@@ -252,11 +257,16 @@ TEST_F(VipQuickE2E, EntrySettingsChangedInTheDialogAreInForceAtOnceAndAfterARest
 }
 
 // "快捷合约" runs the picker library beside the program on the account's
-// ZiZizuv.ini; the quick code it stores expands a digit in the code box.
+// ZiZizuv.ini; with "使用快捷合约" ticked in "委托参数", the quick code it
+// stores expands a digit in the code box.
 TEST_F(VipQuickE2E, TheQuickCodePickerFillsTheCodeBoxDigits) {
   std::filesystem::copy_file(PICKERLIB_PATH, dir_ / "libpickerlib.so");
-  WriteAccountFile("ZiZizuv.ini", "[Param]\r\nUseQuickCode=1\r\n");
   LogInActive();
+  SetEntrySettings([&](vip::TfrmEntrustConfig& d) {
+    ClickPage(d.pgc1, "常规");
+    ClickBox(d.chkQiuckCode);
+    EXPECT_TRUE(d.chkQiuckCode->isChecked());
+  });
   fxtest::WhenModalOpens picker([&](QWidget& dialog) {
     auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("edtQuick3"));
     ASSERT_NE(first, nullptr);

@@ -353,11 +353,6 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
 }
 
 TEST_F(VipGuiTour, OrderEntryWindows) {
-  // A rule of mode one from an earlier session.
-  WriteAccountFile("QuickEntrustOption.xml",
-                   "<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<QuickEntrusrCfg version=\"1.0\">\r\n"
-                   "  <enum hotkeys=\"G\" keyword=\"71\" action=\"3\" priceunit=\"2\" amounttype=\"2\" "
-                   "amount=\"4\" needconfirm=\"0\"/>\r\n</QuickEntrusrCfg>\r\n");
   LogInActive();
   form_->resize(1024, 720);
 
@@ -371,8 +366,9 @@ TEST_F(VipGuiTour, OrderEntryWindows) {
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
       Save(d, ("vip-41-entry-settings-" + std::to_string(i + 1) + ".png").c_str());
     }
-    // The one-click page in mode one, with its rules.
+    // The one-click page in mode one, with a rule added.
     Choose(dialog->cbbQuickType, "1");
+    AddModeOneRule(*dialog, {"3", "2", "4", Qt::Key_G});
     Save(d, "vip-41-entry-settings-4-mode-one.png");
     Choose(dialog->cbbQuickType, "2");
     modals_.answerWith([&](QDialog& defaults) {
