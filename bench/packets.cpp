@@ -12,18 +12,23 @@
 //                             names asked in column order, in reverse order,
 //                             or in a shuffled order that changes row by row;
 //                             each name either a literal of its own (a text
-//                             at a fixed address) or copied into one reused
-//                             buffer before it is looked up, as a name built
-//                             at run time is.
+//                             at a fixed address) or written into one reused
+//                             character buffer (memcpy) just before it is
+//                             looked up, as a name a handler formats at run
+//                             time is.
 //
 // Included in the reader's time: opening the body (its copy and split), the
 // look-up of every name, the typed read of every value (numbers converted,
-// Chinese texts turned into UTF-8) and, for run-time names, copying the name
+// Chinese texts turned into UTF-8) and, for run-time names, writing the name
 // into the buffer (a name written just before its look-up makes the reader's
 // first loads of it wait for the copy's stores on this kind of machine; that
 // wait is part of the run-time figure). Left out: building the body, what a
-// handler does with the values. The floor leaves out the names and the checks a reader makes, so it
-// is a lower bound of the work, not a rival design.
+// handler does with the values, and how a handler makes its names beyond
+// copying their bytes (std::string::assign into a reused string costs about
+// 13 ns a name here, libstdc++'s general replace, more than the look-up and
+// the read of the value together; a handler that cares formats into a
+// buffer). The floor leaves out the names and the checks a reader makes, so
+// it is a lower bound of the work, not a rival design.
 //
 // Counters: rows/s (items) and MB/s (bytes); allocs = heap allocations per
 // packet, every malloc of the program counted (operator new and C library
@@ -243,15 +248,14 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
   std::int64_t floorNs = 0;
   std::int64_t copyNs = 0;
   long allocs = 0;
-  // The run-time names: each column's name assigned to one reused string
-  // before its look-up, as a handler that builds a name does.
-  std::string buffer;
-  buffer.reserve(64);
+  // The run-time names: each column's name written into one reused buffer
+  // before its look-up, as a handler that formats a name does.
+  char buffer[64] = {};
   auto field = [&](std::size_t k) {
     const std::string_view name = kColumns[k].name;
     if (names == Names::Literal) return u->FieldByName(name);
-    buffer.assign(name);
-    return u->FieldByName(buffer);
+    std::memcpy(buffer, name.data(), name.size());
+    return u->FieldByName(std::string_view(buffer, name.size()));
   };
   auto read = [&] {
     u->OpenPacket(body);
@@ -286,9 +290,10 @@ void BM_Unpack(benchmark::State& state, TBizFormat format, Order order, Names na
     std::uint64_t sum = 0;
     for (const auto& row : rows) {
       for (const std::uint8_t k : row) {
-        buffer.assign(kColumns[k].name);
+        std::memcpy(buffer, kColumns[k].name.data(), kColumns[k].name.size());
+        benchmark::ClobberMemory();  // the bytes are in memory, as for the look-up
         std::uint64_t head;
-        std::memcpy(&head, buffer.data(), sizeof head);  // within the string's own 16 bytes
+        std::memcpy(&head, buffer, sizeof head);
         sum += head;
       }
     }
