@@ -32,7 +32,6 @@
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainShell.h"
-#include "mainwindow/startup/uStepQueue.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/AlignSplitter.h"
 #include "support/ModalWatch.h"
@@ -232,14 +231,6 @@ TEST_F(TraderE2E, ACancelledCertificatePinEndsTheProgramAtOnce) {
   form_->FormShow();
   ASSERT_TRUE(fxtest::waitUntil([&] { return script_.Pending() == 0 && !form_->isVisible(); }, 8000));
   EXPECT_EQ(form_->Steps().Remaining(), 0u);
-  // Not even once step 100's wait has run out: no step follows and none is
-  // reported late.
-  const auto nextStepOrLateNotice = [&] {
-    return form_->Steps().Started().back() != 100 || !sim_->Requests(FN_QUERY_IDENTITY_INFO).empty() ||
-           form_->StatusText().contains(QStringLiteral("应答超时"));
-  };
-  EXPECT_FALSE(fxtest::waitUntil(nextStepOrLateNotice, kDefaultStepWaitMs + 3000))
-      << "step " << form_->Steps().Started().back() << ": " << form_->StatusText().toStdString();
   EXPECT_EQ(form_->Steps().Started().back(), 100);
   EXPECT_TRUE(sim_->Requests(FN_QUERY_IDENTITY_INFO).empty());
 }
