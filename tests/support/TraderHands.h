@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <string>
 
 #include "platform/ui/StringGrid.h"
@@ -49,6 +50,15 @@ inline void PickItem(QComboBox* box, int index) {
   const QModelIndex item = list->model()->index(index, box->modelColumn());
   list->scrollTo(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+// The mouse wheel turned over a grid: notches below zero scroll down.
+inline void TurnWheel(platform::ui::StringGrid& grid, int notches) {
+  QWidget* viewport = grid.view()->viewport();
+  const QPoint at = viewport->rect().center();
+  QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(),
+                    QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &wheel);
 }
 // Text typed into an edit in place of what it held.
 inline void TypeInto(QLineEdit* edit, const std::string& text) {

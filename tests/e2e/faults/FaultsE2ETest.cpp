@@ -60,6 +60,11 @@ struct BookedOrder {
 
 class FaultsE2E : public MainWindowE2E {
  protected:
+  // A lost link is tried again every reconnect interval, and a try may spend
+  // its polls on a link that is not back yet: room for a few tries on a busy
+  // machine.
+  static constexpr int kReconnectWaitMs = 6 * TMainTimers::kReconnIntervalMs;
+
   void SetUp() override {
     MainWindowE2E::SetUp();
     platform::setTickClock(&clock_);
@@ -150,7 +155,6 @@ class FaultsE2E : public MainWindowE2E {
     form_->FormShow();
     ASSERT_TRUE(form_->LoggedIn());
     ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-    form_->Shell().Timers().ReconnTimer().setInterval(50);
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   }
@@ -318,10 +322,11 @@ TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
   EXPECT_NE(OrderLog().find("数量：1"), std::string::npos) << OrderLog();
   EXPECT_EQ(OrderLog().find("数量：3"), std::string::npos) << OrderLog();
 
-  // Back again (a new process with an empty book): the link returns and the
-  // tables show the book as it is now, without the old process's order.
+  // Back again (a new process with an empty book): the link returns at the
+  // reconnect timer's next try and the tables show the book as it is now,
+  // without the old process's order.
   StartFxsim();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return TradeIcon() == 0; }, 15000)) << Status();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return TradeIcon() == 0; }, kReconnectWaitMs)) << Status();
   EXPECT_TRUE(fxtest::waitUntil([&] { return OrderRows().empty(); })) << OrderRows().size();
   FillOrder("SR701", "2", "5342");
   ClickOrder();
@@ -361,9 +366,11 @@ TEST_F(FaultsE2E, ALineDroppedWithAnOrderInFlightShowsTheBookedOrderAtOnceAfterT
   tradeRelay_.CutAll();
   tradeRelay_.HoldReplies(false);
   // The trader is told that the order's fate is unknown, and sees it in the
-  // orders table once the link is back, long before any periodic refresh.
+  // orders table once the link is back (the reconnect timer's next try),
+  // long before any periodic refresh.
   ASSERT_TRUE(LogSays(std::string(kEntrustFateUnknownText)));
-  ASSERT_TRUE(fxtest::waitUntil([&] { return OrderRows() == std::vector<std::string>{No(order.no)}; }, 8000))
+  ASSERT_TRUE(fxtest::waitUntil([&] { return OrderRows() == std::vector<std::string>{No(order.no)}; },
+                                kReconnectWaitMs))
       << "booked " << order.no << ", shown " << (OrderRows().empty() ? "none" : OrderRows()[0])
       << "; order log:\n"
       << OrderLog();

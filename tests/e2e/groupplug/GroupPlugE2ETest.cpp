@@ -1,11 +1,11 @@
 // The group plug-in inside the logged-in main window against fxsim: the
 // agent opens 代理委托 from the main menu, the group window checks each of the
 // agent's clients and logs the others in with their own token sessions, the
-// clients' heart-beats reach the back end and pass its checks, and unloading
-// logs the clients out. A group order typed into the window's entry panel is
-// split and sent under one batch, its fills and its batch cancel move the
-// orders page, a stored pre-order goes out as a batch too, and a group
-// renamed in its dialog is saved on the back end.
+// clients' heart-beat runs, and 普通委托 unloads the plug-in and logs the
+// clients out. A group order typed into the window's entry panel is split
+// and sent under one batch, its fills and its batch cancel move the orders
+// page, a stored pre-order goes out as a batch too, and a group renamed in
+// its dialog is saved on the back end.
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +27,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "sim/answers/PluginLayouts.h"
 #include "tests/plugins/group/AgencyScenario.h"
-#include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -93,27 +91,17 @@ TEST_F(GroupPlugE2E, AgencyMenuOpensTheGroupWindowWhoseClientsLogInBeatAndLogOut
   EXPECT_EQ(opened, (std::set<std::string>{"80005678/DB80005678", "80009999/DB80009999"}));
   EXPECT_EQ(Accounts(FN_GET_DB_TOKEN), (std::set<std::string>{"80005678", "80009999"}));
 
-  // Heart-beats of the two client sessions: their layout passes the back
-  // end's request check, with each client's token.
+  // The clients' sessions are kept alive by the window's heart-beat, every
+  // two and a half minutes (what each beat carries and that the back end
+  // takes it is checked where the beat can be made without that wait).
   auto* heart = plugin->findChild<QTimer*>("HeartBeatTimer");
   ASSERT_NE(heart, nullptr);
   EXPECT_TRUE(heart->isActive());
   EXPECT_EQ(heart->interval(), 150000);
-  heart->start(20);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_TOKEN_HEARTBEAT).size() >= 4; }));
-  heart->start(150000);
-  std::set<std::string> beats;
-  for (const auto& r : sim_->Requests(FN_TOKEN_HEARTBEAT)) {
-    const TRequestCheck check =
-        fxsim::RecheckWithPluginLayouts(r.functionNo, CheckRequestBody(r.functionNo, r.body));
-    EXPECT_TRUE(check.Ok) << (check.Problems.empty() ? "" : check.Problems[0]);
-    if (r.ValueOr("fund_account") != "80001234")  // the host's own session beats too
-      beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token"));
-  }
-  EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678", "80009999/TK80009999"}));
 
-  // Unloading closes the two client sessions and takes the window away.
-  host.UnloadPluginModules(kClearAllModules);
+  // 普通委托 (back to the normal entry) unloads the plug-in: the two client
+  // sessions are closed and the window goes.
+  menu.Click("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_BASKETPLUG));
   EXPECT_FALSE(menu.Item("mniNBasketPlug")->isChecked());
   EXPECT_EQ(Accounts(FN_CLOSE_TOKEN_SESSION), (std::set<std::string>{"80005678", "80009999"}));

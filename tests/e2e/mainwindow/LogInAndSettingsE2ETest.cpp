@@ -228,7 +228,6 @@ TEST_F(TraderE2E, ACancelledCertificatePinEndsTheProgramAtOnce) {
     QTest::mouseClick(ca.btnCancel, Qt::LeftButton);
     return ca.result();
   });
-  form_->Steps().SetStepWait(200);
   form_->FormShow();
   ASSERT_TRUE(fxtest::waitUntil([&] { return script_.Pending() == 0 && !form_->isVisible(); }, 8000));
   EXPECT_EQ(form_->Steps().Remaining(), 0u);

@@ -8,6 +8,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/startup/uStepQueue.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/answers/uProcessRecvData.h"
@@ -71,44 +72,41 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
-TEST_F(MainWindowE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArriveTwice) {
-  // 1510 never answers; with `twice`, the identity step's completion is
-  // noted once more, as a second WM_NEXT_STEP for the same step.
-  for (const bool twice : {false, true}) {
-    SCOPED_TRACE(twice ? "second note" : "one note");
-    std::atomic<platform::WindowHandle> window{0};
-    sim_->SetHandler(FN_QUERY_CONTRACT_MARGINS,
-                     [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
-    sim_->SetHandler(FN_QUERY_IDENTITY_INFO, [&, twice](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
-      if (twice) platform::postMessage(window.load(), WM_NEXT_STEP, kFixedTagValue, 0);
-      a.Ok({});
-    });
-    if (!twice) {
-      StartAll();
-    } else {
-      form_ = std::make_unique<TfrmMain>(nullptr, dir_);
-      ASSERT_TRUE(form_->InitMainForm());
-      form_->show();
-    }
-    window = form_->handle();
-    form_->Steps().SetStepWait(1000);
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+// 1510 never answers; with the parameter true, the identity step's
+// completion is noted once more, as a second WM_NEXT_STEP for the same step.
+class SilentStepE2E : public MainWindowE2E, public ::testing::WithParamInterface<bool> {};
 
-    // The sequence waited at 1510 until its wait ran out (a second note would
-    // otherwise have moved it on first), said so, and loaded the positions.
-    const std::string timedOut = "『" + TBusinessToolKit::FunctionName(1510) + "』应答超时，继续后续步骤";
-    EXPECT_EQ(form_->StatusText().toStdString(), timedOut);
-    EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
-    EXPECT_EQ(sim_->Requests(634102).size(), 1u);
-    EXPECT_EQ(sim_->Requests(FN_QUERY_IDENTITY_INFO).size(), 1u);
-    form_.reset();
-    EXPECT_NE(AppLog().find(timedOut), std::string::npos);
-    sim_->ClearRequests();
-    std::filesystem::remove(dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log"));
-  }
+TEST_P(SilentStepE2E, ASilentStepIsReportedFailedAndTheStepsGoOnWhateverNotesArriveTwice) {
+  const bool twice = GetParam();
+  std::atomic<platform::WindowHandle> window{0};
+  sim_->SetHandler(FN_QUERY_CONTRACT_MARGINS,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  sim_->SetHandler(FN_QUERY_IDENTITY_INFO, [&, twice](const fxsim::SimRequest&, fxsim::SimAnswer& a) {
+    if (twice) platform::postMessage(window.load(), WM_NEXT_STEP, kFixedTagValue, 0);
+    a.Ok({});
+  });
+  StartAll();
+  window = form_->handle();
+  ScriptLogIn();
+  form_->FormShow();
+  // The steps wait out the whole step wait at 1510.
+  ASSERT_TRUE(RunSteps(kDefaultStepWaitMs + 20000)) << "stuck at step " << form_->Steps().CurrentStep();
+
+  // The sequence waited at 1510 until its wait ran out (a second note would
+  // otherwise have moved it on first), said so, and loaded the positions.
+  const std::string timedOut = "『" + TBusinessToolKit::FunctionName(1510) + "』应答超时，继续后续步骤";
+  EXPECT_EQ(form_->StatusText().toStdString(), timedOut);
+  EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
+  EXPECT_EQ(sim_->Requests(634102).size(), 1u);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_IDENTITY_INFO).size(), 1u);
+  form_.reset();
+  EXPECT_NE(AppLog().find(timedOut), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Notes, SilentStepE2E, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& note) {
+                           return note.param ? "SecondNote" : "OneNote";
+                         });
 
 TEST_F(MainWindowE2E, ALostSessionOfATradingRequestIsOpenedAgain) {
   LogInToMainWindow(true);

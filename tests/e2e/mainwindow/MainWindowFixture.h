@@ -41,6 +41,7 @@
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -60,7 +61,6 @@
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -162,19 +162,22 @@ class MainWindowE2E : public testing::TempDirTest {
     return result;
   }
 
-  // Runs the steps to the end, closing the windows that wait for the user.
-  bool RunSteps() {
+  // Runs the steps to the end, closing the windows that wait for the user
+  // with their buttons. timeoutMs: longer where a step must wait out the
+  // step wait.
+  bool RunSteps(int timeoutMs = 20000) {
     return fxtest::waitUntil(
         [&] {
           TLoginSteps& s = form_->Steps();
           if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible()) {
             if (onSysMsgShown) onSysMsgShown(*s.SysMsgWindow());
-            s.SysMsgWindow()->btnOKClick();
+            QTest::mouseClick(s.SysMsgWindow()->btnOK, Qt::LeftButton);
           }
-          if (s.BillWindow() && s.BillWindow()->isVisible()) s.BillWindow()->btnCancelClick();
+          if (s.BillWindow() && s.BillWindow()->isVisible())
+            QTest::mouseClick(s.BillWindow()->btnCancel, Qt::LeftButton);
           return s.Remaining() == 0 && s.CurrentStep() == 0;
         },
-        20000);
+        timeoutMs);
   }
 
   // ---- a trader's hands on the real window

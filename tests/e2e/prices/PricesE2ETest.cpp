@@ -66,7 +66,8 @@ TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return IsSubscribed(top); }, 5000));
   const int visible = dl.visibleRowCount();
   ASSERT_GT(visible, 0);
-  dl.setTopRow(dl.rowCount() - visible);
+  // The wheel turned down, as far as the page goes.
+  fxtest::TurnWheel(dl, -dl.rowCount());
   ASSERT_GT(dl.topRow(), 3);
   const std::string lastRow = dl.cell(0, dl.topRow() + dl.visibleRowCount() - 1);
   EXPECT_TRUE(fxtest::waitUntil([&] { return IsSubscribed(lastRow) && !IsSubscribed(top); }, 5000))

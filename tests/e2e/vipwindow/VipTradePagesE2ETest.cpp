@@ -112,7 +112,8 @@ TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
 
   // Down on the last row asks for the next page from the last position.
   orders.view()->setFocus();
-  orders.setRow(orders.rowCount() - 1);
+  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(orders.row(), orders.rowCount() - 1);
   QTest::qWait(300);
   QTest::keyClick(orders.view(), Qt::Key_Down);
   ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 61; }, 5000)) << orders.rowCount();

@@ -15,6 +15,7 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMoveLabel.h"
+#include "mainwindow/startup/uShellTimers.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 
@@ -102,7 +103,6 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
 
 TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   LogIn();
-  form_->Shell().Timers().ReconnTimer().setInterval(100);
   const fxsim::FxSimOptions options = [&] {
     fxsim::FxSimOptions o = sim_->Options();
     o.tradePort = sim_->TradePort();
@@ -116,7 +116,11 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
 
   sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
   ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->ReconnectQueue().empty(); }, 20000));
+  // The reconnect timer takes one link per try, every interval; a try may
+  // spend its polls on a link that is not back yet. Room for a few tries on
+  // a busy machine.
+  const int reconnectWaitMs = 8 * fxdesk::TShellTimers::kReconnIntervalMs;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->ReconnectQueue().empty(); }, reconnectWaitMs));
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
   // The two links were lost on their own threads: each came back, in either
