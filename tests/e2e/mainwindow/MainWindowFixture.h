@@ -41,6 +41,7 @@
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -60,7 +61,6 @@
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -112,6 +112,7 @@ class MainWindowE2E : public testing::TempDirTest {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
     fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(*sim_);
     login.fields = loginReplyFields;
+    if (loginSite) loginSite(login);
     loginServer_ = std::make_unique<fxsim::LoginServer>(login);
     ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
     platform::IniFile ini(dir_ / "Client.ini");
@@ -150,16 +151,21 @@ class MainWindowE2E : public testing::TempDirTest {
   // The account, password and picture code typed in and 登录 pressed; the
   // dialog's result once the log-in ended.
   int TypeLogIn(TfrmLogin& login) {
-    login.show();
-    login.edtFundAccount->setText(kAccount);
-    QTest::keyClicks(login.PasswordEdit(), kPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    FillInLogIn(login);
     if (beforeLoginClick) beforeLoginClick(login);
     QTest::mouseClick(login.btnLogin, Qt::LeftButton);
     fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
     const int result = login.result();
     login.hide();
     return result;
+  }
+
+  // The dialog shown with the account, password and picture code typed in.
+  static void FillInLogIn(TfrmLogin& login) {
+    login.show();
+    login.edtFundAccount->setText(kAccount);
+    QTest::keyClicks(login.PasswordEdit(), kPassword);
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
   }
 
   // Runs the steps to the end, closing the windows that wait for the user.
@@ -281,6 +287,9 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // Fields of the log-in server's reply replaced by index (its site settings).
   std::map<int, std::string> loginReplyFields;
+  // The log-in site's settings as StartAll gives them (link security and all),
+  // changed before its server starts.
+  std::function<void(fxsim::LoginServerOptions&)> loginSite;
   // Hooks of the tour: the filled-in log-in dialog, the system messages.
   std::function<void(QWidget&)> beforeLoginClick;
   std::function<void(QWidget&)> onSysMsgShown;
