@@ -77,12 +77,22 @@ class LogInPathsE2E : public TraderE2E {
     return false;
   }
 
-  // Logged in through the dialog with every post-login step run.
-  void LogInAndRunSteps() {
+  // fxsim and its site started and the log-in typed in. Accepted: the
+  // trader logs in, both links open and fxsim refused nothing. Otherwise the
+  // trade link is refused (fxsim tells `refusal`) and the program ends.
+  void LogInToBroker(bool accepted, int refusal) {
+    StartWith();
+    if (!accepted) {
+      ExpectLogInRefused();
+      EXPECT_TRUE(fxtest::waitUntil([&] { return BrokerRefusedTradeLink(refusal); }, 5000));
+      return;
+    }
     ExpectLogIn();
     form_->FormShow();
     ASSERT_TRUE(form_->LoggedIn());
     ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    EXPECT_TRUE(sim_->WaitForSessions(fxsim::Link::Push, 1, std::chrono::seconds(5)));
+    EXPECT_TRUE(sim_->LinkRefusals().empty());
   }
 };
 
@@ -185,15 +195,7 @@ TEST_F(LogInPathsE2E, OverTlsTheTraderLogsInOnlyWhenTheBrokersCertificateIsTrust
       site.certFile = (certs / "client.p12").string();
       site.certPwd = "p12-pass";
     };
-    StartWith();
-    if (c.trusted) {
-      LogInAndRunSteps();
-      EXPECT_TRUE(sim_->WaitForSessions(fxsim::Link::Push, 1, std::chrono::seconds(5)));
-      EXPECT_TRUE(sim_->LinkRefusals().empty());
-    } else {
-      ExpectLogInRefused();
-      EXPECT_TRUE(fxtest::waitUntil([&] { return BrokerRefusedTradeLink(r4sdk::kErrTls); }, 5000));
-    }
+    LogInToBroker(c.trusted, r4sdk::kErrTls);
   }
 }
 
@@ -211,15 +213,7 @@ TEST_F(LogInPathsE2E, TheSitesCommunicationPasswordLogsInOnlyWhenTheBrokerKnowsI
     options.commPwd = "link-pw-7";
     UseBroker(options);
     loginSite = [&](fxsim::LoginServerOptions& site) { site.commPwd = c.sitePassword; };
-    StartWith();
-    if (c.known) {
-      LogInAndRunSteps();
-      EXPECT_TRUE(sim_->WaitForSessions(fxsim::Link::Push, 1, std::chrono::seconds(5)));
-      EXPECT_TRUE(sim_->LinkRefusals().empty());
-    } else {
-      ExpectLogInRefused();
-      EXPECT_TRUE(fxtest::waitUntil([&] { return BrokerRefusedTradeLink(r4sdk::kErrAuthFailed); }, 5000));
-    }
+    LogInToBroker(c.known, r4sdk::kErrAuthFailed);
   }
 }
 

@@ -35,16 +35,6 @@ class TraderE2E : public MainWindowE2E {
     StartLoginServer(fields);
     StartWindow();
   }
-  void StartLoginServer(const std::map<int, std::string>& fields) {
-    if (loginServer_) loginServer_->Stop();
-    fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
-    options.fields = fields;
-    if (loginSite) loginSite(options);
-    loginServer_ = std::make_unique<fxsim::LoginServer>(options);
-    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
-  }
   // The program started (again) in the same folder.
   void StartWindow() {
     form_.reset();
