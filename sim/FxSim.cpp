@@ -68,6 +68,7 @@ struct FxSim::Impl {
   std::condition_variable changed;
   std::vector<SimRequest> requests;
   std::map<std::uint64_t, SessionEntry> sessions;
+  std::vector<SimLinkRefusal> refusals;
 
   std::unique_ptr<r4sdk::Server> trade;
   std::unique_ptr<r4sdk::Server> push;
@@ -101,6 +102,16 @@ struct FxSim::Impl {
     h.onClosed = [this, link](const r4sdk::SessionPtr& s, int, const std::string&) {
       std::lock_guard lock(mu);
       sessions.erase(SessionId(link, s));
+      changed.notify_all();
+    };
+    h.onRefused = [this, link](int code, const std::string& reason) {
+      std::lock_guard lock(mu);
+      refusals.push_back({link, code, reason});
+      // A long-running simulator keeps only the latest, as with requests.
+      const std::size_t limit = options.requestLogLimit;
+      if (limit > 0 && refusals.size() > limit)
+        refusals.erase(refusals.begin(),
+                       refusals.begin() + static_cast<std::ptrdiff_t>(refusals.size() - limit));
       changed.notify_all();
     };
     h.onRequest = [this, link](const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
@@ -517,6 +528,11 @@ std::vector<SimSessionInfo> FxSim::Sessions(Link link) const {
   std::vector<SimSessionInfo> out;
   for (auto& [info, s] : impl_->Open(link)) out.push_back(info);
   return out;
+}
+
+std::vector<SimLinkRefusal> FxSim::LinkRefusals() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->refusals;
 }
 
 bool FxSim::WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout) {

@@ -104,6 +104,14 @@ struct SimSessionInfo {
   Edition edition = Edition::Desk;
 };
 
+// A connection the servers refused before it became a session (TLS refused,
+// wrong communication password, ...): the r4sdk error code and why.
+struct SimLinkRefusal {
+  Link link = Link::Trade;
+  int code = 0;
+  std::string reason;
+};
+
 // One request as it arrived.
 struct SimRequest {
   SimSessionInfo session;
@@ -212,6 +220,9 @@ class FxSim {
   std::vector<SimSessionInfo> Sessions(Link link) const;
   // Waits until at least `count` sessions are open on the link.
   bool WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout);
+  // Connections refused before they became sessions, in the order refused
+  // (of a long-running program, the latest requestLogLimit).
+  std::vector<SimLinkRefusal> LinkRefusals() const;
   // Closes a session from this side (the client sees its link drop).
   void CloseSession(std::uint64_t sessionId);
 

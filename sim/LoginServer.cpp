@@ -109,11 +109,16 @@ bool LoadLoginServerSettings(const std::filesystem::path& scenarioFile, LoginSer
 }
 
 std::vector<std::string> LoginServer::NormalReplyFields(const LoginServerOptions& o) {
-  // Items 4 to 7 and 14 to 17: the security texts of the trade and of the
-  // push link, alike.
-  const std::vector<std::string> links = {
-      "模拟交易站点", o.tradeHost, std::to_string(o.tradePort), "", o.safeLevel, o.commPwd, "", "", "", "",
-      "模拟主推站点", o.tradeHost, std::to_string(o.pushPort),  "", o.safeLevel, o.commPwd, "", ""};
+  // Items 0 to 7 of the trade link and 10 to 17 of the push link: name,
+  // address, port and the security texts, alike for both.
+  auto link = [&o](const char* name, std::uint16_t port) {
+    return std::vector<std::string>{name,        o.tradeHost, std::to_string(port), "",
+                                    o.safeLevel, o.commPwd,   o.certFile,           o.certPwd};
+  };
+  std::vector<std::string> links = link("模拟交易站点", o.tradePort);
+  links.insert(links.end(), {"", ""});
+  const std::vector<std::string> push = link("模拟主推站点", o.pushPort);
+  links.insert(links.end(), push.begin(), push.end());
   std::vector<std::string> fields = {Join(links, ';'),
                                      "",
                                      "127.0.0.1",                       // station prefix

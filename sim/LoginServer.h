@@ -50,6 +50,8 @@ struct LoginServerOptions {
   std::uint16_t pushPort = 0;
   std::string safeLevel;  // link item 4: "", "pwd" or "ssl"
   std::string commPwd;    // link item 5 (level "pwd")
+  std::string certFile;   // link item 6 (level "ssl"): the client's PKCS#12 file
+  std::string certPwd;    // link item 7: its password
   // The version refusal.
   std::string minVersion = "9.0.0.0";
   std::string downloadType = "1";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "sim/answers/AnswerSupport.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/DemoScenario.h"
+#include "tests/support/Eventually.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/requests/uRequestCheck.h"
@@ -427,6 +429,16 @@ TEST(FxSimSecurity, CommunicationPasswordIsCheckedOnBothLinks) {
     Client bad;
     EXPECT_EQ(bad.Connect(port, "a_T_b_1", "pwd", "wrong"), r4sdk::kErrAuthFailed);
   }
+  // Each refused client is on record on its own link, and only those.
+  auto refusedOn = [&sim](Link link) {
+    const auto all = sim.LinkRefusals();
+    return std::count_if(all.begin(), all.end(), [link](const fxsim::SimLinkRefusal& r) {
+      return r.link == link && r.code == r4sdk::kErrAuthFailed;
+    });
+  };
+  EXPECT_TRUE(
+      fxdesk::testing::eventually([&] { return refusedOn(Link::Trade) == 1 && refusedOn(Link::Push) == 1; }));
+  EXPECT_EQ(sim.LinkRefusals().size(), 2u);
 }
 
 TEST(FxSimStart, BusyPortIsReportedWithTheServerThatFailed) {

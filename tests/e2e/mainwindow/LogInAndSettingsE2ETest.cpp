@@ -24,8 +24,7 @@
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/orders/ufrmPreService.h"
-#include "e2e/mainwindow/MainWindowFixture.h"
-#include "e2e/mainwindow/TraderScript.h"
+#include "e2e/mainwindow/TraderFixture.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
@@ -40,87 +39,6 @@ namespace fxdesk {
 namespace {
 
 using platform::ui::MsgIcon;
-
-class TraderE2E : public MainWindowE2E {
- protected:
-  void SetUp() override {
-    MainWindowE2E::SetUp();
-    platform::ui::setMessageBoxPresenter(&script_);
-    platform::ui::setModalRunner(&script_);
-  }
-  void TearDown() override {
-    EXPECT_EQ(script_.Pending(), 0u) << "the trader's script was not played to its end";
-    MainWindowE2E::TearDown();
-  }
-
-  // fxsim and a log-in server whose reply fields are replaced by `fields`,
-  // Client.ini pointing at it, the main window started.
-  void StartWith(const std::map<int, std::string>& fields = {}) {
-    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    StartLoginServer(fields);
-    StartWindow();
-  }
-  void StartLoginServer(const std::map<int, std::string>& fields) {
-    if (loginServer_) loginServer_->Stop();
-    fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
-    options.fields = fields;
-    loginServer_ = std::make_unique<fxsim::LoginServer>(options);
-    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
-  }
-  // The program started (again) in the same folder.
-  void StartWindow() {
-    form_.reset();
-    form_ = std::make_unique<TfrmMain>(nullptr, dir_);
-    ASSERT_TRUE(form_->InitMainForm());
-    form_->show();
-  }
-
-  // The log-in dialog as the trader fills it in; `look` sees it filled.
-  void ExpectLogIn(std::function<void(TfrmLogin&)> look = {}) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr && screen->geometry().width() <= 800 && screen->geometry().height() <= 600)
-      script_.ExpectBox("为了更好的使用本系统，建议使用1024*768及以上分辨率！");
-    beforeLoginClick = [look](QWidget& login) {
-      if (look) look(dynamic_cast<TfrmLogin&>(login));
-    };
-    script_.ExpectDialog<TfrmLogin>([this](TfrmLogin& login) { return TypeLogIn(login); });
-  }
-  // Logged in through the dialog with every post-login step run.
-  void LogIn() {
-    ExpectLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(form_->LoggedIn());
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-  }
-  // The program ended and started again, logged in once more.
-  void Restart() {
-    StartWindow();
-    LogIn();
-  }
-
-  // A click on a main-menu item, which the trader can make only while the
-  // item shows and is enabled.
-  bool UserClicks(const char* item) {
-    QAction* action = form_->Shell().MainMenu().Item(item);
-    if (action == nullptr || !action->isVisible() || !action->isEnabled()) return false;
-    action->trigger();
-    return true;
-  }
-  bool MenuShows(const char* item) {
-    QAction* action = form_->Shell().MainMenu().Item(item);
-    return action != nullptr && action->isVisible();
-  }
-  // The back end's rights of the account from its next log-in on.
-  void SetClientRights(const char* rights) {
-    std::lock_guard lock(sim_->StateMutex());
-    sim_->GetScenario().accounts.front().clientRights = rights;
-  }
-  platform::IniFile TradeIni() const { return platform::IniFile(dir_ / kAccount / "ZiZizuv.ini"); }
-
-  fxtest::TraderScript script_;
-};
 
 TEST_F(TraderE2E, TheInstallationsTitleAndPictureGreetTheTraderAndTitleTheWindow) {
   platform::IniFile(dir_ / "Client.ini").writeString("Param", "Caption", "华夏期货网上交易");

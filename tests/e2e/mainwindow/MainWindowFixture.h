@@ -110,15 +110,24 @@ class MainWindowE2E : public testing::TempDirTest {
 
   void StartAll() {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    fxsim::LoginServerOptions login = fxsim::LoginServerOptionsFor(*sim_);
-    login.fields = loginReplyFields;
-    loginServer_ = std::make_unique<fxsim::LoginServer>(login);
-    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    StartLoginServer(loginReplyFields);
+    if (HasFatalFailure()) return;
     form_ = std::make_unique<TfrmMain>(nullptr, dir_);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
+  }
+
+  // A log-in server (in place of the last one) that sends its clients to
+  // fxsim, its reply fields replaced by `fields`; Client.ini points at it.
+  void StartLoginServer(const std::map<int, std::string>& fields) {
+    if (loginServer_) loginServer_->Stop();
+    fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
+    options.fields = fields;
+    if (loginSite) loginSite(options);
+    loginServer_ = std::make_unique<fxsim::LoginServer>(options);
+    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
   }
 
   // An account that proves its certificate: logged in with the PIN typed into
@@ -150,16 +159,21 @@ class MainWindowE2E : public testing::TempDirTest {
   // The account, password and picture code typed in and 登录 pressed; the
   // dialog's result once the log-in ended.
   int TypeLogIn(TfrmLogin& login) {
-    login.show();
-    login.edtFundAccount->setText(kAccount);
-    QTest::keyClicks(login.PasswordEdit(), kPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    FillInLogIn(login);
     if (beforeLoginClick) beforeLoginClick(login);
     QTest::mouseClick(login.btnLogin, Qt::LeftButton);
     fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
     const int result = login.result();
     login.hide();
     return result;
+  }
+
+  // The dialog shown with the account, password and picture code typed in.
+  static void FillInLogIn(TfrmLogin& login) {
+    login.show();
+    login.edtFundAccount->setText(kAccount);
+    QTest::keyClicks(login.PasswordEdit(), kPassword);
+    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
   }
 
   // Runs the steps to the end, closing the windows that wait for the user
@@ -284,6 +298,9 @@ class MainWindowE2E : public testing::TempDirTest {
 
   // Fields of the log-in server's reply replaced by index (its site settings).
   std::map<int, std::string> loginReplyFields;
+  // The log-in site's settings as StartLoginServer gives them (link security
+  // and all), changed before its server starts.
+  std::function<void(fxsim::LoginServerOptions&)> loginSite;
   // Hooks of the tour: the filled-in log-in dialog, the system messages.
   std::function<void(QWidget&)> beforeLoginClick;
   std::function<void(QWidget&)> onSysMsgShown;
