@@ -70,10 +70,17 @@ inline void ActivateWindow(QWidget& window) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-// The choice of a list box by its leading digit, as typed.
-inline void Choose(QComboBox* box, const char* digit) {
-  box->setFocus();
-  QTest::keyClicks(box, digit);
+// The item of a list box that begins with the text (its leading digit, as
+// a rule), picked with the mouse. Typed letters would add to a search still
+// running from an earlier choice in the same box.
+inline void Choose(QComboBox* box, const char* leading) {
+  const QString text = QString::fromUtf8(leading);
+  int index = -1;
+  for (int i = 0; i < box->count() && index < 0; ++i)
+    if (box->itemText(i).startsWith(text, Qt::CaseInsensitive)) index = i;
+  ASSERT_GE(index, 0) << "no item " << leading;
+  PickItem(box, index);
+  EXPECT_EQ(box->currentIndex(), index) << leading;
 }
 // A page of a dialog chosen by a click on its tab.
 inline void ClickPage(QTabWidget* pages, const char* caption) {
