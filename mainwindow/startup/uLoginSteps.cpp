@@ -177,6 +177,8 @@ void TLoginSteps::PrepareTradeWindow() {
     if (!std::filesystem::is_directory(d)) throw std::runtime_error(d.string());
   }
   userDir_ = *dir;
+  // The answers that keep files there (the combination codes) write to it.
+  main_.FormState().FUserDir = userDir_;
   // What a write cut short by a crash left behind goes before anything is read.
   platform::removeInterruptedWrites(userDir_, true);
   window_.Core().OpenAccountLogs(account);

@@ -1,14 +1,19 @@
 #pragma once
 // A trader's hands on the real windows of the end-to-end tests: clicks on
-// grid cells, a cell's pop-up menu and its items, picks from drop-down lists
-// and text typed into edits.
+// grid cells, a cell's pop-up menu and its items, picks from drop-down lists,
+// text typed into edits, the pages and boxes of dialogs.
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -65,6 +70,43 @@ inline void TypeInto(QLineEdit* edit, const std::string& text) {
   QTest::mouseClick(edit, Qt::LeftButton);
   edit->selectAll();
   QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+// The window system gives a shown window the keys; offscreen they may stay
+// with a window hidden meanwhile.
+inline void ActivateWindow(QWidget& window) {
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The item of a list box that begins with the text (its leading digit, as
+// a rule), picked with the mouse. Typed letters would add to a search still
+// running from an earlier choice in the same box.
+inline void Choose(QComboBox* box, const char* leading) {
+  const QString text = QString::fromUtf8(leading);
+  int index = -1;
+  for (int i = 0; i < box->count() && index < 0; ++i)
+    if (box->itemText(i).startsWith(text, Qt::CaseInsensitive)) index = i;
+  ASSERT_GE(index, 0) << "no item " << leading;
+  PickItem(box, index);
+  EXPECT_EQ(box->currentIndex(), index) << leading;
+}
+// A page of a dialog chosen by a click on its tab.
+inline void ClickPage(QTabWidget* pages, const char* caption) {
+  QTabBar* tabs = pages->tabBar();
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == QString::fromUtf8(caption)) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+      EXPECT_EQ(pages->currentIndex(), i) << caption;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no page " << caption;
+}
+// A check box or radio button clicked on its box.
+inline void ClickBox(QAbstractButton* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 }  // namespace fxtest

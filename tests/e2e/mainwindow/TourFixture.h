@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <cstdlib>
+#include <functional>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/tables/uFundBar.h"
@@ -43,6 +46,27 @@ class GuiTour : public MainWindowE2E {
   }
   QString OutDir() const { return fxtest::TourOutDir(dir_); }
   void Save(QWidget& w, const char* name) { saved_.push_back(fxtest::SaveTourPicture(w, OutDir(), name)); }
+  // A sub-dialog opened by a click on its button: fill types into it, the
+  // picture is saved, and Escape leaves it.
+  template <class Dialog>
+  void SaveSubDialog(QPushButton* open, const char* picture, const std::function<void(Dialog&)>& fill) {
+    ASSERT_TRUE(open->isVisible() && open->isEnabled()) << picture;
+    modals_.answerWith([&](QDialog& d) {
+      auto* dialog = dynamic_cast<Dialog*>(&d);
+      if (!dialog) {
+        ADD_FAILURE() << picture << ": " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+      }
+      d.show();
+      fxtest::ActivateWindow(d);
+      if (fill) fill(*dialog);
+      Save(d, picture);
+      QTest::keyClick(&d, Qt::Key_Escape);
+      d.hide();
+      return d.result();
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+  }
   // The next font dialog is answered with OK after the colour is chosen
   // (by its name in the list) and the dialog's picture saved.
   void AnswerFontDialog(const char* color, const char* picture) {

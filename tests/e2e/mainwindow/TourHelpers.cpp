@@ -3,7 +3,10 @@
 // window.
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -16,8 +19,31 @@ namespace fxdesk {
 TEST_F(GuiTour, Helpers) {
   LogInToMainWindow();
   std::filesystem::copy_file(PICKERLIB_PATH, dir_ / "libpickerlib.so");
-  platform::IniFile(form_->Steps().UserDir() / "ZiZizuv.ini")
-      .writeStrings({{"QuickCode", "0", "cu2701"}, {"QuickCode", "2", "IF2612"}, {"QuickMode", "0", "cu"}});
+  // Codes the trader stored earlier in each picker: typed into its boxes and
+  // kept with OK.
+  const struct {
+    const char* item;
+    std::vector<std::pair<const char*, const char*>> boxes;
+  } stored[] = {{"NQuickCode", {{"edtQuick0", "cu2701"}, {"edtQuick2", "IF2612"}}},
+                {"NQuickModel", {{"edtQuick0", "cu"}}}};
+  for (const auto& p : stored) {
+    fxtest::WhenModalOpens driver([&](QWidget& dialog) {
+      auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+      if (ok == nullptr) {
+        ADD_FAILURE() << p.item;
+        dialog.close();
+        return;
+      }
+      for (const auto& [name, code] : p.boxes) {
+        auto* edit = dialog.findChild<QLineEdit*>(QString::fromUtf8(name));
+        ASSERT_NE(edit, nullptr) << name;
+        QTest::keyClicks(edit, code);
+      }
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ChooseMenuItem(p.item);
+    EXPECT_TRUE(driver.Ran()) << p.item;
+  }
   const struct {
     const char* item;
     const char* typed;
@@ -36,7 +62,7 @@ TEST_F(GuiTour, Helpers) {
       Save(dialog, p.picture);
       QTest::keyClick(edit, Qt::Key_Escape);
     });
-    form_->Shell().MainMenu().Click(p.item);
+    ChooseMenuItem(p.item);
     EXPECT_TRUE(driver.Ran()) << p.item;
   }
 

@@ -2,9 +2,14 @@
 // the combination page and the two dialogs that shape the pages.
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/views/ufrmPriceGridStyleConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
@@ -21,17 +26,72 @@ TEST_F(GuiTour, Prices) {
   fxsim::FxSimOptions options;
   options.quoteIntervalMs = 100;
   sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
-  const std::filesystem::path user = dir_ / kAccount;
-  std::filesystem::create_directories(user);
-  ASSERT_TRUE(platform::writeGbkLines(user / "SelectPriceCode.ini",
-                                      {"m2701|豆粕2701|F2", "m2705|豆粕2705|F2", "cu2701|沪铜2701|F3",
-                                       "cu2702|沪铜2702|F3", "SR701|白糖701|F1", "IF2612|沪深2612|F4"}));
-  ASSERT_TRUE(platform::writeGbkLines(user / "SelectArbiPriceCode.ini",
-                                      {"SP m2701&m2705|F2", "SP cu2701&cu2702|F3", "SPD SR701&SR705|F1"}));
-  LogInToMainWindow();
+  LogInToMainWindow(true);
   form_->resize(1024, 720);
   TPricePages& pages = form_->PricePages();
   platform::ui::StringGrid& self = pages.Grid(ppSelect);
+  // An item of the price grids' menu, opened on the grid's first row.
+  auto ChoosePriceMenuItem = [&](platform::ui::StringGrid& grid, QAction* item) {
+    RightClickCell(grid, 1, 0);
+    return fxtest::ClickMenuItem(*pages.pmPriceConfig, item);
+  };
+  // "行情设置" of a self-select page: on each exchange (its place in the
+  // list) the codes double-clicked over once listed, the dialog saved where
+  // asked, then OK.
+  struct Picture {
+    int exchange = -1;
+    const char* name = nullptr;
+  };
+  using Codes = std::vector<std::pair<int, std::vector<std::string>>>;
+  auto ChooseSelfSelected = [&](int page, const Codes& codes, Picture picture) {
+    ClickTab(pages.pgcPrice, page);
+    modals_.answerWith([&](QDialog& d) {
+      auto& select = dynamic_cast<TfrmSelfPriceSelect&>(d);
+      select.show();
+      fxtest::ActivateWindow(select);
+      for (const auto& [exchange, list] : codes) {
+        fxtest::PickItem(select.cbbExch, exchange);
+        for (const std::string& code : list) {
+          QListWidgetItem* item = nullptr;
+          EXPECT_TRUE(fxtest::waitUntil(
+              [&] {
+                for (int i = 0; i < select.lstAll->count() && !item; ++i) {
+                  const std::string text = select.lstAll->item(i)->text().toStdString();
+                  if (text == code || text.rfind(code + "|", 0) == 0) item = select.lstAll->item(i);
+                }
+                return item != nullptr;
+              },
+              5000))
+              << code;
+          if (!item) continue;
+          const QPoint at = select.lstAll->visualItemRect(item).center();
+          QTest::mouseClick(select.lstAll->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(select.lstAll->viewport(), Qt::LeftButton, {}, at);
+        }
+        if (exchange == picture.exchange) Save(select, picture.name);
+      }
+      QTest::mouseClick(select.btnOK, Qt::LeftButton);
+      select.hide();
+      return select.result();
+    });
+    ASSERT_TRUE(ChoosePriceMenuItem(pages.Grid(page), pages.NPriceConfig));
+    EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  };
+  // The self-selected contracts and combinations chosen in "行情设置" of each
+  // page's menu; the contracts' dialog is saved on the Dalian exchange.
+  ChooseSelfSelected(ppSelect,
+                     {{1, {"m2701", "m2705"}}, {2, {"cu2701", "cu2702"}}, {0, {"SR701"}}, {3, {"IF2612"}}},
+                     {1, "19-04-self-select-dialog.png"});
+  ChooseSelfSelected(ppArbit, {{1, {"SP m2701&m2705"}}, {2, {"SP cu2701&cu2702"}}, {0, {"SPD SR701&SR705"}}},
+                     {});
+  // Kept for the account: six contracts and the three combinations, each
+  // listed once the back end named the exchange's combinations.
+  for (const auto& [file, count] : {std::pair{"SelectPriceCode.ini", 6u}, {"SelectArbiPriceCode.ini", 3u}}) {
+    std::vector<std::string> lines;
+    platform::readGbkLines(form_->Steps().UserDir() / file, lines);
+    EXPECT_EQ(lines.size(), count) << file;
+  }
+  ClickTab(pages.pgcPrice, ppSelect);
   const int last = self.columnByName("CurrentPrice");
 
   // Quotes have moved at least twice on every row the page shows (only
@@ -57,28 +117,26 @@ TEST_F(GuiTour, Prices) {
   Save(*form_, "19-01-price-page.png");
   Save(*pages.FLevelPrice, "19-02-depth-frame.png");
 
-  pages.SetActivePage(ppArbit);
+  ClickTab(pages.pgcPrice, ppArbit);
   platform::ui::StringGrid& arbit = pages.Grid(ppArbit);
   fxtest::waitUntil([&] { return arbit.cell(arbit.columnByName("BuyPrice"), 1) != "-"; }, 5000);
   Save(*form_, "19-03-combination-page.png");
 
-  TfrmSelfPriceSelect select(form_.get());
-  select.FConfigDir = user;
-  for (const auto& [key, c] : form_->Lists().FContractList) select.FContracts.push_back(*c);
-  select.show();
-  select.cbbExch->setCurrentIndex(1);
-  Save(select, "19-04-self-select-dialog.png");
-  select.hide();
-
-  pages.SetActivePage(ppSelect);
-  TfrmPriceGridStyleConfig style(form_.get(), user);
-  style.BindGrid(self, ppSelect);
-  style.show();
-  // 正文字体: the font dialog with its colour list; the sample takes the colour.
-  AnswerFontDialog("红色", "19-06-font-dialog.png");
-  QTest::mouseClick(style.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
-  Save(style, "19-05-appearance-dialog.png");
-  style.hide();
+  // "外观自定义" of the self-select page's menu; 正文字体: the font dialog with
+  // its colour list; the sample takes the colour.
+  modals_.answerWith([&](QDialog& d) {
+    auto& style = dynamic_cast<TfrmPriceGridStyleConfig&>(d);
+    style.show();
+    fxtest::ActivateWindow(style);
+    AnswerFontDialog("红色", "19-06-font-dialog.png");
+    QTest::mouseClick(style.findChild<QPushButton*>("btnRowFont"), Qt::LeftButton);
+    Save(style, "19-05-appearance-dialog.png");
+    QTest::keyClick(&style, Qt::Key_Escape);
+    style.hide();
+    return style.result();
+  });
+  ASSERT_TRUE(ChoosePriceMenuItem(self, pages.NStyleConfig));
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
 
   EXPECT_EQ(saved_.size(), 6u);
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();

@@ -1,12 +1,15 @@
 // The tour of the order-entry settings: each page of "委托参数" and each of its
-// sub-dialogs, for the logged-in demo account.
+// sub-dialogs, for the logged-in demo account, reached from the main menu
+// with the rules and rows the trader added first.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <fstream>
+#include <functional>
 
 #include "dialogs/info/ufrmSetQuotation.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
@@ -17,100 +20,119 @@
 #include "dialogs/quickentry/ufrmQuickEntrustOption.h"
 #include "dialogs/quickentry/ufrmQuickEntrustSet.h"
 #include "dialogs/quickentry/ufrmRadio.h"
+#include "e2e/EntrySettingsHands.h"
 #include "e2e/mainwindow/TourFixture.h"
-#include "platform/core/TextCodec.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
 
 TEST_F(GuiTour, QuickEntry) {
-  LogInToMainWindow();
-  const std::filesystem::path account = form_->Steps().UserDir();
-  ASSERT_FALSE(account.empty());
-  std::ofstream(account / kQuickEntrustOptionFile, std::ios::binary) << platform::utf8ToGbk(
-      "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickEntrusrCfg version=\"1.0\" "
-      "note=\"请不要尝试手工修改以下内容\">"
-      "<enum hotkeys=\"K\" keyword=\"75\" action=\"2\" priceunit=\"3\" amounttype=\"2\" amount=\"3\" "
-      "needconfirm=\"1\"/>"
-      "<enum hotkeys=\"Numpad 5\" keyword=\"101\" action=\"7\" priceunit=\"0\" amounttype=\"1\" amount=\"0\" "
-      "needconfirm=\"0\"/></QuickEntrusrCfg>");
-  std::ofstream(account / "QuickEntrustSet.csv", std::ios::binary) << "IF2612,2,2,0.4,0.2,\r\n";
-  std::ofstream(account / kQuickDropOptionFile, std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"gbk\"?><QuickDropCfg><enum contracCode=\"IF2612\" style=\"1\" "
-         "step=\"3\"/></QuickDropCfg>";
+  LogInToMainWindow(true);
+  // "委托参数" from the main menu: two one-click rules, a mode-two row and a
+  // quick-close rule added through their dialogs and kept with "确定".
+  fxtest::SetEntrySettings<TfrmEntrustConfig>(
+      modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), [&](TfrmEntrustConfig& config) {
+        fxtest::ClickPage(config.pgc1, "一键下单");
+        fxtest::Choose(config.cbbQuickType, "1");
+        fxtest::AddModeOneRule(modals_, config, {"2", "3", "3", Qt::Key_K});
+        fxtest::AddModeOneRule(modals_, config, {"3", "1", "1", Qt::Key_L});
+        fxtest::Choose(config.cbbQuickType, "2");
+        fxtest::AddModeTwoRow(modals_, config, {"IF2612", "2", "2", "0.4", "0.2"});
+        fxtest::ClickPage(config.pgc1, "一键平仓");
+        fxtest::AddThroughDialog<TFrmQuickDropCfg>(modals_, config.btnQuickDropAdd,
+                                                   [](TFrmQuickDropCfg& drop) {
+                                                     fxtest::TypeInto(drop.edtQuickDropCode, "IF2612");
+                                                     fxtest::PickItem(drop.cbbQuickDropConfigtype, 1);
+                                                     fxtest::TypeInto(drop.edtQuickConfigStep, "3");
+                                                   });
+      });
 
-  TfrmEntrustConfig config(form_.get());
-  config.SetConfigDir((account / "ZiZizuv.ini").string());
-  config.show();
-  const char* pages[] = {"23-01-config-general.png",     "23-02-config-order.png",
-                         "23-03-config-sound.png",       "23-04-config-quick-mode1.png",
-                         "23-06-config-quick-close.png", "23-07-config-reminders.png"};
-  config.cbbQuickType->setCurrentIndex(0);
-  config.cbbQuickTypeChange();
-  for (int i = 0; i < 6; ++i) {
-    config.pgc1->setCurrentIndex(i);
-    Save(config, pages[i]);
-  }
-  config.pgc1->setCurrentIndex(3);
-  config.cbbQuickType->setCurrentIndex(1);
-  config.cbbQuickTypeChange();
-  Save(config, "23-05-config-quick-mode2.png");
+  // Each page as it shows, then the sub-dialogs, left with Escape.
+  fxtest::SetEntrySettings<TfrmEntrustConfig>(
+      modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), [&](TfrmEntrustConfig& config) {
+        fxtest::ClickPage(config.pgc1, "一键下单");
+        fxtest::Choose(config.cbbQuickType, "1");
+        const char* pages[] = {"23-01-config-general.png",     "23-02-config-order.png",
+                               "23-03-config-sound.png",       "23-04-config-quick-mode1.png",
+                               "23-06-config-quick-close.png", "23-07-config-reminders.png"};
+        for (int i = 0; i < 6; ++i) {
+          ClickTab(config.pgc1, i);
+          Save(config, pages[i]);
+        }
+        fxtest::ClickPage(config.pgc1, "一键下单");
+        SaveSubDialog<TfrmQuickEntrustOption>(config.btnQuickAdd, "23-08-rule-dialog.png",
+                                              [](TfrmQuickEntrustOption& rule) {
+                                                fxtest::Choose(rule.cbbBSPriceType, "2");
+                                                fxtest::TypeInto(rule.edtPriceStep, "3");
+                                                rule.edtHotKey->setFocus();
+                                                QTest::keyClick(rule.edtHotKey, Qt::Key_J);
+                                              });
+        SaveSubDialog<TfrmRadio>(config.btnRadio, "23-09-multiplier-dialog.png", [](TfrmRadio& radio) {
+          radio.edtHotKey->setFocus();
+          QTest::keyClick(radio.edtHotKey, Qt::Key_M);
+          fxtest::TypeInto(radio.edtRadio, "3");
+          QTest::mouseClick(radio.btnAdd, Qt::LeftButton);
+        });
+        SaveSubDialog<TfrmDefaultAmount>(config.btn1, "23-10-default-quantities.png",
+                                         [](TfrmDefaultAmount& amounts) {
+                                           fxtest::TypeInto(amounts.edtCodeName, "IF2612");
+                                           fxtest::TypeInto(amounts.edtCodeAmount, "3");
+                                           QTest::mouseClick(amounts.btnCodeAdd, Qt::LeftButton);
+                                           fxtest::TypeInto(amounts.edtTypeName, "IF");
+                                           fxtest::TypeInto(amounts.edtTypeAmount, "2");
+                                           QTest::mouseClick(amounts.btnTypeAdd, Qt::LeftButton);
+                                         });
+        fxtest::Choose(config.cbbQuickType, "2");
+        Save(config, "23-05-config-quick-mode2.png");
+        SaveSubDialog<TfrmQuickEntrustSet>(config.btnAdd, "23-12-mode2-row.png",
+                                           [](TfrmQuickEntrustSet& row) {
+                                             fxtest::TypeInto(row.edtCodeName, "IF2612");
+                                             fxtest::TypeInto(row.edtBuyAmount, "2");
+                                             fxtest::TypeInto(row.edtSellAmount, "2");
+                                             fxtest::TypeInto(row.edtBuyPricePoint, "3");
+                                             QTest::keyClick(row.edtBuyPricePoint, Qt::Key_Tab);
+                                           });
+        fxtest::ClickPage(config.pgc1, "一键平仓");
+        SaveSubDialog<TFrmQuickDropCfg>(config.btnQuickDropAdd, "23-11-quick-close-rule.png",
+                                        [](TFrmQuickDropCfg& drop) {
+                                          fxtest::TypeInto(drop.edtQuickDropCode, "if2612");
+                                          fxtest::PickItem(drop.cbbQuickDropConfigtype, 1);
+                                          fxtest::TypeInto(drop.edtQuickConfigStep, "3");
+                                        });
+        fxtest::ClickPage(config.pgc1, "开盘收盘");
+        SaveSubDialog<TfrmSetQuotation>(config.btnKPAdd, "23-13-reminder-time.png",
+                                        [](TfrmSetQuotation& time) {
+                                          fxtest::TypeInto(time.edtTime, "09:00");
+                                          // Chinese comes through the input method.
+                                          QTest::mouseClick(time.edtPS, Qt::LeftButton);
+                                          QInputMethodEvent typed;
+                                          typed.setCommitString(QStringLiteral("商品交易所开盘"));
+                                          QApplication::sendEvent(time.edtPS, &typed);
+                                        });
+      });
+  fxtest::ActivateWindow(*form_);
 
-  TfrmQuickEntrustOption rule(config, &config);
-  rule.cbbBSPriceType->setCurrentIndex(1);
-  rule.edtPriceStep->setText("3");
-  rule.edtHotKey->setText("J");
-  rule.show();
-  Save(rule, "23-08-rule-dialog.png");
-
-  TfrmRadio radio(config, &config);
-  radio.SetRows({{"Numpad 5", "2.5"}, {"M", "3"}}, "1");
-  radio.show();
-  Save(radio, "23-09-multiplier-dialog.png");
-
-  TfrmDefaultAmount amounts(&config);
-  amounts.FConfigDir = (account / "").string();
-  amounts.show();
-  TfrmDefaultAmount::AppendRow(*amounts.AdvGrid_DefaultAmount, "IF2612", "3");
-  TfrmDefaultAmount::AppendRow(*amounts.AdvGrid_TypeDefaultAmount, "IF", "2");
-  Save(amounts, "23-10-default-quantities.png");
-
-  TFrmQuickDropCfg drop(config, &config);
-  drop.FConfigDir = (account / "").string();
-  drop.show();
-  drop.edtQuickDropCode->setText("if2612");
-  drop.cbbQuickDropConfigtype->setCurrentIndex(1);
-  drop.cbbQuickDropConfigtypeChange();
-  drop.edtQuickConfigStep->setText("3");
-  Save(drop, "23-11-quick-close-rule.png");
-
-  TfrmQuickEntrustSet row(config, &config);
-  row.FConfigDir = (account / "").string();
-  row.show();
-  row.edtCodeName->setText("IF2612");
-  row.edtCodeNameExit();
-  row.edtBuyAmount->setText("2");
-  row.edtSellAmount->setText("2");
-  row.edtBuyPricePoint->setText("3");
-  Save(row, "23-12-mode2-row.png");
-
-  TfrmSetQuotation time(&config);
-  time.edtTime->setText("09:00");
-  time.edtPS->setText("商品交易所开盘");
-  time.show();
-  Save(time, "23-13-reminder-time.png");
-
-  TfrmPriceLink link(form_.get());
-  link.SetConfigDir((account / "").string());
-  link.show();
-  Save(link, "23-14-price-link.png");
-  TfrmSetPriceLinkConfig linkRow(&link);
-  linkRow.edtCodeName->setText("IF2612");
-  linkRow.lblPriceStep->setText("0.200");
-  linkRow.edtPricePoint->setText("3");
-  linkRow.PointsToPrice("3");
-  linkRow.show();
-  Save(linkRow, "23-15-price-link-row.png");
+  // "行情关联下单" from the main menu, with the dialog of a new row.
+  modals_.answerWith([&](QDialog& d) {
+    auto& link = dynamic_cast<TfrmPriceLink&>(d);
+    link.show();
+    fxtest::ActivateWindow(link);
+    Save(link, "23-14-price-link.png");
+    SaveSubDialog<TfrmSetPriceLinkConfig>(link.btnNew, "23-15-price-link-row.png",
+                                          [](TfrmSetPriceLinkConfig& row) {
+                                            fxtest::TypeInto(row.edtCodeName, "IF2612");
+                                            QTest::keyClick(row.edtCodeName, Qt::Key_Tab);
+                                            fxtest::TypeInto(row.edtPricePoint, "3");
+                                            QTest::keyClick(row.edtPricePoint, Qt::Key_Tab);
+                                          });
+    QTest::keyClick(&link, Qt::Key_Escape);
+    link.hide();
+    return link.result();
+  });
+  ChooseMenuItem("NPriceLink");
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
 }
 
 }  // namespace fxdesk

@@ -1,7 +1,8 @@
 // One-click rules, pre-orders and the order-entry settings through the real
-// main window against fxsim: a rule's hot key orders ticks away from the
+// main window against fxsim: every setting is made in "委托参数" of the main
+// menu as the trader makes it; a rule's hot key orders ticks away from the
 // quote, pre-orders are stored, deleted and sent from the bottom up, and a
-// key changed in "委托参数" works at once.
+// key changed in the dialog works at once.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "dialogs/quickentry/ufrmPriceLink.h"
+#include "e2e/EntrySettingsHands.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/entry/uPreEntrustWiring.h"
@@ -29,7 +31,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uExchangeClocks.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "platform/core/FileIo.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
 
@@ -38,77 +40,92 @@ namespace {
 
 using platform::ui::StringGrid;
 
+constexpr char kCode[] = "m2601";  // tick 1, on the Dalian page
+
 class QuickEntryE2E : public MainWindowE2E {
  protected:
-  void SetUp() override {
-    MainWindowE2E::SetUp();
-    std::filesystem::create_directories(UserDir());
-    ASSERT_TRUE(platform::writeGbkLines(UserDir() / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
+  // "委托参数" chosen from the main menu; edit works on its pages as the
+  // trader does, then "确定" closes it and the window takes the settings.
+  void SetEntrySettings(const std::function<void(TfrmEntrustConfig&)>& edit) {
+    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
+    fxtest::ActivateWindow(*form_);
   }
-  std::filesystem::path UserDir() const { return dir_ / kAccount; }
-  void Param(const char* section, const char* key, const char* value) {
-    platform::IniFile(UserDir() / "ZiZizuv.ini").writeString(section, key, value);
+  StringGrid& DlGrid() { return form_->PricePages().Grid(ppDL); }
+  std::string QuotedCell(const char* column) {
+    return platform::trimBlanks(DlGrid().cell(DlGrid().columnByName(column), quotedRow_));
   }
-  StringGrid& SelfGrid() { return form_->PricePages().Grid(ppSelect); }
-  std::string SelfCell(const char* column) { return SelfGrid().cell(SelfGrid().columnByName(column), 1); }
-  // The self-select page shown with its quoted first row picked; the grid
-  // keeps the focus, as after a trader's click on the row.
-  void PickQuotedRow() {
+  // The Dalian page shown and the code's row clicked once it is quoted; the
+  // grid keeps the focus, as after a trader's click on the row.
+  void PickQuotedRow(const std::string& code = kCode) {
+    ClickTab(form_->PricePages().pgcPrice, ppDL);
+    StringGrid& grid = DlGrid();
+    const int codeCol = grid.columnByName("Code");
+    quotedRow_ = 0;
     ASSERT_TRUE(fxtest::waitUntil(
         [&] {
-          const std::string ask = SelfCell("SellPrice1");
+          for (int row = 1; row < grid.rowCount(); ++row)
+            if (platform::trimBlanks(grid.cell(codeCol, row)) == code) quotedRow_ = row;
+          if (quotedRow_ == 0) return false;
+          const std::string ask = QuotedCell("SellPrice1");
           return !ask.empty() && ask != "-";
         },
-        8000));
-    ClickTab(form_->PricePages().pgcPrice, ppSelect);
-    ClickCell(SelfGrid(), 1, 0);
+        8000))
+        << code;
+    ClickCell(grid, quotedRow_, codeCol);
   }
   TQuickEntrust& Quick() { return form_->TradingWiring()->QuickEntrust(); }
+  void ClickOneClickBox() {
+    fxtest::ClickBox(Quick().chkQuickEntrust);
+    ASSERT_TRUE(Quick().QuickMode());
+  }
   std::vector<fxsim::SimRequest> Orders() const {
     std::vector<fxsim::SimRequest> out;
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.functionNo == FN_SEND_ENTRUST) out.push_back(r);
     return out;
   }
-  // The first order after a key pressed on the picked row, with the ask
-  // shown just before and just after the key (a quote may come between).
+  // The first order of the code after a key pressed on its picked row, with
+  // the ask shown just before and just after the key (a quote may come
+  // between).
   struct KeyOrder {
     fxsim::SimRequest order;
     std::string askBefore, askAfter;
   };
-  std::optional<KeyOrder> OrderByKey(Qt::Key key) {
+  std::optional<KeyOrder> OrderByKey(Qt::Key key, const std::string& code = kCode) {
     KeyOrder out;
-    out.askBefore = SelfCell("SellPrice1");
-    QTest::keyClick(SelfGrid().view(), key);
-    out.askAfter = SelfCell("SellPrice1");
-    if (!fxtest::waitUntil([&] { return !Orders().empty(); }, 5000)) return std::nullopt;
-    out.order = Orders().front();
+    out.askBefore = QuotedCell("SellPrice1");
+    QTest::keyClick(DlGrid().view(), key);
+    out.askAfter = QuotedCell("SellPrice1");
+    auto find = [&] {
+      for (const auto& o : Orders())
+        if (o.ValueOr("contract_code") == code) {
+          out.order = o;
+          return true;
+        }
+      return false;
+    };
+    if (!fxtest::waitUntil(find, 5000)) return std::nullopt;
     return out;
   }
   static double PriceOf(const fxsim::SimRequest& r) {
     return std::stod(r.ValueOr("futu_entrust_price", "-1"));
   }
+  int quotedRow_ = 0;
 };
 
-// A mode-1 rule (action 2: buy 3 ticks above the ask, 2 hands) on its key.
+// A mode-1 rule added in the dialog (buy 3 ticks above the ask, 2 hands, on
+// K) orders on its key.
 TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
-  Param("Param", "QuickEntrustType", "1");
-  ASSERT_EQ(WriteOptionElements(UserDir() / kQuickEntrustOptionFile, kQuickRuleRoot,
-                                {{{"hotkeys", "K"},
-                                  {"keyword", std::to_string(int{'K'})},
-                                  {"action", "2"},
-                                  {"priceunit", "3"},
-                                  {"amounttype", "2"},
-                                  {"amount", "2"},
-                                  {"needconfirm", "0"}}}),
-            "");
   LogInToMainWindow(true);
+  SetEntrySettings([&](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "一键下单");
+    fxtest::Choose(d.cbbQuickType, "1");
+    fxtest::AddModeOneRule(modals_, d, {"2", "3", "2", Qt::Key_K});
+  });
   PickQuotedRow();
-  Quick().chkQuickEntrust->click();
-  ASSERT_TRUE(Quick().QuickMode());
+  ClickOneClickBox();
   ASSERT_EQ(Quick().QuickRuleItems().size(), 1u);
-  const double tick =
-      form_->TradingWiring()->QuickModule().GetTickSize("m2601", form_->Lists().FContractList);
+  const double tick = form_->TradingWiring()->QuickModule().GetTickSize(kCode, form_->Lists().FContractList);
   ASSERT_GT(tick, 0);
 
   const auto pressed = OrderByKey(Qt::Key_K);
@@ -116,22 +133,23 @@ TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
   const fxsim::SimRequest& order = pressed->order;
   const std::string& askBefore = pressed->askBefore;
   const std::string& askAfter = pressed->askAfter;
-  EXPECT_EQ(order.ValueOr("contract_code"), "m2601");
+  EXPECT_EQ(order.ValueOr("contract_code"), kCode);
   EXPECT_EQ(order.ValueOr("futu_exch_type"), "F2");
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
   EXPECT_EQ(order.ValueOr("futures_direction"), "7");
   EXPECT_EQ(order.ValueOr("entrust_amount"), "2");
-  const double upLimit = std::stod(SelfCell("UpLimitPrice"));
+  const double upLimit = std::stod(QuotedCell("UpLimitPrice"));
   auto expected = [&](const std::string& ask) { return std::min(std::stod(ask) + 3 * tick, upLimit); };
   const double sent = PriceOf(order);
   EXPECT_TRUE(std::fabs(sent - expected(askBefore)) < 1e-6 || std::fabs(sent - expected(askAfter)) < 1e-6)
       << sent << " ask " << askBefore << "/" << askAfter << " tick " << tick;
+  EXPECT_EQ(Orders().size(), 1u);
 }
 
 // Three pre-orders stored from the panel; the newest is deleted, the other
-// two are sent, the bottom row (the oldest) first.
+// two are sent, the bottom row (the oldest) first. Orders need no
+// confirmation unless the trader asks for it: a box would fail the test.
 TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
-  Param("Param", "ConfirmEntrust", "0");
   LogInToMainWindow(true);
   TEntryPanel& p = *form_->Entry();
   TMainPreEntrust& pre = *form_->TradingWiring()->PreEntrust();
@@ -149,7 +167,8 @@ TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
 
   ASSERT_TRUE(pre.btnPreEntrust->isVisible());
   PickContract("SR601");
-  p.cbbEntrustBS->setCurrentIndex(0);
+  PickItem(p.cbbEntrustBS, 0);
+  ASSERT_EQ(p.cbbEntrustBS->currentText(), QString::fromUtf8(kSideBuyItem));
   for (const char* typed : {"5600", "5610", "5620"}) {
     TypeInto(p.edtEntrustPrice, typed);
     TypeInto(p.edtEntrustAmount, "1");
@@ -192,57 +211,51 @@ TEST_F(QuickEntryE2E, PreOrdersStoredDeletedAndSentBottomUp) {
   EXPECT_EQ(tables.ActiveTradePage(), tpEntrust);
 }
 
-// "委托参数": the key of "卖价买进" changed from J to K in the dialog; after OK
-// the new key orders and the old one does nothing. The reminder page's
-// speaker test beeps through the main window.
+// "委托参数": mode two with J on "卖价买进", then J changed to K in the dialog;
+// after OK the new key orders and the old one does nothing. The reminder
+// page's speaker test beeps through the main window.
 TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
-  Param("Param", "QuickEntrustType", "2");
-  Param("HotKey", "SB", "J");
   platform::ui::RecordingSound sound;
   platform::ui::ScopedSoundService scopedSound{sound};
   LogInToMainWindow(true);
-  PickQuotedRow();
-  Quick().chkQuickEntrust->click();
-  ASSERT_TRUE(Quick().QuickMode());
-
-  modals_.answerWith([](QDialog& d) {
-    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
-    config.show();
-    config.pgc1->setCurrentWidget(config.tsQuickEntrust);
-    EXPECT_EQ(config.edtQuickSBuy->text(), "J");
-    QTest::keyClick(config.edtQuickSBuy, Qt::Key_K);
-    config.pgc1->setCurrentWidget(config.ts2);
-    config.rbHorizontal->click();
-    config.pgc1->setCurrentWidget(config.tsQuotation1);
-    QTest::mouseClick(config.btn5, Qt::LeftButton);  // the close sound on the speaker
-    QTest::mouseClick(config.btnOk, Qt::LeftButton);
-    return config.result();
+  SetEntrySettings([&](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "一键下单");
+    fxtest::Choose(d.cbbQuickType, "2");
+    QTest::keyClick(d.edtQuickSBuy, Qt::Key_J);
+    EXPECT_EQ(d.edtQuickSBuy->text(), "J");
   });
-  form_->Shell().MainMenu().Click("NEntrustConfig");
-  ASSERT_TRUE(modals_.wasShown("TfrmEntrustConfig"));
-  EXPECT_EQ(platform::IniFile(UserDir() / "ZiZizuv.ini").readString("HotKey", "SB", ""), "K");
+  PickQuotedRow();
+  ClickOneClickBox();
+
+  SetEntrySettings([&](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "一键下单");
+    EXPECT_EQ(d.edtQuickSBuy->text(), "J");
+    QTest::keyClick(d.edtQuickSBuy, Qt::Key_K);
+    fxtest::ClickPage(d.pgc1, "下单顺序");
+    fxtest::ClickBox(d.rbHorizontal);
+    fxtest::ClickPage(d.pgc1, "开盘收盘");
+    QTest::mouseClick(d.btn5, Qt::LeftButton);  // the close sound on the speaker
+  });
+  EXPECT_EQ(platform::IniFile(form_->Steps().UserDir() / "ZiZizuv.ini").readString("HotKey", "SB", ""), "K");
   EXPECT_FALSE(Quick().QuickMode()) << "the dialog switches one-click mode off";
   EXPECT_TRUE(form_->Entry()->Horizontal()) << "the entry takes the new layout";
   EXPECT_TRUE(fxtest::waitUntil([&] { return !sound.requests().empty(); }, 3000));
   ASSERT_EQ(sound.requests().size(), 1u);
   EXPECT_EQ(sound.requests()[0].tones, AlarmBeepTones(2));
 
-  // Back in the main window, one-click mode on again.
-  form_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  // One-click mode on again: J on one row, then K on the other. An order of
+  // J would reach fxsim ahead of K's on the same link.
   PickQuotedRow();
-  Quick().chkQuickEntrust->click();
-  ASSERT_TRUE(Quick().QuickMode());
-  QTest::keyClick(SelfGrid().view(), Qt::Key_J);
-  QApplication::processEvents();
-  EXPECT_TRUE(Orders().empty()) << "the old key is free";
-  const auto pressed = OrderByKey(Qt::Key_K);
+  ClickOneClickBox();
+  QTest::keyClick(DlGrid().view(), Qt::Key_J);
+  PickQuotedRow("m2605");
+  const auto pressed = OrderByKey(Qt::Key_K, "m2605");
   ASSERT_TRUE(pressed) << form_->StatusText().toStdString();
   const fxsim::SimRequest& order = pressed->order;
-  EXPECT_EQ(order.ValueOr("contract_code"), "m2601");
   EXPECT_EQ(order.ValueOr("entrust_bs"), "1");
   const double sent = PriceOf(order);
   EXPECT_TRUE(sent == std::stod(pressed->askBefore) || sent == std::stod(pressed->askAfter)) << sent;
+  EXPECT_EQ(Orders().size(), 1u) << "the old key is free";
 }
 
 // "行情关联下单": the switch turned off in the dialog and the rows of its file
@@ -266,13 +279,13 @@ TEST_F(QuickEntryE2E, PriceLinkSettingsReachTheEntryOnOk) {
       return row.result();
     });
     QTest::mouseClick(link.btnNew, Qt::LeftButton);
-    link.chkUsePriceLinkEntrust->click();
+    fxtest::ClickBox(link.chkUsePriceLinkEntrust);
     QTest::mouseClick(link.btnOK, Qt::LeftButton);
     return link.result();
   });
   EXPECT_EQ(form_->Shell().MainMenu().UnconnectedItems(), std::vector<std::string>{})
       << "every menu item acts";
-  form_->Shell().MainMenu().Click("NPriceLink");
+  ChooseMenuItem("NPriceLink");
   ASSERT_TRUE(modals_.wasShown("TfrmPriceLink"));
   EXPECT_FALSE(form_->Entry()->Options().UsePriceLink);
   ASSERT_EQ(form_->Entry()->PriceLinks().size(), 1u);

@@ -5,15 +5,12 @@
 // the dialog of the main menu, with its one-click rows and rules added
 // through their own dialogs.
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <cstdlib>
@@ -23,8 +20,7 @@
 #include "VipWindowFixture.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
-#include "dialogs/quickentry/ufrmQuickEntrustOption.h"
-#include "dialogs/quickentry/ufrmQuickEntrustSet.h"
+#include "e2e/EntrySettingsHands.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
@@ -38,22 +34,8 @@
 
 namespace viptest {
 
-// One row of the one-click defaults of mode two.
-struct TModeTwoRow {
-  const char* code;
-  const char* buyAmount;
-  const char* sellAmount;
-  const char* overBuy;  // price offsets
-  const char* overSell;
-};
-// One rule of mode one: its price type (the leading digit of the list),
-// N ticks, a fixed amount and its key.
-struct TModeOneRule {
-  const char* priceType;
-  const char* ticks;
-  const char* amount;
-  Qt::Key key;
-};
+using fxtest::TModeOneRule;
+using fxtest::TModeTwoRow;
 
 class VipQuickE2E : public VipWindowE2E {
  protected:
@@ -116,11 +98,7 @@ class VipQuickE2E : public VipWindowE2E {
       return !entry.CodeHint().empty() && entry.cbbFuturesAccount->count() > 0;
     })) << code;
   }
-  // The choice of a list box by its leading digit, as typed.
-  static void Choose(QComboBox* box, const char* digit) {
-    box->setFocus();
-    QTest::keyClicks(box, digit);
-  }
+  static void Choose(QComboBox* box, const char* digit) { fxtest::Choose(box, digit); }
   static void Type(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->selectAll();
@@ -136,107 +114,19 @@ class VipQuickE2E : public VipWindowE2E {
     return out;
   }
 
-  // A page of a dialog chosen by a click on its tab.
-  static void ClickPage(QTabWidget* pages, const char* caption) {
-    QTabBar* tabs = pages->tabBar();
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (tabs->tabText(i) == QString::fromUtf8(caption)) {
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        EXPECT_EQ(pages->currentIndex(), i) << caption;
-        return;
-      }
-    }
-    ADD_FAILURE() << "no page " << caption;
-  }
-  static void ClickBox(QAbstractButton* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-  }
+  static void ClickPage(QTabWidget* pages, const char* caption) { fxtest::ClickPage(pages, caption); }
+  static void ClickBox(QAbstractButton* box) { fxtest::ClickBox(box); }
   // "委托参数" chosen from the main menu; edit works on its pages as the
   // trader does, then "确定" closes it and the window takes the settings.
   void SetEntrySettings(const std::function<void(vip::TfrmEntrustConfig&)>& edit) {
-    QAction* item = form_->Shell().MainMenu().Item("NEntrustConfig");
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isVisible() && item->isEnabled());
-    const std::size_t before = modals_.count();
-    modals_.answerWith([&](QDialog& d) {
-      auto* dialog = dynamic_cast<vip::TfrmEntrustConfig*>(&d);
-      if (!dialog) {
-        ADD_FAILURE() << "not the settings dialog";
-        return int(QDialog::Rejected);
-      }
-      d.show();
-      Activate(d);
-      edit(*dialog);
-      QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-      EXPECT_EQ(d.result(), int(QDialog::Accepted)) << dialog->SaveError();
-      d.hide();
-      return d.result();
-    });
-    item->trigger();
-    const auto shown = modals_.shown();
-    ASSERT_GT(shown.size(), before);
-    EXPECT_EQ(shown[before].title, "委托参数");
-    EXPECT_EQ(shown[before].result, int(QDialog::Accepted));
-    EXPECT_EQ(modals_.unusedAnswers(), 0u);
+    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
     Activate(*form_);
   }
-
-  // A sub-dialog of the settings opened by a click on its button: fill
-  // types into it, then "确定" hands its row to the settings dialog.
-  template <class Dialog>
-  void AddThroughDialog(QPushButton* add, const std::function<void(Dialog&)>& fill) {
-    ASSERT_TRUE(add->isVisible() && add->isEnabled()) << add->text().toStdString();
-    bool ran = false;
-    modals_.answerWith([&](QDialog& d) {
-      auto* dialog = dynamic_cast<Dialog*>(&d);
-      if (!dialog) {
-        ADD_FAILURE() << "not the expected dialog: " << d.windowTitle().toStdString();
-        return int(QDialog::Rejected);
-      }
-      ran = true;
-      d.show();
-      Activate(d);
-      fill(*dialog);
-      QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
-      EXPECT_EQ(d.result(), int(QDialog::Accepted));
-      d.hide();
-      return d.result();
-    });
-    QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_TRUE(ran);
-  }
-
-  // True when a row of the grid's first column shows text.
-  static bool Listed(const StringGrid& grid, const std::string& text) {
-    for (int row = 1; row < grid.rowCount(); ++row)
-      if (platform::trimBlanks(grid.cell(0, row)) == text) return true;
-    return false;
-  }
-  // The row added through "增加" of mode two's table; the table lists it.
   void AddModeTwoRow(vip::TfrmEntrustConfig& config, const TModeTwoRow& r) {
-    AddThroughDialog<fxdesk::TfrmQuickEntrustSet>(config.btnAdd, [&](fxdesk::TfrmQuickEntrustSet& set) {
-      Type(set.edtCodeName, r.code);
-      Type(set.edtBuyAmount, r.buyAmount);
-      Type(set.edtSellAmount, r.sellAmount);
-      Type(set.edtBuyPrice, r.overBuy);
-      Type(set.edtSellPrice, r.overSell);
-    });
-    EXPECT_TRUE(Listed(*config.AdvGrid_DefaultAmount, r.code)) << r.code;
+    fxtest::AddModeTwoRow(modals_, config, r);
   }
-  // The rule added through "增加" of mode one's table, with a fixed amount;
-  // the table lists it by its key.
   void AddModeOneRule(vip::TfrmEntrustConfig& config, const TModeOneRule& r) {
-    auto fill = [&](fxdesk::TfrmQuickEntrustOption& rule) {
-      Choose(rule.cbbBSPriceType, r.priceType);
-      Type(rule.edtPriceStep, r.ticks);
-      Choose(rule.cbbQuickAmount, "2");
-      Type(rule.edtQuickAmount, r.amount);
-      rule.edtHotKey->setFocus();
-      QTest::keyClick(rule.edtHotKey, r.key);
-    };
-    AddThroughDialog<fxdesk::TfrmQuickEntrustOption>(config.btnQuickAdd, fill);
-    const std::string key = QKeySequence(r.key).toString().toStdString();
-    EXPECT_TRUE(Listed(*config.AdvGridQuickEntrustOption, key)) << key;
+    fxtest::AddModeOneRule(modals_, config, r);
   }
 };
 

@@ -32,6 +32,7 @@
 #include "support/DemoScenario.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "support/TraderHands.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -129,11 +130,7 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
   }
   // The window system gives a shown window the keys; offscreen they may
   // stay with a window hidden meanwhile.
-  static void Activate(QWidget& window) {
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-  }
+  static void Activate(QWidget& window) { fxtest::ActivateWindow(window); }
   vip::TTradeTables& Tables() { return form_->Tables(); }
   platform::ui::StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
   // A page key pressed in the window; the pages refuse a second query
