@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,10 +28,13 @@
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "sim/answers/PluginLayouts.h"
 #include "tests/plugins/group/AgencyScenario.h"
+#include "tests/support/DemoScenario.h"
+#include "tests/support/ModalWatch.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -432,6 +438,116 @@ TEST_F(StrictGroupOrderE2E, APartlySentPreOrderIsNotSentAgain) {
   QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
   EXPECT_EQ(Book().size(), 2u);
   EXPECT_EQ(sim_->Requests(kSendAgencyEntrust).size(), 3u);
+}
+
+// The demo account as the agent of its three clients, on the demo market
+// ./run.sh starts: a client's settlement bill asked for on the query page,
+// saved to a file and confirmed, then every client's bill confirmed in one
+// go, the agent's own included.
+class GroupBillE2E : public GroupOrderE2E {
+ protected:
+  void SetUp() override {
+    GroupOrderE2E::SetUp();
+    sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
+    // Started from its program folder, as ./run.sh starts it: a save dialog
+    // opens there.
+    startFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(startFolder_);
+    GroupOrderE2E::TearDown();
+  }
+  // The bill page of the query page, picked by its tabs.
+  void OpenBillPage() {
+    OpenGroupWindow();
+    ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
+    auto* queries = Child<QTabWidget>("pgcQuery");
+    ClickTab(queries, 3);
+    ASSERT_EQ(queries->currentIndex(), 3);
+  }
+  // The row of a client in the query page's client list.
+  int ClientRow(const std::string& account) const {
+    platform::ui::StringGrid& clients = Grid("AdvGridClientForQry");
+    for (int r = 1; r < clients.rowCount(); ++r)
+      if (clients.cell(0, r) == account) return r;
+    return -1;
+  }
+  std::vector<std::string> MemoLines() const {
+    return platform::splitLines(Child<QPlainTextEdit>("mmoBillReport")->toPlainText().toStdString());
+  }
+  std::vector<fxsim::SimRequest> Confirms() const { return sim_->Requests(FN_QRT_CONFIRM_BILL); }
+  std::filesystem::path startFolder_;
+};
+
+TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryClient) {
+  OpenBillPage();
+  const int row = ClientRow("80002001");  // in group 1, the list shown first
+  ASSERT_GT(row, 0);
+  sim_->ClearRequests();
+  ClickCell(Grid("AdvGridClientForQry"), row, 0);
+  EXPECT_EQ(Child<QGroupBox>("grpCombineGroupForQry")->title().toStdString(), "代理客户:80002001");
+  QTest::mouseClick(Child<QPushButton>("btnQueriBillReport"), Qt::LeftButton);
+
+  // The bill of the client's last trading day, asked with the client's own
+  // password, shows as fxsim wrote it and is kept in bill.prn.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !MemoLines().empty(); }, 5000)) << AppLog();
+  const auto asked = sim_->Requests(FN_QUERY_SETTLEMENT_BILL);
+  ASSERT_FALSE(asked.empty());
+  for (const auto& r : asked) {
+    EXPECT_EQ(r.ValueOr("fund_account"), "80002001");
+    EXPECT_EQ(r.ValueOr("begin_date"), "20261214");
+    EXPECT_EQ(r.ValueOr("end_date"), "20261214");
+  }
+  const std::vector<std::string> bill = MemoLines();
+  EXPECT_TRUE(std::any_of(bill.begin(), bill.end(), [](const std::string& l) {
+    return l.find("80002001") != std::string::npos;
+  })) << ::testing::PrintToString(bill);
+  EXPECT_EQ(platform::splitLines(platform::gbkToUtf8(testing::readBytes(dir_ / kAccount / "bill.prn"))),
+            bill);
+
+  // 另存为: the save dialog proposes the day's name; the user names the file.
+  const auto saved = dir_ / "saved-bill.txt";
+  std::string proposed;
+  fxtest::WhenModalOpens saveDialog([&](QWidget& w) {
+    auto* name = w.findChild<QLineEdit*>("fileNameEdit");
+    if (qobject_cast<QFileDialog*>(&w) == nullptr || name == nullptr) {
+      ADD_FAILURE() << "not the save dialog: " << w.metaObject()->className();
+      w.close();
+      return;
+    }
+    proposed = name->text().toStdString();
+    auto* buttons = w.findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, QString::fromStdString(saved.filename().string()));
+    // The name box's completer may hold Enter: the button saves.
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+  });
+  QTest::mouseClick(Child<QPushButton>("btnSaveAs"), Qt::LeftButton);
+  ASSERT_TRUE(saveDialog.Ran());
+  EXPECT_EQ(proposed, "20261214日帐单.txt");
+  EXPECT_EQ(platform::splitLines(platform::gbkToUtf8(testing::readBytes(saved))), bill);
+
+  // 帐单确认: the client's bill is confirmed with its password and token.
+  QTest::mouseClick(Child<QPushButton>("btnConfirmBill"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Confirms().size() == 1; }, 5000));
+  EXPECT_EQ(Confirms()[0].ValueOr("fund_account"), "80002001");
+  EXPECT_EQ(Confirms()[0].ValueOr("token"), "TK80002001");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText().contains(QString::fromUtf8("『QRT帐单确认』返回成功！")); }, 5000))
+      << form_->StatusText().toStdString();
+
+  // 批量确认: every checked client, in the list's order, one result line each.
+  QTest::mouseClick(Child<QPushButton>("btnBatchConfirm"), Qt::LeftButton);
+  const std::vector<std::string> done{"80001234：确认成功！", "80002001：确认成功！", "80002002：确认成功！",
+                                      "80002003：确认成功！"};
+  ASSERT_TRUE(fxtest::waitUntil([&] { return MemoLines() == done; }, 5000))
+      << ::testing::PrintToString(MemoLines());
+  std::set<std::string> confirmed;
+  for (const auto& r : Confirms()) confirmed.insert(r.ValueOr("fund_account"));
+  EXPECT_EQ(confirmed, (std::set<std::string>{"80001234", "80002001", "80002002", "80002003"}));
+  EXPECT_EQ(Confirms().size(), 5u);
 }
 
 }  // namespace
