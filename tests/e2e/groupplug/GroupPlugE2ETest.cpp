@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -448,7 +449,11 @@ class GroupBillE2E : public GroupOrderE2E {
  protected:
   void SetUp() override {
     GroupOrderE2E::SetUp();
-    sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
+    fxsim::Scenario s = fxtest::DemoScenario();
+    s.FindAccount(kAccount)->billToConfirm = true;  // the agent's own bill awaits confirmation
+    sim_ = std::make_unique<fxsim::FxSim>(s);
+    // The bill shown after the log-in is closed unconfirmed; the trader goes on.
+    boxes_.expect("帐单未确认，不能下开仓单！", platform::ui::MsgResult::Yes);
     // Started from its program folder, as ./run.sh starts it: a save dialog
     // opens there.
     startFolder_ = std::filesystem::current_path();
@@ -457,14 +462,6 @@ class GroupBillE2E : public GroupOrderE2E {
   void TearDown() override {
     std::filesystem::current_path(startFolder_);
     GroupOrderE2E::TearDown();
-  }
-  // The bill page of the query page, picked by its tabs.
-  void OpenBillPage() {
-    OpenGroupWindow();
-    ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
-    auto* queries = Child<QTabWidget>("pgcQuery");
-    ClickTab(queries, 3);
-    ASSERT_EQ(queries->currentIndex(), 3);
   }
   // The row of a client in the query page's client list.
   int ClientRow(const std::string& account) const {
@@ -477,16 +474,44 @@ class GroupBillE2E : public GroupOrderE2E {
     return platform::splitLines(Child<QPlainTextEdit>("mmoBillReport")->toPlainText().toStdString());
   }
   std::vector<fxsim::SimRequest> Confirms() const { return sim_->Requests(FN_QRT_CONFIRM_BILL); }
+  // The save dialog answered as a user does: the proposed name noted, a file
+  // name typed over it and 保存 clicked; the file lands in the dialog's
+  // folder, the program's.
+  std::function<void(QWidget&)> SaveAs(const std::string& fileName, std::string* proposed) {
+    return [fileName, proposed](QWidget& w) {
+      auto* name = w.findChild<QLineEdit*>("fileNameEdit");
+      auto* buttons = w.findChild<QDialogButtonBox*>("buttonBox");
+      if (qobject_cast<QFileDialog*>(&w) == nullptr || name == nullptr || buttons == nullptr) {
+        ADD_FAILURE() << "not the save dialog: " << w.metaObject()->className();
+        w.close();
+        return;
+      }
+      *proposed = name->text().toStdString();
+      name->selectAll();
+      QTest::keyClicks(name, QString::fromStdString(fileName));
+      // The name box's completer may hold Enter: the button saves.
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    };
+  }
+  // The query page with a client picked on its page `page`.
+  void PickClient(int page, const std::string& account) {
+    ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
+    auto* queries = Child<QTabWidget>("pgcQuery");
+    ClickTab(queries, page);
+    ASSERT_EQ(queries->currentIndex(), page);
+    const int row = ClientRow(account);
+    ASSERT_GT(row, 0) << account;
+    ClickCell(Grid("AdvGridClientForQry"), row, 0);
+    EXPECT_EQ(Child<QGroupBox>("grpCombineGroupForQry")->title().toStdString(), "代理客户:" + account);
+  }
   std::filesystem::path startFolder_;
 };
 
 TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryClient) {
-  OpenBillPage();
-  const int row = ClientRow("80002001");  // in group 1, the list shown first
-  ASSERT_GT(row, 0);
+  OpenGroupWindow();
   sim_->ClearRequests();
-  ClickCell(Grid("AdvGridClientForQry"), row, 0);
-  EXPECT_EQ(Child<QGroupBox>("grpCombineGroupForQry")->title().toStdString(), "代理客户:80002001");
+  PickClient(3, "80002001");  // in group 1, the list shown first
+  EXPECT_TRUE(sim_->Requests(FN_QUERY_SETTLEMENT_BILL).empty()) << "the bill waits for 查询";
   QTest::mouseClick(Child<QPushButton>("btnQueriBillReport"), Qt::LeftButton);
 
   // The bill of the client's last trading day, asked with the client's own
@@ -509,21 +534,7 @@ TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryC
   // 另存为: the save dialog proposes the day's name; the user names the file.
   const auto saved = dir_ / "saved-bill.txt";
   std::string proposed;
-  fxtest::WhenModalOpens saveDialog([&](QWidget& w) {
-    auto* name = w.findChild<QLineEdit*>("fileNameEdit");
-    if (qobject_cast<QFileDialog*>(&w) == nullptr || name == nullptr) {
-      ADD_FAILURE() << "not the save dialog: " << w.metaObject()->className();
-      w.close();
-      return;
-    }
-    proposed = name->text().toStdString();
-    auto* buttons = w.findChild<QDialogButtonBox*>("buttonBox");
-    ASSERT_NE(buttons, nullptr);
-    name->selectAll();
-    QTest::keyClicks(name, QString::fromStdString(saved.filename().string()));
-    // The name box's completer may hold Enter: the button saves.
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-  });
+  fxtest::WhenModalOpens saveDialog(SaveAs(saved.filename().string(), &proposed));
   QTest::mouseClick(Child<QPushButton>("btnSaveAs"), Qt::LeftButton);
   ASSERT_TRUE(saveDialog.Ran());
   EXPECT_EQ(proposed, "20261214日帐单.txt");
@@ -538,7 +549,9 @@ TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryC
       [&] { return form_->StatusText().contains(QString::fromUtf8("『QRT帐单确认』返回成功！")); }, 5000))
       << form_->StatusText().toStdString();
 
-  // 批量确认: every checked client, in the list's order, one result line each.
+  // 批量确认: every checked client, in the list's order, one result line each;
+  // the main window learns that the agent's own bill is confirmed.
+  EXPECT_EQ(form_->Operator().TabConfirmFlag, "1");
   QTest::mouseClick(Child<QPushButton>("btnBatchConfirm"), Qt::LeftButton);
   const std::vector<std::string> done{"80001234：确认成功！", "80002001：确认成功！", "80002002：确认成功！",
                                       "80002003：确认成功！"};
@@ -548,6 +561,45 @@ TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryC
   for (const auto& r : Confirms()) confirmed.insert(r.ValueOr("fund_account"));
   EXPECT_EQ(confirmed, (std::set<std::string>{"80001234", "80002001", "80002002", "80002003"}));
   EXPECT_EQ(Confirms().size(), 5u);
+  EXPECT_EQ(form_->Operator().TabConfirmFlag, "0");
+}
+
+// The query grids' pop-up menu: 数据刷新 asks the client's positions again,
+// 数据导出 writes the grid the menu was opened on to the file the user names.
+TEST_F(GroupBillE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
+  OpenGroupWindow();
+  PickClient(2, "80002001");
+  platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
+  const auto heldRow = [&] {
+    for (int r = 1; r < holds.rowCount(); ++r)
+      if (Cell(holds, "ContractCode", r) == "SR705") return r;
+    return -1;
+  };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return heldRow() > 0; }, 5000));
+  auto* menu = Child<QMenu>("pmLinkEntrust");
+  const auto openMenu = [&] {
+    RightClickCell(holds, heldRow(), 0);
+    return fxtest::waitUntil([&] { return menu->isVisible(); }, 2000);
+  };
+
+  sim_->ClearRequests();
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNF5Fresh")));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_QUERY_HOLD).empty(); }, 5000));
+  for (const auto& r : sim_->Requests(FN_QUERY_HOLD)) EXPECT_EQ(r.ValueOr("fund_account"), "80002001");
+
+  ASSERT_TRUE(fxtest::waitUntil([&] { return heldRow() > 0; }, 5000));
+  ASSERT_TRUE(openMenu());
+  std::string proposed;
+  fxtest::WhenModalOpens saveDialog(SaveAs("positions.csv", &proposed));
+  expectedBoxes_.push_back({"数据导出成功！", QMessageBox::Ok});
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNExportData")));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return expectedBoxes_.empty(); }, 5000))
+      << ::testing::PrintToString(questions_);
+  EXPECT_TRUE(saveDialog.Ran());
+  EXPECT_FALSE(proposed.empty());
+  const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "positions.csv"));
+  EXPECT_NE(csv.find("SR705"), std::string::npos) << csv;
 }
 
 }  // namespace

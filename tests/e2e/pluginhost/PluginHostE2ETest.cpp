@@ -3,6 +3,7 @@
 // filled by the simulated exchange, and unloaded again.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/FileIo.h"
 #include "sim/answers/Orders.h"
@@ -160,6 +162,37 @@ TEST_F(PluginHostE2E, APositionDoubleClickedBringsTheNormalEntryBack) {
   EXPECT_EQ(entry.cbbEntrustCode->currentText(), "cu2601");
   EXPECT_EQ(entry.cbbEntrustBS->currentIndex(), 1);
   EXPECT_EQ(entry.edtEntrustAmount->text(), "3");
+}
+
+// Keys pressed in the plug-in's entry: Esc empties it; a page key reaches
+// the host, whose trade tables show that page.
+TEST_F(PluginHostE2E, EscapeClearsThePluginsEntryAndAPageKeyTurnsTheHostsTradePage) {
+  LogInWithPlugin();
+  ChooseMenuItem("mniNCommEntrust");
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  // Loading refreshed the orders page; the host takes the next page key
+  // only 100 ms after that query, so the clock starts at its answer.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "『查委托』返回成功！"; }))
+      << form_->StatusText().toStdString();
+  QElapsedTimer sinceQuery;
+  sinceQuery.start();
+  auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
+  auto* amount = plugin->findChild<QLineEdit*>("edtEntrustAmount");
+  ASSERT_TRUE(code && amount);
+  TypeInto(amount, "3");
+  QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(code->lineEdit(), "m2601");
+  QTest::keyClick(code->lineEdit(), Qt::Key_Escape);
+  EXPECT_TRUE(code->currentText().isEmpty());
+  EXPECT_TRUE(amount->text().isEmpty());
+  EXPECT_TRUE(code->lineEdit()->hasFocus());
+
+  ASSERT_NE(form_->Tables().ActiveTradePage(), tpQueryBusiness);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sinceQuery.elapsed() > 100; }));
+  QTest::keyClick(code->lineEdit(), Qt::Key_F6);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return form_->Tables().ActiveTradePage() == tpQueryBusiness; }, 5000));
+  EXPECT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
 }
 
 TEST_F(PluginHostE2E, WithoutTheRightTheItemIsHiddenAndItsKeyDoesNothing) {
