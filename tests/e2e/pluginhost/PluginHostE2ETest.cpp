@@ -195,6 +195,35 @@ TEST_F(PluginHostE2E, EscapeClearsThePluginsEntryAndAPageKeyTurnsTheHostsTradePa
   EXPECT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
 }
 
+// The cancel-all key of the trader's settings, pressed in the plug-in's
+// entry: the host asks once and cancels the working order.
+TEST_F(PluginHostE2E, TheCancelAllKeyPressedInThePluginCancelsTheHostsOrders) {
+  std::filesystem::create_directories(dir_ / kAccount);
+  platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", "WithDrawAll", "F11");
+  LogInWithPlugin();
+  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
+  platform::ui::StringGrid& orders = *form_->Tables().Grid("AdvGridEntrust");
+  const int status = orders.columnByName("Status");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);  // reports the new order
+        return orders.cell(status, 1) == "已报";
+      },
+      5000));
+
+  ChooseMenuItem("mniNCommEntrust");
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
+  ASSERT_NE(code, nullptr);
+  QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  const std::size_t boxesBefore = boxes_.count();
+  QTest::keyClick(code->lineEdit(), Qt::Key_F11);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
+  EXPECT_EQ(boxes_.count(), boxesBefore + 1);
+}
+
 TEST_F(PluginHostE2E, WithoutTheRightTheItemIsHiddenAndItsKeyDoesNothing) {
   sim_->GetScenario().accounts.front().clientRights = "0";
   LogInWithPlugin();
