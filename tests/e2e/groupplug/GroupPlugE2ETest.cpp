@@ -602,5 +602,18 @@ TEST_F(GroupBillE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
   EXPECT_NE(csv.find("SR705"), std::string::npos) << csv;
 }
 
+// The host's page keys while the group window shows turn the group window's
+// pages: F4 its query page, F3 its orders page.
+TEST_F(GroupBillE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
+  OpenGroupWindow();
+  QWidget* orders = Child<QWidget>("tsEntrust");
+  QWidget* query = Child<QWidget>("tsQuery");
+  ASSERT_NE(pages_->currentWidget(), query);
+  PressKey(Qt::Key_F4);
+  EXPECT_EQ(pages_->currentWidget(), query);
+  PressKey(Qt::Key_F3);
+  EXPECT_EQ(pages_->currentWidget(), orders);
+}
+
 }  // namespace
 }  // namespace fxdesk
