@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -613,6 +614,46 @@ TEST_F(GroupBillE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
   EXPECT_EQ(pages_->currentWidget(), query);
   PressKey(Qt::Key_F3);
   EXPECT_EQ(pages_->currentWidget(), orders);
+}
+
+// 外观自定义 from a query grid's pop-up: a column unticked in the dialog and
+// confirmed leaves that grid.
+TEST_F(GroupBillE2E, AColumnUntickedInTheLookDialogOfTheMenuLeavesTheGrid) {
+  OpenGroupWindow();
+  PickClient(2, "80002001");
+  platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
+  const int contract = holds.columnByName("ContractCode");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Cell(holds, "ContractCode", 1) == "SR705"; }, 5000));
+  const auto shown = [&] {
+    return !holds.view()->isColumnHidden(contract) && holds.view()->columnWidth(contract) > 0;
+  };
+  ASSERT_TRUE(shown());
+  RightClickCell(holds, 1, 0);
+  auto* menu = Child<QMenu>("pmLinkEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 2000));
+  bool unticked = false;
+  fxtest::WhenModalOpens lookDialog([&](QWidget& w) {
+    auto* columns = w.findChild<QListWidget*>();
+    auto* ok = w.findChild<QPushButton*>("btnOK");
+    if (columns == nullptr || ok == nullptr) {
+      ADD_FAILURE() << "not the look dialog: " << w.metaObject()->className();
+      w.close();
+      return;
+    }
+    const auto found = columns->findItems(QString::fromUtf8("合约"), Qt::MatchExactly);
+    if (!found.isEmpty() && found[0]->checkState() == Qt::Checked) {
+      // Picked and ticked off with the space bar.
+      const QRect at = columns->visualItemRect(found[0]);
+      QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, at.center());
+      QTest::keyClick(columns->viewport(), Qt::Key_Space);
+      unticked = found[0]->checkState() == Qt::Unchecked;
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNGridStyle")));
+  ASSERT_TRUE(lookDialog.Ran());
+  ASSERT_TRUE(unticked);
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace
