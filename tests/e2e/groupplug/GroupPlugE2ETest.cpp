@@ -443,10 +443,9 @@ TEST_F(StrictGroupOrderE2E, APartlySentPreOrderIsNotSentAgain) {
 }
 
 // The demo account as the agent of its three clients, on the demo market
-// ./run.sh starts: a client's settlement bill asked for on the query page,
-// saved to a file and confirmed, then every client's bill confirmed in one
-// go, the agent's own included.
-class GroupBillE2E : public GroupOrderE2E {
+// ./run.sh starts, with its own bill awaiting confirmation: the group
+// window's query page, its pop-up menu and the host's page keys.
+class DemoAgencyE2E : public GroupOrderE2E {
  protected:
   void SetUp() override {
     GroupOrderE2E::SetUp();
@@ -508,7 +507,10 @@ class GroupBillE2E : public GroupOrderE2E {
   std::filesystem::path startFolder_;
 };
 
-TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryClient) {
+// A client's settlement bill asked for on the bill page, saved to a file and
+// confirmed, then every client's bill confirmed in one go, the agent's own
+// included.
+TEST_F(DemoAgencyE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryClient) {
   OpenGroupWindow();
   sim_->ClearRequests();
   PickClient(3, "80002001");  // in group 1, the list shown first
@@ -567,7 +569,7 @@ TEST_F(GroupBillE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryC
 
 // The query grids' pop-up menu: 数据刷新 asks the client's positions again,
 // 数据导出 writes the grid the menu was opened on to the file the user names.
-TEST_F(GroupBillE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
+TEST_F(DemoAgencyE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
   OpenGroupWindow();
   PickClient(2, "80002001");
   platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
@@ -605,7 +607,7 @@ TEST_F(GroupBillE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
 
 // The host's page keys while the group window shows turn the group window's
 // pages: F4 its query page, F3 its orders page.
-TEST_F(GroupBillE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
+TEST_F(DemoAgencyE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
   OpenGroupWindow();
   QWidget* orders = Child<QWidget>("tsEntrust");
   QWidget* query = Child<QWidget>("tsQuery");
@@ -618,7 +620,7 @@ TEST_F(GroupBillE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
 
 // 外观自定义 from a query grid's pop-up: a column unticked in the dialog and
 // confirmed leaves that grid.
-TEST_F(GroupBillE2E, AColumnUntickedInTheLookDialogOfTheMenuLeavesTheGrid) {
+TEST_F(DemoAgencyE2E, AColumnUntickedInTheLookDialogOfTheMenuLeavesTheGrid) {
   OpenGroupWindow();
   PickClient(2, "80002001");
   platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
