@@ -287,6 +287,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       a.sessionToken = ini.readString(section, "SessionToken");
       a.subsystem = ini.readInteger(section, "Subsystem", 1);
       a.balance = ini.readFloat(section, "Balance", a.balance);
+      a.billToConfirm = ini.readInteger(section, "BillToConfirm", 0) == 1;
       a.holdings = ParseHoldings(ini.readString(section, "Positions"));
       s.accounts.push_back(std::move(a));
     } else if (StartsWithNoCase(section, "Contract ")) {

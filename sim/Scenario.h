@@ -14,6 +14,7 @@
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
 //                    Balance=<equity at the start of the day, default 1000000>
+//                    BillToConfirm=<1: the last bill awaits the client's confirmation>
 //                    Positions=<contract:side:hedge:hands:open price:open date, comma
 //                               separated; side 1 long, 2 short; hedge 0 or 1;
 //                               positions opened before the trading date>
@@ -69,6 +70,7 @@ struct SimAccount {
   std::string sessionToken;  // at most kMaxTokenBytes
   std::int32_t subsystem = 0;
   double balance = kDefaultBalance;  // equity at the start of the trading day
+  bool billToConfirm = false;        // the log-in says so until a confirmation
   std::vector<SimHolding> holdings;
 };
 

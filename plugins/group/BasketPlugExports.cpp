@@ -38,12 +38,15 @@ bool onMainThread() {
   return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// Replies handled inside the send that asked for them: their senders go on
+// from what the reply left (the bill confirmation moves its batch on to the
+// next client).
 bool isSyncNumber(std::int32_t code) {
   using namespace basketplug;
   static const std::set<std::int32_t> numbers = {
-      FN_QUERY_AGENCY_GROUPS,  FN_ADD_AGENCY_CLIENT,     FN_MODIFY_AGENCY_CLIENT,
-      FN_DELETE_AGENCY_CLIENT, FN_CHECK_AGENCY_PASSWORD, FN_OPEN_TOKEN_SESSION,
-      FN_CHECK_CONTRACT,       FN_SEND_AGENCY_ENTRUST,   FN_GET_DB_TOKEN};
+      FN_QUERY_AGENCY_GROUPS,   FN_ADD_AGENCY_CLIENT,  FN_MODIFY_AGENCY_CLIENT, FN_DELETE_AGENCY_CLIENT,
+      FN_CHECK_AGENCY_PASSWORD, FN_OPEN_TOKEN_SESSION, FN_CHECK_CONTRACT,       FN_SEND_AGENCY_ENTRUST,
+      FN_GET_DB_TOKEN,          FN_QRT_CONFIRM_BILL};
   return numbers.count(code) > 0;
 }
 

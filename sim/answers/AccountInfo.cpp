@@ -57,8 +57,7 @@ struct Bill {
 struct AccountInfoWorld {
   std::mutex mutex;
   std::map<std::string, std::string> identity;  // by fund account
-  std::map<std::string, bool> billConfirmed;
-  std::map<std::string, Bill> bills;  // the last bill asked, by fund account
+  std::map<std::string, Bill> bills;            // the last bill asked, by fund account
 };
 
 SimWorlds<AccountInfoWorld> worlds;
@@ -323,13 +322,13 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     a.Ok(PackReturn(B1, 0, ""));
   });
 
-  sim.SetHandler(fxdesk::FN_QRT_CONFIRM_BILL, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_QRT_CONFIRM_BILL, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B2, &account)) return;
     if (r.ValueOr("password") != account.password) return FailAnswer(a, B2, kRefused, "交易密码错误");
     {
-      std::lock_guard lock(world->mutex);
-      world->billConfirmed[account.fundAccount] = true;
+      std::lock_guard state(sim.StateMutex());
+      if (SimAccount* held = sim.GetScenario().FindAccount(account.fundAccount)) held->billToConfirm = false;
     }
     a.Ok(PackReturn(B2, 0, ""));
   });

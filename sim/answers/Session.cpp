@@ -177,8 +177,8 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
                 {"branch_no", 'S'},
                 {"init_date", 'S'},
                 {"client_rights", 'S'}});
-    t.AddRow({account->fundAccount, account->clientName, "0", std::to_string(account->branch),
-              sim.GetScenario().tradingDate, account->clientRights});
+    t.AddRow({account->fundAccount, account->clientName, account->billToConfirm ? "1" : "0",
+              std::to_string(account->branch), sim.GetScenario().tradingDate, account->clientRights});
     a.Ok(t.Pack(TBizFormat::Biz1));
   });
 

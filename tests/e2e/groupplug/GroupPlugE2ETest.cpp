@@ -11,6 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,9 +30,13 @@
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
 #include "tests/plugins/group/AgencyScenario.h"
+#include "tests/support/DemoScenario.h"
+#include "tests/support/ModalWatch.h"
+#include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -420,6 +429,222 @@ TEST_F(StrictGroupOrderE2E, APartlySentPreOrderIsNotSentAgain) {
   QTest::mouseClick(Child<QPushButton>("btnSendPreEntrust"), Qt::LeftButton);
   EXPECT_EQ(Book().size(), 2u);
   EXPECT_EQ(sim_->Requests(kSendAgencyEntrust).size(), 3u);
+}
+
+// The demo account as the agent of its three clients, on the demo market
+// ./run.sh starts, with its own bill awaiting confirmation: the group
+// window's query page, its pop-up menu and the host's page keys.
+class DemoAgencyE2E : public GroupOrderE2E {
+ protected:
+  void SetUp() override {
+    GroupOrderE2E::SetUp();
+    fxsim::Scenario s = fxtest::DemoScenario();
+    s.FindAccount(kAccount)->billToConfirm = true;  // the agent's own bill awaits confirmation
+    sim_ = std::make_unique<fxsim::FxSim>(s);
+    // The bill shown after the log-in is closed unconfirmed; the trader goes on.
+    boxes_.expect("帐单未确认，不能下开仓单！", platform::ui::MsgResult::Yes);
+    // Started from its program folder, as ./run.sh starts it: a save dialog
+    // opens there.
+    startFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(startFolder_);
+    GroupOrderE2E::TearDown();
+  }
+  // The row of a client in the query page's client list.
+  int ClientRow(const std::string& account) const {
+    platform::ui::StringGrid& clients = Grid("AdvGridClientForQry");
+    for (int r = 1; r < clients.rowCount(); ++r)
+      if (clients.cell(0, r) == account) return r;
+    return -1;
+  }
+  std::vector<std::string> MemoLines() const {
+    return platform::splitLines(Child<QPlainTextEdit>("mmoBillReport")->toPlainText().toStdString());
+  }
+  std::vector<fxsim::SimRequest> Confirms() const { return sim_->Requests(FN_QRT_CONFIRM_BILL); }
+  // The save dialog answered as a user does: the proposed name noted, a file
+  // name typed over it and 保存 clicked; the file lands in the dialog's
+  // folder, the program's.
+  std::function<void(QWidget&)> SaveAs(const std::string& fileName, std::string* proposed) {
+    return [fileName, proposed](QWidget& w) {
+      auto* name = w.findChild<QLineEdit*>("fileNameEdit");
+      auto* buttons = w.findChild<QDialogButtonBox*>("buttonBox");
+      if (qobject_cast<QFileDialog*>(&w) == nullptr || name == nullptr || buttons == nullptr) {
+        ADD_FAILURE() << "not the save dialog: " << w.metaObject()->className();
+        w.close();
+        return;
+      }
+      *proposed = name->text().toStdString();
+      name->selectAll();
+      QTest::keyClicks(name, QString::fromStdString(fileName));
+      // The name box's completer may hold Enter: the button saves.
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    };
+  }
+  // The query page with a client picked on its page `page`.
+  void PickClient(int page, const std::string& account) {
+    ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
+    auto* queries = Child<QTabWidget>("pgcQuery");
+    ClickTab(queries, page);
+    ASSERT_EQ(queries->currentIndex(), page);
+    const int row = ClientRow(account);
+    ASSERT_GT(row, 0) << account;
+    ClickCell(Grid("AdvGridClientForQry"), row, 0);
+    EXPECT_EQ(Child<QGroupBox>("grpCombineGroupForQry")->title().toStdString(), "代理客户:" + account);
+  }
+  std::filesystem::path startFolder_;
+};
+
+// A client's settlement bill asked for on the bill page, saved to a file and
+// confirmed, then every client's bill confirmed in one go, the agent's own
+// included.
+TEST_F(DemoAgencyE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEveryClient) {
+  OpenGroupWindow();
+  sim_->ClearRequests();
+  PickClient(3, "80002001");  // in group 1, the list shown first
+  EXPECT_TRUE(sim_->Requests(FN_QUERY_SETTLEMENT_BILL).empty()) << "the bill waits for 查询";
+  QTest::mouseClick(Child<QPushButton>("btnQueriBillReport"), Qt::LeftButton);
+
+  // The bill of the client's last trading day, asked with the client's own
+  // password, shows as fxsim wrote it and is kept in bill.prn.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !MemoLines().empty(); }, 5000)) << AppLog();
+  const auto asked = sim_->Requests(FN_QUERY_SETTLEMENT_BILL);
+  ASSERT_FALSE(asked.empty());
+  for (const auto& r : asked) {
+    EXPECT_EQ(r.ValueOr("fund_account"), "80002001");
+    EXPECT_EQ(r.ValueOr("begin_date"), "20261214");
+    EXPECT_EQ(r.ValueOr("end_date"), "20261214");
+  }
+  const std::vector<std::string> bill = MemoLines();
+  EXPECT_TRUE(std::any_of(bill.begin(), bill.end(), [](const std::string& l) {
+    return l.find("80002001") != std::string::npos;
+  })) << ::testing::PrintToString(bill);
+  EXPECT_EQ(platform::splitLines(platform::gbkToUtf8(testing::readBytes(dir_ / kAccount / "bill.prn"))),
+            bill);
+
+  // 另存为: the save dialog proposes the day's name; the user names the file.
+  const auto saved = dir_ / "saved-bill.txt";
+  std::string proposed;
+  fxtest::WhenModalOpens saveDialog(SaveAs(saved.filename().string(), &proposed));
+  QTest::mouseClick(Child<QPushButton>("btnSaveAs"), Qt::LeftButton);
+  ASSERT_TRUE(saveDialog.Ran());
+  EXPECT_EQ(proposed, "20261214日帐单.txt");
+  EXPECT_EQ(platform::splitLines(platform::gbkToUtf8(testing::readBytes(saved))), bill);
+
+  // 帐单确认: the client's bill is confirmed with its password and token.
+  QTest::mouseClick(Child<QPushButton>("btnConfirmBill"), Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Confirms().size() == 1; }, 5000));
+  EXPECT_EQ(Confirms()[0].ValueOr("fund_account"), "80002001");
+  EXPECT_EQ(Confirms()[0].ValueOr("token"), "TK80002001");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText().contains(QString::fromUtf8("『QRT帐单确认』返回成功！")); }, 5000))
+      << form_->StatusText().toStdString();
+
+  // 批量确认: every checked client, in the list's order, one result line each;
+  // the main window learns that the agent's own bill is confirmed.
+  EXPECT_EQ(form_->Operator().TabConfirmFlag, "1");
+  QTest::mouseClick(Child<QPushButton>("btnBatchConfirm"), Qt::LeftButton);
+  const std::vector<std::string> done{"80001234：确认成功！", "80002001：确认成功！", "80002002：确认成功！",
+                                      "80002003：确认成功！"};
+  ASSERT_TRUE(fxtest::waitUntil([&] { return MemoLines() == done; }, 5000))
+      << ::testing::PrintToString(MemoLines());
+  std::set<std::string> confirmed;
+  for (const auto& r : Confirms()) confirmed.insert(r.ValueOr("fund_account"));
+  EXPECT_EQ(confirmed, (std::set<std::string>{"80001234", "80002001", "80002002", "80002003"}));
+  EXPECT_EQ(Confirms().size(), 5u);
+  EXPECT_EQ(form_->Operator().TabConfirmFlag, "0");
+}
+
+// The query grids' pop-up menu: 数据刷新 asks the client's positions again,
+// 数据导出 writes the grid the menu was opened on to the file the user names.
+TEST_F(DemoAgencyE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
+  OpenGroupWindow();
+  PickClient(2, "80002001");
+  platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
+  const auto heldRow = [&] {
+    for (int r = 1; r < holds.rowCount(); ++r)
+      if (Cell(holds, "ContractCode", r) == "SR705") return r;
+    return -1;
+  };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return heldRow() > 0; }, 5000));
+  auto* menu = Child<QMenu>("pmLinkEntrust");
+  const auto openMenu = [&] {
+    RightClickCell(holds, heldRow(), 0);
+    return fxtest::waitUntil([&] { return menu->isVisible(); }, 2000);
+  };
+
+  sim_->ClearRequests();
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNF5Fresh")));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_QUERY_HOLD).empty(); }, 5000));
+  for (const auto& r : sim_->Requests(FN_QUERY_HOLD)) EXPECT_EQ(r.ValueOr("fund_account"), "80002001");
+
+  ASSERT_TRUE(fxtest::waitUntil([&] { return heldRow() > 0; }, 5000));
+  ASSERT_TRUE(openMenu());
+  std::string proposed;
+  fxtest::WhenModalOpens saveDialog(SaveAs("positions.csv", &proposed));
+  expectedBoxes_.push_back({"数据导出成功！", QMessageBox::Ok});
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNExportData")));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return expectedBoxes_.empty(); }, 5000))
+      << ::testing::PrintToString(questions_);
+  EXPECT_TRUE(saveDialog.Ran());
+  EXPECT_FALSE(proposed.empty());
+  const std::string csv = platform::gbkToUtf8(testing::readBytes(dir_ / "positions.csv"));
+  EXPECT_NE(csv.find("SR705"), std::string::npos) << csv;
+}
+
+// The host's page keys while the group window shows turn the group window's
+// pages: F4 its query page, F3 its orders page.
+TEST_F(DemoAgencyE2E, TheHostsPageKeysTurnTheGroupWindowsPages) {
+  OpenGroupWindow();
+  QWidget* orders = Child<QWidget>("tsEntrust");
+  QWidget* query = Child<QWidget>("tsQuery");
+  ASSERT_NE(pages_->currentWidget(), query);
+  PressKey(Qt::Key_F4);
+  EXPECT_EQ(pages_->currentWidget(), query);
+  PressKey(Qt::Key_F3);
+  EXPECT_EQ(pages_->currentWidget(), orders);
+}
+
+// 外观自定义 from a query grid's pop-up: a column unticked in the dialog and
+// confirmed leaves that grid.
+TEST_F(DemoAgencyE2E, AColumnUntickedInTheLookDialogOfTheMenuLeavesTheGrid) {
+  OpenGroupWindow();
+  PickClient(2, "80002001");
+  platform::ui::StringGrid& holds = Grid("AdvGridQueryHold");
+  const int contract = holds.columnByName("ContractCode");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Cell(holds, "ContractCode", 1) == "SR705"; }, 5000));
+  const auto shown = [&] {
+    return !holds.view()->isColumnHidden(contract) && holds.view()->columnWidth(contract) > 0;
+  };
+  ASSERT_TRUE(shown());
+  RightClickCell(holds, 1, 0);
+  auto* menu = Child<QMenu>("pmLinkEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 2000));
+  bool unticked = false;
+  fxtest::WhenModalOpens lookDialog([&](QWidget& w) {
+    auto* columns = w.findChild<QListWidget*>();
+    auto* ok = w.findChild<QPushButton*>("btnOK");
+    if (columns == nullptr || ok == nullptr) {
+      ADD_FAILURE() << "not the look dialog: " << w.metaObject()->className();
+      w.close();
+      return;
+    }
+    const auto found = columns->findItems(QString::fromUtf8("合约"), Qt::MatchExactly);
+    if (!found.isEmpty() && found[0]->checkState() == Qt::Checked) {
+      // Picked and ticked off with the space bar.
+      const QRect at = columns->visualItemRect(found[0]);
+      QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, at.center());
+      QTest::keyClick(columns->viewport(), Qt::Key_Space);
+      unticked = found[0]->checkState() == Qt::Unchecked;
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNGridStyle")));
+  ASSERT_TRUE(lookDialog.Ran());
+  ASSERT_TRUE(unticked);
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // filled by the simulated exchange, and unloaded again.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/FileIo.h"
 #include "sim/answers/Orders.h"
@@ -160,6 +162,66 @@ TEST_F(PluginHostE2E, APositionDoubleClickedBringsTheNormalEntryBack) {
   EXPECT_EQ(entry.cbbEntrustCode->currentText(), "cu2601");
   EXPECT_EQ(entry.cbbEntrustBS->currentIndex(), 1);
   EXPECT_EQ(entry.edtEntrustAmount->text(), "3");
+}
+
+// Keys pressed in the plug-in's entry: Esc empties it; a page key reaches
+// the host, whose trade tables show that page.
+TEST_F(PluginHostE2E, EscapeClearsThePluginsEntryAndAPageKeyTurnsTheHostsTradePage) {
+  LogInWithPlugin();
+  ChooseMenuItem("mniNCommEntrust");
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  // Loading refreshed the orders page; the host takes the next page key
+  // only 100 ms after that query, so the clock starts at its answer.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "『查委托』返回成功！"; }))
+      << form_->StatusText().toStdString();
+  QElapsedTimer sinceQuery;
+  sinceQuery.start();
+  auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
+  auto* amount = plugin->findChild<QLineEdit*>("edtEntrustAmount");
+  ASSERT_TRUE(code && amount);
+  TypeInto(amount, "3");
+  QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(code->lineEdit(), "m2601");
+  QTest::keyClick(code->lineEdit(), Qt::Key_Escape);
+  EXPECT_TRUE(code->currentText().isEmpty());
+  EXPECT_TRUE(amount->text().isEmpty());
+  EXPECT_TRUE(code->lineEdit()->hasFocus());
+
+  ASSERT_NE(form_->Tables().ActiveTradePage(), tpQueryBusiness);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sinceQuery.elapsed() > 100; }));
+  QTest::keyClick(code->lineEdit(), Qt::Key_F6);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return form_->Tables().ActiveTradePage() == tpQueryBusiness; }, 5000));
+  EXPECT_TRUE(form_->PluginHost().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+}
+
+// The cancel-all key of the trader's settings, pressed in the plug-in's
+// entry: the host asks once and cancels the working order.
+TEST_F(PluginHostE2E, TheCancelAllKeyPressedInThePluginCancelsTheHostsOrders) {
+  std::filesystem::create_directories(dir_ / kAccount);
+  platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", "WithDrawAll", "F11");
+  LogInWithPlugin();
+  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
+  platform::ui::StringGrid& orders = *form_->Tables().Grid("AdvGridEntrust");
+  const int status = orders.columnByName("Status");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);  // reports the new order
+        return orders.cell(status, 1) == "已报";
+      },
+      5000));
+
+  ChooseMenuItem("mniNCommEntrust");
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
+  ASSERT_NE(code, nullptr);
+  QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
+  boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
+  const std::size_t boxesBefore = boxes_.count();
+  QTest::keyClick(code->lineEdit(), Qt::Key_F11);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
+  EXPECT_EQ(boxes_.count(), boxesBefore + 1);
 }
 
 TEST_F(PluginHostE2E, WithoutTheRightTheItemIsHiddenAndItsKeyDoesNothing) {
