@@ -20,11 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Two sessions: in the first the trader moves the mini order window and
+// resizes the main window before closing the program; the second opens with
+// what the first one left.
 TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   const std::filesystem::path tradeIni = dir_ / kAccount / "ZiZizuv.ini";
-  std::filesystem::create_directories(tradeIni.parent_path());
-  platform::IniFile(tradeIni).writeString("Position", "MiniX", "33");
-  platform::IniFile(tradeIni).writeString("FormSize", "Width", "900");
   StartAll();
   ScriptLogIn();
   form_->FormShow();
@@ -46,13 +46,25 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_FALSE(form_->Steps().WaitWindow()->isVisible());
   EXPECT_TRUE(sim_->WaitForSubscription(ISSUE_SYSTEM_MESSAGE, std::string("1/") + kAccount, 2s));
   EXPECT_EQ(form_->StatusText().toStdString().find("超时"), std::string::npos);
-  // The dictionary answer filled the dictionary; the stored size was applied.
+  // The dictionary answer filled the dictionary.
   EXPECT_GT(form_->Core().Dictionary().Count(), 0u);
-  // The stored width, as far as the screen has room for it.
-  const int room =
-      form_->screen()->availableGeometry().width() - (form_->frameGeometry().width() - form_->width());
-  EXPECT_EQ(form_->width(), std::min(900, room));
-  form_->resize(940, form_->height());
+
+  // The mini order window dragged to a top of 33 and closed with its title
+  // bar's button; then the main window made 900 wide.
+  QPoint miniOpenedAt;
+  const auto openMini = [&](const std::function<void(QDialog&)>& act) {
+    modals_.answerWith([&, act](QDialog& d) {
+      d.show();
+      miniOpenedAt = d.pos();
+      act(d);
+      d.close();
+      return d.result();
+    });
+    form_->Shell().MainMenu().Click("mniMiniEntrust");
+    ASSERT_TRUE(modals_.wasShown("TfrmMiniEntrust"));
+  };
+  openMini([](QDialog& d) { d.move(d.x(), 33); });
+  form_->resize(900, form_->height());
 
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
@@ -63,10 +75,32 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
                           [](const fxsim::SimRequest& r) { return r.ValueOr("cancel_type") == "1"; }),
             1);
   // The layout was saved, the mini window's place kept.
+  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 900);
+  EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
+
+  // The second start: the stored width applied, as far as the screen has
+  // room for it, and the mini window opens where it was left.
+  sim_->ClearRequests();
+  StartProgram();
+  ScriptLogIn();
+  form_->FormShow();
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  const int room =
+      form_->screen()->availableGeometry().width() - (form_->frameGeometry().width() - form_->width());
+  EXPECT_EQ(form_->width(), std::min(900, room));
+  openMini([](QDialog&) {});
+  EXPECT_EQ(miniOpenedAt.y(), 33);
+  form_->resize(940, form_->height());
+  form_.reset();
+  EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 940);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);
+  // One start and one exit record per session, the exit last.
   const std::string log = AppLog();
-  EXPECT_EQ(log.rfind("程序启动"), log.find("程序启动"));
+  std::size_t starts = 0;
+  for (std::size_t at = log.find("程序启动"); at != std::string::npos; at = log.find("程序启动", at + 1))
+    ++starts;
+  EXPECT_EQ(starts, 2u) << log;
   const std::string tail = "->程序退出";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;

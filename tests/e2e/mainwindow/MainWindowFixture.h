@@ -112,6 +112,10 @@ class MainWindowE2E : public testing::TempDirTest {
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
     StartLoginServer(loginReplyFields);
     if (HasFatalFailure()) return;
+    StartProgram();
+  }
+  // The main window started (again) as the program starts it.
+  void StartProgram() {
     form_ = std::make_unique<TfrmMain>(nullptr, dir_);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
