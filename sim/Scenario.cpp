@@ -288,6 +288,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       a.subsystem = ini.readInteger(section, "Subsystem", 1);
       a.balance = ini.readFloat(section, "Balance", a.balance);
       a.billToConfirm = ini.readInteger(section, "BillToConfirm", 0) == 1;
+      a.billConfirmRefusal = ini.readString(section, "BillConfirmRefusal");
       a.holdings = ParseHoldings(ini.readString(section, "Positions"));
       s.accounts.push_back(std::move(a));
     } else if (StartsWithNoCase(section, "Contract ")) {

@@ -15,6 +15,7 @@
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
 //                    Balance=<equity at the start of the day, default 1000000>
 //                    BillToConfirm=<1: the last bill awaits the client's confirmation>
+//                    BillConfirmRefusal=<text: a confirmation of the bill is refused with it>
 //                    Positions=<contract:side:hedge:hands:open price:open date, comma
 //                               separated; side 1 long, 2 short; hedge 0 or 1;
 //                               positions opened before the trading date>
@@ -71,6 +72,7 @@ struct SimAccount {
   std::int32_t subsystem = 0;
   double balance = kDefaultBalance;  // equity at the start of the trading day
   bool billToConfirm = false;        // the log-in says so until a confirmation
+  std::string billConfirmRefusal;    // UTF-8; not empty: every bill confirmation is refused with it
   std::vector<SimHolding> holdings;
 };
 

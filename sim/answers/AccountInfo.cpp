@@ -326,6 +326,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B2, &account)) return;
     if (r.ValueOr("password") != account.password) return FailAnswer(a, B2, kRefused, "交易密码错误");
+    if (!account.billConfirmRefusal.empty()) return FailAnswer(a, B2, kRefused, account.billConfirmRefusal);
     {
       std::lock_guard state(sim.StateMutex());
       if (SimAccount* held = sim.GetScenario().FindAccount(account.fundAccount)) held->billToConfirm = false;

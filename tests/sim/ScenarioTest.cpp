@@ -99,9 +99,11 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_DOUBLE_EQ(a.balance, fxsim::kDefaultBalance);
   EXPECT_TRUE(a.holdings.empty());
   EXPECT_FALSE(a.billToConfirm);
+  EXPECT_EQ(a.billConfirmRefusal, "");
   s = fxsim::Scenario::Load(
       Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\n" +
             "[Account 8009]\nBalance=250000.5\nBillToConfirm=1\nPositions=a2601:2:1:3:3990:20261211\n" +
+            "BillConfirmRefusal=帐单已过确认期限\n" +
             "[Contract a2605]\nExchange=F2\nPreSettlement=4010\nFee=2\nFeeRate=0.0001\n"),
       &error);
   ASSERT_TRUE(s) << error;
@@ -110,6 +112,7 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   ASSERT_NE(brought, nullptr);
   EXPECT_DOUBLE_EQ(brought->balance, 250000.5);
   EXPECT_TRUE(brought->billToConfirm);
+  EXPECT_EQ(brought->billConfirmRefusal, "帐单已过确认期限");
   ASSERT_EQ(brought->holdings.size(), 1u);
   const fxsim::SimHolding& h = brought->holdings.front();
   EXPECT_EQ(std::tie(h.contract, h.side, h.hedge, h.hands, h.openPrice, h.openDate),

@@ -172,6 +172,16 @@ void TfrmCombinEntrust::BuildGroupEntryControls() {
   auto* events = new TEntryEvents(this, [this](QObject* watched, QEvent* event) -> bool {
     const auto type = event->type();
     QWidget* codeEdit = cbbEntrustCode->lineEdit();
+    // Esc in the entry clears it. The host window has an Esc key of its own;
+    // two keys alike would cancel each other, so the entry takes the key
+    // before the window's keys are looked at.
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+      event->accept();
+      if (type == QEvent::KeyPress) mniNClearEntrustDataClick();
+      return true;
+    }
     if (type == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (watched == cbbGroupList || watched == cbbGroupList->lineEdit()) {

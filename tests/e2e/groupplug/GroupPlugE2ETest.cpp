@@ -493,6 +493,28 @@ class DemoAgencyE2E : public GroupOrderE2E {
     ClickCell(Grid("AdvGridClientForQry"), row, 0);
     EXPECT_EQ(Child<QGroupBox>("grpCombineGroupForQry")->title().toStdString(), "代理客户:" + account);
   }
+  // The entry panel's pop-up menu opened with a right click on the panel and
+  // its item `caption` clicked; false when no such item showed.
+  bool ChooseFromEntryMenu(const char* caption) {
+    QWidget* panel = Child<QWidget>("pnlEntrust");
+    bool clicked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || !menu->isVisible()) return;
+      look.stop();
+      for (QAction* item : menu->actions())
+        if (!clicked && item->text() == QString::fromUtf8(caption))
+          clicked = fxtest::ClickMenuItem(*menu, item);
+      if (!clicked) menu->close();
+    });
+    look.start(5);
+    const QPoint at(2, 2);
+    QTest::mouseClick(panel, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+    QApplication::sendEvent(panel, &menu);
+    return clicked;
+  }
   std::filesystem::path startFolder_;
 };
 
@@ -645,6 +667,121 @@ TEST_F(DemoAgencyE2E, AColumnUntickedInTheLookDialogOfTheMenuLeavesTheGrid) {
   ASSERT_TRUE(lookDialog.Ran());
   ASSERT_TRUE(unticked);
   EXPECT_FALSE(shown());
+}
+
+// 清空委托数据, from the entry panel's pop-up menu or with Esc, on the two
+// pages that show the entry: the typed contract, price and amount go and the
+// contract box takes the focus for the next order.
+TEST_F(DemoAgencyE2E, ClearingTheEntryEmptiesItsBoxesOnTheOrdersAndPreOrderPages) {
+  OpenGroupWindow();
+  auto* codeBox = Child<QComboBox>("cbbEntrustCode");
+  auto* priceBox = Child<QLineEdit>("edtEntrustPrice");
+  auto* amountBox = Child<QLineEdit>("edtEntrustAmount");
+  struct Case {
+    const char* page;
+    bool byKey;
+  };
+  for (const Case& c : {Case{"tsEntrust", false}, Case{"tsPreEntrust", true}, Case{"tsEntrust", true}}) {
+    SCOPED_TRACE(std::string(c.page) + (c.byKey ? " Esc" : " menu"));
+    ClickTab(pages_, pages_->indexOf(Child<QWidget>(c.page)));
+    ASSERT_EQ(pages_->currentWidget(), Child<QWidget>(c.page));
+    QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(codeBox->lineEdit(), "SR705");
+    QTest::mouseClick(priceBox, Qt::LeftButton);
+    QTest::keyClicks(priceBox, "5650");
+    QTest::mouseClick(amountBox, Qt::LeftButton);
+    QTest::keyClicks(amountBox, "3");
+    ASSERT_EQ(amountBox->text().toStdString(), "3");
+    if (c.byKey)
+      QTest::keyClick(amountBox, Qt::Key_Escape);
+    else
+      ASSERT_TRUE(ChooseFromEntryMenu("清空委托数据"));
+    EXPECT_EQ(codeBox->currentText().toStdString(), "");
+    EXPECT_EQ(priceBox->text().toStdString(), "");
+    EXPECT_EQ(amountBox->text().toStdString(), "");
+    // The window's focus (offscreen, the closed menu may leave no window active).
+    const QWidget* focus = form_->focusWidget();
+    EXPECT_TRUE(focus == codeBox || focus == codeBox->lineEdit())
+        << (focus != nullptr ? focus->objectName().toStdString() : "none");
+    if (!form_->isActiveWindow()) fxtest::ActivateWindow(*form_);
+  }
+}
+
+// The host's F5 while the group window shows refreshes the group window's
+// page instead of the host's own: the agency orders on the orders page, the
+// picked client's money and positions on the positions page.
+class HostRefreshE2E : public DemoAgencyE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostRefreshE2E, TheHostsRefreshKeyRefreshesTheGroupWindowsPage) {
+  const bool queryPage = GetParam();
+  constexpr std::int32_t kQueryAgencyOrders = 634107;
+  constexpr std::int32_t kQueryBatchDetails = 634108;
+  const std::string client = "80002002";  // not the list's first row, which is picked on its own
+  const auto askedFor = [&](std::int32_t fn, const std::string& account) {
+    const auto requests = sim_->Requests(fn);
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const fxsim::SimRequest& r) { return r.ValueOr("fund_account") == account; });
+  };
+  OpenGroupWindow();
+  // The queries on the way there reached the back end: the last one sent
+  // (after the money, on the same link) is the one waited for.
+  if (queryPage) {
+    PickClient(2, client);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return askedFor(FN_QUERY_HOLD, client); }, 5000));
+  } else {
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(kQueryAgencyOrders).empty(); }, 5000));
+  }
+  sim_->ClearRequests();
+  PressKey(Qt::Key_F5);
+  const auto refreshed = [&] {
+    return queryPage ? askedFor(FN_QUERY_FUND, client) && askedFor(FN_QUERY_HOLD, client)
+                     : !sim_->Requests(kQueryAgencyOrders).empty();
+  };
+  ASSERT_TRUE(fxtest::waitUntil(refreshed, 5000)) << ::testing::PrintToString(TradeRequests());
+  // Nothing else was asked for: the host's own pages wait. (The details of
+  // the orders page's picked batch follow each orders answer on their own.)
+  std::set<std::int32_t> asked;
+  for (const std::int32_t fn : TradeRequests())
+    if (fn != kQueryBatchDetails) asked.insert(fn);
+  const std::set<std::int32_t> expected = queryPage ? std::set<std::int32_t>{FN_QUERY_FUND, FN_QUERY_HOLD}
+                                                    : std::set<std::int32_t>{kQueryAgencyOrders};
+  EXPECT_EQ(asked, expected);
+  EXPECT_FALSE(askedFor(FN_QUERY_FUND, kAccount));
+  EXPECT_FALSE(askedFor(FN_QUERY_HOLD, kAccount));
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersOrQueryPage, HostRefreshE2E, ::testing::Bool());
+
+// 批量确认 when the back end refuses one client's confirmation: that client's
+// line tells the refusal and the batch goes on with the others.
+class RefusedConfirmationE2E : public DemoAgencyE2E {
+ protected:
+  void SetUp() override {
+    DemoAgencyE2E::SetUp();
+    fxsim::Scenario s = fxtest::DemoScenario();
+    s.FindAccount(kAccount)->billToConfirm = true;
+    s.FindAccount("80002002")->billConfirmRefusal = "帐单已过确认期限";
+    sim_ = std::make_unique<fxsim::FxSim>(s);
+  }
+};
+
+TEST_F(RefusedConfirmationE2E, ABatchReportsTheRefusedClientAndConfirmsTheOthers) {
+  OpenGroupWindow();
+  ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
+  ClickTab(Child<QTabWidget>("pgcQuery"), 3);
+  sim_->ClearRequests();
+  QTest::mouseClick(Child<QPushButton>("btnBatchConfirm"), Qt::LeftButton);
+  const std::vector<std::string> done{"80001234：确认成功！", "80002001：确认成功！",
+                                      "80002002：确认失败！帐单已过确认期限", "80002003：确认成功！"};
+  ASSERT_TRUE(fxtest::waitUntil([&] { return MemoLines() == done; }, 5000))
+      << ::testing::PrintToString(MemoLines());
+  std::set<std::string> asked;
+  for (const auto& r : Confirms()) asked.insert(r.ValueOr("fund_account"));
+  EXPECT_EQ(asked, (std::set<std::string>{"80001234", "80002001", "80002002", "80002003"}));
+  // The agent's own bill counts as confirmed; the last answer was a success.
+  EXPECT_EQ(form_->Operator().TabConfirmFlag, "0");
+  EXPECT_TRUE(form_->StatusText().contains(QString::fromUtf8("『QRT帐单确认』返回成功！")))
+      << form_->StatusText().toStdString();
 }
 
 }  // namespace
