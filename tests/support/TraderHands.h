@@ -91,6 +91,8 @@ inline void Choose(QComboBox* box, const char* leading) {
   ASSERT_GE(index, 0) << "no item " << leading;
   PickItem(box, index);
   EXPECT_EQ(box->currentIndex(), index) << leading;
+  // The list closes a moment after the click.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !box->view()->window()->isVisible(); }, 2000)) << leading;
 }
 // A page of a dialog chosen by a click on its tab.
 inline void ClickPage(QTabWidget* pages, const char* caption) {

@@ -264,10 +264,11 @@ class MainWindowE2E : public testing::TempDirTest {
                  int hands) {
     TEntryPanel& p = *form_->Entry();
     PickContract(code);
-    p.cbbEntrustBS->setCurrentIndex(side[0] == '2' ? 1 : 0);
-    const int kp = p.cbbEntrustKP->findText(QString::fromUtf8(openClose));
-    ASSERT_GE(kp, 0) << openClose;
-    p.cbbEntrustKP->setCurrentIndex(kp);
+    fxtest::Choose(p.cbbEntrustBS, side);
+    fxtest::Choose(p.cbbEntrustKP, openClose);
+    // The closed drop-down gives the keys back to the main window, which the
+    // window system does and offscreen does not.
+    fxtest::ActivateWindow(*form_);
     TypeInto(p.edtEntrustPrice, price);
     TypeInto(p.edtEntrustAmount, std::to_string(hands));
     QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
