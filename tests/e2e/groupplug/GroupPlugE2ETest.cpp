@@ -5,7 +5,9 @@
 // clients out. A group order typed into the window's entry panel is split
 // and sent under one batch, its fills and its batch cancel move the orders
 // page, a stored pre-order goes out as a batch too, and a group renamed in
-// its dialog is saved on the back end.
+// its dialog is saved on the back end. On the demo market: the bill page,
+// the query grids' pop-up menu, the entry's clear item and key, and the
+// host's keys while the group window shows.
 
 #include <QAction>
 #include <QApplication>
@@ -703,7 +705,7 @@ TEST_F(DemoAgencyE2E, ClearingTheEntryEmptiesItsBoxesOnTheOrdersAndPreOrderPages
     const QWidget* focus = form_->focusWidget();
     EXPECT_TRUE(focus == codeBox || focus == codeBox->lineEdit())
         << (focus != nullptr ? focus->objectName().toStdString() : "none");
-    if (!form_->isActiveWindow()) fxtest::ActivateWindow(*form_);
+    fxtest::ActivateWindow(*form_);
   }
 }
 
