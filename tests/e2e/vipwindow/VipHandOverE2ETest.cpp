@@ -137,9 +137,11 @@ TEST_F(VipHandOverE2E, FxdeskStartsTheRealVipProgramWhichLogsInAndRunsItsSteps) 
         return r.session.edition == fxsim::Edition::Vip && r.functionNo == vip::FN_QUERY_CONTRACT_MARGINS;
       },
       30s));
-  // The last margin page then asks for the orders, which may be in already.
+  // The last margin page then asks for the orders and the money, which may
+  // be in already.
   std::vector<std::int32_t> requests = VipTradeRequests();
   std::erase(requests, vip::FN_QUERY_ENTRUSTS);
+  std::erase(requests, vip::FN_QUERY_FUND);
   EXPECT_EQ(requests,
             (std::vector<std::int32_t>{
                 vip::FN_VERIFY_CLIENT, vip::FN_REPORT_CLIENT_INFO, vip::FN_QUERY_DICTIONARY,
