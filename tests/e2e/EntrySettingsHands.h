@@ -1,8 +1,9 @@
 #pragma once
 // The order-entry settings "委托参数" as the trader sets them in either
 // edition: the dialog opened from its main-menu item, its pages chosen by a
-// click on their tabs, lists chosen by the typed leading digit, one-click rows
-// and rules added through their own dialogs, and "确定" pressed.
+// click on their tabs, list items picked with the mouse by their leading
+// digit, one-click rows and rules added through their own dialogs, and "确定"
+// pressed.
 
 #include <gtest/gtest.h>
 

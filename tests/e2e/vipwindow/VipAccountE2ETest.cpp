@@ -43,12 +43,6 @@ class VipAccountE2E : public VipWindowE2E {
     ASSERT_EQ(form_->Tables().ActiveTradePage(), page);
   }
   std::string Status() const { return form_->StatusText().toStdString(); }
-  void ChooseMenuItem(const char* name) {
-    QAction* item = form_->Shell().MainMenu().Item(name);
-    ASSERT_NE(item, nullptr) << name;
-    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
-    item->trigger();
-  }
   // The boxes shown so far are exactly these (each answered as scripted);
   // they are then forgotten, so that the fixture's end sees no box.
   void ExpectBoxesShown(const std::vector<std::string>& texts) {

@@ -77,12 +77,6 @@ class VipGuiTour : public VipQuickE2E {
       return static_cast<int>(QDialog::Rejected);
     });
   }
-  void ChooseMenuItem(const char* name) {
-    QAction* item = form_->Shell().MainMenu().Item(name);
-    ASSERT_NE(item, nullptr) << name;
-    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
-    item->trigger();
-  }
   // The centre of a data cell as it shows.
   static QPoint CellCenter(const StringGrid& grid, int row, int col) {
     QAbstractItemModel* model = grid.view()->model();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dialogs/login/uClientIni.h"
+#include "mainwindow/settings/uMainMenu.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -39,6 +40,7 @@
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/startup/uHandOver.h"
 #include "vip/window/startup/uLoginSteps.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
 
@@ -131,6 +133,13 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
   // The window system gives a shown window the keys; offscreen they may
   // stay with a window hidden meanwhile.
   static void Activate(QWidget& window) { fxtest::ActivateWindow(window); }
+  // An item of the main menu that the trader sees, chosen.
+  void ChooseMenuItem(const char* name) {
+    QAction* item = form_->Shell().MainMenu().Item(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+    item->trigger();
+  }
   vip::TTradeTables& Tables() { return form_->Tables(); }
   platform::ui::StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
   // A page key pressed in the window; the pages refuse a second query
