@@ -101,6 +101,9 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   statusBar()->setSizeGripEnabled(true);
   pnlReturnMsg_ = new QLabel(statusBar());
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
+  // The status line gives way on a narrow window (its tooltip repeats the
+  // whole text) rather than push the clocks under the site switch.
+  pnlReturnMsg_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(pnlReturnMsg_, 3);
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);

@@ -222,7 +222,12 @@ void TMainShell::CheckClientVersion() {
 }
 
 void TMainShell::UpdateClockBar() {
-  ClockBar()->setText(QString::fromStdString(clocks_->ShowExchangeClocks()));
+  QLabel* bar = ClockBar();
+  const QString text = QString::fromStdString(clocks_->ShowExchangeClocks());
+  bar->setText(text);
+  // The bar is as wide as its text: the local time alone leaves the status
+  // line its room, the four exchange clocks show whole.
+  bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(text) + 2 * bar->margin() + 8);
 }
 
 // ---- lock screen

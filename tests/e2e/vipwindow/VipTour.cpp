@@ -182,7 +182,7 @@ TEST_F(VipGuiTour, TradingWindow) {
                {vip::tpQueryFund, "vip-14-fund.png", "AdvGridQueryFund"},
                {vip::tpQueryHold, "vip-15-positions.png", "AdvGridQueryHold"},
                {vip::tpPreEntrust, "vip-16-pre-orders.png", nullptr},
-               {vip::tpQueryCurrent, "vip-17-account-flows.png", nullptr},
+               {vip::tpQueryCurrent, "vip-17-account-flows.png", "AdvGridQueryCurrent"},
                {vip::tpBankReq, "vip-18-bank-transfers.png", nullptr},
                {vip::tpQueryBill, "vip-19-bill-page.png", nullptr}};
   for (const Stop& s : stops) {

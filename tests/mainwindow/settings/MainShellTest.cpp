@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <array>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/info/ufrmSetMenuHotKey.h"
@@ -287,6 +290,32 @@ TEST_F(MainShellTest, LinkImagesTellTheStateOfEachSite) {
   Shell().imgInfoNetDblClick();
   EXPECT_EQ(boxes.last().text, "主推站点[]通讯断开！");
   EXPECT_EQ(boxes.last().icon, platform::ui::MsgIcon::Error);
+}
+
+TEST_F(MainShellTest, NarrowWindowShowsTheClocksWholeAndTheStatusLineInTheRoomLeft) {
+  form->resize(796, 632);
+  const QString message = QStringLiteral("『查持仓』返回成功！");
+  form->ShowStatusMessage(kStatusInfo, message.toStdString());
+  auto* status = form->statusBar()->findChild<QLabel*>(QStringLiteral("pnlReturnMsg"));
+  const auto* siteSwitch = form->statusBar()->findChild<QLabel*>(QStringLiteral("pnlChangeSite"));
+  ASSERT_NE(status, nullptr);
+  ASSERT_NE(siteSwitch, nullptr);
+  QLabel* clocks = Shell().ClockBar();
+  struct Case {
+    std::array<std::int32_t, 4> offsets;
+    bool messageWhole;  // the local time alone leaves the message its room
+  } cases[] = {{{0, 0, 0, 0}, true}, {{1000, -2000, 0, 60000}, false}};
+  for (const Case& c : cases) {
+    form->FormState().FExchTimeDiff = c.offsets;
+    Shell().UpdateClockBar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int clockText = clocks->fontMetrics().horizontalAdvance(clocks->text());
+    EXPECT_GE(clocks->contentsRect().width(), clockText) << clocks->text().toStdString();
+    EXPECT_LE(clocks->geometry().right(), siteSwitch->x()) << clocks->text().toStdString();
+    if (c.messageWhole) {
+      EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(message));
+    }
+  }
 }
 
 }  // namespace
