@@ -24,7 +24,7 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 // that overlap, or single bytes for the shortest texts. Bytes both loads
 // read are the same, so or-ing them changes nothing.
 [[gnu::always_inline]] inline std::uint64_t LoadShort(const char* p, std::size_t n) noexcept {
-  if (n >= 4) {
+  if (n >= 4) [[likely]] {
     std::uint32_t lo, hi;
     std::memcpy(&lo, p, 4);
     std::memcpy(&hi, p + n - 4, 4);
@@ -48,27 +48,30 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   const std::uint64_t w = LoadShort(p, n);
   const std::uint64_t used = kHighs >> (64 - 8 * n);  // the high bit of each of the n bytes
-  // y holds each digit's value; a byte is a digit exactly when its y is 0 to
+  // d holds each digit's value; a byte is a digit exactly when its d is 0 to
   // 9. The sums below stay within their byte, so no byte affects another.
-  const std::uint64_t y = w ^ 0x3030303030303030ull;
-  const std::uint64_t other = (((y & kLow7) + 0x7676767676767676ull) | y) & used;
-  const std::uint64_t z = w ^ 0x2E2E2E2E2E2E2E2Eull;  // zero where the byte is a stop
-  const std::uint64_t stops = ~(((z & kLow7) + kLow7) | z) & used;
-  if (other != stops || (stops & (stops - 1)) != 0) return false;
-  std::uint64_t d = y;
+  std::uint64_t d = w ^ 0x3030303030303030ull;
+  const std::uint64_t other = (((d & kLow7) + 0x7676767676767676ull) | d) & used;
   std::size_t count = n;
   fraction = 0;
-  if (stops != 0) {
+  if (other != 0) {
+    // Not digits alone: at most one stop, with a digit on either side.
+    if (!stopAllowed) return false;
+    const std::uint64_t z = w ^ 0x2E2E2E2E2E2E2E2Eull;  // zero where the byte is a stop
+    const std::uint64_t stops = ~(((z & kLow7) + kLow7) | z) & used;
+    if (other != stops || (stops & (stops - 1)) != 0) return false;
     const std::size_t at = static_cast<std::size_t>(std::countr_zero(stops)) >> 3;
-    if (!stopAllowed || at == 0 || at + 1 == n) return false;
+    if (at == 0 || at + 1 == n) return false;
     const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
     d = (d & below) | ((d >> 8) & ~below);  // the stop taken out
     count = n - 1;
     fraction = n - 1 - at;
   }
-  // Leading zero bytes make the count up to eight digits, the first digit
-  // in the lowest byte; then pairs, fours and the eight are combined.
-  d = (d & (~std::uint64_t{0} >> (64 - 8 * count))) << (8 * (8 - count));
+  // Shifted up so that zero bytes below make the count up to eight digits
+  // (the bytes above the digits, which are not zero, leave the word); the
+  // first digit is then in the lowest byte that counts. Pairs, fours and
+  // the eight are combined.
+  d <<= 8 * (8 - count);
   d = d * 10 + (d >> 8);
   d = ((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
        ((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
@@ -77,23 +80,41 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
   return true;
 }
 
+// The short forms most numbers take, up to eight digits perhaps after a
+// minus sign (the decimal: with one stop among them). False for any other
+// form, which the callers read the long way.
+[[gnu::always_inline]] inline bool ShortInt(std::string_view text, std::int32_t& out) noexcept {
+  const bool minus = !text.empty() && text.front() == '-';
+  std::uint64_t v;
+  std::size_t fraction;
+  if (!ShortDigits(text.data() + minus, text.size() - minus, false, v, fraction)) return false;
+  out = static_cast<std::int32_t>(minus ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view text, double& out) noexcept {
+  // The digits form an integer below 1e8 and the power of ten is exact, so
+  // the one division is correctly rounded: the double from_chars gives.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const bool minus = !text.empty() && text.front() == '-';
+  std::uint64_t m;
+  std::size_t fraction;
+  if (!ShortDigits(text.data() + minus, text.size() - minus, true, m, fraction)) return false;
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  out = minus ? -v : v;
+  return true;
+}
+
 // The conversions of every field read, with internal linkage so that the
 // compiler takes them into their callers (functions of the library's
 // interface may be replaced at link time in position-independent code, so
 // they are not inlined).
 [[gnu::always_inline]] inline bool ParseInt32In(std::string_view text, std::int32_t& out) noexcept {
+  if (ShortInt(text, out)) [[likely]]
+    return true;
   const char* p = text.data();
   const char* const end = p + text.size();
-  {
-    // Most values: up to eight digits, perhaps after a minus sign.
-    const bool minus = p < end && *p == '-';
-    std::uint64_t v;
-    std::size_t fraction;
-    if (ShortDigits(p + minus, text.size() - minus, false, v, fraction)) [[likely]] {
-      out = static_cast<std::int32_t>(minus ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
-      return true;
-    }
-  }
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -149,21 +170,8 @@ bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 }
 
 [[gnu::always_inline]] inline bool ParseDoubleIn(std::string_view text, double& out) noexcept {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  {
-    // Most values: up to eight digits and a stop, perhaps after a minus
-    // sign. The digits form an integer below 1e8 and the power of ten is
-    // exact, so the one division gives what ParsePlainDecimal gives.
-    const bool minus = !text.empty() && text.front() == '-';
-    std::uint64_t m;
-    std::size_t fraction;
-    if (ShortDigits(text.data() + minus, text.size() - minus, true, m, fraction)) [[likely]] {
-      double v = static_cast<double>(m);
-      if (fraction > 0) v /= kPow10[fraction];
-      out = minus ? -v : v;
-      return true;
-    }
-  }
+  if (ShortDecimal(text, out)) [[likely]]
+    return true;
   // Most values are plain decimals without blanks or sign: read them at once.
   if (!text.empty() && !IsBlank(text.back()) && text.front() != '+' && !IsBlank(text.front()) &&
       ParsePlainDecimal(text.data(), text.data() + text.size(), out)) [[likely]]
@@ -247,6 +255,17 @@ char* SplitValuesIn(char* base, char* from, const char* end, char terminator, Va
   // Values are short: sixteen bytes are compared at once and every
   // terminator among them taken from the mask, without a search per value.
   const __m128i pattern = _mm_set1_epi8(terminator);
+  // While sixteen values or more are still to come, a block cannot hold
+  // more terminators than are wanted: no count check per value.
+  while (count - k >= 16 && end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+    while (mask != 0) {
+      take(p + std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
   while (k < count && end - p >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
@@ -437,11 +456,28 @@ std::string_view FieldState::AsText() const {
   }
 }
 
-// The typed reads of every field read, with the conversions taken in: one
-// call from the handler to the value.
+// The typed reads of every field read: one call from the handler to the
+// value. A loaded number of its column's type in its short form is read in
+// place with a few registers; every other case goes to the general
+// conversion out of line, so that the common one saves and restores none.
+namespace {
+[[gnu::noinline]] std::int32_t IntegerOfAny(const FieldState& f) noexcept { return IntegerOf(f); }
+[[gnu::noinline]] double FloatOfAny(const FieldState& f) noexcept { return FloatOf(f); }
+}  // namespace
+
 TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
-std::int32_t StateField::AsInteger() const { return IntegerOf(state_); }
-double StateField::AsFloat() const { return FloatOf(state_); }
+std::int32_t StateField::AsInteger() const {
+  std::int32_t v;
+  if (state_.Loaded() && state_.Type() == kBizTypeInt && ShortInt(state_.Raw(), v)) [[likely]]
+    return v;
+  return IntegerOfAny(state_);
+}
+double StateField::AsFloat() const {
+  double v;
+  if (state_.Loaded() && state_.Type() == kBizTypeFloat && ShortDecimal(state_.Raw(), v)) [[likely]]
+    return v;
+  return FloatOfAny(state_);
+}
 std::string_view StateField::AsText() const { return state_.AsText(); }
 
 // ---- Cursor -----------------------------------------------------------------
@@ -528,6 +564,11 @@ const NameIndex::Slot* NameIndex::FindOther(std::string_view name) const noexcep
          std::memcmp(columns_[static_cast<std::size_t>(s.column)].name.data(), name.data(), n) == 0))
       return &s;
   }
+}
+
+StateField* NameIndex::FindFieldOther(std::string_view name, StateField* missing) const noexcept {
+  const Slot* s = FindOther(name);
+  return s && s->field ? s->field : missing;
 }
 
 void NameIndex::Clear(std::size_t expected) {

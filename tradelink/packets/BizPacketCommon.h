@@ -208,7 +208,8 @@ class NameIndex {
   std::int32_t Find(std::string_view name) const noexcept;  // -1 when absent
   // The field given with the name's column: a reader's look-up reaches the
   // field from the slot, without the column's entry in a list of fields.
-  StateField* FindField(std::string_view name) const noexcept;  // null when absent
+  // `missing` when the name is absent or came without a field.
+  StateField* FindField(std::string_view name, StateField* missing) const noexcept;
 
  private:
   // The words that stand for a name, which given the length hold every
@@ -240,6 +241,12 @@ class NameIndex {
   const Slot* Lookup(std::string_view name) const noexcept;
   // Lookup for names shorter than 4 or longer than 16 bytes.
   [[gnu::noinline]] const Slot* FindOther(std::string_view name) const noexcept;
+  // FindField for those names: a call the look-up ends with, so that the
+  // inlined look-up keeps nothing across it.
+  [[gnu::noinline]] StateField* FindFieldOther(std::string_view name, StateField* missing) const noexcept;
+  // Lookup for names of 4 to 16 bytes.
+  const Slot* LookupShort(std::string_view name) const noexcept;
+  static bool IsShort(std::size_t size) noexcept { return size - 4 <= 12; }
   // The words before the last of a name longer than 16 bytes, folded into one.
   [[gnu::noinline, gnu::cold]] static std::uint64_t MixOf(std::string_view name) noexcept;
   static std::uint64_t Hash(const Key& k, std::size_t size) noexcept;
@@ -258,7 +265,7 @@ class NameIndex {
 
 [[gnu::always_inline]] inline NameIndex::Key NameIndex::ShortKey(const char* p, std::size_t n) noexcept {
   Key k{0, 0, 0};
-  if (n >= 8) {
+  if (n >= 8) [[likely]] {  // most names of the back end's answers
     std::memcpy(&k.tail, p + n - 8, 8);
     std::memcpy(&k.head, p, 8);
   } else {
@@ -296,10 +303,8 @@ class NameIndex {
 // The look-up of every field read: inlined so that it costs no call. Names
 // of 4 to 16 bytes (nearly all) are compared as their words alone; the rest
 // take the general path out of line.
-[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::Lookup(std::string_view name) const noexcept {
+[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::LookupShort(std::string_view name) const noexcept {
   const std::size_t n = name.size();
-  if (n - 4 > 12) [[unlikely]]
-    return FindOther(name);
   const Key k = ShortKey(name.data(), n);
   for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
@@ -309,14 +314,23 @@ class NameIndex {
   }
 }
 
+[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::Lookup(std::string_view name) const noexcept {
+  if (!IsShort(name.size())) [[unlikely]]
+    return FindOther(name);
+  return LookupShort(name);
+}
+
 [[gnu::always_inline]] inline std::int32_t NameIndex::Find(std::string_view name) const noexcept {
   const Slot* s = Lookup(name);
   return s ? s->column : -1;
 }
 
-[[gnu::always_inline]] inline StateField* NameIndex::FindField(std::string_view name) const noexcept {
-  const Slot* s = Lookup(name);
-  return s ? s->field : nullptr;
+[[gnu::always_inline]] inline StateField* NameIndex::FindField(std::string_view name,
+                                                               StateField* missing) const noexcept {
+  if (!IsShort(name.size())) [[unlikely]]
+    return FindFieldOther(name, missing);
+  const Slot* s = LookupShort(name);
+  return s && s->field ? s->field : missing;
 }
 
 // Growable byte buffer of a writer. Growth: to the size needed when that is
@@ -440,8 +454,7 @@ class ReadDataset : public TBizDataset {
   std::int32_t GetColCount() const override { return fieldCount_; }
   std::int32_t GetRowCount() const override { return rowCount_; }
   TBizField* FieldByName(std::string_view name) override {
-    StateField* f = names_.FindField(name);
-    return f ? f : &emptyField_;
+    return names_.FindField(name, &emptyField_);
   }
   TBizField* FieldByName(std::int32_t column) override;
   bool IsBOF() const override { return cursor_.Bof(); }
@@ -576,8 +589,10 @@ class ReadPacket : public TBizUnpacker {
   Dataset* current_ = nullptr;
 
  private:
-  // The empty field, reset each time: a caller may have written to it.
-  TBizField* NoField() {
+  // The empty field, reset each time: a caller may have written to it. Out
+  // of line, so that the look-ups end with a call to it instead of keeping
+  // their object across one.
+  [[gnu::noinline]] TBizField* NoField() {
     MakeEmptyField(noField_);
     return &noField_;
   }

@@ -382,6 +382,8 @@ TEST(SplitValues, FindsEachValueAcrossBlocks) {
       {",,x,", 3, {"", "", "x"}},
       {long2 + ",rest,of,next,dataset,", 1, {long2}},
       {long1 + ",", 1, {long1}},
+      // Blocks full of terminators, more than wanted after the last value.
+      {std::string(44, ','), 40, std::vector<std::string>(40)},
       {long2 + ",tail", 2, {}},
       {"", 1, {}},
   };
