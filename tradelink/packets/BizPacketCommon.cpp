@@ -457,9 +457,12 @@ std::string_view FieldState::AsText() const {
 }
 
 // The typed reads of every field read: one call from the handler to the
-// value. A loaded number of its column's type in its short form is read in
-// place with a few registers; every other case goes to the general
-// conversion out of line, so that the common one saves and restores none.
+// value. A loaded number in its short form is read in place with a few
+// registers; every other case goes to the general conversion out of line, so
+// that the common one saves and restores none. The short form reads as the
+// general conversion reads it in every column that holds text (format 1's
+// columns are all texts): an integer in any but a raw column, a decimal in
+// any but a raw or an integer column (where a stop is no number).
 namespace {
 [[gnu::noinline]] std::int32_t IntegerOfAny(const FieldState& f) noexcept { return IntegerOf(f); }
 [[gnu::noinline]] double FloatOfAny(const FieldState& f) noexcept { return FloatOf(f); }
@@ -468,13 +471,14 @@ namespace {
 TBizValue::Kind StateField::GetKind() const { return state_.Kind(); }
 std::int32_t StateField::AsInteger() const {
   std::int32_t v;
-  if (state_.Loaded() && state_.Type() == kBizTypeInt && ShortInt(state_.Raw(), v)) [[likely]]
+  if (state_.Loaded() && state_.Type() != kBizTypeRaw && ShortInt(state_.Raw(), v)) [[likely]]
     return v;
   return IntegerOfAny(state_);
 }
 double StateField::AsFloat() const {
   double v;
-  if (state_.Loaded() && state_.Type() == kBizTypeFloat && ShortDecimal(state_.Raw(), v)) [[likely]]
+  if (state_.Loaded() && state_.Type() != kBizTypeRaw && state_.Type() != kBizTypeInt &&
+      ShortDecimal(state_.Raw(), v)) [[likely]]
     return v;
   return FloatOfAny(state_);
 }
