@@ -107,11 +107,7 @@ struct FxSim::Impl {
     h.onRefused = [this, link](int code, const std::string& reason) {
       std::lock_guard lock(mu);
       refusals.push_back({link, code, reason});
-      // A long-running simulator keeps only the latest, as with requests.
-      const std::size_t limit = options.requestLogLimit;
-      if (limit > 0 && refusals.size() > limit)
-        refusals.erase(refusals.begin(),
-                       refusals.begin() + static_cast<std::ptrdiff_t>(refusals.size() - limit));
+      KeepLatest(refusals);
       changed.notify_all();
     };
     h.onRequest = [this, link](const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
@@ -217,10 +213,17 @@ struct FxSim::Impl {
       requests.back().body.shrink_to_fit();
       requests.back().decoded = {};
     }
-    if (limit > 0 && requests.size() > limit)
-      requests.erase(requests.begin(),
-                     requests.begin() + static_cast<std::ptrdiff_t>(requests.size() - limit));
+    KeepLatest(requests);
     changed.notify_all();
+  }
+
+  // A long-running simulator keeps only the latest requestLogLimit entries of
+  // a record (0: all of them).
+  template <typename T>
+  void KeepLatest(std::vector<T>& record) const {
+    const std::size_t limit = options.requestLogLimit;
+    if (limit > 0 && record.size() > limit)
+      record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record.size() - limit));
   }
 
   // The session's info as it was recorded when it opened.
