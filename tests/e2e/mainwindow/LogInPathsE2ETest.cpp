@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,14 @@ class LogInPathsE2E : public TraderE2E {
     return false;
   }
 
-  // fxsim and its site started and the log-in typed in. Accepted: the
-  // trader logs in, both links open and fxsim refused nothing. Otherwise the
-  // trade link is refused (fxsim tells `refusal`) and the program ends.
-  void LogInToBroker(bool accepted, int refusal) {
+  // fxsim with these link settings and its site with `site`'s started and
+  // the log-in typed in. Accepted: the trader logs in, both links open and
+  // fxsim refused nothing. Otherwise the trade link is refused (fxsim tells
+  // `refusal`) and the program ends.
+  void LogInToBroker(const fxsim::FxSimOptions& options, std::function<void(fxsim::LoginServerOptions&)> site,
+                     bool accepted, int refusal) {
+    UseBroker(options);
+    loginSite = std::move(site);
     StartWith();
     if (!accepted) {
       ExpectLogInRefused();
@@ -190,12 +195,13 @@ TEST_F(LogInPathsE2E, OverTlsTheTraderLogsInOnlyWhenTheBrokersCertificateIsTrust
     options.certFile = (certs / c.presented).string();
     options.keyFile = (certs / "server.key").string();
     options.caFile = (certs / "ca.pem").string();
-    UseBroker(options);
-    loginSite = [&](fxsim::LoginServerOptions& site) {
-      site.certFile = (certs / "client.p12").string();
-      site.certPwd = "p12-pass";
-    };
-    LogInToBroker(c.trusted, r4sdk::kErrTls);
+    LogInToBroker(
+        options,
+        [&](fxsim::LoginServerOptions& site) {
+          site.certFile = (certs / "client.p12").string();
+          site.certPwd = "p12-pass";
+        },
+        c.trusted, r4sdk::kErrTls);
   }
 }
 
@@ -211,9 +217,9 @@ TEST_F(LogInPathsE2E, TheSitesCommunicationPasswordLogsInOnlyWhenTheBrokerKnowsI
     fxsim::FxSimOptions options;
     options.safeLevel = "pwd";
     options.commPwd = "link-pw-7";
-    UseBroker(options);
-    loginSite = [&](fxsim::LoginServerOptions& site) { site.commPwd = c.sitePassword; };
-    LogInToBroker(c.known, r4sdk::kErrAuthFailed);
+    LogInToBroker(
+        options, [&](fxsim::LoginServerOptions& site) { site.commPwd = c.sitePassword; }, c.known,
+        r4sdk::kErrAuthFailed);
   }
 }
 
