@@ -165,10 +165,10 @@ class FaultsE2E : public MainWindowE2E {
     modals_.answerWith([masked](QDialog& d) {
       auto& login = dynamic_cast<TfrmLogin&>(d);
       login.show();
-      login.edtFundAccount->setText(kAccount);
+      fxtest::TypeInto(login.edtFundAccount, kAccount);
       for (unsigned char m : masked)
         QTest::keyClick(login.PasswordEdit(), static_cast<char>(m ^ fxtest::SecretScan::kMask));
-      login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+      fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
       QTest::mouseClick(login.btnLogin, Qt::LeftButton);
       fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
       const int result = login.result();

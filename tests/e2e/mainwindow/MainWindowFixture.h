@@ -175,9 +175,9 @@ class MainWindowE2E : public testing::TempDirTest {
   // The dialog shown with the account, password and picture code typed in.
   static void FillInLogIn(TfrmLogin& login) {
     login.show();
-    login.edtFundAccount->setText(kAccount);
+    fxtest::TypeInto(login.edtFundAccount, kAccount);
     QTest::keyClicks(login.PasswordEdit(), kPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
   }
 
   // Runs the steps to the end, closing the windows that wait for the user

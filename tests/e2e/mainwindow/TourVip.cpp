@@ -47,9 +47,9 @@ TEST_F(GuiTour, VipEditionAfterTheHandOver) {
   modals_.answerWith([](QDialog& d) {
     auto& login = dynamic_cast<TfrmLogin&>(d);
     login.show();
-    login.edtFundAccount->setText(kVipAccount);
+    fxtest::TypeInto(login.edtFundAccount, kVipAccount);
     QTest::keyClicks(login.PasswordEdit(), kVipPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
     QTest::mouseClick(login.btnLogin, Qt::LeftButton);
     fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
     login.hide();
@@ -93,7 +93,7 @@ TEST_F(GuiTour, VipEditionAfterTheHandOver) {
     loginServer_ = std::make_unique<fxsim::LoginServer>(options);
     EXPECT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
     QTest::keyClicks(login.PasswordEdit(), kVipPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
     QTest::mouseClick(login.btnLogin, Qt::LeftButton);
     fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
     login.hide();

@@ -111,9 +111,9 @@ TEST_F(VipHandOverE2E, FxdeskStartsTheRealVipProgramWhichLogsInAndRunsItsSteps) 
   modals_.answerWith([](QDialog& d) {
     auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
     login.show();
-    login.edtFundAccount->setText(kVipAccount);
+    fxtest::TypeInto(login.edtFundAccount, kVipAccount);
     QTest::keyClicks(login.PasswordEdit(), kVipPassword);
-    login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
     QTest::mouseClick(login.btnLogin, Qt::LeftButton);
     fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
     login.hide();
