@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
+#include "e2e/EntrySettingsHands.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/prices/uPriceColumns.h"
@@ -198,9 +200,17 @@ TEST_F(PluginHostE2E, EscapeClearsThePluginsEntryAndAPageKeyTurnsTheHostsTradePa
 // The cancel-all key of the trader's settings, pressed in the plug-in's
 // entry: the host asks once and cancels the working order.
 TEST_F(PluginHostE2E, TheCancelAllKeyPressedInThePluginCancelsTheHostsOrders) {
-  std::filesystem::create_directories(dir_ / kAccount);
-  platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", "WithDrawAll", "F11");
   LogInWithPlugin();
+  // The key set in 委托参数, page 常规, as the trader sets it (a single
+  // function key is refused there: a combination).
+  fxtest::SetEntrySettings<TfrmEntrustConfig>(modals_, Menu().Item("NEntrustConfig"), [](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "常规");
+    QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
+    QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+K");
+  });
+  fxtest::ActivateWindow(*form_);
+  EXPECT_EQ(platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").readString("Param", "WithDrawAll"), "Ctrl+K");
   TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   platform::ui::StringGrid& orders = *form_->Tables().Grid("AdvGridEntrust");
   const int status = orders.columnByName("Status");
@@ -219,7 +229,7 @@ TEST_F(PluginHostE2E, TheCancelAllKeyPressedInThePluginCancelsTheHostsOrders) {
   QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
   boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
   const std::size_t boxesBefore = boxes_.count();
-  QTest::keyClick(code->lineEdit(), Qt::Key_F11);
+  QTest::keyClick(code->lineEdit(), Qt::Key_K, Qt::ControlModifier);
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
   EXPECT_EQ(boxes_.count(), boxesBefore + 1);
 }
