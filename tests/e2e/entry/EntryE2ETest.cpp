@@ -214,7 +214,7 @@ TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
     mini.reject();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   EXPECT_TRUE(shownResult) << hint.toStdString();
   ASSERT_EQ(Orders().size(), 1u);
   ExpectOrder(Orders()[0], "SR601", "2", "1", "5300", "3");

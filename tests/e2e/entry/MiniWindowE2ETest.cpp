@@ -43,7 +43,7 @@ TEST_F(MiniWindowE2E, RestoringTheMinimisedWindowKeepsWhatWasTyped) {
     mini.reject();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   ASSERT_TRUE(modals_.wasShown("TfrmMiniEntrust"));
   EXPECT_EQ(before.code, "SR601");
   EXPECT_TRUE(before.mainOnTop);

@@ -112,7 +112,7 @@ TEST_F(GroupPlugE2E, AgencyMenuOpensTheGroupWindowWhoseClientsLogInBeatAndLogOut
 
   // 普通委托 (back to the normal entry) unloads the plug-in: the two client
   // sessions are closed and the window goes.
-  menu.Click("NNormalEntrust");
+  ChooseMenuItem("NNormalEntrust");
   EXPECT_FALSE(host.IsPluginLoaded(PLUGIN_FILE_BASKETPLUG));
   EXPECT_FALSE(menu.Item("mniNBasketPlug")->isChecked());
   EXPECT_EQ(Accounts(FN_CLOSE_TOKEN_SESSION), (std::set<std::string>{"80005678", "80009999"}));

@@ -60,7 +60,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
       d.close();
       return d.result();
     });
-    form_->Shell().MainMenu().Click("mniMiniEntrust");
+    ChooseMenuItem("mniMiniEntrust");
     ASSERT_TRUE(modals_.wasShown("TfrmMiniEntrust"));
   };
   openMini([](QDialog& d) { d.move(d.x(), 33); });

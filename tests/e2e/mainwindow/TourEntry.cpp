@@ -71,7 +71,7 @@ TEST_F(GuiTour, Entry) {
     mini.reject();
     return static_cast<int>(QDialog::Rejected);
   });
-  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   EXPECT_EQ(saved_.size(), 5u);
 }
 

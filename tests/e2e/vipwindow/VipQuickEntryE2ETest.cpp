@@ -190,7 +190,7 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
     d.hide();
     return int(QDialog::Rejected);
   });
-  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   EXPECT_TRUE(mainHidden);
   EXPECT_TRUE(form_->isVisible());
   const auto orders = sim_->Requests(vip::FN_SEND_ENTRUST);

@@ -411,7 +411,7 @@ TEST_F(VipGuiTour, OrderEntryWindows) {
     d.hide();
     return int(QDialog::Rejected);
   });
-  form_->Shell().MainMenu().Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
 }
 
 }  // namespace
