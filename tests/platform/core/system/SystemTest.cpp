@@ -88,15 +88,20 @@ TEST(Processes, ReadsWhatTheProcessTableShows) {
   fs::create_symlink("/opt/bin/fxsim (deleted)", dir.path() / "789" / "exe");
   writeFile(dir.path() / "self" / "comm", "ignored\n");
   writeFile(dir.path() / "sys" / "comm", "ignored\n");
+  // A process that ends between the open and the read of its files: the open
+  // succeeds and the read fails, as it does here for a folder.
+  fs::create_directories(dir.path() / "999" / "cmdline");
+  writeFile(dir.path() / "999" / "comm", "gone\n");
 
   const auto list = platform::listProcesses(dir.path());
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_EQ(list.size(), 4u);
   EXPECT_TRUE(platform::isProcessRunning("patchwing.exe", dir.path()));
   EXPECT_TRUE(platform::isProcessRunning("/OPT/APP/PATCHWING", dir.path()));
   EXPECT_TRUE(platform::isProcessRunning("fxsim", dir.path()));
   EXPECT_TRUE(platform::isProcessRunning("/opt/bin/fxsim", dir.path()));
   EXPECT_FALSE(platform::isProcessRunning("ignored", dir.path()));
   EXPECT_FALSE(platform::isProcessRunning("patch", dir.path()));
+  EXPECT_TRUE(platform::isProcessRunning("gone", dir.path()));
 }
 
 TEST(FileVersion, IsTheBuildVersion) { EXPECT_EQ(platform::fileVersion("anything.dll"), FXDESK_VERSION); }
