@@ -10,6 +10,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "OrderElsewhere.h"
@@ -202,7 +206,71 @@ TEST_F(VipTradePagesE2E, OrdersAreCancelledOneByDoubleClickAndTheRestByTheMenu) 
         return CellOf(orders, "Status", rowOf(second)) == "已撤" &&
                CellOf(orders, "Status", rowOf(third)) == "已撤";
       },
-      5000));
+      5000))
+      << CellOf(orders, "Status", rowOf(second)) << " " << CellOf(orders, "Status", rowOf(third));
+}
+
+TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCancelled) {
+  // A slow back end: it takes its picture of the orders, then holds the
+  // answer on the trade link while it confirms the cancel on the push link.
+  // The answer is older than the confirmation and must not take it back.
+  LogInActive();
+  const std::string no = std::to_string(PlaceElsewhere(5400, 1));
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "EntrustNo", 1) == no; }, 5000))
+      << CellOf(orders, "EntrustNo", 1);
+
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    int held = 0;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  const fxsim::Handler answer = sim_->GetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
+  ASSERT_TRUE(answer);
+  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS,
+                   [answer, gate](const fxsim::SimRequest& request, fxsim::SimAnswer& reply) {
+                     answer(request, reply);
+                     std::unique_lock lock(gate->m);
+                     ++gate->held;
+                     gate->cv.notify_all();
+                     gate->cv.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+                   });
+  auto openGate = [gate] {
+    std::lock_guard lock(gate->m);
+    gate->open = true;
+    gate->cv.notify_all();
+  };
+  struct OpenAtEnd {
+    std::function<void()> open;
+    ~OpenAtEnd() { open(); }
+  } openAtEnd{openGate};
+  auto held = [gate] {
+    std::lock_guard lock(gate->m);
+    return gate->held;
+  };
+
+  QAbstractItemModel* model = orders.view()->model();
+  const QPoint cell = orders.view()->visualRect(model->index(orders.displayPosition(1) - orders.fixedRows(), 0)).center();
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::mouseClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  // The cancel's answer asks for the orders; the back end holds that answer.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held() == 1; }, 5000)) << form_->StatusText().toStdString();
+  ASSERT_EQ(boxes_.count(), 1u);
+  boxes_.clear();
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "Status", 1) == "已撤"; }, 5000))
+      << CellOf(orders, "Status", 1);
+  EXPECT_NE(form_->StatusText(), QStringLiteral("『查委托』返回成功！"));
+
+  openGate();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『查委托』返回成功！"); }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
+  EXPECT_EQ(CellOf(orders, "Status", 1), "已撤");
 }
 
 }  // namespace

@@ -362,6 +362,22 @@ TEST_F(TradingAnswers, QueriesFillTheGridOfThePage) {
   EXPECT_EQ(main.followUpRuns, 3) << "every orders answer completes the follow-ups";
 }
 
+TEST_F(TradingAnswers, EveryOrdersAnswerIsHandedToTheGridsWithTheGridItShowedIn) {
+  // Reports that overtook an answer are laid over it again: the grids must
+  // hear of every answer, a refusal or one no page shows included, or they
+  // would pair the later answers with the wrong queries.
+  const auto rows = [] { return Table({{"x", 'S'}}, {{std::string("1")}}); };
+  main.tradePage = kTradePageEntrust;
+  Dispatch(FN_QUERY_ENTRUSTS, 0, rows());
+  main.tradePage = kTradePageQueryEntrust;
+  Dispatch(FN_QUERY_ENTRUSTS, 0, rows());
+  main.tradePage = kTradePageHold;
+  Dispatch(FN_QUERY_ENTRUSTS, 0, rows());
+  main.tradePage = kTradePageEntrust;
+  Dispatch(FN_QUERY_ENTRUSTS, -1, ErrorRow("超时"));
+  EXPECT_EQ(main.grids.entrustsAnswered, (std::vector<int>{0, 2, -1, -1}));
+}
+
 TEST_F(TradingAnswers, AFillThatStopsIsNotReportedAsShownAndFailuresSayWhy) {
   main.grids.fillResult = false;
   main.tradePage = kTradePageEntrust;

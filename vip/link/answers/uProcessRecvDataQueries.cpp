@@ -25,21 +25,26 @@ void TProcessRecvData::FillAndReport(TTradeGrid grid, TBizUnpacker& u, std::int3
 void TProcessRecvData::EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     Failure("『查委托』失败：", u);
+    services_.Grids().EntrustsAnswered(std::nullopt);
     return;
   }
   services_.RunFollowUpActions(u);
   constexpr std::string_view done = "『查委托』返回成功！";
+  std::optional<TTradeGrid> shown;
   switch (services_.ActiveTradePage()) {
     case kTradePageEntrust:
-      FillAndReport(TTradeGrid::AdvGridEntrust, u, kFillPendingEntrusts, done);
+      shown = TTradeGrid::AdvGridEntrust;
+      FillAndReport(*shown, u, kFillPendingEntrusts, done);
       break;
     case kTradePageQueryEntrust:
-      FillAndReport(TTradeGrid::AdvGridQueryEntrust, u, kFillEntrusts, done);
+      shown = TTradeGrid::AdvGridQueryEntrust;
+      FillAndReport(*shown, u, kFillEntrusts, done);
       break;
     default:
       services_.ShowStatusMessage(kStatusInfo, done);
       break;
   }
+  services_.Grids().EntrustsAnswered(shown);
 }
 
 void TProcessRecvData::BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -55,6 +55,11 @@ class FakeTradeGrids : public ITradeGridFillers {
   void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker&) override {
     fills.push_back("insertQuery " + std::to_string(static_cast<int>(grid)));
   }
+  // Every orders answer handled: the grid it was shown in, -1 for none.
+  std::vector<int> entrustsAnswered;
+  void EntrustsAnswered(std::optional<TTradeGrid> shown) override {
+    entrustsAnswered.push_back(shown ? static_cast<int>(*shown) : -1);
+  }
 };
 
 class FakeMainWindowServices : public IMainWindowServices {

@@ -111,6 +111,9 @@ class ITradeGridFillers {
   // page 1).
   virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
   virtual void InsertQueryEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
+  // An answer to the orders query (622201) has been handled: shown in the
+  // grid, or in none (a refusal, or neither orders page shows).
+  virtual void EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) {}
 };
 
 class IMainWindowServices {

@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/link/records/uFunctionNumbers.h"
+#include "vip/link/reports/uPushHandlers.h"
 #include "vip/window/prices/uRCPriceGrid.h"
 #include "vip/window/tables/uTradeTableColumns.h"
 #include "vip/window/tables/uTradeTablesHost.h"
@@ -365,7 +366,21 @@ void TTradeTables::RemoveEntrustRow(TTradeGrid id, std::int32_t entrustNo) {
 
 void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
                                        const std::optional<TPushedFill>& fill, std::string_view status) {
+  reportsOverQuery_.Reported(entrustNo, fill, status);
   if (StringGrid* grid = Grid(id)) commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
+}
+
+void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
+  const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
+  StringGrid* grid = shown ? Grid(*shown) : nullptr;
+  if (grid == nullptr) return;
+  for (const TKeptReport& r : over) {
+    // The pending orders lose an order that has ended, as when its report
+    // first arrived.
+    if (*shown == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+      commnGrid_.RemoveEntrustRow(*grid, r.entrustNo);
+    commnGrid_.UpdateEntrustByPush(*grid, r.entrustNo, r.fill, r.status);
+  }
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
@@ -399,6 +414,7 @@ void TTradeTables::QueryEntrusts(std::string_view position) {
   platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
                        EntrustStatusFilter(ActiveTradePage()));
   host_.SendQuery(FN_QUERY_ENTRUSTS, h);
+  reportsOverQuery_.QuerySent();
   host_.ShowWaitingAnswer(FN_QUERY_ENTRUSTS);
 }
 

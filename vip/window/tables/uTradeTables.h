@@ -18,6 +18,7 @@
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/tables/uRCCommnGrid.h"
+#include "vip/window/tables/uReportsOverQuery.h"
 #include "vip/window/tables/uTradeTableRules.h"
 
 class QAction;
@@ -61,6 +62,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   bool FillGridByFunction(TTradeGrid grid, TBizUnpacker& unpacker, std::int32_t gridFunction) override;
   void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
   void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+  // Lays the reports that overtook the answer over the grid it was shown in.
+  void EntrustsAnswered(std::optional<TTradeGrid> shown) override;
 
   // ---- what the main window's services hand on (pushed reports)
   int ActiveTradePage() const;
@@ -157,6 +160,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   ITradeTablesHost& host_;
   TRCCommnGrid commnGrid_;
+  TReportsOverQuery reportsOverQuery_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   fxdesk::TQueryFrequency delayedRefresh_;  // the last delayed refresh
   QTabWidget* pgcTrade_ = nullptr;
