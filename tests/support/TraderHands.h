@@ -28,8 +28,15 @@ inline QPoint CellCenter(const platform::ui::StringGrid& grid, int row, int col)
   QAbstractItemModel* model = grid.view()->model();
   return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
 }
-inline void ClickCell(platform::ui::StringGrid& grid, int row, int col) {
+inline void ClickCell(const platform::ui::StringGrid& grid, int row, int col) {
   QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+}
+// A double click as the windowing system delivers it: a click, then the
+// second press that is the double click.
+inline void DoubleClickCell(const platform::ui::StringGrid& grid, int row, int col) {
+  const QPoint at = CellCenter(grid, row, col);
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
 }
 // A right click, with the context-menu request the windowing system makes.
 inline void RightClickCell(platform::ui::StringGrid& grid, int row, int col) {

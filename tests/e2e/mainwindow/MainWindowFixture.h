@@ -210,9 +210,7 @@ class MainWindowE2E : public testing::TempDirTest {
     fxtest::RightClickCell(grid, row, col);
   }
   static void DoubleClickCell(platform::ui::StringGrid& grid, int row, int col) {
-    const QPoint at = CellCenter(grid, row, col);
-    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
+    fxtest::DoubleClickCell(grid, row, col);
   }
   static void PickItem(QComboBox* box, int index) { fxtest::PickItem(box, index); }
   // A page of a page control picked by a click on its tab.

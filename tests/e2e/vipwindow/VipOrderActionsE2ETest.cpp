@@ -39,17 +39,8 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
 }
 
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
-void ClickCell(StringGrid& grid, int row, int col) {
-  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
-}
-void DoubleClickCell(StringGrid& grid, int row, int col) {
-  ClickCell(grid, row, col);
-  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
-}
+using fxtest::ClickCell;
+using fxtest::DoubleClickCell;
 // A text typed over a box's contents.
 void TypeOver(QLineEdit* edit, const char* text) {
   edit->setFocus();

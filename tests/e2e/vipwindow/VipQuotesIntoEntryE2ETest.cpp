@@ -42,18 +42,8 @@ namespace {
 using platform::ui::StringGrid;
 using Codes = std::set<std::string>;
 
-QPoint CellCenter(const StringGrid& grid, int row, int col) {
-  QAbstractItemModel* model = grid.view()->model();
-  return grid.view()->visualRect(model->index(grid.displayPosition(row) - grid.fixedRows(), col)).center();
-}
-
-// A double click as the windowing system delivers it: a click, then the
-// second press that is the double click.
-void DoubleClickCell(const StringGrid& grid, int row, int col) {
-  const QPoint at = CellCenter(grid, row, col);
-  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, at);
-}
+using fxtest::CellCenter;
+using fxtest::DoubleClickCell;
 
 // The codes of the rows the trader sees whole.
 Codes CodesInView(const StringGrid& grid) {

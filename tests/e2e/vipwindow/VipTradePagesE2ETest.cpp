@@ -10,15 +10,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <set>
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "platform/ui/StringGrid.h"
+#include "support/HeldAnswers.h"
 #include "support/ReadCsv.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -172,12 +169,8 @@ TEST_F(VipTradePagesE2E, OrdersAreCancelledOneByDoubleClickAndTheRestByTheMenu) 
 
   const int row = rowOf(first);
   ASSERT_GT(row, 0);
-  QAbstractItemModel* model = orders.view()->model();
-  const QPoint cell =
-      orders.view()->visualRect(model->index(orders.displayPosition(row) - orders.fixedRows(), 0)).center();
   boxes_.expect("真的要撤消委托号为[" + first + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  QTest::mouseClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
-  QTest::mouseDClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  fxtest::DoubleClickCell(orders, row, 0);
   ASSERT_TRUE(fxtest::waitUntil([&] { return cancelled(first); }, 5000)) << boxes_.shown().size();
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();
@@ -221,44 +214,12 @@ TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCanc
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "EntrustNo", 1) == no; }, 5000))
       << CellOf(orders, "EntrustNo", 1);
 
-  struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    int held = 0;
-    bool open = false;
-  };
-  auto gate = std::make_shared<Gate>();
-  const fxsim::Handler answer = sim_->GetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
-  ASSERT_TRUE(answer);
-  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS,
-                   [answer, gate](const fxsim::SimRequest& request, fxsim::SimAnswer& reply) {
-                     answer(request, reply);
-                     std::unique_lock lock(gate->m);
-                     ++gate->held;
-                     gate->cv.notify_all();
-                     gate->cv.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
-                   });
-  auto openGate = [gate] {
-    std::lock_guard lock(gate->m);
-    gate->open = true;
-    gate->cv.notify_all();
-  };
-  struct OpenAtEnd {
-    std::function<void()> open;
-    ~OpenAtEnd() { open(); }
-  } openAtEnd{openGate};
-  auto held = [gate] {
-    std::lock_guard lock(gate->m);
-    return gate->held;
-  };
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
 
-  QAbstractItemModel* model = orders.view()->model();
-  const QPoint cell = orders.view()->visualRect(model->index(orders.displayPosition(1) - orders.fixedRows(), 0)).center();
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  QTest::mouseClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
-  QTest::mouseDClick(orders.view()->viewport(), Qt::LeftButton, {}, cell);
+  fxtest::DoubleClickCell(orders, 1, 0);
   // The cancel's answer asks for the orders; the back end holds that answer.
-  ASSERT_TRUE(fxtest::waitUntil([&] { return held() == 1; }, 5000)) << form_->StatusText().toStdString();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000)) << form_->StatusText().toStdString();
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();
   EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
@@ -266,7 +227,7 @@ TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCanc
       << CellOf(orders, "Status", 1);
   EXPECT_NE(form_->StatusText(), QStringLiteral("『查委托』返回成功！"));
 
-  openGate();
+  held.Release();
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『查委托』返回成功！"); }, 5000))
       << form_->StatusText().toStdString();
   EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
