@@ -460,15 +460,48 @@ bool TTradeTables::BusinessDetailsChecked() const { return radios_[0]->isChecked
 bool TTradeTables::FrontFundVisible() const { return !fundBar_->Panel()->isHidden(); }
 bool TTradeTables::BankTabVisible() const { return pgcTrade_->isTabVisible(tpBankReq); }
 
+namespace {
+
+std::size_t ReportSize(int kind) {
+  return kind == kEntrustReportKind    ? sizeof(TEntrustReportRecord)
+         : kind == kBusinessReportKind ? sizeof(TBusinessReportRecord)
+                                       : 0;
+}
+
+}  // namespace
+
 void TTradeTables::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
                                        const void* record, std::string_view businessTotal,
                                        std::string_view status) {
   StringGrid* grid = page == tpEntrust        ? Grid("AdvGridEntrust")
                      : page == tpQueryEntrust ? Grid("AdvGridQueryEntrust")
                                               : nullptr;
+  if (record != nullptr && ReportSize(kind) > 0)
+    reportsOverQuery_.Reported({entrustNo, kind,
+                                std::string(static_cast<const char*>(record), ReportSize(kind)),
+                                std::string(businessTotal), std::string(status)});
   if (grid)
     commnGrid_.UpdateEntrustByPush(*grid, entrustNo, status, businessTotal, record, page, kind,
                                    onlyCancellable);
+}
+
+void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
+  const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
+  if (!shown || over.empty()) return;
+  const bool pending = *shown == TTradeGrid::AdvGridEntrust;
+  StringGrid* grid = Grid(*shown);
+  if (grid == nullptr) return;
+  const int page = pending ? tpEntrust : tpQueryEntrust;
+  const bool onlyCancellable = pending && OnlyCancellableShown();
+  for (const TKeptReport& r : over) {
+    // Copied out so that the record is read where its type may be.
+    TEntrustReportRecord order;
+    TBusinessReportRecord fill;
+    void* record = r.kind == kEntrustReportKind ? static_cast<void*>(&order) : static_cast<void*>(&fill);
+    std::memcpy(record, r.record.data(), r.record.size());
+    commnGrid_.UpdateEntrustByPush(*grid, r.entrustNo, r.status, r.businessTotal, record, page, r.kind,
+                                   onlyCancellable);
+  }
 }
 
 void TTradeTables::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
@@ -522,6 +555,7 @@ void TTradeTables::QueryEntrusts(std::string_view position) {
   platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
                        onlyCancellable ? kCancellableFilter : kAllStatusFilter);
   host_.SendQuery(634103, h);
+  reportsOverQuery_.QuerySent();
   host_.ShowWaitingAnswer(634103);
 }
 

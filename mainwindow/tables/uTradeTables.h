@@ -18,6 +18,7 @@
 
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uReportsOverQuery.h"
 #include "mainwindow/tables/uTradeSound.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -73,6 +74,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void FillGridByFunction(TTradeGrid grid, TBizUnpacker& unpacker, std::int32_t functionNo) override;
   void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
   void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
+  // Lays the reports that overtook the answer over the grid it was shown in.
+  void EntrustsAnswered(std::optional<TTradeGrid> shown) override;
 
   // ---- what the main window's services delegate here
   int ActiveTradePage() const;
@@ -215,6 +218,16 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   ITradeTablesHost& host_;
   TRCCommnGrid commnGrid_;
+  // A pushed report as it is laid over a later answer again: the record's
+  // bytes (kind 2 an order report, 3 a fill report).
+  struct TKeptReport {
+    std::int32_t entrustNo = 0;
+    int kind = 0;
+    std::string record;
+    std::string businessTotal;
+    std::string status;
+  };
+  TReportsOverQuery<TKeptReport> reportsOverQuery_;
   TTradeSounds sounds_;
   std::unique_ptr<TFundBar> fundBar_;
   QTabWidget* pgcTrade_ = nullptr;

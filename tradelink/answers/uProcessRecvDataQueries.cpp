@@ -21,21 +21,26 @@ using answers::Trimmed;
 void TProcessRecvData::EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     Failure("『查委托』失败：", u);
+    services_.Grids().EntrustsAnswered(std::nullopt);
     return;
   }
   services_.RunFollowUpActions(u);
   u.First();
   Status(kStatusInfo, "『查委托』返回成功！");
+  std::optional<TTradeGrid> shown;
   switch (services_.ActiveTradePage()) {
     case kTradePageOrders:
-      services_.Grids().FillGridByFunction(TTradeGrid::AdvGridEntrust, u, FN_QUERY_ENTRUSTS);
+      shown = TTradeGrid::AdvGridEntrust;
+      services_.Grids().FillGridByFunction(*shown, u, FN_QUERY_ENTRUSTS);
       break;
     case 1:
-      services_.Grids().FillGridByFunction(TTradeGrid::AdvGridQueryEntrust, u, 0);
+      shown = TTradeGrid::AdvGridQueryEntrust;
+      services_.Grids().FillGridByFunction(*shown, u, 0);
       break;
     default:
       break;
   }
+  services_.Grids().EntrustsAnswered(shown);
 }
 
 void TProcessRecvData::BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -52,6 +52,11 @@ class FakeTradeGrids : public ITradeGridFillers {
   void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override {
     fills.push_back({"insertQuery", grid, 0, RowsLeft(unpacker)});
   }
+  // Every orders answer handled: the grid it was shown in, -1 for none.
+  std::vector<int> entrustsAnswered;
+  void EntrustsAnswered(std::optional<TTradeGrid> shown) override {
+    entrustsAnswered.push_back(shown ? static_cast<int>(*shown) : -1);
+  }
 
  private:
   static std::int32_t RowsLeft(TBizUnpacker& u) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ class ITradeGridFillers {
   // grid (InsertEntrustRow) or of the orders-query grid (InsertQueryEntrustRow).
   virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
   virtual void InsertQueryEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
+  // An answer to the orders query (634103) has been handled: shown in the
+  // grid, or in none (a refusal, or neither orders page shows).
+  virtual void EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) {}
 };
 
 class IMainWindowServices {

@@ -19,6 +19,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/HeldAnswers.h"
 
 namespace fxdesk {
 namespace {
@@ -68,6 +69,40 @@ TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
       5000))
       << CellOf(orders, "Status", 1);
   EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
+}
+
+TEST_F(WiringViewsE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCancelled) {
+  // A slow back end: it takes its picture of the orders, then holds the
+  // answer while it reports the confirmed cancel. The answer is older than
+  // the report and must not take it back.
+  LogIn();
+  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);
+        return CellOf(orders, "Status", 1) == "已报";
+      },
+      5000))
+      << CellOf(orders, "Status", 1);
+  const std::string no = CellOf(orders, "EntrustNo", 1);
+
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_QUERY_ENTRUSTS);
+  ClickCell(orders, 1, 0);
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_Delete);
+  // The cancel's answer asks for the orders; the back end holds that answer.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000)) << form_->StatusText().toStdString();
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "Status", 1) == "已撤"; }, 5000))
+      << CellOf(orders, "Status", 1);
+  EXPECT_NE(form_->StatusText(), QStringLiteral("『查委托』返回成功！"));
+
+  held.Release();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『查委托』返回成功！"); }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
+  EXPECT_EQ(CellOf(orders, "Status", 1), "已撤");
 }
 
 TEST_F(WiringViewsE2E, DoubleClickOnAPositionSetsTheEntryToCloseIt) {

@@ -101,6 +101,20 @@ TEST_F(AnswerTest, QueryFailuresShowPrefixAndTextAndFillNothing) {
   EXPECT_EQ(main.op.FetchBalance, "");
 }
 
+TEST_F(AnswerTest, EveryOrdersAnswerIsHandedToTheGridsWithTheGridItShowedIn) {
+  // Reports that overtook an answer are laid over it again: the grids must
+  // hear of every answer, a refusal or one no page shows included, or they
+  // would pair the later answers with the wrong queries.
+  for (int page : {0, 1, 2}) {
+    main.tradePage = page;
+    Dispatch(634103, 0, Rows(1));
+  }
+  Dispatch(634103, 1, ErrorRow("超时"));
+  EXPECT_EQ(main.grids.entrustsAnswered,
+            (std::vector<int>{static_cast<int>(TTradeGrid::AdvGridEntrust),
+                              static_cast<int>(TTradeGrid::AdvGridQueryEntrust), -1, -1}));
+}
+
 TEST_F(AnswerTest, OrdersAnswerRunsFollowUpsFirst) {
   main.tradePage = 2;
   Dispatch(634103, 0, Rows(2));

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/tables/uRCCommnGrid.h"
-#include "vip/window/tables/uReportsOverQuery.h"
+#include "mainwindow/tables/uReportsOverQuery.h"
 #include "vip/window/tables/uTradeTableRules.h"
 
 class QAction;
@@ -160,7 +161,13 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   ITradeTablesHost& host_;
   TRCCommnGrid commnGrid_;
-  TReportsOverQuery reportsOverQuery_;
+  // A pushed report as it is laid over a later answer again.
+  struct TKeptReport {
+    std::int32_t entrustNo = 0;
+    std::optional<TPushedFill> fill;
+    std::string status;
+  };
+  fxdesk::TReportsOverQuery<TKeptReport> reportsOverQuery_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   fxdesk::TQueryFrequency delayedRefresh_;  // the last delayed refresh
   QTabWidget* pgcTrade_ = nullptr;

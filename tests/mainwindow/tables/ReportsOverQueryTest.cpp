@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "mainwindow/tables/uReportsOverQuery.h"
+
+namespace fxdesk {
+namespace {
+
+// Plays a script of events ("Q" a query sent, "R<no>" a report of order
+// <no>, "A" an answer) and returns what each answer laid over its grid: the
+// reports' order numbers, answers apart by "|".
+std::string Play(const std::string& script) {
+  TReportsOverQuery<int> over;
+  std::istringstream in(script);
+  std::string event, laid;
+  bool first = true;
+  while (in >> event) {
+    if (event == "Q") {
+      over.QuerySent();
+    } else if (event == "A") {
+      if (!first) laid += '|';
+      first = false;
+      for (int no : over.Answered()) laid += std::to_string(no);
+    } else {
+      over.Reported(std::stoi(event.substr(1)));
+    }
+  }
+  return laid;
+}
+
+TEST(ReportsOverQuery, AnAnswerGetsTheReportsHandledWhileItsQueryWasOnItsWay) {
+  struct Case {
+    const char* script;
+    const char* laid;
+  } cases[] = {
+      {"R1 Q A", ""},            // before the query: the answer holds it
+      {"Q R1 A", "1"},           // overtook the answer
+      {"Q R1 A A R2 A", "1||"},  // nothing on its way: nothing kept
+      {"Q R1 Q R2 A A", "12|2"},  // R1 is in the second query's answer
+      {"Q Q R1 A A", "1|1"},     // both answers predate it
+      {"Q R1 R2 R1 A", "121"},   // every report, oldest first
+      {"Q R1 A Q A", "1|"},      // the next query's answer holds it
+      {"A Q R3 A", "|3"},        // an answer of no known query changes nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(Play(c.script), c.laid) << c.script;
+}
+
+}  // namespace
+}  // namespace fxdesk
