@@ -494,7 +494,8 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const int page = pending ? tpEntrust : tpQueryEntrust;
   const bool onlyCancellable = pending && OnlyCancellableShown();
   for (const TKeptReport& r : over) {
-    // Copied out so that the record is read where its type may be.
+    // The kept bytes go back into a record of their own type: the grid reads
+    // the report through a typed pointer.
     TEntrustReportRecord order;
     TBusinessReportRecord fill;
     void* record = r.kind == kEntrustReportKind ? static_cast<void*>(&order) : static_cast<void*>(&fill);
