@@ -11,8 +11,10 @@
 //
 // Answers come in the order of their queries on the one trade link. A query
 // whose answer never comes makes later answers take a few reports too many,
-// which only lays known reports again.
+// which only lays known reports again; and the reports kept while it is
+// still awaited are held to the latest kMaxKept.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -23,11 +25,15 @@ namespace fxdesk {
 template <typename Report>
 class TReportsOverQuery {
  public:
+  static constexpr std::size_t kMaxKept = 4096;
+
   // An orders query has been sent.
   void QuerySent() { ++sent_; }
   // A report has been handled; kept while a query is on its way.
   void Reported(Report report) {
-    if (answered_ < sent_) kept_.push_back({sent_, std::move(report)});
+    if (answered_ >= sent_) return;
+    if (kept_.size() == kMaxKept) kept_.pop_front();
+    kept_.push_back({sent_, std::move(report)});
   }
   // The answer to the oldest query on its way has been handled (shown or
   // not): the reports that came after that query was sent, oldest first.

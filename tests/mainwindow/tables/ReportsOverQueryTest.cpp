@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "mainwindow/tables/uReportsOverQuery.h"
 
@@ -45,6 +46,17 @@ TEST(ReportsOverQuery, AnAnswerGetsTheReportsHandledWhileItsQueryWasOnItsWay) {
       {"A Q R3 A", "|3"},        // an answer of no known query changes nothing
   };
   for (const Case& c : cases) EXPECT_EQ(Play(c.script), c.laid) << c.script;
+}
+
+TEST(ReportsOverQuery, AnAnswerThatNeverComesKeepsOnlyTheLatestReports) {
+  using Over = TReportsOverQuery<std::size_t>;
+  Over over;
+  over.QuerySent();
+  for (std::size_t no = 0; no < Over::kMaxKept + 10; ++no) over.Reported(no);
+  const std::vector<std::size_t> laid = over.Answered();
+  ASSERT_EQ(laid.size(), Over::kMaxKept);
+  EXPECT_EQ(laid.front(), 10u);
+  EXPECT_EQ(laid.back(), Over::kMaxKept + 9);
 }
 
 }  // namespace
