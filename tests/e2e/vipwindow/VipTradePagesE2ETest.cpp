@@ -15,7 +15,7 @@
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "platform/ui/StringGrid.h"
-#include "support/HeldAnswers.h"
+#include "e2e/HeldOrdersAnswer.h"
 #include "support/ReadCsv.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -218,20 +218,9 @@ TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCanc
 
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
   fxtest::DoubleClickCell(orders, 1, 0);
-  // The cancel's answer asks for the orders; the back end holds that answer.
-  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000)) << form_->StatusText().toStdString();
+  fxtest::ConfirmCancelBeforeHeldAnswer(*sim_, held, *form_, orders, no);
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();
-  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
-  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "Status", 1) == "已撤"; }, 5000))
-      << CellOf(orders, "Status", 1);
-  EXPECT_NE(form_->StatusText(), QStringLiteral("『查委托』返回成功！"));
-
-  held.Release();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『查委托』返回成功！"); }, 5000))
-      << form_->StatusText().toStdString();
-  EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
-  EXPECT_EQ(CellOf(orders, "Status", 1), "已撤");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "support/HeldAnswers.h"
+#include "e2e/HeldOrdersAnswer.h"
 
 namespace fxdesk {
 namespace {
@@ -35,26 +35,36 @@ class WiringViewsE2E : public MainWindowE2E {
   void LogIn() { LogInToMainWindow(true); }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
+
+  // A buy below the market, typed into the entry: reported, never filled.
+  // Its order number, once its row on the pending orders shows it reported.
+  std::string PlaceRestingOrder(const StringGrid& orders) {
+    TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
+    EXPECT_TRUE(fxtest::waitUntil(
+        [&] {
+          fxsim::MatchSimOrders(*sim_);
+          return CellOf(orders, "Status", 1) == "已报";
+        },
+        5000))
+        << CellOf(orders, "Status", 1);
+    return CellOf(orders, "EntrustNo", 1);
+  }
+  // Delete on the first row, as a trader presses it in the grid, and "是" in
+  // the box that asks.
+  void CancelWithDelete(StringGrid& orders, const std::string& no) {
+    ClickCell(orders, 1, 0);
+    boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+    QTest::keyClick(orders.view(), Qt::Key_Delete);
+  }
 };
 
 TEST_F(WiringViewsE2E, DeleteOnAnOrderRowCancelsItAndTheRowFollows) {
   LogIn();
-  // A buy below the market: reported, never filled.
-  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   StringGrid& orders = Grid("AdvGridEntrust");
-  ASSERT_TRUE(fxtest::waitUntil(
-      [&] {
-        fxsim::MatchSimOrders(*sim_);
-        return CellOf(orders, "Status", 1) == "已报";
-      },
-      5000))
-      << CellOf(orders, "Status", 1);
-  const std::string no = CellOf(orders, "EntrustNo", 1);
+  const std::string no = PlaceRestingOrder(orders);
+  ASSERT_FALSE(HasFailure());
 
-  // Delete on the row, as a trader presses it in the grid.
-  ClickCell(orders, 1, 0);
-  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  QTest::keyClick(orders.view(), Qt::Key_Delete);
+  CancelWithDelete(orders, no);
   ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_WITHDRAW_ENTRUST).empty(); }, 5000))
       << boxes_.count() << " " << (boxes_.count() ? boxes_.last().text : std::string()) << " status "
       << CellOf(orders, "Status", 1) << " row " << orders.row();
@@ -76,33 +86,13 @@ TEST_F(WiringViewsE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCancel
   // answer while it reports the confirmed cancel. The answer is older than
   // the report and must not take it back.
   LogIn();
-  TypeOrder("cu2601", "1", "1 开仓", "80000", 1);
   StringGrid& orders = Grid("AdvGridEntrust");
-  ASSERT_TRUE(fxtest::waitUntil(
-      [&] {
-        fxsim::MatchSimOrders(*sim_);
-        return CellOf(orders, "Status", 1) == "已报";
-      },
-      5000))
-      << CellOf(orders, "Status", 1);
-  const std::string no = CellOf(orders, "EntrustNo", 1);
+  const std::string no = PlaceRestingOrder(orders);
+  ASSERT_FALSE(HasFailure());
 
   fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_QUERY_ENTRUSTS);
-  ClickCell(orders, 1, 0);
-  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  QTest::keyClick(orders.view(), Qt::Key_Delete);
-  // The cancel's answer asks for the orders; the back end holds that answer.
-  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000)) << form_->StatusText().toStdString();
-  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
-  EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "Status", 1) == "已撤"; }, 5000))
-      << CellOf(orders, "Status", 1);
-  EXPECT_NE(form_->StatusText(), QStringLiteral("『查委托』返回成功！"));
-
-  held.Release();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『查委托』返回成功！"); }, 5000))
-      << form_->StatusText().toStdString();
-  EXPECT_EQ(CellOf(orders, "EntrustNo", 1), no);
-  EXPECT_EQ(CellOf(orders, "Status", 1), "已撤");
+  CancelWithDelete(orders, no);
+  fxtest::ConfirmCancelBeforeHeldAnswer(*sim_, held, *form_, orders, no);
 }
 
 TEST_F(WiringViewsE2E, DoubleClickOnAPositionSetsTheEntryToCloseIt) {
