@@ -29,9 +29,12 @@ class TReportsOverQuery {
 
   // An orders query has been sent.
   void QuerySent() { ++sent_; }
+  // Whether a query is on its way, so that a report would be kept: a caller
+  // builds the report to keep only then.
+  bool QueryOnItsWay() const { return answered_ < sent_; }
   // A report has been handled; kept while a query is on its way.
   void Reported(Report report) {
-    if (answered_ >= sent_) return;
+    if (!QueryOnItsWay()) return;
     if (kept_.size() == kMaxKept) kept_.pop_front();
     kept_.push_back({sent_, std::move(report)});
   }
@@ -39,7 +42,7 @@ class TReportsOverQuery {
   // not): the reports that came after that query was sent, oldest first.
   std::vector<Report> Answered() {
     std::vector<Report> over;
-    if (answered_ >= sent_) return over;
+    if (!QueryOnItsWay()) return over;
     const std::uint64_t query = ++answered_;
     for (const TKept& k : kept_)
       if (k.sentBefore >= query) over.push_back(k.report);

@@ -476,7 +476,7 @@ void TTradeTables::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool on
   StringGrid* grid = page == tpEntrust        ? Grid("AdvGridEntrust")
                      : page == tpQueryEntrust ? Grid("AdvGridQueryEntrust")
                                               : nullptr;
-  if (record != nullptr && ReportSize(kind) > 0)
+  if (reportsOverQuery_.QueryOnItsWay() && record != nullptr && ReportSize(kind) > 0)
     reportsOverQuery_.Reported({entrustNo, kind,
                                 std::string(static_cast<const char*>(record), ReportSize(kind)),
                                 std::string(businessTotal), std::string(status)});

@@ -366,7 +366,7 @@ void TTradeTables::RemoveEntrustRow(TTradeGrid id, std::int32_t entrustNo) {
 
 void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
                                        const std::optional<TPushedFill>& fill, std::string_view status) {
-  reportsOverQuery_.Reported({entrustNo, fill, std::string(status)});
+  if (reportsOverQuery_.QueryOnItsWay()) reportsOverQuery_.Reported({entrustNo, fill, std::string(status)});
   if (StringGrid* grid = Grid(id)) commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
 }
 
