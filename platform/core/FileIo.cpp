@@ -8,8 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/core/TextCodec.h"
@@ -69,8 +67,9 @@ bool processRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 ||
 
 namespace {
 
-// The file opened for reading, or the reason it cannot be.
-FileReadStatus openForReading(const std::filesystem::path& path, std::ifstream& in) {
+// The file opened for reading (a descriptor for the caller to close), or the
+// reason it cannot be.
+FileReadStatus openForReading(const std::filesystem::path& path, int& fd) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
@@ -78,25 +77,44 @@ FileReadStatus openForReading(const std::filesystem::path& path, std::ifstream& 
                                                               : FileReadStatus::Missing;
   }
   if (!std::filesystem::is_regular_file(status)) return FileReadStatus::Failed;
-  in.open(path, std::ios::binary);
-  return in ? FileReadStatus::Ok : FileReadStatus::Failed;
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd >= 0 ? FileReadStatus::Ok : FileReadStatus::Failed;
+}
+
+// The rest of the file appended to out; false on a read error. Plain system
+// calls: a stream throws where a read fails (a device error, a process that
+// ends while its /proc file is read).
+bool readToEnd(int fd, std::string& out) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
 }
 
 }  // namespace
 
 FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out) {
   out.clear();
-  std::ifstream in;
-  const FileReadStatus status = openForReading(path, in);
+  int fd = -1;
+  const FileReadStatus status = openForReading(path, fd);
   if (status != FileReadStatus::Ok) return status;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return FileReadStatus::Failed;
-  return FileReadStatus::Ok;
+  const bool read = readToEnd(fd, out);
+  ::close(fd);
+  return read ? FileReadStatus::Ok : FileReadStatus::Failed;
 }
 
 FileReadStatus fileReadStatus(const std::filesystem::path& path) {
-  std::ifstream in;
-  return openForReading(path, in);
+  int fd = -1;
+  const FileReadStatus status = openForReading(path, fd);
+  if (fd >= 0) ::close(fd);
+  return status;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {

@@ -14,7 +14,8 @@ namespace platform {
 enum class FileReadStatus { Ok, Missing, Failed };
 
 // The file's bytes into out (emptied first). Missing: no such file; Failed:
-// it exists but is not a regular file or cannot be read.
+// it exists but is not a regular file or cannot be read (out then holds what
+// was read before the read failed).
 FileReadStatus readFileBytes(const std::filesystem::path& path, std::string& out);
 // What readFileBytes would say, without reading the file.
 FileReadStatus fileReadStatus(const std::filesystem::path& path);

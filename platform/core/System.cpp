@@ -1,6 +1,5 @@
 #include "platform/core/System.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 
 extern char** environ;
@@ -31,25 +31,11 @@ std::string readFirstLine(const fs::path& file) {
   return line;
 }
 
-// The whole file, or as much of it as could be read. A process that ends
-// between the open and the read of its /proc file fails the read (ESRCH); a
-// stream would throw there, so the file is read with plain system calls.
+// The whole file, or as much of it as could be read: a process that ends
+// between the open and the read of its /proc file fails the read (ESRCH).
 std::string readAll(const fs::path& file) {
   std::string out;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      out.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  ::close(fd);
+  readFileBytes(file, out);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // What a write cut short by a crash leaves behind is removed at the next
-// start, and only that.
+// start, and only that; whole-file reads tell a missing file from one that
+// cannot be read.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -59,6 +60,36 @@ TEST_F(FileIoTest, RemovesTheTemporaryFilesOfEndedWritersOnly) {
   for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
   EXPECT_TRUE(fs::is_directory(dir_ / (".Folder.tmp" + dead + "_0")));
   EXPECT_EQ(platform::removeInterruptedWrites(dir_ / "missing", true), 0);
+}
+
+TEST_F(FileIoTest, ReadsTellAMissingFileFromOneThatCannotBeRead) {
+  const fs::path file = dir_ / "a.txt";
+  std::ofstream(file, std::ios::binary) << std::string("ab\0c", 4);
+  using platform::FileReadStatus;
+  struct Case {
+    fs::path path;
+    FileReadStatus read;    // readFileBytes
+    FileReadStatus before;  // fileReadStatus, which does not read
+    std::string bytes;
+  } cases[] = {
+      {file, FileReadStatus::Ok, FileReadStatus::Ok, std::string("ab\0c", 4)},
+      {dir_ / "missing.txt", FileReadStatus::Missing, FileReadStatus::Missing, ""},
+      {dir_, FileReadStatus::Failed, FileReadStatus::Failed, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "old";
+    EXPECT_EQ(platform::readFileBytes(c.path, out), c.read) << c.path;
+    EXPECT_EQ(out, c.bytes) << c.path;
+    EXPECT_EQ(platform::fileReadStatus(c.path), c.before) << c.path;
+  }
+  // A regular file that opens and whose first read fails (address 0 is not
+  // mapped): the failure is told, not thrown. Only where the system has it.
+  const fs::path unreadable = "/proc/self/mem";
+  if (platform::fileReadStatus(unreadable) == FileReadStatus::Ok) {
+    std::string out;
+    EXPECT_EQ(platform::readFileBytes(unreadable, out), FileReadStatus::Failed);
+    EXPECT_TRUE(out.empty());
+  }
 }
 
 }  // namespace
