@@ -126,27 +126,35 @@ TPricePages::~TPricePages() {
   FLevelPrice->OnRowDoubleClick = nullptr;
 }
 
-void TPricePages::BuildGrid(int page) {
-  const TPricePageInfo& info = kPricePages[static_cast<std::size_t>(page)];
-  auto* grid = new StringGrid(pgcPrice);
-  grid->setObjectName(QString::fromLatin1(info.grid));
-  grid->setColumns(page == ppArbit ? ArbitGridColumns() : PriceGridColumns());
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
+StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page) {
+  auto* grid = new StringGrid(&pages);
+  grid->setObjectName(QString::fromLatin1(page.grid));
+  grid->setColumns(page.columns);
   for (int c = 0; c < grid->colCount(); ++c) {
-    grid->setColumnFont(c, font, Qt::yellow);
-    grid->setColumnHeaderFont(c, font, Qt::yellow);
+    grid->setColumnFont(c, page.font, Qt::yellow);
+    grid->setColumnHeaderFont(c, page.font, Qt::yellow);
   }
   grid->setGridColor(Qt::black);
   grid->setHeaderColor(Qt::black);
   grid->setGridLineColor(QColor(64, 64, 64));
   grid->setSelectionColor(QColor(0, 0, 128));
+  grid->setSelectionTextColor(Qt::white);
   grid->setHeaderRowHeight(22);
-  grid->setDataRowHeight(20);
+  grid->setDataRowHeight(page.rowHeight);
+  pages.addTab(grid, QString::fromUtf8(page.caption));
+  grid->setProperty("sheet", QString::fromLatin1(page.sheet));
+  return grid;
+}
+
+void TPricePages::BuildGrid(int page) {
+  const TPricePageInfo& info = kPricePages[static_cast<std::size_t>(page)];
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  StringGrid* grid =
+      AddPriceGridPage(*pgcPrice, {info.sheet, info.caption, info.grid,
+                                   page == ppArbit ? ArbitGridColumns() : PriceGridColumns(), font, 20});
   Grids[static_cast<std::size_t>(page)] = grid;
-  pgcPrice->addTab(grid, QString::fromUtf8(info.caption));
-  pgcPrice->widget(page)->setProperty("sheet", QString::fromLatin1(info.sheet));
 
   if (page == ppArbit)
     grid->setCellColorHook([this, grid](int row, int col, QColor& color) {

@@ -1,3 +1,4 @@
+// Differs from fxdesk's: five pages with top lines; the entry's side hooks in; no self-select menu.
 #include "vip/window/prices/uPricePages.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "mainwindow/prices/uPricePages.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/GridEvents.h"
@@ -76,25 +78,11 @@ TPricePages::~TPricePages() {
 
 void TPricePages::BuildGrid(int page) {
   const TPricePageInfo& info = kPricePageInfo[static_cast<std::size_t>(page)];
-  auto* grid = new StringGrid(pgcPrice);
-  grid->setObjectName(QString::fromLatin1(info.grid));
-  grid->setColumns(PriceGridColumns());
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(9);
-  for (int c = 0; c < grid->colCount(); ++c) {
-    grid->setColumnFont(c, font, Qt::yellow);
-    grid->setColumnHeaderFont(c, font, Qt::yellow);
-  }
-  grid->setGridColor(Qt::black);
-  grid->setHeaderColor(Qt::black);
-  grid->setGridLineColor(QColor(64, 64, 64));
-  grid->setSelectionColor(QColor(0, 0, 128));
-  grid->setSelectionTextColor(Qt::white);
-  grid->setHeaderRowHeight(22);
-  grid->setDataRowHeight(19);
+  StringGrid* grid = fxdesk::AddPriceGridPage(
+      *pgcPrice, {info.sheet, info.caption, info.grid, PriceGridColumns(), font, 19});
   Grids[static_cast<std::size_t>(page)] = grid;
-  pgcPrice->addTab(grid, QString::fromUtf8(info.caption));
-  grid->setProperty("sheet", QString::fromLatin1(info.sheet));
 
   auto* line = new TTopLine(grid);
   line->setObjectName(QString::fromLatin1(info.topLine));
