@@ -1,4 +1,4 @@
-// The VIP menu differs in its items: 全部撤单, 行情设置; no plug-ins, no combination prices.
+// Differs from fxdesk's: 全部撤单 and 行情设置 among its items; no plug-ins, no combination prices.
 #include "vip/window/settings/uMainMenu.h"
 
 namespace vip {

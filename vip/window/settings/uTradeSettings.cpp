@@ -1,3 +1,4 @@
+// Differs from fxdesk's: its own keys (查持仓区分投机套保, ShowNameOnTask, DefaultFutuAccount, colours).
 #include "vip/window/settings/uTradeSettings.h"
 
 #include <algorithm>
