@@ -75,16 +75,7 @@ TPricePages::TPricePages(TContext context)
       }),
       ctx_(std::move(context)) {
   setObjectName(QStringLiteral("PricePages"));
-  pgcPrice = new QTabWidget(ctx_.pnlPrice);
-  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
-  pgcPrice->setDocumentMode(true);
-  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
-    layout->addWidget(pgcPrice, platform::ui::Align::Client);
-
-  pmPriceConfig = new QMenu(pgcPrice);
-  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
-  NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
-  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  std::tie(pgcPrice, pmPriceConfig, NPriceConfig) = AddPriceTabs(*ctx_.pnlPrice);
   NAddToSelect = pmPriceConfig->addAction(QStringLiteral("加入自选"));
   NAddToSelect->setObjectName(QStringLiteral("NAddToSelect"));
   NDeleteSelect = pmPriceConfig->addAction(QStringLiteral("移出自选"));
@@ -124,6 +115,19 @@ TPricePages::~TPricePages() {
   for (StringGrid* grid : Grids)
     if (grid) grid->setCellColorHook({});
   FLevelPrice->OnRowDoubleClick = nullptr;
+}
+
+std::tuple<QTabWidget*, QMenu*, QAction*> AddPriceTabs(QWidget& pnlPrice) {
+  auto* pgcPrice = new QTabWidget(&pnlPrice);
+  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
+  pgcPrice->setDocumentMode(true);
+  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(pnlPrice.layout()))
+    layout->addWidget(pgcPrice, platform::ui::Align::Client);
+  auto* pmPriceConfig = new QMenu(pgcPrice);
+  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
+  QAction* NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
+  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  return {pgcPrice, pmPriceConfig, NPriceConfig};
 }
 
 StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "mainwindow/prices/uQuoteSubscriptions.h"
@@ -32,6 +33,11 @@ namespace fxdesk {
 class IMainWindowServices;
 class TFrameLevelPrice;
 class TfrmSelfPriceSelect;
+
+// The page control pgcPrice filling pnlPrice (which has an AlignLayout), its
+// pop-up menu pmPriceConfig and the menu's first item NPriceConfig
+// "行情设置", as both editions have them.
+std::tuple<QTabWidget*, QMenu*, QAction*> AddPriceTabs(QWidget& pnlPrice);
 
 // A price grid as the next page of pages, in the look both editions give
 // them: black cells and header, dark grey lines, a navy selected row with

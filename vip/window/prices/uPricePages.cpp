@@ -37,16 +37,7 @@ class TTopLine : public QWidget {
 
 TPricePages::TPricePages(TContext context) : FPriceGrid(context.priceDecimals), ctx_(std::move(context)) {
   setObjectName(QStringLiteral("PricePages"));
-  pgcPrice = new QTabWidget(ctx_.pnlPrice);
-  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
-  pgcPrice->setDocumentMode(true);
-  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
-    layout->addWidget(pgcPrice, platform::ui::Align::Client);
-
-  pmPriceConfig = new QMenu(pgcPrice);
-  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
-  NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
-  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  std::tie(pgcPrice, pmPriceConfig, NPriceConfig) = fxdesk::AddPriceTabs(*ctx_.pnlPrice);
   NStyleConfig = pmPriceConfig->addAction(QStringLiteral("外观自定义"));
   NStyleConfig->setObjectName(QStringLiteral("NStyleConfig"));
   connect(NPriceConfig, &QAction::triggered, this, [this] {
