@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
@@ -121,11 +120,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     return 0;
   });
 
-  settingsNotices_ = std::make_unique<TSettingsNotices>(
-      [this](const std::string& line) { WriteLog(lkApp, line); },
-      [window = QPointer<TfrmMain>(this)](const std::string& text) {
-        if (window) platform::ui::messageBox(window, text, "注意", platform::ui::MsgIcon::Warning);
-      });
+  settingsNotices_ = WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(lkApp, line); });
 
   frmMain = this;
   WireViews(*this);

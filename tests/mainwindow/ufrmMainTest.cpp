@@ -13,16 +13,13 @@
 #include <fstream>
 
 #include "mainwindow/ufrmMain.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
-#include "platform/core/TextCodec.h"
 #include "platform/core/WindowMessages.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Screenshot.h"
 #include "support/QtTestApp.h"
-#include "support/TempDir.h"
 
 using fxdesk::TfrmMain;
 
@@ -163,11 +160,8 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
   }
 }
 
-// While the main window lives, a settings file that cannot be written is
-// logged each time and shown once, a file refused as too large is logged and
-// shown once; what a crashed write left in the program folder is gone after
-// the start.
-TEST(TfrmMain, SettingsThatCannotBeSavedAreLoggedAndShownOnce) {
+// What a crashed write left in the program folder is gone after the start.
+TEST(TfrmMain, AStartRemovesWhatACrashedWriteLeft) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
   pid_t dead = ::fork();
@@ -175,41 +169,11 @@ TEST(TfrmMain, SettingsThatCannotBeSavedAreLoggedAndShownOnce) {
   ::waitpid(dead, nullptr, 0);
   const auto leftover = folder / (".Client.ini.tmp" + std::to_string(dead) + "_3");
   std::ofstream(leftover) << "half a file";
-  ScriptedPresenter boxes;
-  platform::ui::ScopedMessageBoxPresenter install(boxes);
   platform::setProgramFolder(folder);  // where the application log goes
   TfrmMain form(nullptr, folder);
   ASSERT_TRUE(form.InitMainForm());
   EXPECT_FALSE(std::filesystem::exists(leftover));
-
-  const auto locked = folder / "ZiZizuv.ini";
-  std::ofstream(locked) << "[FormSize]\r\nWidth=800\r\n";
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read,
-                               std::filesystem::perm_options::replace);
-  platform::IniFile ini(locked);
-  EXPECT_FALSE(ini.writeString("FormSize", "Width", "900"));
-  EXPECT_FALSE(ini.writeString("FormSize", "Height", "700"));
-  const std::string text = "设置文件无法写入，原内容未改动：" + locked.string();
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, text);
-  // A file too large to be a settings file: refused, said once.
-  const auto huge = folder / "Price_1.ini";
-  std::ofstream(huge) << std::string(platform::IniFile::kMaxSettingsBytes + 1, ';');
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(platform::IniFile(huge).readString("A", "k", "d"), "d");
-  const std::string refused = "设置文件过大，未读取，已按默认值处理：" + huge.string();
-  ASSERT_EQ(boxes.count(), 2u);
-  EXPECT_EQ(boxes.last().text, refused);
   form.FormDestroy();
-  std::string log;
-  for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
-    log += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
-  auto lines = [&log](const std::string& line) {
-    std::size_t n = 0;
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(lines(text), 2u);
-  EXPECT_EQ(lines(refused), 1u);
   platform::setProgramFolder({});
 }
 

@@ -22,6 +22,7 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/account/uAccountRules.h"
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uSettingsNotices.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -228,6 +229,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     if (!closing_) steps_->WMNextStep(w);
     return 0;
   });
+  settingsNotices_ =
+      fxdesk::WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(kLogApp, line); });
 }
 
 void TfrmMain::BuildPanels() {
@@ -621,8 +624,8 @@ void TfrmMain::SaveFormLayout() {
   layout.Width = width();
   layout.PriceH = PanelExtent(panels_.pnlPrice);
   SaveTradeViews(layout);
-  const std::string error = vip::SaveFormLayout(ini, layout);
-  if (!error.empty()) WriteLog(kLogApp, error);
+  // A failed write is logged and shown through the settings notices.
+  vip::SaveFormLayout(ini, layout);
 }
 
 // ---------------------------------------------------------------------------

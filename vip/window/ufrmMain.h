@@ -42,6 +42,7 @@ class StringGrid;
 }  // namespace platform::ui
 
 namespace fxdesk {
+class TSettingsNotices;
 class TTradeSounds;
 }
 
@@ -380,6 +381,8 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TMainPreEntrust> preEntrust_;
   TfrmMiniEntrust* mini_ = nullptr;
   bool contractListLoaded_ = false;
+  // Last, so that it goes first: no notice reaches a window being destroyed.
+  std::unique_ptr<fxdesk::TSettingsNotices> settingsNotices_;
 };
 
 }  // namespace vip

@@ -119,8 +119,9 @@ void TfrmMain::TViewsHost::CancelEntrustRow(platform::ui::StringGrid& grid, int 
 }
 
 void TfrmMain::TViewsHost::SaveTradeIniInt(std::string_view key, int value) {
-  const std::string error = vip::SaveTradeIniInt(main_.TradeIniPath(), "Param", key, value);
-  if (!error.empty()) main_.WriteLog(kLogApp, error);
+  // A failed write is logged and shown through the settings notices.
+  if (const std::filesystem::path ini = main_.TradeIniPath(); !ini.empty())
+    fxdesk::SaveTradeIniValue(ini, "Param", key, std::to_string(value));
 }
 
 void TfrmMain::TViewsHost::ReportProblem(const std::string& text) {
