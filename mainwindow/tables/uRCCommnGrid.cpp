@@ -82,41 +82,16 @@ std::vector<std::string> TRCCommnGrid::ListWithdrawableEntrusts(const StringGrid
 // ------------------------------------------------------------------ fillers
 
 void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo) {
+  using Filler = void (TRCCommnGrid::*)(StringGrid&, TBizUnpacker&);
+  static constexpr std::pair<std::int32_t, Filler> fillers[] = {
+      {0, &TRCCommnGrid::FillQueryEntrustGrid},    {634103, &TRCCommnGrid::FillEntrustGrid},
+      {634104, &TRCCommnGrid::FillBusinessGrid},   {404, &TRCCommnGrid::FillCurrentsGrid},
+      {1012, &TRCCommnGrid::FillBankTransferGrid}, {1505, &TRCCommnGrid::FillHisEntrustGrid},
+      {1507, &TRCCommnGrid::FillHisBusinessGrid},  {1525, &TRCCommnGrid::FillAppointmentGrid},
+      {150300, &TRCCommnGrid::FillLockHoldGrid},   {634101, &TRCCommnGrid::FillFundAnswer}};
   try {
-    switch (functionNo) {
-      case 0:
-        FillQueryEntrustGrid(grid, u);
-        break;
-      case 634103:
-        FillEntrustGrid(grid, u);
-        break;
-      case 634104:
-        FillBusinessGrid(grid, u);
-        break;
-      case 404:
-        FillCurrentsGrid(grid, u);
-        break;
-      case 1012:
-        FillBankTransferGrid(grid, u);
-        break;
-      case 1505:
-        FillHisEntrustGrid(grid, u);
-        break;
-      case 1507:
-        FillHisBusinessGrid(grid, u);
-        break;
-      case 1525:
-        FillAppointmentGrid(grid, u);
-        break;
-      case 150300:
-        FillLockHoldGrid(grid, u);
-        break;
-      case 634101:
-        FillFundAnswer(grid, u);
-        break;
-      default:
-        break;
-    }
+    for (const auto& [number, fill] : fillers)
+      if (number == functionNo) (this->*fill)(grid, u);
   } catch (const std::exception&) {
     // A fill that fails leaves what it wrote.
   }

@@ -200,46 +200,24 @@ bool TRCCommnGrid::Report(const StringGrid& grid, const TFillResult& result) con
 // ------------------------------------------------------------------ fillers
 
 bool TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t gridFunction) {
+  using Filler = TFillResult (TRCCommnGrid::*)(StringGrid&, TBizUnpacker&);
+  static constexpr std::pair<std::int32_t, Filler> fillers[] = {
+      {kFillPendingEntrusts, &TRCCommnGrid::FillPendingEntrustGrid},
+      {kFillEntrusts, &TRCCommnGrid::FillEntrustGrid},
+      {kFillBusiness, &TRCCommnGrid::FillBusinessGrid},
+      {kFillFund, &TRCCommnGrid::FillFundGrid},
+      {kFillHold, &TRCCommnGrid::FillHoldGrid},
+      {kFillLockHold, &TRCCommnGrid::FillLockHoldGrid},
+      {kFillCurrents, &TRCCommnGrid::FillCurrentsGrid},
+      {kFillTransfers, &TRCCommnGrid::FillTransferGrid},
+      {kFillHisEntrusts, &TRCCommnGrid::FillHisEntrustGrid},
+      {kFillHisBusiness, &TRCCommnGrid::FillHisBusinessGrid},
+      {kFillAppointments, &TRCCommnGrid::FillAppointmentGrid}};
   TFillResult result;
   try {
     u.First();
-    switch (gridFunction) {
-      case kFillPendingEntrusts:
-        result = FillPendingEntrustGrid(grid, u);
-        break;
-      case kFillEntrusts:
-        result = FillEntrustGrid(grid, u);
-        break;
-      case kFillBusiness:
-        result = FillBusinessGrid(grid, u);
-        break;
-      case kFillFund:
-        result = FillFundGrid(grid, u);
-        break;
-      case kFillHold:
-        result = FillHoldGrid(grid, u);
-        break;
-      case kFillLockHold:
-        result = FillLockHoldGrid(grid, u);
-        break;
-      case kFillCurrents:
-        result = FillCurrentsGrid(grid, u);
-        break;
-      case kFillTransfers:
-        result = FillTransferGrid(grid, u);
-        break;
-      case kFillHisEntrusts:
-        result = FillHisEntrustGrid(grid, u);
-        break;
-      case kFillHisBusiness:
-        result = FillHisBusinessGrid(grid, u);
-        break;
-      case kFillAppointments:
-        result = FillAppointmentGrid(grid, u);
-        break;
-      default:
-        break;
-    }
+    for (const auto& [function, fill] : fillers)
+      if (function == gridFunction) result = (this->*fill)(grid, u);
   } catch (const std::exception& e) {
     result.complete = false;
     result.error = e.what();
