@@ -158,10 +158,6 @@ class TGridFiller {
   template <class Row>
   Value Show(const TFieldRule& rule, Row& row) const;
   template <class Row>
-  Value ShowText(const TFieldRule& rule, Row& row) const;
-  template <class Row>
-  Value ShowNumber(const TFieldRule& rule, Row& row) const;
-  template <class Row>
   void Write(StringGrid& grid, int row, const TColumnRules& rules, Row& src, bool clearUnruled) const;
 
   TFieldReading reading_;

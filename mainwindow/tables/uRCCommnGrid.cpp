@@ -224,39 +224,30 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
           }
         }
       }
-    } else if (page == kTradePageOrders) {
-      if (!onlyCancellable || IsCancellableStatus(code)) {
+    } else if (page == kTradePageOrders || page == kTradePageOrderQuery) {
+      // Tags 2 to 7 are alike on both pages; the page's own tags follow.
+      const auto insert = [&](TagValues own) {
         InsertTopRow(grid, "EntrustNo", [&](int row) {
           WriteTagValues(grid, row,
-                         {{0, no},
-                          {1, statusText},
-                          {2, contract},
+                         {{2, contract},
                           {3, bs},
                           {4, kp},
                           {5, Price(contract, price)},
                           {6, FormatInt(amount)},
-                          {7, FormatInt(total)},
-                          {8, hedge}},
+                          {7, FormatInt(total)}},
                          true);
+          WriteTagValues(grid, row, own, false);
         });
-      }
-    } else if (page == kTradePageOrderQuery) {
-      InsertTopRow(grid, "EntrustNo", [&](int row) {
-        WriteTagValues(grid, row,
-                       {{0, order ? FormatInt(order->curr_time) : std::string()},
-                        {1, no},
-                        {2, contract},
-                        {3, bs},
-                        {4, kp},
-                        {5, Price(contract, price)},
-                        {6, FormatInt(amount)},
-                        {7, FormatInt(total)},
-                        {8, order ? std::string("0.00") : Price(contract, fill->business_price)},
-                        {9, statusText},
-                        {11, hedge},
-                        {12, confirm}},
-                       true);
-      });
+      };
+      if (page == kTradePageOrderQuery)
+        insert({{0, order ? FormatInt(order->curr_time) : std::string()},
+                {1, no},
+                {8, order ? std::string("0.00") : Price(contract, fill->business_price)},
+                {9, statusText},
+                {11, hedge},
+                {12, confirm}});
+      else if (!onlyCancellable || IsCancellableStatus(code))
+        insert({{0, no}, {1, statusText}, {8, hedge}});
     }
     RestoreRow(grid, selected);
   } catch (const std::exception&) {
