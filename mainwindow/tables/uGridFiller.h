@@ -62,7 +62,7 @@ struct TFieldRule {
   std::string_view field = {};
   TShow show = TShow::Text;
   const char* pattern = nullptr;  // Number, TrimmedNumber, Difference
-  std::string_view minus = {};       // Difference, IntDifference
+  std::string_view minus = {};    // Difference, IntDifference
   // Only when the answer has the field; otherwise the column has no value.
   bool ifPresent = false;
 };

@@ -1,5 +1,4 @@
-// Differs from fxdesk: the rule tables below (fields, renderings, the trading code), the grid
-// functions, the fund figures and the order-answer and push rows; the filling is fxdesk's.
+// Differs from fxdesk: rule tables (fields, renderings, trading code), grid functions, fund and push rows.
 #include "vip/window/tables/uRCCommnGrid.h"
 
 #include <QVariant>

@@ -1,3 +1,4 @@
+// Differs from fxdesk: the pages' contents, queries and function numbers, refresh rules, menu items.
 #include "vip/window/tables/uTradeTables.h"
 
 #include <QAction>
