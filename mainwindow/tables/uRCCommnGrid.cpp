@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "mainwindow/tables/uTradeGridRules.h"
+#include "mainwindow/tables/uTradeGridFields.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"

@@ -37,7 +37,7 @@ inline constexpr int kBusinessReportKind = 3;
 
 using THoldList = std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>>;
 
-// The grids' column rules are fxdesk's tables (uTradeGridRules.h); the
+// The grids' column rules are fxdesk's tables (uTradeGridFields.h); the
 // filling is the shared service's (uGridFiller.h).
 class TRCCommnGrid : public TGridFiller {
  public:

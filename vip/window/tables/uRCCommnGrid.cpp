@@ -6,7 +6,7 @@
 #include <exception>
 #include <map>
 
-#include "mainwindow/tables/uTradeGridRules.h"
+#include "mainwindow/tables/uTradeGridFields.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
