@@ -333,22 +333,20 @@ void TRCCommnGrid::UpdateHoldRows(StringGrid& grid, const THoldList& list,
 void TRCCommnGrid::InitFundGridLabels(StringGrid& grid) { WriteFundLabels(grid, Flags, "资金风险率"); }
 
 TFundFigures TRCCommnGrid::FundFigures(const std::array<double, 13>& v) {
-  TFundFigures f;
-  f.rights = v[0];
-  f.enable = v[1];
-  f.fetch = v[2];
-  f.holdFloat = v[3];
-  f.hold = v[4];
-  f.preRights = v[5];
-  f.impawn = v[6];
-  f.drop = v[7];
-  f.dropFloat = v[8];
-  f.frozen = v[9];
-  f.fare = v[10];
-  f.bail = v[11];
-  f.risk = RiskRateText(v[11], v[0]);
-  f.exchRisk = RiskRateText(v[12], v[0]);
-  return f;
+  return {.preRights = v[5],
+          .rights = v[0],
+          .enable = v[1],
+          .fetch = v[2],
+          .impawn = v[6],
+          .drop = v[7],
+          .dropFloat = v[8],
+          .hold = v[4],
+          .holdFloat = v[3],
+          .bail = v[11],
+          .frozen = v[9],
+          .fare = v[10],
+          .risk = RiskRateText(v[11], v[0]),
+          .exchRisk = RiskRateText(v[12], v[0])};
 }
 
 void TRCCommnGrid::FillFundAnswer(StringGrid& grid, TBizUnpacker& u) {
