@@ -19,6 +19,7 @@
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uReportsOverQuery.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeSound.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -231,9 +232,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   TTradeSounds sounds_;
   std::unique_ptr<TFundBar> fundBar_;
   QTabWidget* pgcTrade_ = nullptr;
-  std::vector<QWidget*> pages_;
-  std::map<std::string, StringGrid*, std::less<>> grids_;
-  std::map<TTradeGrid, StringGrid*> registered_;
+  TTradeGridSet<TTradeGrid> grids_;
   QCheckBox* chkShowBusiness_ = nullptr;
   QCheckBox* chkShowHold_ = nullptr;
   QCheckBox* chkQryHoldByAction_ = nullptr;

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "mainwindow/tables/uQueryFrequency.h"
+#include "mainwindow/tables/uReportsOverQuery.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/tables/uRCCommnGrid.h"
-#include "mainwindow/tables/uReportsOverQuery.h"
 #include "vip/window/tables/uTradeTableRules.h"
 
 class QAction;
@@ -171,9 +172,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   fxdesk::TQueryFrequency delayedRefresh_;  // the last delayed refresh
   QTabWidget* pgcTrade_ = nullptr;
-  std::vector<QWidget*> pages_;
-  std::map<std::string, StringGrid*, std::less<>> grids_;
-  std::map<TTradeGrid, StringGrid*> registered_;
+  fxdesk::TTradeGridSet<TTradeGrid> grids_;
   QCheckBox* chkShowBusinDetail_ = nullptr;
   QCheckBox* chkQryHoldByAction_ = nullptr;
   std::array<QRadioButton*, 4> radios_{};
