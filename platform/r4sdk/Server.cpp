@@ -328,6 +328,7 @@ struct Server::Impl {
     // Idle clients are pinged so that a live one always has something to answer.
     linkOptions.pingIntervalMs = linkOptions.silenceLimitMs / 3;
     linkOptions.receiveBudget = receiveBudget;
+    linkOptions.partialFrameSilenceMs = options.partialFrameSilenceMs;
     std::shared_ptr<Session> session;
     {
       std::lock_guard lock(mutex);
