@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::size_t kThreadStack = 512 * 1024;
+constexpr std::size_t kThreadStack = 1024 * 1024;
 
 void Usage(const char* program) {
   std::fprintf(stderr,
