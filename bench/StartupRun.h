@@ -159,6 +159,31 @@ inline ChildRun RunChild(const std::vector<std::string>& args,
   return run;
 }
 
+// The iterations of a cold-start benchmark: per iteration a bare start
+// (bench.BareStart(f)) and a cold one (cold(f)), one after the other so that
+// both meet the same load, each iteration timed by the last of `samples`
+// (milliseconds); then the floor of the last cold run (bench.Floor,
+// bench.LastRunRequests) into f.floorMs and f.floorRequests. False when a
+// step failed; the state then says why (f.error).
+template <typename Bench, typename Figures, typename Cold>
+bool MeasureColdStarts(benchmark::State& state, Bench& bench, Figures& f, const std::vector<double>& samples,
+                       Cold cold) {
+  for (auto _ : state) {
+    if (!bench.BareStart(f) || !cold(f)) {
+      state.SkipWithError(f.error.c_str());
+      return false;
+    }
+    state.SetIterationTime(samples.back() / 1000.0);
+  }
+  f.floorMs = bench.Floor(f.error);
+  if (f.floorMs < 0) {
+    state.SkipWithError(f.error.c_str());
+    return false;
+  }
+  f.floorRequests = bench.LastRunRequests();
+  return true;
+}
+
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());

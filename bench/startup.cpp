@@ -315,19 +315,9 @@ StartupBench* gBench = nullptr;
 // A bare start and a cold start per iteration, one after the other, so that
 // both meet the same load.
 void BM_ColdStart(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!gBench->BareStart(gFigures) || !gBench->ColdStart(gFigures)) {
-      state.SkipWithError(gFigures.error.c_str());
-      return;
-    }
-    state.SetIterationTime(gFigures.shownMs.back() / 1000.0);
-  }
-  gFigures.floorMs = gBench->Floor(gFigures.error);
-  if (gFigures.floorMs < 0) {
-    state.SkipWithError(gFigures.error.c_str());
+  if (!fxbench::MeasureColdStarts(state, *gBench, gFigures, gFigures.shownMs,
+                                  [](Figures& f) { return gBench->ColdStart(f); }))
     return;
-  }
-  gFigures.floorRequests = gBench->LastRunRequests();
   state.counters["shown_ms"] = Median(gFigures.shownMs);
   state.counters["bare_ms"] = Median(gFigures.bareMs);
   state.counters["first_login_ms"] = Median(gFigures.firstLogInMs);

@@ -223,19 +223,9 @@ VipStartupBench* gBench = nullptr;
 // A bare start and a cold hand-over per iteration, one after the other, so
 // that both meet the same load.
 void BM_ColdHandOverToUsableWindow(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!gBench->BareStart(gFigures) || !gBench->ColdHandOver(gFigures)) {
-      state.SkipWithError(gFigures.error.c_str());
-      return;
-    }
-    state.SetIterationTime(gFigures.readyMs.back() / 1000.0);
-  }
-  gFigures.floorMs = gBench->Floor(gFigures.error);
-  if (gFigures.floorMs < 0) {
-    state.SkipWithError(gFigures.error.c_str());
+  if (!fxbench::MeasureColdStarts(state, *gBench, gFigures, gFigures.readyMs,
+                                  [](Figures& f) { return gBench->ColdHandOver(f); }))
     return;
-  }
-  gFigures.floorRequests = gBench->LastRunRequests();
   state.counters["median_ms"] = fxbench::Median(gFigures.readyMs);
   state.counters["worst_ms"] = *std::max_element(gFigures.readyMs.begin(), gFigures.readyMs.end());
   state.counters["bare_ms"] = fxbench::Median(gFigures.bareMs);
