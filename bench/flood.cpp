@@ -27,9 +27,9 @@
 //   7. 3 logged-in sessions that send a 16 MiB request but its last byte and
 //      fall silent (their heart-beat of 30 s would let them be silent for
 //      90 s), while 20 others each send a 16 MiB request. Bound: fxsim closes
-//      the silent ones within 8 s (an incomplete large request may stay
-//      silent for 5 s), every one of the 20 requests is taken whole, and
-//      fxsim's peak resident memory < 128 MiB.
+//      the silent ones within 8 s of falling silent (an incomplete large
+//      request may stay silent for 5 s), every one of the 20 requests is taken
+//      whole, and fxsim's peak resident memory < 128 MiB.
 // The exit code is 0 when every bound held.
 
 #include <sys/resource.h>
@@ -209,6 +209,17 @@ int ClosedAfterReading(const std::vector<int>& fds) {
   return closed;
 }
 
+// Waits until fxsim has closed every one of the sessions, `limit` at the
+// most; how many it closed.
+int WaitClosed(const std::vector<std::unique_ptr<r4sdk::net::Transport>>& sessions,
+               std::chrono::milliseconds limit) {
+  std::vector<int> fds;
+  for (const auto& t : sessions) fds.push_back(t->fd());
+  int closed = 0;
+  fxtest::WaitFor([&] { return (closed = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); }, limit);
+  return closed;
+}
+
 bool IdleCrowdDuringLogIns() {
   std::printf(
       "4. 64 connections idle before log-in, reopened as soon as closed, healthy clients logging in\n");
@@ -269,12 +280,8 @@ bool SilentSessions() {
   for (int i = 0; i < 20; ++i)
     if (auto t = fxtest::LoggedInSession(sim.port, heartbeats[i % std::size(heartbeats)]))
       silent.push_back(std::move(t));
-  std::vector<int> fds;
-  for (const auto& t : silent) fds.push_back(t->fd());
-  int closedNow = 0;
-  const bool closed =
-      fxtest::WaitFor([&] { return (closedNow = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); },
-                      std::chrono::milliseconds(4000));
+  const int closedNow = WaitClosed(silent, std::chrono::milliseconds(4000));
+  const bool closed = closedNow == static_cast<int>(silent.size());
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
   std::printf("  %zu of 20 sessions served, %d closed by fxsim after %.2f s\n", silent.size(), closedNow,
               secs);
@@ -304,30 +311,27 @@ bool SilentPartialRequests() {
                  r4sdk::kErrConnectionLost)
       silent.push_back(std::move(t));
   }
+  const auto quiet = Clock::now();  // the silent ones have sent what they send
   std::vector<std::future<bool>> flood;
   for (int i = 0; i < 20; ++i)
     flood.push_back(
         std::async(std::launch::async, [&] { return fxtest::SendRequestFrame(sim.port, kBody); }));
-  std::vector<int> fds;
-  for (const auto& t : silent) fds.push_back(t->fd());
-  int closedNow = 0;
-  const bool closed =
-      fxtest::WaitFor([&] { return (closedNow = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); },
-                      std::chrono::milliseconds(8000));
-  const double closedAfter = std::chrono::duration<double>(Clock::now() - t0).count();
+  const int closedNow = WaitClosed(silent, std::chrono::milliseconds(8000));
+  const bool closed = closedNow == static_cast<int>(silent.size());
+  const double closedAfter = std::chrono::duration<double>(Clock::now() - quiet).count();
   int whole = 0;
   for (auto& f : flood) whole += f.get() ? 1 : 0;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
   const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
-      "  %zu silent sessions, %d closed by fxsim after %.2f s; %d of 20 requests taken whole in %.2f s; "
-      "fxsim "
-      "RSS %.1f MB before, %.1f MB at the peak\n",
+      "  %zu silent sessions, %d closed by fxsim %.2f s after they fell silent; %d of 20 requests taken "
+      "whole "
+      "in %.2f s; fxsim RSS %.1f MB before, %.1f MB at the peak\n",
       silent.size(), closedNow, closedAfter, whole, secs, before / 1024.0, peak / 1024.0);
   return Report(
       silent.size() == 3 && closed && whole == 20 && peak < 128 * 1024,
-      "the silent ones are closed within 8 s, every one of the 20 requests is taken whole, peak RSS "
-      "< 128 MiB");
+      "the silent ones are closed within 8 s of their silence, every one of the 20 requests is taken whole, "
+      "peak RSS < 128 MiB");
 }
 
 }  // namespace
