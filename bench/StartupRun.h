@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,16 @@ inline std::int64_t NowNs() {
 }
 
 // ---------------------------------------------------------------- the child
+
+// A "key:" line of /proc/self/status in kB (VmRSS, VmHWM); 0 when missing.
+inline long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
+  return 0;
+}
 
 // Writes one "key value" line to the parent.
 inline void Tell(const char* key, std::int64_t value) {

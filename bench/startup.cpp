@@ -103,6 +103,7 @@ using fxbench::FirstPaint;
 using fxbench::Median;
 using fxbench::NowNs;
 using fxbench::RunChild;
+using fxbench::StatusKb;
 using fxbench::Tell;
 
 using Clock = std::chrono::steady_clock;
@@ -114,15 +115,6 @@ constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
 
 // ---------------------------------------------------------------- the child
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
-  return 0;
-}
 
 // The program's start with the log-in; `logIns` log-ins, each with a new
 // main window. With a handshake the parent is told of the log-in's end and

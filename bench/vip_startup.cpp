@@ -69,15 +69,6 @@ constexpr int kChildLimitMs = 60000;
 
 // ---------------------------------------------------------------- the child
 
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
-  return 0;
-}
-
 // fxdeskvip's start, then the steps to their end. Tells "ready" when the
 // window is usable; a non-zero exit says what failed.
 int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
@@ -118,7 +109,7 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
     if (!done) rc = 7;
     if (form.StatusText().contains(QStringLiteral("应答超时"))) rc = 8;
     fxbench::Tell("contracts", static_cast<std::int64_t>(form.Lists().FContractList.size()));
-    fxbench::Tell("peak_kb", StatusKb("VmHWM:"));
+    fxbench::Tell("peak_kb", fxbench::StatusKb("VmHWM:"));
   }
   return rc;
 }
