@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "tradelink/answers/uAnswerRows.h"
+
 class TBizUnpacker;
 
 namespace platform::ui {
@@ -32,10 +34,6 @@ void SetGridTag(StringGrid& grid, int tag);
 using Value = std::optional<std::string>;
 using TagRule = std::function<Value(int tag)>;
 
-// Rows of the answer's current dataset. A packet always carries a row, so an
-// empty dataset arrives as one row with nothing in it (empty texts, zero
-// numbers): that counts as no rows.
-int AnswerRows(TBizUnpacker& u);
 // Data rows of a grid (rows under the header).
 int DataRows(const StringGrid& grid);
 // Reduces the grid to one empty data row.
