@@ -34,23 +34,6 @@ void SetGridHint(StringGrid& grid, std::string_view hint) {
 int GridTag(const StringGrid& grid) { return grid.property(kTagProperty).toInt(); }
 void SetGridTag(StringGrid& grid, int tag) { grid.setProperty(kTagProperty, tag); }
 
-int AnswerRows(TBizUnpacker& u) {
-  const int rows = u.GetRowCount();
-  if (rows != 1) return rows;
-  u.First();
-  for (int col = 0; col < u.GetColCount(); ++col) {
-    const TBizField* f = u.FieldByName(col);
-    if (f->IsEmptyOrNull()) continue;
-    const auto kind = f->GetKind();
-    if (kind == TBizValue::Kind::Int || kind == TBizValue::Kind::Double) {
-      if (f->AsFloat() != 0) return rows;
-    } else if (!platform::trimView(f->AsText()).empty()) {
-      return rows;
-    }
-  }
-  return 0;
-}
-
 int DataRows(const StringGrid& grid) { return grid.rowCount() - grid.fixedRows(); }
 
 void ResetRows(StringGrid& grid) {

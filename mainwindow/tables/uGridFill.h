@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tradelink/answers/uAnswerRows.h"
+
 class TBizUnpacker;
 
 namespace platform::ui {
@@ -33,10 +35,6 @@ void SetGridTag(StringGrid& grid, int tag);
 // A column's value; none when the column gets none (see WriteTagValues).
 using Value = std::optional<std::string>;
 
-// Rows of the answer's current dataset. A packet always carries a row, so an
-// empty dataset arrives as one row with nothing in it (empty texts, zero
-// numbers): that counts as no rows.
-int AnswerRows(TBizUnpacker& u);
 // Data rows of a grid (rows under the header).
 int DataRows(const StringGrid& grid);
 // Reduces the grid to one empty data row.

@@ -412,7 +412,10 @@ TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
     conf.cbbColorChooseChange();
     EXPECT_EQ(conf.ColorLabel(0)->text(), "盈利:");
     EXPECT_TRUE(conf.ColorBox(2)->isHidden());
-    conf.ColorBox(0)->setCurrentText("clBlue");
+    // The lists show the colours by the names users know.
+    EXPECT_EQ(conf.ColorBox(0)->currentText(), "红色");
+    EXPECT_EQ(conf.ColorBox(1)->currentText(), "绿色");
+    conf.ColorBox(0)->setCurrentText("蓝色");
     // ">>" and "<<" with nothing chosen say so.
     conf.lstAll()->setCurrentRow(-1);
     conf.btnShowClick();
