@@ -21,7 +21,11 @@
 // fxdesk's identity text). The VIP edition's own answers: the trading codes
 // (1500, with an F4 code for speculation and one for hedging), the client
 // report (1060, which answers the account's previous log-in), the order
-// (622104) and cancel-all (1059), the snapshot of 308-byte quotes (620200).
+// (622104, whose trading code, exchange and seat must be one of the account's
+// trading codes for the contract's exchange) and cancel-all (1059), the
+// snapshot of 308-byte quotes (620200). fxdesk's fills answer carries each
+// fill's trading code (futures_account), which this edition's fills pages
+// show.
 //
 // Orders match in fxdesk's engine and books (sim/answers/Orders.h) on the
 // channel kSimChannelVip: their order and fill reports are pushed as raw

@@ -41,8 +41,14 @@ void WriteVipReport(FxSim& sim, const SimOrderEvent& e) {
 }
 
 void SendEntrust(FxSim& sim, const SimRequest& r, SimAnswer& a) {
-  if (!AdmitVipRequest(sim, r, a)) return;
+  SimAccount account;
+  if (!AdmitVipRequest(sim, r, a, &account)) return;
   SimRefusal why;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    why = CheckVipTradingCode(sim.GetScenario(), account, r);
+  }
+  if (why) return RefuseVip(a, why.errorNo, why.text);
   const std::int32_t no = PlaceSimOrder(sim, SimTicketOf(r), r.session.id, kSimChannelVip, &why);
   if (no == 0) return RefuseVip(a, why.errorNo, why.text);
   std::lock_guard lock(sim.StateMutex());

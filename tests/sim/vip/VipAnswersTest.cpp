@@ -81,6 +81,7 @@ struct Inputs {
     platform::writeFixed(e.hedge_type, "0");
     platform::writeFixed(e.futures_account, "TCF4009001");
     platform::writeFixed(e.futu_exch_type, "F4");
+    platform::writeFixed(e.seat_no, "0001");
     platform::writeFixed(e.branch_no, "1");
     return e;
   }
@@ -511,12 +512,14 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
     EXPECT_EQ(fill.business_total_amount, static_cast<std::int32_t>(i));
     EXPECT_EQ(fill.entrust_status, i == 1 ? '7' : '8');
   }
-  // The fills are in the books fxdesk's queries read.
+  // The fills are in the books fxdesk's queries read, with the trading code
+  // the order carried.
   const Received fills = Call(vip::FN_QUERY_BUSINESS_BY_MODE, [](auto& p, auto& in) {
     TPreParePack::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField);
   });
   const auto fillRows = fxdesk::DecodeRequestBody(fills.body);
   ASSERT_EQ(fillRows.Rows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(fillRows.Value("futures_account", i), "TCF4009001");
   // The edition's own field names: the fills' and positions' position
   // string, the positions' today-open and total hands.
   EXPECT_TRUE(fillRows.Value("futu_position_str"));
@@ -529,6 +532,53 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
   EXPECT_EQ(h.Value("today_open_amount"), "2");
   EXPECT_EQ(h.Value("real_amount"), "2");
   EXPECT_TRUE(h.Value("futu_position_str"));
+}
+
+// An order goes only with one of the account's trading codes, on the
+// contract's exchange and the code's seat; each wrong one is refused with its
+// own number, and nothing is booked.
+TEST_F(VipAnswersTest, AnOrderNeedsATradingCodeOfTheAccountOnTheContractsExchangeAndItsSeat) {
+  struct Case {
+    const char* what;
+    const char* contract;
+    const char* exchange;
+    const char* code;
+    const char* seat;
+    std::int32_t returnCode;
+  };
+  const Case cases[] = {
+      {"main code", "IF2612", "F4", "TCF4009001", "0001", 0},
+      {"hedging code", "IF2612", "F4", "TBF4009001", "0001", 0},
+      {"second code of F1", "SR701", "F1", "TX009001", "0002", 0},
+      {"another exchange", "IF2612", "F1", "TCF1009001", "0001", 31018},
+      {"no exchange", "IF2612", "", "TCF4009001", "0001", 31018},
+      {"code of another exchange", "IF2612", "F4", "TCF1009001", "0001", 31019},
+      {"no code", "IF2612", "F4", "", "0001", 31019},
+      {"code of another account", "IF2612", "F4", "TCF4001234", "0001", 31019},
+      {"seat of another code", "SR701", "F1", "TX009001", "0001", 31020},
+      {"no seat", "IF2612", "F4", "TCF4009001", "", 31020},
+      {"unknown contract", "XX9999", "F4", "TCF4009001", "0001", 31001},
+  };
+  std::size_t booked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Received r = Call(vip::FN_SEND_ENTRUST, [&c](auto& p, auto& in) {
+      vip::TEntrustRecord e = in.Order(c.contract, "0", 1);
+      platform::writeFixed(e.futu_exch_type, c.exchange);
+      platform::writeFixed(e.futures_account, c.code);
+      platform::writeFixed(e.seat_no, c.seat);
+      TPreParePack::PackSendEntrust(p, e, in.checkField);
+    });
+    EXPECT_EQ(r.returnCode, c.returnCode) << r.errorInfo;
+    if (c.returnCode != 0) {
+      EXPECT_FALSE(r.errorInfo.empty());
+      EXPECT_EQ(ErrorInfo(r), r.errorInfo);
+    } else {
+      ++booked;
+    }
+    std::lock_guard lock(sim.StateMutex());
+    EXPECT_EQ(sim.Books().Orders().size(), booked);
+  }
 }
 
 TEST_F(VipAnswersTest, TheOrderQueryKeepsTheAskedStatuses) {

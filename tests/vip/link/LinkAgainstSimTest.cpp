@@ -191,6 +191,7 @@ class VipLinkAgainstSim : public vipsim_test::VipSimFixture<VipWindow> {
     platform::writeFixed(e.hedge_type, "0");
     e.futu_entrust_prop = 1;
     platform::writeFixed(e.futu_exch_type, "F4");
+    platform::writeFixed(e.seat_no, "0001");
     platform::writeFixed(e.futures_account, "TCF4009001");
     platform::writeFixed(e.branch_no, "1");
     return e;
