@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dialogs/orders/uEntryRules.h"
+#include "dialogs/orders/uOrderSend.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uEntrustRecord.h"
@@ -121,6 +122,10 @@ inline constexpr int kVerticalRadioWidth = 94;
 
 // The trade page of the pre-orders ("预埋挂单"), the sixth page of pgcTrade.
 inline constexpr int kTradePagePreEntrust = 5;
+
+// The items the code box offers: the quick codes or the quick varieties the
+// options turn on (the quick codes when both are), non-blank and trimmed.
+std::vector<std::string> CodeBoxItems(const TEntryOptions& options);
 
 class TEntryPanel : public QObject, public IEntryPanel {
   Q_OBJECT
@@ -271,8 +276,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The code box's items: the quick codes or quick varieties the settings offer.
-  void FillQuickCodeItems(const TTradeSettings& settings);
+  // The code box's items as the options offer them; what is typed stays.
+  void FillQuickCodeItems();
   class TMiniHost;
   void BuildControls();
   void WireBox();
@@ -314,8 +319,9 @@ class TEntryPanel : public QObject, public IEntryPanel {
   TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;
   bool horizontal_ = false;
-  // The first order of the session has started the periodic refresh.
-  bool FRefreshStarted = false;
+  // The order's last step; the first order of the session starts the
+  // periodic refresh.
+  TOrderSendStep send_;
   std::unique_ptr<TMiniHost> miniHost_;
   TfrmMiniEntrust* mini_ = nullptr;
 };

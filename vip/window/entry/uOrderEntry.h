@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dialogs/orders/uEntryRules.h"
+#include "dialogs/orders/uOrderSend.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/link/seam/IAnswerViews.h"
 
@@ -54,10 +55,12 @@ inline constexpr int kTradePagePreEntrust = 5;
 // is done without (no trade link: nothing is sent).
 struct TEntryHooks {
   // The trade link: 622102 (true when it went out, so that its answer is
-  // awaited), 622103 and 622104, all asynchronous.
+  // awaited), 622103 and 622104 (true when the order went out; one the link
+  // did not take has been refused on the window by the sender), all
+  // asynchronous.
   std::function<bool(const TEntrustRecord& record)> SendCheckContract;
   std::function<void(const TEntrustRecord& record)> SendCheckEntrustPrice;
-  std::function<void(const TEntrustRecord& record)> SendEntrust;
+  std::function<bool(const TEntrustRecord& record)> SendEntrust;
   // TfrmMain.ShowWaitingAnswer.
   std::function<void(std::int32_t functionNo)> ShowWaitingAnswer;
   // pgcTrade: the index of the page it shows, a switch to a page, and the
@@ -99,14 +102,13 @@ class TOrderEntry : public QObject, public IEntryPanel {
 
   // ---- the order road
   void btnEntrustClick();
-  // True when the checks passed (the order was sent or its confirmation
-  // declined).
+  // True when the checks passed (whether or not the order then went out).
   bool SubmitEntrust();
   // The checks in order; the first failure shows its red status text,
   // focuses its control and returns false.
   bool ValidateEntrust(TEntrustRecord& record);
-  // Head, market flag, confirmation, send, order log line. False only when
-  // the confirmation was declined.
+  // Head, market flag, confirmation, send, order log line. True only when
+  // the order went out (not declined, not refused by the trade link).
   bool ConfirmAndSendEntrust(const TEntrustRecord& record);
 
   // ---- checks
@@ -210,8 +212,8 @@ class TOrderEntry : public QObject, public IEntryPanel {
   std::string tradingCodeHint_;
   // TfrmMain.FPriceFormat.
   std::string FPriceFormat;
-  // tmrRefresh has been started by an order.
-  bool FRefreshStarted = false;
+  // The order's last step; the first order that goes out starts tmrRefresh.
+  fxdesk::TOrderSendStep send_;
 };
 
 }  // namespace vip

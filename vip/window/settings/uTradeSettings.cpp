@@ -73,12 +73,6 @@ std::uint8_t TTradeSettings::WithDrawAllKind() const {
   return static_cast<std::uint8_t>(platform::parseInt32(platform::trimView(WithDrawAllType)).value_or(0));
 }
 
-std::vector<std::string> TTradeSettings::ContractBoxItems() const {
-  if (UseQuickCode) return fxdesk::QuickCodeItems(QuickCodes);
-  if (UseQuickMode) return fxdesk::QuickCodeItems(QuickModes);
-  return {};
-}
-
 TTradeSettings DefaultTradeSettings(const std::filesystem::path& programFolder) {
   TTradeSettings s;
   const std::filesystem::path sounds = programFolder / "res" / "sound";

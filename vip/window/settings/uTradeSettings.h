@@ -78,8 +78,6 @@ struct TTradeSettings {
   std::int32_t AutoLockSeconds() const;
   // WithDrawAllType as a byte; a text that is not a number reads as 0.
   std::uint8_t WithDrawAllKind() const;
-  // The items of the contract box: the quick codes, or the quick modes.
-  std::vector<std::string> ContractBoxItems() const;
 };
 
 // The defaults; the four sound files lie below programFolder.
