@@ -16,4 +16,12 @@ TOrderSent OrderSentOf(TLinkCore::TSendResult result) {
   return TOrderSent::LinkDown;
 }
 
+bool OrderWentOut(IWindowTexts& window, TOrderSent sent) {
+  if (sent == TOrderSent::LinkDown) {
+    window.ShowStatusMessage(kStatusError, kEntrustNotSentText);
+    window.ShowEntrustHint(kHintError, kEntrustNotSentText);
+  }
+  return sent == TOrderSent::Sent;
+}
+
 }  // namespace fxdesk

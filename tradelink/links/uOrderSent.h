@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "tradelink/links/uLinkCore.h"
-#include "tradelink/seam/IMainWindowServices.h"
+#include "tradelink/seam/IWindowTexts.h"
 
 namespace fxdesk {
 
@@ -29,18 +29,11 @@ inline constexpr std::string_view kEntrustNotSentText = "与交易服务器的�
 // True when the order went out. An order lost with the link is refused on
 // the window's status line and in its order hint (which also writes the
 // order log); one refused by its builder has said why already.
-template <class Window>
-bool OrderWentOut(Window& window, TOrderSent sent) {
-  if (sent == TOrderSent::LinkDown) {
-    window.ShowStatusMessage(kStatusError, kEntrustNotSentText);
-    window.ShowEntrustHint(kHintError, kEntrustNotSentText);
-  }
-  return sent == TOrderSent::Sent;
-}
+bool OrderWentOut(IWindowTexts& window, TOrderSent sent);
 
 // The order sent on the window's trade link (null while there is none).
-template <class Link, class Record, class Window>
-bool SendOrder(Link* trade, const Record& record, Window& window) {
+template <class Link, class Record>
+bool SendOrder(Link* trade, const Record& record, IWindowTexts& window) {
   return OrderWentOut(window, trade != nullptr ? trade->SendEntrust(record) : TOrderSent::LinkDown);
 }
 

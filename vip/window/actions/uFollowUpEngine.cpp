@@ -16,7 +16,6 @@ namespace vip {
 
 namespace {
 
-constexpr int kHintError = -1;
 // The waiting text names the order request.
 constexpr std::int32_t kWaitOrder = 1004;
 
