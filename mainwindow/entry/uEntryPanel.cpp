@@ -803,23 +803,6 @@ QPoint TEntryPanel::RunMiniEntrust(std::optional<QPoint> place) {
 
 // ---- IEntryPanel
 
-std::string TEntryPanel::CodeText() const { return cbbEntrustCode->currentText().toStdString(); }
-void TEntryPanel::SetCodeText(std::string_view text) { box_->SetCodeText(text); }
-void TEntryPanel::SetCodeHint(std::string_view exchType) { box_->codeHint = exchType; }
-void TEntryPanel::SetCodeTag(int tag) { box_->codeTag = tag; }
-std::string TEntryPanel::PriceText() const { return box_->PriceText(); }
-void TEntryPanel::SetPriceText(std::string_view text) { box_->SetPriceText(text); }
-void TEntryPanel::SelectAllPrice() { box_->SelectAllPrice(); }
-int TEntryPanel::PriceMode() const { return box_->priceMode; }
-
-std::vector<std::string> TEntryPanel::OpenCloseItems() const { return box_->OpenCloseItems(); }
-std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
-void TEntryPanel::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
-void TEntryPanel::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
-void TEntryPanel::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
-
-int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
-void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 void TEntryPanel::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
 void TEntryPanel::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
 

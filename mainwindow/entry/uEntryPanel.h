@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/orders/uEntryBoxAnswers.h"
 #include "dialogs/orders/uEntryRules.h"
 #include "dialogs/orders/uOrderSend.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
@@ -127,7 +128,7 @@ inline constexpr int kTradePagePreEntrust = 5;
 // options turn on (the quick codes when both are), non-blank and trimmed.
 std::vector<std::string> CodeBoxItems(const TEntryOptions& options);
 
-class TEntryPanel : public QObject, public IEntryPanel {
+class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel> {
   Q_OBJECT
 
  public:
@@ -214,22 +215,8 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // shows the main window.
   QPoint RunMiniEntrust(std::optional<QPoint> place);
 
-  // ---- IEntryPanel (the answer handlers write through it)
-  std::string CodeText() const override;
-  void SetCodeText(std::string_view text) override;
-  void SetCodeHint(std::string_view exchType) override;
-  void SetCodeTag(int tag) override;
-  std::string PriceText() const override;
-  void SetPriceText(std::string_view text) override;
-  void SelectAllPrice() override;
-  int PriceMode() const override;
-  std::vector<std::string> OpenCloseItems() const override;
-  std::string OpenCloseText() const override;
-  void SetOpenCloseIndex(int index) override;
-  void AddOpenCloseItem(std::string_view text) override;
-  void RemoveOpenCloseItem(std::string_view text) override;
-  int BuySellIndex() const override;
-  void SetPriceStepTag(int tag) override;
+  // ---- IEntryPanel (the answer handlers write through it; the entry box's
+  // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
 
@@ -274,6 +261,7 @@ class TEntryPanel : public QObject, public IEntryPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  TEntryBox& AnsweredBox() const override { return *box_; }
 
  private:
   // The code box's items as the options offer them; what is typed stays.

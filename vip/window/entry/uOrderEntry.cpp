@@ -405,21 +405,6 @@ bool TOrderEntry::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- IEntryPanel
 
-std::string TOrderEntry::CodeText() const { return cbbEntrustCode->currentText().toStdString(); }
-void TOrderEntry::SetCodeText(std::string_view text) { box_->SetCodeText(text); }
-void TOrderEntry::SetCodeHint(std::string_view exchType) { box_->codeHint = exchType; }
-void TOrderEntry::SetCodeTag(int tag) { box_->codeTag = tag; }
-std::string TOrderEntry::PriceText() const { return box_->PriceText(); }
-void TOrderEntry::SetPriceText(std::string_view text) { box_->SetPriceText(text); }
-void TOrderEntry::SelectAllPrice() { box_->SelectAllPrice(); }
-int TOrderEntry::PriceMode() const { return box_->priceMode; }
-std::vector<std::string> TOrderEntry::OpenCloseItems() const { return box_->OpenCloseItems(); }
-std::string TOrderEntry::OpenCloseText() const { return box_->OpenCloseText(); }
-void TOrderEntry::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
-void TOrderEntry::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
-void TOrderEntry::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
-int TOrderEntry::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
-void TOrderEntry::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 void TOrderEntry::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
 void TOrderEntry::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
 void TOrderEntry::SetPriceFormat(std::string_view format) { FPriceFormat = format; }

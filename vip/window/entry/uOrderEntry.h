@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/orders/uEntryBoxAnswers.h"
 #include "dialogs/orders/uEntryRules.h"
 #include "dialogs/orders/uOrderSend.h"
 #include "vip/link/records/uEntrustRecord.h"
@@ -85,7 +86,7 @@ struct TEntryHooks {
   std::function<void(std::uint8_t kind, std::string_view text)> ShowStatus;
 };
 
-class TOrderEntry : public QObject, public IEntryPanel {
+class TOrderEntry : public QObject, public fxdesk::TEntryBoxAnswers<IEntryPanel> {
   Q_OBJECT
 
  public:
@@ -119,22 +120,8 @@ class TOrderEntry : public QObject, public IEntryPanel {
                          std::string_view kp, std::string_view price, std::string_view hedge,
                          std::string_view tradingCode);
 
-  // ---- IEntryPanel (the trading answers write through it)
-  std::string CodeText() const override;
-  void SetCodeText(std::string_view text) override;
-  void SetCodeHint(std::string_view exchType) override;
-  void SetCodeTag(int tag) override;
-  std::string PriceText() const override;
-  void SetPriceText(std::string_view text) override;
-  void SelectAllPrice() override;
-  int PriceMode() const override;
-  std::vector<std::string> OpenCloseItems() const override;
-  std::string OpenCloseText() const override;
-  void SetOpenCloseIndex(int index) override;
-  void AddOpenCloseItem(std::string_view text) override;
-  void RemoveOpenCloseItem(std::string_view text) override;
-  int BuySellIndex() const override;
-  void SetPriceStepTag(int tag) override;
+  // ---- IEntryPanel (the trading answers write through it; the entry box's
+  // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
   void FillTradingCodeCombo(std::string_view exchType) override;
@@ -194,6 +181,7 @@ class TOrderEntry : public QObject, public IEntryPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  fxdesk::TEntryBox& AnsweredBox() const override { return *box_; }
 
  private:
   void BuildControls(QWidget* pnlEntrust);
