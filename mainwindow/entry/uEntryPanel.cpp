@@ -109,23 +109,7 @@ void TEntryPanel::BuildControls() {
   pnlEntrustInput = new QWidget(pnlEntrust_);
   pnlEntrustInput->setGeometry(0, 21, kEntrustPanelWidth, 180);
   box_ = std::make_unique<TEntryBox>(pnlEntrustInput, pnlEntrust_, options_, false);
-  TEntryBox& b = *box_;
-  lblEntrustCode = b.lblEntrustCode;
-  cbbEntrustCode = b.cbbEntrustCode;
-  lblEntrustBS = b.lblEntrustBS;
-  cbbEntrustBS = b.cbbEntrustBS;
-  lblEntrustKP = b.lblEntrustKP;
-  cbbEntrustKP = b.cbbEntrustKP;
-  lblEntrustPrice = b.lblEntrustPrice;
-  edtEntrustPrice = b.edtEntrustPrice;
-  udEntrustPrice = b.udEntrustPrice;
-  lblEntrustAmount = b.lblEntrustAmount;
-  edtEntrustAmount = b.edtEntrustAmount;
-  udEntrustAmount = b.udEntrustAmount;
-  chkHedge = b.chkHedge;
-  lblHedge = b.lblHedge;
-  btnEntrust = b.btnEntrust;
-  imgEntrustBG = b.imgEntrustBG;
+  static_cast<TEntryBoxControls&>(*this) = *box_;
 
   chkCancelBeforEntrust = new QCheckBox(pnlEntrustInput);
   chkCancelBeforEntrust->setObjectName(QStringLiteral("chkCancelBeforEntrust"));

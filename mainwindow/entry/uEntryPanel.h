@@ -128,7 +128,7 @@ inline constexpr int kTradePagePreEntrust = 5;
 // options turn on (the quick codes when both are), non-blank and trimmed.
 std::vector<std::string> CodeBoxItems(const TEntryOptions& options);
 
-class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel> {
+class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public TEntryBoxControls {
   Q_OBJECT
 
  public:
@@ -220,27 +220,12 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel> {
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
 
-  // ---- controls (owned by their panels)
+  // ---- controls (owned by their panels; the entry box's are
+  // TEntryBoxControls')
   QWidget* pnlEntrustInput = nullptr;  // the input panel
   QWidget* pnlEntrustInfo = nullptr;   // the information panel
-  QLabel* lblEntrustCode = nullptr;
-  QComboBox* cbbEntrustCode = nullptr;
-  QLabel* lblEntrustBS = nullptr;
-  QComboBox* cbbEntrustBS = nullptr;
-  QLabel* lblEntrustKP = nullptr;
-  QComboBox* cbbEntrustKP = nullptr;
-  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
-  TPriceEdit* edtEntrustPrice = nullptr;
-  TUpDown* udEntrustPrice = nullptr;
-  QLabel* lblEntrustAmount = nullptr;
-  QLineEdit* edtEntrustAmount = nullptr;
-  TUpDown* udEntrustAmount = nullptr;
-  QCheckBox* chkHedge = nullptr;
-  QLabel* lblHedge = nullptr;
-  QPushButton* btnEntrust = nullptr;
   QCheckBox* chkCancelBeforEntrust = nullptr;
   QLabel* lblCanceBeforEntrust = nullptr;
-  QWidget* imgEntrustBG = nullptr;
   TInfoBox* lbledtEnableMoney = nullptr;
   TInfoBox* lbledtBuyHoldInfo = nullptr;
   TInfoBox* lbledtSellHoldInfo = nullptr;

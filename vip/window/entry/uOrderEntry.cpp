@@ -77,23 +77,7 @@ void TOrderEntry::BuildControls(QWidget* pnlEntrust) {
   style.focusPriceOnStep = true;
   style.amountInvalidText = "委托手数输入非法！";
   box_ = std::make_unique<fxdesk::TEntryBox>(pnlEntrustInput, pnlEntrust, options_, false, std::move(style));
-  fxdesk::TEntryBox& b = *box_;
-  lblEntrustCode = b.lblEntrustCode;
-  cbbEntrustCode = b.cbbEntrustCode;
-  lblEntrustBS = b.lblEntrustBS;
-  cbbEntrustBS = b.cbbEntrustBS;
-  lblEntrustKP = b.lblEntrustKP;
-  cbbEntrustKP = b.cbbEntrustKP;
-  lblEntrustPrice = b.lblEntrustPrice;
-  edtEntrustPrice = b.edtEntrustPrice;
-  udEntrustPrice = b.udEntrustPrice;
-  lblEntrustAmount = b.lblEntrustAmount;
-  edtEntrustAmount = b.edtEntrustAmount;
-  udEntrustAmount = b.udEntrustAmount;
-  chkHedge = b.chkHedge;
-  lblHedge = b.lblHedge;
-  btnEntrust = b.btnEntrust;
-  imgEntrustBG = b.imgEntrustBG;
+  static_cast<fxdesk::TEntryBoxControls&>(*this) = *box_;
   udEntrustPrice->Tag = 0;
   udEntrustAmount->Tag = 1;
 

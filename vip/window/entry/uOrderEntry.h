@@ -86,7 +86,9 @@ struct TEntryHooks {
   std::function<void(std::uint8_t kind, std::string_view text)> ShowStatus;
 };
 
-class TOrderEntry : public QObject, public fxdesk::TEntryBoxAnswers<IEntryPanel> {
+class TOrderEntry : public QObject,
+                    public fxdesk::TEntryBoxAnswers<IEntryPanel>,
+                    public fxdesk::TEntryBoxControls {
   Q_OBJECT
 
  public:
@@ -142,27 +144,12 @@ class TOrderEntry : public QObject, public fxdesk::TEntryBoxAnswers<IEntryPanel>
   // The follow-price mode of lblEntrustPrice (0 fixed, 1 follow).
   void SetPriceMode(int mode);
 
-  // ---- controls (owned by their panels)
+  // ---- controls (owned by their panels; the entry box's are
+  // TEntryBoxControls')
   QWidget* pnlEntrustInput = nullptr;
   QWidget* pnlEntrustInfo = nullptr;
-  QLabel* lblEntrustCode = nullptr;
-  QComboBox* cbbEntrustCode = nullptr;
   QLabel* lblFuturesAccount = nullptr;
   QComboBox* cbbFuturesAccount = nullptr;
-  QLabel* lblEntrustBS = nullptr;
-  QComboBox* cbbEntrustBS = nullptr;
-  QLabel* lblEntrustKP = nullptr;
-  QComboBox* cbbEntrustKP = nullptr;
-  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
-  fxdesk::TPriceEdit* edtEntrustPrice = nullptr;
-  fxdesk::TUpDown* udEntrustPrice = nullptr;
-  QLabel* lblEntrustAmount = nullptr;
-  QLineEdit* edtEntrustAmount = nullptr;
-  fxdesk::TUpDown* udEntrustAmount = nullptr;
-  QCheckBox* chkHedge = nullptr;
-  QLabel* lblHedge = nullptr;
-  QPushButton* btnEntrust = nullptr;
-  QWidget* imgEntrustBG = nullptr;
   fxdesk::TInfoBox* lbledtEnableMoney = nullptr;
   fxdesk::TInfoBox* lbledtHoldInfo = nullptr;  // "买持/卖持"
   fxdesk::TInfoBox* lbledtEnableAmount = nullptr;
