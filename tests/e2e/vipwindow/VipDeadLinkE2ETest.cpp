@@ -16,11 +16,7 @@ constexpr char kCode[] = "SR701";
 TEST_F(VipQuickE2E, AnOrderTypedWhileTheBackEndIsAwayIsRefusedAtOnceAndKeepsItsValues) {
   LogInActive();
   vip::TOrderEntry& entry = form_->OrderEntry();
-  TypeCode(entry, kCode);
-  Choose(entry.cbbEntrustBS, "1");
-  Choose(entry.cbbEntrustKP, "1");
-  Type(entry.edtEntrustPrice, "5601");
-  Type(entry.edtEntrustAmount, "3");
+  TypeOrder(entry, kCode, "5601", "3");
 
   // The back end goes away; the window sees its trade link drop.
   fxsim::FxSimOptions options = sim_->Options();

@@ -21,6 +21,24 @@ namespace {
 
 platform::LocalTime FixedTime() { return {2026, 12, 14, 9, 30, 15, 250}; }
 
+// A fill report of the closing order: its status and filled total.
+template <class Report>
+Report FillReport(std::int32_t no, char status, std::int32_t total) {
+  Report r{};
+  r.entrust_no = no;
+  r.entrust_status = status;
+  r.business_total_amount = total;
+  return r;
+}
+
+// The hands of the orders that went out.
+template <class Record>
+std::vector<std::string> HandsOf(const std::vector<Record>& orders) {
+  std::vector<std::string> out;
+  for (const auto& r : orders) out.push_back(platform::readFixed(r.entrust_amount));
+  return out;
+}
+
 // fxdesk: the engine over the main window's services.
 class DeskEngine {
  public:
@@ -42,17 +60,9 @@ class DeskEngine {
     window_.lists.FFollowUpList.push_back(std::move(a));
   }
   void Filled(std::int32_t no, char status, std::int32_t total) {
-    fxdesk::TBusinessReportRecord r{};
-    r.entrust_no = no;
-    r.entrust_status = status;
-    r.business_total_amount = total;
-    engine_.SendReverseOpenOrder(r);
+    engine_.SendReverseOpenOrder(FillReport<fxdesk::TBusinessReportRecord>(no, status, total));
   }
-  std::vector<std::string> SentHands() const {
-    std::vector<std::string> out;
-    for (const auto& r : window_.out) out.push_back(platform::readFixed(r.entrust_amount));
-    return out;
-  }
+  std::vector<std::string> SentHands() const { return HandsOf(window_.out); }
   std::size_t Actions() const { return window_.lists.FFollowUpList.size(); }
   std::string LastHint() const {
     return window_.entrustHints.empty() ? "" : window_.entrustHints.back().text;
@@ -88,17 +98,9 @@ class VipEngine {
     engine_.List().push_back(vip::MakeFollowUp(fxdesk::fkReverseOpen, platform::tickCount(), no, o));
   }
   void Filled(std::int32_t no, char status, std::int32_t total) {
-    vip::TBusinessReportRecord r{};
-    r.entrust_no = no;
-    r.entrust_status = status;
-    r.business_total_amount = total;
-    engine_.SendReverseOpenOrder(r);
+    engine_.SendReverseOpenOrder(FillReport<vip::TBusinessReportRecord>(no, status, total));
   }
-  std::vector<std::string> SentHands() const {
-    std::vector<std::string> out;
-    for (const auto& r : host_.out) out.push_back(platform::readFixed(r.entrust_amount));
-    return out;
-  }
+  std::vector<std::string> SentHands() const { return HandsOf(host_.out); }
   std::size_t Actions() { return engine_.List().size(); }
   std::string LastHint() const { return window_.hints.empty() ? "" : window_.hints.back().second; }
   std::vector<std::string> OrderLog() const {
