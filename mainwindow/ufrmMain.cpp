@@ -713,14 +713,7 @@ std::string TfrmMain::GetFuturesAccount(std::string_view exchType, std::string_v
 }
 
 bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
-  TFuturesR4Comm* trade = core_->Trade();
-  const TOrderSent sent = trade != nullptr ? trade->SendEntrust(record) : TOrderSent::LinkDown;
-  if (sent == TOrderSent::LinkDown) {
-    // Said at once, where the order's outcome shows: nothing waits for it.
-    ShowStatusMessage(kStatusError, kEntrustNotSentText);
-    ShowEntrustHint(kHintError, kEntrustNotSentText);
-  }
-  if (sent != TOrderSent::Sent) return false;
+  if (!SendOrder(core_->Trade(), record, *this)) return false;
   // From the first order on the trade pages refresh themselves.
   tables_->StartRefreshTimer();
   return true;

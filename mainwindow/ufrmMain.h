@@ -19,6 +19,7 @@
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
+#include "tradelink/links/uOrderSent.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -32,9 +33,8 @@ class AlignLayout;
 
 namespace fxdesk {
 
-// An order refused because the trade link is down, and the order hint when
-// the link went down while an order waited for its answer.
-inline constexpr std::string_view kEntrustNotSentText = "与交易服务器的连接已中断，委托未发送！";
+// The order hint when the link went down while an order waited for its
+// answer (an order refused because the link is down: kEntrustNotSentText).
 inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器的连接已中断，";
 
 class TTradeCore;

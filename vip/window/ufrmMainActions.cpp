@@ -71,10 +71,7 @@ bool TfrmMain::TFollowUpHost::FillTradingCode(TEntrustRecord& record, std::strin
 }
 
 bool TfrmMain::TFollowUpHost::SendEntrust(const TEntrustRecord& record) {
-  TFuturesR4Comm* trade = main_.core_->Trade();
-  if (trade == nullptr) return false;
-  trade->SendEntrust(record);
-  return true;
+  return fxdesk::SendOrder(main_.core_->Trade(), record, main_);
 }
 
 void TfrmMain::TFollowUpHost::ShowWaitingAnswer(std::int32_t functionNo) {

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/answers/uProcessRecvData.h: this edition's function numbers, handlers and records.
 // TProcessRecvData of the VIP edition: every answer of the back end ends in
 // DispatchAnswer on the main thread (asynchronous answers through the
 // trade-answer thread, synchronous ones from their sender). It marks that an

@@ -39,12 +39,6 @@ std::int32_t TTradeSettings::AutoLockSeconds() const {
       std::min<std::int64_t>(std::int64_t{AutoLockTime} * 60, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::vector<std::string> TTradeSettings::ContractBoxItems() const {
-  if (UseQuickCode) return fxdesk::QuickCodeItems(QuickCodes);
-  if (UseQuickMode) return fxdesk::QuickCodeItems(QuickModes);
-  return {};
-}
-
 TTradeSettings DefaultTradeSettings(const std::filesystem::path& programFolder) {
   TTradeSettings s;
   fxdesk::SetDefaultSounds(s, programFolder);

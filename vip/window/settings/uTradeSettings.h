@@ -49,8 +49,6 @@ struct TTradeSettings : fxdesk::TTradeOptions {
   // Idle seconds before the auto lock (AutoLockTime x 60); 0 when the auto
   // lock is off or its time is not above 0.
   std::int32_t AutoLockSeconds() const;
-  // The items of the contract box: the quick codes, or the quick modes.
-  std::vector<std::string> ContractBoxItems() const;
 };
 
 // The defaults; the four sound files lie below programFolder.

@@ -28,7 +28,10 @@ class MiniEntrustTest : public fxdesk::testing::TempDirTest {
       contractChecks_.push_back(readFixed(r.contract_code));
       return true;
     };
-    hooks.SendEntrust = [this](const TEntrustRecord& r) { sent_.push_back(r); };
+    hooks.SendEntrust = [this](const TEntrustRecord& r) {
+      sent_.push_back(r);
+      return true;
+    };
     mini_ =
         std::make_unique<TfrmMiniEntrust>(main_, std::move(hooks), fxdesk::TEntryOptions{}, dir_, nullptr);
     mini_->SetMainTopMost = [this](bool on) { topMost_.push_back(on); };
