@@ -52,9 +52,11 @@ void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
 // character, then character i of the text at 2 + (g + 1) * i + g.
 bool CheckFieldHides(std::string_view checkField, std::string_view text);
 
-// The raw record of an order event (248 bytes): fxdesk's order report record
-// of the event followed by 16 zero bytes, or its fill report record. Call
-// with the sim's state lock held.
+// The raw record of an order event (248 bytes) in the VIP edition's layout:
+// an order report carries its order number (0), local order number (80),
+// cancelled amount (132) and status (144); a fill report the fields of the
+// edition's fill record. Every other byte is zero. Call with the sim's state
+// lock held.
 std::string VipReportRecord(const Scenario& scenario, const SimOrderEvent& event);
 
 // One row of issue 17: the record in "futu_hb_raw" and "business_type" "B"
