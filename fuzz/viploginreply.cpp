@@ -8,32 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "dialogs/login/uLoginServerReply.h"
+#include "fuzz/LoginReply.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/core/IniFile.h"
-#include "tradelink/toolkit/uLoginFrame.h"
 #include "vip/dialogs/login/uLoginServerReply.h"
 #include "vip/window/settings/uTradeSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte says where the bytes are split into two reads.
-  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::size_t cut = std::min<std::size_t>(data[0], input.size());
-  fxdesk::TLoginFrameReader reader;
-  auto result = reader.Feed(input.substr(0, cut));
-  if (result == fxdesk::TLoginFrameReader::TResult::NeedMore) result = reader.Feed(input.substr(cut));
-  if (reader.Held() > input.size()) std::abort();
-  if (result != fxdesk::TLoginFrameReader::TResult::Frame) return 0;
-  const std::string body = reader.TakeBody();
-  if (body.size() > fxdesk::kLoginMaxBody) std::abort();
-
-  std::string letters;
-  if (fxdesk::DecodeLoginReplyBody(body, letters) != fxdesk::TLoginReplyError::None) return 0;
-  if (letters.size() > fxdesk::kLoginReplyTextMax) std::abort();
+  const std::optional<std::string> letters = fuzzsupport::loginReplyLetters(data, size);
+  if (!letters) return 0;
 
   static const fuzzsupport::ScratchFolder scratch("viploginreply");
   const std::filesystem::path iniPath = scratch.dir / "Client.ini";
@@ -46,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vip::TLoginSiteInfo site;
   {
     platform::IniFile ini(iniPath);
-    vip::StoreLoginServerReply(letters, dialogRecord, 1, mainRecord, op, site, ini);
+    vip::StoreLoginServerReply(*letters, dialogRecord, 1, mainRecord, op, site, ini);
   }
   // A stored reply names the dialog's account in the main record.
   if (mainRecord.Window == 1 &&

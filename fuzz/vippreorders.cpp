@@ -17,6 +17,7 @@
 #include "fuzz/ScratchFolder.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tests/vip/link/Samples.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 
@@ -39,19 +40,6 @@ std::string RowField(const std::string& row, std::size_t n) {
   return row.substr(from, row.find(';', from) - from);
 }
 
-vip::TEntrustRecord PreOrder() {
-  vip::TEntrustRecord r;
-  vip::ClearEntrust(r);
-  platform::writeFixed(r.contract_code, "IF2612");
-  platform::writeFixed(r.entrust_bs, "1");
-  platform::writeFixed(r.futures_direction, "1");
-  platform::writeFixed(r.futu_entrust_price, "4200");
-  platform::writeFixed(r.entrust_amount, "2");
-  platform::writeFixed(r.hedge_type, "0");
-  platform::writeFixed(r.futures_account, "TCF4009001");
-  return r;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!listed) {
     Check(!error.empty() && rows.empty());
     // Damaged: nothing read, updated or added, the file as it was.
-    vip::TEntrustRecord record = PreOrder();
+    vip::TEntrustRecord record = viptest::Entrust();
     Check(!TK::ReadPreEntrust(store, "1", record) && !TK::UpdatePreEntrust(store, "1", -1) &&
           TK::AddPreEntrust(store, record, "10:00:00").empty() && fuzzsupport::readBytes(store) == bytes);
     return 0;
@@ -86,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(platform::trimBlanks(RowField(row, 8)).starts_with(code));
   }
   if (!rows.empty()) (void)TK::UpdatePreEntrust(store, RowField(rows.front(), 0), -1);
-  const std::string id = TK::AddPreEntrust(store, PreOrder(), "10:00:00");
+  const std::string id = TK::AddPreEntrust(store, viptest::Entrust(), "10:00:00");
   if (!id.empty()) {
     vip::TEntrustRecord back{};
     Check(TK::ReadPreEntrust(store, id, back));
-    Check(platform::readFixed(back.futures_account) == "TCF4009001");
-    Check(platform::readFixed(back.contract_code) == "IF2612");
+    Check(platform::readFixed(back.futures_account) == "T001");
+    Check(platform::readFixed(back.contract_code) == "IF2412");
   }
   (void)TK::ListPreEntrusts(store, rows, ",0,", now, nullptr);
   return 0;

@@ -26,6 +26,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/SimPack.h"
 #include "tests/support/CollectingQueue.h"
+#include "tests/support/VipOrdersAnswer.h"
 #include "tradelink/links/uLinkCore.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -41,22 +42,6 @@ struct Client {
     platform::setDispatcher(&dispatcher);
     window.marketQueue = &marketQueue;
     window.realBackQueue = &realBackQueue;
-    fxsim::SimTable t({{"entrust_no", 'I'},
-                       {"entrust_time"},
-                       {"entrust_status"},
-                       {"contract_code"},
-                       {"entrust_bs"},
-                       {"futures_direction"},
-                       {"futu_entrust_price", 'F', 0, 3},
-                       {"entrust_amount", 'F'},
-                       {"business_amount", 'F'},
-                       {"hedge_type"},
-                       {"futures_account"},
-                       {"position_str"}});
-    for (int n = 1001; n <= 1004; ++n)
-      t.AddRow({n, "93000", "2", kVipContracts[n % 4], "1", "1", 4200.0, 5.0, 0.0, "0", "TCF4009001",
-                std::to_string(n)});
-    orders = t.Pack(TBizFormat::Biz2);
   }
 
   // The orders pages as an orders answer leaves them.
@@ -77,7 +62,7 @@ struct Client {
   fxdesk::TCallback callback;
   vip::TPushHandlers handlers;
   fxtest::CollectingQueue marketQueue, realBackQueue;
-  std::string orders;
+  const std::string orders = fxtest::VipOrdersAnswer(1001, 4, kVipContracts);
 };
 
 // Rows of records read from the input, each behind a byte that picks its

@@ -13,6 +13,7 @@
 
 #include "fuzz/QtFuzzApp.h"
 #include "fuzz/ScratchFolder.h"
+#include "fuzz/StyledGrid.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/tables/uRCCommnGrid.h"
@@ -45,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const char* name = kGrids[pick % std::size(kGrids)];
   StringGrid grid;
-  grid.setObjectName(QString::fromLatin1(name));
-  grid.setColumns(IsPriceGrid(name) ? vip::PriceGridColumns() : vip::TradeGridColumns(name));
-  grid.setRowCount(3);
-  grid.resize(600, 200);
+  fuzzsupport::shapeGrid(grid, IsPriceGrid(name) ? vip::PriceGridColumns() : vip::TradeGridColumns(name),
+                         name);
   QWidget topLine;
 
   vip::TRCCommnGrid painter(nullptr);
