@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
@@ -38,6 +37,7 @@
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uTradeTables.h"
@@ -388,31 +388,13 @@ TfrmMain::~TfrmMain() {
 
 bool TfrmMain::InitMainForm() {
   if (initDone_) return true;
-  try {
+  TMainFormStart start = MainFormStartOf(*this, "fxdesk");
+  start.initState = [this] {
     userSubsystem_.clear();
-    core_->Start(programFolder_);
-    // What a write cut short by a crash left behind goes before anything is read.
-    platform::removeInterruptedWrites(programFolder_);
-    const std::filesystem::path ini = programFolder_ / kClientIniFile;
-    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
-    LoadLoginServers();
     operator_.MacAddress = TToolKit::GetMacAddress("");
-    const std::filesystem::path res = programFolder_ / "res";
-    std::error_code ec;
-    std::filesystem::create_directories(res, ec);
-    if (!std::filesystem::is_directory(res)) throw EFolderNotWritable(res);
-    initDone_ = true;
-  } catch (const EFolderNotWritable& e) {
-    // No window is shown without a start: the box says why.
-    startError_ = e.what();
-    WriteLog(lkApp, startError_);
-    ShowStatusMessage(kStatusError, startError_);
-    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
-  } catch (const std::exception& e) {
-    AppException(e.what());
-    startError_ = std::string(kUnknownErrorText) + e.what();
-    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
-  }
+  };
+  startError_ = StartMainForm(start);
+  initDone_ = startError_.empty();
   return initDone_;
 }
 

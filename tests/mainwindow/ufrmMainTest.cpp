@@ -23,6 +23,7 @@
 #include "platform/ui/Screenshot.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "vip/window/ufrmMain.h"
 
 using fxdesk::TfrmMain;
 
@@ -141,9 +142,15 @@ namespace {
 
 using platform::ui::ScriptedPresenter;
 
+// Both editions' main windows start the same way.
+template <class TWindow>
+class BothMainWindows : public ::testing::Test {};
+using MainWindows = ::testing::Types<fxdesk::TfrmMain, vip::TfrmMain>;
+TYPED_TEST_SUITE(BothMainWindows, MainWindows);
+
 // A program folder where a folder the program needs cannot be made: the
 // start-up ends with a box that names it.
-TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
+TYPED_TEST(BothMainWindows, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
   for (const char* blocked : {"Log", "res"}) {
     SCOPED_TRACE(blocked);
     QTemporaryDir dir;
@@ -152,7 +159,7 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
     ScriptedPresenter boxes;
     platform::ui::ScopedMessageBoxPresenter install(boxes);
     platform::setProgramFolder(folder);
-    TfrmMain form(nullptr, folder);
+    TypeParam form(nullptr, folder);
     EXPECT_FALSE(form.InitMainForm());
     const std::string text = "文件夹无法创建或写入，程序无法启动：" + (folder / blocked).string();
     EXPECT_EQ(form.StartError(), text);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
@@ -22,6 +21,7 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/account/uAccountRules.h"
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/startup/uMainFormStart.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
@@ -288,22 +288,14 @@ void TfrmMain::SetHandOver(THandOver handOver) { handOver_ = std::move(handOver)
 
 bool TfrmMain::InitMainForm() {
   if (initDone_) return true;
-  try {
-    core_->Start(programFolder_);
-    const std::filesystem::path ini = programFolder_ / kClientIniFile;
-    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
-    LoadLoginServers();
+  fxdesk::TMainFormStart start = fxdesk::MainFormStartOf(*this, "fxdeskvip");
+  start.initState = [this] {
     core_->SetTradeLinkState(3);
     loggedIn_ = false;
     operator_.MacAddress = ::TToolKit::GetMacAddress("");
-    const std::filesystem::path res = programFolder_ / "res";
-    std::error_code ec;
-    std::filesystem::create_directories(res, ec);
-    if (!std::filesystem::is_directory(res)) throw std::runtime_error(res.string());
-    initDone_ = true;
-  } catch (const std::exception& e) {
-    AppException(e.what());
-  }
+  };
+  startError_ = fxdesk::StartMainForm(start);
+  initDone_ = startError_.empty();
   return initDone_;
 }
 

@@ -105,10 +105,13 @@ class TfrmMain : public QMainWindow,
 
   // TfrmMain.FormCreate's hand-over: the values kept for the hidden log-in.
   void SetHandOver(THandOver handOver);
-  // TfrmMain.InitMainForm. An error is written to the application log; false
-  // then, and the window does no more.
+  // TfrmMain.InitMainForm (mainwindow/startup/uMainFormStart.h). An error is
+  // written to the application log and shown in a box; false then, and the
+  // window does no more.
   bool InitMainForm();
   bool InitDone() const { return initDone_; }
+  // Why InitMainForm failed; empty after a start.
+  const std::string& StartError() const { return startError_; }
   // Runs the hidden log-in dialog while not logged in: OK posts the first
   // WM_NEXT_STEP, any other end closes the window.
   void FormShow();
@@ -352,6 +355,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TTimerHost> timerHost_;
   std::unique_ptr<TReconnectLinks> links_;
   bool initDone_ = false;
+  std::string startError_;
   bool loggedIn_ = false;
   bool closing_ = false;
   bool destroyed_ = false;
