@@ -32,10 +32,8 @@ class AlignLayout;
 
 namespace fxdesk {
 
-// An order refused because the trade link is down, and the order hint when
-// the link went down while an order waited for its answer.
+// An order refused because the trade link is down.
 inline constexpr std::string_view kEntrustNotSentText = "与交易服务器的连接已中断，委托未发送！";
-inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器的连接已中断，";
 
 class TTradeCore;
 class TPricePages;
@@ -45,6 +43,7 @@ class ITradeTablesHost;
 class TAccountPages;
 class TSettingsNotices;
 struct TTradeSettings;
+struct TFormPlacement;
 
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
@@ -107,7 +106,7 @@ class TfrmMain : public QMainWindow,
   void CloseMainForm();
   void SaveFormLayout();
   // The application's exception handler: logged and shown.
-  void AppException(std::string_view what) override;
+  void AppException(std::string_view what);
   // Shows the log-in dialog while not logged in: OK posts WM_NEXT_STEP, any
   // other end closes the window.
   void FormShow();
@@ -300,6 +299,8 @@ class TfrmMain : public QMainWindow,
  private:
   void SendLogin();
   void BuildPanels();
+  // The window and panels whose size and place ZiZizuv.ini keeps.
+  TFormPlacement Placement();
   TPluginHostHooks PluginHostHooks();
 
   // Declared first so that they are freed last, after the core and its

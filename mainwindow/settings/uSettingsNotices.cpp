@@ -1,6 +1,10 @@
 #include "mainwindow/settings/uSettingsNotices.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/core/Dispatcher.h"
+#include "platform/ui/MessageBoxes.h"
 
 namespace fxdesk {
 
@@ -30,6 +34,14 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
     show_(notice.text);
   else
     d.post([show = show_, text = notice.text] { show(text); });
+}
+
+std::unique_ptr<TSettingsNotices> NewWindowSettingsNotices(QWidget* window,
+                                                           std::function<void(const std::string&)> log) {
+  return std::make_unique<TSettingsNotices>(
+      std::move(log), [owner = QPointer<QWidget>(window)](const std::string& text) {
+        if (owner) platform::ui::messageBox(owner, text, "注意", platform::ui::MsgIcon::Warning);
+      });
 }
 
 }  // namespace fxdesk

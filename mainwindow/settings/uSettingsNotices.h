@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/core/SettingsNotices.h"
+
+class QWidget;
 
 namespace fxdesk {
 
@@ -35,5 +38,10 @@ class TSettingsNotices {
   std::set<std::string> logged_;           // texts of bad values and refused files
   std::set<std::filesystem::path> shown_;  // files the user was told about
 };
+
+// The notices of a main window's run: logged through log, shown in a box
+// ("注意") owned by the window while it exists.
+std::unique_ptr<TSettingsNotices> NewWindowSettingsNotices(QWidget* window,
+                                                           std::function<void(const std::string&)> log);
 
 }  // namespace fxdesk

@@ -43,7 +43,10 @@ class StringGrid;
 
 namespace fxdesk {
 class TTradeSounds;
-}
+class TSettingsNotices;
+struct TFormPlacement;
+class TCfmmcSite;
+}  // namespace fxdesk
 
 namespace vip {
 
@@ -169,15 +172,14 @@ class TfrmMain : public QMainWindow,
   void ShowWaitingAnswer(std::int32_t functionNo);
   // TfrmMain.FillRequestHeader: a zero-filled query header with the
   // session's fund account, password and station text.
-  TRequestHeader FillRequestHeader() const;
+  TRequestHeader FillRequestHeader() const override;
   // Decimals of a contract's price format; -1 when it has none.
   int PriceDecimals(std::string_view code) const;
   // Identity text 622106.
   void SendIdentityInfo(const std::string& text);
 
-  // Where the margin centre's site lives, and how an address is opened.
-  std::string cfmmcSite;
-  std::function<bool(std::string_view address)> openAddress;
+  // The margin centre's site (mainwindow/account/uCfmmcSite.h).
+  fxdesk::TCfmmcSite& CfmmcSite() { return *cfmmc_; }
   // The components of later windows, each reached when its part runs.
   struct TViewHooks {
     // The contract margins' last page: BailInfo.csv written.
@@ -212,6 +214,8 @@ class TfrmMain : public QMainWindow,
   void SetLinkIconState(TLinkSide side, int state) override;
   void AddToReconnectQueue(std::string_view link) override;
   void EnableReconnectTimer() override;
+  // The waits end; an order that waited is said to have an unknown fate.
+  void TradeLinkLost() override;
   fxdesk::TTradeAnswerThreadProc* TradeAnswerQueue() override;
   ::TBaseProessThread* MarketPriceQueue() override;
   ::TBaseProessThread* RealBackQueue() override;
@@ -287,7 +291,6 @@ class TfrmMain : public QMainWindow,
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
   QWidget* Window() override { return this; }
-  void CloseMainWindow() override;
   void CreateMsgHint() override;
   void InitTradeWindow() override;
   bool AskCertificatePin() override;
@@ -325,6 +328,8 @@ class TfrmMain : public QMainWindow,
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
+  // The window and panels whose size and place ZiZizuv.ini keeps.
+  fxdesk::TFormPlacement Placement();
   // The task bar's title: the account and its name, or the plain title.
   void ApplyApplicationTitle();
   void FormClose();
@@ -334,8 +339,6 @@ class TfrmMain : public QMainWindow,
   TSessionRecord session_{};
   TROperator operator_;
   TMainFormState state_;
-  // When the request that waits for its answer went out (tick clock).
-  std::uint32_t waitStart_ = 0;
   TSharedLists lists_;
   std::vector<TLoginServerRecord> loginServers_;
   TProxyInfo proxy_;
@@ -352,8 +355,11 @@ class TfrmMain : public QMainWindow,
   std::filesystem::path programFolder_;
   std::unique_ptr<TTradeCore> core_;
   std::unique_ptr<TLoginSteps> steps_;
+  // After the core, whose log it writes to, so that it goes first.
+  std::unique_ptr<fxdesk::TSettingsNotices> settingsNotices_;
   std::unique_ptr<TTimerHost> timerHost_;
   std::unique_ptr<TReconnectLinks> links_;
+  std::unique_ptr<fxdesk::TCfmmcSite> cfmmc_;
   bool initDone_ = false;
   std::string startError_;
   bool loggedIn_ = false;
