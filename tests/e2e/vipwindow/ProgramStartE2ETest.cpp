@@ -12,25 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/LocalTime.h"
+#include "VipWindowFixture.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "tradelink/records/uSessionRecord.h"
-#include "tradelink/session/uTokenSession.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace {
 
-class ProgramStartE2E : public fxdesk::testing::TempDirTest {
- protected:
-  // The hand-over line fxdesk writes for the demo's VIP account.
-  static std::string HandOverLine() {
-    fxdesk::TSessionRecord desk{};
-    fxdesk::SetSessionFundAccount(desk, "80009001");
-    fxdesk::SetSessionPassword(desk, ::EncryptText("123456"));
-    return fxdesk::HandOverArguments(desk, platform::localNow()).value_or("") + "\n";
-  }
-};
+class ProgramStartE2E : public fxdesk::testing::TempDirTest {};
 
 TEST_F(ProgramStartE2E, AFolderThatCannotBeMadeIsSaidOnStandardErrorByBothPrograms) {
   struct Case {
@@ -38,8 +26,9 @@ TEST_F(ProgramStartE2E, AFolderThatCannotBeMadeIsSaidOnStandardErrorByBothProgra
     std::vector<std::string> args;
     std::optional<std::string> input;
   };
-  const Case cases[] = {{"fxdesk", {}, std::nullopt},
-                        {"fxdeskvip", {std::string(fxdesk::kHandOverStdinArgument)}, HandOverLine()}};
+  const Case cases[] = {
+      {"fxdesk", {}, std::nullopt},
+      {"fxdeskvip", {std::string(fxdesk::kHandOverStdinArgument)}, viptest::HandOverLineFromFxdesk()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     const std::filesystem::path folder = dir_ / c.program;

@@ -38,9 +38,9 @@
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uHandOver.h"
 #include "vip/window/startup/uLoginSteps.h"
-#include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
 
@@ -52,6 +52,30 @@ inline constexpr char kVipAccount[] = "80009001";
 inline constexpr char kVipPassword[] = "123456";
 // The notice of the log-in dialog on the offscreen screen (800 x 600).
 inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，建议使用1024*768及以上分辨率！";
+
+// The line fxdesk's hand-over of the demo's VIP account writes on the VIP
+// program's standard input.
+inline std::optional<std::string> HandOverLineFromFxdesk() {
+  fxdesk::TSessionRecord desk{};
+  fxdesk::SetSessionFundAccount(desk, kVipAccount);
+  fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
+  const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
+  return line ? std::optional<std::string>(*line + "\n") : std::nullopt;
+}
+
+// That line, read as the program entry reads it.
+inline std::optional<vip::THandOver> HandOverFromFxdesk() {
+  const auto line = HandOverLineFromFxdesk();
+  int fds[2];
+  if (!line || ::pipe(fds) != 0) return std::nullopt;
+  const std::string& input = *line;
+  const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  ::close(fds[1]);
+  const char* args[] = {"fxdeskvip", "--handover-stdin"};
+  auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
+  ::close(fds[0]);
+  return handOver;
+}
 
 class VipWindowE2E : public fxdesk::testing::TempDirTest {
  protected:
@@ -81,21 +105,7 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
   }
 
   // What fxdesk's hand-over writes, read as the program entry reads it.
-  static std::optional<vip::THandOver> HandOverFromFxdesk() {
-    fxdesk::TSessionRecord desk{};
-    fxdesk::SetSessionFundAccount(desk, kVipAccount);
-    fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
-    const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
-    int fds[2];
-    if (!line || ::pipe(fds) != 0) return std::nullopt;
-    const std::string input = *line + "\n";
-    const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    ::close(fds[1]);
-    const char* args[] = {"fxdeskvip", "--handover-stdin"};
-    auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
-    ::close(fds[0]);
-    return handOver;
-  }
+  static std::optional<vip::THandOver> HandOverFromFxdesk() { return viptest::HandOverFromFxdesk(); }
 
   // The program started: the main form initialised and shown; FormShow runs
   // the hidden log-in, whose dialog the modal runner lets run to its end.
