@@ -40,6 +40,7 @@
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
+#include "mainwindow/uStatusLine.h"
 #include "mainwindow/uWireHooks.h"
 #include "mainwindow/uWireTables.h"
 #include "mainwindow/uWireTrading.h"
@@ -339,10 +340,6 @@ void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) {
 }
 void TfrmMain::RunFollowUpActions(TBizUnpacker& unpacker) { core_->FollowUps().RunFollowUpActions(unpacker); }
 
-platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) { return platform::ui::panelLayout(panel); }
-void TfrmMain::SetPanelExtent(QWidget* panel, int extent) { platform::ui::setPanelExtent(panel, extent); }
-int TfrmMain::PanelExtent(QWidget* panel) const { return platform::ui::panelExtent(panel); }
-
 TfrmMain::~TfrmMain() {
   // Hidden while the components still live: a focused entry box leaves its
   // focus now and reports through this window's services while they work.
@@ -433,23 +430,14 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (kind == kStatusError)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
-  else if (kind == kStatusInfo)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
-  pnlReturnMsg_->setText(t);
-  pnlReturnMsg_->setToolTip(t);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(lkEntrust, text);
   if (kind != kHintError && kind != kHintOk) return;
-  lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
-                                                    : QStringLiteral("color: green;"));
-  lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  lblEntrustHint_->setToolTip(lblEntrustHint_->text());
+  ShowHintLine(*lblEntrustHint_, kind == kHintError, text);
   if (shell_) shell_->Timers().HintShown();
 }
 

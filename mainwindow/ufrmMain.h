@@ -17,6 +17,7 @@
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/uMainPanels.h"
 #include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/records/uSessionRecord.h"
@@ -45,11 +46,18 @@ class TSettingsNotices;
 struct TTradeSettings;
 struct TFormPlacement;
 
+// The docked panels (mainwindow/uMainPanels.h) and pnlFrontFund (bottom: the
+// fund bar).
+struct TDeskPanels : TDockedPanels {
+  QWidget* pnlFrontFund = nullptr;
+};
+
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
                  public ILoginServices,
-                 public ILoginStepWindow {
+                 public ILoginStepWindow,
+                 public TPanelHost<TDeskPanels> {
   Q_OBJECT
 
  public:
@@ -62,35 +70,7 @@ class TfrmMain : public QMainWindow,
   QWidget* clientArea() const { return clientArea_; }
   platform::ui::AlignLayout* clientLayout() const { return clientLayout_; }
 
-  // The docked panels each component fills with its own controls:
-  //   pnlPrice             top: the price pages (and the depth panel in the
-  //                        horizontal entry layout)
-  //   pnlEntrustHorizontal top, height 0 or 85: the horizontal entry strip
-  //   pnlFrontFund         bottom: the fund bar
-  //   pnlCenter            the rest: pnlEntrust (left, 181 or 205, the
-  //                        vertical entry panel), pnlLevelPrice (left, 175
-  //                        or 0, the depth frame) and pnlTrade (client, the
-  //                        trade pages pgcTrade)
-  // Each panel has an AlignLayout of its own; extents change through
-  // SetPanelExtent so the owning layout lays out again.
-  struct TMainPanels {
-    QWidget* pnlPrice = nullptr;
-    QWidget* pnlEntrustHorizontal = nullptr;
-    QWidget* pnlFrontFund = nullptr;
-    QWidget* pnlCenter = nullptr;
-    QWidget* pnlEntrust = nullptr;
-    QWidget* pnlLevelPrice = nullptr;
-    QWidget* pnlTrade = nullptr;
-    // Top of pnlTrade, 24 high: the information strip with the order hint
-    // (显示信息提示栏 shows and hides it).
-    QWidget* pnlEntrustBackInfo = nullptr;
-  };
-  const TMainPanels& Panels() const { return panels_; }
-  // The panel's own layout (every panel above has one).
-  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
-  // Width of a left/right panel or height of a top/bottom one.
-  void SetPanelExtent(QWidget* panel, int extent);
-  int PanelExtent(QWidget* panel) const;
+  using TMainPanels = TDeskPanels;
 
   // Start-up before the log-in (threads, logs, lists, Client.ini). An error
   // is written to the application log (when there is one), shown on the
@@ -334,7 +314,6 @@ class TfrmMain : public QMainWindow,
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
-  TMainPanels panels_;
   std::unique_ptr<TPricePages> prices_;
   bool pricePagesLoaded_ = false;
   QLabel* pnlReturnMsg_ = nullptr;

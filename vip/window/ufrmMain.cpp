@@ -24,6 +24,7 @@
 #include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uStepRequests.h"
+#include "mainwindow/uStatusLine.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/core/LocalTime.h"
@@ -254,10 +255,6 @@ void TfrmMain::BuildPanels() {
   entry.entry = orderEntry_.get();
   entry_ = std::make_unique<TEntryPanel>(std::move(entry));
 }
-
-platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) { return platform::ui::panelLayout(panel); }
-void TfrmMain::SetPanelExtent(QWidget* panel, int extent) { platform::ui::setPanelExtent(panel, extent); }
-int TfrmMain::PanelExtent(QWidget* panel) const { return platform::ui::panelExtent(panel); }
 
 TfrmMain::~TfrmMain() {
   hide();
@@ -586,21 +583,13 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (kind == kStatusError)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
-  else if (kind == kStatusInfo)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
-  pnlReturnMsg_->setText(t);
-  pnlReturnMsg_->setToolTip(t);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(kLogEntrust, text);
-  pnlEntrustHint_->setStyleSheet(kind < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
-  pnlEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  pnlEntrustHint_->setToolTip(pnlEntrustHint_->text());
+  fxdesk::ShowHintLine(*pnlEntrustHint_, kind < 0, text);
   shell_->Timers().HintShown();
 }
 

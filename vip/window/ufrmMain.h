@@ -24,6 +24,7 @@
 
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/startup/uShellTimers.h"
+#include "mainwindow/uMainPanels.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "vip/dialogs/login/uLoginServices.h"
@@ -79,7 +80,8 @@ class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
                  public ILoginServices,
-                 public ILoginStepWindow {
+                 public ILoginStepWindow,
+                 public fxdesk::TPanelHost<fxdesk::TDockedPanels> {
   Q_OBJECT
 
  public:
@@ -88,23 +90,8 @@ class TfrmMain : public QMainWindow,
   explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {});
   ~TfrmMain() override;
 
-  // The docked panels: pnlPrice (top), pnlEntrustHorizontal (top, 0 or 85),
-  // pnlCenter (the rest) with pnlEntrust (left, 181 or 0), pnlLevelPrice
-  // (left) and pnlTrade (client) whose top strip pnlEntrustBackInfo holds
-  // the order hint.
-  struct TMainPanels {
-    QWidget* pnlPrice = nullptr;
-    QWidget* pnlEntrustHorizontal = nullptr;
-    QWidget* pnlCenter = nullptr;
-    QWidget* pnlEntrust = nullptr;
-    QWidget* pnlLevelPrice = nullptr;
-    QWidget* pnlTrade = nullptr;
-    QWidget* pnlEntrustBackInfo = nullptr;
-  };
-  const TMainPanels& Panels() const { return panels_; }
-  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
-  void SetPanelExtent(QWidget* panel, int extent);
-  int PanelExtent(QWidget* panel) const;
+  // The docked panels (mainwindow/uMainPanels.h).
+  using TMainPanels = fxdesk::TDockedPanels;
 
   // TfrmMain.FormCreate's hand-over: the values kept for the hidden log-in.
   void SetHandOver(THandOver handOver);
@@ -368,7 +355,6 @@ class TfrmMain : public QMainWindow,
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
-  TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlEntrustHint_ = nullptr;
   std::unique_ptr<TOrderEntry> orderEntry_;

@@ -79,67 +79,42 @@ struct Vip {
 };
 
 template <class TEdition>
-class BothEditionsE2E : public fxdesk::testing::TempDirTest {
+class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
  protected:
   using Form = typename TEdition::Form;
 
-  void SetUp() override {
-    TempDirTest::SetUp();
-    platform::setDispatcher(&dispatcher_);
-    platform::ui::setMessageBoxPresenter(&boxes_);
-    platform::ui::setModalRunner(&modals_);
-    platform::setProgramFolder(dir_);
-    sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
-    ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
-    loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
-    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
-    platform::IniFile ini(dir_ / "Client.ini");
-    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
-  }
-  void TearDown() override {
-    form_.reset();
-    loginServer_->Stop();
-    sim_->Stop();
-    // Only the log-in dialog's notice of the small offscreen screen may come
-    // unasked.
-    for (const auto& box : boxes_.unscripted())
+  // Only the log-in dialog's notice of the small offscreen screen may come
+  // unasked.
+  void CheckBoxes() override {
+    for (const auto& box : this->boxes_.unscripted())
       if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
-    platform::ui::setModalRunner(nullptr);
-    platform::ui::setMessageBoxPresenter(nullptr);
-    platform::setProgramFolder({});
-    platform::setDispatcher(nullptr);
-    TempDirTest::TearDown();
   }
 
   // The program started as its entry starts it, the log-in under way.
   void Start() {
-    form_ = std::make_unique<Form>(nullptr, dir_);
-    TEdition::Prepare(*form_);
-    ASSERT_TRUE(form_->InitMainForm());
-    form_->show();
-    modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
-    form_->FormShow();
+    this->form_ = std::make_unique<Form>(nullptr, this->dir_);
+    TEdition::Prepare(*this->form_);
+    ASSERT_TRUE(this->form_->InitMainForm());
+    this->form_->show();
+    this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
+    this->form_->FormShow();
   }
   // The steps run to their end.
   bool RunSteps() {
     return fxtest::waitUntil(
         [&] {
-          TEdition::CloseStepWindows(*form_);
-          return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0;
+          TEdition::CloseStepWindows(*this->form_);
+          return this->form_->Steps().Remaining() == 0 && this->form_->Steps().CurrentStep() == 0;
         },
         30000);
   }
   void LogIn() {
     Start();
-    ASSERT_TRUE(form_->LoggedIn());
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    ASSERT_TRUE(this->form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
   }
 
-  std::filesystem::path AccountDir() const { return dir_ / TEdition::kAccount; }
-  std::string AppLog() const {
-    return platform::gbkToUtf8(fxdesk::testing::readBytes(
-        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
-  }
+  std::filesystem::path AccountDir() const { return this->dir_ / TEdition::kAccount; }
   static std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -148,17 +123,10 @@ class BothEditionsE2E : public fxdesk::testing::TempDirTest {
   // The newest session of the account's edition on the link other than `old`.
   std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
     std::uint64_t found = 0;
-    for (const auto& s : sim_->Sessions(link))
+    for (const auto& s : this->sim_->Sessions(link))
       if (s.id != old) found = std::max(found, s.id);
     return found;
   }
-
-  platform::ui::QtDispatcher dispatcher_;
-  platform::ui::ScriptedPresenter boxes_;
-  platform::ui::ScriptedModalRunner modals_;
-  std::unique_ptr<fxsim::FxSim> sim_;
-  std::unique_ptr<fxsim::LoginServer> loginServer_;
-  std::unique_ptr<Form> form_;
 };
 
 using Editions = ::testing::Types<Desk, Vip>;

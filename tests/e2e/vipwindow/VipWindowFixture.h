@@ -77,7 +77,11 @@ inline std::optional<vip::THandOver> HandOverFromFxdesk() {
   return handOver;
 }
 
-class VipWindowE2E : public fxdesk::testing::TempDirTest {
+// A main window of either edition against fxsim (the demo market) and its
+// log-in server on loopback, in a program folder of its own; boxes and
+// modal dialogs are answered by script.
+template <class TForm>
+class WindowAgainstSim : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -94,15 +98,34 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
   }
   void TearDown() override {
     form_.reset();
-    loginServer_->Stop();
+    if (loginServer_) loginServer_->Stop();
     sim_->Stop();
-    EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{});
+    CheckBoxes();
     platform::ui::setModalRunner(nullptr);
     platform::ui::setMessageBoxPresenter(nullptr);
     platform::setProgramFolder({});
     platform::setDispatcher(nullptr);
     TempDirTest::TearDown();
   }
+  // At the end, with the program gone: no box nobody expected was shown.
+  virtual void CheckBoxes() = 0;
+
+  std::string AppLog() const {
+    return platform::gbkToUtf8(fxdesk::testing::readBytes(
+        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
+  }
+
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+  std::unique_ptr<TForm> form_;
+};
+
+class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
+ protected:
+  void CheckBoxes() override { EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{}); }
 
   // What fxdesk's hand-over writes, read as the program entry reads it.
   static std::optional<vip::THandOver> HandOverFromFxdesk() { return viptest::HandOverFromFxdesk(); }
@@ -168,23 +191,12 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
         out.push_back(r.functionNo);
     return out;
   }
-  std::string AppLog() const {
-    return platform::gbkToUtf8(fxdesk::testing::readBytes(
-        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
-  }
   std::vector<std::string> UnexpectedBoxes() const {
     std::vector<std::string> out;
     for (const auto& b : boxes_.shown())
       if (b.text != kSmallScreenNotice) out.push_back(b.text);
     return out;
   }
-
-  platform::ui::QtDispatcher dispatcher_;
-  platform::ui::ScriptedPresenter boxes_;
-  platform::ui::ScriptedModalRunner modals_;
-  std::unique_ptr<fxsim::FxSim> sim_;
-  std::unique_ptr<fxsim::LoginServer> loginServer_;
-  std::unique_ptr<vip::TfrmMain> form_;
 };
 
 }  // namespace viptest
