@@ -12,6 +12,7 @@
 //                        the order hint (显示信息提示栏 shows and hides it)
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/ui/AlignLayout.h"
 
@@ -26,6 +27,18 @@ struct TDockedPanels {
   QWidget* pnlTrade = nullptr;
   QWidget* pnlEntrustBackInfo = nullptr;
 };
+
+// The edition's extents of the panels when they are made.
+struct TPanelExtents {
+  int priceHeight = 180;
+  int levelPriceWidth = 0;
+};
+
+// Makes the panels in clientArea (whose layout is an AlignLayout), in their
+// order; afterStrip makes the edition's own panels between the entry strip
+// and the centre.
+void BuildDockedPanels(QWidget* clientArea, TDockedPanels& panels, const TPanelExtents& extents,
+                       const std::function<void()>& afterStrip = {});
 
 // A main window's access to its panels (TPanels: TDockedPanels or the
 // edition's own with more).

@@ -169,15 +169,10 @@ TMainShell::TWindow ShellWindow(TfrmMain& main) {
 }  // namespace
 
 void TfrmMain::BuildPanels() {
-  using platform::ui::Align;
-  panels_.pnlPrice = platform::ui::newPanel(clientArea_, "pnlPrice", Align::Top, 300);
-  panels_.pnlEntrustHorizontal = platform::ui::newPanel(clientArea_, "pnlEntrustHorizontal", Align::Top, 0);
-  panels_.pnlFrontFund = platform::ui::newPanel(clientArea_, "pnlFrontFund", Align::Bottom, 24);
-  panels_.pnlCenter = platform::ui::newPanel(clientArea_, "pnlCenter", Align::Client);
-  panels_.pnlEntrust = platform::ui::newPanel(panels_.pnlCenter, "pnlEntrust", Align::Left, 181);
-  panels_.pnlLevelPrice = platform::ui::newPanel(panels_.pnlCenter, "pnlLevelPrice", Align::Left, 175);
-  panels_.pnlTrade = platform::ui::newPanel(panels_.pnlCenter, "pnlTrade", Align::Client);
-  panels_.pnlEntrustBackInfo = platform::ui::newPanel(panels_.pnlTrade, "pnlEntrustBackInfo", Align::Top, 24);
+  BuildDockedPanels(clientArea_, panels_, {300, 175}, [this] {
+    panels_.pnlFrontFund =
+        platform::ui::newPanel(clientArea_, "pnlFrontFund", platform::ui::Align::Bottom, 24);
+  });
   TEntryHooks entryHooks;
   entryHooks.SendCheck = [this](std::int32_t functionNo, const TEntrustRecord& record) {
     if (TFuturesR4Comm* trade = core_->Trade()) {
@@ -561,10 +556,8 @@ TFormPlacement TfrmMain::Placement() {
   TFormPlacement p;
   p.window = this;
   p.clientArea = clientArea_;
-  p.pnlPrice = panels_.pnlPrice;
-  p.strips = {panels_.pnlFrontFund, panels_.pnlEntrustHorizontal};
-  p.besideTrade = {panels_.pnlEntrust, panels_.pnlLevelPrice};
-  p.pnlTrade = panels_.pnlTrade;
+  p.panels = panels_;
+  p.moreStrips = {panels_.pnlFrontFund};
   p.entryStripWidth = [this] { return entryPanel_->StripWidthNeeded(); };
   p.entryVerticalHeight = [this] { return entryPanel_->VerticalHeightNeeded(); };
   p.ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));

@@ -29,7 +29,7 @@ int ShownExtent(QWidget* panel) { return panel->isHidden() ? 0 : platform::ui::p
 
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   QMainWindow& w = *place.window;
-  if (layout.PriceH > 0) platform::ui::setPanelExtent(place.pnlPrice, layout.PriceH);
+  if (layout.PriceH > 0) platform::ui::setPanelExtent(place.panels.pnlPrice, layout.PriceH);
   const QRect screen = ScreenOf(w);
   const QRect desktop = w.screen() ? w.screen()->availableVirtualGeometry() : screen;
   // A size the desktop cannot show is a bad value: reported, and the
@@ -43,10 +43,12 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
     platform::reportBadSettingsValue(*place.ini, "FormSize", "Height", std::to_string(layout.Height));
   FitToScreen(place, storedWidth.value_or(layout.Width > 0 ? defaults.Width : w.width()),
               storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()));
+  // Centred by the frame: the title bar and borders stay on the screen too.
   if (auto stored = StoredWindowPlace(layout.MainX, layout.MainY, screen.width(), screen.height()))
     w.move(stored->Left, stored->Top);
   else
-    w.move(screen.x() + (screen.width() - w.width()) / 2, screen.y() + (screen.height() - w.height()) / 2);
+    w.move(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
+           screen.y() + (screen.height() - w.frameGeometry().height()) / 2);
 }
 
 void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight) {
@@ -59,20 +61,20 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   in.availableWidth = screen.width() - (w.frameGeometry().width() - w.width());
   in.availableHeight = screen.height() - (w.frameGeometry().height() - w.height());
   // The trade pages keep at least the room their own controls need.
-  const QSize tradeMin = place.pnlTrade->layout() ? place.pnlTrade->layout()->minimumSize() : QSize();
-  int across = tradeMin.width();
-  for (QWidget* panel : place.besideTrade) across += ShownExtent(panel);
+  const TDockedPanels& p = place.panels;
+  const QSize tradeMin = p.pnlTrade->layout() ? p.pnlTrade->layout()->minimumSize() : QSize();
+  const int across = ShownExtent(p.pnlEntrust) + ShownExtent(p.pnlLevelPrice) + tradeMin.width();
   in.neededWidth = std::max({kLeastWindowWidth, place.entryStripWidth ? place.entryStripWidth() : 0, across});
   const int menu = w.menuBar()->isHidden() ? 0 : w.menuBar()->sizeHint().height();
-  int strips = 0;
-  for (QWidget* panel : place.strips) strips += ShownExtent(panel);
+  int strips = ShownExtent(p.pnlEntrustHorizontal);
+  for (QWidget* panel : place.moreStrips) strips += ShownExtent(panel);
   in.heightBesidePrice =
       menu + w.statusBar()->sizeHint().height() + strips +
       std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
-  in.priceHeight = ShownExtent(place.pnlPrice);
+  in.priceHeight = ShownExtent(place.panels.pnlPrice);
   in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
   const TWindowFit fit = FitMainWindow(in);
-  if (fit.priceHeight != in.priceHeight) platform::ui::setPanelExtent(place.pnlPrice, fit.priceHeight);
+  if (fit.priceHeight != in.priceHeight) platform::ui::setPanelExtent(place.panels.pnlPrice, fit.priceHeight);
   // The window's least size follows the smaller price panel before the resize.
   place.clientArea->updateGeometry();
   if (QLayout* own = w.layout()) own->activate();
@@ -85,7 +87,7 @@ void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {
   layout.MainY = w.x();
   layout.Height = w.height();
   layout.Width = w.width();
-  layout.PriceH = platform::ui::panelExtent(place.pnlPrice);
+  layout.PriceH = platform::ui::panelExtent(place.panels.pnlPrice);
 }
 
 }  // namespace fxdesk

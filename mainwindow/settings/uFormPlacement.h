@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/uMainPanels.h"
 
 namespace fxdesk {
 
-// The window and how its panels are laid out (platform/ui/AlignLayout.h).
+// The window, its docked panels (mainwindow/uMainPanels.h) and what they
+// need.
 struct TFormPlacement {
   QMainWindow* window = nullptr;
   QWidget* clientArea = nullptr;
-  QWidget* pnlPrice = nullptr;
-  // The strips above and below the centre: their heights add to the window's.
-  std::vector<QWidget*> strips;
-  // The panels side by side with the trade pages, and the trade pages' own.
-  std::vector<QWidget*> besideTrade;
-  QWidget* pnlTrade = nullptr;
+  TDockedPanels panels;
+  // The edition's own strips above or below the centre: their heights add
+  // to the window's.
+  std::vector<QWidget*> moreStrips;
   // What the order entry needs beyond its panel: the strip layout's width
   // and the vertical panel's height (unset: nothing more).
   std::function<int()> entryStripWidth;

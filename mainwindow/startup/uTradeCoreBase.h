@@ -103,15 +103,7 @@ class TTradeCoreOf {
   template <class TOperator>
   bool ConnectTrade(const TOperator& op, const TProxyInfo& proxy) {
     if (trade_ && tradeLinkState_ == 1 && trade_->IsTradeConnected()) return true;
-    const bool first = !trade_;
-    if (first) trade_ = NewLink();
-    trade_->ConfigTradeConnection(op, proxy);
-    trade_->CreateTradeConnection();
-    if (const int rc = trade_->ConnectTrade(); rc != 0) {
-      if (first) LogConnectFailure(linkStart_.tradeConnectFailedText, trade_->GetTradeErrorText(rc));
-      return false;
-    }
-    if (!WaitForLink([this] { return trade_->IsTradeConnected(); }, linkStart_.waitMs)) return false;
+    if (!ConnectLink<TLinkSide::Trade>(op, proxy)) return false;
     tradeLinkState_ = 1;
     return true;
   }
@@ -133,15 +125,7 @@ class TTradeCoreOf {
   template <class TOperator>
   bool ConnectPush(TOperator& op, const TProxyInfo& proxy) {
     if (PushConnected()) return true;
-    const bool first = !push_;
-    if (first) push_ = NewLink();
-    push_->ConfigPushConnection(op, proxy);
-    push_->CreatePushConnection();
-    if (const int rc = push_->ConnectPush(); rc != 0) {
-      if (first) LogConnectFailure(linkStart_.pushConnectFailedText, push_->GetPushErrorText(rc));
-      return false;
-    }
-    if (!WaitForLink([this] { return push_->IsPushConnected(); }, linkStart_.waitMs)) return false;
+    if (!ConnectLink<TLinkSide::Push>(op, proxy)) return false;
     main_.SetLinkIconState(TLinkSide::Push, 0);
     pushConnectDone_ = true;
     return true;
@@ -222,8 +206,34 @@ class TTradeCoreOf {
     if (trade_) trade_->DetachCallbacks();
     if (push_) push_->DetachCallbacks();
   }
-  void LogConnectFailure(std::string_view text, const std::string& error) {
-    if (!text.empty()) WriteLog(lkApp, std::string(text) + error);
+  // One link made on first use, configured, connected and waited for; a
+  // first connect call that fails is logged with the edition's text.
+  template <TLinkSide kSide, class TOperator>
+  bool ConnectLink(TOperator& op, const TProxyInfo& proxy) {
+    constexpr bool kTrade = kSide == TLinkSide::Trade;
+    std::unique_ptr<TLink>& link = kTrade ? trade_ : push_;
+    const bool first = !link;
+    if (first) link = NewLink();
+    int rc = 0;
+    if constexpr (kTrade) {
+      link->ConfigTradeConnection(op, proxy);
+      link->CreateTradeConnection();
+      rc = link->ConnectTrade();
+    } else {
+      link->ConfigPushConnection(op, proxy);
+      link->CreatePushConnection();
+      rc = link->ConnectPush();
+    }
+    if (rc != 0) {
+      const std::string_view text =
+          kTrade ? linkStart_.tradeConnectFailedText : linkStart_.pushConnectFailedText;
+      if (first && !text.empty())
+        WriteLog(lkApp,
+                 std::string(text) + (kTrade ? link->GetTradeErrorText(rc) : link->GetPushErrorText(rc)));
+      return false;
+    }
+    return WaitForLink([&link] { return kTrade ? link->IsTradeConnected() : link->IsPushConnected(); },
+                       linkStart_.waitMs);
   }
 
   int tradeLinkState_ = 3;

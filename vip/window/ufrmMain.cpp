@@ -235,14 +235,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
 }
 
 void TfrmMain::BuildPanels() {
-  using platform::ui::Align;
-  panels_.pnlPrice = platform::ui::newPanel(clientArea_, "pnlPrice", Align::Top, 180);
-  panels_.pnlEntrustHorizontal = platform::ui::newPanel(clientArea_, "pnlEntrustHorizontal", Align::Top, 0);
-  panels_.pnlCenter = platform::ui::newPanel(clientArea_, "pnlCenter", Align::Client);
-  panels_.pnlEntrust = platform::ui::newPanel(panels_.pnlCenter, "pnlEntrust", Align::Left, 181);
-  panels_.pnlLevelPrice = platform::ui::newPanel(panels_.pnlCenter, "pnlLevelPrice", Align::Left, 0);
-  panels_.pnlTrade = platform::ui::newPanel(panels_.pnlCenter, "pnlTrade", Align::Client);
-  panels_.pnlEntrustBackInfo = platform::ui::newPanel(panels_.pnlTrade, "pnlEntrustBackInfo", Align::Top, 24);
+  fxdesk::BuildDockedPanels(clientArea_, panels_, {180, 0});
 
   TEntryPanel::TPanels entry;
   entry.pnlEntrust = panels_.pnlEntrust;
@@ -498,10 +491,7 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
   fxdesk::TFormPlacement p;
   p.window = this;
   p.clientArea = clientArea_;
-  p.pnlPrice = panels_.pnlPrice;
-  p.strips = {panels_.pnlEntrustHorizontal};
-  p.besideTrade = {panels_.pnlEntrust, panels_.pnlLevelPrice};
-  p.pnlTrade = panels_.pnlTrade;
+  p.panels = panels_;
   const std::filesystem::path ini = TradeIniPath();
   if (!ini.empty()) p.ini = ini;
   return p;

@@ -184,7 +184,7 @@ TYPED_TEST(BothEditionsE2E, AStoredSizeAndPlaceNoScreenShowsAreNamedAndNeverKept
                                        {"Position", "MainY", "3000"}});
   this->LogIn();
   const QRect screen = this->form_->screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(this->form_->geometry()))
+  EXPECT_TRUE(screen.contains(this->form_->frameGeometry()))
       << this->form_->x() << "," << this->form_->y() << " " << this->form_->width() << "x"
       << this->form_->height();
   this->form_.reset();  // the program ends and saves its layout
