@@ -17,6 +17,7 @@
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/uLoginState.h"
 #include "mainwindow/uMainPanels.h"
 #include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
@@ -55,7 +56,7 @@ struct TDeskPanels : TDockedPanels {
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
-                 public ILoginServices,
+                 public TLoginState<ILoginServices, TLoginSiteInfo>,
                  public ILoginStepWindow,
                  public TPanelHost<TDeskPanels> {
   Q_OBJECT
@@ -199,12 +200,8 @@ class TfrmMain : public QMainWindow,
   void CheckClientVersion() override;
 
   // ---- ILoginServices
-  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
-  TProxyInfo& Proxy() override { return proxy_; }
-  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
   std::string ClientCode() const override;
   std::string LastError() const override;
-  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
   // The product title opens the main caption.
   void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
   void OpenTradeConnection() override;
@@ -289,10 +286,6 @@ class TfrmMain : public QMainWindow,
   TROperator operator_;
   TSharedLists lists_;
   ITradeGridFillers grids_;
-  std::vector<TLoginServerRecord> loginServers_;
-  TProxyInfo proxy_;
-  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
-  TLoginSiteInfo siteInfo_;
   std::vector<std::string> pendingMessages_;
   std::vector<std::string> reconnectQueue_;
   std::string applicationTitle_;

@@ -24,6 +24,7 @@
 
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/startup/uShellTimers.h"
+#include "mainwindow/uLoginState.h"
 #include "mainwindow/uMainPanels.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/links/uProxyInfo.h"
@@ -79,7 +80,7 @@ inline constexpr char kBailFileName[] = "BailInfo.csv";
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
-                 public ILoginServices,
+                 public fxdesk::TLoginState<ILoginServices, TLoginSiteInfo>,
                  public ILoginStepWindow,
                  public fxdesk::TPanelHost<fxdesk::TDockedPanels> {
   Q_OBJECT
@@ -257,12 +258,8 @@ class TfrmMain : public QMainWindow,
   void RunPickerLibrary(std::string_view name, const std::string& argument);
 
   // ---- ILoginServices
-  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
-  TProxyInfo& Proxy() override { return proxy_; }
-  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
   std::string LastError() const override { return state_.FLastError; }
   void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
-  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
   std::string ClientCode() const override;
 
  protected:
@@ -327,10 +324,6 @@ class TfrmMain : public QMainWindow,
   TROperator operator_;
   TMainFormState state_;
   TSharedLists lists_;
-  std::vector<TLoginServerRecord> loginServers_;
-  TProxyInfo proxy_;
-  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
-  TLoginSiteInfo siteInfo_;
   std::vector<std::string> reconnectQueue_;
   TTradeSettings settings_;
   TClientOptions clientOptions_;
