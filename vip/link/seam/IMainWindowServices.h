@@ -157,6 +157,9 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   virtual void AddToReconnectQueue(std::string_view /*link*/) {}
   // Starts tmrReconn.
   virtual void EnableReconnectTimer() {}
+  // The trade link went down: no answer of the requests sent on it will
+  // come (main thread).
+  virtual void TradeLinkLost() {}
   // The queues of the trade-answer, market-price and real-back threads;
   // null while the thread does not exist. Any thread: the pointers stay
   // valid while the links that use them live.
