@@ -210,6 +210,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   int holdSubscriptions = 0;
   std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
   std::vector<TEntrustRecord> confirmedEntrusts;  // ConfirmAndSendEntrust
+  bool confirmedEntrustResult = true;             // what ConfirmAndSendEntrust returns
   int entrustQueries = 0;
   std::vector<std::string> bailQueries;
   // Trade grids fed by reports and the calculation thread.
@@ -452,7 +453,10 @@ class FakeMainWindowServices : public IMainWindowServices {
     sentEntrusts.push_back(record);
     return sendEntrustResult;
   }
-  void ConfirmAndSendEntrust(const TEntrustRecord& record) override { confirmedEntrusts.push_back(record); }
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record) override {
+    confirmedEntrusts.push_back(record);
+    return confirmedEntrustResult;
+  }
   void QueryEntrusts() override { ++entrustQueries; }
   void QueryBailInfo(std::string_view positionStr) override { bailQueries.emplace_back(positionStr); }
   bool BailQueryByDialog() const override { return bailByDialog; }

@@ -29,6 +29,8 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/RefusedAnswers.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 
 namespace fxdesk {
 namespace {
@@ -146,6 +148,27 @@ class ActionsE2E : public MainWindowE2E {
           CellOf(holds, "EntrustBS", row).find(side) != std::string::npos)
         return row;
     return -1;
+  }
+  std::string Hint() const { return form_->EntrustHintText().toStdString(); }
+  // Logged in with a long copper position opened today, its row selected
+  // on the positions page.
+  bool LogInHoldingCopper(int hands) {
+    fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", hands, 87000);
+    LogIn();
+    if (!WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; })) return false;
+    ClickCell(Grid("AdvGridQueryHold"), HoldRow("cu2601", "买"), 0);
+    return true;
+  }
+  // "反向开仓" pressed, the closing order's price typed in its window, OK.
+  void ReverseOpenAt(const char* price) {
+    modals_.answerWith([&](QDialog& d) {
+      auto& dlg = dynamic_cast<TfrmHoldDone&>(d);
+      dlg.show();
+      TypeInto(dlg.edtEntrustPrice, price);
+      return Press(dlg, dlg.btnOK);
+    });
+    QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
+    EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
   }
   bool NoHoldOf(const char* code) {
     StringGrid& holds = Grid("AdvGridQueryHold");
@@ -319,6 +342,43 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   }
   std::sort(hands.begin(), hands.end());
   EXPECT_EQ(hands, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+// The close rests at the exchange; the opening order waits for it and goes
+// out once fxsim fills it.
+TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseRestsOpensWhenTheCloseFills) {
+  ASSERT_TRUE(LogInHoldingCopper(2));
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  ReverseOpenAt("90000");  // far above the bid: the close rests
+  ASSERT_TRUE(WaitForSent(before, 1));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2601|2|4|90000|2"}));
+  // The order's answer ties the follow-up to the close; the close rests.
+  std::int32_t closeNo = 0;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto& list = form_->Lists().FFollowUpList;
+        closeNo = list.size() == 1 ? list.front()->awaited_no : 0;
+        return closeNo > 0;
+      },
+      5000));
+  fxsim::MatchSimOrders(*sim_);
+  EXPECT_EQ(SentOrders(before).size(), 1u);  // nothing opens while the close rests
+
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, closeNo, 2), 0);
+  ASSERT_TRUE(WaitForSent(before, 2)) << Hint();
+  EXPECT_EQ(SentOrders(before + 1), (std::vector<std::string>{"cu2601|2|1|90000|2"}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+// With the back end gone the closing order does not go out: nothing waits to
+// open for it, and the hint says the reverse open is off.
+TEST_F(ActionsE2E, ReverseOpenWhileTheBackEndIsAwayLeavesNothingWaiting) {
+  ASSERT_TRUE(LogInHoldingCopper(2));
+  sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Trade) == 1; }));
+  ReverseOpenAt("90000");
+  EXPECT_NE(Hint().find(kReverseOpenNotSentText), std::string::npos) << Hint();
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 

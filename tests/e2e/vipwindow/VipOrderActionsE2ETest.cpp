@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "OrderElsewhere.h"
@@ -286,6 +288,43 @@ TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWha
   const auto sent = SentOrders(before + 2);
   EXPECT_EQ(std::multiset<std::string>(sent.begin(), sent.end()),
             (std::multiset<std::string>{"cu2701|2|1|80000|2", "cu2701|2|1|80000|3"}));
+}
+
+// The close rests at the exchange; the opening order waits for it and goes
+// out once fxsim fills it.
+TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, false);
+  LogInActive();
+  const int row = ShowCopperLong("2");
+  ASSERT_GT(row, 0);
+  ClickCell(Grid("AdvGridQueryHold"), row, 0);
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
+    dlg.show();
+    TypeOver(dlg.edtEntrustPrice, "90000");  // far above the bid: the close rests
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = Sent();
+  MenuItem("mniNDropOpen")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  ASSERT_TRUE(WaitForSent(before + 1));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|2|90000|2"}));
+  // The order's answer ties the follow-up to the close; the close rests.
+  std::int32_t closeNo = 0;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto& list = form_->FollowUps().List();
+        closeNo = list.size() == 1 ? list.front()->awaited_no : 0;
+        return closeNo > 0;
+      },
+      5000));
+  fxsim::MatchSimOrders(*sim_);
+  EXPECT_EQ(Sent(), before + 1);
+
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, closeNo, 2), 0);
+  ASSERT_TRUE(WaitForSent(before + 2)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before + 1), (std::vector<std::string>{"cu2701|2|1|90000|2"}));
+  EXPECT_TRUE(form_->FollowUps().List().empty());
 }
 
 TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApart) {
