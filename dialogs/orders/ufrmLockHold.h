@@ -41,6 +41,9 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
     // the VIP edition asks only the holdings and checks the contract on a
     // double click.
     bool CheckContractWithHoldings = true;
+    // A double click in any column of a row clears the order and checks its
+    // contract (VIP); else only one in the long or short column does.
+    bool ClearOnAnyColumn = false;
   };
   TfrmLockHold(Host host, QWidget* parent = nullptr) : TfrmLockHold(std::move(host), TOptions{}, parent) {}
   TfrmLockHold(Host host, TOptions options, QWidget* parent = nullptr);
@@ -91,15 +94,20 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   }
   void SetPriceStepTag(int tag) override;
   void SetExchangeHint(std::string_view exchType) override { FExchType = std::string(exchType); }
+  std::string CheckedContract() const override { return checkedContract_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Sends the contract check of code; its answer is this dialog's.
+  void CheckContract(const std::string& code, std::string_view exch);
+
   Host host_;
   TOptions options_;
   int sideTag_ = 0;
+  std::string checkedContract_;
 };
 
 }  // namespace fxdesk

@@ -13,6 +13,7 @@
 
 namespace fxdesk {
 
+using answers::AnswerIsFor;
 using answers::AsCurrency;
 using answers::FloatText;
 using answers::PutOppositePrice;
@@ -46,6 +47,8 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   }
   if (errorNo != 0) {
     Failure("『检查合约代码』失败：", u);
+    // The amend dialog waits for the check: it goes on without limits.
+    if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing()) modi->ContractCheckFailed();
     return;
   }
 
@@ -59,19 +62,23 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   const std::string contract = Trimmed(u, "contract_code");
   auto& state = services_.FormState();
 
-  if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing()) {
+  // The dialog that shows takes the answer unless it names another contract
+  // than the dialog checked: that one is the entry's.
+  if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing() && AnswerIsFor(*modi, contract)) {
     modi->SetLimits(AsCurrency(upper), AsCurrency(lower));
     return;
   }
-  if (state.FReverseOpenRequest) {
-    if (auto* done = services_.HoldDoneWindow()) {
+  auto* done = services_.HoldDoneWindow();
+  if (state.FReverseOpenRequest && (!done || AnswerIsFor(*done, contract))) {
+    if (done) {
       PutOppositePrice(*done, saleLow, buyHigh);
       done->SetLimits(upper, lower);
     }
     return;
   }
-  if (state.FLockHoldRequest) {
-    if (auto* lock = services_.LockHoldWindow()) {
+  auto* lock = services_.LockHoldWindow();
+  if (state.FLockHoldRequest && (!lock || AnswerIsFor(*lock, contract))) {
+    if (lock) {
       PutOppositePrice(*lock, saleLow, buyHigh);
       lock->SetPriceStepTag(answers::PriceStepTag(step));
       lock->SetLimits(upper, lower);

@@ -115,8 +115,12 @@ class FakeEntryDialog : public IEntryDialog {
   std::string priceText, exchangeHint;
   double upper = 0, lower = 0;
   int priceStepTag = -1;
+  int checkFailures = 0;        // ContractCheckFailed
+  std::string checkedContract;  // CheckedContract
   bool IsShowing() const override { return showing; }
   int BuySellTag() const override { return buySellTag; }
+  void ContractCheckFailed() override { ++checkFailures; }
+  std::string CheckedContract() const override { return checkedContract; }
   void SetPriceText(std::string_view t) override { priceText = t; }
   void SetLimits(double u, double l) override {
     upper = u;

@@ -291,6 +291,34 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 
+// The back end cannot check the contract: the amend dialog learns no limits
+// and takes the new price unchecked against them, as with limits unknown.
+TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
+  const int row = LogInWithWorkingBuy(2);
+  ASSERT_GT(row, 0);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  const std::string no = CellOf(orders, "EntrustNo", row);
+  fxtest::RefusedAnswers refused(*sim_, FN_CHECK_CONTRACT, 31099, "合约检查暂不可用");
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmModiPrice&>(d);
+    dlg.show();
+    // The refusal is the check's answer: the dialog waits no longer.
+    EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+    EXPECT_EQ(dlg.FUpLimit, 0);
+    TypeInto(dlg.edtEntrustPrice, "80010");
+    return Press(dlg, dlg.btnOK);
+  });
+  ClickCell(orders, row, 0);
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  ASSERT_GT(WaitForOrderRow(80010, "已报"), 0);
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2601|1|1|80010|2"}));
+}
+
 // With 下单确认 on, the reverse-open window's OK is the only question: its
 // orders go without a confirmation box.
 TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {

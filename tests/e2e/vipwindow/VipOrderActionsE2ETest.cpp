@@ -24,9 +24,13 @@
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
+#include "e2e/EntrySettingsHands.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
+#include "support/RefusedAnswers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/window/actions/uFollowUpEngine.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/settings/uTradeSettings.h"
@@ -223,6 +227,48 @@ TEST_F(VipOrderActionsE2E, AnAmendWhoseCancelIsNeverReportedIsDroppedWithARedHin
   EXPECT_TRUE(fxtest::waitUntil(
       [&] { return CellOf(orders, "Status", RowOf(orders, "EntrustNo", no)) == "已撤"; }, 5000));
   EXPECT_EQ(Sent(), before);
+}
+
+// The back end cannot check the contract: the amend dialog takes the new
+// price unchecked against limits it never learnt, and the amend goes on.
+TEST_F(VipOrderActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
+  LogInActive();
+  const std::size_t before = Sent();
+  {
+    fxtest::RefusedAnswers refused(*sim_, fxdesk::FN_CHECK_CONTRACT, 31099, "合约检查暂不可用");
+    AmendPendingOrder("5410", "1");
+  }
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
+}
+
+// The answer to the entry's check of another contract never comes: the amend
+// dialog's own answer still reaches it.
+TEST_F(VipOrderActionsE2E, ALostCheckAnswerOfTheEntryLeavesTheAmendDialogItsOwn) {
+  LogInActive();
+  const fxsim::Handler answer = sim_->GetHandler(fxdesk::FN_CHECK_CONTRACT);
+  auto toLose = std::make_shared<std::atomic<int>>(1);
+  sim_->SetHandler(fxdesk::FN_CHECK_CONTRACT,
+                   [answer, toLose](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+                     if (toLose->fetch_sub(1) > 0) return a.Drop();
+                     answer(r, a);
+                   });
+  const std::size_t checks = sim_->Requests(vip::FN_CHECK_CONTRACT).size();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  QLineEdit* code = entry.cbbEntrustCode->lineEdit();
+  code->setFocus();
+  QTest::keyClicks(code, "cu2701");
+  QTest::keyClick(code, Qt::Key_Tab);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(vip::FN_CHECK_CONTRACT).size() > checks; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return *toLose <= 0; }, 5000));
+
+  const std::size_t before = Sent();
+  AmendPendingOrder("5410", "1");  // its dialog waits for its limits
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
 }
 
 TEST_F(VipOrderActionsE2E, ADoubleClickOnAPositionFillsTheEntryToCloseIt) {
