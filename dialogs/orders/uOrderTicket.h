@@ -44,6 +44,9 @@ class TOrderTicket : public QDialog, public IEntryDialog {
   QCheckBox* chkHedge = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
+  // The order's trading code, read-only; only where the edition shows it
+  // (ShowTradingCode).
+  QLineEdit* edtFuturesAccount = nullptr;
 
   std::string FContractCode;
   std::string FPriceFormat;  // the contract's price format; "%10.3f" when empty

@@ -118,6 +118,21 @@ void TfrmLockHold::SetSide(bool buy) {
     e->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
 }
 
+void TfrmLockHold::ShowTradingCode(std::string_view code) {
+  if (edtFuturesAccount == nullptr) {
+    auto* label = new QLabel(QStringLiteral("编码"), this);
+    label->setGeometry(240, 186, 36, 18);
+    label->show();
+    edtFuturesAccount = new QLineEdit(this);
+    edtFuturesAccount->setObjectName(QStringLiteral("edtFuturesAccount"));
+    edtFuturesAccount->setGeometry(280, 182, 140, 24);
+    edtFuturesAccount->setReadOnly(true);
+    edtFuturesAccount->setFocusPolicy(Qt::NoFocus);
+    edtFuturesAccount->show();
+  }
+  edtFuturesAccount->setText(q(code));
+}
+
 void TfrmLockHold::SetPriceText(std::string_view text) { edtEntrustPrice->setText(q(text)); }
 
 void TfrmLockHold::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }

@@ -56,6 +56,9 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   // Its Tag: the contract's price step in thousandths.
   TUpDown* udEntrustPrice = nullptr;
   QLineEdit* edtEntrustAmount = nullptr;
+  // The trading code, read-only; only where the edition shows it
+  // (ShowTradingCode).
+  QLineEdit* edtFuturesAccount = nullptr;
   QCheckBox* chkHedge = nullptr;
   QCheckBox* chkFilterHedge = nullptr;
   QPushButton* btnOK = nullptr;
@@ -78,6 +81,8 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   void btnOKClick();
   bool CheckInput();
   void SetSide(bool buy);
+  // Shows the trading code ("编码") beside the refresh button.
+  void ShowTradingCode(std::string_view code);
   void RunQueries();
   // The price up-down (also Up/Right and Down/Left in the price box).
   void udEntrustPriceClick(bool up);

@@ -114,6 +114,10 @@ class VipOrderActionsE2E : public VipWindowE2E {
       EXPECT_EQ(dlg.edtEntrustNo->text().toStdString(), no);
       EXPECT_EQ(dlg.edtEntrustCode->text(), "SR701");
       EXPECT_EQ(dlg.edtEntrustAmount->text(), "2");
+      // The order's trading code shows beside its other fields.
+      EXPECT_TRUE(dlg.edtFuturesAccount != nullptr && dlg.edtFuturesAccount->isVisible());
+      const QString tradingCode = dlg.edtFuturesAccount ? dlg.edtFuturesAccount->text() : QString();
+      EXPECT_EQ(tradingCode, kVipF1TradingCode);
       // The contract check brings the limits while the dialog shows.
       EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
       TypeOver(dlg.edtEntrustPrice, price);
@@ -140,6 +144,16 @@ class VipOrderActionsE2E : public VipWindowE2E {
     if (row <= 0) return false;
     ClickCell(Grid("AdvGridQueryHold"), row, 0);
     return true;
+  }
+  // A dialog's trading code ("编码") shows the copper long row's.
+  void ExpectTradingCodeOfCopperLong(QLineEdit* code) {
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    const int row = RowOf(holds, "ContractCode", "cu2701");
+    ASSERT_GT(row, 0);
+    EXPECT_FALSE(CellOf(holds, "FutuAccount", row).empty());
+    EXPECT_EQ(code->text().toStdString(), CellOf(holds, "FutuAccount", row));
   }
   // F8 with the copper long row shown; its row.
   int ShowCopperLong(const char* totalEnable) {
@@ -313,6 +327,7 @@ TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWha
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustKP->text(), "反向开仓");
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
+    ExpectTradingCodeOfCopperLong(dlg.edtFuturesAccount);
     // The synchronous check put the bid there; the trader sells below it.
     EXPECT_NE(dlg.PriceText(), "0");
     TypeOver(dlg.edtEntrustPrice, "80000");
@@ -381,6 +396,7 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
     dlg.show();
+    ExpectTradingCodeOfCopperLong(dlg.edtFuturesAccount);
     // The holdings answer fills the dialog's grid.
     StringGrid& g = *dlg.AdvGrid_LockHold;
     EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2701"; }, 5000));

@@ -129,6 +129,7 @@ void TPositionActions::NModiEntrustPriceClick() {
   dlg.edtEntrustAmount->setText(q(platform::trimBlanks(values->EntrustAmount)));
   dlg.SetHedgeText(platform::trimBlanks(values->Hedge));
   dlg.chkHedge->setToolTip(q(platform::trimBlanks(values->Hedge)));
+  dlg.ShowTradingCode(tradingCode, "编码：");
   dlg.FPriceFormat = PriceFormat(code);
   dlg.FExchType = GetContractExchType(main_.Lists().FContractList, code);
   dlg.FPriceStep = GetContractPriceStep(main_.Lists().FContractList, code);
@@ -202,6 +203,7 @@ void TPositionActions::ReverseOpen() {
   dlg.FPriceFormat = PriceFormat(row.code);
   dlg.FUpLimit = dlg.FDownLimit = 0;
   dlg.chkHedge->setChecked(row.hedge == "套保");
+  dlg.ShowTradingCode(row.tradingCode, "编码");
   const TOppositeSide side = OppositeSide(row.bs);
   dlg.SetSide(side.tag);
 
@@ -279,6 +281,7 @@ void TPositionActions::LockHold() {
   fxdesk::TfrmLockHold& dlg = *lockHold_;
   if (hooks_.registerLockGrid) hooks_.registerLockGrid(dlg.AdvGrid_LockHold);
   dlg.edtEntrustCode->setText(q(row.code));
+  dlg.ShowTradingCode(row.tradingCode);
   dlg.FContractCode = row.code;
   dlg.FExchType = row.exchType;
   dlg.FPriceFormat = PriceFormat(row.code);
