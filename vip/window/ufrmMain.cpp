@@ -373,6 +373,7 @@ void TfrmMain::LoadTradeSettings() {
   // log-in: a default the user chose wins over the first code it offered.
   if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   shell_->ApplySettings(settings_);
+  ApplyWithdrawAllKey(*this, settings_.WithDrawAll);
 }
 
 // ---------------------------------------------------------------------------

@@ -423,6 +423,33 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|4|86020|2", "cu2701|2|2|86020|1"}));
 }
 
+// The cancel-all key set in 委托参数 acts in the window, the menus closed.
+TEST_F(VipOrderActionsE2E, TheCancelAllKeyOfTheSettingsCancelsTheListedOrders) {
+  LogInActive();
+  fxtest::SetEntrySettings<vip::TfrmEntrustConfig>(
+      modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), [](vip::TfrmEntrustConfig& d) {
+        fxtest::ClickPage(d.pgc1, "常规");
+        QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
+        QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+K");
+      });
+  Activate(*form_);
+  std::vector<std::string> nos;
+  for (int i = 0; i < 2; ++i) nos.push_back(std::to_string(PendingBuyElsewhere(*sim_, 1)));
+  fxsim::MatchSimOrders(*sim_);
+  Key(Qt::Key_F3);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return RowOf(orders, "EntrustNo", nos[0]) > 0 && RowOf(orders, "EntrustNo", nos[1]) > 0; },
+      5000));
+
+  boxes_.expect("确认要使用全部撤单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_K, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.count(), 1u);
+  boxes_.clear();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CancelAsked(nos[0]) && CancelAsked(nos[1]); }, 5000));
+}
+
 TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
   // The sounds as the trader set them last time: accepted and cancelled at
   // most once a minute, every fill.
