@@ -140,9 +140,14 @@ void TOrderActions::mniNWithDrawAllClick() {
   if (plan.byContract) {
     WithdrawAllByContract("", "");
   } else {
-    // The burst's answers re-query the orders once, after the last of them.
-    main_.FormState().WithDrawAllTag = static_cast<int>(plan.entrustNos.size());
-    for (const std::string& no : plan.entrustNos) WithdrawEntrust(no);
+    // The cancel-all's own query below shows the outcome: each cancel of
+    // type 0 goes marked (Tag 1), so that the answer finding the mark takes
+    // it away instead of asking again; type 1's single cancel goes unmarked.
+    // A mark whose answer never comes costs one later answer its query.
+    for (const std::string& no : plan.entrustNos) {
+      main_.FormState().WithDrawAllTag = type == 0 ? 1 : 0;
+      WithdrawEntrust(no);
+    }
   }
   main_.QueryEntrusts();
   if (tables_->ShowFills()) tables_->QueryFills();

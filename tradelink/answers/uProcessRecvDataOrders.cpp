@@ -200,19 +200,19 @@ void TProcessRecvData::SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, 
 
 void TProcessRecvData::WithdrawEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo,
                                              const std::string& stamp) {
-  // A cancel-all burst counts its cancels in WithDrawAllTag: its answers,
-  // refused ones included, re-query the orders once, after the last of them.
-  auto& state = services_.FormState();
-  const bool inBurst = state.WithDrawAllTag > 0;
-  const bool lastOfBurst = inBurst && --state.WithDrawAllTag == 0;
   if (errorNo != 0) {
     services_.ShowEntrustHint(kHintError, stamp + "委托撤单指令发送失败:" + AnswerErrorText(u));
-    if (lastOfBurst) services_.QueryEntrusts();
     return;
   }
   services_.ShowEntrustHint(kHintOk, stamp + "委托撤单指令已发出！");
 
-  if (!inBurst || lastOfBurst) services_.QueryEntrusts();
+  // A cancel-all marks its cancels (WithDrawAllTag 1) and queries the orders
+  // itself: the answer that finds the mark takes it away instead.
+  auto& state = services_.FormState();
+  if (state.WithDrawAllTag == 1)
+    state.WithDrawAllTag = 0;
+  else
+    services_.QueryEntrusts();
 
   IEntryPanel* panel = services_.EntryPanel();
   const std::string code = panel ? platform::trimBlanks(panel->CodeText()) : std::string();

@@ -1,9 +1,11 @@
 // The order and position actions of the real main window against fxsim, as a
 // trader drives them: cancel all from the trade menu, Down on the last order
-// row for the next page, amend an order that has filled in part, reverse open
-// a position whose close fills in parts, lock a position through the lock
-// window, and quick close three positions while a closing order of one of
-// them is still working. Each time the trade tables show the outcome.
+// row for the next page, amend an order that has filled in part (and one
+// whose contract check the back end refuses), reverse open a position whose
+// close fills in parts, one whose close rests until fxsim fills it, and one
+// while the back end is away, lock a position through the lock window, and
+// quick close three positions while a closing order of one of them is still
+// working. Each time the trade tables show the outcome.
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,9 +191,10 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   MenuItem("mniNWithDrawAll")->trigger();
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
-  // The command's own query, then one after the last of the three answers.
+  // The command's own query; the first answer takes the cancel-all's mark
+  // away, the two others query again.
   EXPECT_TRUE(
-      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 2; }, 5000));
+      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 3; }, 5000));
 
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
@@ -204,7 +207,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
       5000))
       << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
       << CellOf(orders, "Status", 3);
-  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 3);
 }
 
 // The keys set for 全部撤单 and 一键平仓 in the order settings act in the

@@ -294,15 +294,18 @@ class WithdrawTest : public AnswerTest {};
 
 TEST_F(WithdrawTest, SuccessRequeriesUnlessWithdrawAllRuns) {
   main.entryPanel.codeText = "cu0901";
-  main.FormState().WithDrawAllTag = 3;  // a burst of three cancels: one re-query after the last answer
+  // A withdraw-all's cancels went out marked: the first answer takes the
+  // mark away and asks for no query (the withdraw-all queried itself), the
+  // later ones query; a refused cancel leaves the mark alone.
+  main.FormState().WithDrawAllTag = 1;
+  Dispatch(634014, -1, ErrorRow("委托已成交"));
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 1);
   Dispatch(634014, 0, ErrorRow(""), "10:00:00 000 ->");
   EXPECT_EQ(main.entrustHints.back(),
             (fxdesk::testing::FakeMainWindowServices::Line{0, "10:00:00 000 ->委托撤单指令已发出！"}));
-  EXPECT_EQ(main.FormState().WithDrawAllTag, 2);
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
   EXPECT_EQ(main.entrustQueries, 0);
   EXPECT_EQ(main.calls, (std::vector<std::string>{"CheckContract:cu0901|", "RefreshHolds"}));
-  Dispatch(634014, -1, ErrorRow("委托已成交"));  // a refused cancel still counts
-  EXPECT_EQ(main.entrustQueries, 0);
   Dispatch(634014, 0, ErrorRow(""));
   EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
   EXPECT_EQ(main.entrustQueries, 1);
