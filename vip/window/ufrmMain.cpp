@@ -185,6 +185,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
+  hooks.KeepNewIdentityInfo = [this](const std::string& text) { state_.FNewIdentityInfo = text; };
   hooks.SendIdentityInfo = [this](const std::string& text) { SendIdentityInfo(text); };
   hooks.UncheckQuickEntry = [this] { entry_->chkQuickEntrust->setChecked(false); };
   hooks.ShowPricePanel = [this](bool show) {
@@ -456,7 +457,6 @@ TRequestHeader TfrmMain::FillRequestHeader() const {
 }
 
 void TfrmMain::SendIdentityInfo(const std::string& text) {
-  state_.FNewIdentityInfo = text;
   TFuturesR4Comm* trade = core_->Trade();
   if (!trade) return;
   TIdentityInfoRecord r{};
