@@ -1,10 +1,14 @@
 // The VIP window's amend and position actions against fxsim, as a trader
 // drives them: an amend ("=") cancels first and sends the new order only
 // once the back end has reported the cancel, or drops it with a red hint when
-// that report never comes; a double click on a position fills the entry to
-// close it; a reverse open closes today's and the earlier lots in two orders
-// and opens what they fill; a lock through the lock dialog splits its close;
-// the pushed order states sound, each group at most once within its gap.
+// that report never comes; it can be confirmed when the contract check fails,
+// and its dialog gets its own check's answer when an earlier one was lost; a
+// double click on a position fills the entry to close it; a reverse open
+// closes today's and the earlier lots in two orders and opens what they fill,
+// and waits for a close that rests until it fills; a lock through the lock
+// dialog splits its close; the dialogs show the trading code; the cancel-all
+// key of the settings acts; the pushed order states sound, each group at most
+// once within its gap.
 
 #include <QAction>
 #include <QComboBox>
