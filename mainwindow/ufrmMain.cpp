@@ -629,8 +629,8 @@ void TfrmMain::RefreshTradeTables() {
   if (tables_) tables_->RefreshAllTables();
 }
 
-void TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {
-  if (entryPanel_) entryPanel_->ConfirmAndSendEntrust(record);
+bool TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {
+  return entryPanel_ && entryPanel_->ConfirmAndSendEntrust(record);
 }
 
 void TfrmMain::ShowContractInfo(TBizUnpacker& unpacker) {

@@ -153,7 +153,7 @@ class TfrmMain : public QMainWindow,
   std::string GetContractExchType(std::string_view code) override;
   std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override;
   bool SendEntrust(const TEntrustRecord& record) override;
-  void ConfirmAndSendEntrust(const TEntrustRecord& record) override;
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record) override;
   IEntryPanel* EntryPanel() override { return entryPanel_.get(); }
   IMiniEntrust* MiniEntrust() override { return entryPanel_ ? entryPanel_->MiniEntrust() : nullptr; }
   void ShowContractInfo(TBizUnpacker& unpacker) override;

@@ -675,6 +675,13 @@ void TTradeTables::ApplyTradeSettings(const TTradeSettings& settings) {
   fundBar_->FrontFundColor = settings.FrontFundColor;
 }
 
+// The grids whose looks the trader's style files keep (beside the bank
+// page's): the trade pages and the two side panels of the pending-orders
+// page, whose looks the trader sets with 外观自定义 as for the others.
+constexpr const char* kStyledGrids[] = {"AdvGridEntrust",     "AdvGridQueryEntrust", "AdvGridQueryBusin",
+                                        "AdvGridQueryHold",   "AdvGridQueryCurrent", "AdvGridPreEntrust",
+                                        "AdvGridQueryBusinF", "AdvGridQueryHoldF"};
+
 void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   commnGrid_.Flags = flags;
   commnGrid_.FFolder = host_.UserDir();
@@ -682,9 +689,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   fundBar_->FeeFlag = flags[1] != 0;
   fundBar_->ExchRiskFlag = flags[2] != 0;
   commnGrid_.InitFundGridLabels(*Grid("AdvGridQueryFund"));
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
+  for (const char* name : kStyledGrids) commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.LoadTableGridStyle(*bank, flags[0]);
   commnGrid_.FillPreEntrustGrid(*Grid("AdvGridPreEntrust"));
   pgcTrade_->setTabVisible(tpBankReq, host_.BankTransferAllowed());
@@ -692,9 +697,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
 
 void TTradeTables::SaveStyles() {
   if (commnGrid_.FFolder.empty()) return;
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.SaveTableGridStyle(*Grid(name));
+  for (const char* name : kStyledGrids) commnGrid_.SaveTableGridStyle(*Grid(name));
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.SaveTableGridStyle(*bank);
 }
 

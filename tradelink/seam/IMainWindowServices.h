@@ -172,8 +172,9 @@ class IMainWindowServices : public IWindowTexts {
     return {};
   }
   virtual bool SendEntrust(const TEntrustRecord& /*record*/) { return false; }
-  // The order confirmation (when switched on) and the send of an order.
-  virtual void ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) {}
+  // The order confirmation (when switched on) and the send of an order; true
+  // when it went out (false: declined, or not taken by the trade link).
+  virtual bool ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) { return false; }
   // The orders query from its first page.
   virtual void QueryEntrusts() {}
   // The next page of the contract margins (positionStr "e" ends the paging)

@@ -181,6 +181,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
+  hooks.KeepNewIdentityInfo = [this](const std::string& text) { state_.FNewIdentityInfo = text; };
   hooks.SendIdentityInfo = [this](const std::string& text) { SendIdentityInfo(text); };
   hooks.UncheckQuickEntry = [this] { entry_->chkQuickEntrust->setChecked(false); };
   hooks.ShowPricePanel = [this](bool show) {
@@ -336,6 +337,7 @@ void TfrmMain::LoadTradeSettings() {
   // log-in: a default the user chose wins over the first code it offered.
   if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   shell_->ApplySettings(settings_);
+  ApplyWithdrawAllKey(*this, settings_.WithDrawAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +400,6 @@ TRequestHeader TfrmMain::FillRequestHeader() const {
 }
 
 void TfrmMain::SendIdentityInfo(const std::string& text) {
-  state_.FNewIdentityInfo = text;
   TFuturesR4Comm* trade = core_->Trade();
   if (!trade) return;
   TIdentityInfoRecord r{};
