@@ -691,6 +691,8 @@ bool TfrmMain::OnlyCancellableShown() const { return tables_->OnlyCancellableSho
 bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked(); }
 bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
 void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
+void TfrmMain::RequestDelayedRefresh() { tables_->RequestDelayedRefresh(); }
+void TfrmMain::QueryBankTransfers() { tables_->QueryBankTransfers(); }
 void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
                                    const void* record, std::string_view businessTotal,
                                    std::string_view status) {

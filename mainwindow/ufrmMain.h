@@ -172,6 +172,8 @@ class TfrmMain : public QMainWindow,
   void AddTransferAccount(std::string_view bankLine) override;
   void AddFuturesBankAccount(std::string_view bankLine) override;
   void SetCanDrawMoney(std::string_view text) override;
+  void BankQueryFund() override { QueryFund(); }
+  void QueryBankTransfers() override;
   void ShowChangePassResult(int result, std::string_view text) override;
   void ShowFundPassCheck(int result) override;
   IPreServiceWindow* PreServiceWindow() override;
@@ -234,6 +236,7 @@ class TfrmMain : public QMainWindow,
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
   void PlayTradeSound(char entrustStatus) override;
+  void RequestDelayedRefresh() override;
   void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
                            const void* record, std::string_view businessTotal,
                            std::string_view status) override;

@@ -17,6 +17,7 @@
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
@@ -100,6 +101,12 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
   commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
     fundBar_->SetFundBarField(field, text);
   };
+  delayedRefresh_ = new TDelayedRefresh(
+      this, [this] { return host_.TickCount(); },
+      [this] {
+        QueryFund();
+        return true;
+      });
   BuildPages(pnlTrade);
   tmrRefresh_.setInterval(1000);
   connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
@@ -433,6 +440,8 @@ void TTradeTables::SetEntrustStatusCell(int page, std::string_view entrustNo, st
 
 void TTradeTables::ShowFrontFund(TBizUnpacker& u) { fundBar_->ShowFrontFund(u); }
 
+void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
+
 void TTradeTables::PlayTradeSound(char status) {
   sounds_.PlayTradeSound(status, platform::ui::soundService());
 }
@@ -648,7 +657,7 @@ void TTradeTables::tmrRefreshTimer() {
 }
 
 void TTradeTables::CountFundBarRefresh() {
-  if (fundBarTag_ < 50) {
+  if (fundBarTag_ < kFundBarTicks) {
     ++fundBarTag_;
     return;
   }

@@ -183,6 +183,8 @@ void TProcessRecvData::SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, 
       break;
   }
   services_.RefreshHolds();
+  // The order froze money: the fund follows.
+  services_.RequestDelayedRefresh();
 
   IEntryPanel* panel = services_.EntryPanel();
   if (enableBalance > 0 && panel) panel->SetEnableMoney(answers::FormatNumber("%.2f", enableBalance));

@@ -210,6 +210,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Notice> closingNotices;  // ShowNoticeAndClose
   // Reports, follow-ups and quotes.
   int pluginRechecks = 0;
+  int delayedRefreshes = 0;
   std::vector<char> tradeSounds;
   int holdSubscriptions = 0;
   std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
@@ -444,6 +445,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   bool BusinessDetailsChecked() const override { return businessDetails; }
   bool GroupPluginActive() const override { return groupPluginActive; }
   void RecheckPluginContract() override { ++pluginRechecks; }
+  void RequestDelayedRefresh() override { ++delayedRefreshes; }
   void PlayTradeSound(char status) override { tradeSounds.push_back(status); }
   void SubscribeHoldQuotes() override { ++holdSubscriptions; }
   void FillEntrustHeader(TEntrustRecord& record) override {

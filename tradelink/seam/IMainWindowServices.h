@@ -162,6 +162,10 @@ class IMainWindowServices : public IWindowTexts {
   virtual void RecheckPluginContract() {}
   virtual void PlayTradeSound(char /*entrustStatus*/) {}
   virtual void SubscribeHoldQuotes() {}
+  // The account's money may have moved (its own order answer, a pushed
+  // order or fill report, a transfer): the fund is asked again, at most once
+  // a second, so that the figures the trader reads follow.
+  virtual void RequestDelayedRefresh() {}
 
   // Orders sent on the user's behalf. FillEntrustHeader fills the account
   // and session head of a cleared record. SendEntrust sends 634012
