@@ -120,12 +120,12 @@ TEST(VipReportRules, AReportIsReadByTheEditionsFieldsAlone) {
 
   const Seen order0 = handle(order, false);
   EXPECT_EQ(order0.calls, (std::vector<std::string>{"afterWithdraw 1001", "remove 0 1001",
-                                                    "update 0 1001 - 6", "sound 6"}));
+                                                    "update 0 1001 - 6", "refresh", "sound 6"}));
   ASSERT_EQ(order0.hints.size(), 1u);
   EXPECT_EQ(order0.hints[0].second, "09:30:01 002 ->委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]");
   const Seen fill0 = handle(fillBytes, true);
   EXPECT_EQ(fill0.calls, (std::vector<std::string>{"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001",
-                                                   "update 0 1001 2/5 8", "sound 8"}));
+                                                   "update 0 1001 2/5 8", "refresh", "sound 8"}));
   ASSERT_EQ(fill0.hints.size(), 1u);
 
   struct Case {
@@ -159,28 +159,40 @@ TEST(VipReportRules, ReportsOnEachTradePage) {
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"accepted order, pending page", 0, false, '2', {"afterWithdraw 1001", "update 0 1001 - 2", "sound 2"}},
-      {"cancel pending keeps the row", 0, false, '3', {"afterWithdraw 1001", "update 0 1001 - 3", "sound 3"}},
-      {"cancel refused keeps the row", 0, false, 'D', {"afterWithdraw 1001", "update 0 1001 - D", "sound D"}},
+      {"accepted order, pending page",
+       0,
+       false,
+       '2',
+       {"afterWithdraw 1001", "update 0 1001 - 2", "refresh", "sound 2"}},
+      {"cancel pending keeps the row",
+       0,
+       false,
+       '3',
+       {"afterWithdraw 1001", "update 0 1001 - 3", "refresh", "sound 3"}},
+      {"cancel refused keeps the row",
+       0,
+       false,
+       'D',
+       {"afterWithdraw 1001", "update 0 1001 - D", "refresh", "sound D"}},
       {"cancelled order leaves",
        0,
        false,
        '6',
-       {"afterWithdraw 1001", "remove 0 1001", "update 0 1001 - 6", "sound 6"}},
-      {"orders page", 1, false, '6', {"afterWithdraw 1001", "update 2 1001 - 6", "sound 6"}},
+       {"afterWithdraw 1001", "remove 0 1001", "update 0 1001 - 6", "refresh", "sound 6"}},
+      {"orders page", 1, false, '6', {"afterWithdraw 1001", "update 2 1001 - 6", "refresh", "sound 6"}},
       {"funds page", 3, false, '2', {"afterWithdraw 1001", "refresh", "sound 2"}},
       {"part fill keeps the row",
        0,
        true,
        '7',
-       {"reverseOpen 1001", "add 1 1001/F-1", "update 0 1001 2/5 7", "sound 7"}},
+       {"reverseOpen 1001", "add 1 1001/F-1", "update 0 1001 2/5 7", "refresh", "sound 7"}},
       {"last fill",
        0,
        true,
        '8',
-       {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2/5 8", "sound 8"}},
-      {"fill, orders page", 1, true, '8', {"reverseOpen 1001", "update 2 1001 2/5 8", "sound 8"}},
-      {"fill, fills page", 2, true, '8', {"reverseOpen 1001", "add 3 1001/F-1", "sound 8"}},
+       {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2/5 8", "refresh", "sound 8"}},
+      {"fill, orders page", 1, true, '8', {"reverseOpen 1001", "update 2 1001 2/5 8", "refresh", "sound 8"}},
+      {"fill, fills page", 2, true, '8', {"reverseOpen 1001", "add 3 1001/F-1", "refresh", "sound 8"}},
       {"fill, positions page", 4, true, '8', {"reverseOpen 1001", "refresh", "sound 8"}},
   };
   for (const Case& c : cases) {
