@@ -73,8 +73,7 @@ TEST(VipReportRules, OrderHintsByStatus) {
 
 // A report is read by the edition's fields alone: whatever the bytes it does
 // not read hold (zero as the back end sends them, an account where fxdesk's
-// order record keeps one, noise), the window does and shows the same. The
-// push link carries only the reports of the account it subscribed.
+// order record keeps one, noise), the window does and shows the same.
 TEST(VipReportRules, AReportIsReadByTheEditionsFieldsAlone) {
   const auto bytesOf = [](const auto& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
@@ -145,6 +144,45 @@ TEST(VipReportRules, AReportIsReadByTheEditionsFieldsAlone) {
     const Seen& want = c.isFill ? fill0 : order0;
     EXPECT_EQ(seen.calls, want.calls);
     EXPECT_EQ(seen.hints, want.hints);
+  }
+}
+
+// A fill names its fund account: one of another account, or any fill while
+// the session's account is no number, is dropped and logged; the session's
+// own is taken.
+TEST(VipReportRules, AFillOfAnotherFundAccountIsDroppedAndLogged) {
+  struct Case {
+    const char* name;
+    std::string sessionAccount;
+    std::int32_t fillAccount;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"own account", "80001234 ", 80001234, true},
+      {"another account", "80001234", 80009999, false},
+      {"no account in the record", "80001234", 0, false},
+      {"session account no number", "ABC", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vip::testing::FakeMainWindowServices main;
+    main.session = Session();
+    SetSessionFundAccount(main.session, c.sessionAccount);
+    main.tradePage = kTradePageEntrust;
+    TBusinessReportRecord fill = Fill('8');
+    fill.fund_account = c.fillAccount;
+    TPushHandlers(main).HandleBusinessReport(fill, "09:30:01 002 ->");
+    if (c.taken) {
+      EXPECT_FALSE(main.calls.empty());
+      EXPECT_EQ(main.hints.size(), 1u);
+      EXPECT_TRUE(main.logs.empty());
+    } else {
+      EXPECT_TRUE(main.calls.empty());
+      EXPECT_TRUE(main.hints.empty());
+      ASSERT_EQ(main.logs.size(), 1u);
+      EXPECT_EQ(main.logs[0].text,
+                "丢弃其他资金帐号的回报：资金帐号[" + std::to_string(c.fillAccount) + "] 委托号[1001]");
+    }
   }
 }
 

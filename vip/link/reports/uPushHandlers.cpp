@@ -4,7 +4,9 @@
 
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/reports/uReportAnswers.h"
 #include "tradelink/reports/uReportThreads.h"
+#include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
 
 namespace vip {
@@ -78,6 +80,13 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
 }
 
 void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::string_view stamp) {
+  // A fill names its fund account; one of another account is not the
+  // session's to show.
+  if (!fxdesk::IsOwnFundAccount(SessionFundAccount(main_.Session()), r.fund_account, std::nullopt)) {
+    main_.WriteLog(kLogApp, "丢弃其他资金帐号的回报：资金帐号[" + std::to_string(r.fund_account) +
+                                "] 委托号[" + std::to_string(r.entrust_no) + "]");
+    return;
+  }
   main_.ShowEntrustHint(0, FillReportText(r, stamp));
   main_.SendReverseOpenOrder(r);
   const std::string status(1, r.entrust_status);

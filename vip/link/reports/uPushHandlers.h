@@ -42,9 +42,9 @@ class TPushHandlers {
   void HandleReport(const TQueueNode& node);
 
   void ShowQuote(const TQuoteRecord& quote);
-  // A report is taken by the fields of the edition's record alone: the push
-  // link carries only the reports of the account it subscribed, and an order
-  // report names no account.
+  // A report is taken by the fields of the edition's record alone: an order
+  // report names no account and is the subscribed account's; a fill of
+  // another fund account is dropped and logged.
   void HandleEntrustReport(const TEntrustReportRecord& report, std::string_view stamp);
   void HandleBusinessReport(const TBusinessReportRecord& report, std::string_view stamp);
 
