@@ -14,6 +14,7 @@
 
 #include "fuzz/ScratchFolder.h"
 #include "mainwindow/settings/uSettingsCsv.h"
+#include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/ColorText.h"
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vip::TTradeSettings settings;
   (void)vip::ReadTradeSettings(ini, scratch.dir, settings);
   (void)settings.AutoLockSeconds();
-  (void)settings.ContractBoxItems();
+  // The code box's items, from either list.
+  (void)fxdesk::QuickCodeItems(settings.QuickCodes);
+  (void)fxdesk::QuickCodeItems(settings.QuickModes);
   (void)settings.WithDrawAllKind();
   for (const std::string* colour : {&settings.PriceUpColor, &settings.PriceDownColor})
     (void)platform::ui::colorFromText(*colour);
