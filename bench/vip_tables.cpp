@@ -46,6 +46,7 @@
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/vip/VipAnswers.h"
+#include "tests/support/VipOrdersAnswer.h"
 #include "tradelink/packets/BizPacket.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/records/uSessionRecord.h"
@@ -70,31 +71,6 @@ double gOnePageMs = 0, gPendingMs = 0, gPagedMs = 0;
 double gP50Ms = 0, gP99Ms = 0, gBusy = 0;
 long gLost = 0, gCounted = 0;
 int gInView = 0;
-
-std::string OrdersAnswer(int first, int count) {
-  fxsim::SimTable t({{"entrust_no", 'I'},
-                     {"entrust_time"},
-                     {"entrust_status"},
-                     {"contract_code"},
-                     {"entrust_bs"},
-                     {"futures_direction"},
-                     {"futu_entrust_price", 'F', 0, 3},
-                     {"entrust_amount", 'F'},
-                     {"business_amount", 'F'},
-                     {"business_balance", 'F'},
-                     {"amount_per_hand", 'F'},
-                     {"hold_balance", 'F'},
-                     {"hedge_type"},
-                     {"futu_entrust_prop"},
-                     {"weave_type"},
-                     {"arbitrage_code"},
-                     {"futures_account"},
-                     {"position_str"}});
-  for (int n = first; n < first + count; ++n)
-    t.AddRow({n, "93000", "2", "cu2601", n % 2 ? "1" : "2", "1", 70000.0 + n, 5.0, 0.0, 0.0, 5.0, 1234.5, "0",
-              "0", "0", "", "T01", std::to_string(n)});
-  return t.Pack(TBizFormat::Biz2);
-}
 
 std::unique_ptr<StringGrid> Grid(const char* name) {
   auto grid = std::make_unique<StringGrid>();
@@ -127,7 +103,7 @@ double Fill(const char* name, std::int32_t gridFunction, const std::vector<std::
 }
 
 void BM_FillOrders(benchmark::State& state) {
-  const std::vector<std::string> one{OrdersAnswer(1, kOrders)};
+  const std::vector<std::string> one{fxtest::VipOrdersAnswer(1, kOrders)};
   for (auto _ : state) gOnePageMs = Fill("AdvGridQueryEntrust", vip::kFillEntrusts, one);
   state.counters["ms"] = gOnePageMs;
   if (gOnePageMs < 0) state.SkipWithError("rows missing");
@@ -135,7 +111,7 @@ void BM_FillOrders(benchmark::State& state) {
 BENCHMARK(BM_FillOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillPendingOrders(benchmark::State& state) {
-  const std::vector<std::string> one{OrdersAnswer(1, kOrders)};
+  const std::vector<std::string> one{fxtest::VipOrdersAnswer(1, kOrders)};
   for (auto _ : state) gPendingMs = Fill("AdvGridEntrust", vip::kFillPendingEntrusts, one);
   state.counters["ms"] = gPendingMs;
   if (gPendingMs < 0) state.SkipWithError("rows missing");
@@ -144,7 +120,8 @@ BENCHMARK(BM_FillPendingOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 
 void BM_FillPagedOrders(benchmark::State& state) {
   std::vector<std::string> pages;
-  for (int first = 1; first <= kOrders; first += kPageRows) pages.push_back(OrdersAnswer(first, kPageRows));
+  for (int first = 1; first <= kOrders; first += kPageRows)
+    pages.push_back(fxtest::VipOrdersAnswer(first, kPageRows));
   for (auto _ : state) gPagedMs = Fill("AdvGridEntrust", vip::kFillPendingEntrusts, pages);
   state.counters["ms"] = gPagedMs;
   if (gPagedMs < 0) state.SkipWithError("rows missing");
@@ -296,7 +273,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   vip::TTradeTables tables(&panel, host);
   panel.show();
   TBizPacketReader reader;
-  const std::string answer = OrdersAnswer(1, kOrders);
+  const std::string answer = fxtest::VipOrdersAnswer(1, kOrders);
   tables.FillGridByFunction(vip::TTradeGrid::AdvGridEntrust, reader.Open(answer), vip::kFillPendingEntrusts);
 
   StringGrid* pending = tables.Grid(vip::TTradeGrid::AdvGridEntrust);

@@ -12,6 +12,7 @@
 
 #include "fuzz/QtFuzzApp.h"
 #include "fuzz/ScratchFolder.h"
+#include "fuzz/StyledGrid.h"
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
@@ -30,13 +31,6 @@ constexpr const char* kTradeGrids[] = {"AdvGridEntrust",    "AdvGridQueryEntrust
 constexpr const char* kGroupGrids[] = {"AdvGridQryEntrust", "AdvGridQueryBusin",    "AdvGridQueryHold",
                                        "AdvGridEntrust",    "AdvGridEntrustDetail", "AdvGridUserCheck"};
 
-void Shape(StringGrid& grid, const std::vector<platform::ui::ColumnSpec>& columns, const char* name) {
-  grid.setObjectName(QString::fromLatin1(name));
-  grid.setColumns(columns);
-  grid.setRowCount(3);
-  grid.resize(600, 200);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const char* name = kTradeGrids[pick % std::size(kTradeGrids)];
     StringGrid grid;
-    Shape(grid, fxdesk::TradeGridColumns(name), name);
+    fuzzsupport::shapeGrid(grid, fxdesk::TradeGridColumns(name), name);
     fxdesk::TRCCommnGrid painter(nullptr);
     painter.FFolder = scratch.dir;
     std::filesystem::create_directories(scratch.dir / "style");
@@ -66,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const int page = pick % 7 == 6 ? fxdesk::ppArbit : pick % 6;
     StringGrid grid;
-    Shape(grid, page == fxdesk::ppArbit ? fxdesk::ArbitGridColumns() : fxdesk::PriceGridColumns(),
-          "AdvGridPrice");
+    fuzzsupport::shapeGrid(grid,
+                           page == fxdesk::ppArbit ? fxdesk::ArbitGridColumns() : fxdesk::PriceGridColumns(),
+                           "AdvGridPrice");
     fxdesk::TRCPriceGrid painter;
     const auto file = scratch.dir / "Price.ini";
     fuzzsupport::writeBytes(file, bytes);
@@ -80,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const char* name = kGroupGrids[(pick >> 3) % std::size(kGroupGrids)];
     StringGrid grid;
-    Shape(grid, basketplug::TRCCommnGrid::DesignColumns(name), name);
+    fuzzsupport::shapeGrid(grid, basketplug::TRCCommnGrid::DesignColumns(name), name);
     const auto folder = scratch.dir / "link";
     std::filesystem::create_directories(folder);
     fuzzsupport::writeBytes(folder / (basketplug::TRCCommnGrid::GetStyleName(name) + ".ini"), bytes);

@@ -264,7 +264,7 @@ LedgerTicket TicketOf(const SimRequest& r) {
 // price (2) or by contract (3).
 struct FillRow {
   std::string businessNo, contract, bs, direction;
-  std::string futuresAccount;  // the trading code of the (first) fill
+  std::string futuresAccount;  // the trading code; empty in a sum over several
   std::int32_t entrustNo = 0;
   double price = 0;
   double value = 0;  // price x lots
@@ -296,6 +296,7 @@ std::vector<FillRow> FillRows(const Ledger& books, const std::string& account, i
                       f.time, f.fee});
       continue;
     }
+    if (it->futuresAccount != f.futuresAccount) it->futuresAccount.clear();
     it->hands += f.hands;
     it->value += f.price * f.hands;
     it->price = it->value / it->hands;

@@ -38,6 +38,9 @@ inline constexpr SimRefusalKind kRefuseBatch{31014, "委托批号错误"};
 inline constexpr SimRefusalKind kRefuseForeignBatch{31015, "委托批号不属于该代理"};
 inline constexpr SimRefusalKind kRefuseNotAClient{31016, "客户不属于该代理组合"};
 inline constexpr SimRefusalKind kRefuseToken{31017, "令牌无效或已过期"};
+inline constexpr SimRefusalKind kRefuseExchange{31018, "交易所与合约不符"};
+inline constexpr SimRefusalKind kRefuseTradingCode{31019, "交易编码不存在"};
+inline constexpr SimRefusalKind kRefuseSeat{31020, "席位号与交易编码不符"};
 // Money.
 inline constexpr SimRefusalKind kRefuseFetchable{41001, "可取资金不足"};
 inline constexpr SimRefusalKind kRefuseNoStatement{41002, "所查日期没有结算单"};

@@ -199,9 +199,6 @@ void RegisterDelegation(FxSim& sim, const Delegation& d) {
 
 // ---- the edition's own answers
 
-// The trading codes: per exchange one main code ("TC" + exchange + the
-// account's last six digits) for speculation, an F1 code without the main
-// flag, and an F4 code for hedging.
 void TradeAccounts(const SimAccount& account, SimAnswer& a) {
   SimTable t({{"futu_exch_type"},
               {"main_flag"},
@@ -209,11 +206,8 @@ void TradeAccounts(const SimAccount& account, SimAnswer& a) {
               {"futures_account"},
               {"futures_rights"},
               {"futures_restricts"}});
-  const std::string tail = LastDigits(account.fundAccount, 6);
-  for (const char* exch : {"F1", "F2", "F3", "F4"})
-    t.AddRow({exch, "1", "0001", "TC" + std::string(exch) + tail, "A", ""});
-  t.AddRow({"F1", "0", "0002", "TX" + tail, "A", ""});
-  t.AddRow({"F4", "0", "0001", "TBF4" + tail, "B", ""});
+  for (const VipTradingCode& c : VipTradingCodes(account))
+    t.AddRow({c.exchange, c.mainFlag, c.seat, c.code, c.rights, c.restricts});
   a.Ok(t.Pack(B1));
 }
 
@@ -224,6 +218,29 @@ std::string Hhmmss(std::int32_t time) {
 }
 
 }  // namespace
+
+std::vector<VipTradingCode> VipTradingCodes(const SimAccount& account) {
+  const std::string tail = LastDigits(account.fundAccount, 6);
+  std::vector<VipTradingCode> codes;
+  for (const char* exch : {"F1", "F2", "F3", "F4"})
+    codes.push_back({exch, "1", "0001", "TC" + std::string(exch) + tail, "A", ""});
+  codes.push_back({"F1", "0", "0002", "TX" + tail, "A", ""});
+  codes.push_back({"F4", "0", "0001", "TBF4" + tail, "B", ""});
+  return codes;
+}
+
+SimRefusal CheckVipTradingCode(const Scenario& scenario, const SimAccount& account, const SimRequest& r) {
+  const SimContract* contract = scenario.FindContract(r.ValueOr("contract_code"));
+  if (!contract) return {};
+  const std::string exchange = platform::trimBlanks(r.ValueOr("futu_exch_type"));
+  if (exchange != contract->exchange) return kRefuseExchange();
+  const std::string code = platform::trimBlanks(r.ValueOr("futures_account"));
+  for (const VipTradingCode& c : VipTradingCodes(account)) {
+    if (c.exchange != exchange || c.code != code) continue;
+    return platform::trimBlanks(r.ValueOr("seat_no")) == c.seat ? SimRefusal{} : kRefuseSeat();
+  }
+  return kRefuseTradingCode();
+}
 
 void RefuseVip(SimAnswer& a, std::int32_t errorNo, const std::string& text) {
   FailAnswer(a, B1, errorNo, text);

@@ -21,7 +21,11 @@
 // fxdesk's identity text). The VIP edition's own answers: the trading codes
 // (1500, with an F4 code for speculation and one for hedging), the client
 // report (1060, which answers the account's previous log-in), the order
-// (622104) and cancel-all (1059), the snapshot of 308-byte quotes (620200).
+// (622104, whose trading code, exchange and seat must be one of the account's
+// trading codes for the contract's exchange) and cancel-all (1059), the
+// snapshot of 308-byte quotes (620200). fxdesk's fills answer carries each
+// fill's trading code (futures_account), which this edition's fills pages
+// show.
 //
 // Orders match in fxdesk's engine and books (sim/answers/Orders.h) on the
 // channel kSimChannelVip: their order and fill reports are pushed as raw
@@ -48,9 +52,11 @@ void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
 // character, then character i of the text at 2 + (g + 1) * i + g.
 bool CheckFieldHides(std::string_view checkField, std::string_view text);
 
-// The raw record of an order event (248 bytes): fxdesk's order report record
-// of the event followed by 16 zero bytes, or its fill report record. Call
-// with the sim's state lock held.
+// The raw record of an order event (248 bytes) in the VIP edition's layout:
+// an order report carries its order number (0), local order number (80),
+// cancelled amount (132) and status (144); a fill report the fields of the
+// edition's fill record. Every other byte is zero. Call with the sim's state
+// lock held.
 std::string VipReportRecord(const Scenario& scenario, const SimOrderEvent& event);
 
 // One row of issue 17: the record in "futu_hb_raw" and "business_type" "B"

@@ -2,11 +2,14 @@
 // cancel of every working order (1059), the raw order and fill reports pushed
 // under issue 17, and the snapshot of 308-byte quotes (620200).
 
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
@@ -25,6 +28,24 @@ namespace {
 
 constexpr auto B1 = TBizFormat::Biz1;
 
+// The fields of the VIP edition's raw report records: offset and width.
+struct VipRecordField {
+  std::size_t offset;
+  std::size_t size;
+};
+
+// An order report: order number, local order number, cancelled amount and
+// status.
+constexpr VipRecordField kVipOrderReportFields[] = {{0, 4}, {80, 21}, {132, 4}, {144, 1}};
+
+// A fill report: order number, trading code, fill number, contract, buy/sell
+// and open/close texts, fill price and amount, fund account, local order
+// number, the order's filled total and status, fill time and fee; the hedge
+// text (104, 9 bytes) is written apart.
+constexpr VipRecordField kVipFillReportFields[] = {{0, 4},   {4, 21},  {36, 21}, {57, 13}, {70, 9},
+                                                   {79, 9},  {88, 8},  {96, 8},  {116, 4}, {120, 21},
+                                                   {168, 4}, {184, 1}, {212, 4}, {240, 8}};
+
 // Pushes the event's record to the sessions that subscribed the reports of
 // the order's account.
 void WriteVipReport(FxSim& sim, const SimOrderEvent& e) {
@@ -41,8 +62,14 @@ void WriteVipReport(FxSim& sim, const SimOrderEvent& e) {
 }
 
 void SendEntrust(FxSim& sim, const SimRequest& r, SimAnswer& a) {
-  if (!AdmitVipRequest(sim, r, a)) return;
+  SimAccount account;
+  if (!AdmitVipRequest(sim, r, a, &account)) return;
   SimRefusal why;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    why = CheckVipTradingCode(sim.GetScenario(), account, r);
+  }
+  if (why) return RefuseVip(a, why.errorNo, why.text);
   const std::int32_t no = PlaceSimOrder(sim, SimTicketOf(r), r.session.id, kSimChannelVip, &why);
   if (no == 0) return RefuseVip(a, why.errorNo, why.text);
   std::lock_guard lock(sim.StateMutex());
@@ -108,14 +135,24 @@ std::string VipReportRecord(const Scenario& scenario, const SimOrderEvent& event
   TBizPacketReader reader;
   TBizUnpacker& row = reader.Open(body);
   std::string record(vip::kReportRecordSize, '\0');
+  // fxdesk's record of the event lays each field out at the VIP edition's
+  // offset; only the fields of the VIP record are copied, so that every other
+  // byte stays zero.
+  auto copy = [&record](const auto& from, std::span<const VipRecordField> fields) {
+    const char* bytes = reinterpret_cast<const char*>(&from);
+    for (const VipRecordField& f : fields) std::memcpy(record.data() + f.offset, bytes + f.offset, f.size);
+  };
   if (event.isFill) {
     fxdesk::TBusinessReportRecord fill;
     fxdesk::BuildBusinessReportRecord(row, fill);
-    std::memcpy(record.data(), &fill, sizeof fill);
+    copy(fill, kVipFillReportFields);
+    // The hedge text is narrower than fxdesk's: written again, cut whole.
+    platform::writeFixed(record.data() + offsetof(fxdesk::TBusinessReportRecord, hedge_name),
+                         vip::kFillHedgeWidth, platform::readFixed(fill.hedge_name));
   } else {
     fxdesk::TEntrustReportRecord order;
     fxdesk::BuildEntrustReportRecord(row, order);
-    std::memcpy(record.data(), &order, sizeof order);
+    copy(order, kVipOrderReportFields);
   }
   return record;
 }

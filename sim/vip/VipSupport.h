@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/FxSim.h"
+#include "sim/ledger/Refusals.h"
 #include "tradelink/requests/uRequestCheck.h"
 
 namespace fxsim {
@@ -30,6 +32,27 @@ std::string AsFormat1(const std::string& body, const AnswerTrim& trim = {});
 
 // Sets a field of the request's first row, adding the column when absent.
 void SetRequestValue(SimRequest& r, std::string_view field, std::string value);
+
+// A trading code of a VIP account, as the trading-codes query (1500) lists
+// it.
+struct VipTradingCode {
+  std::string exchange;  // futu_exch_type
+  std::string mainFlag;  // "1": the exchange's main code
+  std::string seat;
+  std::string code;  // futures_account
+  std::string rights;
+  std::string restricts;
+};
+// The account's codes: per exchange one main code ("TC" + exchange + the
+// account's last six digits) for speculation, an F1 code without the main
+// flag, and an F4 code for hedging.
+std::vector<VipTradingCode> VipTradingCodes(const SimAccount& account);
+
+// Whether an order's trading code, exchange and seat are the account's for
+// the contract: the exchange must be the contract's, the code one of the
+// account's on that exchange and the seat that code's. A contract the
+// scenario does not know passes (the books refuse it).
+SimRefusal CheckVipTradingCode(const Scenario& scenario, const SimAccount& account, const SimRequest& r);
 
 // The order, cancel-all and snapshot answers and the order reports' writer
 // (sim/vip/VipOrders.cpp).

@@ -82,6 +82,7 @@ struct Inputs {
     platform::writeFixed(e.hedge_type, "0");
     platform::writeFixed(e.futures_account, "TCF4009001");
     platform::writeFixed(e.futu_exch_type, "F4");
+    platform::writeFixed(e.seat_no, "0001");
     platform::writeFixed(e.branch_no, "1");
     return e;
   }
@@ -121,6 +122,36 @@ std::string Body(TBizFormat format, const Build& build, const Inputs& in = {}) {
 std::string ErrorInfo(const Received& r) {
   return fxdesk::DecodeRequestBody(r.body).Value("error_info").value_or("");
 }
+
+// A pushed record read at the offsets of the edition's record layouts,
+// independently of the structs the client reads them with.
+struct RawRecord {
+  std::string bytes;
+  std::int32_t Int(std::size_t at) const {
+    std::int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+  }
+  double Double(std::size_t at) const {
+    double v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+  }
+  std::string Text(std::size_t at, std::size_t width) const {
+    return platform::readFixed(bytes.data() + at, width);
+  }
+  // The offsets of non-zero bytes outside the given fields (offset, width).
+  std::vector<std::size_t> BytesOutside(
+      std::initializer_list<std::pair<std::size_t, std::size_t>> fields) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bool inField = false;
+      for (const auto& [at, width] : fields) inField = inField || (i >= at && i < at + width);
+      if (!inField && bytes[i] != '\0') out.push_back(i);
+    }
+    return out;
+  }
+};
 
 // Rows of a raw field in a pushed or answered body.
 std::vector<std::string> RawRows(const std::string& body, std::string_view field) {
@@ -468,6 +499,7 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
             std::vector<std::string>{"1/80009001"});
 
   fxsim::SetSimFillChunk(sim, 1);
+  sim.SetTimeOfDay([] { return 93005; });
   const Received answer = Call(vip::FN_SEND_ENTRUST, [](auto& p, auto& in) {
     TPreParePack::PackSendEntrust(p, in.Order("IF2612", "0", 2), in.checkField);
   });
@@ -495,29 +527,61 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
     }
     return reports.size() == 3;
   }));
+  // Each record holds its fields at the edition's offsets and nothing else:
+  // an order report has no fund account.
   EXPECT_EQ(reports[0].first, "E");
-  const vip::TEntrustReportRecord order = vip::EntrustReportOf(reports[0].second);
-  ASSERT_EQ(reports[0].second.size(), vip::kReportRecordSize);
-  EXPECT_EQ(order.Shared.entrust_no, no);
-  EXPECT_EQ(order.Shared.fund_account, 80009001);
-  EXPECT_EQ(order.Shared.entrust_status, '2');
+  const RawRecord order{reports[0].second};
+  ASSERT_EQ(order.bytes.size(), vip::kReportRecordSize);
+  EXPECT_EQ(order.Int(0), no);
+  EXPECT_EQ(order.Text(80, 21), "L" + std::to_string(no));
+  EXPECT_EQ(order.Int(132), 0);
+  EXPECT_EQ(order.bytes[144], '2');
+  EXPECT_EQ(order.BytesOutside({{0, 4}, {80, 21}, {132, 4}, {144, 1}}), std::vector<std::size_t>{});
   for (std::size_t i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i);
     EXPECT_EQ(reports[i].first, "B");
-    const vip::TBusinessReportRecord fill = vip::BusinessReportOf(reports[i].second);
-    EXPECT_EQ(fill.entrust_no, no);
-    EXPECT_EQ(fill.fund_account, 80009001);
-    EXPECT_EQ(vip::ReportText(fill.contract_code), "IF2612");
-    EXPECT_EQ(vip::ReportText(fill.futures_account), "TCF4009001");
-    EXPECT_EQ(fill.business_amount, 1.0);
-    EXPECT_EQ(fill.business_total_amount, static_cast<std::int32_t>(i));
-    EXPECT_EQ(fill.entrust_status, i == 1 ? '7' : '8');
+    const RawRecord fill{reports[i].second};
+    ASSERT_EQ(fill.bytes.size(), vip::kReportRecordSize);
+    EXPECT_EQ(fill.Int(0), no);
+    EXPECT_EQ(fill.Text(4, 21), "TCF4009001");
+    EXPECT_FALSE(fill.Text(36, 21).empty());
+    EXPECT_EQ(fill.Text(57, 13), "IF2612");
+    EXPECT_EQ(fill.Text(70, 9), "买");
+    EXPECT_EQ(fill.Text(79, 9), "开仓");
+    EXPECT_GT(fill.Double(88), 0.0);
+    EXPECT_EQ(fill.Double(96), 1.0);
+    EXPECT_EQ(fill.Text(104, 9), "投机");
+    EXPECT_EQ(fill.Int(116), 80009001);
+    EXPECT_EQ(fill.Text(120, 21), "L" + std::to_string(no));
+    EXPECT_EQ(fill.Int(168), static_cast<std::int32_t>(i));
+    EXPECT_EQ(fill.bytes[184], i == 1 ? '7' : '8');
+    EXPECT_EQ(fill.Int(212), 93005);
+    EXPECT_GT(fill.Double(240), 0.0);
+    EXPECT_EQ(fill.BytesOutside({{0, 4},
+                                 {4, 21},
+                                 {36, 21},
+                                 {57, 13},
+                                 {70, 9},
+                                 {79, 9},
+                                 {88, 8},
+                                 {96, 8},
+                                 {104, 9},
+                                 {116, 4},
+                                 {120, 21},
+                                 {168, 4},
+                                 {184, 1},
+                                 {212, 4},
+                                 {240, 8}}),
+              std::vector<std::size_t>{});
   }
-  // The fills are in the books fxdesk's queries read.
+  // The fills are in the books fxdesk's queries read, with the trading code
+  // the order carried.
   const Received fills = Call(vip::FN_QUERY_BUSINESS_BY_MODE, [](auto& p, auto& in) {
     TPreParePack::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField);
   });
   const auto fillRows = fxdesk::DecodeRequestBody(fills.body);
   ASSERT_EQ(fillRows.Rows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(fillRows.Value("futures_account", i), "TCF4009001");
   // The edition's own field names: the fills' and positions' position
   // string, the positions' today-open and total hands.
   EXPECT_TRUE(fillRows.Value("futu_position_str"));
@@ -530,6 +594,53 @@ TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAcc
   EXPECT_EQ(h.Value("today_open_amount"), "2");
   EXPECT_EQ(h.Value("real_amount"), "2");
   EXPECT_TRUE(h.Value("futu_position_str"));
+}
+
+// An order goes only with one of the account's trading codes, on the
+// contract's exchange and the code's seat; each wrong one is refused with its
+// own number, and nothing is booked.
+TEST_F(VipAnswersTest, AnOrderNeedsATradingCodeOfTheAccountOnTheContractsExchangeAndItsSeat) {
+  struct Case {
+    const char* what;
+    const char* contract;
+    const char* exchange;
+    const char* code;
+    const char* seat;
+    std::int32_t returnCode;
+  };
+  const Case cases[] = {
+      {"main code", "IF2612", "F4", "TCF4009001", "0001", 0},
+      {"hedging code", "IF2612", "F4", "TBF4009001", "0001", 0},
+      {"second code of F1", "SR701", "F1", "TX009001", "0002", 0},
+      {"another exchange", "IF2612", "F1", "TCF1009001", "0001", 31018},
+      {"no exchange", "IF2612", "", "TCF4009001", "0001", 31018},
+      {"code of another exchange", "IF2612", "F4", "TCF1009001", "0001", 31019},
+      {"no code", "IF2612", "F4", "", "0001", 31019},
+      {"code of another account", "IF2612", "F4", "TCF4001234", "0001", 31019},
+      {"seat of another code", "SR701", "F1", "TX009001", "0001", 31020},
+      {"no seat", "IF2612", "F4", "TCF4009001", "", 31020},
+      {"unknown contract", "XX9999", "F4", "TCF4009001", "0001", 31001},
+  };
+  std::size_t booked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Received r = Call(vip::FN_SEND_ENTRUST, [&c](auto& p, auto& in) {
+      vip::TEntrustRecord e = in.Order(c.contract, "0", 1);
+      platform::writeFixed(e.futu_exch_type, c.exchange);
+      platform::writeFixed(e.futures_account, c.code);
+      platform::writeFixed(e.seat_no, c.seat);
+      TPreParePack::PackSendEntrust(p, e, in.checkField);
+    });
+    EXPECT_EQ(r.returnCode, c.returnCode) << r.errorInfo;
+    if (c.returnCode != 0) {
+      EXPECT_FALSE(r.errorInfo.empty());
+      EXPECT_EQ(ErrorInfo(r), r.errorInfo);
+    } else {
+      ++booked;
+    }
+    std::lock_guard lock(sim.StateMutex());
+    EXPECT_EQ(sim.Books().Orders().size(), booked);
+  }
 }
 
 TEST_F(VipAnswersTest, TheOrderQueryKeepsTheAskedStatuses) {

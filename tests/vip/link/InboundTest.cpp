@@ -28,22 +28,23 @@ std::string Quote(std::string_view code, double last, std::size_t size = kQuoteR
   return raw;
 }
 
-std::string OrderReport(std::int32_t entrustNo, char status, std::int32_t fundAccount = 80001234) {
+// An order report as the back end lays it out: order number, local number,
+// cancelled amount and status; every other byte zero.
+std::string OrderReport(std::int32_t entrustNo, char status) {
   TEntrustReportRecord r;
   std::memset(&r, 0, sizeof r);
   r.Shared.entrust_no = entrustNo;
-  r.Shared.fund_account = fundAccount;
   platform::writeFixed(r.Shared.futu_report_no, "L-" + std::to_string(entrustNo));
   r.Shared.cacel_amount = 2;
   r.Shared.entrust_status = status;
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
-std::string FillReport(std::int32_t entrustNo, char status, std::int32_t fundAccount = 80001234) {
+std::string FillReport(std::int32_t entrustNo, char status) {
   TBusinessReportRecord r;
   std::memset(&r, 0, sizeof r);
   r.entrust_no = entrustNo;
-  r.fund_account = fundAccount;
+  r.fund_account = 80001234;
   platform::writeFixed(r.futures_account, "T001");
   platform::writeFixed(r.futu_business_no, "F-" + std::to_string(entrustNo));
   platform::writeFixed(r.contract_code, "IF2412");
@@ -118,16 +119,15 @@ TEST_F(VipInbound, QuotesReportsAndMessagesReachTheMainThreadInOrder) {
                     Push(ISSUE_QUOTE, fxsim::PackQuoteRows({Quote("IF2412", 3500), Quote("IC2501", 5200)})),
                     Push(ISSUE_ORDER_REPORT, ReportRows({{"", OrderReport(1001, '2')}})),
                     Push(ISSUE_ORDER_REPORT, ReportRows({{"B", FillReport(1001, '8')}})),
-                    Push(ISSUE_ORDER_REPORT, ReportRows({{"", OrderReport(1002, '6', 80009999)}})),
+                    Push(ISSUE_ORDER_REPORT, ReportRows({{"", OrderReport(1002, '6')}})),
                     Push(ISSUE_SYSTEM_MESSAGE, MessageRows({{2, "abc"}, {1, "def"}})),
                     Push(ISSUE_QUOTE, fxsim::PackQuoteRows({Quote("cu2502", 71230)})),
                 });
   Deliver(trade, {MakeMessage(FN_QUERY_FUND, 1, fxsim::PackReturn(TBizFormat::Biz2, 0, "funds"))});
 
   const auto reportsDone = [&] {
-    return !Starting(main.calls, {"sound 8"}).empty() && main.logs.size() == 1 &&
-           main.lists.FMessageList.size() == 2 && Starting(main.calls, {"price "}).size() == 3 &&
-           answers.calls.size() == 1;
+    return !Starting(main.calls, {"sound 6"}).empty() && main.lists.FMessageList.size() == 2 &&
+           Starting(main.calls, {"price "}).size() == 3 && answers.calls.size() == 1;
   };
   ASSERT_TRUE(dispatcher.pumpUntil(reportsDone));
 
@@ -137,19 +137,19 @@ TEST_F(VipInbound, QuotesReportsAndMessagesReachTheMainThreadInOrder) {
   EXPECT_EQ(
       Starting(main.calls, {"afterWithdraw", "reverseOpen", "remove", "update", "add", "sound"}),
       (std::vector<std::string>{"afterWithdraw 1001", "update 0 1001 - 2", "sound 2", "reverseOpen 1001",
-                                "add 1 1001/F-1001", "remove 0 1001", "update 0 1001 1/0 8", "sound 8"}));
+                                "add 1 1001/F-1001", "remove 0 1001", "update 0 1001 1/0 8", "sound 8",
+                                "afterWithdraw 1002", "remove 0 1002", "update 0 1002 - 6", "sound 6"}));
   EXPECT_EQ(main.lists.FMessageList, (std::vector<std::string>{"2abc", "1def"}));
-  ASSERT_EQ(main.hints.size(), 2u);
+  ASSERT_EQ(main.hints.size(), 3u);
   EXPECT_TRUE(main.hints[0].second.ends_with("委托号：[1001] 下单成功：[本地单号：L-1001]"))
       << main.hints[0].second;
   EXPECT_TRUE(
       main.hints[1].second.ends_with("委托号：[1001] 回报[ 资金帐号：80001234,IF2412,买入,开仓, 成交价格："
                                      "3500.25, 数量：1, 本地单号：L-1001,投机:T001, 成交编号：F-1001]"))
       << main.hints[1].second;
-  // The report of another account: dropped, and the log says so.
-  EXPECT_TRUE(Starting(main.calls, {"afterWithdraw 1002"}).empty());
-  ASSERT_EQ(main.logs.size(), 1u);
-  EXPECT_NE(main.logs[0].text.find("80009999"), std::string::npos);
+  EXPECT_TRUE(main.hints[2].second.ends_with("委托号：[1002] 撤单成功：[撤单数量：2][本地单号:L-1002]"))
+      << main.hints[2].second;
+  EXPECT_TRUE(main.logs.empty());
   // The answer on the trade link, with the time it was queued.
   EXPECT_EQ(answers.calls[0].functionNo, FN_QUERY_FUND);
   EXPECT_EQ(answers.calls[0].firstField, "funds");

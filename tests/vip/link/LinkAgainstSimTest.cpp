@@ -191,6 +191,7 @@ class VipLinkAgainstSim : public vipsim_test::VipSimFixture<VipWindow> {
     platform::writeFixed(e.hedge_type, "0");
     e.futu_entrust_prop = 1;
     platform::writeFixed(e.futu_exch_type, "F4");
+    platform::writeFixed(e.seat_no, "0001");
     platform::writeFixed(e.futures_account, "TCF4009001");
     platform::writeFixed(e.branch_no, "1");
     return e;
@@ -365,38 +366,30 @@ TEST_F(VipLinkAgainstSim, TheHeartbeatIsAnsweredUnderThePushLogInName) {
   EXPECT_EQ(main_.op.PushLoginName.rfind(std::string(kAccount) + "_H_", 0), 0u) << main_.op.PushLoginName;
 }
 
-TEST_F(VipLinkAgainstSim, AReportOfAnotherAccountIsDroppedAndLogged) {
+// The push link carries the reports of the account it subscribed, and no
+// other: an order of another account that the back end fills never reaches
+// the session, whose own order's reports follow.
+TEST_F(VipLinkAgainstSim, AnotherAccountsReportsNeverReachTheSession) {
   LogIn();
   OpenPushLink({"IF2612"});
   main_.tradePage = vip::kTradePageEntrust;
-  // The back end hands this session a report of fxdesk's demo account ...
-  fxsim::SimOrderEvent foreign;
-  foreign.order.no = 4242;
-  foreign.order.account = "80001234";
-  foreign.order.contract = "IF2612";
-  foreign.order.exchange = "F4";
-  foreign.order.bs = "1";
-  foreign.order.direction = "1";
-  foreign.order.hedge = "0";
-  foreign.order.amount = 1;
-  foreign.status = '2';
-  std::string record;
-  {
-    std::lock_guard lock(sim_.StateMutex());
-    record = fxsim::VipReportRecord(sim_.GetScenario(), foreign);
-  }
-  ASSERT_EQ(sim_.PushIssue(fxsim::kIssueOrderReport, "1/" + std::string(kAccount),
-                           fxsim::PackVipReportRows({{record, false}})),
-            1);
-  // ... and then one of its own, which comes after it on the same queue.
+  fxsim::LedgerTicket foreign;
+  foreign.account = "80001234";
+  foreign.contract = "IF2612";
+  foreign.bs = "1";
+  foreign.direction = "1";
+  foreign.hedge = "0";
+  foreign.amount = 1;
+  const std::int32_t other = fxsim::PlaceSimOrder(sim_, foreign, 0, fxsim::kSimChannelVip);
+  ASSERT_NE(other, 0);
   const std::int32_t no = SendOrder("IF2612", 1);
-  ASSERT_EQ(fxsim::MatchSimOrders(sim_), 2);
+  ASSERT_EQ(fxsim::MatchSimOrders(sim_), 4);  // each order taken and filled
   const std::string done = "update 0 " + std::to_string(no) + " 1/1 8";
   ASSERT_TRUE(
       mainThread_.pumpUntil([&] { return !main_.CallsOf(no).empty() && main_.CallsOf(no).back() == done; }));
-  EXPECT_TRUE(main_.CallsOf(4242).empty());
-  EXPECT_TRUE(main_.Logged("丢弃其他资金帐号的回报：资金帐号[80001234] 委托号[4242]"));
-  for (const auto& h : main_.hints) EXPECT_EQ(h.second.find("4242"), std::string::npos) << h.second;
+  EXPECT_TRUE(main_.CallsOf(other).empty());
+  for (const auto& h : main_.hints)
+    EXPECT_EQ(h.second.find("[" + std::to_string(other) + "]"), std::string::npos) << h.second;
 }
 
 TEST_F(VipLinkAgainstSim, TheQuoteSnapshotAnswersOnThePushLinkAsQuotes) {

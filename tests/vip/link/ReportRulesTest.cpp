@@ -13,11 +13,12 @@
 namespace viptest {
 namespace {
 
-TEntrustReportRecord Order(char status, std::int32_t account = 80001234) {
+// An order report as the back end lays it out: order number, local number,
+// cancelled amount and status; every other byte zero.
+TEntrustReportRecord Order(char status) {
   TEntrustReportRecord r;
   std::memset(&r, 0, sizeof r);
   r.Shared.entrust_no = 1001;
-  r.Shared.fund_account = account;
   r.Shared.cacel_amount = 3;
   platform::writeFixed(r.Shared.futu_report_no, " L-9 ");
   r.Shared.entrust_status = status;
@@ -70,12 +71,119 @@ TEST(VipReportRules, OrderHintsByStatus) {
   EXPECT_NE(FillReportText(Fill('8'), stamp), "");
 }
 
-TEST(VipReportRules, AReportIsOwnOnlyForTheSessionsAccount) {
-  TSessionRecord s = Session();
-  EXPECT_TRUE(IsOwnReport(s, 80001234));
-  EXPECT_FALSE(IsOwnReport(s, 80001235));
-  SetSessionFundAccount(s, "ABC");
-  EXPECT_FALSE(IsOwnReport(s, 0)) << "an account that is no number owns nothing";
+// A report is read by the edition's fields alone: whatever the bytes it does
+// not read hold (zero as the back end sends them, an account where fxdesk's
+// order record keeps one, noise), the window does and shows the same.
+TEST(VipReportRules, AReportIsReadByTheEditionsFieldsAlone) {
+  const auto bytesOf = [](const auto& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+  };
+  const std::string order = bytesOf(Order('6'));
+  TBusinessReportRecord fill = Fill('8');
+  platform::writeFixed(fill.contract_code, "IF2412");
+  platform::writeFixed(fill.futures_account, "T001");
+  const std::string fillBytes = bytesOf(fill);
+  // The bytes of each record the edition reads: offset and width.
+  const std::vector<std::pair<std::size_t, std::size_t>> orderFields = {{0, 4}, {80, 21}, {132, 4}, {144, 1}};
+  const std::vector<std::pair<std::size_t, std::size_t>> fillFields = {
+      {0, 4},   {4, 21},  {36, 21},  {57, 13}, {70, 9},  {79, 9},  {88, 8}, {96, 8},
+      {104, 9}, {116, 4}, {120, 21}, {168, 4}, {184, 1}, {212, 4}, {240, 8}};
+  const auto noise = [](std::string bytes, const std::vector<std::pair<std::size_t, std::size_t>>& read) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bool isRead = false;
+      for (const auto& [at, width] : read) isRead = isRead || (i >= at && i < at + width);
+      if (!isRead) bytes[i] = static_cast<char>(0x5a + i % 7);
+    }
+    return bytes;
+  };
+  const auto withAccountAt76 = [&order](std::int32_t account) {
+    std::string bytes = order;
+    std::memcpy(bytes.data() + 76, &account, sizeof account);
+    return bytes;
+  };
+  struct Seen {
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, std::string>> hints;
+  };
+  const auto handle = [](const std::string& bytes, bool isFill) {
+    vip::testing::FakeMainWindowServices main;
+    main.session = Session();
+    main.tradePage = kTradePageEntrust;
+    TPushHandlers handlers(main);
+    if (isFill)
+      handlers.HandleBusinessReport(BusinessReportOf(bytes), "09:30:01 002 ->");
+    else
+      handlers.HandleEntrustReport(EntrustReportOf(bytes), "09:30:01 002 ->");
+    return Seen{main.calls, main.hints};
+  };
+
+  const Seen order0 = handle(order, false);
+  EXPECT_EQ(order0.calls, (std::vector<std::string>{"afterWithdraw 1001", "remove 0 1001",
+                                                    "update 0 1001 - 6", "refresh", "sound 6"}));
+  ASSERT_EQ(order0.hints.size(), 1u);
+  EXPECT_EQ(order0.hints[0].second, "09:30:01 002 ->委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]");
+  const Seen fill0 = handle(fillBytes, true);
+  EXPECT_EQ(fill0.calls, (std::vector<std::string>{"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001",
+                                                   "update 0 1001 2/5 8", "refresh", "sound 8"}));
+  ASSERT_EQ(fill0.hints.size(), 1u);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool isFill;
+  };
+  const Case cases[] = {
+      {"order, the session's account at 76", withAccountAt76(80001234), false},
+      {"order, another account at 76", withAccountAt76(80009999), false},
+      {"order, noise in every unread byte", noise(order, orderFields), false},
+      {"fill, noise in every unread byte", noise(fillBytes, fillFields), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Seen seen = handle(c.bytes, c.isFill);
+    const Seen& want = c.isFill ? fill0 : order0;
+    EXPECT_EQ(seen.calls, want.calls);
+    EXPECT_EQ(seen.hints, want.hints);
+  }
+}
+
+// A fill names its fund account: one of another account, or any fill while
+// the session's account is no number, is dropped and logged; the session's
+// own is taken.
+TEST(VipReportRules, AFillOfAnotherFundAccountIsDroppedAndLogged) {
+  struct Case {
+    const char* name;
+    std::string sessionAccount;
+    std::int32_t fillAccount;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"own account", "80001234 ", 80001234, true},
+      {"another account", "80001234", 80009999, false},
+      {"no account in the record", "80001234", 0, false},
+      {"session account no number", "ABC", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vip::testing::FakeMainWindowServices main;
+    main.session = Session();
+    SetSessionFundAccount(main.session, c.sessionAccount);
+    main.tradePage = kTradePageEntrust;
+    TBusinessReportRecord fill = Fill('8');
+    fill.fund_account = c.fillAccount;
+    TPushHandlers(main).HandleBusinessReport(fill, "09:30:01 002 ->");
+    if (c.taken) {
+      EXPECT_FALSE(main.calls.empty());
+      EXPECT_EQ(main.hints.size(), 1u);
+      EXPECT_TRUE(main.logs.empty());
+    } else {
+      EXPECT_TRUE(main.calls.empty());
+      EXPECT_TRUE(main.hints.empty());
+      ASSERT_EQ(main.logs.size(), 1u);
+      EXPECT_EQ(main.logs[0].text,
+                "丢弃其他资金帐号的回报：资金帐号[" + std::to_string(c.fillAccount) + "] 委托号[1001]");
+    }
+  }
 }
 
 // What an order or fill report does on each trade page: the calls on the

@@ -6,9 +6,12 @@
 // fields lie at the offsets of fxdesk's records of the same names
 // (tradelink/records/uQuoteRecords.h, uReportRecords.h), so they are read
 // through those: a VIP quote is the first 308 bytes of fxdesk's 312-byte
-// quote, a fill report is fxdesk's fill report, and an order report is
-// fxdesk's 232-byte order report followed by 16 bytes this edition does not
-// read. The asserts below hold the offsets this edition reads.
+// quote, a fill report is fxdesk's fill report, and an order report is read
+// through fxdesk's 232-byte order report followed by 16 more bytes. Of an
+// order report this edition reads the order number, the local order number,
+// the cancelled amount and the status; its other bytes (where fxdesk's
+// record keeps the account, among them) are not read. The asserts below
+// hold the offsets this edition reads.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +63,6 @@ static_assert(offsetof(TQuoteRecord, SellLevels) + sizeof(TQuoteRecord::SellLeve
 // Order report.
 static_assert(sizeof(TEntrustReportRecord) == kReportRecordSize);
 static_assert(offsetof(fxdesk::TEntrustReportRecord, entrust_no) == 0);
-static_assert(offsetof(fxdesk::TEntrustReportRecord, fund_account) == 76);
 static_assert(offsetof(fxdesk::TEntrustReportRecord, futu_report_no) == 80);
 static_assert(sizeof(fxdesk::TEntrustReportRecord::futu_report_no) == 21);
 static_assert(offsetof(fxdesk::TEntrustReportRecord, cacel_amount) == 132);

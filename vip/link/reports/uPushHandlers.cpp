@@ -44,10 +44,6 @@ std::string FillReportText(const TBusinessReportRecord& r, std::string_view stam
          ReportText(r.futures_account) + "," + " 成交编号：" + ReportText(r.futu_business_no) + "]";
 }
 
-bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount) {
-  return fxdesk::IsOwnFundAccount(SessionFundAccount(session), reportFundAccount, std::nullopt);
-}
-
 void TPushHandlers::HandleQuote(const TQueueNode& node) {
   if (node.kind == qkQuote) ShowQuote(QuoteOf(node.Bytes()));
 }
@@ -67,16 +63,8 @@ void TPushHandlers::ShowQuote(const TQuoteRecord& quote) {
   if (main_.DepthFrameVisible()) main_.ShowLevelQuote(quote);
 }
 
-bool TPushHandlers::Own(std::int32_t reportFundAccount, std::int32_t entrustNo) {
-  if (IsOwnReport(main_.Session(), reportFundAccount)) return true;
-  main_.WriteLog(kLogApp, "丢弃其他资金帐号的回报：资金帐号[" + std::to_string(reportFundAccount) +
-                              "] 委托号[" + std::to_string(entrustNo) + "]");
-  return false;
-}
-
 void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std::string_view stamp) {
   const fxdesk::TEntrustReportRecord& r = report.Shared;
-  if (!Own(r.fund_account, r.entrust_no)) return;
   main_.ShowEntrustHint(0, OrderReportText(report, stamp));
   main_.SendAfterWithdraw(report);
   const std::string status(1, r.entrust_status);
@@ -92,7 +80,13 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
 }
 
 void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::string_view stamp) {
-  if (!Own(r.fund_account, r.entrust_no)) return;
+  // A fill names its fund account; one of another account is not the
+  // session's to show.
+  if (!fxdesk::IsOwnFundAccount(SessionFundAccount(main_.Session()), r.fund_account, std::nullopt)) {
+    main_.WriteLog(kLogApp, "丢弃其他资金帐号的回报：资金帐号[" + std::to_string(r.fund_account) +
+                                "] 委托号[" + std::to_string(r.entrust_no) + "]");
+    return;
+  }
   main_.ShowEntrustHint(0, FillReportText(r, stamp));
   main_.SendReverseOpenOrder(r);
   const std::string status(1, r.entrust_status);

@@ -14,7 +14,6 @@
 namespace vip {
 
 class IMainWindowServices;
-struct TSessionRecord;
 
 // Whether a report with this order status takes the order's row out of the
 // pending-orders grid: only when the order can no longer change or be
@@ -32,10 +31,6 @@ std::string OrderReportText(const TEntrustReportRecord& report, std::string_view
 // The order hint of a pushed fill with status "7" or "8"; empty otherwise.
 std::string FillReportText(const TBusinessReportRecord& report, std::string_view stamp);
 
-// Whether a report's fund account is the account of the session; an
-// account that is no number owns none.
-bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount);
-
 class TPushHandlers {
  public:
   explicit TPushHandlers(IMainWindowServices& main) : main_(main) {}
@@ -47,13 +42,13 @@ class TPushHandlers {
   void HandleReport(const TQueueNode& node);
 
   void ShowQuote(const TQuoteRecord& quote);
-  // Reports of another fund account are dropped and logged.
+  // A report is taken by the fields of the edition's record alone: an order
+  // report names no account and is the subscribed account's; a fill of
+  // another fund account is dropped and logged.
   void HandleEntrustReport(const TEntrustReportRecord& report, std::string_view stamp);
   void HandleBusinessReport(const TBusinessReportRecord& report, std::string_view stamp);
 
  private:
-  bool Own(std::int32_t reportFundAccount, std::int32_t entrustNo);
-
   IMainWindowServices& main_;
 };
 

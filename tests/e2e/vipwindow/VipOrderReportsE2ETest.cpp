@@ -1,0 +1,74 @@
+// An order the trader types into the VIP window, and the back end's pushed
+// order reports of it: fxsim lays each record out as the edition's order
+// record has it (order number, local number, cancelled amount and status;
+// every other byte zero), and the window takes them by those fields.
+
+#include <QTest>
+#include <string>
+
+#include "VipQuickE2E.h"
+#include "sim/answers/Orders.h"
+#include "support/TraderHands.h"
+
+namespace viptest {
+namespace {
+
+std::string CellOf(const platform::ui::StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
+int RowOf(const platform::ui::StringGrid& g, const std::string& no) {
+  for (int row = g.fixedRows(); row < g.rowCount(); ++row)
+    if (CellOf(g, "EntrustNo", row) == no) return row;
+  return -1;
+}
+
+bool HintHas(vip::TfrmMain& form, const std::string& text) {
+  return form.EntrustHintText().toStdString().find(text) != std::string::npos;
+}
+
+TEST_F(VipQuickE2E, TheReportsOfATypedOrderMoveItsPendingRow) {
+  LogInActive();
+  Key(Qt::Key_F3);
+  ASSERT_EQ(Tables().ActiveTradePage(), vip::tpEntrust);
+  StringGrid& pending = Grid("AdvGridEntrust");
+
+  // A buy below the market: the back end takes it and it waits.
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5400", "2");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  std::string no;
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    const auto sent = sim_->Requests(vip::FN_SEND_ENTRUST);
+    if (sent.size() != 1) return false;
+    for (int row = pending.fixedRows(); row < pending.rowCount(); ++row)
+      if (CellOf(pending, "ContractCode", row) == "SR701") no = CellOf(pending, "EntrustNo", row);
+    return !no.empty();
+  })) << form_->StatusText().toStdString();
+
+  // The back end reports the order taken.
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "委托号：[" + no + "] 下单成功"); }))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_GT(RowOf(pending, no), 0);
+
+  // The trader cancels it with a double click; the orders asked again show
+  // it waiting for the cancel. Once the back end reports the cancel done,
+  // its row leaves the pending orders by that report alone.
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  fxtest::DoubleClickCell(pending, RowOf(pending, no), pending.columnByName("EntrustNo"));
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    const int row = RowOf(pending, no);
+    return row > 0 && CellOf(pending, "Status", row) == "已报待撤";
+  }));
+  boxes_.clear();
+  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return RowOf(pending, no) < 0; })) << RowOf(pending, no);
+  EXPECT_TRUE(HintHas(*form_, "委托号：[" + no + "] 撤单成功：[撤单数量：2]"))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked);  // the pushes alone
+}
+
+}  // namespace
+}  // namespace viptest
