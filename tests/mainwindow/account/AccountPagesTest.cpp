@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <cstring>
 
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uCfmmcSite.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tests/mainwindow/account/FakeAccountLink.h"
@@ -23,7 +26,6 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -297,6 +299,20 @@ TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
     EXPECT_EQ(k.load(), std::vector<std::string>{"0102|6222|银行|"});
     EXPECT_EQ(k.queries, 1);
   }
+}
+
+// The check panel asked for before the page was laid out covers the inputs
+// once the page shows, and follows it as it is resized.
+TEST_F(AccountPagesTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
+  Bank().ShowFundPassCheck(true);
+  Bank().resize(700, 420);
+  Bank().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bank()));
+  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
+  EXPECT_GT(Bank().pnlBank->height(), 200);
+  Bank().resize(700, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
 }
 
 }  // namespace

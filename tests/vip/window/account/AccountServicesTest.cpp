@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -29,7 +31,6 @@
 #include "tests/vip/window/account/FakeVipAccountLink.h"
 #include "tradelink/answers/AnswerFixture.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/Samples.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -270,6 +271,20 @@ TEST_F(VipAccountTest, FundPasswordCheckOpensTheTransferInputs) {
   EXPECT_FALSE(Bank().FundPassCheckShown());
   EXPECT_TRUE(refreshed);
   EXPECT_TRUE(Bank().FCheckFundPassEdit->Value().empty());
+}
+
+// The check panel asked for before the page was laid out covers the inputs
+// once the page shows, and follows it as it is resized.
+TEST_F(VipAccountTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
+  Bank().ShowFundPassCheck(true);
+  Bank().resize(700, 420);
+  Bank().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bank()));
+  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
+  EXPECT_GT(Bank().pnlBank->height(), 200);
+  Bank().resize(700, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
 }
 
 TEST_F(VipAccountTest, OnlyAnAnsweredTradePasswordChangeReplacesTheSessionPassword) {
