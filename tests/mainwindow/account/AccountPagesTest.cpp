@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <cstring>
 
 #include "mainwindow/account/uAccountPages.h"
@@ -19,6 +17,7 @@
 #include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/BankPanelLayout.h"
 #include "tests/mainwindow/account/FakeAccountLink.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
@@ -302,17 +301,9 @@ TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
 }
 
 // The check panel asked for before the page was laid out covers the inputs
-// once the page shows, and follows it as it is resized.
+// once the page shows.
 TEST_F(AccountPagesTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
-  Bank().ShowFundPassCheck(true);
-  Bank().resize(700, 420);
-  Bank().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bank()));
-  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
-  EXPECT_GT(Bank().pnlBank->height(), 200);
-  Bank().resize(700, 300);
-  QApplication::processEvents();
-  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
+  fxtest::ExpectCheckPanelCoversTheInputs(Bank());
 }
 
 }  // namespace

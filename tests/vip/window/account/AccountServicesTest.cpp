@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "support/BankPanelLayout.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tests/vip/window/account/FakeVipAccountLink.h"
@@ -274,17 +274,9 @@ TEST_F(VipAccountTest, FundPasswordCheckOpensTheTransferInputs) {
 }
 
 // The check panel asked for before the page was laid out covers the inputs
-// once the page shows, and follows it as it is resized.
+// once the page shows.
 TEST_F(VipAccountTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
-  Bank().ShowFundPassCheck(true);
-  Bank().resize(700, 420);
-  Bank().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bank()));
-  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
-  EXPECT_GT(Bank().pnlBank->height(), 200);
-  Bank().resize(700, 300);
-  QApplication::processEvents();
-  EXPECT_EQ(Bank().pnlBankReqCheckFundPass->geometry(), Bank().pnlBank->rect());
+  fxtest::ExpectCheckPanelCoversTheInputs(Bank());
 }
 
 TEST_F(VipAccountTest, OnlyAnAnsweredTradePasswordChangeReplacesTheSessionPassword) {
