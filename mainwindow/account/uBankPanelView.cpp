@@ -1,6 +1,7 @@
 #include "mainwindow/account/uBankPanelView.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,7 @@ TBankPanelView::TBankPanelView(TBankPasswordEdits edits, QWidget* parent)
   check->addWidget(btnCheckFundPass);
   check->addStretch(1);
   pnlBankReqCheckFundPass->hide();
+  pnlBank->installEventFilter(this);
 
   auto* right = new QVBoxLayout;
   pnlBankGrid = new QWidget(this);
@@ -126,6 +128,12 @@ void TBankPanelView::ShowFundPassCheck(bool show) {
   fundPassRow_->setVisible(!show);
   bankPassRow_->setVisible(!show);
   FundPassCheckToggled(show);
+}
+
+bool TBankPanelView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlBank && event->type() == QEvent::Resize)
+    pnlBankReqCheckFundPass->setGeometry(pnlBank->rect());
+  return QWidget::eventFilter(watched, event);
 }
 
 void TBankPanelView::SetTransferRemark(std::string_view text) {

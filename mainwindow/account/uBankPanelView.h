@@ -87,6 +87,8 @@ class TBankPanelView : public QWidget {
   const TBankPasswordEdits& edits() const { return edits_; }
   // After the check panel was shown or hidden.
   virtual void FundPassCheckToggled(bool /*shown*/) {}
+  // The check panel keeps covering the inputs as their panel is laid out.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TBankPasswordEdits edits_;

@@ -254,8 +254,13 @@ void TPricePages::LoadSelfSelectCodes(int kind) {
       !file.empty())
     platform::readGbkLines(file, lines);
   TCodeList& list = FPriceGrid.Codes[static_cast<std::size_t>(page)];
-  list.Clear();
-  {
+  if (kind == 0) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const std::string& line : lines)
+      rows.emplace_back(TToolKit::GetField(line, 0, '|'), TToolKit::GetField(line, 1, '|'));
+    FillCodeRows(grid, list, rows, ptCode, ptCodeName);
+  } else {
+    list.Clear();
     StringGrid::UpdateBatch batch(grid);
     ClearToOneRow(grid);
     if (!lines.empty()) grid.setRowCount(grid.fixedRows() + static_cast<int>(lines.size()));
@@ -263,22 +268,15 @@ void TPricePages::LoadSelfSelectCodes(int kind) {
       const int row = static_cast<int>(i) + 1;
       const std::string& line = lines[i];
       for (int c = 0; c < grid.colCount(); ++c) grid.setCell(c, row, "-");
-      if (kind == 0) {
-        const std::string code = TToolKit::GetField(line, 0, '|');
-        grid.setCell(grid.columnByName("Code"), row, code);
-        grid.setCell(grid.columnByName("CodeName"), row, TToolKit::GetField(line, 1, '|'));
-        list.Add(platform::trimBlanks(code));
-      } else {
-        const std::string arbit = TToolKit::GetField(line, 0, '|');
-        const std::string firstPart = TToolKit::GetField(arbit, 0, '&');
-        const std::string first =
-            firstPart.find(' ') == std::string::npos ? firstPart : TToolKit::GetField(firstPart, 1, ' ');
-        grid.setCell(grid.columnByName("FirstCode"), row, first);
-        grid.setCell(grid.columnByName("SecondCode"), row, TToolKit::GetField(arbit, 1, '&'));
-        grid.setCell(grid.columnByName("Code"), row, platform::trimBlanks(arbit));
-        grid.setCell(grid.columnByName("ExchType"), row, TToolKit::GetField(line, 1, '|'));
-        list.Add(platform::trimBlanks(arbit));
-      }
+      const std::string arbit = TToolKit::GetField(line, 0, '|');
+      const std::string firstPart = TToolKit::GetField(arbit, 0, '&');
+      const std::string first =
+          firstPart.find(' ') == std::string::npos ? firstPart : TToolKit::GetField(firstPart, 1, ' ');
+      grid.setCell(grid.columnByName("FirstCode"), row, first);
+      grid.setCell(grid.columnByName("SecondCode"), row, TToolKit::GetField(arbit, 1, '&'));
+      grid.setCell(grid.columnByName("Code"), row, platform::trimBlanks(arbit));
+      grid.setCell(grid.columnByName("ExchType"), row, TToolKit::GetField(line, 1, '|'));
+      list.Add(platform::trimBlanks(arbit));
     }
   }
   if (IQuoteSubscriptionLink* link = Link()) Subscriptions.CancelAll(*link);

@@ -274,25 +274,30 @@ void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::vector<
 
 void FillExchangeRows(StringGrid& grid, TCodeList& list, std::string_view exch,
                       const std::vector<std::string>& lines, int codeTag, int nameTag) {
-  list.Clear();
-  StringGrid::UpdateBatch batch(grid);
-  grid.setRowCount(grid.fixedRows() + 1);
-  grid.clearCells();
   std::vector<std::pair<std::string, std::string>> kept;
   for (const std::string& line : lines) {
     if (TToolKit::GetField(line, 0, ',') != exch) continue;
     kept.emplace_back(platform::trimBlanks(TToolKit::GetField(line, 1, ',')),
                       platform::trimBlanks(TToolKit::GetField(line, 2, ',')));
   }
-  if (kept.empty()) return;
-  grid.setRowCount(grid.fixedRows() + static_cast<int>(kept.size()));
+  FillCodeRows(grid, list, kept, codeTag, nameTag);
+}
+
+void FillCodeRows(StringGrid& grid, TCodeList& list,
+                  const std::vector<std::pair<std::string, std::string>>& rows, int codeTag, int nameTag) {
+  list.Clear();
+  StringGrid::UpdateBatch batch(grid);
+  grid.setRowCount(grid.fixedRows() + 1);
+  grid.clearCells();
+  if (rows.empty()) return;
+  grid.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));
   const int codeCol = grid.columnByTag(codeTag);
   const int nameCol = grid.columnByTag(nameTag);
-  for (std::size_t i = 0; i < kept.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    list.Add(kept[i].first);
+    list.Add(platform::trimBlanks(rows[i].first));
     for (int col = 0; col < grid.colCount(); ++col)
-      grid.setCell(col, row, col == codeCol ? kept[i].first : col == nameCol ? kept[i].second : "-");
+      grid.setCell(col, row, col == codeCol ? rows[i].first : col == nameCol ? rows[i].second : "-");
   }
 }
 

@@ -142,6 +142,11 @@ void WriteQuoteCells(platform::ui::StringGrid& grid, int row, const TQuoteRecord
 // every other column; one empty row when the exchange has none.
 void FillExchangeRows(platform::ui::StringGrid& grid, TCodeList& list, std::string_view exch,
                       const std::vector<std::string>& lines, int codeTag, int nameTag);
+// A price page of the given contracts (code and name), in order: the code
+// list rebuilt with the trimmed codes, each row showing code and name and "-"
+// in every other column; one empty row when there is none.
+void FillCodeRows(platform::ui::StringGrid& grid, TCodeList& list,
+                  const std::vector<std::pair<std::string, std::string>>& rows, int codeTag, int nameTag);
 // The row of a listed code while it lies above the bottom of the grid's
 // visible window (rows scrolled out above count); -1 otherwise.
 int VisibleRowOf(const TCodeList& list, const platform::ui::StringGrid& grid, std::string_view code);

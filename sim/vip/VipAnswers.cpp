@@ -80,6 +80,19 @@ void BankNumberOfList(FxSim& sim, SimRequest& r) {
   }
 }
 
+// The bank page of this edition disables the fund password for a bank
+// balance ("04 查银行余额") and sends the query without it: the trade password,
+// checked on admission, vouches for it then. A fund password that is sent
+// must still be the account's.
+void BalanceWithoutFundPassword(FxSim& sim, SimRequest& r) {
+  BankNumberOfList(sim, r);
+  if (!r.ValueOr("fund_password").empty()) return;
+  std::lock_guard lock(sim.StateMutex());
+  if (const SimAccount* account =
+          sim.GetScenario().FindAccount(platform::trimBlanks(r.ValueOr("fund_account"))))
+    SetRequestValue(r, "fund_password", account->fundPassword);
+}
+
 // Keeps the orders whose status is in the request's status set (all when
 // the set is empty).
 AnswerTrim StatusSetOf(const SimRequest& r) {
@@ -150,7 +163,7 @@ const std::vector<Delegation>& Delegations() {
       {vip::FN_CONFIRM_BILL, d::FN_QRT_CONFIRM_BILL, {}},
       {vip::FN_REQUEST_TRANSFER, d::FN_REQUEST_TRANSFER, BankNumberOfList},
       {vip::FN_QUERY_TRANSFER_REQUESTS, d::FN_QUERY_TRANSFER_REQUESTS, {}},
-      {vip::FN_QUERY_BANK_BALANCE, d::FN_QUERY_BANK_BALANCE, BankNumberOfList},
+      {vip::FN_QUERY_BANK_BALANCE, d::FN_QUERY_BANK_BALANCE, BalanceWithoutFundPassword},
       {vip::FN_QUERY_SYSTEM_MESSAGES, d::FN_QUERY_SYSTEM_MESSAGES, {}},
       {vip::FN_REGISTER_APPOINTMENT, d::FN_REGISTER_APPOINTMENT, BankNumberOfList},
       {vip::FN_APPOINT_WITHDRAWAL, d::FN_APPOINT_WITHDRAWAL, BankNumberOfList},

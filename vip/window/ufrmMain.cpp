@@ -45,6 +45,7 @@
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/window/account/uAccountPages.h"
+#include "vip/window/account/uBankPanel.h"
 #include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
@@ -318,6 +319,9 @@ void TfrmMain::LoadClientParams() {
   operator_.MoveHint = clientOptions_.MoveHint;
   operator_.CfmmcAutoLogin = clientOptions_.CfmmcAutoLogin ? 1 : 0;
   operator_.MonthBillQueryType = clientOptions_.MonthBillQueryType;
+  // A remark of the broker's replaces the bank page's own.
+  if (!clientOptions_.TransferRemark.empty())
+    account_->BankPanel().SetTransferRemark(clientOptions_.TransferRemark);
 }
 
 std::filesystem::path TfrmMain::TradeIniPath() const {
@@ -477,6 +481,9 @@ void TfrmMain::InitTradeWindow() {
   ApplyApplicationTitle();
   InitTradeViews();
   if (viewHooks_.InitTradeViews) viewHooks_.InitTradeViews();
+  // A broker who wants the fund password checked before any transfer gets
+  // the check panel first on the bank page.
+  if (clientOptions_.CommFiled[3] != 0) account_->BankPanel().ShowFundPassCheck(true);
   shell_->Start();
   shell_->StartMoveHint(operator_.MoveHint);
   OpenPushLink();

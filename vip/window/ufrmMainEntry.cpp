@@ -110,10 +110,10 @@ void TfrmMain::BuildEntry() {
     return grid.rowCount() > 1 ? Cell(grid, ptCode, 1) : std::string();
   };
   c.setSelfSelectRows = [this](const std::vector<TSelfSelectRow>& rows) {
-    std::vector<std::string> codes;
-    codes.reserve(rows.size());
-    for (const TSelfSelectRow& row : rows) codes.push_back(row.code);
-    prices_->SetSelfSelectCodes(codes);
+    std::vector<std::pair<std::string, std::string>> named;
+    named.reserve(rows.size());
+    for (const TSelfSelectRow& row : rows) named.emplace_back(row.code, row.name);
+    prices_->SetSelfSelectRows(named);
   };
   c.loadExchangePages = [this](const std::filesystem::path& file) { prices_->LoadExchangePages(file); };
   c.showCurrentRowInDepthFrame = [this] {

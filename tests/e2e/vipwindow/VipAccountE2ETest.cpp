@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <mutex>
 
 #include "VipWindowFixture.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
@@ -21,6 +22,7 @@
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
+#include "platform/core/IniFile.h"
 #include "platform/ui/StringGrid.h"
 #include "support/DemoScenario.h"
 #include "support/TraderHands.h"
@@ -118,6 +120,74 @@ TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEnd) {
       << Status();
   // Nothing of the password stays on the page.
   EXPECT_TRUE(bank.FFundPassEdit->Value().empty());
+}
+
+// The broker's site asks for the fund-password check (the fourth common
+// field of the log-in server's reply, in force from the next start) and its
+// installation gives the bank page a remark of its own: the bank page opens
+// on the check, and the checked fund password gives the transfer inputs back.
+TEST_F(VipAccountE2E, BankPageAsksForTheFundPasswordFirstWhenTheSiteSaysSo) {
+  RestartLoginServer({{6, "0001"}});
+  platform::IniFile(dir_ / "Client.ini").writeString("Param", "转帐提示信息", "单笔不超过5万^节假日暂停转帐");
+  LogIn();
+  form_.reset();
+  LogInActive();
+  const fxsim::SimAccount account = *fxtest::DemoScenario().FindAccount(kVipAccount);
+  ShowTradePage(vip::tpBankReq);
+  vip::TBankPanel& bank = form_->Account().BankPanel();
+  EXPECT_EQ(bank.mmoZzRemark->toPlainText().toStdString(), "单笔不超过5万\n节假日暂停转帐");
+  ASSERT_TRUE(bank.pnlBankReqCheckFundPass->isVisible());
+  EXPECT_EQ(bank.pnlBankReqCheckFundPass->geometry(), bank.pnlBank->rect());
+  EXPECT_FALSE(bank.FFundPassEdit->isVisible());
+  EXPECT_FALSE(bank.FBankPassEdit->isVisible());
+
+  QTest::keyClicks(bank.FCheckFundPassEdit, QString::fromStdString(account.fundPassword));
+  QTest::mouseClick(bank.btnCheckFundPass, Qt::LeftButton);
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_CHECK_FUND_PASSWORD, 5s)) << Status();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !bank.pnlBankReqCheckFundPass->isVisible(); }, 5000))
+      << Status();
+  EXPECT_TRUE(bank.FFundPassEdit->isVisible());
+  EXPECT_TRUE(bank.FBankPassEdit->isVisible());
+}
+
+// Without the bank-transfer right ("7") the bank page is not offered: no
+// tab, and F10 leaves the page where it was.
+TEST_F(VipAccountE2E, BankPageIsNotOfferedWithoutTheBankRight) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().FindAccount(kVipAccount)->clientRights = "58";
+  }
+  LogInActive();
+  QTabWidget* pages = form_->Tables().pgcTrade();
+  EXPECT_FALSE(pages->isTabVisible(vip::tpBankReq));
+  EXPECT_TRUE(pages->isTabVisible(vip::tpQueryBill));
+  const int before = form_->Tables().ActiveTradePage();
+  Key(Qt::Key_F10);
+  EXPECT_EQ(form_->Tables().ActiveTradePage(), before);
+  EXPECT_FALSE(form_->Account().BankPanel().isVisible());
+}
+
+// "04 查银行余额" greys out the fund password; the query goes out without it
+// and the back end answers it.
+TEST_F(VipAccountE2E, BankBalanceIsAskedForWithoutTheFundPassword) {
+  LogInActive();
+  ShowTradePage(vip::tpBankReq);
+  vip::TBankPanel& bank = form_->Account().BankPanel();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000)) << Status();
+  fxtest::Choose(bank.cbbBankBusiFlag, "04");
+  EXPECT_FALSE(bank.FFundPassEdit->isEnabled());
+  EXPECT_FALSE(bank.edtZzBalance->isEnabled());
+  QTest::keyClicks(bank.FBankPassEdit, "8888");
+  const std::size_t listed = sim_->Requests(vip::FN_QUERY_TRANSFER_REQUESTS).size();
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
+  const auto sent = sim_->WaitForRequest(vip::FN_QUERY_BANK_BALANCE, 5s);
+  ASSERT_TRUE(sent) << Status();
+  EXPECT_EQ(sent->ValueOr("fund_password"), "");
+  // Answered: the page lists the transfer requests again, and nothing failed.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return sim_->Requests(vip::FN_QUERY_TRANSFER_REQUESTS).size() > listed; }, 5000))
+      << Status();
+  EXPECT_EQ(Status().find("失败"), std::string::npos) << Status();
 }
 
 TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {

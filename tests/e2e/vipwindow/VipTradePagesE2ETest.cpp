@@ -310,13 +310,7 @@ TEST_F(VipTradePagesE2E, FillsShowTheirTimeAndTradingCodeAndAFlatAccountNoPositi
 // The log-in server's common-field flags ask for the exchange-risk row: after
 // the next start the fund page shows it beside the other figures.
 TEST_F(VipTradePagesE2E, TheFundPageShowsTheExchangeRiskTheLogInServerAsksFor) {
-  loginServer_->Stop();
-  fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
-  options.fields[6] = "0110";  // the fee and the exchange-risk rows
-  loginServer_ = std::make_unique<fxsim::LoginServer>(options);
-  ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
-  platform::IniFile ini(dir_ / "Client.ini");
-  fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+  RestartLoginServer({{6, "0110"}});  // the fee and the exchange-risk rows
   LogIn();
   form_.reset();
   LogInActive();

@@ -47,21 +47,29 @@ class VipViewSettingsE2E : public VipWindowE2E {
     fxtest::RightClickCell(grid, 1, 0);
     return fxtest::ClickMenuItem(*Prices().pmPriceConfig, item);
   }
-  static std::vector<std::string> Codes(const StringGrid& grid) {
-    std::vector<std::string> codes;
-    const int col = grid.columnByTag(vip::ptCode);
+  static std::vector<std::string> Codes(const StringGrid& grid) { return Column(grid, vip::ptCode); }
+  static std::vector<std::string> Names(const StringGrid& grid) { return Column(grid, vip::ptCodeName); }
+  // The non-empty cells of the column with the tag, top to bottom.
+  static std::vector<std::string> Column(const StringGrid& grid, int tag) {
+    std::vector<std::string> cells;
+    const int col = grid.columnByTag(tag);
     for (int row = 1; row < grid.rowCount(); ++row)
-      if (const std::string code = platform::trimBlanks(grid.cell(col, row)); !code.empty())
-        codes.push_back(code);
-    return codes;
+      if (const std::string cell = platform::trimBlanks(grid.cell(col, row)); !cell.empty())
+        cells.push_back(cell);
+    return cells;
   }
   static QPoint ItemCenter(QListWidget* list, int row) {
     return list->visualItemRect(list->item(row)).center();
   }
-  // The code of a list line "code|name".
+  // The code and the name of a list line "code|name".
   static std::string CodeOf(const QListWidgetItem* item) {
     const std::string text = item->text().toStdString();
     return text.substr(0, text.find('|'));
+  }
+  static std::string NameOf(const QListWidgetItem* item) {
+    const std::string text = item->text().toStdString();
+    const std::size_t bar = text.find('|');
+    return bar == std::string::npos ? std::string() : text.substr(bar + 1, text.find('|', bar + 1) - bar - 1);
   }
 };
 
@@ -70,7 +78,7 @@ TEST_F(VipViewSettingsE2E, SelfSelectedContractsChosenByClicksFillTheirPageAndIt
   StringGrid& page = ShowPricePage(vip::ppSelect);
   EXPECT_TRUE(Codes(page).empty());
 
-  std::vector<std::string> chosen;
+  std::vector<std::string> chosen, names;
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<fxdesk::TfrmSelfPriceSelect&>(d);
     w.show();
@@ -79,11 +87,13 @@ TEST_F(VipViewSettingsE2E, SelfSelectedContractsChosenByClicksFillTheirPageAndIt
     fxtest::PickItem(w.cbbExch, 0);
     if (w.lstAll->count() == 0) return static_cast<int>(QDialog::Rejected);
     chosen.push_back(CodeOf(w.lstAll->item(0)));
+    names.push_back(NameOf(w.lstAll->item(0)));
     QTest::mouseClick(w.lstAll->viewport(), Qt::LeftButton, {}, ItemCenter(w.lstAll, 0));
     QTest::mouseClick(w.btnToRight, Qt::LeftButton);
     fxtest::PickItem(w.cbbExch, 3);
     if (w.lstAll->count() == 0) return static_cast<int>(QDialog::Rejected);
     chosen.push_back(CodeOf(w.lstAll->item(0)));
+    names.push_back(NameOf(w.lstAll->item(0)));
     QTest::mouseClick(w.lstAll->viewport(), Qt::LeftButton, {}, ItemCenter(w.lstAll, 0));
     QTest::mouseDClick(w.lstAll->viewport(), Qt::LeftButton, {}, ItemCenter(w.lstAll, 0));
     EXPECT_EQ(w.lstSelect->count(), 2);
@@ -93,12 +103,16 @@ TEST_F(VipViewSettingsE2E, SelfSelectedContractsChosenByClicksFillTheirPageAndIt
   ASSERT_TRUE(ChoosePriceMenuItem(page, Prices().NPriceConfig));
   ASSERT_EQ(chosen.size(), 2u);
   EXPECT_EQ(Codes(page), chosen);
+  // Each row names its contract as the exchange pages do.
+  EXPECT_EQ(Names(page).size(), 2u);
+  EXPECT_EQ(Names(page), names);
   for (const std::string& code : chosen)
     EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueQuote, code, 5s)) << code;
 
   // The list is the account's: the page shows it after a new start.
   Restart();
   EXPECT_EQ(Codes(ShowPricePage(vip::ppSelect)), chosen);
+  EXPECT_EQ(Names(Prices().Grid(vip::ppSelect)), names);
 }
 
 TEST_F(VipViewSettingsE2E, GridLookChosenByClicksIsInForceAtOnceAndAfterANewStart) {

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,18 @@ class WindowAgainstSim : public fxdesk::testing::TempDirTest {
   // At the end, with the program gone: no box nobody expected was shown.
   virtual void CheckBoxes() = 0;
 
+  // The log-in server started again with these fields of its reply (the
+  // site's settings as the broker sets them), Client.ini pointing at it.
+  void RestartLoginServer(const std::map<int, std::string>& fields) {
+    loginServer_->Stop();
+    fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
+    options.fields = fields;
+    loginServer_ = std::make_unique<fxsim::LoginServer>(options);
+    ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
+    platform::IniFile ini(dir_ / "Client.ini");
+    fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+  }
+
   std::string AppLog() const {
     return platform::gbkToUtf8(fxdesk::testing::readBytes(
         dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
@@ -132,7 +146,8 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
 
   // The program started: the main form initialised and shown; FormShow runs
   // the hidden log-in, whose dialog the modal runner lets run to its end.
-  void StartProgram() {
+  // scriptSteps queues the answers of the dialogs the steps show after it.
+  void StartProgram(const std::function<void()>& scriptSteps = {}) {
     auto handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
     form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
@@ -146,6 +161,7 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
       d.hide();
       return result;
     });
+    if (scriptSteps) scriptSteps();
     form_->FormShow();
   }
   // The steps run to their end.
@@ -153,8 +169,8 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
     return fxtest::waitUntil(
         [&] { return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0; }, 30000);
   }
-  void LogIn() {
-    StartProgram();
+  void LogIn(const std::function<void()>& scriptSteps = {}) {
+    StartProgram(scriptSteps);
     ASSERT_TRUE(form_->LoggedIn());
     ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
   }

@@ -14,8 +14,10 @@
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uCfmmcSite.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/BankPanelLayout.h"
 #include "tests/mainwindow/account/FakeAccountLink.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
@@ -23,7 +25,6 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -297,6 +298,12 @@ TEST_F(AccountPagesTest, BookingAndHistoryRequestsCarryTheirHeads) {
     EXPECT_EQ(k.load(), std::vector<std::string>{"0102|6222|银行|"});
     EXPECT_EQ(k.queries, 1);
   }
+}
+
+// The check panel asked for before the page was laid out covers the inputs
+// once the page shows.
+TEST_F(AccountPagesTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
+  fxtest::ExpectCheckPanelCoversTheInputs(Bank());
 }
 
 }  // namespace

@@ -140,19 +140,8 @@ void TPricePages::ShowLevelQuote(const TQuoteRecord& q) { FLevelPrice->ShowLevel
 
 // ------------------------------------------------------------ pages
 
-void TPricePages::SetSelfSelectCodes(const std::vector<std::string>& codes) {
-  StringGrid& grid = Grid(ppSelect);
-  TCodeList& list = FPriceGrid.Codes[ppSelect];
-  list.Clear();
-  StringGrid::UpdateBatch batch(grid);
-  grid.setRowCount(grid.fixedRows() + std::max<int>(1, static_cast<int>(codes.size())));
-  grid.clearCells();
-  const int codeCol = grid.columnByTag(ptCode);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    list.Add(codes[i]);
-    for (int col = 0; col < grid.colCount(); ++col)
-      grid.setCell(col, static_cast<int>(i) + 1, col == codeCol ? codes[i] : "-");
-  }
+void TPricePages::SetSelfSelectRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  fxdesk::FillCodeRows(Grid(ppSelect), FPriceGrid.Codes[ppSelect], rows, ptCode, ptCodeName);
 }
 
 void TPricePages::LoadExchangePages(const std::filesystem::path& bailInfo) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vip/window/prices/uRCPriceGrid.h"
@@ -84,9 +85,9 @@ class TPricePages : public QObject {
   void ShowLevelQuote(const TQuoteRecord& q);
 
   // ---- pages
-  // The self-selected page: its codes and rows rebuilt together (code in
-  // its column, "-" elsewhere).
-  void SetSelfSelectCodes(const std::vector<std::string>& codes);
+  // The self-selected page: its codes and rows rebuilt together (code and
+  // name in their columns, "-" elsewhere).
+  void SetSelfSelectRows(const std::vector<std::pair<std::string, std::string>>& rows);
   // Pages 1 to 4 from the account's contract list file (BailInfo.csv).
   void LoadExchangePages(const std::filesystem::path& bailInfo);
   // The codes of the rows in view on a page, top to bottom.

@@ -464,6 +464,8 @@ void TTradeTables::InitTradeWindow(const TCommonFieldFlags& flags,
                            "AdvGridEntrustBusin"})
     commnGrid_.LoadTableGridStyle(*Grid(name), flags);
   FillPreEntrustGrid();
+  // The bank page is there only for an account with bank transfers.
+  pgcTrade_->setTabVisible(tpBankReq, host_.BankTabEnabled());
 }
 
 void TTradeTables::SaveStyles(const std::array<StringGrid*, 5>& priceGrids) {

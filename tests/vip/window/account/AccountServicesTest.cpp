@@ -19,17 +19,18 @@
 #include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "support/BankPanelLayout.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tests/vip/window/account/FakeVipAccountLink.h"
 #include "tradelink/answers/AnswerFixture.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/Samples.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -270,6 +271,12 @@ TEST_F(VipAccountTest, FundPasswordCheckOpensTheTransferInputs) {
   EXPECT_FALSE(Bank().FundPassCheckShown());
   EXPECT_TRUE(refreshed);
   EXPECT_TRUE(Bank().FCheckFundPassEdit->Value().empty());
+}
+
+// The check panel asked for before the page was laid out covers the inputs
+// once the page shows.
+TEST_F(VipAccountTest, FundPasswordCheckCoversTheInputsOnceThePageIsLaidOut) {
+  fxtest::ExpectCheckPanelCoversTheInputs(Bank());
 }
 
 TEST_F(VipAccountTest, OnlyAnAnsweredTradePasswordChangeReplacesTheSessionPassword) {
