@@ -493,6 +493,12 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
   p.window = this;
   p.clientArea = clientArea_;
   p.panels = panels_;
+  p.stretchNeeds = [this] {
+    return std::vector<fxdesk::TStretchNeed>{
+        fxdesk::TabsNeed(*tables_->pgcTrade()),
+        fxdesk::GridPageNeed(*tables_->pgcTrade(), *tables_->Grid("AdvGridQueryFund")),
+        fxdesk::TabsNeed(*prices_->pgcPrice)};
+  };
   const std::filesystem::path ini = TradeIniPath();
   if (!ini.empty()) p.ini = ini;
   return p;
