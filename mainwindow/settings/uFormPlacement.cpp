@@ -113,6 +113,12 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   place.clientArea->updateGeometry();
   if (QLayout* own = w.layout()) own->activate();
   w.resize(fit.width, fit.height);
+  // Rows placed anew at the new width may still want a few pixels more
+  // (page tabs beside a corner button): one more step gives them.
+  if (!place.stretchNeeds) return;
+  if (QLayout* own = w.layout()) own->activate();
+  const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
+  if (more > w.width()) w.resize(more, w.height());
 }
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {

@@ -482,9 +482,10 @@ void TfrmMain::InitTradeWindow() {
   OpenPushLink();
   InitEntry();
   InitQuick();
-  ApplyFormLayout();
+  // The entry's layout first: the window's size fits what it shows.
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
   entry_->ApplyEntryOrder(steps_->UserDir());
+  ApplyFormLayout();
   entry_->FocusFirstEntryControl();
 }
 
