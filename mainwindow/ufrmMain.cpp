@@ -107,7 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
-  lblEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
+  lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo);
   lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
   lblEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(lblEntrustHint_, platform::ui::Align::Client);

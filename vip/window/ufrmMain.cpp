@@ -207,7 +207,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
-  pnlEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
+  pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo);
   pnlEntrustHint_->setObjectName(QStringLiteral("pnlEntrustHint"));
   pnlEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
