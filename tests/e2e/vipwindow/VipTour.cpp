@@ -119,7 +119,7 @@ TEST_F(VipGuiTour, TradingWindow) {
       },
       2000);
   Save(*form_, "vip-00-first-window.png");
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
 
   // An order of the account, placed at another terminal, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
@@ -207,7 +207,7 @@ TEST_F(VipGuiTour, TradingWindow) {
 
 TEST_F(VipGuiTour, WindowsOfTheMenus) {
   LogIn();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 
@@ -311,7 +311,7 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
   const std::string no = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode));
   LogIn();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 
@@ -348,7 +348,7 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
 
 TEST_F(VipGuiTour, OrderEntryWindows) {
   LogInActive();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
 
   // "委托参数", page by page, with the defaults dialog of one contract.
   modals_.answerWith([&](QDialog& d) {
