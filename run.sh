@@ -21,9 +21,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: building the GUI tour (the two window test programs, Release) in $BUILD_DIR"
   fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- test_e2e_mainwindow test_e2e_vipwindow
   echo "Running the GUI tour offscreen, screenshots go to $OUT"
-  QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
+  # A desktop screen of 1600 x 1000 pixels, as a trader's.
+  TOUR_SCREEN="offscreen:configfile=$ROOT/tests/e2e/screen-tour.json"
+  QT_QPA_PLATFORM="$TOUR_SCREEN" FXDESK_TOUR_OUT="$OUT" \
     "$BUILD_DIR/tests/test_e2e_mainwindow" --gtest_filter='GuiTour.*'
-  QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
+  QT_QPA_PLATFORM="$TOUR_SCREEN" FXDESK_TOUR_OUT="$OUT" \
     "$BUILD_DIR/tests/test_e2e_vipwindow" --gtest_filter='VipGuiTour.*'
   ls "$OUT"/*.png
   exit 0

@@ -1,6 +1,9 @@
 #include "mainwindow/uStatusLine.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
 
 #include "tradelink/seam/IMainWindowServices.h"
 
@@ -25,6 +28,19 @@ void ShowHintLine(QLabel& hint, bool failure, std::string_view text) {
   hint.setStyleSheet(failure ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
   hint.setText(Text(text));
   hint.setToolTip(hint.text());
+}
+
+QString THintLabel::ShownText() const {
+  const int room = contentsRect().width() - std::max(indent(), 0) - 2 * margin();
+  return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(room, 0));
+}
+
+void THintLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  room.setLeft(room.left() + std::max(indent(), 0));
+  style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
+                        foregroundRole());
 }
 
 }  // namespace fxdesk

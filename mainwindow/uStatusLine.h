@@ -2,10 +2,9 @@
 // The status line and the order hint as both editions' main windows paint
 // them.
 
+#include <QLabel>
 #include <cstdint>
 #include <string_view>
-
-class QLabel;
 
 namespace fxdesk {
 
@@ -14,5 +13,18 @@ namespace fxdesk {
 void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text);
 // The order hint, red for a failure, green else; its tooltip the same text.
 void ShowHintLine(QLabel& hint, bool failure, std::string_view text);
+
+// The order hint's label: a line longer than the strip ends in "…" where
+// the strip ends (the tooltip and the order log hold the whole line); its
+// text stays the whole line.
+class THintLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  // The line as painted.
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 }  // namespace fxdesk

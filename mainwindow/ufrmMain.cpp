@@ -40,6 +40,7 @@
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uStepRequests.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
 #include "mainwindow/uStatusLine.h"
@@ -106,7 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
-  lblEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
+  lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo);
   lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
   lblEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(lblEntrustHint_, platform::ui::Align::Client);
@@ -561,6 +562,13 @@ TFormPlacement TfrmMain::Placement() {
   p.moreStrips = {panels_.pnlFrontFund};
   p.entryStripWidth = [this] { return entryPanel_->StripWidthNeeded(); };
   p.entryVerticalHeight = [this] { return entryPanel_->VerticalHeightNeeded(); };
+  p.stretchNeeds = [this] {
+    TFundBar& bar = tables_->FundBar();
+    return std::vector<TStretchNeed>{{bar.Panel(), bar.WidthNeeded()},
+                                     TabsNeed(*tables_->pgcTrade()),
+                                     GridPageNeed(*tables_->pgcTrade(), *tables_->Grid("AdvGridQueryFund")),
+                                     TabsNeed(*prices_->pgcPrice)};
+  };
   p.ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
   return p;
 }

@@ -3,13 +3,17 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
 #include <algorithm>
 #include <string>
 
 #include "mainwindow/settings/uWindowFit.h"
 #include "platform/core/SettingsNotices.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
 
@@ -26,6 +30,31 @@ QRect ScreenOf(const QWidget& window) {
 int ShownExtent(QWidget* panel) { return panel->isHidden() ? 0 : platform::ui::panelExtent(panel); }
 
 }  // namespace
+
+int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs) {
+  int width = window.width();
+  for (const TStretchNeed& n : needs)
+    if (n.widget != nullptr && n.widget->isVisibleTo(&window))
+      width = std::max(width, window.width() - n.widget->width() + n.width);
+  return width;
+}
+
+TStretchNeed TabsNeed(const QTabWidget& pages) {
+  const QTabBar* tabs = pages.tabBar();
+  return {tabs, tabs->sizeHint().width()};
+}
+
+TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid) {
+  int columns = 0;
+  for (int c = 0; c < grid.colCount(); ++c) columns += grid.colWidth(c);
+  // The grid's frame and the vertical scroll bar's room; the page control's
+  // frame around the page it shows.
+  const QTableView* view = grid.view();
+  const int frames = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  const QWidget* page = pages.currentWidget();
+  const int around = page != nullptr ? pages.width() - page->width() : 0;
+  return {&pages, columns + frames + around};
+}
 
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   QMainWindow& w = *place.window;
@@ -64,7 +93,12 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   const TDockedPanels& p = place.panels;
   const QSize tradeMin = p.pnlTrade->layout() ? p.pnlTrade->layout()->minimumSize() : QSize();
   const int across = ShownExtent(p.pnlEntrust) + ShownExtent(p.pnlLevelPrice) + tradeMin.width();
-  in.neededWidth = std::max({kLeastWindowWidth, place.entryStripWidth ? place.entryStripWidth() : 0, across});
+  // The stretching rows are measured at the window's present size, with the
+  // layout placed.
+  if (QLayout* own = w.layout()) own->activate();
+  const int stretched = place.stretchNeeds ? WindowWidthForNeeds(w, place.stretchNeeds()) : 0;
+  in.neededWidth =
+      std::max({kLeastWindowWidth, place.entryStripWidth ? place.entryStripWidth() : 0, across, stretched});
   const int menu = w.menuBar()->isHidden() ? 0 : w.menuBar()->sizeHint().height();
   int strips = ShownExtent(p.pnlEntrustHorizontal);
   for (QWidget* panel : place.moreStrips) strips += ShownExtent(panel);
@@ -79,6 +113,12 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   place.clientArea->updateGeometry();
   if (QLayout* own = w.layout()) own->activate();
   w.resize(fit.width, fit.height);
+  // Rows placed anew at the new width may still want a few pixels more
+  // (page tabs beside a corner button): one more step gives them.
+  if (!place.stretchNeeds) return;
+  if (QLayout* own = w.layout()) own->activate();
+  const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
+  if (more > w.width()) w.resize(more, w.height());
 }
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {

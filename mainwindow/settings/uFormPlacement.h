@@ -9,6 +9,7 @@
 // window centred.
 
 #include <QMainWindow>
+#include <QTabWidget>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,7 +18,25 @@
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/uMainPanels.h"
 
+namespace platform::ui {
+class StringGrid;
+}
+
 namespace fxdesk {
+
+// A control that stretches with the window and the width it needs.
+struct TStretchNeed {
+  const QWidget* widget = nullptr;
+  int width = 0;
+};
+// The window width at which each control is as wide as it needs (the
+// controls keep their distance to the window's edges); the window's own
+// width when they all fit already.
+int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs);
+// A page control's tabs, each whole with its caption.
+TStretchNeed TabsNeed(const QTabWidget& pages);
+// A page control whose pages hold the grid: every column of the grid whole.
+TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid);
 
 // The window, its docked panels (mainwindow/uMainPanels.h) and what they
 // need.
@@ -32,6 +51,10 @@ struct TFormPlacement {
   // and the vertical panel's height (unset: nothing more).
   std::function<int()> entryStripWidth;
   std::function<int()> entryVerticalHeight;
+  // Rows of figures or tabs that stretch with the window (the fund bar, the
+  // page tabs, ...), each with the width it needs to show every entry whole:
+  // the window grows until each has it.
+  std::function<std::vector<TStretchNeed>()> stretchNeeds;
   // Where a bad stored size is named (none: nowhere).
   std::optional<std::filesystem::path> ini;
 };

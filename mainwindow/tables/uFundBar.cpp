@@ -175,6 +175,12 @@ void TFundBar::LayoutFundBar() {
   if (!separators_.empty()) separators_.back()->hide();
 }
 
+int TFundBar::WidthNeeded() const {
+  const auto fields = static_cast<int>(FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag).size());
+  // The first field starts 5 pixels in; as much room is left after the last.
+  return fields == 0 ? 0 : 5 + (fields - 1) * kFundBarSlot + kFundBarFieldWidth + 5;
+}
+
 void TFundBar::PadFundBarLabel(int field) {
   QLabel* label = FundBarLabel(field);
   if (label == nullptr) return;

@@ -56,6 +56,8 @@ class TFundBar : public QObject {
   bool ExchRiskFlag = false;
 
   void LayoutFundBar();
+  // The bar's width that shows every laid out field whole.
+  int WidthNeeded() const;
   // The field's label: its blanks, then its trimmed caption (so laying out
   // again adds no blanks).
   void PadFundBarLabel(int field);

@@ -208,7 +208,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
-  pnlEntrustHint_ = new QLabel(panels_.pnlEntrustBackInfo);
+  pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo);
   pnlEntrustHint_->setObjectName(QStringLiteral("pnlEntrustHint"));
   pnlEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
@@ -489,9 +489,10 @@ void TfrmMain::InitTradeWindow() {
   OpenPushLink();
   InitEntry();
   InitQuick();
-  ApplyFormLayout();
+  // The entry's layout first: the window's size fits what it shows.
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
   entry_->ApplyEntryOrder(steps_->UserDir());
+  ApplyFormLayout();
   entry_->FocusFirstEntryControl();
 }
 
@@ -500,6 +501,12 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
   p.window = this;
   p.clientArea = clientArea_;
   p.panels = panels_;
+  p.stretchNeeds = [this] {
+    return std::vector<fxdesk::TStretchNeed>{
+        fxdesk::TabsNeed(*tables_->pgcTrade()),
+        fxdesk::GridPageNeed(*tables_->pgcTrade(), *tables_->Grid("AdvGridQueryFund")),
+        fxdesk::TabsNeed(*prices_->pgcPrice)};
+  };
   const std::filesystem::path ini = TradeIniPath();
   if (!ini.empty()) p.ini = ini;
   return p;

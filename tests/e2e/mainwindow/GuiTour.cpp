@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "e2e/mainwindow/TourFixture.h"
+#include "mainwindow/prices/uPriceColumns.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
 namespace {
@@ -56,6 +59,20 @@ TEST_F(GuiTour, LogInStepsAndTheMainWindow) {
   // The window at the size it takes after the log-in, then maximised.
   RefreshFundBar();
   Save(*form_, "04-main.png");
+  // The Zhengzhou page with its prices, its first contract clicked (the
+  // depth frame follows it), then the window maximised.
+  TPricePages& prices = form_->PricePages();
+  ClickTab(prices.pgcPrice, ppZZ);
+  platform::ui::StringGrid& zz = prices.Grid(ppZZ);
+  const int last = zz.columnByTag(ptCurrentPrice);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return zz.rowCount() > 1; }, 5000));
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        sim_->PushQuoteStep();
+        return !zz.cell(last, 1).empty() && zz.cell(last, 1) != "-";
+      },
+      5000));
+  ClickCell(zz, 1, 0);
   form_->showMaximized();
   const QSize screen = form_->screen()->availableGeometry().size();
   fxtest::waitUntil([&] { return form_->frameGeometry().size() == screen || form_->size() == screen; }, 2000);

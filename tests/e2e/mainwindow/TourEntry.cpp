@@ -17,6 +17,8 @@
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/entry/uQuickEntrust.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
 
@@ -42,6 +44,15 @@ TEST_F(GuiTour, Entry) {
     TEntryPanel& p = *form_->Entry();
     PickContract("SR701");
     TypeInto(p.edtEntrustAmount, "2");
+    // The market's prices arrive: the page and the depth frame show them.
+    TFrameLevelPrice& depth = *form_->PricePages().FLevelPrice;
+    EXPECT_TRUE(fxtest::waitUntil(
+        [&] {
+          sim_->PushQuoteStep();
+          const std::string last = depth.CellText(1, TFrameLevelPrice::kLastRow);
+          return !last.empty() && last != "-";
+        },
+        5000));
     Save(*form_, off);
     QCheckBox* oneClick = form_->TradingWiring()->QuickEntrust().chkQuickEntrust;
     QTest::mouseClick(oneClick, Qt::LeftButton);

@@ -18,7 +18,8 @@ TEST_F(GuiTour, OrderPlugin) {
   basket.setCheckable(true);
   TPluginHost& host = form_->PluginHost();
   host.SetMenuItems(&comm, &basket);
-  form_->resize(1024, 720);
+  // Taller for more price rows, as wide as it first opened.
+  form_->resize(form_->width(), 720);
   host.mniNCommEntrustClick();
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   QWidget* plugin = host.PluginWindow();

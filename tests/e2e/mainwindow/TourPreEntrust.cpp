@@ -21,7 +21,8 @@ namespace {
 
 TEST_F(GuiTour, PreEntrust) {
   LogInToMainWindow();
-  form_->resize(1024, 720);
+  // Taller for more price rows, as wide as it first opened.
+  form_->resize(form_->width(), 720);
   TEntryPanel& p = *form_->Entry();
   TMainPreEntrust& pre = *form_->TradingWiring()->PreEntrust();
   p.Box().SetCodeText("SR701");

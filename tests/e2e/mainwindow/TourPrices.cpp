@@ -27,7 +27,8 @@ TEST_F(GuiTour, Prices) {
   options.quoteIntervalMs = 100;
   sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
   LogInToMainWindow(true);
-  form_->resize(1024, 720);
+  // Taller for more price rows, as wide as it first opened.
+  form_->resize(form_->width(), 720);
   TPricePages& pages = form_->PricePages();
   platform::ui::StringGrid& self = pages.Grid(ppSelect);
   // An item of the price grids' menu, opened on the grid's first row.

@@ -9,9 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <climits>
 #include <set>
 
@@ -20,11 +25,19 @@
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/uStatusLine.h"
 #include "mainwindow/ufrmMain.h"
+#include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
 #include "support/NoBoxByDefault.h"
+#include "support/TraderHands.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "vip/window/prices/uPricePages.h"
 
 namespace viptest {
 namespace {
@@ -34,6 +47,11 @@ struct Desk {
   using Form = fxdesk::TfrmMain;
   static constexpr char kAccount[] = "80001234";
   static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
+  static constexpr int kChannel = fxsim::kSimChannelDesk;
+  static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
+  static QTabWidget* PricePages(Form& form) { return form.PricePages().pgcPrice; }
+  static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
+  static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
   static void Prepare(Form&) {}
   // The account, password and picture code typed into the log-in dialog.
   static int LogInDialog(QDialog& d) {
@@ -63,6 +81,12 @@ struct Vip {
   using Form = vip::TfrmMain;
   static constexpr const char* kAccount = kVipAccount;
   static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
+  static constexpr int kChannel = fxsim::kSimChannelVip;
+  static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
+  static QTabWidget* PricePages(Form& form) { return form.Prices().pgcPrice; }
+  static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
+  // This edition shows no fund bar.
+  static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
   static void Prepare(Form& form) {
     auto handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
@@ -199,6 +223,87 @@ TYPED_TEST(BothEditionsE2E, AStoredSizeAndPlaceNoScreenShowsAreNamedAndNeverKept
                    saved.readInteger("FormSize", "Width"), saved.readInteger("FormSize", "Height"));
   EXPECT_TRUE(screen.contains(kept)) << kept.x() << "," << kept.y() << " " << kept.width() << "x"
                                      << kept.height();
+}
+
+// Whether the text shows whole in a room of that width, in the font.
+::testing::AssertionResult Whole(const QFont& font, const QString& text, int room, const std::string& what) {
+  const int needed = QFontMetrics(font).horizontalAdvance(text);
+  if (needed <= room) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << what << " \"" << text.toStdString() << "\" needs " << needed << " pixels, has " << room;
+}
+
+// The window at the size it first takes (nothing stored) on a desktop
+// screen: every page tab, every figure of the fund page and of the fund bar,
+// and the line of the information strip show whole (a line longer than the
+// strip ends in "…" and the tooltip holds it).
+TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1300)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+
+  for (QTabWidget* pages : {TypeParam::TradePages(form), TypeParam::PricePages(form)}) {
+    QTabBar* tabs = pages->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      const QRect tab = tabs->tabRect(i);
+      EXPECT_TRUE(tabs->rect().contains(tab)) << tabs->tabText(i).toStdString() << " lies outside its bar";
+      EXPECT_TRUE(Whole(tabs->font(), tabs->tabText(i), tab.width(), "tab"));
+    }
+  }
+
+  if (fxdesk::TFundBar* bar = TypeParam::FundBar(form)) {
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !bar->FundBarEdit(1)->text().trimmed().isEmpty(); }, 10000));
+    for (int field = 0; field < 16; ++field) {
+      QLineEdit* edit = bar->FundBarEdit(field);
+      if (!edit->isVisibleTo(bar->Panel())) continue;
+      const std::string name = edit->objectName().toStdString();
+      EXPECT_LE(edit->geometry().right(), bar->Panel()->width() - 1) << name << " runs past the bar";
+      EXPECT_TRUE(Whole(edit->font(), edit->text().trimmed(), edit->width(), name));
+      EXPECT_TRUE(Whole(bar->FundBarLabel(field)->font(), bar->FundBarLabel(field)->text().trimmed(),
+                        bar->FundBarLabel(field)->width(), name + " caption"));
+    }
+  }
+
+  fxtest::ClickPage(TypeParam::TradePages(form), "F7资金查询");
+  platform::ui::StringGrid& fund = *TypeParam::Grid(form, "AdvGridQueryFund");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty() && !fund.cell(3, 1).empty(); }, 10000));
+  QTableView* view = fund.view();
+  int columns = 0;
+  for (int c = 0; c < fund.colCount(); ++c) {
+    columns += fund.colWidth(c);
+    for (int r = 0; r < fund.rowCount(); ++r)
+      EXPECT_TRUE(Whole(view->font(), QString::fromStdString(fund.cell(c, r)).trimmed(), fund.colWidth(c) - 4,
+                        "fund page cell " + std::to_string(c) + "," + std::to_string(r)));
+  }
+  EXPECT_LE(columns, view->viewport()->width()) << "the fund page's columns run past the page";
+
+  // A fill of an order from another terminal: its report is longer than the
+  // strip.
+  fxsim::LedgerTicket t;
+  t.account = TypeParam::kAccount;
+  t.contract = "SR701";
+  t.bs = "1";
+  t.direction = "1";
+  t.hedge = "0";
+  t.amount = 1;
+  // On fxdesk's channel the reports go to the session named.
+  ASSERT_NE(
+      fxsim::PlaceSimOrder(*this->sim_, t, this->SessionBesides(fxsim::Link::Trade), TypeParam::kChannel), 0);
+  fxsim::MatchSimOrders(*this->sim_);
+  fxdesk::THintLabel* hint = nullptr;
+  for (QLabel* label : form.template findChildren<QLabel*>())
+    if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
+      << hint->text().toStdString();
+  const QString shown = hint->ShownText();
+  EXPECT_TRUE(Whole(hint->font(), shown, hint->contentsRect().width() - hint->indent(), "information strip"));
+  if (shown != hint->text()) {
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(hint->toolTip(), hint->text());
+  }
 }
 
 // The trade line drops and comes back: what changed meanwhile (an order

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 #include "OrderElsewhere.h"
@@ -119,7 +120,7 @@ TEST_F(VipGuiTour, TradingWindow) {
       },
       2000);
   Save(*form_, "vip-00-first-window.png");
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
 
   // An order of the account, placed at another terminal, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
@@ -169,6 +170,9 @@ TEST_F(VipGuiTour, TradingWindow) {
   Save(*form_, "vip-01-price-page.png");
   Save(*prices.FLevelPrice->pnlLevelPrice, "vip-02-depth-frame.png");
 
+  // A buy far under the market, placed at another terminal: it rests on the
+  // orders page.
+  ASSERT_NE(PlaceOrderElsewhere(*sim_, 5400, 1), 0);
   // Each trade page the trader sees, after its query.
   vip::TTradeTables& tables = form_->Tables();
   QTabWidget* pages = tables.pgcTrade();
@@ -176,7 +180,7 @@ TEST_F(VipGuiTour, TradingWindow) {
     int page;
     const char* picture;
     const char* grid;  // waits for its first cell, when given
-  } stops[] = {{vip::tpEntrust, "vip-11-orders-page.png", nullptr},
+  } stops[] = {{vip::tpEntrust, "vip-11-orders-page.png", "AdvGridEntrust"},
                {vip::tpQueryEntrust, "vip-12-order-query.png", "AdvGridQueryEntrust"},
                {vip::tpQueryBusiness, "vip-13-fills.png", "AdvGridQueryBusin"},
                {vip::tpQueryFund, "vip-14-fund.png", "AdvGridQueryFund"},
@@ -189,6 +193,8 @@ TEST_F(VipGuiTour, TradingWindow) {
     if (!pages->isTabVisible(s.page)) continue;
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(s.page).center());
     EXPECT_EQ(tables.ActiveTradePage(), s.page);
+    // The order of the other terminal shows after "F5刷新".
+    if (s.page == vip::tpEntrust) QTest::mouseClick(tables.btnRefresh(), Qt::LeftButton);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(1, 1).empty(); }, 2000);
     if (s.page == vip::tpBankReq) {
       // The transfer accounts listed, the transfer type chosen.
@@ -207,7 +213,7 @@ TEST_F(VipGuiTour, TradingWindow) {
 
 TEST_F(VipGuiTour, WindowsOfTheMenus) {
   LogIn();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 
@@ -311,7 +317,7 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
   const std::string no = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode));
   LogIn();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
 
@@ -348,7 +354,7 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
 
 TEST_F(VipGuiTour, OrderEntryWindows) {
   LogInActive();
-  form_->resize(1024, 720);
+  form_->resize(1200, 760);
 
   // "委托参数", page by page, with the defaults dialog of one contract.
   modals_.answerWith([&](QDialog& d) {
