@@ -200,7 +200,7 @@ TEST_F(AccountPagesTest, TheCentrePasswordIsOnNoCommandLine) {
       opener,
       "#!/bin/sh\n"
       "tr '\\000' '\\n' < /proc/$$/cmdline > \"$0.args.part\" && mv \"$0.args.part\" \"$0.args\"\n"
-      "cat \"${1#file://}\" > \"$0.page.part\" && mv \"$0.page.part\" \"$0.page\"\n");
+      "cat \"${1#file://}\" > \"$0.page.part\"; mv \"$0.page.part\" \"$0.page\"\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   TCfmmcSite& site = pages_->CfmmcSite();
   site.openAddress = [&](const std::string& a) { return platform::shellOpen(a, opener.string()); };
