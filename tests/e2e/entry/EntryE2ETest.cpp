@@ -76,6 +76,21 @@ class EntryE2E : public MainWindowE2E {
         8000);
   }
 
+  // Open/close as it stands, the amount and price typed, Enter in the price
+  // box and the confirmation answered: the SR601 order reaches fxsim.
+  void SendByKeyboard(TEntryPanel& p, const char* amount, const char* price) {
+    QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustAmount);
+    QTest::keyClicks(p.edtEntrustAmount, amount);
+    QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
+    p.edtEntrustPrice->selectAll();
+    QTest::keyClicks(p.edtEntrustPrice, price);
+    boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
+    QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
+  }
+
   static void ExpectOrder(const fxsim::SimRequest& r, const char* code, const char* bs, const char* direction,
                           const char* price, const char* amount) {
     EXPECT_EQ(r.ValueOr("contract_code"), code);
@@ -160,15 +175,7 @@ TEST_F(EntryE2E, ACheckAnsweredAfterTheOrderLeavesTheClearedPriceBoxEmpty) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() >= 1; }, 5000));
 
   QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
-  QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
-  QTest::keyClicks(p.edtEntrustAmount, "1");
-  QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
-  p.edtEntrustPrice->selectAll();
-  QTest::keyClicks(p.edtEntrustPrice, "5900");
-  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
-  QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(SendByKeyboard(p, "1", "5900"));
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return form_->EntrustHintText().contains(QStringLiteral("委托指令已发出！委托号：")); }, 5000))
       << form_->EntrustHintText().toStdString();
@@ -322,16 +329,7 @@ TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
   ASSERT_EQ(QApplication::focusWidget(), p.cbbEntrustBS);
   QTest::keyClick(p.cbbEntrustBS, '2');
   QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
-  QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustAmount);
-  QTest::keyClicks(p.edtEntrustAmount, "1");
-  QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
-  p.edtEntrustPrice->selectAll();
-  QTest::keyClicks(p.edtEntrustPrice, "5100");
-  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
-  QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(SendByKeyboard(p, "1", "5100"));
   ExpectOrder(Orders()[0], "SR601", "2", "1", "5100", "1");
   EXPECT_TRUE(FillsTo("SR601", "2", 1));
 
