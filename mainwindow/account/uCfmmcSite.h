@@ -4,6 +4,10 @@
 // asks for it, logged in with the centre's key when the back end gave one
 // (else the key is asked for and the plain site opens). The edition passes
 // how the site reads its logged-in account and how the key is asked for.
+// The log-in address carries the centre's password: it never goes on the
+// browser's command line (which every local user can read) but into a small
+// page only this user may read, which sends the browser on at once; the
+// page goes after a minute, or with the next page or the window.
 
 #include <ctime>
 #include <filesystem>
@@ -31,6 +35,12 @@ class TCfmmcSite {
 
   // requestKey: request 1532 sent and its answer awaited (the waiting text).
   TCfmmcSite(std::function<TAccount()> account, std::function<void()> requestKey);
+  ~TCfmmcSite();
+  TCfmmcSite(const TCfmmcSite&) = delete;
+  TCfmmcSite& operator=(const TCfmmcSite&) = delete;
+
+  // How long the log-in page stays for the browser to read it.
+  static constexpr int kLoginPageLifetimeMs = 60000;
 
   // automatic 0: the post-login step (once a day, when configured);
   // otherwise the button (always).
@@ -44,8 +54,14 @@ class TCfmmcSite {
   std::string cfmmcSite{kDefaultCfmmcSite};
 
  private:
+  // The address the browser opens for the log-in address: the local page
+  // that forwards to it; the plain site when the page cannot be written.
+  std::string LoginPageAddress(const std::string& loginAddress);
+  void RemoveLoginPage();
+
   std::function<TAccount()> account_;
   std::function<void()> requestKey_;
+  std::filesystem::path loginPage_;
 };
 
 // The account as either edition's services hold it.

@@ -329,6 +329,8 @@ bool TEntryPanel::ConfirmAndSendEntrust(const TEntrustRecord& in) {
   if (!options_.DonotClearLastEntrustData) {
     box_->SetPriceText("");
     box_->SetAmountText("");
+    // A check answered after this order leaves the box empty for the next.
+    checkedPriceWanted_ = false;
   }
   return true;
 }
@@ -362,6 +364,7 @@ void TEntryPanel::CheckContract(std::string_view code, std::string_view exchange
   platform::writeFixed(r.hedge_type, hedge);
   platform::writeFixed(r.futures_account, main_.GetFuturesAccount(exch, hedge));
   platform::writeFixed(r.contract_code, platform::trimBlanks(code));
+  checkedPriceWanted_ = true;
   if (hooks_.SendCheck) hooks_.SendCheck(FN_CHECK_CONTRACT, r);
 }
 

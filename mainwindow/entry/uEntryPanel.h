@@ -175,6 +175,7 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public
 
   // ---- contract checks and information boxes
   void CheckContract(std::string_view code, std::string_view exchange);
+  bool TakesCheckedPrice() const override { return checkedPriceWanted_; }
   void CheckEntrustPrice(std::string_view exchange, std::string_view code, std::string_view hedge,
                          std::string_view price, std::string_view direction, std::string_view bs);
   // nullptr clears the boxes.
@@ -292,6 +293,9 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public
   TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;
   bool horizontal_ = false;
+  // A contract check went out since the last order cleared the price box:
+  // its answer may put the last price into an empty box.
+  bool checkedPriceWanted_ = false;
   // The order's last step; the first order of the session starts the
   // periodic refresh.
   TOrderSendStep send_;

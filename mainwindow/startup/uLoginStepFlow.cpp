@@ -16,14 +16,38 @@
 
 namespace fxdesk {
 
+const char* TLoginStepFlow::LoginStepName(std::int32_t code) {
+  switch (code) {
+    case 622101:
+      return "数据字典";
+    case 100:
+      return "交易界面";
+    case 101:
+      return "消息通知";
+    case 102:
+      return "最近帐单";
+    case 103:
+      return "主界面";
+    case 104:
+      return "客户端版本";
+    case 105:
+      return "资金栏";
+    default:
+      return nullptr;
+  }
+}
+
 TLoginStepFlow::TLoginStepFlow(TStepTable steps, TOutlet outlet)
-    : name_(std::move(steps.Name)),
+    : name_([own = std::move(steps.Name)](std::int32_t code) {
+        if (const char* name = LoginStepName(code)) return std::string(name);
+        return own ? own(code) : std::to_string(code);
+      }),
       outlet_(std::move(outlet)),
-      queue_(std::move(steps.Codes),
-             {[this](std::int32_t code) { RunStep(code); },
-              [this](std::int32_t code) { ReportStepProgress(code); },
-              [this](std::int32_t code) { StepTimedOut(code); },
-              [this](const std::exception& e) { StepFailed(e); }, std::move(steps.WaitsForUser)}) {}
+      queue_(std::move(steps.Codes), {[this](std::int32_t code) { RunStep(code); },
+                                      [this](std::int32_t code) { ReportStepProgress(code); },
+                                      [this](std::int32_t code) { StepTimedOut(code); },
+                                      [this](const std::exception& e) { StepFailed(e); },
+                                      [](std::int32_t code) { return !IsLocalStep(code); }}) {}
 
 TLoginStepFlow::~TLoginStepFlow() = default;
 

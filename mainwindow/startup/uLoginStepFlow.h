@@ -57,14 +57,21 @@ class TLoginStepFlow : public QObject {
     // A failure said on the status line and written to the application log.
     std::function<void(std::string_view text)> ReportError;
   };
-  // The edition's steps.
+  // The edition's steps. Steps 100 to 105 are the client's own (they build
+  // the trading window and show what the user reads or confirms, waiting as
+  // long as that takes); every other code names the request it sends, and
+  // only such a step is reported when its answer does not come within the
+  // step wait.
   struct TStepTable {
     std::vector<std::int32_t> Codes;
-    // A step's name in the time-out report and the wait window.
+    // The name of a step or request in the time-out report and the wait
+    // window, for what LoginStepName does not name.
     std::function<std::string(std::int32_t code)> Name;
-    // Steps that wait for a window the user closes: no step wait.
-    std::function<bool(std::int32_t code)> WaitsForUser;
   };
+  static bool IsLocalStep(std::int32_t code) { return code >= 100 && code <= 105; }
+  // The names of the steps both editions run alike (the local steps and the
+  // dictionary query); nullptr for any other code.
+  static const char* LoginStepName(std::int32_t code);
 
   ~TLoginStepFlow() override;
 
@@ -80,6 +87,9 @@ class TLoginStepFlow : public QObject {
   std::size_t Remaining() const { return queue_.Remaining(); }
   // The steps started so far, in order.
   const std::vector<std::int32_t>& Started() const { return queue_.Started(); }
+
+  // A step's name as the wait window and the time-out report give it.
+  std::string StepName(std::int32_t code) const { return name_(code); }
 
   // TfrmWaitting2 while it exists.
   TfrmWaitting2* WaitWindow() const;

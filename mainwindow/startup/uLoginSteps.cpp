@@ -23,9 +23,6 @@ namespace fxdesk {
 
 namespace {
 
-// The local steps and those that wait for a window the user closes.
-bool WaitsForUser(std::int32_t code) { return code == 101 || code == 102; }
-
 // A zeroed request header with the session's fund account and scrambled
 // password and the given operator station.
 TRequestHeader SessionHeader(const TSessionRecord& s, std::string_view station) {
@@ -43,9 +40,23 @@ std::vector<std::int32_t> LoginStepCodes() {
           102,    101,    103, 105,  1510,   104,  255503, 150302};
 }
 
+TLoginStepFlow::TStepTable LoginStepTable() {
+  return {LoginStepCodes(), [](std::int32_t code) -> std::string {
+            switch (code) {
+              case 634001:
+                return "客户注册";
+              case 255503:
+                return "查询用户所属子系统";
+              case 150302:
+                return "持仓";
+              default:
+                return TBusinessToolKit::FunctionName(code);
+            }
+          }};
+}
+
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : TLoginStepFlow({LoginStepCodes(), &TBusinessToolKit::FunctionName, WaitsForUser},
-                     StepOutletOf(window.Services(), kStatusError, lkApp)),
+    : TLoginStepFlow(LoginStepTable(), StepOutletOf(window.Services(), kStatusError, lkApp)),
       window_(window),
       main_(window.Services()) {
   BillSeams().QueryBill = [this](std::string_view key) { main_.QueryBill(key); };

@@ -30,6 +30,8 @@ class TfrmQueryBill;
 
 // The codes of the post-login steps in their order.
 std::vector<std::int32_t> LoginStepCodes();
+// The step codes with the names of fxdesk's own steps and requests.
+TLoginStepFlow::TStepTable LoginStepTable();
 
 inline constexpr std::string_view kRegistrationFailedText = "QRT客户注册失败，程序即将自动退出！\r";
 

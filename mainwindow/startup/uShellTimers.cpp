@@ -184,10 +184,12 @@ void TShellTimers::tmrReconnTimer() {
   else if (item == kPushLinkItem)
     back = Reconnect(false);
   // The polls let other messages run: take out the item itself, wherever it
-  // is now.
-  if (back) {
-    auto it = std::find(reconnectQueue_.begin(), reconnectQueue_.end(), item);
-    if (it != reconnectQueue_.end()) reconnectQueue_.erase(it);
+  // is now. A link still down goes behind the others, so that one dead
+  // server cannot keep the other link from being tried on the next tick.
+  auto it = std::find(reconnectQueue_.begin(), reconnectQueue_.end(), item);
+  if (it != reconnectQueue_.end()) {
+    reconnectQueue_.erase(it);
+    if (!back) reconnectQueue_.push_back(item);
   }
   if (!reconnectQueue_.empty() && !stopped_) tmrReconn_.start();
 }

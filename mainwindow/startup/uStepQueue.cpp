@@ -61,7 +61,7 @@ void TStepQueue::Close() {
 }
 
 void TStepQueue::ArmStepWait(std::int32_t code) {
-  if ((hooks_.WaitsForUser && hooks_.WaitsForUser(code)) || stepWaitMs_ <= 0) return;
+  if (!hooks_.AwaitsAnswer || !hooks_.AwaitsAnswer(code) || stepWaitMs_ <= 0) return;
   const std::uint64_t serial = serial_;
   stepTimer_.disconnect();
   connect(&stepTimer_, &QTimer::timeout, this, [this, code, serial] { StepTimedOut(code, serial); });

@@ -7,8 +7,9 @@
 // - a WM_NEXT_STEP that was already queued when a step started belongs to an
 //   earlier step (a second post for the same step) and is ignored, so it
 //   cannot make the step after this one start early;
-// - a step whose completion never comes is reported after the step wait and
-//   the sequence goes on. Steps waiting for the user have no such limit.
+// - a step that waits for a back-end answer which never comes is reported
+//   after the step wait and the sequence goes on. The other steps (those that
+//   build windows or wait for the user to close one) have no such limit.
 // A step that throws stops the sequence there.
 
 #include <QObject>
@@ -36,8 +37,8 @@ class TStepQueue : public QObject {
     std::function<void(std::int32_t code)> TimedOut;
     // RunStep threw: the sequence stops.
     std::function<void(const std::exception& e)> Failed;
-    // Steps that wait for a window the user closes: no step wait.
-    std::function<bool(std::int32_t code)> WaitsForUser;
+    // Steps that wait for a back-end answer: only they have the step wait.
+    std::function<bool(std::int32_t code)> AwaitsAnswer;
   };
 
   TStepQueue(std::vector<std::int32_t> codes, THooks hooks, QObject* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/core/TextCodec.h"
@@ -115,6 +116,21 @@ FileReadStatus fileReadStatus(const std::filesystem::path& path) {
   const FileReadStatus status = openForReading(path, fd);
   if (fd >= 0) ::close(fd);
   return status;
+}
+
+std::filesystem::path writePrivateFile(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string_view suffix, std::string_view data) {
+  std::string name = (folder / prefix).string() + "XXXXXX" + std::string(suffix);
+  // mkstemps makes the file with O_EXCL and mode 0600.
+  const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) return {};
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, data);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return {};
+  }
+  return name;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data) {

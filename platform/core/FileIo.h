@@ -27,6 +27,12 @@ FileReadStatus fileReadStatus(const std::filesystem::path& path);
 // file as it was.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
+// Writes data into a new file in folder that only this user may read or
+// write, named prefix + a unique part + suffix. The path, or empty when the
+// file could not be made or written (nothing is left behind then).
+std::filesystem::path writePrivateFile(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string_view suffix, std::string_view data);
+
 // How many files writeFileAtomically has replaced in this process so far: a
 // reader that keeps what it parsed reads again once this changed.
 std::uint64_t atomicWriteCount();

@@ -102,7 +102,8 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
     panel->SetCodeText(upperCase ? UpperAscii(panel->CodeText()) : LowerAscii(panel->CodeText()));
     const std::string code = platform::trimBlanks(panel->CodeText());
 
-    if (platform::trimBlanks(panel->PriceText()).empty() && panel->PriceMode() == 0) {
+    if (platform::trimBlanks(panel->PriceText()).empty() && panel->PriceMode() == 0 &&
+        panel->TakesCheckedPrice()) {
       std::string text = FloatText(last);
       if (text != "0") text = answers::FormatWithMask(last, answers::PriceMaskOfStep(step));
       panel->SetPriceText(text);

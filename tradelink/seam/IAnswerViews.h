@@ -48,6 +48,9 @@ class IEntryPanel {
   virtual void SetPriceText(std::string_view text) = 0;
   virtual void SelectAllPrice() = 0;
   virtual int PriceMode() const = 0;
+  // Whether a contract check's answer may put the last price into an empty
+  // price box: not when an order cleared the box after the check was sent.
+  virtual bool TakesCheckedPrice() const { return true; }
   // cbbEntrustKP items; removing the selected item is the caller's business
   // only after it moved the selection.
   virtual std::vector<std::string> OpenCloseItems() const = 0;

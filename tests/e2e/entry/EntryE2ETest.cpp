@@ -25,6 +25,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/answers/Orders.h"
+#include "support/HeldAnswers.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 
 namespace fxdesk {
@@ -73,6 +74,21 @@ class EntryE2E : public MainWindowE2E {
           return (side[0] == '1' ? f.longHands : f.shortHands) == hands;
         },
         8000);
+  }
+
+  // Open/close as it stands, the amount and price typed, Enter in the price
+  // box and the confirmation answered: the SR601 order reaches fxsim.
+  void SendByKeyboard(TEntryPanel& p, const char* amount, const char* price) {
+    QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustAmount);
+    QTest::keyClicks(p.edtEntrustAmount, amount);
+    QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
+    p.edtEntrustPrice->selectAll();
+    QTest::keyClicks(p.edtEntrustPrice, price);
+    boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
+    QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
   }
 
   static void ExpectOrder(const fxsim::SimRequest& r, const char* code, const char* bs, const char* direction,
@@ -143,6 +159,35 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
   p.cbbEntrustKP->setCurrentIndex(1);
   EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtEnableAmount->text() == QStringLiteral("2"); }, 5000))
       << p.lbledtEnableAmount->text().toStdString();
+}
+
+// The Return that leaves the code box checks the contract once more; that
+// answer, slow to come, arrives after the order went out and cleared the
+// price box: the box stays empty for the next order.
+TEST_F(EntryE2E, ACheckAnsweredAfterTheOrderLeavesTheClearedPriceBoxEmpty) {
+  LogIn();
+  TEntryPanel& p = *form_->Entry();
+  p.cbbEntrustCode->setFocus();
+  QTest::keyClicks(p.cbbEntrustCode, "SR601");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtUpLimit->text().isEmpty(); }, 5000));
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_CHECK_CONTRACT);
+  QTest::keyClick(p.cbbEntrustCode, Qt::Key_Return);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() >= 1; }, 5000));
+
+  QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
+  ASSERT_NO_FATAL_FAILURE(SendByKeyboard(p, "1", "5900"));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QStringLiteral("委托指令已发出！委托号：")); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  ASSERT_TRUE(p.edtEntrustPrice->text().isEmpty());
+
+  // The held checks come now; the status line says when one was handled.
+  const QString checked = QStringLiteral("『检查合约代码』返回成功");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() != checked; }, 5000));
+  held.Release();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == checked; }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_TRUE(p.edtEntrustPrice->text().isEmpty()) << p.edtEntrustPrice->text().toStdString();
 }
 
 TEST_F(EntryE2E, DeclinedConfirmationSendsNothingAndKeepsTheBoxes) {
@@ -284,16 +329,7 @@ TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
   ASSERT_EQ(QApplication::focusWidget(), p.cbbEntrustBS);
   QTest::keyClick(p.cbbEntrustBS, '2');
   QTest::keyClick(p.cbbEntrustBS, Qt::Key_Return);
-  QTest::keyClick(p.cbbEntrustKP, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustAmount);
-  QTest::keyClicks(p.edtEntrustAmount, "1");
-  QTest::keyClick(p.edtEntrustAmount, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), p.edtEntrustPrice);
-  p.edtEntrustPrice->selectAll();
-  QTest::keyClicks(p.edtEntrustPrice, "5100");
-  boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
-  QTest::keyClick(p.edtEntrustPrice, Qt::Key_Return);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(SendByKeyboard(p, "1", "5100"));
   ExpectOrder(Orders()[0], "SR601", "2", "1", "5100", "1");
   EXPECT_TRUE(FillsTo("SR601", "2", 1));
 

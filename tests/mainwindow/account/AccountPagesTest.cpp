@@ -8,13 +8,16 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <cstring>
 
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uCfmmcSite.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/FixedConstants.h"
+#include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/BankPanelLayout.h"
@@ -168,12 +171,55 @@ TEST_F(AccountPagesTest, MarginCentreSiteOncePerDayWithEscapedLogIn) {
   site.OpenCfmmcBillSite(0);  // the same day
   EXPECT_EQ(opened.size(), 1u);
   site.OpenCfmmcBillSite(1);  // the button always opens
-  EXPECT_EQ(opened.back(),
-            "https://centre/loginByKey.do?companyID=0001&userid=80001234&keyid=7&passwd=p%26w%3D1");
+  // The log-in address goes into a page of the user folder that only the
+  // user may read; the opener gets the page, not the password.
+  ASSERT_TRUE(opened.back().starts_with("file://")) << opened.back();
+  EXPECT_EQ(opened.back().find("p%26w"), std::string::npos);
+  const std::filesystem::path page = QUrl(QString::fromStdString(opened.back())).toLocalFile().toStdString();
+  EXPECT_EQ(page.parent_path(), dir_);
+  EXPECT_EQ(std::filesystem::status(page).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::string html;
+  ASSERT_EQ(platform::readFileBytes(page, html), platform::FileReadStatus::Ok);
+  EXPECT_NE(html.find("url=https://centre/loginByKey.do?companyID=0001&amp;userid=80001234&amp;keyid=7&amp;"
+                      "passwd=p%26w%3D1\""),
+            std::string::npos)
+      << html;
   now += 24 * 3600;
   site.OpenCfmmcBillSite(0);
   EXPECT_EQ(opened.size(), 3u);
   EXPECT_EQ(link_->cfmmcKeys, 1);
+  // A new page replaces the last one.
+  EXPECT_FALSE(std::filesystem::exists(page));
+}
+
+TEST_F(AccountPagesTest, TheCentrePasswordIsOnNoCommandLine) {
+  // A stand-in for the desktop's opener that keeps its command line and the
+  // page it was given to open.
+  const std::filesystem::path opener = dir_ / "opener.sh";
+  testing::writeBytes(
+      opener,
+      "#!/bin/sh\n"
+      "tr '\\000' '\\n' < /proc/$$/cmdline > \"$0.args.part\" && mv \"$0.args.part\" \"$0.args\"\n"
+      "cat \"${1#file://}\" > \"$0.page.part\"; mv \"$0.page.part\" \"$0.page\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  TCfmmcSite& site = pages_->CfmmcSite();
+  site.openAddress = [&](const std::string& a) { return platform::shellOpen(a, opener.string()); };
+  site.cfmmcSite = "https://centre";
+  services_.Operator().CfmmcCompanyId = "0001";
+  services_.Operator().CfmmcKeyId = "7";
+  services_.Operator().CfmmcPassword = EncryptText("Secret-77");
+  site.OpenCfmmcBillSite(1);
+
+  const std::filesystem::path args = dir_ / "opener.sh.args", page = dir_ / "opener.sh.page";
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return std::filesystem::exists(args) && std::filesystem::exists(page); }));
+  std::string commandLine, html;
+  ASSERT_EQ(platform::readFileBytes(args, commandLine), platform::FileReadStatus::Ok);
+  ASSERT_EQ(platform::readFileBytes(page, html), platform::FileReadStatus::Ok);
+  EXPECT_NE(commandLine.find("file://"), std::string::npos) << commandLine;
+  EXPECT_EQ(commandLine.find("Secret-77"), std::string::npos) << commandLine;
+  EXPECT_NE(html.find("passwd=Secret-77"), std::string::npos) << html;
 }
 
 TEST_F(AccountPagesTest, MarginPagesEndInTheFile) {

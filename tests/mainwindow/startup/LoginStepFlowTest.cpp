@@ -2,33 +2,37 @@
 // test's own: each step's progress reaches the wait window, a step whose
 // completion never comes is reported under the edition's step name and the
 // sequence goes on, and the next step is posted to the main window with the
-// fixed tag.
+// fixed tag; with either edition's own steps, a step that waits for the user
+// is never cut short and every step has a name.
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/startup/uLoginStepFlow.h"
+#include "mainwindow/startup/uLoginSteps.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/ui/QtDispatcher.h"
 #include "tests/support/QtTestApp.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
+#include "vip/window/startup/uLoginSteps.h"
 
 namespace fxdesk {
 namespace {
 
-// Step 1 shows the wait window and is never completed; step 2 waits for the
-// user; step 3 completes by posting the next step.
+// Request 1 shows the wait window and is never answered; step 101 waits for
+// the user; request 3 completes by posting the next step.
 class StepFlow : public TLoginStepFlow {
  public:
   explicit StepFlow(testing::FakeMainWindowServices& services)
-      : TLoginStepFlow({{1, 2, 3},
-                        [](std::int32_t code) { return "步骤" + std::to_string(code); },
-                        [](std::int32_t code) { return code == 2; }},
+      : TLoginStepFlow({{1, 101, 3}, [](std::int32_t code) { return "步骤" + std::to_string(code); }},
                        StepOutletOf(services, kStatusError, lkApp)) {}
 
   std::vector<std::int32_t> ran;
@@ -59,8 +63,8 @@ TEST_F(LoginStepFlow, ASilentStepIsReportedByItsNameAndTheNextStepIsPostedWithTh
   const platform::WindowHandle wait = flow.WaitWindow()->handle();
 
   // Step 1's wait runs out: said on the wait window, the status line and the
-  // application log; step 2 follows at once.
-  ASSERT_TRUE(fxtest::waitUntil([&] { return flow.CurrentStep() == 2; }));
+  // application log; step 101 follows at once.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return flow.CurrentStep() == 101; }));
   const std::string text = "『步骤1』应答超时，继续后续步骤";
   EXPECT_EQ(services_.statusLines,
             (std::vector<testing::FakeMainWindowServices::Line>{{kStatusError, text}}));
@@ -68,16 +72,68 @@ TEST_F(LoginStepFlow, ASilentStepIsReportedByItsNameAndTheNextStepIsPostedWithTh
   using PostedTo = testing::FakeMainWindowServices::PostedTo;
   EXPECT_EQ(services_.postedTo,
             (std::vector<PostedTo>{{wait, WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), 1},
-                                   {wait, WM_STEP_PROGRESS, 0, 2}}));
+                                   {wait, WM_STEP_PROGRESS, 0, 101}}));
 
   // The user closes its window; step 3 posts the next step with the fixed tag.
   flow.RunNextLoginStep();
-  EXPECT_EQ(flow.ran, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(flow.ran, (std::vector<std::int32_t>{1, 101, 3}));
   ASSERT_FALSE(services_.posted.empty());
   EXPECT_EQ(services_.posted.back(), (testing::FakeMainWindowServices::Posted{
                                          WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0}));
   flow.Close();
   EXPECT_FALSE(flow.WaitWindow()->isVisible());
+}
+
+// An edition's steps: each of its own steps keeps a window open for the user
+// (a nested event loop, as a modal dialog runs) far longer than the step wait;
+// each request is answered at once.
+class EditionFlow : public TLoginStepFlow {
+ public:
+  EditionFlow(TStepTable steps, testing::FakeMainWindowServices& services)
+      : TLoginStepFlow(std::move(steps), StepOutletOf(services, kStatusError, lkApp)) {}
+
+  std::vector<std::int32_t> ran;
+
+ protected:
+  void RunStep(std::int32_t code) override {
+    ran.push_back(code);
+    if (!IsLocalStep(code)) return;
+    // The step wait, were it armed, was armed before this step ran and is
+    // shorter: its time-out would come first.
+    QEventLoop userReads;
+    QTimer::singleShot(kUserReadsMs, &userReads, &QEventLoop::quit);
+    userReads.exec();
+  }
+  void StepFailed(const std::exception&) override {}
+
+ public:
+  static constexpr int kStepWaitMs = 1;
+  static constexpr int kUserReadsMs = 50;
+};
+
+struct TEdition {
+  const char* name;
+  std::function<TLoginStepFlow::TStepTable()> table;
+};
+
+TEST_F(LoginStepFlow, InBothEditionsAStepWaitingForTheUserIsNeverCutShortAndEveryStepHasAName) {
+  const TEdition editions[] = {{"fxdesk", &fxdesk::LoginStepTable}, {"fxdeskvip", &vip::LoginStepTable}};
+  for (const TEdition& edition : editions) {
+    SCOPED_TRACE(edition.name);
+    testing::FakeMainWindowServices services;
+    const std::vector<std::int32_t> codes = edition.table().Codes;
+    EditionFlow flow(edition.table(), services);
+    flow.SetStepWait(EditionFlow::kStepWaitMs);
+    while (flow.Remaining() > 0) flow.RunNextLoginStep();
+
+    EXPECT_EQ(flow.ran, codes);
+    EXPECT_TRUE(services.statusLines.empty()) << services.StatusText();
+    for (std::int32_t code : codes) {
+      const std::string name = flow.StepName(code);
+      EXPECT_FALSE(name.empty()) << code;
+      EXPECT_EQ(name.find("未定义"), std::string::npos) << code << " " << name;
+    }
+  }
 }
 
 }  // namespace

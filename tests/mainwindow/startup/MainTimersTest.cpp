@@ -14,6 +14,7 @@
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/FakeVipLauncher.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
+#include "vip/window/startup/uMainTimers.h"
 
 namespace fxdesk {
 namespace {
@@ -233,33 +234,83 @@ TEST_F(MainTimersTest, HeartbeatFallsBackToTheStatusQueryAfterTwoUnansweredBeats
             (std::vector<std::string>{"250503:1", "634004", "634004", "634004", "634004", "250503:1"}));
 }
 
-TEST_F(MainTimersTest, ReconnectQueueRetriesTheFirstLinkUntilItIsBackThenTheNext) {
+TEST_F(MainTimersTest, ReconnectQueueTriesTheLinksInTurnUntilEachIsBack) {
   queue = {"1", "2"};
   links.tradeConnectResult = -1;
   timers.tmrReconnTimer();
-  EXPECT_EQ(queue, (std::vector<std::string>{"1", "2"}));
-  EXPECT_TRUE(timers.ReconnTimer().isActive());  // retried in 5 s
+  EXPECT_EQ(queue, (std::vector<std::string>{"2", "1"}));  // the push link is next
+  EXPECT_TRUE(timers.ReconnTimer().isActive());            // retried in 5 s
   EXPECT_EQ(main.CallCount("RefreshTradeTables"), 0u);
+  timers.tmrReconnTimer();
+  EXPECT_EQ(queue, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(main.StatusText(), kPushReconnectedText);
+  EXPECT_EQ(resubscribes, 1);
+  EXPECT_TRUE(timers.ReconnTimer().isActive());
   links.tradeConnectResult = 0;
   links.tradeUpAfterPolls = 150;  // slower than 21 polls of 1 ms
   timers.tmrReconnTimer();
-  EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
-  EXPECT_EQ(main.statusLines.back().text, kTradeReconnectedText);
+  EXPECT_TRUE(queue.empty());
+  EXPECT_EQ(main.StatusText(), kTradeReconnectedText);
   // The trade link back: the tables are asked at once.
   EXPECT_EQ(main.CallCount("RefreshTradeTables"), 1u);
-  EXPECT_EQ(resubscribes, 0);
-  timers.tmrReconnTimer();
-  EXPECT_TRUE(queue.empty());
-  EXPECT_EQ(main.statusLines.back().text, kPushReconnectedText);
-  EXPECT_EQ(resubscribes, 1);
   EXPECT_FALSE(timers.ReconnTimer().isActive());
-  EXPECT_EQ(links.calls, (std::vector<std::string>{"connect:trade", "connect:trade", "connect:push"}));
-  EXPECT_EQ(main.linkIcons, (std::vector<std::string>{"trade:0", "push:0"}));
-  // A link that never becomes usable stays queued.
-  queue = {"2"};
-  links.pushUpAfterPolls = -1;
-  timers.tmrReconnTimer();
+  EXPECT_EQ(links.calls, (std::vector<std::string>{"connect:trade", "connect:push", "connect:trade"}));
+  EXPECT_EQ(main.linkIcons, (std::vector<std::string>{"push:0", "trade:0"}));
+}
+
+// Both editions' timers: while one server stays unreachable the other link
+// is still tried, and comes back, on the next tick.
+template <class TTimers>
+class BothEditionsReconnect : public ::testing::Test {};
+
+class ShellHost : public IShellTimerHost {
+ public:
+  void ShowStatusMessage(std::uint8_t, std::string_view text) override { status.emplace_back(text); }
+  void WriteLog(int, std::string_view) override {}
+  void SetLinkIconState(TLinkSide side, int state) override {
+    icons.push_back((side == TLinkSide::Trade ? "trade:" : "push:") + std::to_string(state));
+  }
+  std::vector<TLateRequest> TimedOutRequests(std::uint32_t, std::uint32_t) override { return {}; }
+  std::int32_t AutoLockSeconds() override { return 0; }
+  std::vector<std::string> status, icons;
+};
+
+struct Desk {
+  struct Timers {
+    testing::FakeMainWindowServices main;
+    std::vector<std::string> messages;
+    TMainTimers timers;
+    explicit Timers(std::vector<std::string>& queue) : timers(main, messages, queue) {}
+    std::vector<std::string> Icons() const { return main.linkIcons; }
+  };
+};
+
+struct Vip {
+  struct Timers {
+    ShellHost host;
+    std::vector<std::string> messages;
+    vip::TMainTimers timers;
+    explicit Timers(std::vector<std::string>& queue) : timers(host, messages, queue, 1000) {}
+    std::vector<std::string> Icons() const { return host.icons; }
+  };
+};
+
+using Editions = ::testing::Types<Desk, Vip>;
+TYPED_TEST_SUITE(BothEditionsReconnect, Editions);
+
+TYPED_TEST(BothEditionsReconnect, AnUnreachableQuoteServerDoesNotKeepTheTradeLinkDown) {
+  std::vector<std::string> queue{"2", "1"};
+  typename TypeParam::Timers t(queue);
+  FakeLinks links;
+  links.pushConnectResult = -1;
+  t.timers.SetLinks(&links);
+  for (int tick = 0; tick < 4; ++tick) t.timers.tmrReconnTimer();
+  EXPECT_EQ(links.calls,
+            (std::vector<std::string>{"connect:push", "connect:trade", "connect:push", "connect:push"}));
   EXPECT_EQ(queue, (std::vector<std::string>{"2"}));
+  EXPECT_EQ(t.Icons(), (std::vector<std::string>{"trade:0"}));
+  EXPECT_TRUE(t.timers.ReconnTimer().isActive());
+  t.timers.Stop();
 }
 
 TEST(ClientVersion, OnlyTheThirdAndFourthNumbersAreCompared) {

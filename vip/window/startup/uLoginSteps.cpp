@@ -11,20 +11,19 @@
 
 namespace vip {
 
-namespace {
-
-// The steps that wait for a window the user closes.
-bool WaitsForUser(std::int32_t code) { return code == 100 || code == 102; }
-
-}  // namespace
-
 std::vector<std::int32_t> LoginStepCodes() {
   return {1060, 622101, 100, 1535, 1500, 1528, 1016, 1532, 1521, 102, 103, 1510, 104};
 }
 
+fxdesk::TLoginStepFlow::TStepTable LoginStepTable() {
+  return {LoginStepCodes(), [](std::int32_t code) -> std::string {
+            if (code == 1060) return "客户端信息";
+            return TBusinessToolKit::FunctionName(code);
+          }};
+}
+
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : TLoginStepFlow({LoginStepCodes(), &TBusinessToolKit::FunctionName, WaitsForUser},
-                     fxdesk::StepOutletOf(window.Services(), kStatusError, kLogApp)),
+    : TLoginStepFlow(LoginStepTable(), fxdesk::StepOutletOf(window.Services(), kStatusError, kLogApp)),
       window_(window) {}
 
 TLoginSteps::~TLoginSteps() = default;

@@ -35,6 +35,8 @@ class TTradeCore;
 
 // The codes of the post-login steps in their order.
 std::vector<std::int32_t> LoginStepCodes();
+// The step codes with the names of this edition's own requests.
+fxdesk::TLoginStepFlow::TStepTable LoginStepTable();
 
 inline constexpr std::string_view kMsgHintTitle = "期货网上交易提示：";
 
