@@ -154,6 +154,37 @@ std::string TEntryBox::PriceText() const { return edtEntrustPrice->Text(); }
 std::string TEntryBox::AmountText() const { return edtEntrustAmount->text().toStdString(); }
 void TEntryBox::SetAmountText(std::string_view text) { edtEntrustAmount->setText(Q(text)); }
 
+TEntryInput TEntryBox::Input() const {
+  TEntryInput in;
+  in.openCloseIndex = cbbEntrustKP->currentIndex();
+  in.code = Code();
+  in.sideText = SideText();
+  in.openCloseText = OpenCloseText();
+  in.price = PriceText();
+  in.amount = AmountText();
+  in.codeHint = codeHint;
+  in.hedge = chkHedge->isChecked();
+  return in;
+}
+
+void TEntryBox::TakeHints() {
+  if (const std::string side = SideHintOf(SideText()); !side.empty()) sideHint = side;
+  if (const std::string oc = OpenCloseHintOf(OpenCloseText()); !oc.empty()) openCloseHint = oc;
+}
+
+bool TEntryBox::WithEntrustButtonOff(const std::function<bool()>& submit) {
+  btnEntrust->setEnabled(false);
+  bool result = false;
+  try {
+    result = submit();
+  } catch (...) {
+    btnEntrust->setEnabled(true);
+    throw;
+  }
+  btnEntrust->setEnabled(true);
+  return result;
+}
+
 void TEntryBox::SetPriceText(std::string_view text) {
   edtEntrustPrice->setText(Q(text));
   edtEntrustPrice->SetRedFrom(-1);

@@ -126,6 +126,15 @@ class TEntryBox : public QObject, public TEntryBoxControls {
   void SetPriceText(std::string_view text);
   std::string AmountText() const;
   void SetAmountText(std::string_view text);
+  // The fields of TEntryInput the box holds: open/close index, code, side,
+  // open/close, price, quantity, code hint and hedge.
+  TEntryInput Input() const;
+  // The side and open/close hints taken from the boxes' current texts (an
+  // item that names none keeps the hint).
+  void TakeHints();
+  // Runs submit with the order button disabled, enabled again however
+  // submit ends; submit's result.
+  bool WithEntrustButtonOff(const std::function<bool()>& submit);
   void SetCodeText(std::string_view text);  // caret at the end, no change handling
   void SetSideIndex(int index);             // runs the side change
   // The open/close items as the answers change them: an answer's choice of

@@ -107,4 +107,17 @@ void TInfoBox::PlaceAt(int left, int top, int width) {
   label_->move(left - label_->width() - 2, top + 3);
 }
 
+TInfoBox* NewInfoBox(const char* name, const char* caption, QWidget* parent) {
+  auto* box = new TInfoBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+void NewLimitBoxes(QWidget* parent, TInfoBox*& lbledtDownLimit, TInfoBox*& lbledtUpLimit) {
+  lbledtDownLimit = NewInfoBox("lbledtDownLimit", "跌停价", parent);
+  lbledtUpLimit = NewInfoBox("lbledtUpLimit", "涨停价", parent);
+  lbledtDownLimit->setStyleSheet(QStringLiteral("color: green;"));
+  lbledtUpLimit->setStyleSheet(QStringLiteral("color: red;"));
+}
+
 }  // namespace fxdesk

@@ -79,4 +79,10 @@ class TInfoBox : public QLineEdit {
   QLabel* label_;
 };
 
+// An information box under its object name.
+TInfoBox* NewInfoBox(const char* name, const char* caption, QWidget* parent);
+// The down-limit box "跌停价" (green) and then the up-limit box "涨停价"
+// (red) every order entry shows.
+void NewLimitBoxes(QWidget* parent, TInfoBox*& lbledtDownLimit, TInfoBox*& lbledtUpLimit);
+
 }  // namespace fxdesk

@@ -50,13 +50,10 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   auto* pnl2 = new QWidget(this);
   pnl2->setObjectName(QStringLiteral("pnl2"));
   pnl2->setGeometry(0, 185, 178, 118);
-  lbledtEnableMoney = new TInfoBox(QStringLiteral("可用金"), pnl2);
-  lbledtHoldInfo = new TInfoBox(QStringLiteral("买持/卖持"), pnl2);
-  lbledtEnableAmount = new TInfoBox(QStringLiteral("最大量"), pnl2);
-  lbledtDownLimit = new TInfoBox(QStringLiteral("跌停价"), pnl2);
-  lbledtDownLimit->setStyleSheet(QStringLiteral("color: green;"));
-  lbledtUpLimit = new TInfoBox(QStringLiteral("涨停价"), pnl2);
-  lbledtUpLimit->setStyleSheet(QStringLiteral("color: red;"));
+  lbledtEnableMoney = NewInfoBox("lbledtEnableMoney", "可用金", pnl2);
+  lbledtHoldInfo = NewInfoBox("lbledtHoldInfo", "买持/卖持", pnl2);
+  lbledtEnableAmount = NewInfoBox("lbledtEnableAmount", "最大量", pnl2);
+  NewLimitBoxes(pnl2, lbledtDownLimit, lbledtUpLimit);
   int top = 2;
   for (TInfoBox* b :
        {lbledtEnableMoney, lbledtHoldInfo, lbledtEnableAmount, lbledtDownLimit, lbledtUpLimit}) {
@@ -261,16 +258,8 @@ void TfrmMiniEntrust::cbbEntrustCodeExit() {
 
 bool TfrmMiniEntrust::BuildMiniEntrust(TEntrustRecord& record) {
   TEntryBox& e = *entry_;
-  TEntryInput in;
+  TEntryInput in = e.Input();
   in.billFlag = host_.BillFlag();
-  in.openCloseIndex = e.cbbEntrustKP->currentIndex();
-  in.code = e.Code();
-  in.sideText = e.SideText();
-  in.openCloseText = e.OpenCloseText();
-  in.price = e.PriceText();
-  in.amount = e.AmountText();
-  in.codeHint = e.codeHint;
-  in.hedge = e.chkHedge->isChecked();
   in.upLimitText = lbledtUpLimit->Text();
   in.downLimitText = lbledtDownLimit->Text();
   in.token = host_.Token();

@@ -121,20 +121,11 @@ void TEntryPanel::BuildControls() {
 
   pnlEntrustInfo = new QWidget(pnlEntrust_);
   pnlEntrustInfo->setObjectName(QStringLiteral("pnlEntrustInfo"));
-  lbledtEnableMoney = new TInfoBox(QStringLiteral("可用金"), pnlEntrustInfo);
-  lbledtBuyHoldInfo = new TInfoBox(QStringLiteral("买持"), pnlEntrustInfo);
-  lbledtSellHoldInfo = new TInfoBox(QStringLiteral("卖持"), pnlEntrustInfo);
-  lbledtEnableAmount = new TInfoBox(QStringLiteral("最大量"), pnlEntrustInfo);
-  lbledtDownLimit = new TInfoBox(QStringLiteral("跌停价"), pnlEntrustInfo);
-  lbledtUpLimit = new TInfoBox(QStringLiteral("涨停价"), pnlEntrustInfo);
-  lbledtEnableMoney->setObjectName(QStringLiteral("lbledtEnableMoney"));
-  lbledtBuyHoldInfo->setObjectName(QStringLiteral("lbledtBuyHoldInfo"));
-  lbledtSellHoldInfo->setObjectName(QStringLiteral("lbledtSellHoldInfo"));
-  lbledtEnableAmount->setObjectName(QStringLiteral("lbledtEnableAmount"));
-  lbledtDownLimit->setObjectName(QStringLiteral("lbledtDownLimit"));
-  lbledtUpLimit->setObjectName(QStringLiteral("lbledtUpLimit"));
-  lbledtDownLimit->setStyleSheet(QStringLiteral("color: green;"));
-  lbledtUpLimit->setStyleSheet(QStringLiteral("color: red;"));
+  lbledtEnableMoney = NewInfoBox("lbledtEnableMoney", "可用金", pnlEntrustInfo);
+  lbledtBuyHoldInfo = NewInfoBox("lbledtBuyHoldInfo", "买持", pnlEntrustInfo);
+  lbledtSellHoldInfo = NewInfoBox("lbledtSellHoldInfo", "卖持", pnlEntrustInfo);
+  lbledtEnableAmount = NewInfoBox("lbledtEnableAmount", "最大量", pnlEntrustInfo);
+  NewLimitBoxes(pnlEntrustInfo, lbledtDownLimit, lbledtUpLimit);
 }
 
 void TEntryPanel::WireBox() {
@@ -235,16 +226,7 @@ void TEntryPanel::SetOneClickControls(const TOneClickControls& controls) {
 // ---- the order road
 
 bool TEntryPanel::SubmitWithButtonOff() {
-  btnEntrust->setEnabled(false);
-  bool sent = false;
-  try {
-    sent = SubmitEntrust(kSubmitNormal);
-  } catch (...) {
-    btnEntrust->setEnabled(true);
-    throw;
-  }
-  btnEntrust->setEnabled(true);
-  return sent;
+  return box_->WithEntrustButtonOff([this] { return SubmitEntrust(kSubmitNormal); });
 }
 
 void TEntryPanel::btnEntrustClick() {
@@ -257,21 +239,12 @@ bool TEntryPanel::MultiplierActive() const {
 
 bool TEntryPanel::ValidateEntrust(TEntrustRecord& record) {
   TEntryBox& b = *box_;
-  TEntryInput in;
+  TEntryInput in = b.Input();
   in.billFlag = main_.Operator().TabConfirmFlag;
-  in.openCloseIndex = cbbEntrustKP->currentIndex();
-  in.code = b.Code();
-  in.sideText = b.SideText();
-  in.openCloseText = b.OpenCloseText();
-  in.price = b.PriceText();
-  in.amount = b.AmountText();
-  in.codeHint = b.codeHint;
-  in.hedge = chkHedge->isChecked();
   in.multiplierActive = MultiplierActive();
   if (in.multiplierActive) in.multiplierText = oneClick_.edtRadio->text().toStdString();
   in.token = SessionToken(main_.Session());
-  if (const std::string side = SideHintOf(in.sideText); !side.empty()) b.sideHint = side;
-  if (const std::string oc = OpenCloseHintOf(in.openCloseText); !oc.empty()) b.openCloseHint = oc;
+  b.TakeHints();
   TEntryLookups lookups{
       [this](std::string_view c) { return main_.GetContractExchType(c); },
       [this](std::string_view x, std::string_view h) { return main_.GetFuturesAccount(x, h); }};

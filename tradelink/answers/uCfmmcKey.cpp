@@ -5,6 +5,8 @@
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/packets/BizPacket.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxdesk {
@@ -64,6 +66,13 @@ std::optional<TCfmmcLogin> DeriveCfmmcLogin(const platform::cfmmc::CfmmcLibrary&
   login.CompanyId = platform::trimBlanks(platform::readFixed(company.data, 10));
   login.KeyId = std::to_string(keyNo);
   return login;
+}
+
+std::optional<TCfmmcLogin> CfmmcLoginOfAnswer(const platform::cfmmc::CfmmcLibrary& library, TBizUnpacker& u,
+                                              std::string_view fundAccount) {
+  return DeriveCfmmcLogin(library, u.FieldByName("key_id")->AsInteger(),
+                          u.FieldByName("company_id")->AsText(), answers::Trimmed(u, "cfmmc_key"),
+                          platform::trimBlanks(fundAccount));
 }
 
 }  // namespace fxdesk

@@ -11,6 +11,8 @@ namespace platform::cfmmc {
 class CfmmcLibrary;
 }
 
+class TBizUnpacker;  // tradelink/packets/BizPacket.h
+
 namespace fxdesk {
 
 // What the centre's bill site is opened with.
@@ -30,5 +32,20 @@ struct TCfmmcLogin {
 std::optional<TCfmmcLogin> DeriveCfmmcLogin(const platform::cfmmc::CfmmcLibrary& library, std::int32_t keyId,
                                             std::string_view companyId, std::string_view scrambledKey,
                                             std::string_view fundAccount);
+
+// The log-in from the current row of answer 1532 (key_id, company_id,
+// cfmmc_key) for the log-in record's account, as DeriveCfmmcLogin.
+std::optional<TCfmmcLogin> CfmmcLoginOfAnswer(const platform::cfmmc::CfmmcLibrary& library, TBizUnpacker& u,
+                                              std::string_view fundAccount);
+
+// Keeps a log-in in an operator block (either edition's TROperator); the
+// password stays scrambled like every other secret in memory and is
+// unscrambled by the bill site's log-in when it is used.
+template <class Operator>
+void StoreCfmmcLogin(const TCfmmcLogin& login, Operator& op) {
+  op.CfmmcCompanyId = login.CompanyId;
+  op.CfmmcKeyId = login.KeyId;
+  op.CfmmcPassword = login.Password;
+}
 
 }  // namespace fxdesk

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uAccountAnswerRows.h"
@@ -17,7 +18,6 @@
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -73,16 +73,10 @@ void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     StepProgress(-1, FN_GET_CFMMC_KEY);
     return;
   }
-  // The password stays scrambled like every other secret in memory; the
-  // bill site's log-in unscrambles it when it is used.
-  const std::optional<TCfmmcLogin> login = DeriveCfmmcLogin(
-      Cfmmc(), u.FieldByName("key_id")->AsInteger(), u.FieldByName("company_id")->AsText(),
-      Trimmed(u, "cfmmc_key"), platform::trimBlanks(SessionFundAccount(services_.Session())));
+  const std::optional<TCfmmcLogin> login =
+      CfmmcLoginOfAnswer(Cfmmc(), u, SessionFundAccount(services_.Session()));
   if (!login) return;
-  auto& op = services_.Operator();
-  op.CfmmcCompanyId = login->CompanyId;
-  op.CfmmcKeyId = login->KeyId;
-  op.CfmmcPassword = login->Password;
+  StoreCfmmcLogin(*login, services_.Operator());
   StepProgress(1, FN_GET_CFMMC_KEY);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of mainwindow/ufrmMain.h: this edition's components over its own link, records and settings files.
 // The VIP main window TfrmMain: the composition root of fxdeskvip. It owns
 // the session record, the operator block, the window's plain state and
 // lists, the settings read from Client.ini and ZiZizuv.ini, and the trading

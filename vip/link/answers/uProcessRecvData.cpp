@@ -256,14 +256,10 @@ void TProcessRecvData::CfmmcKeyAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     StepProgress(-1, FN_GET_CFMMC_KEY);
     return;
   }
-  const std::optional<fxdesk::TCfmmcLogin> login = fxdesk::DeriveCfmmcLogin(
-      Cfmmc(), u.FieldByName("key_id")->AsInteger(), u.FieldByName("company_id")->AsText(),
-      Trimmed(u, "cfmmc_key"), platform::trimBlanks(SessionFundAccount(services_.Session())));
+  const std::optional<fxdesk::TCfmmcLogin> login =
+      fxdesk::CfmmcLoginOfAnswer(Cfmmc(), u, SessionFundAccount(services_.Session()));
   if (!login) return;
-  TROperator& op = services_.Operator();
-  op.CfmmcCompanyId = login->CompanyId;
-  op.CfmmcKeyId = login->KeyId;
-  op.CfmmcPassword = login->Password;
+  fxdesk::StoreCfmmcLogin(*login, services_.Operator());
   StepProgress(1, FN_GET_CFMMC_KEY);
 }
 

@@ -1,3 +1,4 @@
+// Differs from fxdesk: senders by failure group (log-in, step, dialog), own records and numbers.
 // The request senders of the VIP edition's trade link: one algorithm for
 // every sender, with the failure reaction of the sender's group.
 

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of mainwindow/account/uAccountLink.h: own records and requests (bill 1008, 1012; no 1532/1510/1057).
 // The requests the VIP account pages send, as one narrow interface: the main
 // window lends its trade link through NewAccountTradeLink; tests record the
 // requests. Each call sends a copy of the record (the link wipes its copy

@@ -1,3 +1,4 @@
+// Differs from fxdesk: trading-code box, one hold box, checks on the shared lists; the entry box is shared.
 #include "vip/window/entry/uOrderEntry.h"
 
 #include <QCheckBox>
@@ -93,18 +94,10 @@ void TOrderEntry::BuildControls(QWidget* pnlEntrust) {
 
   pnlEntrustInfo = new QWidget(pnlEntrust);
   pnlEntrustInfo->setObjectName(QStringLiteral("pnlEntrustInfo"));
-  lbledtEnableMoney = new fxdesk::TInfoBox(QStringLiteral("可用金"), pnlEntrustInfo);
-  lbledtHoldInfo = new fxdesk::TInfoBox(QStringLiteral("买持/卖持"), pnlEntrustInfo);
-  lbledtEnableAmount = new fxdesk::TInfoBox(QStringLiteral("最大量"), pnlEntrustInfo);
-  lbledtDownLimit = new fxdesk::TInfoBox(QStringLiteral("跌停价"), pnlEntrustInfo);
-  lbledtUpLimit = new fxdesk::TInfoBox(QStringLiteral("涨停价"), pnlEntrustInfo);
-  lbledtEnableMoney->setObjectName(QStringLiteral("lbledtEnableMoney"));
-  lbledtHoldInfo->setObjectName(QStringLiteral("lbledtHoldInfo"));
-  lbledtEnableAmount->setObjectName(QStringLiteral("lbledtEnableAmount"));
-  lbledtDownLimit->setObjectName(QStringLiteral("lbledtDownLimit"));
-  lbledtUpLimit->setObjectName(QStringLiteral("lbledtUpLimit"));
-  lbledtDownLimit->setStyleSheet(QStringLiteral("color: green;"));
-  lbledtUpLimit->setStyleSheet(QStringLiteral("color: red;"));
+  lbledtEnableMoney = fxdesk::NewInfoBox("lbledtEnableMoney", "可用金", pnlEntrustInfo);
+  lbledtHoldInfo = fxdesk::NewInfoBox("lbledtHoldInfo", "买持/卖持", pnlEntrustInfo);
+  lbledtEnableAmount = fxdesk::NewInfoBox("lbledtEnableAmount", "最大量", pnlEntrustInfo);
+  fxdesk::NewLimitBoxes(pnlEntrustInfo, lbledtDownLimit, lbledtUpLimit);
 }
 
 void TOrderEntry::WireBox() {
@@ -185,16 +178,7 @@ void TOrderEntry::ApplyOptions(const fxdesk::TEntryOptions& options,
 // ---- the order road
 
 void TOrderEntry::btnEntrustClick() {
-  btnEntrust->setEnabled(false);
-  bool accepted = false;
-  try {
-    accepted = SubmitEntrust();
-  } catch (...) {
-    btnEntrust->setEnabled(true);
-    throw;
-  }
-  btnEntrust->setEnabled(true);
-  if (accepted) FocusFirst();
+  if (box_->WithEntrustButtonOff([this] { return SubmitEntrust(); })) FocusFirst();
 }
 
 void TOrderEntry::FocusFirst() {
@@ -237,18 +221,9 @@ std::string TOrderEntry::TradingCodeText() const {
 bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
   ClearEntrust(record);
   fxdesk::TEntryBox& b = *box_;
-  fxdesk::TEntryInput in;
+  fxdesk::TEntryInput in = b.Input();
   in.billFlag = main_.Operator().TabConfirmFlag;
-  in.openCloseIndex = cbbEntrustKP->currentIndex();
-  in.code = b.Code();
-  in.sideText = b.SideText();
-  in.openCloseText = b.OpenCloseText();
-  in.price = b.PriceText();
-  in.amount = b.AmountText();
-  in.codeHint = b.codeHint;
-  in.hedge = chkHedge->isChecked();
-  if (const std::string side = fxdesk::SideHintOf(in.sideText); !side.empty()) b.sideHint = side;
-  if (const std::string oc = fxdesk::OpenCloseHintOf(in.openCloseText); !oc.empty()) b.openCloseHint = oc;
+  b.TakeHints();
   const TSharedLists& lists = main_.Lists();
   const std::string tradingCode = TradingCodeText();
   const fxdesk::TEntryLookups lookups{

@@ -1,3 +1,4 @@
+// Differs from fxdesk: this edition's step numbers and requests; a step without a trade link moves on.
 #include "vip/window/startup/uLoginSteps.h"
 
 #include <QWidget>
