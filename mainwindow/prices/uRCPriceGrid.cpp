@@ -1,6 +1,7 @@
 #include "mainwindow/prices/uRCPriceGrid.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +32,10 @@ std::string Trimmed(const StringGrid& grid, int col, int row) {
 }
 
 // fxdesk's contract grids: every field in its own column, a contract of
-// unknown format priced with at most kUnknownPriceDecimals decimals.
-const TQuoteCells kQuoteCells{kPriceTags, &TRCPriceGrid::FormatPrice};
+// unknown format priced with at most kUnknownPriceDecimals decimals, its
+// average with no more than its traded prices show (the average's own long
+// text would be cut at the left of its column).
+const TQuoteCells kQuoteCells{kPriceTags, &TRCPriceGrid::FormatPrice, &QuotedDecimals};
 
 }  // namespace
 
@@ -134,6 +137,18 @@ int VisibleRowOf(const TCodeList& list, const StringGrid& grid, std::string_view
   return row;
 }
 
+int QuotedDecimals(const TQuoteRecord& q) {
+  int most = 0;
+  for (double v : {q.CurrentPrice, q.PreSquarePrice, q.BuyPrice1, q.SellPrice1, q.OpenPrice, q.HighPrice,
+                   q.LowPrice, q.UpLimitPrice, q.DownLimitPrice}) {
+    if (v == 0 || !std::isfinite(v)) continue;
+    const std::string text = TRCPriceGrid::FormatPrice(-1, v);
+    const std::size_t dot = text.find('.');
+    if (dot != std::string::npos) most = std::max(most, static_cast<int>(text.size() - dot - 1));
+  }
+  return most;
+}
+
 void WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord& q, int decimals, const TQuoteCells& how,
                      bool legStore) {
   const std::string exch = TrimmedField(q.ExchType);
@@ -183,7 +198,12 @@ void WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord& q, int decim
         text = price(q.LowPrice);
         break;
       case ptAvgPrice:
-        text = price(!legStore && exch == "F4" ? q.PreSquarePrice : q.AvgPrice);
+        if (!legStore && exch == "F4")
+          text = price(q.PreSquarePrice);
+        else if (decimals < 0 && how.UnknownAverageDecimals)
+          text = how.PriceText(how.UnknownAverageDecimals(q), q.AvgPrice);
+        else
+          text = price(q.AvgPrice);
         break;
       case ptOpenPrice:
         text = price(q.OpenPrice);

@@ -121,7 +121,13 @@ class TRCPriceGrid {
 struct TQuoteCells {
   const TPriceTagMap& Tags;
   std::string (*PriceText)(int decimals, double value);
+  // The decimals of the computed average while the contract's format is not
+  // known; null: the average takes the decimals of the other prices.
+  int (*UnknownAverageDecimals)(const TQuoteRecord& q) = nullptr;
 };
+// The most decimals the quote's own prices show (at most
+// TRCPriceGrid::kUnknownPriceDecimals): a computed price takes no more.
+int QuotedDecimals(const TQuoteRecord& q);
 // The quote's texts into row of grid, each column by the field its tag
 // names; Code, CodeName and tags of no field are left alone. Exchange "F4"
 // shows the previous settlement as 均价. legStore: the row keeps a spread

@@ -153,8 +153,6 @@ Value TGridFiller::Show(const TFieldRule& r, Row& row) const {
       return std::string(row.Number(r.field) != 0 ? "限价单" : "市价单");
     case TShow::ClockTime:
       return BusinessTimeText(row.Text(r.field));
-    case TShow::SixDigitTime:
-      return TToolKit::PadLeft(platform::trimView(row.Text(r.field)), "0", 6);
     case TShow::Sent:
       return std::string(row.Text(r.field) == "1" ? "已发送" : "未发送");
   }

@@ -53,7 +53,6 @@ enum class TShow : std::uint8_t {
   WeaveType,            // weave_type's name
   LimitOrMarket,        // 限价单 when the value is not 0, else 市价单
   ClockTime,            // "HH:MM:SS" of a time number; "000000" empty
-  SixDigitTime,         // the time number padded to six digits
   Sent,                 // 已发送 for "1", else 未发送
 };
 

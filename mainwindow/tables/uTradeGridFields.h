@@ -98,7 +98,7 @@ inline constexpr TFieldRule kHisEntrust[] = {{0, "init_date"},
 // AdvGridQueryHisBusin, the history window's fills.
 inline constexpr TFieldRule kHisBusiness[] = {{0, "futu_business_no"},
                                               {1, "init_date"},
-                                              {2, "business_time", SixDigitTime},
+                                              {2, "business_time", ClockTime},
                                               {3, "entrust_no"},
                                               {4, "contract_code"},
                                               {5, "entrust_bs", Side},

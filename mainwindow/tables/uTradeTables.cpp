@@ -17,6 +17,7 @@
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
@@ -100,6 +101,12 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
   commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
     fundBar_->SetFundBarField(field, text);
   };
+  delayedRefresh_ = new TDelayedRefresh(
+      this, [this] { return host_.TickCount(); },
+      [this] {
+        QueryFund();
+        return true;
+      });
   BuildPages(pnlTrade);
   tmrRefresh_.setInterval(1000);
   connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
@@ -433,6 +440,8 @@ void TTradeTables::SetEntrustStatusCell(int page, std::string_view entrustNo, st
 
 void TTradeTables::ShowFrontFund(TBizUnpacker& u) { fundBar_->ShowFrontFund(u); }
 
+void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
+
 void TTradeTables::PlayTradeSound(char status) {
   sounds_.PlayTradeSound(status, platform::ui::soundService());
 }
@@ -648,7 +657,7 @@ void TTradeTables::tmrRefreshTimer() {
 }
 
 void TTradeTables::CountFundBarRefresh() {
-  if (fundBarTag_ < 50) {
+  if (fundBarTag_ < kFundBarTicks) {
     ++fundBarTag_;
     return;
   }
@@ -675,6 +684,13 @@ void TTradeTables::ApplyTradeSettings(const TTradeSettings& settings) {
   fundBar_->FrontFundColor = settings.FrontFundColor;
 }
 
+// The grids whose looks the trader's style files keep (beside the bank
+// page's): the trade pages and the two side panels of the pending-orders
+// page, whose looks the trader sets with 外观自定义 as for the others.
+constexpr const char* kStyledGrids[] = {"AdvGridEntrust",     "AdvGridQueryEntrust", "AdvGridQueryBusin",
+                                        "AdvGridQueryHold",   "AdvGridQueryCurrent", "AdvGridPreEntrust",
+                                        "AdvGridQueryBusinF", "AdvGridQueryHoldF"};
+
 void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   commnGrid_.Flags = flags;
   commnGrid_.FFolder = host_.UserDir();
@@ -682,9 +698,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   fundBar_->FeeFlag = flags[1] != 0;
   fundBar_->ExchRiskFlag = flags[2] != 0;
   commnGrid_.InitFundGridLabels(*Grid("AdvGridQueryFund"));
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
+  for (const char* name : kStyledGrids) commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.LoadTableGridStyle(*bank, flags[0]);
   commnGrid_.FillPreEntrustGrid(*Grid("AdvGridPreEntrust"));
   pgcTrade_->setTabVisible(tpBankReq, host_.BankTransferAllowed());
@@ -692,9 +706,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
 
 void TTradeTables::SaveStyles() {
   if (commnGrid_.FFolder.empty()) return;
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.SaveTableGridStyle(*Grid(name));
+  for (const char* name : kStyledGrids) commnGrid_.SaveTableGridStyle(*Grid(name));
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.SaveTableGridStyle(*bank);
 }
 

@@ -12,14 +12,25 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/TickClock.h"
 #include "platform/core/WindowMessages.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Screenshot.h"
 #include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/startup/uMainTimers.h"
+#include "vip/window/ufrmMain.h"
 
 using fxdesk::TfrmMain;
 
@@ -138,9 +149,15 @@ namespace {
 
 using platform::ui::ScriptedPresenter;
 
+// Both editions' main windows start the same way.
+template <class TWindow>
+class BothMainWindows : public ::testing::Test {};
+using MainWindows = ::testing::Types<fxdesk::TfrmMain, vip::TfrmMain>;
+TYPED_TEST_SUITE(BothMainWindows, MainWindows);
+
 // A program folder where a folder the program needs cannot be made: the
 // start-up ends with a box that names it.
-TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
+TYPED_TEST(BothMainWindows, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
   for (const char* blocked : {"Log", "res"}) {
     SCOPED_TRACE(blocked);
     QTemporaryDir dir;
@@ -149,7 +166,7 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
     ScriptedPresenter boxes;
     platform::ui::ScopedMessageBoxPresenter install(boxes);
     platform::setProgramFolder(folder);
-    TfrmMain form(nullptr, folder);
+    TypeParam form(nullptr, folder);
     EXPECT_FALSE(form.InitMainForm());
     const std::string text = "文件夹无法创建或写入，程序无法启动：" + (folder / blocked).string();
     EXPECT_EQ(form.StartError(), text);
@@ -161,7 +178,7 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
 }
 
 // What a crashed write left in the program folder is gone after the start.
-TEST(TfrmMain, AStartRemovesWhatACrashedWriteLeft) {
+TYPED_TEST(BothMainWindows, AStartRemovesWhatACrashedWriteLeft) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
   pid_t dead = ::fork();
@@ -170,11 +187,72 @@ TEST(TfrmMain, AStartRemovesWhatACrashedWriteLeft) {
   const auto leftover = folder / (".Client.ini.tmp" + std::to_string(dead) + "_3");
   std::ofstream(leftover) << "half a file";
   platform::setProgramFolder(folder);  // where the application log goes
-  TfrmMain form(nullptr, folder);
+  TypeParam form(nullptr, folder);
   ASSERT_TRUE(form.InitMainForm());
   EXPECT_FALSE(std::filesystem::exists(leftover));
   form.FormDestroy();
   platform::setProgramFolder({});
+}
+
+// The numbers an edition's order and orders query wait under: the VIP
+// edition's order indicator carries the request's older number, its answer
+// the order's own.
+template <class TWindow>
+struct OrderNumbers;
+template <>
+struct OrderNumbers<fxdesk::TfrmMain> {
+  static constexpr std::int32_t wait = fxdesk::FN_SEND_ENTRUST;
+  static constexpr std::int32_t answer = fxdesk::FN_SEND_ENTRUST;
+  static constexpr std::int32_t query = fxdesk::FN_QUERY_ENTRUSTS;
+};
+template <>
+struct OrderNumbers<vip::TfrmMain> {
+  static constexpr std::int32_t wait = vip::kWaitingOrderNo;
+  static constexpr std::int32_t answer = vip::FN_SEND_ENTRUST;
+  static constexpr std::int32_t query = vip::FN_QUERY_ENTRUSTS;
+};
+
+// An order whose answer does not come within the time-out is named on the
+// status line and in the order hint with its uncertain fate; another
+// request's answer does not end its wait, and a query that waited after it
+// does not hide it.
+TYPED_TEST(BothMainWindows, AnOrderWithoutAnAnswerInTimeIsSaidToHaveAnUnknownFate) {
+  using N = OrderNumbers<TypeParam>;
+  const std::string order = "『委托确认』请求等待应答超时！委托结果未知，将显示在委托表中。";
+  struct Case {
+    const char* name;
+    std::int32_t queryWait;  // a query waits too (0: none)
+    std::int32_t answer;     // an answer that comes (0: none)
+    bool timesOut;
+  };
+  const Case cases[] = {
+      {"answered in time", 0, N::answer, false},
+      {"another request's answer", N::query, N::query, true},
+      {"a silent back end", N::query, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    platform::ManualTickClock clock(0xFFFFF000u);  // wraps during the wait
+    platform::setTickClock(&clock);
+    {
+      TypeParam form(nullptr, std::filesystem::path(dir.path().toStdString()));
+      form.ShowWaitingAnswer(N::wait);
+      if (c.queryWait != 0) form.ShowWaitingAnswer(c.queryWait);
+      if (c.answer != 0) form.FormState().FAnswerWaits.Answered(c.answer);
+      // The status line says what is waited for last; only a time-out
+      // replaces it.
+      const std::string waiting = form.StatusText().toStdString();
+      clock.advance(7999);
+      form.Shell().Timers().tmrSysTimer();
+      EXPECT_EQ(form.StatusText().toStdString(), waiting);
+      clock.advance(1);
+      form.Shell().Timers().tmrSysTimer();
+      EXPECT_EQ(form.StatusText().toStdString(), c.timesOut ? order : waiting);
+      EXPECT_EQ(form.EntrustHintText().toStdString(), c.timesOut ? order : "");
+    }
+    platform::setTickClock(nullptr);
+  }
 }
 
 }  // namespace

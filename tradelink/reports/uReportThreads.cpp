@@ -147,6 +147,7 @@ void TRealBackProcessThread::HandleEntrustReport(const TEntrustReportRecord& r, 
   followUps_.SendAfterWithdraw(r);
   const int page = main_.ActiveTradePage();
   updateOrderGrid(main_, page, qkEntrustReport, r);
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 
@@ -161,6 +162,7 @@ void TRealBackProcessThread::HandleBusinessReport(const TBusinessReportRecord& r
   else if (page == kTradePageBusiness && main_.BusinessDetailsChecked())
     main_.AddBusinessByPush(page, r);
   if (refreshHolds_) refreshHolds_();
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 

@@ -162,6 +162,10 @@ class IMainWindowServices : public IWindowTexts {
   virtual void RecheckPluginContract() {}
   virtual void PlayTradeSound(char /*entrustStatus*/) {}
   virtual void SubscribeHoldQuotes() {}
+  // The account's money may have moved (its own order answer, a pushed
+  // order or fill report, a transfer): the fund is asked again, at most once
+  // a second, so that the figures the trader reads follow.
+  virtual void RequestDelayedRefresh() {}
 
   // Orders sent on the user's behalf. FillEntrustHeader fills the account
   // and session head of a cleared record. SendEntrust sends 634012
@@ -172,8 +176,9 @@ class IMainWindowServices : public IWindowTexts {
     return {};
   }
   virtual bool SendEntrust(const TEntrustRecord& /*record*/) { return false; }
-  // The order confirmation (when switched on) and the send of an order.
-  virtual void ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) {}
+  // The order confirmation (when switched on) and the send of an order; true
+  // when it went out (false: declined, or not taken by the trade link).
+  virtual bool ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) { return false; }
   // The orders query from its first page.
   virtual void QueryEntrusts() {}
   // The next page of the contract margins (positionStr "e" ends the paging)

@@ -1,5 +1,6 @@
 // What both editions' trade grids share, run over each edition's own data:
-// the column sets, the lock-position table and the pre-order table.
+// the column sets, the lock-position table, the pre-order table and the
+// fills' times.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,57 @@ TEST(EditionLockPositions, OneRowAHedgeTypeAndTodaysOpeningsKeptHidden) {
     EXPECT_EQ(plain->cell(plain->columnByTag(1), 1), e.unhedgedFive);
     EXPECT_EQ(plain->cell(plain->columnByTag(3), 1), "投机");
     EXPECT_GT(plain->colWidth(plain->columnByTag(4)), 0);
+  }
+}
+
+// ---------------------------------------------------------------- fill times
+
+// The fills page and the history window's fills show a fill's time as a
+// clock time, in both editions; a time of 0 shows nothing.
+TEST(EditionFillTimes, FillsShowClockTimes) {
+  struct Case {
+    const Edition& edition;
+    const char* grid;
+    std::function<void(StringGrid&, TBizUnpacker&)> fill;
+  };
+  const Case cases[] = {
+      {kEditions[0], "AdvGridQueryBusin",
+       [](StringGrid& g, TBizUnpacker& u) {
+         fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634104);
+       }},
+      {kEditions[0], "AdvGridQueryHisBusin",
+       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 1507); }},
+      {kEditions[1], "AdvGridQueryBusin",
+       [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillBusiness);
+       }},
+      {kEditions[1], "AdvGridQueryHisBusin", [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillHisBusiness);
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    SimTable table({{"futu_business_no"},
+                    {"init_date"},
+                    {"entrust_no"},
+                    {"contract_code"},
+                    {"entrust_bs"},
+                    {"futures_direction"},
+                    {"futu_business_price", 'F'},
+                    {"open_drop_price", 'F'},
+                    {"business_amount", 'F'},
+                    {"business_time"},
+                    {"frozen_fare", 'F'},
+                    {"hedge_type"},
+                    {"futures_account"},
+                    {"position_str"},
+                    {"futu_position_str"}});
+    for (const char* time : {"93005", "143005", "0"})
+      table.AddRow(
+          {"B", "20261214", "1", "cu2501", "1", "1", 70000.0, 70000.0, 1.0, time, 1.5, "0", "T01", "P", "P"});
+    Answer fills(std::move(table));
+    c.fill(*grid, fills.Open());
+    EXPECT_EQ(Column(*grid, "RealTime"), (std::vector<std::string>{"09:30:05", "14:30:05", ""}));
   }
 }
 

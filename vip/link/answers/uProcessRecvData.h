@@ -117,7 +117,9 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   void StepProgress(int result, std::int32_t functionNo);
   void Failure(std::string_view prefix, TBizUnpacker& u);
   // The window a contract-check answer belongs to.
-  TCheckAsker ContractCheckAsker(const std::string& stamp);
+  TCheckAsker ContractCheckAsker(const std::string& stamp, std::string_view contract);
+  // The asker's window still waits for a check answer (the entry always).
+  bool CheckAskerWaits(TCheckAsker asker);
   void ContractCheckIntoEntry(TBizUnpacker& u, double step);
   // The success text of a query, once its grid took the whole answer.
   void FillAndReport(TTradeGrid grid, TBizUnpacker& u, std::int32_t gridFunction, std::string_view done);

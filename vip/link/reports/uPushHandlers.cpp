@@ -87,7 +87,7 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
   } else if (page == kTradePageQueryEntrust) {
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridQueryEntrust, r.entrust_no, std::nullopt, status);
   }
-  if (page == kTradePageFund || page == kTradePageHold) main_.RequestDelayedRefresh();
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 
@@ -108,7 +108,7 @@ void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::st
   } else if (page == kTradePageQueryBusin) {
     main_.AddBusinessByPush(TTradeGrid::AdvGridQueryBusin, r);
   }
-  if (page == kTradePageFund || page == kTradePageHold) main_.RequestDelayedRefresh();
+  main_.RequestDelayedRefresh();
   // A fill of the entry's contract changes its holdings and the available
   // money: the contract is checked again, whose answer shows both.
   if (IEntryPanel* entry = main_.EntryPanel()) {

@@ -157,6 +157,9 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   virtual void AddToReconnectQueue(std::string_view /*link*/) {}
   // Starts tmrReconn.
   virtual void EnableReconnectTimer() {}
+  // The trade link went down: no answer of the requests sent on it will
+  // come (main thread).
+  virtual void TradeLinkLost() {}
   // The queues of the trade-answer, market-price and real-back threads;
   // null while the thread does not exist. Any thread: the pointers stay
   // valid while the links that use them live.
@@ -195,8 +198,8 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   virtual void UpdateEntrustByPush(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/,
                                    const std::optional<TPushedFill>& /*fill*/, std::string_view /*status*/) {}
   virtual void AddBusinessByPush(TTradeGrid /*grid*/, const TBusinessReportRecord& /*report*/) {}
-  // TfrmMain.RequestDelayedRefresh: the funds or positions page again, at
-  // most once a second.
+  // TfrmMain.RequestDelayedRefresh, after every pushed report: the fund (and
+  // on the positions page the positions) asked again, at most once a second.
   virtual void RequestDelayedRefresh() {}
   virtual void PlayTradeSound(char /*status*/) {}
 

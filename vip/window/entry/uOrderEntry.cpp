@@ -316,7 +316,8 @@ void TOrderEntry::CheckContract(std::string_view code, TCheckAsker asker) {
   FillEntrustHeader(r, main_.Session(), main_.Operator());
   Put(r.contract_code, code);
   // Only a check that went out is awaited: its answer pairs with it.
-  if (hooks_.SendCheckContract && hooks_.SendCheckContract(r)) main_.FormState().FContractChecks.Asked(asker);
+  if (hooks_.SendCheckContract && hooks_.SendCheckContract(r))
+    main_.FormState().FContractChecks.Asked(asker, code);
   ClearEntrust(r);
 }
 

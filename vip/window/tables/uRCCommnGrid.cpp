@@ -5,6 +5,9 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/tables/uTradeGridFields.h"
 #include "mainwindow/tables/uTradeTableRules.h"
@@ -40,10 +43,8 @@ constexpr TFieldRule kPendingEntrust[] = {{0, "entrust_no", Trimmed},
 constexpr TFieldRule kEntrust[] = {
     {9, "entrust_status", Prompt}, {12, "confirm_no"}, {13, "forceclose_reason_name"}, {14, "error_message"}};
 
-// Over fxdesk's fills: the order number as received, the time in six digits
-// and the trading code.
-constexpr TFieldRule kBusiness[] = {
-    {1, "entrust_no"}, {7, "business_time", SixDigitTime}, {9, "futures_account", Trimmed}};
+// Over fxdesk's fills: the order number as received and the trading code.
+constexpr TFieldRule kBusiness[] = {{1, "entrust_no"}, {9, "futures_account", Trimmed}};
 
 // AdvGridQueryHold, the positions of the answer.
 constexpr TFieldRule kHold[] = {{0, "contract_code", Trimmed},
@@ -284,35 +285,76 @@ void TRCCommnGrid::InitFundGridLabels(StringGrid& grid, const TCommonFieldFlags&
 TFillResult TRCCommnGrid::FillFundGrid(StringGrid& grid, TBizUnpacker& u) {
   TFillResult result;
   if (AnswerRows(u) <= 0) return result;
-  try {
-    // Every value is read before the grid changes: an answer that cannot be
-    // read leaves the funds shown as they were.
-    u.First();
-    fxdesk::TFundFigures f;
-    f.rights = FieldNumber(u, "rights_balance");
-    f.bail = FieldNumber(u, "bail_balance");
-    f.drop = FieldNumber(u, "real_drop");
-    f.dropFloat = FieldNumber(u, "real_drop_float");
-    f.hold = FieldNumber(u, "hold_profit");
-    f.holdFloat = FieldNumber(u, "hold_profit_float");
-    const bool anyRights = std::fabs(f.rights) >= 0.001;
-    const auto percent = [&](double v) {
-      return anyRights && std::isfinite(v) ? FormatNumber("%.2f", v) + "%" : std::string("0.00%");
-    };
-    f.risk = percent(anyRights ? f.bail / f.rights * 100 : 0);
-    f.preRights = FieldNumber(u, "pre_rights_balance");
-    f.enable = FieldNumber(u, "enable_balance");
-    f.fetch = FieldNumber(u, "fetch_balance");
-    f.impawn = FieldNumber(u, "futu_impawn_balance");
-    if (!platform::trimView(grid.cell(0, 6)).empty()) f.exchRisk = percent(FieldNumber(u, "exch_risk"));
-    f.frozen = FieldNumber(u, "real_hold_balanceA");
-    if (!platform::trimView(grid.cell(2, 5)).empty()) f.fare = FieldNumber(u, "frozen_fare");
-    WriteFundFigures(grid, f);
-    result.rowsWritten = 1;
-  } catch (const std::exception& e) {
+  u.First();
+  // A figure the answer lacks (or whose value is no number) leaves its cells
+  // empty, and those of the figures worked out from it; the others show,
+  // and the missing fields are named.
+  std::vector<std::string> missing;
+  const auto read = [&](std::string_view field) -> std::optional<double> {
+    try {
+      return FieldNumber(u, field);
+    } catch (const std::exception& e) {
+      missing.emplace_back(e.what());
+      return std::nullopt;
+    }
+  };
+  const auto value = [](const std::optional<double>& v) { return v.value_or(0.0); };
+  const std::optional<double> rights = read("rights_balance"), bail = read("bail_balance"),
+                              drop = read("real_drop"), dropFloat = read("real_drop_float"),
+                              hold = read("hold_profit"), holdFloat = read("hold_profit_float"),
+                              preRights = read("pre_rights_balance"), enable = read("enable_balance"),
+                              fetch = read("fetch_balance"), impawn = read("futu_impawn_balance"),
+                              frozen = read("real_hold_balanceA");
+  const bool exchRiskShown = !platform::trimView(grid.cell(0, 6)).empty();
+  const bool fareShown = !platform::trimView(grid.cell(2, 5)).empty();
+  const std::optional<double> exchRisk = exchRiskShown ? read("exch_risk") : std::optional<double>(0.0);
+  const std::optional<double> fare = fareShown ? read("frozen_fare") : std::optional<double>(0.0);
+
+  fxdesk::TFundFigures f;
+  f.rights = value(rights);
+  f.bail = value(bail);
+  f.drop = value(drop);
+  f.dropFloat = value(dropFloat);
+  f.hold = value(hold);
+  f.holdFloat = value(holdFloat);
+  const bool anyRights = std::fabs(f.rights) >= 0.001;
+  const auto percent = [&](double v) {
+    return anyRights && std::isfinite(v) ? FormatNumber("%.2f", v) + "%" : std::string("0.00%");
+  };
+  f.risk = percent(anyRights ? f.bail / f.rights * 100 : 0);
+  f.preRights = value(preRights);
+  f.enable = value(enable);
+  f.fetch = value(fetch);
+  f.impawn = value(impawn);
+  if (exchRiskShown) f.exchRisk = percent(value(exchRisk));
+  f.frozen = value(frozen);
+  f.fare = value(fare);
+  WriteFundFigures(grid, f);
+  if (!missing.empty()) {
+    // The cells of each missing figure, by row and value column.
+    const std::pair<bool, std::vector<std::pair<int, int>>> blanks[] = {
+        {!rights, {{0, 1}, {2, 1}, {6, 1}}},
+        {!bail, {{0, 1}, {3, 3}}},
+        {!drop || !dropFloat, {{0, 3}, {2, 3}}},
+        {!hold || !holdFloat, {{1, 3}, {2, 3}}},
+        {!preRights, {{1, 1}}},
+        {!enable, {{3, 1}}},
+        {!fetch, {{4, 1}}},
+        {!impawn, {{5, 1}}},
+        {!frozen, {{4, 3}}},
+        {!exchRisk, {{6, 1}}},
+        {!fare, {{5, 3}}}};
+    StringGrid::UpdateBatch batch(grid);
+    for (const auto& [blank, cells] : blanks)
+      if (blank)
+        for (const auto& [row, col] : cells) grid.setCell(col, row, "");
     result.complete = false;
-    result.error = e.what();
+    for (const std::string& m : missing) {
+      if (!result.error.empty()) result.error += "；";
+      result.error += m;
+    }
   }
+  result.rowsWritten = 1;
   return result;
 }
 
@@ -337,7 +379,7 @@ void TRCCommnGrid::AddBusinessByPush(StringGrid& grid, const TBusinessReportReco
                                      {4, stored(r.direction_name)},
                                      {5, Price(contract, r.business_price)},
                                      {6, TrimmedNumber("%10.0f", r.business_amount)},
-                                     {7, TToolKit::PadLeft(std::to_string(r.business_time), "0", 6)},
+                                     {7, fxdesk::BusinessTimeText(std::to_string(r.business_time))},
                                      {8, TrimmedNumber("%10.2f", r.frozen_fare)},
                                      {9, ReportText(r.futures_account)}},
                                     false))

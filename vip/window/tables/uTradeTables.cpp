@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "mainwindow/actions/uTradeGridKeys.h"
+#include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
@@ -34,7 +35,6 @@ std::uint32_t ITradeTablesHost::TickCount() { return fxdesk::SteadyTickCount(); 
 
 namespace {
 
-constexpr int kDelayedRefreshMs = 1000;
 constexpr int kRefreshTicks = 15;
 
 constexpr std::pair<TTradeGrid, const char*> kGridNames[] = {
@@ -71,7 +71,6 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
       host_(host),
       commnGrid_(nullptr),
       queryFrequency_([this] { return host_.TickCount(); }),
-      delayedRefresh_([this] { return host_.TickCount(); }),
       grids_(kGridNames) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
@@ -79,15 +78,12 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
   BuildPages(pnlTrade);
   tmrRefresh_.setInterval(1000);
   connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
-  delayedTimer_.setSingleShot(true);
-  connect(&delayedTimer_, &QTimer::timeout, this, &TTradeTables::DelayedRefresh);
+  delayedRefresh_ = new fxdesk::TDelayedRefresh(
+      this, [this] { return host_.TickCount(); }, [this] { return DelayedRefresh(); });
   ExportDialog = fxdesk::CsvSaveDialog(pgcTrade_);
 }
 
-TTradeTables::~TTradeTables() {
-  tmrRefresh_.stop();
-  delayedTimer_.stop();
-}
+TTradeTables::~TTradeTables() { tmrRefresh_.stop(); }
 
 StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows) {
   StringGrid* grid = fxdesk::NewTradeGrid(page, name, TradeGridColumns(name), fixedRows);
@@ -280,23 +276,16 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
   if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
 }
 
-void TTradeTables::RequestDelayedRefresh() {
-  if (delayedTimer_.isActive()) return;
-  // A report a second after the last refresh refreshes at once; one sooner
-  // waits for the second to be up, together with those that follow.
-  const std::uint32_t wait = delayedRefresh_.TooSoon(kDelayedRefreshMs) ? kDelayedRefreshMs : 0;
-  delayedTimer_.start(static_cast<int>(wait));
-}
+void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
 
-void TTradeTables::DelayedRefresh() {
+bool TTradeTables::DelayedRefresh() {
+  // Every report may have moved the money (frozen, released, paid): the
+  // fund is asked on any page, so that the entry's 可用金 follows; the fund
+  // page shows the answer, the positions page is asked as well.
   const int page = ActiveTradePage();
-  if (page == tpQueryFund)
-    QueryFund();
-  else if (page == tpQueryHold)
-    QueryHold("");
-  else
-    return;
-  delayedRefresh_.Stamp();
+  QueryFund(page == tpQueryFund);
+  if (page == tpQueryHold) QueryHold("");
+  return true;
 }
 
 // ------------------------------------------------------------ queries
@@ -325,9 +314,9 @@ void TTradeTables::QueryBusiness(std::string_view position) {
   host_.ShowWaitingAnswer(FN_QUERY_BUSINESS_BY_MODE);
 }
 
-void TTradeTables::QueryFund() {
+void TTradeTables::QueryFund(bool waitingText) {
   host_.SendQuery(FN_QUERY_FUND, host_.FillRequestHeader());
-  host_.ShowWaitingAnswer(FN_QUERY_FUND);
+  if (waitingText) host_.ShowWaitingAnswer(FN_QUERY_FUND);
 }
 
 void TTradeTables::QueryHold(std::string_view position) {

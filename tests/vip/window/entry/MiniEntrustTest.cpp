@@ -113,7 +113,7 @@ TEST_F(MiniEntrustTest, OrderAnswersShowInTheHintAndAskAFreshCheck) {
   EXPECT_EQ(Hint(), "委托成功");
   EXPECT_EQ(mini_->lblHint->styleSheet(), "color: black;");
   EXPECT_EQ(contractChecks_, std::vector<std::string>{"SR601"});
-  EXPECT_EQ(main_.state.FContractChecks.Answered(), TCheckAsker::MiniEntrust);
+  EXPECT_EQ(main_.state.FContractChecks.Answered("SR601", {}), TCheckAsker::MiniEntrust);
 
   mini_->chkTopShow->setChecked(true);
   EXPECT_EQ(topMost_.back(), true);

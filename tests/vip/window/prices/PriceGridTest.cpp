@@ -132,6 +132,7 @@ TEST(VipPriceRows, ContractWithoutFormatShowsEmptyPrices) {
   GridFixture f(5, 5);
   f.painter.UpdatePriceRow(ppDL, f.grid, Quote("zz999", 12, 10));
   EXPECT_EQ(f.Cell("CurrentPrice", 5), "");
+  EXPECT_EQ(f.Cell("AvgPrice", 5), "") << "the average as well";
   EXPECT_EQ(f.Cell("BuyAmount1", 5), "5");
 }
 
