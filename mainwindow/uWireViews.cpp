@@ -136,8 +136,7 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
   // plug-in has the keys.
   auto* quickAll = new QAction(form.Panels().pnlTrade);
   quickAll->setObjectName(QStringLiteral("mniNQuickWithDrawAll"));
-  quickAll->setShortcutContext(Qt::WindowShortcut);
-  form.Panels().pnlTrade->addAction(quickAll);
+  platform::ui::serveShortCut(*quickAll, form);
   QObject::connect(quickAll, &QAction::triggered, &actions, [&form, &actions] {
     QAction* basket = form.Shell().MainMenu().Item("mniNBasketPlug");
     actions.mniNQuickWithDrawAllClick(basket != nullptr && basket->isChecked());

@@ -97,10 +97,8 @@ TQuickEntrust::TQuickEntrust(IQuickEntryTarget& target, QWidget& window, QMenu& 
   connect(mniNQuickBSell, &QAction::triggered, this, [this] { mniNQuickBSellClick(); });
   connect(mniNQuickSSell, &QAction::triggered, this, [this] { mniNQuickSSellClick(); });
   // The popup commands keep their keys while the menu is closed.
-  for (QAction* item : {mniNQuickSBuy, mniNQuickBBuy, mniNQuickBSell, mniNQuickSSell}) {
-    item->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(item);
-  }
+  for (QAction* item : {mniNQuickSBuy, mniNQuickBBuy, mniNQuickBSell, mniNQuickSSell})
+    platform::ui::serveShortCut(*item, window);
 }
 
 TQuickEntrust::~TQuickEntrust() = default;

@@ -145,6 +145,9 @@ StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page) {
   grid->setSelectionTextColor(Qt::white);
   grid->setHeaderRowHeight(22);
   grid->setDataRowHeight(page.rowHeight);
+  // A stray letter must not move the selection to another contract: the
+  // one-click orders trade the selected row.
+  grid->setTypeAheadSearch(false);
   pages.addTab(grid, QString::fromUtf8(page.caption));
   grid->setProperty("sheet", QString::fromLatin1(page.sheet));
   return grid;

@@ -1,13 +1,16 @@
 #include "platform/ui/ShortCutKeys.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::ui {
 
@@ -129,31 +132,97 @@ QKeySequence keySequenceOfText(std::string_view text) { return toKeySequence(Tex
 
 std::string textOfKeySequence(const QKeySequence& keys) { return ShortCutToText(fromKeySequence(keys)); }
 
-void keepShortCutWhileHidden(QAction& item, QWidget& window) {
-  auto* standIn = new QAction(&item);
-  standIn->setShortcutContext(item.shortcutContext());
-  window.addAction(standIn);
-  // Qt disables an action it hides, so the enabled state is the one the
-  // item had when it was last visible.
-  auto enabled = std::make_shared<bool>(item.isEnabled());
-  QAction* target = &item;
-  auto follow = [target, standIn, enabled] {
-    if (target->isVisible()) *enabled = target->isEnabled();
-    standIn->setShortcut(target->isVisible() ? QKeySequence() : target->shortcut());
+namespace {
+
+// The items one window serves, in the order they were added; an event
+// filter of the application sees every key press before its widget does.
+class ShortCutServer : public QObject {
+ public:
+  explicit ShortCutServer(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kName));
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  static ShortCutServer& of(QWidget& window) {
+    // The name is this class's alone.
+    if (QObject* server = window.findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))
+      return *static_cast<ShortCutServer*>(server);
+    return *new ShortCutServer(window);
+  }
+
+  void add(QAction& item, bool onlyWhileHidden) {
+    std::erase_if(items_, [](const Served& s) { return s.item.isNull(); });
+    Served served{&item, std::make_shared<bool>(item.isEnabled()), onlyWhileHidden};
+    // Qt disables an action it hides, so the enabled state is the one the
+    // item had when it was last visible.
+    QObject::connect(&item, &QAction::changed, this,
+                     [target = served.item, enabled = served.enabledWhenShown] {
+                       if (target && target->isVisible()) *enabled = target->isEnabled();
+                     });
+    items_.push_back(std::move(served));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &window_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const TShortCut pressed = shortCutOfKeyEvent(*key);
+    if (pressed == scNone) return false;
+    QAction* item = itemFor(pressed, key->isAutoRepeat());
+    if (item == nullptr || widgetTakesKey(*widget, *key)) return false;
+    item->trigger();
+    return true;
+  }
+
+ private:
+  static constexpr const char* kName = "ShortCutServer";
+  struct Served {
+    QPointer<QAction> item;
+    std::shared_ptr<bool> enabledWhenShown;
+    bool onlyWhileHidden = false;
   };
-  follow();
-  QObject::connect(&item, &QAction::changed, standIn, follow);
-  QObject::connect(standIn, &QAction::triggered, &item, [target, enabled] {
-    if (*enabled) target->trigger();
-  });
-}
+
+  QAction* itemFor(TShortCut pressed, bool autoRepeat) const {
+    for (const Served& s : items_) {
+      QAction* item = s.item;
+      if (item == nullptr || item->shortcut().isEmpty()) continue;
+      if (s.onlyWhileHidden && item->isVisible()) continue;
+      if (autoRepeat && !item->autoRepeat()) continue;
+      if (fromKeySequence(item->shortcut()) != pressed) continue;
+      if (item->isVisible() ? item->isEnabled() : *s.enabledWhenShown) return item;
+    }
+    return nullptr;
+  }
+
+  // The widget's answer to the short-cut override: an edit takes the
+  // characters it would type.
+  static bool widgetTakesKey(QWidget& widget, const QKeyEvent& key) {
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                    key.count());
+    probe.ignore();
+    QCoreApplication::sendEvent(&widget, &probe);
+    return probe.isAccepted();
+  }
+
+  QWidget& window_;
+  std::vector<Served> items_;
+};
+
+}  // namespace
+
+void serveShortCut(QAction& item, QWidget& window) { ShortCutServer::of(window).add(item, false); }
+
+void keepShortCutWhileHidden(QAction& item, QWidget& window) { ShortCutServer::of(window).add(item, true); }
 
 QAction* addHiddenShortCutItem(QMenu& menu, QWidget& window, TShortCut key) {
   auto* item = menu.addAction(QString());
   item->setShortcut(toKeySequence(key));
   item->setData(static_cast<int>(key));
   // Watched while still visible, so that its enabled state is known.
-  keepShortCutWhileHidden(*item, window);
+  serveShortCut(*item, window);
   item->setVisible(false);
   return item;
 }

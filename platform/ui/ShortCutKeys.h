@@ -27,10 +27,21 @@ TShortCut shortCutOfKeyEvent(const QKeyEvent& event);
 QKeySequence keySequenceOfText(std::string_view text);
 std::string textOfKeySequence(const QKeySequence& keys);
 
-// Menu items keep their key while hidden: while item is not visible, its
-// short-cut is served by an action of window that triggers item, when item
-// was enabled as it was last shown. Follows later changes of the item's key
-// and visibility.
+// Keys that the window serves itself: a key press in a widget of window
+// triggers the first served item whose short-cut is that key, unless the
+// widget takes the key as typed text (it accepts the short-cut override, as
+// an edit does for a character). The key is compared as a short-cut value,
+// so the numeric pad's keys and the others stay apart, and two items with
+// one key do not cancel each other. Qt's own short-cut map is not asked for
+// these items: it drops the numeric pad's flag on some platforms (X11) and
+// gives up on a key that two items carry. A hidden item acts while it was
+// enabled when last shown; a shown one while it is enabled. The item's key
+// is read when the key is pressed, so later changes count. The caller keeps
+// the item out of Qt's short-cut map (no action of the window carries it).
+void serveShortCut(QAction& item, QWidget& window);
+// Menu items keep their key while hidden: while item is not visible, window
+// serves its key as serveShortCut does; while it shows, Qt's short-cut map
+// serves it as usual.
 void keepShortCutWhileHidden(QAction& item, QWidget& window);
 // A hidden item added to menu whose key works on window; its data holds the
 // key.

@@ -258,6 +258,20 @@ class GridHeader : public QHeaderView {
   GridModel& model_;
 };
 
+// The table view of a grid: its type-ahead search only while the grid
+// allows it.
+class GridView : public QTableView {
+ public:
+  GridView(StringGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid) {}
+
+  void keyboardSearch(const QString& search) override {
+    if (grid_.typeAheadSearch_) QTableView::keyboardSearch(search);
+  }
+
+ private:
+  const StringGrid& grid_;
+};
+
 struct StringGrid::Parts {
   QTableView* view = nullptr;
   GridPainter* painter = nullptr;
@@ -283,7 +297,7 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   d_->proxy->setSourceModel(model_);
   d_->proxy->setDynamicSortFilter(true);
 
-  QTableView* view = d_->view = new QTableView(this);
+  QTableView* view = d_->view = new GridView(*this, this);
   d_->header = new GridHeader(*this, *model_, view);
   view->setHorizontalHeader(d_->header);
   view->setModel(d_->proxy);

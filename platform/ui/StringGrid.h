@@ -196,6 +196,9 @@ class StringGrid : public QWidget {
   int sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
   void setSortOnHeaderClick(bool on) { sortOnHeaderClick_ = on; }
+  // A typed character moves the current row to the next row that starts
+  // with it (on by default); off, such keys leave the current row alone.
+  void setTypeAheadSearch(bool on) { typeAheadSearch_ = on; }
   // Where a row is shown (the data row at that screen position counted like
   // rows) and which row is shown at a position.
   int displayPosition(int row) const;
@@ -239,6 +242,7 @@ class StringGrid : public QWidget {
  private:
   friend class GridPainter;
   friend class GridHeader;
+  friend class GridView;
 
   void beginUpdate();
   void endUpdate();
@@ -267,6 +271,7 @@ class StringGrid : public QWidget {
   int sortColumn_ = -1;
   bool sortAscending_ = true;
   bool sortOnHeaderClick_ = false;
+  bool typeAheadSearch_ = true;
   QColor gridColor_;
   QColor headerColor_;
   QColor selectionColor_;

@@ -189,10 +189,6 @@ void TfrmMain::BuildActions() {
   for (TTradeGrid id : {TTradeGrid::AdvGridEntrust, TTradeGrid::AdvGridQueryEntrust})
     if (StringGrid* grid = tables_->Grid(id)) grid->view()->addAction(amend);
   tables_->HideGridMenuItems();
-  shell_->MainMenu().Actions()["mniNQuickWithDrawAll"] = [this] { actions_->mniNWithDrawAllClick(); };
-  // The settings' cancel-all key (ApplyWithdrawAllKey when they are read).
-  QObject::connect(NewWithdrawAllKey(*this), &QAction::triggered, this,
-                   [this] { actions_->mniNWithDrawAllClick(); });
 
   if (StringGrid* holds = tables_->Grid(TTradeGrid::AdvGridQueryHold))
     QObject::connect(holds, &StringGrid::cellDoubleClicked, this,

@@ -15,6 +15,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
+#include "vip/window/actions/uOrderActions.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uPreEntrustPage.h"
@@ -70,6 +71,10 @@ void TfrmMain::BuildQuick() {
   };
   c.tradePageIndex = [this] { return tables_->ActiveTradePage(); };
   quick_ = std::make_unique<TQuickEntrust>(std::move(c));
+  // The settings' cancel-all key lies on a hidden item of pmMain
+  // (ApplyWithdrawAllKey when they are read).
+  QObject::connect(NewWithdrawAllKey(*quick_->pmMain, *this), &QAction::triggered, this,
+                   [this] { actions_->mniNWithDrawAllClick(); });
   // pmMain is the price grids' context menu.
   for (int page = 0; page < kPricePages; ++page) {
     QTableView* view = prices_->Grid(page).view();

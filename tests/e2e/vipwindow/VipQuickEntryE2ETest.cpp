@@ -38,6 +38,8 @@ struct HotKeyCase {
   int hands;
   // The price from the row's bid, ask and limits.
   double (*price)(double bid, double ask, double up, double down);
+  Qt::KeyboardModifiers mods = {};  // with the key: the numeric pad's
+  const char* shown = "";           // the key as the settings dialog shows it
 };
 
 const HotKeyCase kHotKeyCases[] = {
@@ -49,7 +51,9 @@ const HotKeyCase kHotKeyCases[] = {
      {},
      "1",
      3,
-     [](double, double ask, double up, double) { return std::min(ask + 2, up); }},
+     [](double, double ask, double up, double) { return std::min(ask + 2, up); },
+     {},
+     "F"},
     // Type 1: the rule on G sells 4 lots 2 ticks below the bid.
     {"Rule",
      "1",
@@ -59,6 +63,17 @@ const HotKeyCase kHotKeyCases[] = {
      "2",
      4,
      [](double bid, double, double, double down) { return std::max(bid - 2, down); }},
+    // Type 2 with "卖价买进" on the numeric pad's 1, apart from the digit key.
+    {"NumericPad",
+     "2",
+     Qt::Key_1,
+     {kCode, "3", "2", "2", "0"},
+     {},
+     "1",
+     3,
+     [](double, double ask, double up, double) { return std::min(ask + 2, up); },
+     Qt::KeypadModifier,
+     "Numpad 1"},
 };
 
 void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -72,8 +87,8 @@ TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
     ClickPage(d.pgc1, "一键下单");
     Choose(d.cbbQuickType, c.type);
     if (c.row.code) {
-      QTest::keyClick(d.edtQuickSBuy, c.key);
-      EXPECT_EQ(d.edtQuickSBuy->text(), QKeySequence(c.key).toString());
+      QTest::keyClick(d.edtQuickSBuy, c.key, c.mods);
+      EXPECT_EQ(d.edtQuickSBuy->text().toStdString(), c.shown);
       AddModeTwoRow(d, c.row);
     } else {
       AddModeOneRule(d, c.rule);
@@ -82,11 +97,14 @@ TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
 
   // Off, the key does nothing.
   TQuotedRow row = ClickQuotedRow(kCode);
-  QTest::keyClick(ZzGrid().view(), c.key);
+  QTest::keyClick(ZzGrid().view(), c.key, c.mods);
   ClickOneClickBox();
   ASSERT_TRUE(form_->Entry().chkQuickEntrust->isChecked());
   row = ClickQuotedRow(kCode);
-  QTest::keyClick(ZzGrid().view(), c.key);
+  // A letter that is no hot key leaves the selected contract alone: the
+  // order below is still the clicked row's.
+  QTest::keyClick(ZzGrid().view(), Qt::Key_S);
+  QTest::keyClick(ZzGrid().view(), c.key, c.mods);
   const auto orders = Orders(1);
   ASSERT_EQ(orders.size(), 1u) << form_->StatusText().toStdString();
   const fxsim::SimRequest& o = orders[0];
@@ -152,8 +170,14 @@ TEST_F(VipQuickE2E, APreOrderIsStoredAndSentFromItsPage) {
 TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMainWindow) {
   LogInActive();
   ClickQuotedRow(kCode);  // the quotes of the contract flow
+  // The main entry follows the price; the mini window starts at "固定价"
+  // whatever the main one does, and its toggles are not saved.
+  QLabel* mainPriceLabel = form_->Entry().lblEntrustPrice;
+  QTest::mouseDClick(mainPriceLabel, Qt::LeftButton);
+  ASSERT_EQ(mainPriceLabel->text(), QStringLiteral("跟随价"));
   bool mainHidden = false;
   std::string sentPrice, hint;
+  QString miniModeAtStart;
   QPoint closedAt;
   modals_.answerWith([&](QDialog& d) {
     auto* mini = dynamic_cast<vip::TfrmMiniEntrust*>(&d);
@@ -162,6 +186,7 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
     Activate(d);
     mainHidden = !form_->isVisible();
     vip::TOrderEntry& entry = mini->Entry();
+    miniModeAtStart = entry.lblEntrustPrice->text();
     TypeCode(entry, kCode);
     Choose(entry.cbbEntrustBS, "2");
     Choose(entry.cbbEntrustKP, "1");
@@ -196,8 +221,11 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
   EXPECT_EQ(orders[0].ValueOr("entrust_amount"), "1");
   EXPECT_DOUBLE_EQ(Number(orders[0].ValueOr("futu_entrust_price")), Number(sentPrice));
   EXPECT_EQ(hint.find("失败"), std::string::npos) << hint;
+  EXPECT_EQ(miniModeAtStart, QStringLiteral("固定价"));
+  EXPECT_EQ(mainPriceLabel->text(), QStringLiteral("跟随价"));
   // Its place is kept: MiniX the top, MiniY the left.
   const platform::IniFile ini(AccountDir() / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readInteger("Param", "FlashEntrustPrice", -1), 1);
   EXPECT_EQ(ini.readInteger("Position", "MiniX", -1), closedAt.y());
   EXPECT_EQ(ini.readInteger("Position", "MiniY", -1), closedAt.x());
 }

@@ -200,6 +200,25 @@ TEST_F(QuickEntrust, ModeOneRuleKeySendsTicksAwayAndTheDigitGuardTypes) {
   EXPECT_TRUE(quick_->QuickRuleItems().empty());
 }
 
+// Two rules on one key, as an older or hand-edited file holds them: the key
+// sends the one written later in the file.
+TEST_F(QuickEntrust, TwoRulesOnOneKeySendTheOneWrittenLater) {
+  WriteGbk(
+      kQuickEntrustOptionFile,
+      "<QuickEntrusrCfg><enum hotkeys=\"G\" keyword=\"71\" action=\"1\" priceunit=\"0\" "
+      "amounttype=\"2\" amount=\"1\" needconfirm=\"0\"/><enum hotkeys=\"G\" keyword=\"71\" "
+      "action=\"4\" priceunit=\"0\" amounttype=\"2\" amount=\"2\" needconfirm=\"0\"/></QuickEntrusrCfg>");
+  module_.LoadQuickRules(dir_ / kQuickEntrustOptionFile);
+  TQuickEntrustSettings settings;
+  settings.QuickEntrustType = 1;
+  On(settings);
+  Press(Qt::Key_G);
+  ASSERT_EQ(entry_.fills.size(), 1u);
+  EXPECT_FALSE(entry_.fills[0].buy);  // action 4: sell at the ask
+  EXPECT_EQ(entry_.fills[0].hands.value_or(""), "2");
+  EXPECT_EQ(entry_.submits, std::vector<int>{4});
+}
+
 TEST_F(QuickEntrust, MultiplierKeysAndSteps) {
   TQuickEntrustSettings settings;
   settings.Radio = {{"Numpad 5", "2.5"}, {"M", "3"}};

@@ -132,6 +132,22 @@ TEST_F(PricePagesTest, RowClickFillsTheDepthFrameAndHeaderClickWidens) {
   EXPECT_FALSE(pages_->DepthFrameVisible());
 }
 
+// A typed letter in a price grid leaves the selected contract alone: a
+// one-click key that follows trades the row the trader picked.
+TEST_F(PricePagesTest, ATypedLetterKeepsTheSelectedContract) {
+  pages_->SetActivePage(ppDL);
+  StringGrid& grid = pages_->Grid(ppDL);
+  const int row = RowOf(ppDL, "c2405");
+  ASSERT_GT(RowOf(ppDL, "m2405"), 0);
+  QTableView* view = grid.view();
+  const QModelIndex index =
+      view->model()->index(grid.displayPosition(row) - grid.fixedRows(), grid.columnByName("Code"));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  ASSERT_EQ(grid.row(), row);
+  QTest::keyClick(view, Qt::Key_M);
+  EXPECT_EQ(grid.row(), row);
+}
+
 TEST_F(PricePagesTest, MenuItemsFollowTheGridWithTheFocus) {
   host_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));

@@ -113,7 +113,7 @@ TEST(MainMenuLayout, EachEditionsItemsStandInTheSharedMenus) {
       {"fxdesk", MainMenuLayout(), "NNormalEntrust,mniMiniEntrust,mniNBasketPlug,mniNCommEntrust,-,mniNExit,",
        "NLockScreen,NChangePass,-,NSelfPriceSelect,mniNSelfArbiPriceSelect,NQuickCode,NQuickModel,-,"
        "mniNMenuHotKey,NEntrustConfig,NPriceLink,"},
-      {"vip", vip::MainMenuLayout(), "NNormalEntrust,mniMiniEntrust,mniNQuickWithDrawAll,-,mniNExit,",
+      {"vip", vip::MainMenuLayout(), "NNormalEntrust,mniMiniEntrust,-,mniNExit,",
        "NLockScreen,NChangePass,-,NSelfPriceSelect,NQuickCode,NQuickModel,-,mniNMenuHotKey,NEntrustConfig,"
        "NPriceConfig,NPriceLink,"},
   };

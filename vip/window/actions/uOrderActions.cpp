@@ -20,14 +20,13 @@
 namespace vip {
 
 namespace {
-constexpr char kWithdrawAllKeyName[] = "WithDrawAllKey";
+constexpr char kWithdrawAllKeyName[] = "mniNQuickWithDrawAll";
 }  // namespace
 
-QAction* NewWithdrawAllKey(QWidget& window) {
-  auto* key = new QAction(&window);
+QAction* NewWithdrawAllKey(QMenu& menu, QWidget& window) {
+  QAction* key = platform::ui::addHiddenShortCutItem(menu, window, platform::scNone);
+  key->setText(QStringLiteral("全部撤单"));
   key->setObjectName(QString::fromLatin1(kWithdrawAllKeyName));
-  key->setShortcutContext(Qt::WindowShortcut);
-  window.addAction(key);
   return key;
 }
 

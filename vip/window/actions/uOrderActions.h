@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace platform::ui {
@@ -21,11 +22,11 @@ namespace vip {
 class IMainWindowServices;
 class TFuturesR4Comm;
 
-// The hot key of "全部撤单" ([Param] WithDrawAll of the settings): an action
-// of the window that answers the key anywhere in it, the menus closed.
+// The hot key of "全部撤单" ([Param] WithDrawAll of the settings): a hidden
+// item of menu whose key answers anywhere in window, the menus closed.
 // NewWithdrawAllKey makes it (the caller connects it); ApplyWithdrawAllKey
 // gives it the stored key text (none when the text is empty).
-QAction* NewWithdrawAllKey(QWidget& window);
+QAction* NewWithdrawAllKey(QMenu& menu, QWidget& window);
 void ApplyWithdrawAllKey(QWidget& window, std::string_view storedKey);
 
 class TOrderActions {

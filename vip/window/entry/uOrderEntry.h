@@ -98,7 +98,8 @@ class TOrderEntry : public QObject,
   ~TOrderEntry() override;
 
   // After log-in and after the settings dialogs: the options, the account
-  // folder (ZiZizuv.ini) and the code box's quick items.
+  // folder (ZiZizuv.ini, where a follow-price toggle is saved; none: not
+  // saved) and the code box's quick items.
   void ApplyOptions(const fxdesk::TEntryOptions& options, const std::filesystem::path& accountDir);
   const fxdesk::TEntryOptions& Options() const { return options_; }
   TEntryHooks& Hooks() { return hooks_; }

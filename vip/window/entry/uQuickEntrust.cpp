@@ -48,8 +48,7 @@ TQuickEntrust::TQuickEntrust(TContext context) : c_(std::move(context)) {
   for (int mode = 0; mode < 4; ++mode) {
     items[mode]->setObjectName(QString::fromLatin1(names[mode]));
     // The commands keep their keys while the menu is closed.
-    items[mode]->setShortcutContext(Qt::WindowShortcut);
-    c_.window->addAction(items[mode]);
+    platform::ui::serveShortCut(*items[mode], *c_.window);
     connect(items[mode], &QAction::triggered, this, [this, mode] { QuickEntrustFromPrice(mode); });
   }
   connect(c_.chkQuickEntrust, &QCheckBox::toggled, this, [this] { chkQuickEntrustClick(); });

@@ -40,7 +40,11 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   hooks.GotoPriceCode = nullptr;
   hooks.QuickEntrustChecked = [] { return false; };
   entry_ = std::make_unique<TOrderEntry>(main_, pnlEntrust, std::move(hooks));
-  entry_->ApplyOptions(options, accountDir_);
+  // The window starts at "固定价" each time, and its toggle is its own: no
+  // account folder, so the main window's saved mode stays as it is.
+  fxdesk::TEntryOptions miniOptions = options;
+  miniOptions.FlashEntrustPrice = 0;
+  entry_->ApplyOptions(miniOptions, {});
   entry_->pnlEntrustInput->setGeometry(pnlEntrust->rect());
   entry_->pnlEntrustInfo->setParent(this);
   entry_->pnlEntrustInfo->setGeometry(0, 215, 178, 118);

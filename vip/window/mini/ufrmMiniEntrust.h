@@ -4,7 +4,8 @@
 // main window's order entry (TOrderEntry, with its trading-code box) built a
 // second time into this window: its texts go to the window's own hint line,
 // its contract checks are the window's, and no default trading code is
-// chosen for it. The answers reach it through IMiniEntrust while it shows.
+// chosen for it. Its follow-price mode starts off ("固定价") each time and
+// is not saved. The answers reach it through IMiniEntrust while it shows.
 
 #include <QDialog>
 #include <filesystem>

@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -181,6 +183,62 @@ TEST(ShortCutKeys, HiddenMenuItemsKeepTheirKeys) {
   item->setVisible(false);
   QTest::keyClick(&window, Qt::Key_F8);
   EXPECT_EQ(triggered, 4);
+}
+
+// Keys the window serves itself: compared as short-cut values (the numeric
+// pad's keys apart from the others), the first of two items with one key
+// wins, an edit keeps the characters it types, a hidden item acts while it
+// was enabled when last shown.
+TEST(ShortCutKeys, TheWindowServesItsItemsKeys) {
+  QMainWindow window;
+  auto* grid = new QTableView(&window);
+  auto* edit = new QLineEdit(&window);
+  QMenu menu(&window);
+  std::vector<std::string> fired;
+  auto item = [&](const char* name, const char* key, bool hidden) {
+    QAction* a = hidden ? addHiddenShortCutItem(menu, window, TextToShortCut(key)) : menu.addAction(name);
+    if (!hidden) {
+      a->setShortcut(keySequenceOfText(key));
+      serveShortCut(*a, window);
+    }
+    QObject::connect(a, &QAction::triggered, [&fired, name] { fired.push_back(name); });
+    return a;
+  };
+  item("pad1", "Num 1", false);
+  item("one", "1", true);
+  item("first S", "S", false);
+  item("second S", "S", true);
+  QAction* disabled = item("F8", "F8", false);
+  disabled->setEnabled(false);
+  QAction* hiddenWhileOff = item("F9", "F9", false);
+  hiddenWhileOff->setEnabled(false);
+  hiddenWhileOff->setVisible(false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const struct {
+    QWidget* to;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* fires;  // nullptr: nothing
+  } cases[] = {
+      {grid, Qt::Key_1, Qt::KeypadModifier, "pad1"},
+      {grid, Qt::Key_1, {}, "one"},
+      {grid, Qt::Key_S, {}, "first S"},
+      {grid, Qt::Key_S, Qt::ShiftModifier, nullptr},
+      {grid, Qt::Key_F8, {}, nullptr},
+      {grid, Qt::Key_F9, {}, nullptr},
+      {edit, Qt::Key_S, {}, nullptr},
+      {edit, Qt::Key_1, Qt::KeypadModifier, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.to->metaObject()->className()) + " " + std::to_string(c.key));
+    fired.clear();
+    c.to->setFocus();
+    QTest::keyClick(c.to, c.key, c.mods);
+    EXPECT_EQ(fired, c.fires ? std::vector<std::string>{c.fires} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(edit->text().toStdString(), "s1");
 }
 
 TEST(Md5, DigestsOfRfc1321) {

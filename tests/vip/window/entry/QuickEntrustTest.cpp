@@ -131,5 +131,24 @@ TEST_F(QuickEntrustTest, TheModeGreysTheEntryAndOwnsTheRuleKeys) {
             QWidget().palette().color(QPalette::Base));
 }
 
+// Two rules on one key, as an older or hand-edited file holds them: the key
+// sends the one written later in the file.
+TEST_F(QuickEntrustTest, TwoRulesOnOneKeySendTheOneWrittenLater) {
+  fxdesk::testing::writeBytes(
+      dir_ / "QuickEntrustOption.xml",
+      "<QuickEntrusrCfg><enum hotkeys=\"G\" keyword=\"71\" action=\"1\" priceunit=\"0\" amounttype=\"2\" "
+      "amount=\"1\" needconfirm=\"0\"/><enum hotkeys=\"G\" keyword=\"71\" action=\"4\" priceunit=\"0\" "
+      "amounttype=\"2\" amount=\"2\" needconfirm=\"0\"/></QuickEntrusrCfg>");
+  quick->LoadRules(dir_);
+  settings.QuickEntrustType = 1;
+  quick->ApplySettings(settings);
+  chk_->setChecked(true);
+  QTest::keyClick(&window_, Qt::Key_G);
+  ASSERT_EQ(sent_.size(), 1u) << LastStatus();
+  EXPECT_EQ(readFixed(sent_[0].entrust_bs), "2");  // action 4: sell at the ask
+  EXPECT_EQ(readFixed(sent_[0].futu_entrust_price), "5602");
+  EXPECT_EQ(readFixed(sent_[0].entrust_amount), "2");
+}
+
 }  // namespace
 }  // namespace vipentry_test
