@@ -9,6 +9,7 @@
 #include "mainwindow/entry/uPreEntrustWiring.h"
 #include "mainwindow/entry/uQuickEntrustSettings.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
@@ -50,6 +51,8 @@ void AfterEntrustConfig(TfrmMain& form, const std::filesystem::path& userDir) {
   if (!commEntrust && !ItemChecked(form, "mniNBasketPlug"))
     entry.SetEntryPanelLayout(form.Operator().HorizontalEntry != 0);
   form.Tables().FundBar().Panel()->setHidden(form.Operator().ShowFundOnTop == 0);
+  // The depth frame's up/down reference follows the setting at once.
+  form.PricePages().FLevelPrice->SetUDRefer(settings.UDRefer == 1);
   form.Tables().mnuFlashClick(false);
   if (commEntrust) form.Operator().HorizontalEntry = 0;
   entry.ApplyEntryOrder();

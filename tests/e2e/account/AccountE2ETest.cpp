@@ -27,8 +27,8 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
-#include "tests/support/DemoScenario.h"
 #include "sim/answers/Orders.h"
+#include "tests/support/DemoScenario.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -182,11 +182,10 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     EXPECT_EQ(Cell(w, "OccurMoney", 2), "8000.00");
 
     // The second booking cancelled from the grid's menu.
-    ClickCell(grid, 2, 0);
     boxes_.clear();
     boxes_.expect("确实要废除本条预约记录吗", platform::ui::MsgResult::Yes);
     boxes_.expect("预约作废成功！", platform::ui::MsgResult::Ok);
-    w.mniNDropPre->trigger();
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 2, 0, *w.pmPreService, w.mniNDropPre));
     EXPECT_TRUE(boxShown("预约作废成功！"));
     EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 2) == "已作废"; }, 8000));
 
@@ -198,12 +197,13 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
       in.show();
       TypeInto(in.edtFundPassword, fundPassword);
       TypeInto(in.edtDrawMoney, "3000");
-      return in.CheckInput() ? QDialog::Accepted : QDialog::Rejected;
+      QTest::mouseClick(in.btnOK, Qt::LeftButton);
+      in.hide();
+      return in.result();
     });
-    ClickCell(grid, 1, 0);
     boxes_.clear();
     boxes_.expect("预约取款成功！", platform::ui::MsgResult::Ok);
-    w.mniNDoPreDraw->trigger();
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 1, 0, *w.pmPreService, w.mniNDoPreDraw));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(boxShown("预约取款成功！"));
     EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 1) == "已取款"; }, 8000));
@@ -247,9 +247,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
     boxes_.clear();
     boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
-    RightClickCell(grid, 1, 0);
-    w.mniNExportData->trigger();
-    w.pmQueryHis->hide();
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 1, 0, *w.pmQueryHis, w.mniNExportData));
     EXPECT_EQ(boxes_.count(), 1u);
     if (boxes_.count() > 0) {
       EXPECT_EQ(boxes_.last().text, "数据导出成功！");

@@ -101,11 +101,8 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
     return file;
   };
   boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
-  RightClickCell(fills, 1, 0);
   QMenu* menu = Tables().TradeMenu();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }));
-  menu->findChild<QAction*>("mniNExportData")->trigger();
-  menu->hide();
+  ASSERT_TRUE(ChooseCellMenuItem(fills, 1, 0, *menu, menu->findChild<QAction*>("mniNExportData")));
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());
