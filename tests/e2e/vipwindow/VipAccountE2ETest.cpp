@@ -122,9 +122,6 @@ TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEnd) {
 
 TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
   LogInActive();
-  QAction* item = form_->Shell().MainMenu().Item("mniNQueryHisData");
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isVisible());
   bool asked = false;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<fxdesk::TfrmQueryHisdata&>(d);
@@ -133,7 +130,7 @@ TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
     asked = sim_->WaitForRequest(vip::FN_QUERY_HISTORY_ENTRUSTS, 5s).has_value();
     return static_cast<int>(QDialog::Rejected);
   });
-  item->trigger();
+  ChooseMenuItem("mniNQueryHisData");
   EXPECT_TRUE(asked);
 }
 
