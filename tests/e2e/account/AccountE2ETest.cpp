@@ -54,8 +54,9 @@ TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
       << bill.mmoBillReport->toPlainText().toStdString();
   const fs::path folder = form_->Steps().UserDir();
   EXPECT_TRUE(fs::exists(folder / "bill.prn"));
-  bill.dlgSaveBill = [&](QWidget*, const fs::path&) { return folder / "saved.txt"; };
+  fxtest::WhenModalOpens save(fxtest::SaveAs((folder / "saved.txt").string(), nullptr));
   QTest::mouseClick(bill.btnSaveAs, Qt::LeftButton);
+  EXPECT_TRUE(save.Ran());
   EXPECT_EQ(testing::readBytes(folder / "saved.txt"), testing::readBytes(folder / "bill.prn"));
   // Printed by the printing helper of the program folder: to a PDF beside
   // the bill file when no printer is configured.
@@ -234,10 +235,6 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   std::string suggested;
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
-    w.dlgExport = [&](const std::string& name) {
-      suggested = name;
-      return dir_ / "fills.csv";
-    };
     w.show();
     ClickTab(w.pgcHisData, 1);
     w.dtpQryBusinStart->setDate(QDate(2026, 12, 7));
@@ -247,7 +244,9 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
     boxes_.clear();
     boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
+    fxtest::WhenModalOpens save(fxtest::SaveAs((dir_ / "fills.csv").string(), &suggested));
     EXPECT_TRUE(ChooseCellMenuItem(grid, 1, 0, *w.pmQueryHis, w.mniNExportData));
+    EXPECT_TRUE(save.Ran());
     EXPECT_EQ(boxes_.count(), 1u);
     if (boxes_.count() > 0) {
       EXPECT_EQ(boxes_.last().text, "数据导出成功！");

@@ -23,6 +23,7 @@
 #include "mainwindow/account/uBillPage.h"
 #include "platform/ui/StringGrid.h"
 #include "support/DemoScenario.h"
+#include "support/ModalWatch.h"
 #include "support/TraderHands.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/account/uAccountPages.h"
@@ -77,8 +78,9 @@ TEST_F(VipAccountE2E, BillIsAskedForOnItsPageSavedAndConfirmed) {
   EXPECT_GT(bill.mmoBillReport->blockCount(), 10);
 
   // Saved where the save dialog points, byte for byte.
-  bill.dlgSaveBill = [&](QWidget*, const std::filesystem::path&) { return dir_ / "saved.txt"; };
+  fxtest::WhenModalOpens save(fxtest::SaveAs((dir_ / "saved.txt").string(), nullptr));
   QTest::mouseClick(bill.btnSaveAs, Qt::LeftButton);
+  EXPECT_TRUE(save.Ran());
   EXPECT_EQ(fxdesk::testing::readBytes(dir_ / "saved.txt"), fxdesk::testing::readBytes(billFile));
   QTest::mouseClick(bill.btnConfirmBill, Qt::LeftButton);
   const auto confirm = sim_->WaitForRequest(vip::FN_CONFIRM_BILL, 5s);

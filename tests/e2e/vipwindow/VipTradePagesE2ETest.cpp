@@ -16,6 +16,7 @@
 #include "VipWindowFixture.h"
 #include "e2e/HeldOrdersAnswer.h"
 #include "platform/ui/StringGrid.h"
+#include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -127,13 +128,13 @@ TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
 
   // The page exports: every shown cell comes back.
   const auto file = dir_ / "orders.csv";
-  Tables().ExportDialog = [&](const std::string& name) {
-    EXPECT_EQ(name, "委托查询.csv");
-    return file;
-  };
+  std::string proposed;
+  fxtest::WhenModalOpens save(fxtest::SaveAs(file.string(), &proposed));
   boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
   QMenu& menu = *Tables().TradeMenu();
   ASSERT_TRUE(fxtest::ChooseCellMenuItem(orders, 1, 0, menu, menu.findChild<QAction*>("mniNExportData")));
+  ASSERT_TRUE(save.Ran());
+  EXPECT_EQ(proposed, "委托查询.csv");
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   boxes_.clear();
