@@ -62,27 +62,6 @@ std::string TRCCommnGrid::GetDictPrompt(std::string_view entry, std::string_view
   return FDictionary != nullptr ? FDictionary->GetPrompt(entry, value) : std::string();
 }
 
-std::vector<std::string> TRCCommnGrid::ListWithdrawableEntrusts(const StringGrid& grid,
-                                                                std::string& maxEntrustNo) {
-  std::vector<std::string> list;
-  maxEntrustNo = "-1";
-  const int noCol = grid.columnByName("EntrustNo");
-  const int statusCol = grid.columnByName("Status");
-  if (noCol < 0 || statusCol < 0) return list;
-  long long max = -1;
-  for (int row = 1; row < grid.rowCount(); ++row) {
-    if (!IsCancellableStatusText(grid.cell(statusCol, row))) continue;
-    const std::string no = grid.cell(noCol, row);
-    list.push_back(no);
-    const long long n = std::stoll(no);  // a number that is none reaches the caller
-    if (n > max) {
-      max = n;
-      maxEntrustNo = no;
-    }
-  }
-  return list;
-}
-
 // ------------------------------------------------------------------ fillers
 
 void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo) {

@@ -69,9 +69,6 @@ class TRCCommnGrid {
   // number reads a field of the answer's current row as a number.
   using NumberOf = std::function<double(TBizUnpacker& u, std::string_view field)>;
   static Value AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number);
-  // Order numbers of the cancellable rows, and the greatest of them ("-1"
-  // when none).
-  static std::vector<std::string> ListWithdrawableEntrusts(const StringGrid& grid, std::string& maxEntrustNo);
 
   // ---- fillers
   // Picks the filler by fill number; a failure inside ends it quietly.

@@ -76,9 +76,6 @@ class TRCCommnGrid {
   int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error) const;
 
   std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
-  // Order numbers of the rows whose status may still be cancelled (未报,
-  // 已报, 部成, 撤废), in row order.
-  static void ListWithdrawableEntrusts(const StringGrid& grid, std::vector<std::string>& list);
 
   // ---- fillers
   // Picks the routine by grid function (kFill...); true when it wrote the
