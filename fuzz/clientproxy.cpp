@@ -30,11 +30,8 @@ bool Same(const fxdesk::TProxySection& a, const fxdesk::TProxySection& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzzsupport::ScratchFolder scratch("clientproxy");
-  const std::filesystem::path file = scratch.dir / fxdesk::kClientIniName;
-  const std::filesystem::path fresh = scratch.dir / "fresh.ini";
-  fuzzsupport::writeBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto [file, fresh] = fuzzsupport::writeInput(scratch, fxdesk::kClientIniName, data, size);
   std::error_code ec;
-  std::filesystem::remove(fresh, ec);
 
   platform::IniFile ini(file);
   const fxdesk::TProxySection section = fxdesk::ReadProxySection(ini);

@@ -38,11 +38,8 @@ void CheckRecord(const fxdesk::TLoginServerRecord& r, std::size_t nameBytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzzsupport::ScratchFolder scratch("clientservers");
-  const std::filesystem::path file = scratch.dir / fxdesk::kClientIniName;
-  const std::filesystem::path fresh = scratch.dir / "fresh.ini";
-  fuzzsupport::writeBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto [file, fresh] = fuzzsupport::writeInput(scratch, fxdesk::kClientIniName, data, size);
   std::error_code ec;
-  std::filesystem::remove(fresh, ec);
 
   platform::IniFile ini(file);
   const std::vector<std::string> lines = fxdesk::ReadServerLines(ini);
@@ -66,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Written over the file it came from, whatever else that holds.
   const std::vector<std::string> reversed(lines.rbegin(), lines.rend());
   fxdesk::WriteServerLines(ini, reversed);
-  if (ini.path() == file && std::filesystem::file_size(file, ec) <= platform::IniFile::kMaxSettingsBytes &&
+  if (std::filesystem::file_size(file, ec) <= platform::IniFile::kMaxSettingsBytes &&
       fxdesk::ReadServerLines(ini) != reversed)
     std::abort();
   return 0;
