@@ -329,7 +329,7 @@ TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByThe
     if (w.objectName() != "frmCombineGroupEdit") return false;
     // Chinese comes through the input method: the box gets the whole text.
     w.findChild<QLineEdit*>("edtGroupName")->setText(QString::fromUtf8("甲组"));
-    w.findChild<QPushButton*>("btnConfirm")->click();
+    QTest::mouseClick(w.findChild<QPushButton*>("btnConfirm"), Qt::LeftButton);
     return true;
   };
   QTest::mouseClick(Child<QPushButton>("btnModiGroup"), Qt::LeftButton);
