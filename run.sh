@@ -4,15 +4,23 @@
 # on loopback, a Client.ini pointing at it, fxdesk with the account filled in.
 # Without a display the GUI tour runs instead: it logs in through the real
 # windows offscreen and saves each window as a PNG under out/.
+# It builds only what it runs, optimised, in a build folder of its own
+# (build-run/, or RUN_BUILD_DIR); test.sh builds everything in build/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/desk-clients.sh"
 
 OUT="$ROOT/out"
 mkdir -p "$OUT"
+BUILD_DIR="${RUN_BUILD_DIR:-$ROOT/build-run}"
+# A build for running: a warning of another compiler does not stop it.
+BUILD_OPTIONS=(-DFXDESK_BENCH=OFF -DFXDESK_WERROR=OFF)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running the GUI tour offscreen, screenshots go to $OUT"
+  echo "No display: building the GUI tour (the two window test programs, Release) in $BUILD_DIR"
+  fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- test_e2e_mainwindow test_e2e_vipwindow
+  echo "Running the GUI tour offscreen, screenshots go to $OUT"
   QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
     "$BUILD_DIR/tests/test_e2e_mainwindow" --gtest_filter='GuiTour.*'
   QT_QPA_PLATFORM=offscreen FXDESK_TOUR_OUT="$OUT" \
@@ -20,6 +28,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   ls "$OUT"/*.png
   exit 0
 fi
+
+# The programs, the modules and helpers beside them, the default trade sounds.
+MODULES=(orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptApi.so libpickerlib.so libPrinter.so
+         patchwing)
+echo "Building fxdesk, fxdeskvip, fxsim and the modules they load (Release) in $BUILD_DIR"
+fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- fxdesk fxdeskvip fxsim orderplug basketplug certlink \
+  SafeEngine CFMMCEncryptApi pickerlib Printer patchwing trade_sound_files
 
 # The client's program folder: Client.ini, Log/, res/ and the account folders
 # live beside the executable.
@@ -31,10 +46,12 @@ cp -f "$BUILD_DIR/mainwindow/fxdeskvip" "$DESK/fxdeskvip"
 # The modules it loads (order plug-ins, certificate library and its engine, the
 # margin centre's encryption) and the helpers it calls (quick-list picker,
 # printing, online updater) beside it: it loads them from its own folder only.
-for module in orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptApi.so \
-              libpickerlib.so libPrinter.so patchwing; do
+for module in "${MODULES[@]}"; do
   cp -f "$BUILD_DIR/mainwindow/$module" "$DESK/$module"
 done
+# The trade sounds both editions play unless the trader picks others.
+mkdir -p "$DESK/res/sound"
+cp -f "$BUILD_DIR/mainwindow/res/sound/"*.WAV "$DESK/res/sound/"
 
 # The links of the 个性化链接 menu item (GBK, "name,address" a line).
 printf '模拟期货公司,http://127.0.0.1/\r\n模拟行情资讯,http://127.0.0.1/news\r\n' | iconv -f UTF-8 -t GBK >"$DESK/CommonLink.csv"
@@ -57,4 +74,6 @@ printf '[LoginServer]\r\nCount=1\r\nServer1=模拟站点;127.0.0.1;%s\r\nindex=1
   "$LOGIN_PORT" | iconv -f UTF-8 -t GBK >"$DESK/Client.ini"
 echo "fxsim: log-in server on 127.0.0.1:$LOGIN_PORT; demo account 80001234, password 123456"
 echo "VIP edition: log in with 80009001 (password 123456); fxdesk hands it over to fxdeskvip"
-"$DESK/fxdesk" "$@"
+# fxsim ends (the trap above) once fxdesk and the fxdeskvip it may hand over
+# to have both ended.
+run_desk_clients "$DESK" "$@"

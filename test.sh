@@ -6,6 +6,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+fx_build "$BUILD_DIR" RelWithDebInfo
 CLANG_BUILD_DIR="${CLANG_BUILD_DIR:-$ROOT/build-clang}"
 CLANG_BUILD_DIR="$CLANG_BUILD_DIR" JOBS="$JOBS" "$ROOT/scripts/clang-build.sh"
 export QT_QPA_PLATFORM=offscreen

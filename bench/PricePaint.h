@@ -4,11 +4,13 @@
 // that notes what each frame shows, and the floor that every price path is
 // set against.
 //
-// Latency: from the push of a price to the paint of the cell that shows it,
-// for rows in the window. A price overtaken by a newer one for the same
-// contract before its cell was painted is counted as merged, apart from the
-// latencies. Drain: from the last push until every row in the window painted
-// its last price.
+// Latency: every price pushed for a row in the window counts, from its push
+// until the first frame that paints its cell with it or with a newer price
+// of the same contract. A price overtaken by a newer one before a frame
+// showed it waits for that frame like any other (it is counted as merged
+// too, as a share of the counted ones); leaving it out would flatter a page
+// that paints seldom, whose prices are mostly overtaken. Drain: from the
+// last push until every row in the window painted its last price.
 //
 // Floor, in the same run at the same rate: the same prices handed from a
 // thread to the main thread by a posted task each, written into the same
@@ -54,34 +56,46 @@ namespace fxbench {
 using Clock = std::chrono::steady_clock;
 
 // The prices in flight per contract (pushed, not yet painted) and what the
-// painted frames showed. Pushed on the pusher thread, Painted on the main
-// thread from the grid's paint hook.
+// painted frames showed; latencies are noted for the contracts counted (the
+// rows in the window: a row cut at the window's edge paints too, and is left
+// out). Pushed on the pusher thread, Painted on the main thread from the
+// grid's paint hook.
 class PaintTracker {
  public:
   explicit PaintTracker(int contracts) : contracts_(static_cast<std::size_t>(contracts)) { Reset(); }
-  void Reset() {
+  // Forgets every price; contracts [first, end) are counted from now on.
+  void Reset(int first = 0, int end = -1) {
     std::lock_guard lock(mu_);
+    first_ = first;
+    end_ = end < 0 ? static_cast<int>(contracts_) : end;
     inFlight_.assign(contracts_, {});
     samples_.clear();
     merged_ = 0;
     shown_.assign(contracts_, 0);
     last_.assign(contracts_, 0);
+    pushes_.assign(contracts_, 0);
   }
   void Pushed(int contract, std::int64_t price, Clock::time_point t) {
     std::lock_guard lock(mu_);
     inFlight_[static_cast<std::size_t>(contract)].emplace(price, t);
     last_[static_cast<std::size_t>(contract)] = price;
+    ++pushes_[static_cast<std::size_t>(contract)];
   }
-  // A frame painted the contract's cell with this price.
+  // A frame painted the contract's cell with this price: it and every older
+  // price still waiting for the contract are shown, each after its own wait.
+  // Prices rise with every push, so the older ones are the smaller ones.
   void Painted(int contract, std::int64_t price, Clock::time_point t) {
     std::lock_guard lock(mu_);
     shown_[static_cast<std::size_t>(contract)] = price;
     auto& m = inFlight_[static_cast<std::size_t>(contract)];
-    const auto it = m.find(price);
-    if (it == m.end()) return;
-    samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
-    merged_ += static_cast<std::size_t>(std::distance(m.begin(), it));  // older prices never painted
-    m.erase(m.begin(), std::next(it));
+    const auto end = m.upper_bound(price);
+    if (contract >= first_ && contract < end_) {
+      for (auto it = m.begin(); it != end; ++it) {
+        samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
+        if (it->first != price) ++merged_;  // overtaken before a frame showed it
+      }
+    }
+    m.erase(m.begin(), end);
   }
   // The last price pushed, and whether a frame painted it.
   std::int64_t Last(int contract) {
@@ -106,15 +120,25 @@ class PaintTracker {
     std::lock_guard lock(mu_);
     return merged_;
   }
+  // Prices pushed for the contracts counted since the reset.
+  std::size_t Pushes() {
+    std::lock_guard lock(mu_);
+    std::size_t n = 0;
+    for (int i = first_; i < end_; ++i) n += pushes_[static_cast<std::size_t>(i)];
+    return n;
+  }
 
  private:
   std::size_t contracts_;
   std::mutex mu_;
+  int first_ = 0;
+  int end_ = 0;
   std::vector<std::map<std::int64_t, Clock::time_point>> inFlight_;
   std::vector<double> samples_;
   std::size_t merged_ = 0;
   std::vector<std::int64_t> shown_;
   std::vector<std::int64_t> last_;
+  std::vector<std::size_t> pushes_;
 };
 
 // The contracts the price benchmarks quote, named by code(i) for i below
@@ -207,9 +231,10 @@ class PaintProbe {
 
 // What one paced run measured.
 struct PaintRun {
-  double pushed = 0;  // quotes/s the pusher managed
-  std::size_t painted = 0;
-  std::size_t merged = 0;
+  double pushed = 0;        // quotes/s the pusher managed
+  std::size_t inView = 0;   // prices pushed for the rows in the window
+  std::size_t counted = 0;  // of them, shown by a frame: the latency samples
+  std::size_t merged = 0;   // of the counted, overtaken before a frame showed them
   double p50 = 0, p99 = 0;
   double busy = 0;
   double drainMs = 0;
@@ -224,7 +249,7 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
                          int drainLimitMs) {
   PaintRun r;
   PaintTracker& tracker = probe.Tracker();
-  tracker.Reset();
+  tracker.Reset(first, end);
   const long total = static_cast<long>(rate * seconds);
   std::atomic<bool> pushedAll{false};
   const double cpu0 = ThreadCpuSeconds();
@@ -253,7 +278,8 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   r.busy = (cpu1 - cpu0) / wall;
   r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
   const std::vector<double> samples = tracker.Samples();
-  r.painted = samples.size();
+  r.inView = tracker.Pushes();
+  r.counted = samples.size();
   r.merged = tracker.Merged();
   Percentiles(samples, r.p50, r.p99);
   return r;
@@ -301,16 +327,17 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size,
 inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost, const PaintRun& floor) {
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms, main thread %4.1f %% busy; %zu painted, "
-      "%zu merged, %d lost; drain %.1f ms; to the floor: p99 x%.2f, busy x%.2f\n",
-      path, rate, r.pushed, r.p50, r.p99, r.busy * 100, r.painted, r.merged, lost, r.drainMs,
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view "
+      "(%zu of them overtaken before a frame), main thread %4.1f %% busy; %d lost; drain %.1f ms; to the "
+      "floor: p99 x%.2f, busy x%.2f\n",
+      path, rate, r.pushed, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100, lost, r.drainMs,
       ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
 }
 inline void PrintFloor(double rate, const PaintRun& floor) {
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms, main thread %4.1f %% busy (posted task, "
-      "plain grid)\n",
-      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.busy * 100);
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view, "
+      "main thread %4.1f %% busy (posted task, plain grid)\n",
+      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.busy * 100);
 }
 
 // Qt for a price benchmark: offscreen unless told otherwise, the default

@@ -2,25 +2,204 @@
 // Shared by the start-up benchmarks of both editions: the built-in market
 // grown to a number of contracts, the peak resident size, the floor (the
 // trade-link requests of one run sent again, one at a time and
-// synchronously, their round trips summed) and the measured run with its
-// report.
+// synchronously, their round trips summed), the measured run with its
+// report, and a fresh process per sample: the benchmark starts itself again
+// as a child, which tells the parent what it measured in "key value" lines.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Measure.h"
+#include "mainwindow/startup/uFxApplication.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Tags.h"
+#include "platform/ui/DefaultFont.h"
 #include "sim/FxSim.h"
 #include "sim/Scenario.h"
 
+extern char** environ;
+
 namespace fxbench {
+
+// The steady clock in nanoseconds: the same clock in parent and child.
+inline std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---------------------------------------------------------------- the child
+
+// A "key:" line of /proc/self/status in kB (VmRSS, VmHWM); 0 when missing.
+inline long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
+  return 0;
+}
+
+// Writes one "key value" line to the parent.
+inline void Tell(const char* key, std::int64_t value) {
+  std::printf("%s %lld\n", key, static_cast<long long>(value));
+  std::fflush(stdout);
+}
+
+// Waits for the parent's go-ahead line.
+inline void AwaitParent() {
+  char line[16];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) std::exit(3);
+}
+
+// Notes when the widget has painted a frame.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget& w) { w.installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+// A plain Qt program of the same kind: application, font, one dialog; tells
+// "shown" once the dialog has painted.
+inline int BareChild(int argc, char** argv) {
+  fxdesk::TFxApplication app(argc, argv);
+  platform::ui::applyDefaultUiFont();
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("资金账号")));
+  dialog.resize(400, 300);
+  FirstPaint paint(dialog);
+  dialog.show();
+  WaitUntil([&] { return paint.painted; }, 10000, 0);
+  Tell("shown", NowNs());
+  return 0;
+}
+
+// --------------------------------------------------------------- the parent
+
+struct ChildRun {
+  std::int64_t startNs = 0;  // before the child was started
+  std::map<std::string, std::vector<std::int64_t>> told;
+  int status = -1;
+};
+
+// Starts this program with the arguments, `input` on its standard input
+// first; `onLine` sees each line the child tells and may answer it through
+// the writer it is given.
+inline ChildRun RunChild(const std::vector<std::string>& args,
+                         const std::function<void(const std::string&, std::int64_t, FILE*)>& onLine = {},
+                         const std::string& input = {}) {
+  ChildRun run;
+  int out[2];
+  int in[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  std::vector<char*> argv;
+  static std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // FXBENCH_CHILD_WRAPPER names a program the child runs under (a heap
+  // profiler, say), to find what a log-in leaves behind.
+  static std::string wrapper =
+      std::getenv("FXBENCH_CHILD_WRAPPER") ? std::getenv("FXBENCH_CHILD_WRAPPER") : "";
+  if (!wrapper.empty()) argv.push_back(wrapper.data());
+  argv.push_back(self.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  run.startNs = NowNs();
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(in[0]);
+  FILE* fromChild = fdopen(out[0], "r");
+  FILE* toChild = fdopen(in[1], "w");
+  if (spawned == 0) {
+    if (!input.empty()) {
+      std::fwrite(input.data(), 1, input.size(), toChild);
+      std::fflush(toChild);
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, fromChild) != nullptr) {
+      char key[64];
+      long long value = 0;
+      if (std::sscanf(line, "%63s %lld", key, &value) != 2) continue;
+      run.told[key].push_back(value);
+      if (onLine) onLine(key, value, toChild);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+  std::fclose(fromChild);
+  std::fclose(toChild);
+  return run;
+}
+
+// The iterations of a cold-start benchmark: per iteration a bare start
+// (bench.BareStart(f)) and a cold one (cold(f)), one after the other so that
+// both meet the same load, each iteration timed by the last of `samples`
+// (milliseconds); then the floor of the last cold run (bench.Floor,
+// bench.LastRunRequests) into f.floorMs and f.floorRequests. False when a
+// step failed; the state then says why (f.error).
+template <typename Bench, typename Figures, typename Cold>
+bool MeasureColdStarts(benchmark::State& state, Bench& bench, Figures& f, const std::vector<double>& samples,
+                       Cold cold) {
+  for (auto _ : state) {
+    if (!bench.BareStart(f) || !cold(f)) {
+      state.SkipWithError(f.error.c_str());
+      return false;
+    }
+    state.SetIterationTime(samples.back() / 1000.0);
+  }
+  f.floorMs = bench.Floor(f.error);
+  if (f.floorMs < 0) {
+    state.SkipWithError(f.error.c_str());
+    return false;
+  }
+  f.floorRequests = bench.LastRunRequests();
+  return true;
+}
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 // The built-in market grown to `contracts` contracts, spread over the four
 // exchanges.
@@ -39,14 +218,6 @@ inline fxsim::Scenario GrownScenario(int contracts) {
     s.contracts.push_back(std::move(c));
   }
   return s;
-}
-
-inline double PeakRssMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
 }
 
 // The requests sent again over one trade link logged in as loginName (the
@@ -96,56 +267,6 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
   }
   conn->Close();
   return best;
-}
-
-struct StartupFigures {
-  double medianMs = 0;
-  double floorMs = 0;
-  std::size_t requests = 0;
-  double peakRssMb = 0;
-};
-
-// The benchmark's iterations: each is bench.RunOnce(error) (milliseconds,
-// negative on failure); then the floor of the last run (bench.Floor,
-// bench.LastRunRequests) and the peak size (bench.PeakMb). False when a
-// step failed; the state then says why.
-template <typename Bench>
-bool MeasureStartup(benchmark::State& state, Bench& bench, StartupFigures& figures) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    std::string error;
-    const double t = bench.RunOnce(error);
-    if (t < 0) {
-      state.SkipWithError(error.c_str());
-      return false;
-    }
-    ms.push_back(t);
-    state.SetIterationTime(t / 1000.0);
-  }
-  std::sort(ms.begin(), ms.end());
-  figures.medianMs = ms[ms.size() / 2];
-  std::string error;
-  figures.floorMs = bench.Floor(error);
-  if (figures.floorMs < 0) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  figures.requests = bench.LastRunRequests();
-  figures.peakRssMb = bench.PeakMb();
-  state.counters["median_ms"] = figures.medianMs;
-  state.counters["floor_ms"] = figures.floorMs;
-  state.counters["requests"] = static_cast<double>(figures.requests);
-  state.counters["peak_rss_mb"] = figures.peakRssMb;
-  return true;
-}
-
-// what: the measured span, e.g. "log-in success to last post-login step".
-inline void PrintStartupReport(const char* what, int contracts, int positions, const StartupFigures& f) {
-  std::printf("\n%s (%d contracts, %d positions, offscreen):\n", what, contracts, positions);
-  std::printf("  median                 %8.1f ms   (goal <= 250)\n", f.medianMs);
-  std::printf("  floor: %3zu round trips %8.1f ms   (the run's trade requests again, one at a time)\n",
-              f.requests, f.floorMs);
-  std::printf("  peak resident size     %8.1f MB   (goal <= 150)\n", f.peakRssMb);
 }
 
 }  // namespace fxbench

@@ -1,24 +1,35 @@
 // Flood report: runs fxsim and floods it on 127.0.0.1 the way a hostile peer
-// would, then prints what the program held and whether a healthy client could
-// still log in. Each flood is bounded and ends by itself.
+// would, then prints what the program held, how many of the sessions a
+// scenario opens it served, and whether a healthy client could still log in.
+// Each flood is bounded and ends by itself.
 //
 //   1. 20 connections, each opening with a 16 MiB start-up frame, while a
-//      healthy client logs in. Bound: fxsim's peak resident memory < 64 MiB.
+//      healthy client logs in. Bound: fxsim's peak resident memory < 64 MiB,
+//      and the healthy client is served.
 //   2. 80 idle connections with fxsim limited to 64 descriptors. Bound: the
-//      surplus is closed, fxsim uses < 1 s of CPU in the 5 s the rest stay
+//      surplus is closed and no more (every descriptor fxsim had free keeps
+//      its connection), fxsim uses < 1 s of CPU in the 5 s the rest stay
 //      connected (no spinning accept loop), and a healthy client logs in once
 //      the idle ones are gone.
 //   3. 60 sessions with fxsim's address space limited to its size + 160 MiB.
-//      Bound: fxsim stays up and serves a healthy client afterwards.
+//      Bound: every one of the 60 is served, fxsim stays up and serves a
+//      healthy client afterwards.
 //   4. 64 connections idle before log-in, each opened again as soon as fxsim
 //      closes it, while healthy clients log in. Bound: every healthy log-in
 //      succeeds, each within 2 s.
 //   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
-//      frame fxsim takes) at once. Bound:
-//      fxsim's peak resident memory < 128 MiB, and it serves a healthy client.
+//      frame fxsim takes) at once. Bound: every one of the 50 requests is
+//      taken whole, fxsim's peak resident memory < 128 MiB, and it serves a
+//      healthy client.
 //   6. 20 sessions that announce heart-beats of 0 to 3600 s and then stay
-//      silent, fxsim's silence limit set to 1 s. Bound: fxsim closes every one
-//      within 4 s.
+//      silent, fxsim's silence limit set to 1 s. Bound: all 20 are served,
+//      and fxsim closes every one within 4 s.
+//   7. 3 logged-in sessions that send a 16 MiB request but its last byte and
+//      fall silent (their heart-beat of 30 s would let them be silent for
+//      90 s), while 20 others each send a 16 MiB request. Bound: fxsim closes
+//      the silent ones within 8 s of falling silent (an incomplete large
+//      request may stay silent for 5 s), every one of the 20 requests is taken
+//      whole, and fxsim's peak resident memory < 128 MiB.
 // The exit code is 0 when every bound held.
 
 #include <sys/resource.h>
@@ -119,7 +130,7 @@ bool OpeningFrames() {
       "before fxsim closed it: %zu;\n"
       "  healthy log-in during the flood: %ld ms; flood over in %.2f s\n",
       before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, during, secs);
-  return Report(peak < 64 * 1024 && during >= 0, "peak RSS < 64 MiB and the healthy client logs in");
+  return Report(peak < 64 * 1024 && during >= 0, "peak RSS < 64 MiB and the healthy client is served");
 }
 
 bool OutOfDescriptors() {
@@ -130,6 +141,9 @@ bool OutOfDescriptors() {
   const double cpu0 = CpuSeconds(sim.pid());
   const auto t0 = Clock::now();
   auto idle = fxtest::OpenIdle(sim.port, 80);
+  // What fxsim has free: the limit less what it held before, less the
+  // descriptor it keeps in reserve to shed connections with.
+  const long room = 64 - base - 1;
   const bool shed = fxtest::WaitFor([&] { return fxtest::ClosedByPeer(idle) >= 80 - 64; });
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const double cpu = CpuSeconds(sim.pid()) - cpu0;
@@ -139,13 +153,18 @@ bool OutOfDescriptors() {
   const double held0 = CpuSeconds(sim.pid());
   std::this_thread::sleep_for(std::chrono::seconds(5));
   const double held = CpuSeconds(sim.pid()) - held0;
-  std::printf("  fxsim used %.2f s CPU in the next 5 s with the rest still connected\n", held);
+  const int kept = static_cast<int>(idle.size()) - fxtest::ClosedByPeer(idle);
+  std::printf(
+      "  fxsim used %.2f s CPU in the next 5 s with the rest still connected; %d kept (%ld descriptors were "
+      "free)\n",
+      held, kept, room);
   fxtest::CloseAll(idle);
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
   const long after = HealthyLogIn(sim.port);
   std::printf("  healthy log-in after the idle ones left: %ld ms\n", after);
-  return Report(shed && held < 1.0 && after >= 0,
-                "the surplus is closed, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
+  return Report(
+      shed && kept >= room && held < 1.0 && after >= 0,
+      "the surplus is closed and no more, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
 }
 
 bool OutOfAddressSpace() {
@@ -164,14 +183,16 @@ bool OutOfAddressSpace() {
       ++refused;
   }
   const bool alive = sim.child.Alive();
-  std::printf("  %zu sessions served, %d closed by fxsim, fxsim %s\n", sessions.size(), refused,
+  const std::size_t served = sessions.size();
+  std::printf("  %zu of 60 sessions served, %d closed by fxsim, fxsim %s\n", served, refused,
               alive ? "still running" : "ENDED");
   const long base = fxtest::OpenDescriptors(sim.pid()) - static_cast<long>(sessions.size());
   sessions.clear();
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
   const long after = HealthyLogIn(sim.port);
   std::printf("  healthy log-in afterwards: %ld ms\n", after);
-  return Report(alive && after >= 0, "fxsim stays up and serves a healthy client");
+  return Report(served == 60 && alive && after >= 0,
+                "every one of the 60 is served, fxsim stays up and serves a healthy client");
 }
 
 // How many of the connections the peer has closed, reading (and dropping)
@@ -185,6 +206,17 @@ int ClosedAfterReading(const std::vector<int>& fds) {
     }
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
   }
+  return closed;
+}
+
+// Waits until fxsim has closed every one of the sessions, `limit` at the
+// most; how many it closed.
+int WaitClosed(const std::vector<std::unique_ptr<r4sdk::net::Transport>>& sessions,
+               std::chrono::milliseconds limit) {
+  std::vector<int> fds;
+  for (const auto& t : sessions) fds.push_back(t->fd());
+  int closed = 0;
+  fxtest::WaitFor([&] { return (closed = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); }, limit);
   return closed;
 }
 
@@ -230,11 +262,12 @@ bool InSessionFlood() {
   fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
   const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
-      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, the "
-      "rest closed; flood over in %.2f s; healthy log-in afterwards: %ld ms\n",
-      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, secs, after);
-  return Report(peak < 128 * 1024 && after >= 0 && sim.child.Alive(),
-                "peak RSS < 128 MiB and fxsim serves a healthy client");
+      "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, %d "
+      "closed; flood over in %.2f s; healthy log-in afterwards: %ld ms\n",
+      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, 50 - whole, secs, after);
+  return Report(whole == 50 && peak < 128 * 1024 && after >= 0 && sim.child.Alive(),
+                "every one of the 50 requests is taken whole, peak RSS < 128 MiB and fxsim serves a healthy "
+                "client");
 }
 
 bool SilentSessions() {
@@ -247,15 +280,58 @@ bool SilentSessions() {
   for (int i = 0; i < 20; ++i)
     if (auto t = fxtest::LoggedInSession(sim.port, heartbeats[i % std::size(heartbeats)]))
       silent.push_back(std::move(t));
-  std::vector<int> fds;
-  for (const auto& t : silent) fds.push_back(t->fd());
-  int closedNow = 0;
-  const bool closed =
-      fxtest::WaitFor([&] { return (closedNow = ClosedAfterReading(fds)) == static_cast<int>(fds.size()); },
-                      std::chrono::milliseconds(4000));
+  const int closedNow = WaitClosed(silent, std::chrono::milliseconds(4000));
+  const bool closed = closedNow == static_cast<int>(silent.size());
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  std::printf("  %zu sessions logged in, %d closed by fxsim after %.2f s\n", silent.size(), closedNow, secs);
-  return Report(closed && silent.size() == 20, "every silent session is closed within 4 s");
+  std::printf("  %zu of 20 sessions served, %d closed by fxsim after %.2f s\n", silent.size(), closedNow,
+              secs);
+  return Report(closed && silent.size() == 20, "all 20 are served, and every one is closed within 4 s");
+}
+
+bool SilentPartialRequests() {
+  std::printf(
+      "7. 3 sessions sending a 16 MiB request but its last byte, then silent, while 20 others send 16 MiB "
+      "requests\n");
+  Sim sim;
+  if (sim.port == 0) return Report(false, "fxsim starts");
+  const long before = fxtest::RssKb(sim.pid());
+  fxtest::ResetPeakRss(sim.pid());
+  constexpr std::size_t kBody = (16u << 20) - r4sdk::wire::kHeaderRest;
+  std::string partial(r4sdk::wire::kHeaderSize + kBody - 1, 'p');
+  r4sdk::wire::putU32(partial.data(), static_cast<std::uint32_t>(r4sdk::wire::kHeaderRest + kBody));
+  partial[4] = static_cast<char>(r4sdk::wire::kFrameVersion);
+  partial[5] = static_cast<char>(r4sdk::wire::FrameKind::Request);
+  const auto t0 = Clock::now();
+  std::vector<std::unique_ptr<r4sdk::net::Transport>> silent;
+  for (int i = 0; i < 3; ++i) {
+    auto t = fxtest::LoggedInSession(sim.port, 30, "80001234_T_AABBCCDDEEFF_7");
+    // One that fxsim did not take all of within the time is silent all the
+    // same; one it closed is not counted.
+    if (t && r4sdk::net::writeAll(*t, partial, Clock::now() + std::chrono::seconds(2)).code !=
+                 r4sdk::kErrConnectionLost)
+      silent.push_back(std::move(t));
+  }
+  const auto quiet = Clock::now();  // the silent ones have sent what they send
+  std::vector<std::future<bool>> flood;
+  for (int i = 0; i < 20; ++i)
+    flood.push_back(
+        std::async(std::launch::async, [&] { return fxtest::SendRequestFrame(sim.port, kBody); }));
+  const int closedNow = WaitClosed(silent, std::chrono::milliseconds(8000));
+  const bool closed = closedNow == static_cast<int>(silent.size());
+  const double closedAfter = std::chrono::duration<double>(Clock::now() - quiet).count();
+  int whole = 0;
+  for (auto& f : flood) whole += f.get() ? 1 : 0;
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  const long peak = fxtest::PeakRssKb(sim.pid());
+  std::printf(
+      "  %zu silent sessions, %d closed by fxsim %.2f s after they fell silent; %d of 20 requests taken "
+      "whole "
+      "in %.2f s; fxsim RSS %.1f MB before, %.1f MB at the peak\n",
+      silent.size(), closedNow, closedAfter, whole, secs, before / 1024.0, peak / 1024.0);
+  return Report(
+      silent.size() == 3 && closed && whole == 20 && peak < 128 * 1024,
+      "the silent ones are closed within 8 s of their silence, every one of the 20 requests is taken whole, "
+      "peak RSS < 128 MiB");
 }
 
 }  // namespace
@@ -274,5 +350,6 @@ int main() {
   ok = IdleCrowdDuringLogIns() && ok;
   ok = InSessionFlood() && ok;
   ok = SilentSessions() && ok;
+  ok = SilentPartialRequests() && ok;
   return ok ? 0 : 1;
 }

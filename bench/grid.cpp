@@ -4,8 +4,12 @@
 // baselines do the same work in the same program, each shown in a QTableView
 // of the same size: a QStandardItemModel (setData per cell, text and colour)
 // and the common hand-written QAbstractTableModel over a table of QStrings
-// that emits dataChanged for every cell it writes. All three views paint
-// whatever became due every 500 quotes, so painting is part of the time.
+// that emits dataChanged for every cell it writes. All three run at the same
+// paint cadence, the string grid's own: every 17 ms of the run (below sixty
+// times a second) the event loop turns and each view paints what became due
+// (the string grid's repaint timer falls due at that interval too), so
+// painting is part of the time, at the rate a screen shows; the frames each
+// view painted a second are printed beside its rate.
 //
 // Included: finding the row, converting the texts, the writes, the views'
 // reaction to them and the paints. Left out: where the quotes come from (they
@@ -47,12 +51,15 @@ using platform::ui::StringGrid;
 constexpr int kRows = 200;
 constexpr int kColumns = 36;
 constexpr int kFieldsPerQuote = 15;
-constexpr int kPaintEvery = 500;
+constexpr int kPaintIntervalMs = StringGrid::kRepaintIntervalMs;
 constexpr int kPreSquareTag = 15;
 
 double gGridRate = 0;
 double gItemModelRate = 0;
 double gTableModelRate = 0;
+double gGridFrames = 0;
+double gItemModelFrames = 0;
+double gTableModelFrames = 0;
 double gPaced = 0;
 double gPacedRepaints = 0;
 double gMemoryMb = 0;
@@ -145,6 +152,36 @@ struct PriceGrid {
   }
 };
 
+// The paint cadence every contender runs at: once kPaintIntervalMs have
+// passed since the last turn, the event loop turns and the views paint what
+// became due. Counts the frames the view's viewport painted.
+class Cadence {
+ public:
+  explicit Cadence(QWidget* viewport) : paints_(viewport) { clock_.start(); }
+  // After each quote (the clock is read every 16th).
+  void Quoted() {
+    if (++quotes_ % 16 != 0 || clock_.nsecsElapsed() < due_) return;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();  // the paints the turn asked for
+    due_ = clock_.nsecsElapsed() + kPaintIntervalMs * 1000000LL;
+  }
+  void Report(benchmark::State& state, double& frames) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    const double seconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+    frames = static_cast<double>(paints_.count) / seconds;
+    state.counters["quotes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = frames;
+  }
+
+ private:
+  fxtest::PaintCounter paints_;
+  QElapsedTimer clock_;
+  qint64 due_ = 0;
+  long quotes_ = 0;
+};
+
 void BM_StringGrid(benchmark::State& state) {
   PriceGrid price(kRows);
   price.grid.resize(1000, 500);
@@ -152,21 +189,20 @@ void BM_StringGrid(benchmark::State& state) {
   QCoreApplication::processEvents();
   const std::vector<Quote> quotes = makeQuotes(4096);
   std::size_t i = 0;
+  Cadence cadence(price.grid.view()->viewport());
   for (auto _ : state) {
     price.apply(quotes[i++ % quotes.size()]);
-    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
+    cadence.Quoted();
   }
-  QCoreApplication::processEvents();
-  state.counters["quotes/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  cadence.Report(state, gGridFrames);
 }
 
 // The baselines' common part: the model shown in a QTableView of the grid's
 // size, each quote's row found by code and its cells written by
-// write(row, quote), whatever became due painted every kPaintEvery quotes.
+// write(row, quote), painted at the same cadence.
 template <typename Write>
 void RunBaseline(benchmark::State& state, QAbstractItemModel& model,
-                 const std::unordered_map<std::string, int>& rows, Write write) {
+                 const std::unordered_map<std::string, int>& rows, Write write, double& frames) {
   QTableView view;
   view.setModel(&model);
   for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
@@ -175,16 +211,14 @@ void RunBaseline(benchmark::State& state, QAbstractItemModel& model,
   QCoreApplication::processEvents();
   const std::vector<Quote> quotes = makeQuotes(4096);
   std::size_t i = 0;
+  Cadence cadence(view.viewport());
   for (auto _ : state) {
     const Quote& quote = quotes[i++ % quotes.size()];
     const auto found = rows.find(quote.code);
-    if (found == rows.end()) continue;
-    write(found->second, quote);
-    if (i % kPaintEvery == 0) QCoreApplication::processEvents();
+    if (found != rows.end()) write(found->second, quote);
+    cadence.Quoted();
   }
-  QCoreApplication::processEvents();
-  state.counters["quotes/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  cadence.Report(state, frames);
 }
 
 void BM_ItemModel(benchmark::State& state) {
@@ -198,19 +232,22 @@ void BM_ItemModel(benchmark::State& state) {
     }
   }
   const std::vector<int>& tags = writtenTags();
-  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
-    for (int f = 0; f < kFieldsPerQuote; ++f) {
-      const QModelIndex index = model.index(row, tags[f]);
-      const QString text = QString::fromStdString(quote.texts[f]);
-      model.setData(index, text, Qt::DisplayRole);
-      const double value = text.toDouble();
-      model.setData(index,
-                    value > 3200   ? QColor(Qt::red)
-                    : value < 3200 ? QColor(Qt::green)
-                                   : QColor(Qt::white),
-                    Qt::ForegroundRole);
-    }
-  });
+  RunBaseline(
+      state, model, rows,
+      [&](int row, const Quote& quote) {
+        for (int f = 0; f < kFieldsPerQuote; ++f) {
+          const QModelIndex index = model.index(row, tags[f]);
+          const QString text = QString::fromStdString(quote.texts[f]);
+          model.setData(index, text, Qt::DisplayRole);
+          const double value = text.toDouble();
+          model.setData(index,
+                        value > 3200   ? QColor(Qt::red)
+                        : value < 3200 ? QColor(Qt::green)
+                                       : QColor(Qt::white),
+                        Qt::ForegroundRole);
+        }
+      },
+      gItemModelFrames);
 }
 
 // The hand-written model: a table of QStrings, a dataChanged per cell
@@ -255,9 +292,13 @@ void BM_TableModel(benchmark::State& state) {
       model.set(r, c, c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0"));
   }
   const std::vector<int>& tags = writtenTags();
-  RunBaseline(state, model, rows, [&](int row, const Quote& quote) {
-    for (int f = 0; f < kFieldsPerQuote; ++f) model.set(row, tags[f], QString::fromStdString(quote.texts[f]));
-  });
+  RunBaseline(
+      state, model, rows,
+      [&](int row, const Quote& quote) {
+        for (int f = 0; f < kFieldsPerQuote; ++f)
+          model.set(row, tags[f], QString::fromStdString(quote.texts[f]));
+      },
+      gTableModelFrames);
 }
 
 // Quotes at a steady 50,000 a second for one second, applied from a 1 ms
@@ -360,15 +401,15 @@ int main(int argc, char** argv) {
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   std::printf(
-      "\nprice grid (200 rows x 36 columns, 15 cells a quote, painted every %d quotes; load average %.2f "
-      "%.2f "
-      "%.2f):\n",
-      kPaintEvery, load[0], load[1], load[2]);
-  std::printf("  string grid                 %12.0f quotes/s   (goal >= 200000)\n", gGridRate);
-  std::printf("  QStandardItemModel          %12.0f quotes/s   ratio %5.1f x (goal >= 3)\n", gItemModelRate,
-              gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0);
-  std::printf("  QAbstractTableModel, a      %12.0f quotes/s   ratio %5.1f x (goal >= 3)\n", gTableModelRate,
-              gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0);
+      "\nprice grid (200 rows x 36 columns, 15 cells a quote; every view painted what became due each %d ms; "
+      "load average %.2f %.2f %.2f):\n",
+      kPaintIntervalMs, load[0], load[1], load[2]);
+  std::printf("  string grid                 %12.0f quotes/s, %4.1f frames/s   (goal >= 200000)\n", gGridRate,
+              gGridFrames);
+  std::printf("  QStandardItemModel          %12.0f quotes/s, %4.1f frames/s   ratio %5.1f x (goal >= 3)\n",
+              gItemModelRate, gItemModelFrames, gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0);
+  std::printf("  QAbstractTableModel, a      %12.0f quotes/s, %4.1f frames/s   ratio %5.1f x (goal >= 3)\n",
+              gTableModelRate, gTableModelFrames, gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0);
   std::printf("    dataChanged per cell\n");
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   (goal <= 60)\n", gPaced,
               gPacedRepaints);

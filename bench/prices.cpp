@@ -6,10 +6,12 @@
 // them, so every quote takes the whole path. Each pushed quote carries a last
 // price of its own.
 //
-// Latency, merged prices, drain, main-thread busy and the floor beside each
-// rate: as PricePaint.h measures them, push to painted cell, for rows in the
-// window; it takes in the link, the queue, the hand-over to the main thread,
-// the main thread's wake-up, the coalesced repaint and the paint. Lost: a
+// Latency, drain, main-thread busy and the floor beside each rate: as
+// PricePaint.h measures them, every price pushed for a row in the window
+// counted from its push to the first frame that paints it or a newer price
+// of its contract; it takes in the link, the queue, the hand-over to the
+// main thread, the main thread's wake-up, the coalesced repaint and the
+// paint. Lost: a
 // row of the page that does not end showing its last price: rows in the
 // window must have painted it, rows above must hold it; rows below are left
 // as they were until they come into view and are quoted again, so after the
@@ -21,9 +23,9 @@
 // the market-price thread does for every quote anyway, fxsim's own cost (it
 // runs in this process on other threads).
 //
-// Goals: at 20,000 quotes/s, p99 <= 20 ms, the main thread at most 35 % busy,
-// nothing lost; at 50,000 quotes/s the page keeps up (prices merge, the drain
-// stays short).
+// Goals: at 20,000 quotes/s, p99 <= 20 ms over every price, the main thread
+// at most 35 % busy, nothing lost; at 50,000 quotes/s the page keeps up (the
+// drain stays short).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -108,7 +110,11 @@ class PricesBench : public fxbench::MainWindowHarness {
     form_->show();
     fxbench::ScriptLogIn(modals_, kAccount, kPassword);
     form_->FormShow();
-    if (!form_->LoggedIn()) return "log-in failed";
+    if (!form_->LoggedIn()) {
+      std::string why = "log-in failed";
+      for (const auto& box : boxes_.shown()) why += ": " + box.text;
+      return why;
+    }
     if (!fxbench::RunSteps(*form_)) return "steps stuck";
     // The log-in lays the window out from the trader's settings: a tall
     // price page again.
@@ -311,8 +317,10 @@ int main(int argc, char** argv) {
   gBench = &bench;
   if (!fxbench::RunBenchmarks(argc, argv, "bench_prices", bench.Start())) return 1;
   std::printf(
-      "\nquotes pushed by fxsim to the self-select page, push to painted cell (%d contracts subscribed; rows "
-      "%d-%d in the window, %d above, %d below; offscreen):\n",
+      "\nquotes pushed by fxsim to the self-select page (%d contracts subscribed; rows %d-%d in the window, "
+      "%d "
+      "above, %d below; offscreen); latency: every price to a row in the window, from its push to the first "
+      "frame that paints it or a newer price of its contract:\n",
       kContracts, bench.top(), bench.top() + bench.visible() - 1, bench.top() - 1,
       kContracts - (bench.top() + bench.visible() - 1));
   for (const RateResult& r : gResults) {
@@ -320,8 +328,9 @@ int main(int argc, char** argv) {
     fxbench::PrintFloor(r.rate, r.floor);
   }
   std::printf(
-      "  goal at 20000/s: p99 <= 20 ms, main thread <= 35 %% busy, 0 lost; at 50000/s: keeps up "
-      "(merges, short drain)\n");
+      "  goal at 20000/s: p99 <= 20 ms over every price, main thread <= 35 %% busy, 0 lost; at 50000/s: "
+      "keeps "
+      "up (short drain)\n");
   fxbench::PrintLoadAverage();
   return 0;
 }

@@ -62,17 +62,12 @@
 // flat across ten log-ins.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QPixmapCache>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -99,9 +94,17 @@
 #include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
 
-extern char** environ;
-
 namespace {
+
+using fxbench::AwaitParent;
+using fxbench::BareChild;
+using fxbench::ChildRun;
+using fxbench::FirstPaint;
+using fxbench::Median;
+using fxbench::NowNs;
+using fxbench::RunChild;
+using fxbench::StatusKb;
+using fxbench::Tell;
 
 using Clock = std::chrono::steady_clock;
 
@@ -111,60 +114,7 @@ constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
 
-std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
-  return 0;
-}
-
 // ---------------------------------------------------------------- the child
-
-// Writes one "key value" line to the parent.
-void Tell(const char* key, std::int64_t value) {
-  std::printf("%s %lld\n", key, static_cast<long long>(value));
-  std::fflush(stdout);
-}
-
-// Waits for the parent's go-ahead line.
-void AwaitParent() {
-  char line[16];
-  if (std::fgets(line, sizeof line, stdin) == nullptr) std::exit(3);
-}
-
-// Runs the event loop until the widget has painted a frame.
-class FirstPaint : public QObject {
- public:
-  explicit FirstPaint(QWidget& w) { w.installEventFilter(this); }
-  bool painted = false;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
-
-// A plain Qt program of the same kind: application, font, one dialog.
-int BareChild(int argc, char** argv) {
-  fxdesk::TFxApplication app(argc, argv);
-  platform::ui::applyDefaultUiFont();
-  QDialog dialog;
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(QStringLiteral("资金账号")));
-  dialog.resize(400, 300);
-  FirstPaint paint(dialog);
-  dialog.show();
-  fxbench::WaitUntil([&] { return paint.painted; }, 10000, 0);
-  Tell("shown", NowNs());
-  return 0;
-}
 
 // The program's start with the log-in; `logIns` log-ins, each with a new
 // main window. With a handshake the parent is told of the log-in's end and
@@ -251,67 +201,6 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
 }
 
 // --------------------------------------------------------------- the parent
-
-struct ChildRun {
-  std::int64_t startNs = 0;  // before the child was started
-  std::map<std::string, std::vector<std::int64_t>> told;
-  int status = -1;
-};
-
-// Starts this program with the arguments; `onLine` sees each line the child
-// tells and may answer it through the writer it is given.
-ChildRun RunChild(const std::vector<std::string>& args,
-                  const std::function<void(const std::string&, std::int64_t, FILE*)>& onLine = {}) {
-  ChildRun run;
-  int out[2];
-  int in[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  std::vector<char*> argv;
-  static std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  // FXBENCH_CHILD_WRAPPER names a program the child runs under (a heap
-  // profiler, say), to find what a log-in leaves behind.
-  static std::string wrapper =
-      std::getenv("FXBENCH_CHILD_WRAPPER") ? std::getenv("FXBENCH_CHILD_WRAPPER") : "";
-  if (!wrapper.empty()) argv.push_back(wrapper.data());
-  argv.push_back(self.data());
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  run.startNs = NowNs();
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(in[0]);
-  FILE* fromChild = fdopen(out[0], "r");
-  FILE* toChild = fdopen(in[1], "w");
-  if (spawned == 0) {
-    char line[256];
-    while (std::fgets(line, sizeof line, fromChild) != nullptr) {
-      char key[64];
-      long long value = 0;
-      if (std::sscanf(line, "%63s %lld", key, &value) != 2) continue;
-      run.told[key].push_back(value);
-      if (onLine) onLine(key, value, toChild);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  }
-  std::fclose(fromChild);
-  std::fclose(toChild);
-  return run;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs;
@@ -418,19 +307,9 @@ StartupBench* gBench = nullptr;
 // A bare start and a cold start per iteration, one after the other, so that
 // both meet the same load.
 void BM_ColdStart(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!gBench->BareStart(gFigures) || !gBench->ColdStart(gFigures)) {
-      state.SkipWithError(gFigures.error.c_str());
-      return;
-    }
-    state.SetIterationTime(gFigures.shownMs.back() / 1000.0);
-  }
-  gFigures.floorMs = gBench->Floor(gFigures.error);
-  if (gFigures.floorMs < 0) {
-    state.SkipWithError(gFigures.error.c_str());
+  if (!fxbench::MeasureColdStarts(state, *gBench, gFigures, gFigures.shownMs,
+                                  [](Figures& f) { return gBench->ColdStart(f); }))
     return;
-  }
-  gFigures.floorRequests = gBench->LastRunRequests();
   state.counters["shown_ms"] = Median(gFigures.shownMs);
   state.counters["bare_ms"] = Median(gFigures.bareMs);
   state.counters["first_login_ms"] = Median(gFigures.firstLogInMs);

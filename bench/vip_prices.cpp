@@ -18,8 +18,9 @@
 //   fxdesk: fxdesk::TFuturesR4Comm, fxdesk::TMarketPriceProessThread,
 //           fxdesk::TPricePages.
 //
-// Latency (push to painted cell, rows in view), merged prices, drain,
-// main-thread busy and the floor: as PricePaint.h measures them. Lost: a
+// Latency (every price to a row in view, from its push to the first frame
+// that paints it or a newer price of its contract), drain, main-thread busy
+// and the floor: as PricePaint.h measures them. Lost: a
 // contract in view that did not end painting its last pushed price.
 // Goal (VIP at 20,000 quotes/s): p99 <= 20 ms, main thread < 50 % busy,
 // nothing lost.
@@ -337,8 +338,11 @@ int main(int argc, char** argv) {
   gBench = &bench;
   if (!fxbench::RunBenchmarks(argc, argv, "bench_vip_prices", bench.Start())) return 1;
   std::printf(
-      "\nquotes pushed by fxsim to the price grid and depth frame, push to painted cell (%d contracts; "
-      "rows in view: VIP %d, fxdesk %d):\n",
+      "\nquotes pushed by fxsim to the price grid and depth frame (%d contracts; rows in view: VIP %d, "
+      "fxdesk "
+      "%d); latency: every price to a row in view, from its push to the first frame that paints it or a "
+      "newer "
+      "price of its contract:\n",
       kContracts, bench.Visible(true), bench.Visible(false));
   for (const RateResult& r : gResults) {
     fxbench::PrintRun("VIP", r.rate, r.vip.run, r.vip.lost, r.floor);
@@ -349,7 +353,9 @@ int main(int argc, char** argv) {
   for (const RateResult& r : gResults)
     if (r.rate == 20000)
       verdict = r.vip.run.p99 <= 20 && r.vip.run.busy < 0.5 && r.vip.lost == 0 ? "met" : "NOT MET";
-  std::printf("  goal (VIP at 20000/s): p99 <= 20 ms, main thread < 50 %% busy, 0 lost: %s\n", verdict);
+  std::printf(
+      "  goal (VIP at 20000/s): p99 <= 20 ms over every price, main thread < 50 %% busy, 0 lost: %s\n",
+      verdict);
   fxbench::PrintLoadAverage();
   return 0;
 }

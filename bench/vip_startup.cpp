@@ -1,22 +1,43 @@
-// From the hand-over read to the last post-login step done: the VIP main
-// window offscreen against an in-process fxsim and its log-in server on
-// loopback, with 200 contracts and 50 positions of the VIP account. Each
-// iteration writes the line fxdesk hands over into a pipe, reads it as
-// fxdeskvip's entry does, starts a new VIP main window, lets its hidden
-// log-in run and runs the steps to their end.
+// A cold hand-over to a usable VIP window, each sample a fresh process: the
+// parent runs fxsim and its log-in server on loopback (200 contracts, 50
+// positions of the VIP account) and starts this program again as a child for
+// every sample, the line fxdesk hands over written on the child's standard
+// input. The child does what the fxdeskvip program does: it reads the
+// hand-over from standard input before anything else, builds its
+// application object, default font, main-thread dispatcher and VIP main
+// window, shows it and lets its hidden log-in run from the event loop's first
+// turn (offscreen); then it runs the post-login steps to their end.
 //
-// Besides the median it reports the floor: the trade-link requests of one run
-// sent again, one at a time and synchronously, on a VIP session of the same
-// fxsim, their round trips summed. And the peak resident size once the steps
-// are done.
+//   hand-over to usable window   from the moment before the parent starts
+//                                the child until the last post-login step is
+//                                done and the main window has painted a frame
+//                                after it:
+//                                loading the program, Qt and its fonts, the
+//                                window, the log-in and the steps.
+//
+// Floors, in the same run: a child that starts the same way and shows a
+// plain dialog with one label (what any Qt program of this kind pays to
+// paint), and the trade-link requests of one run sent again, one at a time
+// and synchronously, on a VIP session of the same fxsim, their round trips
+// summed (the best of five passes). And the child's peak resident size.
+//
+// Left out: fxsim's own cost (it runs in the parent), a window manager and a
+// real display.
+//
+// Goal: every sample within 1 s.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +46,9 @@
 #include "MainWindowLogIn.h"
 #include "StartupRun.h"
 #include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/DefaultFont.h"
+#include "platform/ui/QtDispatcher.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/session/uTokenSession.h"
@@ -36,14 +59,62 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr char kAccount[] = "80009001";
 constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
+constexpr double kGoalMs = 1000;
+// A child that has not got there by then is stuck: it ends itself.
+constexpr int kChildLimitMs = 60000;
 
-fxbench::StartupFigures gFigures;
+// ---------------------------------------------------------------- the child
+
+// fxdeskvip's start, then the steps to their end. Tells "ready" when the
+// window is usable; a non-zero exit says what failed.
+int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
+  const char* const handOverArgs[] = {"fxdeskvip", "--handover-stdin"};
+  std::optional<vip::THandOver> handOver =
+      vip::ReadHandOver(2, handOverArgs, STDIN_FILENO, platform::localNow());
+  fxdesk::TFxApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("fxdeskvip"));
+  platform::ui::applyDefaultUiFont();
+  if (!handOver) return 4;
+  platform::ui::ScopedQtDispatcher mainThread;
+  platform::setProgramFolder(dir);
+  QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
+
+  int rc = 0;
+  {
+    vip::TfrmMain form(nullptr, dir);
+    form.SetHandOver(std::move(*handOver));
+    handOver.reset();
+    if (!form.InitMainForm()) return 5;
+    fxbench::FirstPaint painted(form);
+    form.show();
+    bool formShown = false;
+    QTimer::singleShot(0, &form, [&] {
+      form.FormShow();
+      formShown = true;
+    });
+    fxbench::WaitUntil([&] { return formShown; }, kChildLimitMs, 0);
+    if (!form.LoggedIn()) return 6;
+    vip::TLoginSteps& steps = form.Steps();
+    bool done = fxbench::WaitUntil([&] { return steps.Remaining() == 0 && steps.CurrentStep() == 0; },
+                                   kChildLimitMs, 0);
+    // Usable once a frame shows the window as the steps left it.
+    painted.painted = false;
+    form.update();
+    done = fxbench::WaitUntil([&] { return painted.painted; }, kChildLimitMs, 0) && done;
+    fxbench::Tell("ready", fxbench::NowNs());
+    if (!done) rc = 7;
+    if (form.StatusText().contains(QStringLiteral("应答超时"))) rc = 8;
+    fxbench::Tell("contracts", static_cast<std::int64_t>(form.Lists().FContractList.size()));
+    fxbench::Tell("peak_kb", fxbench::StatusKb("VmHWM:"));
+  }
+  return rc;
+}
+
+// --------------------------------------------------------------- the parent
 
 // The built-in market grown to kContracts contracts, with one account on the
 // VIP edition's subsystem.
@@ -65,29 +136,19 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-// The line fxdesk's hand-over writes for the account, in a pipe whose read
-// end stands in for fxdeskvip's standard input; -1 when it failed.
-int HandOverPipe() {
-  fxdesk::TSessionRecord desk{};
-  fxdesk::SetSessionFundAccount(desk, kAccount);
-  fxdesk::SetSessionPassword(desk, ::EncryptText(kPassword));
-  const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
-  int fds[2];
-  if (!line || ::pipe(fds) != 0) return -1;
-  const std::string input = *line + "\n";
-  const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  ::close(fds[1]);
-  if (!written) {
-    ::close(fds[0]);
-    return -1;
-  }
-  return fds[0];
-}
+struct Figures {
+  std::vector<double> readyMs, bareMs;
+  double floorMs = 0;
+  std::size_t floorRequests = 0;
+  double peakMb = 0;
+  std::int64_t contracts = 0;
+  std::string error;
+};
+Figures gFigures;
 
 class VipStartupBench : public fxbench::MainWindowHarness {
  public:
   VipStartupBench() : MainWindowHarness("vip_startup") {}
-  ~VipStartupBench() { form_.reset(); }
 
   std::string Start() {
     return StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
@@ -99,67 +160,42 @@ class VipStartupBench : public fxbench::MainWindowHarness {
     });
   }
 
-  // One start: the hand-over read, a new VIP main window, its hidden log-in,
-  // the steps to their end. The time from before the read to the last step;
-  // negative when something failed (`error` says what).
-  double RunOnce(std::string& error) {
-    const int input = HandOverPipe();
-    if (input < 0) {
-      error = "no hand-over line";
-      return -1;
+  // A cold hand-over: a new child with the line fxdesk hands over on its
+  // standard input; its trade-link requests are kept for the floor.
+  bool ColdHandOver(Figures& f) {
+    fxdesk::TSessionRecord desk{};
+    fxdesk::SetSessionFundAccount(desk, kAccount);
+    fxdesk::SetSessionPassword(desk, ::EncryptText(kPassword));
+    const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
+    if (!line) {
+      f.error = "no hand-over line";
+      return false;
     }
     sim_->ClearRequests();
-    // The hidden log-in dialog runs to its end by itself; it shows itself
-    // only when it fails, which ends the run.
-    modals_.answerWith([](QDialog& d) {
-      d.show();
-      fxbench::WaitUntil([&] { return d.result() != 0 || d.windowOpacity() > 0; }, 10000);
-      const int result = d.result();
-      d.hide();
-      return result;
-    });
-    const Clock::time_point start = Clock::now();
-    const char* args[] = {"fxdeskvip", "--handover-stdin"};
-    std::optional<vip::THandOver> handOver = vip::ReadHandOver(2, args, input, platform::localNow());
-    ::close(input);
-    if (!handOver) {
-      error = "the hand-over was refused";
-      return -1;
+    const fxbench::ChildRun run = fxbench::RunChild({"--child", "vip", dir_.string()}, {}, *line + "\n");
+    if (run.status != 0 || !run.told.count("ready")) {
+      f.error = "the VIP child failed (" + std::to_string(run.status) + ")";
+      return false;
     }
-    form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
-    form_->SetHandOver(std::move(*handOver));
-    handOver.reset();
-    if (!form_->InitMainForm()) {
-      error = "InitMainForm failed";
-      return -1;
-    }
-    form_->show();
-    form_->FormShow();
-    if (!form_->LoggedIn()) {
-      error = "the hidden log-in failed";
-      return -1;
-    }
-    vip::TLoginSteps& steps = form_->Steps();
-    const bool done =
-        fxbench::WaitUntil([&] { return steps.Remaining() == 0 && steps.CurrentStep() == 0; }, 30000);
-    const Clock::time_point end = Clock::now();
-    if (!done) {
-      error = "steps stuck at " + std::to_string(steps.CurrentStep());
-      return -1;
-    }
-    if (form_->StatusText().contains(QStringLiteral("应答超时"))) {
-      error = "a step timed out: " + form_->StatusText().toStdString();
-      return -1;
-    }
-    contracts_ = form_->Lists().FContractList.size();
+    f.readyMs.push_back(static_cast<double>(run.told.at("ready")[0] - run.startNs) / 1e6);
+    f.contracts = run.told.at("contracts")[0];
+    f.peakMb = std::max(f.peakMb, static_cast<double>(run.told.at("peak_kb")[0]) / 1024.0);
     lastRun_.clear();
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade &&
           r.session.edition == fxsim::Edition::Vip)
         lastRun_.push_back(r);
-    peakMb_ = std::max(peakMb_, fxbench::PeakRssMb());
-    form_.reset();
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return true;
+  }
+
+  bool BareStart(Figures& f) {
+    const fxbench::ChildRun run = fxbench::RunChild({"--child", "bare"});
+    if (run.status != 0 || !run.told.count("shown")) {
+      f.error = "bare child failed";
+      return false;
+    }
+    f.bareMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
+    return true;
   }
 
   // The trade-link requests of the last run sent again over one VIP session,
@@ -167,39 +203,69 @@ class VipStartupBench : public fxbench::MainWindowHarness {
   double Floor(std::string& error) {
     return fxbench::RequestFloor(sim_->TradePort(), kAccount, lastRun_, error);
   }
-
   std::size_t LastRunRequests() const { return lastRun_.size(); }
-  double PeakMb() const { return peakMb_; }
-  std::size_t Contracts() const { return contracts_; }
 
  private:
-  std::unique_ptr<vip::TfrmMain> form_;
   std::vector<fxsim::SimRequest> lastRun_;
-  double peakMb_ = 0;
-  std::size_t contracts_ = 0;
 };
 
-void BM_HandOverToLastStep(benchmark::State& state) {
-  VipStartupBench bench;
-  if (std::string error = bench.Start(); !error.empty()) {
-    state.SkipWithError(error.c_str());
+VipStartupBench* gBench = nullptr;
+
+// A bare start and a cold hand-over per iteration, one after the other, so
+// that both meet the same load.
+void BM_ColdHandOverToUsableWindow(benchmark::State& state) {
+  if (!fxbench::MeasureColdStarts(state, *gBench, gFigures, gFigures.readyMs,
+                                  [](Figures& f) { return gBench->ColdHandOver(f); }))
     return;
-  }
-  if (!fxbench::MeasureStartup(state, bench, gFigures)) return;
-  state.counters["contracts"] = static_cast<double>(bench.Contracts());
+  state.counters["median_ms"] = fxbench::Median(gFigures.readyMs);
+  state.counters["worst_ms"] = *std::max_element(gFigures.readyMs.begin(), gFigures.readyMs.end());
+  state.counters["bare_ms"] = fxbench::Median(gFigures.bareMs);
+  state.counters["floor_ms"] = gFigures.floorMs;
 }
 
 }  // namespace
 
-BENCHMARK(BM_HandOverToLastStep)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdHandOverToUsableWindow)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+    const std::string mode = argv[2];
+    if (mode == "bare") return fxbench::BareChild(argc, argv);
+    if (argc >= 4 && mode == "vip") return VipChild(argc, argv, argv[3]);
+    return 2;
+  }
   QApplication app(argc, argv);
   platform::ui::applyDefaultUiFont();
+  VipStartupBench bench;
+  if (std::string error = bench.Start(); !error.empty()) {
+    std::fprintf(stderr, "bench_vip_startup: %s\n", error.c_str());
+    return 1;
+  }
+  gBench = &bench;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fxbench::PrintStartupReport("VIP hand-over read to last post-login step", kContracts, kPositions, gFigures);
+
+  const Figures& f = gFigures;
+  if (f.readyMs.empty()) return 1;
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  const double worst = *std::max_element(f.readyMs.begin(), f.readyMs.end());
+  std::printf(
+      "\ncold hand-over to a usable VIP window, a fresh process per sample (%d contracts, %d positions, "
+      "offscreen; load average %.2f %.2f %.2f):\n",
+      kContracts, kPositions, load[0], load[1], load[2]);
+  std::printf("  start of the process to the last post-login step done and the window painted, %zu samples:",
+              f.readyMs.size());
+  for (double ms : f.readyMs) std::printf(" %.0f", ms);
+  std::printf("\n  median %7.1f ms, worst %7.1f ms   (goal: every sample <= %.0f ms: %s)\n",
+              fxbench::Median(f.readyMs), worst, kGoalMs, worst <= kGoalMs ? "met" : "NOT MET");
+  std::printf("  floor: a bare Qt program to its first dialog painted, median %6.1f ms\n",
+              fxbench::Median(f.bareMs));
+  std::printf("  floor: the run's %zu trade requests again, one at a time, %6.1f ms\n", f.floorRequests,
+              f.floorMs);
+  std::printf("  loaded: %lld contracts; the child's peak resident size %.1f MB\n",
+              static_cast<long long>(f.contracts), f.peakMb);
   return 0;
 }

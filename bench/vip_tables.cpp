@@ -3,10 +3,15 @@
 // after the other), then pushed order and fill reports, 1,000 a second for
 // three seconds, from an in-process fxsim through the VIP push link, its
 // callback, the real-back thread and the push handlers to the order's row of
-// the shown 5,000-row pending-orders grid of the trade pages.
+// the shown 5,000-row pending-orders grid of the trade pages, and on to the
+// screen: the reports go to the orders whose rows are in view, each one
+// changing its order's status, and each counts from its push until the first
+// frame that paints the row's status cell after the handler wrote it (a
+// frame paints what the row holds then, so it shows that report or a later
+// one of the same order).
 //
-// Goals: a 5,000-order answer into the grid within 100 ms; report-to-row p99
-// within 20 ms, with the main thread less than half busy.
+// Goals: a 5,000-order answer into the grid within 100 ms; report-to-painted-
+// row p99 within 20 ms, with the main thread less than half busy.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_tables);
 // the load average is printed with the results.
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,7 +68,8 @@ constexpr char kAccount[] = "80009001";
 
 double gOnePageMs = 0, gPendingMs = 0, gPagedMs = 0;
 double gP50Ms = 0, gP99Ms = 0, gBusy = 0;
-long gLost = 0;
+long gLost = 0, gCounted = 0;
+int gInView = 0;
 
 std::string OrdersAnswer(int first, int count) {
   fxsim::SimTable t({{"entrust_no", 'I'},
@@ -155,11 +162,75 @@ class Host : public vip::ITradeTablesHost {
   bool ContractListLoaded() override { return true; }
 };
 
-// The VIP window as the push handlers see it: the trade pages, with a probe
-// after each row update.
+// The reports on their way per order: pushed at, and whether the push
+// handler has written them into the pending-orders grid. Pushed on the
+// feeder thread; written and painted on the main thread.
+class ReportTracker {
+ public:
+  void Pushed(std::int32_t no) {
+    std::lock_guard lock(mu_);
+    pending_[no].push_back({Clock::now(), false});
+    ++pushed_;
+  }
+  // The handler wrote the order's oldest report not yet written.
+  void Written(std::int32_t no) {
+    std::lock_guard lock(mu_);
+    const auto it = pending_.find(no);
+    if (it == pending_.end()) return;
+    for (Report& r : it->second)
+      if (!r.written) {
+        r.written = true;
+        return;
+      }
+  }
+  // A frame painted the order's status cell: it shows every report written
+  // by now.
+  void Painted(std::int32_t no) {
+    const Clock::time_point now = Clock::now();
+    std::lock_guard lock(mu_);
+    const auto it = pending_.find(no);
+    if (it == pending_.end()) return;
+    auto& reports = it->second;
+    while (!reports.empty() && reports.front().written) {
+      samples_.push_back(std::chrono::duration<double, std::milli>(now - reports.front().pushed).count());
+      ++painted_;
+      reports.pop_front();
+    }
+  }
+  // Every report pushed has been painted.
+  bool AllPainted() {
+    std::lock_guard lock(mu_);
+    return painted_ == pushed_;
+  }
+  long Pushed() {
+    std::lock_guard lock(mu_);
+    return pushed_;
+  }
+  // The latencies noted so far, taken out.
+  std::vector<double> TakeSamples() {
+    std::lock_guard lock(mu_);
+    std::vector<double> out;
+    out.swap(samples_);
+    return out;
+  }
+
+ private:
+  struct Report {
+    Clock::time_point pushed;
+    bool written;
+  };
+  std::mutex mu_;
+  std::unordered_map<std::int32_t, std::deque<Report>> pending_;
+  std::vector<double> samples_;
+  long pushed_ = 0;
+  long painted_ = 0;
+};
+
+// The VIP window as the push handlers see it: the trade pages, noting each
+// report written into the pending-orders grid.
 class Window : public vip::testing::FakeMainWindowServices {
  public:
-  explicit Window(vip::TTradeTables& tables) : tables_(tables) {}
+  Window(vip::TTradeTables& tables, ReportTracker& tracker) : tables_(tables), tracker_(tracker) {}
   int ActiveTradePage() const override { return tables_.ActiveTradePage(); }
   void RemoveEntrustRow(vip::TTradeGrid grid, std::int32_t no) override {
     tables_.RemoveEntrustRow(grid, no);
@@ -167,36 +238,32 @@ class Window : public vip::testing::FakeMainWindowServices {
   void UpdateEntrustByPush(vip::TTradeGrid grid, std::int32_t no, const std::optional<vip::TPushedFill>& fill,
                            std::string_view status) override {
     tables_.UpdateEntrustByPush(grid, no, fill, status);
-    std::lock_guard lock(mu);
-    const auto it = sent.find(no);
-    if (it == sent.end()) return;
-    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - it->second).count());
-    sent.erase(it);
+    if (grid == vip::TTradeGrid::AdvGridEntrust) tracker_.Written(no);
   }
   void AddBusinessByPush(vip::TTradeGrid grid, const vip::TBusinessReportRecord& r) override {
     tables_.AddBusinessByPush(grid, r);
   }
   void ShowEntrustHint(int, std::string_view) override {}
 
-  std::mutex mu;
-  std::unordered_map<std::int32_t, Clock::time_point> sent;
-  std::vector<double> latencies;
-
  private:
   vip::TTradeTables& tables_;
+  ReportTracker& tracker_;
 };
 
-// Order reports (status 2 or 7) and fills, spread over the table.
-std::string Report(std::int32_t no, int i) {
+// The n-th report (from 0) of an order: its status turns from the answer's
+// 2 (reported) to 7 (part filled) and back, so that every report changes
+// what the row shows; every other 7 is a fill of one lot more.
+std::string Report(std::int32_t no, int n) {
   std::string record(vip::kReportRecordSize, '\0');
-  if (i % 3 == 2) {
+  const bool fill = n % 4 == 2;
+  if (fill) {
     vip::TBusinessReportRecord r{};
     r.entrust_no = no;
     r.fund_account = std::atoi(kAccount);
-    platform::writeFixed(r.futu_business_no, "B" + std::to_string(i));
+    platform::writeFixed(r.futu_business_no, "B" + std::to_string(no) + "-" + std::to_string(n));
     platform::writeFixed(r.contract_code, "cu2601");
     r.business_amount = 1;
-    r.business_total_amount = 1 + i % 4;
+    r.business_total_amount = 1 + (n / 4) % 4;
     r.entrust_status = '7';
     std::memcpy(record.data(), &r, sizeof r);
   } else {
@@ -204,10 +271,10 @@ std::string Report(std::int32_t no, int i) {
     r.entrust_no = no;
     r.fund_account = std::atoi(kAccount);
     platform::writeFixed(r.contract_code, "cu2601");
-    r.entrust_status = i % 2 ? '7' : '2';
+    r.entrust_status = n % 2 == 0 ? '7' : '2';
     std::memcpy(record.data(), &r, sizeof r);
   }
-  return fxsim::PackVipReportRows({{record, i % 3 == 2}});
+  return fxsim::PackVipReportRows({{record, fill}});
 }
 
 void BM_PushedReportsToRows(benchmark::State& state) {
@@ -232,7 +299,24 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   const std::string answer = OrdersAnswer(1, kOrders);
   tables.FillGridByFunction(vip::TTradeGrid::AdvGridEntrust, reader.Open(answer), vip::kFillPendingEntrusts);
 
-  Window window(tables);
+  StringGrid* pending = tables.Grid(vip::TTradeGrid::AdvGridEntrust);
+  if (pending == nullptr) return state.SkipWithError("no pending-orders grid");
+  QCoreApplication::processEvents();
+  // The orders whose rows are in view.
+  const int noCol = pending->columnByName("EntrustNo");
+  const int statusCol = pending->columnByName("Status");
+  std::vector<std::int32_t> inView;
+  for (int d = pending->topRow(); d < pending->topRow() + pending->visibleRowCount(); ++d)
+    inView.push_back(pending->cellText(noCol, pending->rowAtDisplay(d)).toInt());
+  gInView = static_cast<int>(inView.size());
+  if (inView.size() < 5) return state.SkipWithError("fewer than five rows in view");
+  ReportTracker tracker;
+  pending->setCellPaintHook([&](QPainter&, const QRect&, int row, int col) {
+    if (col == statusCol) tracker.Painted(pending->cellText(noCol, row).toInt());
+    return false;
+  });
+
+  Window window(tables, tracker);
   vip::SetSessionFundAccount(window.session, kAccount);
   vip::TRCThreadManager threads(window);
   if (!threads.CreateThreads()) return state.SkipWithError("threads");
@@ -257,28 +341,23 @@ void BM_PushedReportsToRows(benchmark::State& state) {
     std::thread feeder([&] {
       for (int i = 0; i < kReports; ++i) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
-        const std::int32_t no = 1 + (i * 7919) % kOrders;
-        {
-          std::lock_guard lock(window.mu);
-          window.sent[no] = Clock::now();
-        }
-        sim.PushIssue(fxsim::kIssueOrderReport, key, Report(no, i));
+        const std::size_t k = static_cast<std::size_t>(i) % inView.size();
+        const std::int32_t no = inView[k];
+        tracker.Pushed(no);
+        sim.PushIssue(fxsim::kIssueOrderReport, key, Report(no, i / static_cast<int>(inView.size())));
       }
       done = true;
     });
-    fxbench::WaitUntil([&] { return done.load(); }, 20000, 10);
-    fxbench::WaitUntil(
-        [&] {
-          std::lock_guard lock(window.mu);
-          return window.sent.empty();
-        },
-        3000);
+    // The wait sets no timer of its own: the handlers' events and the paints
+    // wake the loop.
+    fxbench::WaitUntil([&] { return done.load() && tracker.AllPainted(); }, 20000, 0);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     gBusy = (fxbench::ThreadCpuSeconds() - cpu0) / wall;
     feeder.join();
-    std::lock_guard lock(window.mu);
-    gLost = static_cast<long>(window.sent.size());
-    fxbench::Percentiles(window.latencies, gP50Ms, gP99Ms);
+    const std::vector<double> samples = tracker.TakeSamples();
+    gCounted = static_cast<long>(samples.size());
+    gLost = tracker.Pushed() - gCounted;
+    fxbench::Percentiles(samples, gP50Ms, gP99Ms);
     state.SetIterationTime(wall);
   }
   state.counters["p50_ms"] = gP50Ms;
@@ -287,6 +366,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   state.counters["lost"] = static_cast<double>(gLost);
   push.DetachCallbacks();
   threads.StopThreads();
+  pending->setCellPaintHook({});
   sim.Stop();
 }
 BENCHMARK(BM_PushedReportsToRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -308,9 +388,12 @@ int main(int argc, char** argv) {
       "ms\n",
       kOrders, gOnePageMs, gPendingMs, kPageRows, gPagedMs);
   std::printf(
-      "  pushed report to its row at 1000/s through fxsim and the push link: p50 %.2f ms, p99 %.2f ms "
-      "(goal <= 20); main thread %.0f %% busy; %ld not shown\n",
-      gP50Ms, gP99Ms, gBusy * 100, gLost);
+      "  pushed report to its painted row at 1000/s through fxsim and the push link (%d orders in view, "
+      "every "
+      "report changes its row's status; from the push to the first frame painting the status cell after the "
+      "handler wrote it): p50 %.2f ms, p99 %.2f ms over %ld reports (goal <= 20); main thread %.0f %% busy; "
+      "%ld never painted\n",
+      gInView, gP50Ms, gP99Ms, gCounted, gBusy * 100, gLost);
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "certlink/uSHECADefine.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 
@@ -75,14 +76,18 @@ void TRCDoneForSHECA::ShowProgress(const char* text) {
   if (param_ && param_->progress) param_->progress(param_->statusControl, platform::utf8ToGbk(text).c_str());
 }
 
-std::filesystem::path TRCDoneForSHECA::CALogFile() const {
-  const std::string account = param_ ? param_->fundAccount : std::string();
-  return programFolder_ / account / "log" / (platform::formatDate(clock_()) + "CA.log");
+std::optional<std::filesystem::path> TRCDoneForSHECA::CALogFile() const {
+  const std::string account = param_ ? platform::trimBlanks(param_->fundAccount) : std::string();
+  if (!platform::isFundAccountText(account)) return std::nullopt;
+  return programFolder_ / account / "Log" / (platform::formatDate(clock_()) + "CA.log");
 }
 
 void TRCDoneForSHECA::WriteCALog(const std::string& text) {
-  const auto path = CALogFile();
+  const auto file = CALogFile();
+  if (!file) return;
+  const std::filesystem::path& path = *file;
   std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
   if (!std::filesystem::is_directory(path.parent_path(), ec)) return;
   const auto now = clock_();
   const std::string entry = platform::utf8ToGbk(platform::formatTimeMs(now) + " " + text);

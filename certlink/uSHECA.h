@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "certlink/uICertlink.h"
@@ -61,8 +62,13 @@ class TRCDoneForSHECA {
   // True when every step passed; otherwise message may hold the reason (UTF-8).
   bool RunCertificateChecks(const TCAParam& param, std::string& message);
 
+  // Appends a line to the day's certificate log, creating the account's log
+  // folder when it is missing; nothing is logged when that fails.
   void WriteCALog(const std::string& text);
-  std::filesystem::path CALogFile() const;
+  // <program folder>/<account>/Log/<YYYYMMDD>CA.log, beside the account's
+  // order and message logs; nothing for an account text that is no fund
+  // account (it must not steer the path).
+  std::optional<std::filesystem::path> CALogFile() const;
 
  private:
   void ShowProgress(const char* text);

@@ -3,8 +3,8 @@
 // input chooses (from the start-up limit up to the largest allowed, so that
 // lengths far beyond what arrives are announced), every frame's payload is
 // loaded as a message, and a loaded message must serialise back to a buffer
-// that loads to the same content. The reader's buffer must stay within what
-// arrived and one largest frame.
+// that loads to the same content. The reader's buffer must stay within twice
+// what arrived or one announced frame, and within one largest frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wire::FrameReader reader(maxFrame, accepted, 64);
   auto msg = NewESBMessage();
   auto again = NewESBMessage();
+  // The largest frame whose length has arrived: the reader may give it room
+  // at once, before its bytes come.
+  std::size_t announced = 0;
   for (std::size_t at = 0; at < size; at += step) {
     const std::size_t n = size - at < step ? size - at : step;
+    if (reader.incompleteFrameSize() > announced) announced = reader.incompleteFrameSize();
     reader.feed(reinterpret_cast<const char*>(data + at), n);
-    // Growth is bounded by what arrived (doubling at most) and one frame.
-    if (reader.capacity() > 64 && reader.capacity() > 2 * (at + n) + 64) std::abort();
+    // Growth is bounded by what arrived (doubling at most) or by one frame
+    // whose length was announced, and always by one largest frame.
+    if (reader.capacity() > 64 && reader.capacity() > 2 * (at + n) + 64 &&
+        reader.capacity() > announced + 2 * step + 64)
+      std::abort();
     if (reader.capacity() > wire::kLengthSize + std::size_t{maxFrame} + step + 64) std::abort();
     wire::Frame frame;
     for (;;) {

@@ -44,6 +44,8 @@ void AfterEntrustConfig(TfrmMain& form, const std::filesystem::path& userDir) {
   ApplyTradeSettings(settings, form.Operator());
   form.ApplyTableSettings(settings);
   form.Shell().ApplySettings(settings);
+  // The depth frame's reference for rising and falling (行情盘口涨跌参照).
+  form.PricePages().FLevelPrice->SetUDRefer(settings.UDRefer == 1);
   TEntryPanel& entry = *form.Entry();
   entry.ApplyOptions(settings, userDir);
   const bool commEntrust = ItemChecked(form, "mniNCommEntrust");

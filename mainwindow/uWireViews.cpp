@@ -215,9 +215,10 @@ void WireAccountPages(TfrmMain& form) {
 
 void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
   auto& items = form.Shell().MainMenu().Actions();
-  items["NShowCodeBailInfo"] = [&form] { form.Account().NShowCodeBailInfoClick(&form); };
-  items["mniNQueryHisData"] = [&form] { form.Account().mniNQueryHisDataClick(&form); };
-  items["mniNPreService"] = [&form] { form.Account().mniNPreServiceClick(&form); };
+  TMainShell& shell = form.Shell();
+  items["NShowCodeBailInfo"] = shell.WindowCommand([&form] { form.Account().NShowCodeBailInfoClick(&form); });
+  items["mniNQueryHisData"] = shell.WindowCommand([&form] { form.Account().mniNQueryHisDataClick(&form); });
+  items["mniNPreService"] = shell.WindowCommand([&form] { form.Account().mniNPreServiceClick(&form); });
   items["mniNEntrustLog"] = [&form] {
     const auto file =
         EntrustLogFileName(platform::trimBlanks(SessionFundAccount(form.Session())), platform::localNow());
@@ -265,6 +266,7 @@ void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
   hooks.ChangePassword = [&form](int kind, const std::string& oldPassword, const std::string& newPassword) {
     form.Account().SendChangePassword(kind, oldPassword, newPassword);
   };
+  hooks.KeepNewIdentityInfo = [&form](const std::string& text) { form.FormState().FNewIdentityInfo = text; };
   hooks.SendIdentityInfo = [&form](const std::string& text) { form.Account().SendIdentityInfo(text); };
   hooks.IdentityText = [&form] { return platform::trimBlanks(form.Operator().IdentityInfo); };
   hooks.ReloadTradeSettings = [&form] {

@@ -8,13 +8,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
@@ -33,15 +31,18 @@
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uClientParams.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/settings/uTradeSettings.h"
-#include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uMainTimers.h"
+#include "mainwindow/startup/uStepRequests.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
+#include "mainwindow/uStatusLine.h"
 #include "mainwindow/uWireHooks.h"
 #include "mainwindow/uWireTables.h"
 #include "mainwindow/uWireTrading.h"
@@ -75,9 +76,6 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 constexpr char kCaptionEdition[] = "V5.0(QRT)";
-// The window's default width and the least height the price pages keep.
-constexpr int kDefaultWindowWidth = 800;
-constexpr int kPriceMinHeight = 120;
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
@@ -121,11 +119,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     return 0;
   });
 
-  settingsNotices_ = std::make_unique<TSettingsNotices>(
-      [this](const std::string& line) { WriteLog(lkApp, line); },
-      [window = QPointer<TfrmMain>(this)](const std::string& text) {
-        if (window) platform::ui::messageBox(window, text, "注意", platform::ui::MsgIcon::Warning);
-      });
+  settingsNotices_ = WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(lkApp, line); });
 
   frmMain = this;
   WireViews(*this);
@@ -173,33 +167,13 @@ TMainShell::TWindow ShellWindow(TfrmMain& main) {
   return w;
 }
 
-QWidget* NewPanel(QWidget* parent, const char* name) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  new platform::ui::AlignLayout(panel);
-  return panel;
-}
 }  // namespace
 
 void TfrmMain::BuildPanels() {
-  using platform::ui::Align;
-  panels_.pnlPrice = NewPanel(clientArea_, "pnlPrice");
-  clientLayout_->addWidget(panels_.pnlPrice, Align::Top, 300);
-  panels_.pnlEntrustHorizontal = NewPanel(clientArea_, "pnlEntrustHorizontal");
-  clientLayout_->addWidget(panels_.pnlEntrustHorizontal, Align::Top, 0);
-  panels_.pnlFrontFund = NewPanel(clientArea_, "pnlFrontFund");
-  clientLayout_->addWidget(panels_.pnlFrontFund, Align::Bottom, 24);
-  panels_.pnlCenter = NewPanel(clientArea_, "pnlCenter");
-  clientLayout_->addWidget(panels_.pnlCenter, Align::Client);
-  auto* center = PanelLayout(panels_.pnlCenter);
-  panels_.pnlEntrust = NewPanel(panels_.pnlCenter, "pnlEntrust");
-  center->addWidget(panels_.pnlEntrust, Align::Left, 181);
-  panels_.pnlLevelPrice = NewPanel(panels_.pnlCenter, "pnlLevelPrice");
-  center->addWidget(panels_.pnlLevelPrice, Align::Left, 175);
-  panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
-  center->addWidget(panels_.pnlTrade, Align::Client);
-  panels_.pnlEntrustBackInfo = NewPanel(panels_.pnlTrade, "pnlEntrustBackInfo");
-  PanelLayout(panels_.pnlTrade)->addWidget(panels_.pnlEntrustBackInfo, Align::Top, 24);
+  BuildDockedPanels(clientArea_, panels_, {300, 175}, [this] {
+    panels_.pnlFrontFund =
+        platform::ui::newPanel(clientArea_, "pnlFrontFund", platform::ui::Align::Bottom, 24);
+  });
   TEntryHooks entryHooks;
   entryHooks.SendCheck = [this](std::int32_t functionNo, const TEntrustRecord& record) {
     if (TFuturesR4Comm* trade = core_->Trade()) {
@@ -362,21 +336,6 @@ void TfrmMain::MatchReverseOpenEntrust(TBizUnpacker& unpacker) {
 }
 void TfrmMain::RunFollowUpActions(TBizUnpacker& unpacker) { core_->FollowUps().RunFollowUpActions(unpacker); }
 
-platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
-  return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;
-}
-
-void TfrmMain::SetPanelExtent(QWidget* panel, int extent) {
-  if (panel == nullptr || panel->parentWidget() == nullptr) return;
-  if (auto* owner = PanelLayout(panel->parentWidget())) owner->setExtent(panel, extent);
-}
-
-int TfrmMain::PanelExtent(QWidget* panel) const {
-  if (panel == nullptr || panel->parentWidget() == nullptr) return 0;
-  auto* owner = PanelLayout(panel->parentWidget());
-  return owner != nullptr ? owner->extentOf(panel) : 0;
-}
-
 TfrmMain::~TfrmMain() {
   // Hidden while the components still live: a focused entry box leaves its
   // focus now and reports through this window's services while they work.
@@ -388,31 +347,13 @@ TfrmMain::~TfrmMain() {
 
 bool TfrmMain::InitMainForm() {
   if (initDone_) return true;
-  try {
+  TMainFormStart start = MainFormStartOf(*this, "fxdesk");
+  start.initState = [this] {
     userSubsystem_.clear();
-    core_->Start(programFolder_);
-    // What a write cut short by a crash left behind goes before anything is read.
-    platform::removeInterruptedWrites(programFolder_);
-    const std::filesystem::path ini = programFolder_ / kClientIniFile;
-    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
-    LoadLoginServers();
     operator_.MacAddress = TToolKit::GetMacAddress("");
-    const std::filesystem::path res = programFolder_ / "res";
-    std::error_code ec;
-    std::filesystem::create_directories(res, ec);
-    if (!std::filesystem::is_directory(res)) throw EFolderNotWritable(res);
-    initDone_ = true;
-  } catch (const EFolderNotWritable& e) {
-    // No window is shown without a start: the box says why.
-    startError_ = e.what();
-    WriteLog(lkApp, startError_);
-    ShowStatusMessage(kStatusError, startError_);
-    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
-  } catch (const std::exception& e) {
-    AppException(e.what());
-    startError_ = std::string(kUnknownErrorText) + e.what();
-    platform::ui::messageBox(nullptr, startError_, "错误信息", platform::ui::MsgIcon::Error);
-  }
+  };
+  startError_ = StartMainForm(start);
+  initDone_ = startError_.empty();
   return initDone_;
 }
 
@@ -476,11 +417,7 @@ void TfrmMain::SaveFormLayout() {
   TTradeSettings settings = DefaultTradeSettings(programFolder_);
   ReadTradeSettings(file, programFolder_, settings);
   TFormLayout layout = settings.Layout;
-  layout.MainX = y();
-  layout.MainY = x();
-  layout.Height = height();
-  layout.Width = width();
-  layout.PriceH = PanelExtent(panels_.pnlPrice);
+  TakeFormLayout(Placement(), layout);
   // A failed write is logged and shown through the settings notices.
   WriteFormLayout(file, layout);
 }
@@ -489,23 +426,14 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (kind == kStatusError)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
-  else if (kind == kStatusInfo)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
-  pnlReturnMsg_->setText(t);
-  pnlReturnMsg_->setToolTip(t);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(lkEntrust, text);
   if (kind != kHintError && kind != kHintOk) return;
-  lblEntrustHint_->setStyleSheet(kind == kHintError ? QStringLiteral("color: red;")
-                                                    : QStringLiteral("color: green;"));
-  lblEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  lblEntrustHint_->setToolTip(lblEntrustHint_->text());
+  ShowHintLine(*lblEntrustHint_, kind == kHintError, text);
   if (shell_) shell_->Timers().HintShown();
 }
 
@@ -578,8 +506,7 @@ void TfrmMain::SendLogin() {
   // A remark of the broker's replaces the bank page's own.
   if (const std::string remark = TransferRemarkText(params); !remark.empty())
     account_->BankPanel().SetTransferRemark(remark);
-  std::string station = operator_.StationPrefix + ";" + operator_.MacAddress;
-  SetSessionOpStation(session_, platform::cutToGbkBytes(station, 40));
+  SetSessionOpStation(session_, StationText(operator_));
   core_->Trade()->VerifyClient(session_);
 }
 
@@ -626,27 +553,20 @@ bool TfrmMain::HistoryWindowShowing() const {
 }
 bool TfrmMain::BailQueryByDialog() const { return account_->BailQueryByDialog(); }
 
+TFormPlacement TfrmMain::Placement() {
+  TFormPlacement p;
+  p.window = this;
+  p.clientArea = clientArea_;
+  p.panels = panels_;
+  p.moreStrips = {panels_.pnlFrontFund};
+  p.entryStripWidth = [this] { return entryPanel_->StripWidthNeeded(); };
+  p.entryVerticalHeight = [this] { return entryPanel_->VerticalHeightNeeded(); };
+  p.ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
+  return p;
+}
+
 void TfrmMain::ApplyFormLayout(const TTradeSettings& settings) {
-  if (settings.Layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, settings.Layout.PriceH);
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QRect desktop = this->screen() ? this->screen()->availableVirtualGeometry() : screen;
-  // A size the desktop cannot show is a bad value: reported, and the
-  // default size serves (a size not stored keeps the window's own).
-  const TFormLayout defaults;
-  const auto storedWidth = StoredWindowExtent(settings.Layout.Width, desktop.width());
-  const auto storedHeight = StoredWindowExtent(settings.Layout.Height, desktop.height());
-  const auto ini = TradeIniPath(platform::trimBlanks(SessionFundAccount(session_)));
-  if (ini && !storedWidth)
-    platform::reportBadSettingsValue(*ini, "FormSize", "Width", std::to_string(settings.Layout.Width));
-  if (ini && !storedHeight)
-    platform::reportBadSettingsValue(*ini, "FormSize", "Height", std::to_string(settings.Layout.Height));
-  FitToScreen(storedWidth.value_or(settings.Layout.Width > 0 ? defaults.Width : width()),
-              storedHeight.value_or(settings.Layout.Height > 0 ? defaults.Height : height()));
-  if (auto place =
-          StoredWindowPlace(settings.Layout.MainX, settings.Layout.MainY, screen.width(), screen.height()))
-    move(place->Left, place->Top);
-  else
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+  fxdesk::ApplyFormLayout(Placement(), settings.Layout);
 }
 
 void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
@@ -660,31 +580,7 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
 }
 
 void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  auto extent = [this](QWidget* panel) { return panel->isHidden() ? 0 : PanelExtent(panel); };
-  TWindowFitInput in;
-  in.storedWidth = storedWidth;
-  in.storedHeight = storedHeight;
-  // The title bar and borders, once the window has them.
-  in.availableWidth = screen.width() - (frameGeometry().width() - width());
-  in.availableHeight = screen.height() - (frameGeometry().height() - height());
-  const TEntryPanel& entry = *entryPanel_;
-  // The trade pages keep at least the room their own controls need.
-  const QSize tradeMin = PanelLayout(panels_.pnlTrade)->minimumSize();
-  in.neededWidth = std::max({kDefaultWindowWidth, entry.StripWidthNeeded(),
-                             extent(panels_.pnlEntrust) + extent(panels_.pnlLevelPrice) + tradeMin.width()});
-  const int menu = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
-  in.heightBesidePrice = menu + statusBar()->sizeHint().height() + extent(panels_.pnlFrontFund) +
-                         extent(panels_.pnlEntrustHorizontal) +
-                         std::max(entry.VerticalHeightNeeded(), tradeMin.height());
-  in.priceHeight = extent(panels_.pnlPrice);
-  in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
-  const TWindowFit fit = FitMainWindow(in);
-  if (fit.priceHeight != in.priceHeight) SetPanelExtent(panels_.pnlPrice, fit.priceHeight);
-  // The window's least size follows the smaller price panel before the resize.
-  clientArea_->updateGeometry();
-  if (QLayout* own = layout()) own->activate();
-  resize(fit.width, fit.height);
+  fxdesk::FitToScreen(Placement(), storedWidth, storedHeight);
 }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
@@ -718,31 +614,23 @@ std::string TfrmMain::GetFuturesAccount(std::string_view exchType, std::string_v
 }
 
 bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
-  TFuturesR4Comm* trade = core_->Trade();
-  const TOrderSent sent = trade != nullptr ? trade->SendEntrust(record) : TOrderSent::LinkDown;
-  if (sent == TOrderSent::LinkDown) {
-    // Said at once, where the order's outcome shows: nothing waits for it.
-    ShowStatusMessage(kStatusError, kEntrustNotSentText);
-    ShowEntrustHint(kHintError, kEntrustNotSentText);
-  }
-  if (sent != TOrderSent::Sent) return false;
+  if (!SendOrder(core_->Trade(), record, *this)) return false;
   // From the first order on the trade pages refresh themselves.
   tables_->StartRefreshTimer();
   return true;
 }
 
 void TfrmMain::TradeLinkLost() {
-  const std::vector<std::int32_t> waited = FormState().FAnswerWaits.Abandon();
-  if (std::find(waited.begin(), waited.end(), FN_SEND_ENTRUST) != waited.end())
-    ShowEntrustHint(kHintError, std::string(kEntrustLostWithLinkText) + std::string(kEntrustFateUnknownText));
+  if (const std::string hint = AbandonAnswerWaits(FormState().FAnswerWaits, FN_SEND_ENTRUST); !hint.empty())
+    ShowEntrustHint(kHintError, hint);
 }
 
 void TfrmMain::RefreshTradeTables() {
   if (tables_) tables_->RefreshAllTables();
 }
 
-void TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {
-  if (entryPanel_) entryPanel_->ConfirmAndSendEntrust(record);
+bool TfrmMain::ConfirmAndSendEntrust(const TEntrustRecord& record) {
+  return entryPanel_ && entryPanel_->ConfirmAndSendEntrust(record);
 }
 
 void TfrmMain::ShowContractInfo(TBizUnpacker& unpacker) {
@@ -803,6 +691,8 @@ bool TfrmMain::OnlyCancellableShown() const { return tables_->OnlyCancellableSho
 bool TfrmMain::ShowBusinessChecked() const { return tables_->ShowBusinessChecked(); }
 bool TfrmMain::BusinessDetailsChecked() const { return tables_->BusinessDetailsChecked(); }
 void TfrmMain::PlayTradeSound(char entrustStatus) { tables_->PlayTradeSound(entrustStatus); }
+void TfrmMain::RequestDelayedRefresh() { tables_->RequestDelayedRefresh(); }
+void TfrmMain::QueryBankTransfers() { tables_->QueryBankTransfers(); }
 void TfrmMain::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
                                    const void* record, std::string_view businessTotal,
                                    std::string_view status) {

@@ -17,8 +17,11 @@
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/uLoginState.h"
+#include "mainwindow/uMainPanels.h"
 #include "mainwindow/uWireTrading.h"
 #include "platform/ui/MessageForm.h"
+#include "tradelink/links/uOrderSent.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -32,11 +35,6 @@ class AlignLayout;
 
 namespace fxdesk {
 
-// An order refused because the trade link is down, and the order hint when
-// the link went down while an order waited for its answer.
-inline constexpr std::string_view kEntrustNotSentText = "与交易服务器的连接已中断，委托未发送！";
-inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器的连接已中断，";
-
 class TTradeCore;
 class TPricePages;
 class TMainShell;
@@ -45,12 +43,20 @@ class ITradeTablesHost;
 class TAccountPages;
 class TSettingsNotices;
 struct TTradeSettings;
+struct TFormPlacement;
+
+// The docked panels (mainwindow/uMainPanels.h) and pnlFrontFund (bottom: the
+// fund bar).
+struct TDeskPanels : TDockedPanels {
+  QWidget* pnlFrontFund = nullptr;
+};
 
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
-                 public ILoginServices,
-                 public ILoginStepWindow {
+                 public TLoginState<ILoginServices, TLoginSiteInfo>,
+                 public ILoginStepWindow,
+                 public TPanelHost<TDeskPanels> {
   Q_OBJECT
 
  public:
@@ -63,35 +69,7 @@ class TfrmMain : public QMainWindow,
   QWidget* clientArea() const { return clientArea_; }
   platform::ui::AlignLayout* clientLayout() const { return clientLayout_; }
 
-  // The docked panels each component fills with its own controls:
-  //   pnlPrice             top: the price pages (and the depth panel in the
-  //                        horizontal entry layout)
-  //   pnlEntrustHorizontal top, height 0 or 85: the horizontal entry strip
-  //   pnlFrontFund         bottom: the fund bar
-  //   pnlCenter            the rest: pnlEntrust (left, 181 or 205, the
-  //                        vertical entry panel), pnlLevelPrice (left, 175
-  //                        or 0, the depth frame) and pnlTrade (client, the
-  //                        trade pages pgcTrade)
-  // Each panel has an AlignLayout of its own; extents change through
-  // SetPanelExtent so the owning layout lays out again.
-  struct TMainPanels {
-    QWidget* pnlPrice = nullptr;
-    QWidget* pnlEntrustHorizontal = nullptr;
-    QWidget* pnlFrontFund = nullptr;
-    QWidget* pnlCenter = nullptr;
-    QWidget* pnlEntrust = nullptr;
-    QWidget* pnlLevelPrice = nullptr;
-    QWidget* pnlTrade = nullptr;
-    // Top of pnlTrade, 24 high: the information strip with the order hint
-    // (显示信息提示栏 shows and hides it).
-    QWidget* pnlEntrustBackInfo = nullptr;
-  };
-  const TMainPanels& Panels() const { return panels_; }
-  // The panel's own layout (every panel above has one).
-  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
-  // Width of a left/right panel or height of a top/bottom one.
-  void SetPanelExtent(QWidget* panel, int extent);
-  int PanelExtent(QWidget* panel) const;
+  using TMainPanels = TDeskPanels;
 
   // Start-up before the log-in (threads, logs, lists, Client.ini). An error
   // is written to the application log (when there is one), shown on the
@@ -107,7 +85,7 @@ class TfrmMain : public QMainWindow,
   void CloseMainForm();
   void SaveFormLayout();
   // The application's exception handler: logged and shown.
-  void AppException(std::string_view what) override;
+  void AppException(std::string_view what);
   // Shows the log-in dialog while not logged in: OK posts WM_NEXT_STEP, any
   // other end closes the window.
   void FormShow();
@@ -175,7 +153,7 @@ class TfrmMain : public QMainWindow,
   std::string GetContractExchType(std::string_view code) override;
   std::string GetFuturesAccount(std::string_view exchType, std::string_view hedge) override;
   bool SendEntrust(const TEntrustRecord& record) override;
-  void ConfirmAndSendEntrust(const TEntrustRecord& record) override;
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record) override;
   IEntryPanel* EntryPanel() override { return entryPanel_.get(); }
   IMiniEntrust* MiniEntrust() override { return entryPanel_ ? entryPanel_->MiniEntrust() : nullptr; }
   void ShowContractInfo(TBizUnpacker& unpacker) override;
@@ -194,6 +172,8 @@ class TfrmMain : public QMainWindow,
   void AddTransferAccount(std::string_view bankLine) override;
   void AddFuturesBankAccount(std::string_view bankLine) override;
   void SetCanDrawMoney(std::string_view text) override;
+  void BankQueryFund() override { QueryFund(); }
+  void QueryBankTransfers() override;
   void ShowChangePassResult(int result, std::string_view text) override;
   void ShowFundPassCheck(int result) override;
   IPreServiceWindow* PreServiceWindow() override;
@@ -220,12 +200,8 @@ class TfrmMain : public QMainWindow,
   void CheckClientVersion() override;
 
   // ---- ILoginServices
-  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
-  TProxyInfo& Proxy() override { return proxy_; }
-  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
   std::string ClientCode() const override;
   std::string LastError() const override;
-  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
   // The product title opens the main caption.
   void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
   void OpenTradeConnection() override;
@@ -260,6 +236,7 @@ class TfrmMain : public QMainWindow,
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
   void PlayTradeSound(char entrustStatus) override;
+  void RequestDelayedRefresh() override;
   void UpdateEntrustByPush(int page, std::int32_t entrustNo, bool onlyCancellable, int kind,
                            const void* record, std::string_view businessTotal,
                            std::string_view status) override;
@@ -300,6 +277,8 @@ class TfrmMain : public QMainWindow,
  private:
   void SendLogin();
   void BuildPanels();
+  // The window and panels whose size and place ZiZizuv.ini keeps.
+  TFormPlacement Placement();
   TPluginHostHooks PluginHostHooks();
 
   // Declared first so that they are freed last, after the core and its
@@ -308,10 +287,6 @@ class TfrmMain : public QMainWindow,
   TROperator operator_;
   TSharedLists lists_;
   ITradeGridFillers grids_;
-  std::vector<TLoginServerRecord> loginServers_;
-  TProxyInfo proxy_;
-  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
-  TLoginSiteInfo siteInfo_;
   std::vector<std::string> pendingMessages_;
   std::vector<std::string> reconnectQueue_;
   std::string applicationTitle_;
@@ -333,7 +308,6 @@ class TfrmMain : public QMainWindow,
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
-  TMainPanels panels_;
   std::unique_ptr<TPricePages> prices_;
   bool pricePagesLoaded_ = false;
   QLabel* pnlReturnMsg_ = nullptr;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build needs (only what is missing) and configures and
-# builds the tree in build/. Sourced by run.sh and test.sh.
+# Installs what the build needs (only what is missing) and defines fx_build,
+# which configures a build folder and builds in it. Sourced by run.sh and
+# test.sh.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ clang ccache pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libssl-dev libasound2-dev zlib1g-dev libpugixml-dev fonts-wqy-zenhei
@@ -26,7 +26,26 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$BUILD_DIR" -j "$JOBS"
+
+# fx_build <folder> <build type> [<cmake option>...] [-- <target>...]
+# Configures the folder when it has not been configured yet (a folder
+# configured earlier keeps its settings), then builds the targets, or the
+# whole tree when none is given.
+fx_build() {
+  local dir="$1" type="$2"
+  shift 2
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}"
+  fi
+  if [ $# -gt 0 ]; then
+    cmake --build "$dir" -j "$JOBS" --target "$@"
+  else
+    cmake --build "$dir" -j "$JOBS"
+  fi
+}

@@ -375,6 +375,7 @@ int FxSim::Start() {
     o.caFile = d.options.caFile;
     if (d.options.silenceLimitMs > 0) o.maxSilenceMs = d.options.silenceLimitMs;
     if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
+    if (d.options.partialFrameSilenceMs > 0) o.partialFrameSilenceMs = d.options.partialFrameSilenceMs;
     return o;
   };
   auto trade =

@@ -85,6 +85,7 @@ struct FxSimOptions {
   // 0 keeps the server's default.
   int silenceLimitMs = 0;              // longest silence of a session, whatever heart-beat it announced
   std::size_t partialFrameBudget = 0;  // bytes all sessions of a server may hold of incomplete frames
+  int partialFrameSilenceMs = 0;       // longest silence of a session in the middle of a large frame
   int heartbeatIntervalMs = 0;         // 620000 to every push session this often; 0 = only SendHeartbeat()
   int quoteIntervalMs = 0;             // generator step + quote pushes this often; 0 = only PushQuoteStep()
   bool catalogueAnswers = true;        // register the answers of sim/answers/ at construction

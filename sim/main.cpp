@@ -4,6 +4,7 @@
 // SIGINT or SIGTERM.
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "sim/answers/Orders.h"
 
 namespace {
+
+constexpr std::size_t kThreadStack = 1024 * 1024;
 
 void Usage(const char* program) {
   std::fprintf(stderr,
@@ -143,6 +146,19 @@ int main(int argc, char** argv) {
   // allocator maps each from the system and gives it back when freed, instead
   // of raising the threshold and keeping the memory in its pools.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
+  // Every connection runs on a thread of its own. So that many sessions cost
+  // little address space (and a process whose address space is limited
+  // still serves them), the threads share the allocator's one arena instead
+  // of reserving 64 MiB of address space each for arenas of their own, and
+  // get kThreadStack of stack, which is plenty for what they run, instead of
+  // the system's default of 8 MiB.
+  mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t threads;
+  if (pthread_attr_init(&threads) == 0) {
+    if (pthread_attr_setstacksize(&threads, kThreadStack) == 0) pthread_setattr_default_np(&threads);
+    pthread_attr_destroy(&threads);
+  }
 
   // The servers' threads inherit this mask, so the signals reach sigwait below.
   sigset_t stopSignals;

@@ -75,30 +75,13 @@ void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialo
   if (platform::trimView(letters).empty()) return;
   const TReplyFields f(letters);
 
-  ClearSession(mainRecord);
-  mainRecord.Window = dialog;
-  std::memcpy(mainRecord.FundAccount, dialogRecord.FundAccount, sizeof mainRecord.FundAccount);
-  std::memcpy(mainRecord.Password, dialogRecord.Password, sizeof mainRecord.Password);
-
   const std::string links = f[0];
-  site.FTradeSiteName = ReplyItem(links, 0);
-  SetSessionServerAddress(mainRecord, ReplyItem(links, 1));
-  // The link dials the whole host name; the record's 16-byte field may hold
-  // only its start.
-  op.TradeServer = ReplyItem(links, 1);
-  mainRecord.ServerPort = ReplyPort(ReplyItem(links, 2));
-  op.TradePort = mainRecord.ServerPort;
+  StoreReplyLinks(links, dialogRecord, dialog, mainRecord, op, site);
   const TReplyLinkSecurity trade = ReplyLinkSecurity(links, 4);
   op.SafeLevel = trade.SafeLevel;
   op.CommPassword = trade.CommPassword;
   op.CertFile = trade.CertFile;
   op.CertPassword = trade.CertPassword;
-  site.FPushSiteName = ReplyItem(links, 10);
-  site.FPushServer.clear();
-  site.FPushServer = ReplyItem(links, 11);
-  op.PushServer = platform::trimBlanks(site.FPushServer);
-  site.FPushPort = ReplyPort(ReplyItem(links, 12));
-  op.PushPort = site.FPushPort;
   // The push link's security texts, kept (the secrets scrambled).
   const TReplyLinkSecurity push = ReplyLinkSecurity(links, 14);
   op.LinkText14 = push.SafeLevel;

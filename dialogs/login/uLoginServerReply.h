@@ -6,11 +6,13 @@
 // from the reply body (tradelink/toolkit/uLoginFrame.h).
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "dialogs/login/uLoginServices.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/TextUtil.h"
 #include "platform/core/WindowMessages.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -77,6 +79,32 @@ TReplyLinkSecurity ReplyLinkSecurity(std::string_view links, int first);
 // UseConfirmCode and ConfirmCodeType, and the updater's keys.
 void StoreReplySettings(const TReplyFields& fields, platform::IniFile& ini,
                         std::string_view loginServerAddress);
+
+// The links of a reply's field 0, stored the same way by both editions: the
+// main record cleared and pointed at the dialog, account and password from
+// the dialog's record, the trade site's name, address and port and the push
+// site's. The record keeps the start of the trade address, the operator
+// block the whole host name. The editions' records differ: their helpers
+// are found in their own namespace.
+template <class Session, class Operator, class Site>
+void StoreReplyLinks(std::string_view links, const Session& dialogRecord, platform::WindowHandle dialog,
+                     Session& mainRecord, Operator& op, Site& site) {
+  ClearSession(mainRecord);
+  mainRecord.Window = dialog;
+  static_assert(sizeof mainRecord.Password == sizeof dialogRecord.Password);
+  std::memcpy(mainRecord.FundAccount, dialogRecord.FundAccount, sizeof mainRecord.FundAccount);
+  std::memcpy(mainRecord.Password, dialogRecord.Password, sizeof mainRecord.Password);
+  site.FTradeSiteName = ReplyItem(links, 0);
+  SetSessionServerAddress(mainRecord, ReplyItem(links, 1));
+  op.TradeServer = ReplyItem(links, 1);
+  mainRecord.ServerPort = ReplyPort(ReplyItem(links, 2));
+  op.TradePort = mainRecord.ServerPort;
+  site.FPushSiteName = ReplyItem(links, 10);
+  site.FPushServer = ReplyItem(links, 11);
+  op.PushServer = platform::trimBlanks(site.FPushServer);
+  site.FPushPort = ReplyPort(ReplyItem(links, 12));
+  op.PushPort = site.FPushPort;
+}
 
 // ParseLoginServerReply's work: clears the main record, points it at the
 // dialog, copies account and scrambled password from the dialog's record and

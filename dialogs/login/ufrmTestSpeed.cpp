@@ -97,14 +97,25 @@ void TfrmTestSpeed::LoadServers() {
     // Not a number: the default port; a number that is no port: refused.
     s.port = !n ? kDefaultPort : ParsePort(portText) ? *n : -1;
     s.socket = new QTcpSocket(this);
+    s.timeOut = new QTimer(this);
+    s.timeOut->setSingleShot(true);
     const int index = static_cast<int>(FServers.size());
     connect(s.socket, &QTcpSocket::connected, this, [this, index] {
-      FServers[static_cast<std::size_t>(index)].socket->abort();
+      TServer& server = FServers[static_cast<std::size_t>(index)];
+      server.timeOut->stop();
+      server.socket->abort();
       Report(index, Q(kConnected), true);
     });
     connect(s.socket, &QTcpSocket::errorOccurred, this, [this, index] {
-      if (FServers[static_cast<std::size_t>(index)].socket->state() == QAbstractSocket::ConnectedState)
-        return;
+      TServer& server = FServers[static_cast<std::size_t>(index)];
+      if (server.socket->state() == QAbstractSocket::ConnectedState) return;
+      server.timeOut->stop();
+      server.socket->abort();
+      Report(index, Q(kFailed), false);
+    });
+    // A server that never answers the connect (a host that drops it) fails
+    // after the time-out instead of leaving its row waiting for minutes.
+    connect(s.timeOut, &QTimer::timeout, this, [this, index] {
       FServers[static_cast<std::size_t>(index)].socket->abort();
       Report(index, Q(kFailed), false);
     });
@@ -139,6 +150,7 @@ void TfrmTestSpeed::btnTestClick() {
   if (FServers.empty()) return;
   for (std::size_t i = 0; i < FServers.size(); ++i) {
     TServer& s = FServers[i];
+    s.timeOut->stop();
     s.socket->abort();
     s.start = std::chrono::steady_clock::now();
     SetStatus(static_cast<int>(i), Q(kConnecting), Q(kWaitingSpeed));
@@ -146,6 +158,7 @@ void TfrmTestSpeed::btnTestClick() {
       Report(static_cast<int>(i), Q(kFailed), false);
       continue;
     }
+    s.timeOut->start(FConnectTimeOutMs);
     s.socket->connectToHost(QString::fromStdString(s.address), static_cast<quint16>(s.port));
   }
   btnTest->setEnabled(false);

@@ -33,6 +33,11 @@ class TfrmTestSpeed : public QDialog {
   void LoadServers();
   // The grid row (from 1) chosen with OK.
   int ChosenRow() const { return FChosenRow; }
+  // How long a connection may take to open before its server counts as
+  // failed: the log-in dialog waits no longer for a server's reply.
+  static constexpr int kConnectTimeOutMs = 15000;
+  // Applies to the test runs that start afterwards.
+  void SetConnectTimeOut(int ms) { FConnectTimeOutMs = ms; }
 
   void btnTestClick();
   void btnOKClick();
@@ -56,6 +61,7 @@ class TfrmTestSpeed : public QDialog {
     std::string address;
     int port = 0;  // -1: not a port
     QTcpSocket* socket = nullptr;
+    QTimer* timeOut = nullptr;  // ends an attempt that neither connects nor fails
     std::chrono::steady_clock::time_point start;
   };
   void SetStatus(int index, const QString& status, const QString& speed);
@@ -64,6 +70,7 @@ class TfrmTestSpeed : public QDialog {
   std::vector<TServer> FServers;
   int FChosenRow = 0;
   bool FTestedOnShow = false;
+  int FConnectTimeOutMs = kConnectTimeOutMs;
 };
 
 }  // namespace fxdesk

@@ -55,7 +55,28 @@ struct TEntryBoxStyle {
   std::string amountInvalidText;
 };
 
-class TEntryBox : public QObject {
+// The shared entry controls by their established names. An entry that holds
+// a TEntryBox keeps the box's pointers among its own controls.
+struct TEntryBoxControls {
+  QWidget* imgEntrustBG = nullptr;  // buy background
+  QLabel* lblEntrustCode = nullptr;
+  QComboBox* cbbEntrustCode = nullptr;
+  QLabel* lblEntrustBS = nullptr;
+  QComboBox* cbbEntrustBS = nullptr;
+  QLabel* lblEntrustKP = nullptr;
+  QComboBox* cbbEntrustKP = nullptr;
+  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
+  TPriceEdit* edtEntrustPrice = nullptr;
+  TUpDown* udEntrustPrice = nullptr;
+  QLabel* lblEntrustAmount = nullptr;
+  QLineEdit* edtEntrustAmount = nullptr;
+  TUpDown* udEntrustAmount = nullptr;
+  QCheckBox* chkHedge = nullptr;
+  QLabel* lblHedge = nullptr;
+  QPushButton* btnEntrust = nullptr;
+};
+
+class TEntryBox : public QObject, public TEntryBoxControls {
   Q_OBJECT
 
  public:
@@ -69,22 +90,6 @@ class TEntryBox : public QObject {
   ~TEntryBox() override;
 
   QWidget* pnlEntrustInput;
-  QWidget* imgEntrustBG;  // buy background
-  QLabel* lblEntrustCode;
-  QComboBox* cbbEntrustCode;
-  QLabel* lblEntrustBS;
-  QComboBox* cbbEntrustBS;
-  QLabel* lblEntrustKP;
-  QComboBox* cbbEntrustKP;
-  QLabel* lblEntrustPrice;
-  TPriceEdit* edtEntrustPrice;
-  TUpDown* udEntrustPrice;
-  QLabel* lblEntrustAmount;
-  QLineEdit* edtEntrustAmount;
-  TUpDown* udEntrustAmount;
-  QCheckBox* chkHedge;
-  QLabel* lblHedge;
-  QPushButton* btnEntrust;
 
   // The controls for TSetEntrustOrder.
   TEntryControls Controls() const;

@@ -108,7 +108,7 @@ std::string CancelAllQuestion(int type) {
   }
 }
 
-TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows) {
+TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows, TStatusSet states) {
   TCancelAllPlan plan;
   plan.question = CancelAllQuestion(type);
   if (type == 2) {
@@ -123,7 +123,7 @@ TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows)
   std::optional<std::int32_t> highest;
   std::string highestText;
   for (const auto& row : rows) {
-    if (!IsWithdrawableStatus(row.Status)) continue;
+    if (!IsWithdrawableStatus(row.Status, states)) continue;
     const std::string no = platform::trimBlanks(row.EntrustNo);
     const auto n = EntrustNumberOf(no);
     if (!n) {

@@ -63,7 +63,11 @@ struct TCancelAllPlan {
   std::vector<std::string> skipped;
 };
 std::string CancelAllQuestion(int type);
-TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows);
+// Types 0 and 1 list the rows whose status is one of states: type 0 all of
+// them in grid order, type 1 the one with the highest order number (the
+// last one sent).
+TCancelAllPlan PlanCancelAll(int type, const std::vector<TOrderRowValues>& rows,
+                             TStatusSet states = kWithdrawableStates);
 
 // The amend command's row check; empty when the row may be amended. An
 // empty status is reported as "-" (nothing to do).

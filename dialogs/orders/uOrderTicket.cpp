@@ -84,6 +84,25 @@ void TOrderTicket::SetLimits(double upper, double lower) {
   FLimitsKnown = true;
 }
 
+void TOrderTicket::ShowTradingCode(std::string_view code, const char* caption) {
+  if (edtFuturesAccount == nullptr) {
+    // A row below the last one; the dialog grows by a row.
+    const int top = height() - 40;
+    auto* label = new QLabel(q(caption), this);
+    label->setGeometry(12, top, 120, 24);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtFuturesAccount = new QLineEdit(this);
+    edtFuturesAccount->setObjectName(QStringLiteral("edtFuturesAccount"));
+    edtFuturesAccount->setGeometry(138, top, 150, 26);
+    edtFuturesAccount->setReadOnly(true);
+    edtFuturesAccount->setFocusPolicy(Qt::NoFocus);
+    label->show();
+    edtFuturesAccount->show();
+    setFixedSize(width(), height() + 30);
+  }
+  edtFuturesAccount->setText(q(code));
+}
+
 void TOrderTicket::SetSide(int tag) {
   sideTag_ = tag;
   edtEntrustBS->setText(tag == 1 ? QStringLiteral("买入") : QStringLiteral("卖出"));

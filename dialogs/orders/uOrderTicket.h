@@ -44,6 +44,9 @@ class TOrderTicket : public QDialog, public IEntryDialog {
   QCheckBox* chkHedge = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
+  // The order's trading code, read-only; only where the edition shows it
+  // (ShowTradingCode).
+  QLineEdit* edtFuturesAccount = nullptr;
 
   std::string FContractCode;
   std::string FPriceFormat;  // the contract's price format; "%10.3f" when empty
@@ -64,8 +67,15 @@ class TOrderTicket : public QDialog, public IEntryDialog {
   void SetLimits(double upper, double lower) override;
   void SetPriceStepTag(int) override {}
   void SetExchangeHint(std::string_view exchType) override { FExchType = std::string(exchType); }
+  // The check has answered without limits: prices are checked as with
+  // unknown (0) limits, so the dialog can be confirmed.
+  void ContractCheckFailed() override { SetLimits(0, 0); }
+  std::string CheckedContract() const override { return FContractCode; }
 
   void SetSide(int tag);  // 1 "买入", 2 "卖出"
+  // Adds the trading-code row under the others, captioned caption, showing
+  // code.
+  void ShowTradingCode(std::string_view code, const char* caption);
 
   // Shows a failed check's box and focuses its field; true when it passed.
   bool Report(const TActionCheck& check);

@@ -85,7 +85,12 @@ void TfrmLockHold::RunQueries() {
   const std::string code = s(edtEntrustCode);
   if (code.empty()) return;
   if (host_.QueryContractHold) host_.QueryContractHold(FExchType, code, chkFilterHedge->isChecked());
-  if (options_.CheckContractWithHoldings && host_.CheckContract) host_.CheckContract(code, FExchType);
+  if (options_.CheckContractWithHoldings) CheckContract(code, FExchType);
+}
+
+void TfrmLockHold::CheckContract(const std::string& code, std::string_view exch) {
+  checkedContract_ = code;
+  if (host_.CheckContract) host_.CheckContract(code, exch);
 }
 
 void TfrmLockHold::showEvent(QShowEvent* event) {
@@ -111,6 +116,21 @@ void TfrmLockHold::SetSide(bool buy) {
   const QString colour = buy ? QStringLiteral("#800000") : QStringLiteral("#008000");
   for (QLineEdit* e : {edtEntrustCode, edtEntrustBS, edtEntrustKP, edtEntrustPrice, edtEntrustAmount})
     e->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+void TfrmLockHold::ShowTradingCode(std::string_view code) {
+  if (edtFuturesAccount == nullptr) {
+    auto* label = new QLabel(QStringLiteral("编码"), this);
+    label->setGeometry(240, 186, 36, 18);
+    label->show();
+    edtFuturesAccount = new QLineEdit(this);
+    edtFuturesAccount->setObjectName(QStringLiteral("edtFuturesAccount"));
+    edtFuturesAccount->setGeometry(280, 182, 140, 24);
+    edtFuturesAccount->setReadOnly(true);
+    edtFuturesAccount->setFocusPolicy(Qt::NoFocus);
+    edtFuturesAccount->show();
+  }
+  edtFuturesAccount->setText(q(code));
 }
 
 void TfrmLockHold::SetPriceText(std::string_view text) { edtEntrustPrice->setText(q(text)); }
@@ -166,11 +186,13 @@ void TfrmLockHold::AdvGrid_LockHoldDblClickCell(int row, int col) {
   if (code.empty()) return;
   const int longCol = g->columnByName("BHoldAmount");
   const int shortCol = g->columnByName("SHoldAmount");
-  if (col != longCol && col != shortCol) return;
+  const bool holdingColumn = col == longCol || col == shortCol;
+  if (!holdingColumn && !options_.ClearOnAnyColumn) return;
   for (QLineEdit* e : {edtEntrustCode, edtEntrustBS, edtEntrustKP, edtEntrustPrice, edtEntrustAmount})
     e->clear();
   chkHedge->setChecked(false);
-  if (host_.CheckContract) host_.CheckContract(code, "");
+  CheckContract(code, "");
+  if (!holdingColumn) return;
   const TLockProposal p = ProposeLock(code, g->cell(longCol, row), g->cell(shortCol, row), col == longCol);
   if (!p.ok) {
     platform::ui::messageBox(this, p.message, "锁仓提示", platform::ui::MsgIcon::Warning);

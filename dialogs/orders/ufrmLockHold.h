@@ -41,6 +41,9 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
     // the VIP edition asks only the holdings and checks the contract on a
     // double click.
     bool CheckContractWithHoldings = true;
+    // A double click in any column of a row clears the order and checks its
+    // contract (VIP); else only one in the long or short column does.
+    bool ClearOnAnyColumn = false;
   };
   TfrmLockHold(Host host, QWidget* parent = nullptr) : TfrmLockHold(std::move(host), TOptions{}, parent) {}
   TfrmLockHold(Host host, TOptions options, QWidget* parent = nullptr);
@@ -53,6 +56,9 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   // Its Tag: the contract's price step in thousandths.
   TUpDown* udEntrustPrice = nullptr;
   QLineEdit* edtEntrustAmount = nullptr;
+  // The trading code, read-only; only where the edition shows it
+  // (ShowTradingCode).
+  QLineEdit* edtFuturesAccount = nullptr;
   QCheckBox* chkHedge = nullptr;
   QCheckBox* chkFilterHedge = nullptr;
   QPushButton* btnOK = nullptr;
@@ -75,6 +81,8 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   void btnOKClick();
   bool CheckInput();
   void SetSide(bool buy);
+  // Shows the trading code ("编码") beside the refresh button.
+  void ShowTradingCode(std::string_view code);
   void RunQueries();
   // The price up-down (also Up/Right and Down/Left in the price box).
   void udEntrustPriceClick(bool up);
@@ -91,15 +99,20 @@ class TfrmLockHold : public QDialog, public IEntryDialog {
   }
   void SetPriceStepTag(int tag) override;
   void SetExchangeHint(std::string_view exchType) override { FExchType = std::string(exchType); }
+  std::string CheckedContract() const override { return checkedContract_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Sends the contract check of code; its answer is this dialog's.
+  void CheckContract(const std::string& code, std::string_view exch);
+
   Host host_;
   TOptions options_;
   int sideTag_ = 0;
+  std::string checkedContract_;
 };
 
 }  // namespace fxdesk

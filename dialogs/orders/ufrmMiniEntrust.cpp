@@ -40,7 +40,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   setWindowTitle(QStringLiteral("迷你委托"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(178, 328);
+  setFixedSize(178, 366);
 
   pnlEntrustInput_ = new QWidget(this);
   pnlEntrustInput_->setGeometry(0, 0, 178, 185);
@@ -73,9 +73,13 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   chkTopShow->setObjectName(QStringLiteral("chkTopShow"));
   chkTopShow->setFocusPolicy(Qt::NoFocus);
   chkTopShow->setGeometry(4, 306, 80, 18);
+  // The hint has a row of its own, two lines high: an order's result with
+  // its number shows whole.
   lblHint = new QLabel(this);
   lblHint->setObjectName(QStringLiteral("lblHint"));
-  lblHint->setGeometry(86, 306, 90, 18);
+  lblHint->setGeometry(4, 326, 170, 36);
+  lblHint->setWordWrap(true);
+  lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   TEntryBox& e = *entry_;
   e.status = [this](std::uint8_t kind, std::string_view text) { ShowStatusMessage(kind, text); };

@@ -7,18 +7,13 @@
 #include <QPushButton>
 
 #include "dialogs/ModalResults.h"
-#include "platform/ui/ColorText.h"
+#include "platform/ui/ColorBox.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
 
 namespace {
-// The colours the pickers offer, by the names the files hold.
-constexpr const char* kColorNames[] = {"clBlack", "clMaroon",  "clGreen",  "clOlive", "clNavy", "clPurple",
-                                       "clTeal",  "clGray",    "clSilver", "clRed",   "clLime", "clYellow",
-                                       "clBlue",  "clFuchsia", "clAqua",   "clWhite"};
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect r) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -65,11 +60,7 @@ TfrmFrontFundConf::TfrmFrontFundConf(QWidget* parent) : QDialog(parent) {
     auto* box = new QComboBox(grp1);
     box->setObjectName(QStringLiteral("ColorBox%1").arg(i + 1));
     box->setGeometry(12 + i * 136, 88, 120, 22);
-    for (const char* name : kColorNames) {
-      QPixmap swatch(12, 12);
-      swatch.fill(platform::ui::toQColor(*platform::ui::colorFromText(name).color));
-      box->addItem(QIcon(swatch), QString::fromLatin1(name));
-    }
+    platform::ui::fillColorBox(*box);
     connect(box, &QComboBox::currentIndexChanged, this, [this] { ColorBox1Change(); });
     labels_[static_cast<std::size_t>(i)] = l;
     boxes_[static_cast<std::size_t>(i)] = box;
@@ -100,20 +91,6 @@ void TfrmFrontFundConf::showEvent(QShowEvent* event) {
   cbbColorChooseChange();
 }
 
-void TfrmFrontFundConf::SelectColor(QComboBox* box, const std::string& name, const char* fallback) {
-  int index = box->findText(QString::fromStdString(name));
-  if (index < 0) {
-    // A colour given by number shows as its own entry.
-    if (auto c = platform::ui::colorFromText(name)) {
-      box->addItem(QString::fromStdString(platform::ui::colorToText(*c.color)));
-      index = box->count() - 1;
-    } else {
-      index = box->findText(QString::fromLatin1(fallback));
-    }
-  }
-  box->setCurrentIndex(index);
-}
-
 void TfrmFrontFundConf::cbbColorChooseChange() {
   const int n = FindFundField(cbbColorChoose_->currentText().toStdString());
   if (n < 0) return;
@@ -131,7 +108,7 @@ void TfrmFrontFundConf::cbbColorChooseChange() {
     boxes_[static_cast<std::size_t>(i)]->setVisible(used);
     if (!used) continue;
     labels_[static_cast<std::size_t>(i)]->setText(QString::fromUtf8(captions[kind][i]));
-    SelectColor(boxes_[static_cast<std::size_t>(i)], part(i), fallbacks[kind][i]);
+    platform::ui::selectColorText(*boxes_[static_cast<std::size_t>(i)], part(i), fallbacks[kind][i]);
   }
   filling_ = false;
 }
@@ -143,7 +120,7 @@ void TfrmFrontFundConf::ColorBox1Change() {
   std::string text;
   for (int i = 0; i <= FieldKinds[static_cast<std::size_t>(n)]; ++i) {
     if (i > 0) text += '#';
-    text += boxes_[static_cast<std::size_t>(i)]->currentText().toStdString();
+    text += platform::ui::colorBoxText(*boxes_[static_cast<std::size_t>(i)]);
   }
   FFieldColors[static_cast<std::size_t>(n)] = text;
 }

@@ -49,7 +49,6 @@ class TfrmFrontFundConf : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void SelectColor(QComboBox* box, const std::string& name, const char* fallback);
   // The chosen entry of from goes to the end of to; with none chosen the
   // user is told so.
   void MoveField(QListWidget& from, QListWidget& to, const char* nothingChosen);

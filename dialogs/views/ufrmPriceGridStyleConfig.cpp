@@ -10,6 +10,7 @@
 #include "dialogs/ModalResults.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ColorBox.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/FontColorDialog.h"
 #include "platform/ui/GridStyleFile.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr const char* kPriceColumns[] = {"CurrentPrice", "BuyPrice1", "SellPrice1",
                                          "AvgPrice",     "Direction", "DirectionRange"};
-constexpr const char* kBoxColors[] = {"clBlack", "clMaroon",  "clGreen",  "clOlive", "clNavy", "clPurple",
-                                      "clTeal",  "clGray",    "clSilver", "clRed",   "clLime", "clYellow",
-                                      "clBlue",  "clFuchsia", "clAqua",   "clWhite"};
 constexpr const char* kStyleFiles[] = {"Price_Select.ini", "Price_ZZ.ini", "Price_DL.ini",
                                        "Price_SH.ini",     "Price_ZJ.ini", "Price_Arbit.ini"};
 constexpr const char* kPageTitles[] = {" [自选行情]", " [郑州行情]", " [大连行情]",
@@ -146,11 +144,7 @@ TfrmPriceGridStyleConfig::TfrmPriceGridStyleConfig(QWidget* parent, std::filesys
     auto* box = new QComboBox(grpSpecial);
     box->setObjectName(QStringLiteral("ColorBox%1").arg(i + 1));
     box->setGeometry(124, 22 + i * 28, 150, 22);
-    for (const char* c : kBoxColors) {
-      QPixmap chip(12, 12);
-      chip.fill(ToColor(c));
-      box->addItem(QIcon(chip), QString::fromLatin1(c));
-    }
+    platform::ui::fillColorBox(*box);
     ColorBox[static_cast<std::size_t>(i)] = box;
   }
 
@@ -360,12 +354,7 @@ void TfrmPriceGridStyleConfig::SetSample(QLabel* sample, const QFont& font, cons
 }
 
 void TfrmPriceGridStyleConfig::SetColorBox(QComboBox* box, const std::string& color) {
-  int i = box->findText(QString::fromStdString(color));
-  if (i < 0) {
-    box->addItem(QString::fromStdString(color));
-    i = box->count() - 1;
-  }
-  box->setCurrentIndex(i);
+  platform::ui::selectColorText(*box, color, "clBlack");
 }
 
 void TfrmPriceGridStyleConfig::RefreshSamples() {
@@ -439,10 +428,10 @@ void TfrmPriceGridStyleConfig::StoreColumn(const std::string& name) {
   if (grpSpecial->isHidden()) return;
   if (IsPriceColumn(name)) {
     for (std::size_t i = 0; i < 3; ++i)
-      if (!ColorBox[i]->isHidden()) FPriceColors[name][i] = ColorBox[i]->currentText().toStdString();
+      if (!ColorBox[i]->isHidden()) FPriceColors[name][i] = platform::ui::colorBoxText(*ColorBox[i]);
   } else if (IsTrendColumn(name)) {
     for (std::size_t i = 0; i < 2; ++i)
-      if (!ColorBox[i]->isHidden()) FTrendColors[name][i] = ColorBox[i]->currentText().toStdString();
+      if (!ColorBox[i]->isHidden()) FTrendColors[name][i] = platform::ui::colorBoxText(*ColorBox[i]);
   }
 }
 

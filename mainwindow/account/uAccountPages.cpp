@@ -13,16 +13,17 @@
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uCfmmcSite.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -32,7 +33,11 @@ inline constexpr const char* kBailFileName = "BailInfo.csv";
 
 TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAccountLink> link)
     : services_(services), link_(std::move(link)) {
-  cfmmc_ = std::make_unique<TCfmmcSite>(services_, *link_);
+  cfmmc_ = std::make_unique<TCfmmcSite>([this] { return CfmmcAccountOf(services_); },
+                                        [this] {
+                                          link_->GetCfmmcKey(services_.Session());
+                                          services_.ShowWaitingAnswer(FN_GET_CFMMC_KEY);
+                                        });
   billPage_ = new TBillPage(TBillPageHost{
       .queryPart =
           [this](bool monthly, std::int32_t date, std::int32_t part) {

@@ -22,6 +22,7 @@
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/reports/uFollowUpEngine.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/threads/uSharedLists.h"
@@ -134,9 +135,14 @@ void TOrderActions::mniNWithDrawAllClick() {
   if (plan.byContract) {
     WithdrawAllByContract("", "");
   } else {
-    // The burst's answers re-query the orders once, after the last of them.
-    main_.FormState().WithDrawAllTag = static_cast<int>(plan.entrustNos.size());
-    for (const std::string& no : plan.entrustNos) WithdrawEntrust(no);
+    // The cancel-all's own query below shows the outcome: each cancel of
+    // type 0 goes marked (Tag 1), so that the answer finding the mark takes
+    // it away instead of asking again; type 1's single cancel goes unmarked.
+    // A mark whose answer never comes costs one later answer its query.
+    for (const std::string& no : plan.entrustNos) {
+      main_.FormState().WithDrawAllTag = type == 0 ? 1 : 0;
+      WithdrawEntrust(no);
+    }
   }
   main_.QueryEntrusts();
   if (tables_->ShowFills()) tables_->QueryFills();
@@ -147,7 +153,8 @@ void TOrderActions::mniNQuickWithDrawAllClick(bool basketPlugChecked) {
   if (!basketPlugChecked) mniNWithDrawAllClick();
 }
 
-void TOrderActions::RegisterFollowUp(std::int16_t kind, std::int32_t awaited, const TEntrustRecord& order) {
+std::unique_ptr<TFollowUpAction> TOrderActions::NewFollowUp(std::int16_t kind, std::int32_t awaited,
+                                                            const TEntrustRecord& order) const {
   auto a = std::make_unique<TFollowUpAction>();
   a->kind = kind;
   a->start_tick = platform::tickCount();
@@ -163,7 +170,7 @@ void TOrderActions::RegisterFollowUp(std::int16_t kind, std::int32_t awaited, co
   copy(a->hedge_type, order.hedge_type);
   copy(a->uplimited_price, order.uplimited_price);
   copy(a->downlimited_price, order.downlimited_price);
-  main_.Lists().FFollowUpList.push_back(std::move(a));
+  return a;
 }
 
 void TOrderActions::NModiEntrustPriceClick() {
@@ -223,7 +230,7 @@ void TOrderActions::NModiEntrustPriceClick() {
   platform::writeFixed(order.hedge_type, dlg.Hedge() ? "1" : "0");
   platform::writeFixed(order.uplimited_price, limitText(dlg.FUpLimit));
   platform::writeFixed(order.downlimited_price, limitText(dlg.FDownLimit));
-  RegisterFollowUp(fkAmend, intOr0(no), order);
+  main_.Lists().FFollowUpList.push_back(NewFollowUp(fkAmend, intOr0(no), order));
   main_.WriteLog(lkEntrust, Stamp() + "撤单改价，即将进行撤单操作");
   WithdrawEntrust(no);
 }
@@ -313,10 +320,13 @@ void TOrderActions::ReverseOpen() {
   platform::writeFixed(first.futures_direction, "2");
   std::vector<TEntrustRecord> orders;
   if (!BuildSplitOrders(first, exch, intOr0(row->TodayOpen), dlg.FUpLimit, dlg.FDownLimit, orders)) return;
-  for (const TEntrustRecord& rec : orders) RegisterFollowUp(fkReverseOpen, -1, rec);
   main_.WriteLog(lkEntrust, Stamp() + "反向开仓，即将进行平仓操作");
   // The close-today order goes first.
-  for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
+  SendWithFollowUps(
+      main_.Lists().FFollowUpList, orders.size(),
+      [&](std::size_t i) { return NewFollowUp(fkReverseOpen, -1, orders[i]); },
+      [&](std::size_t i) { return main_.ConfirmAndSendEntrust(orders[i]); },
+      [this] { main_.ShowEntrustHint(kHintError, Stamp() + std::string(kReverseOpenNotSentText)); });
 }
 
 bool TOrderActions::BuildSplitOrders(const TEntrustRecord& first, std::string_view exch,

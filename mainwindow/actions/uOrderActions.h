@@ -41,6 +41,7 @@ void RunUnlessBillUnconfirmed(QWidget* owner, std::string_view tabConfirmFlag, c
 class IMainWindowServices;
 class IEntryDialog;
 class TFollowUpEngine;
+struct TFollowUpAction;
 class TfrmModiPrice;
 class TfrmHoldDone;
 class TfrmLockHold;
@@ -170,7 +171,8 @@ class TOrderActions : public QObject {
   // when it has none); one-click mode is switched off first.
   std::optional<THoldRowValues> UsableHoldRow();
   std::string Stamp() const;
-  void RegisterFollowUp(std::int16_t kind, std::int32_t awaited, const TEntrustRecord& order);
+  std::unique_ptr<TFollowUpAction> NewFollowUp(std::int16_t kind, std::int32_t awaited,
+                                               const TEntrustRecord& order) const;
   // The closing orders of a position action split by SplitCloseToday and
   // completed with the exchange's trading code and the limits; false (with
   // its box) when the exchange has no trading code.

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTime>
 #include <QWidget>
 #include <algorithm>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/uOrderSend.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "mainwindow/entry/uEntrustFill.h"
@@ -34,15 +34,6 @@
 #include "tradelink/seam/IMainWindowServices.h"
 
 namespace fxdesk {
-
-namespace {
-
-std::string ReplaceBars(std::string text) {
-  for (std::size_t p = text.find('|'); p != std::string::npos; p = text.find('|', p + 1)) text[p] = '\n';
-  return text;
-}
-
-}  // namespace
 
 // The mini order window's view of the main window.
 class TEntryPanel::TMiniHost final : public IMiniEntrustHost {
@@ -100,6 +91,12 @@ TEntryPanel::TEntryPanel(IMainWindowServices& main, QWidget* pnlEntrust, QWidget
       pnlEntrust_(pnlEntrust),
       pnlEntrustHorizontal_(pnlEntrustHorizontal),
       hooks_(std::move(hooks)),
+      send_({.writeOrderLog = [this](const std::string& line) { main_.WriteLog(1, line); },
+             .showWaiting = [this] { main_.ShowWaitingAnswer(FN_SEND_ENTRUST); },
+             .startRefresh =
+                 [this] {
+                   if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
+                 }}),
       miniHost_(std::make_unique<TMiniHost>(*this)) {
   BuildControls();
   WireBox();
@@ -112,23 +109,7 @@ void TEntryPanel::BuildControls() {
   pnlEntrustInput = new QWidget(pnlEntrust_);
   pnlEntrustInput->setGeometry(0, 21, kEntrustPanelWidth, 180);
   box_ = std::make_unique<TEntryBox>(pnlEntrustInput, pnlEntrust_, options_, false);
-  TEntryBox& b = *box_;
-  lblEntrustCode = b.lblEntrustCode;
-  cbbEntrustCode = b.cbbEntrustCode;
-  lblEntrustBS = b.lblEntrustBS;
-  cbbEntrustBS = b.cbbEntrustBS;
-  lblEntrustKP = b.lblEntrustKP;
-  cbbEntrustKP = b.cbbEntrustKP;
-  lblEntrustPrice = b.lblEntrustPrice;
-  edtEntrustPrice = b.edtEntrustPrice;
-  udEntrustPrice = b.udEntrustPrice;
-  lblEntrustAmount = b.lblEntrustAmount;
-  edtEntrustAmount = b.edtEntrustAmount;
-  udEntrustAmount = b.udEntrustAmount;
-  chkHedge = b.chkHedge;
-  lblHedge = b.lblHedge;
-  btnEntrust = b.btnEntrust;
-  imgEntrustBG = b.imgEntrustBG;
+  static_cast<TEntryBoxControls&>(*this) = *box_;
 
   chkCancelBeforEntrust = new QCheckBox(pnlEntrustInput);
   chkCancelBeforEntrust->setObjectName(QStringLiteral("chkCancelBeforEntrust"));
@@ -220,7 +201,7 @@ void TEntryPanel::ApplyOptions(const TTradeSettings& s, const std::filesystem::p
   if (options_.CancelBeforEntrustType < 0 || options_.CancelBeforEntrustType > 2)
     options_.CancelBeforEntrustType = 0;
 
-  FillQuickCodeItems(s);
+  FillQuickCodeItems();
   chkCancelBeforEntrust->setChecked(options_.CancelBeforEntrust);
   cancelScope_ = options_.CancelBeforEntrustType;
   ShowCancelScopeCaption();
@@ -230,17 +211,18 @@ void TEntryPanel::ApplyOptions(const TTradeSettings& s, const std::filesystem::p
   priceLinks_ = ParsePriceLinks(lines);
 }
 
-void TEntryPanel::FillQuickCodeItems(const TTradeSettings& s) {
-  // The code box's drop-down offers the quick codes, or the quick varieties
-  // (never both: the settings reader turns the second off). What is typed stays.
+std::vector<std::string> CodeBoxItems(const TEntryOptions& options) {
+  if (options.UseQuickCode) return QuickCodeItems(options.QuickCodes);
+  if (options.UseQuickMode) return QuickCodeItems(options.QuickModes);
+  return {};
+}
+
+void TEntryPanel::FillQuickCodeItems() {
   const QString typed = cbbEntrustCode->currentText();
   const QSignalBlocker quiet(cbbEntrustCode);
   cbbEntrustCode->clear();
-  for (const auto* list :
-       {s.UseQuickCode ? &s.QuickCodes : nullptr, s.UseQuickMode ? &s.QuickModes : nullptr})
-    if (list != nullptr)
-      for (const std::string& item : QuickCodeItems(*list))
-        cbbEntrustCode->addItem(QString::fromStdString(item));
+  for (const std::string& item : CodeBoxItems(options_))
+    cbbEntrustCode->addItem(QString::fromStdString(item));
   cbbEntrustCode->setEditText(typed);
 }
 
@@ -335,29 +317,18 @@ bool TEntryPanel::ConfirmAndSendEntrust(const TEntrustRecord& in) {
   SetEntrustPassword(r, SessionPassword(session));
   platform::writeFixed(r.op_station, OperatorStation(main_.Operator()));
   r.futu_entrust_prop = EntrustPropOf(platform::readFixed(r.futu_entrust_price));
-  const std::string text = EntrustOrderText(r);
-
-  const bool reverseOpen = hooks_.ReverseOpenRunning && hooks_.ReverseOpenRunning();
-  const bool oneClick = oneClick_.chkQuickEntrust != nullptr && oneClick_.chkQuickEntrust->isChecked();
-  if (options_.ConfirmEntrust && !reverseOpen && !oneClick) {
-    const auto answer =
-        platform::ui::messageBox(pnlEntrust_->window(), ReplaceBars(text), "下单确认",
-                                 platform::ui::MsgIcon::Question, platform::ui::MsgButtons::YesNo);
-    if (answer != platform::ui::MsgResult::Yes) return false;
-  }
-  const std::string sentAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")).toStdString();
-  if (!main_.SendEntrust(r)) return false;
-  // The order log holds the orders that went out.
-  main_.WriteLog(
-      1, sentAt + " ->" + "委托单：" + text + "|" + TBusinessToolKit::EntrustSourceText(r.entrust_source));
-  main_.ShowWaitingAnswer(FN_SEND_ENTRUST);
+  const TOrderToSend order{
+      .text = EntrustOrderText(r),
+      .source = TBusinessToolKit::EntrustSourceText(r.entrust_source),
+      .confirmEntrust = options_.ConfirmEntrust,
+      .reverseOpenRunning = hooks_.ReverseOpenRunning && hooks_.ReverseOpenRunning(),
+      .oneClick = oneClick_.chkQuickEntrust != nullptr && oneClick_.chkQuickEntrust->isChecked()};
+  if (send_.Run(pnlEntrust_->window(), order, [&] { return main_.SendEntrust(r); }) != TOrderSendResult::Sent)
+    return false;
+  // What was typed stays for an order that did not go out.
   if (!options_.DonotClearLastEntrustData) {
     box_->SetPriceText("");
     box_->SetAmountText("");
-  }
-  if (!FRefreshStarted) {
-    FRefreshStarted = true;
-    if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
   }
   return true;
 }
@@ -816,23 +787,6 @@ QPoint TEntryPanel::RunMiniEntrust(std::optional<QPoint> place) {
 
 // ---- IEntryPanel
 
-std::string TEntryPanel::CodeText() const { return cbbEntrustCode->currentText().toStdString(); }
-void TEntryPanel::SetCodeText(std::string_view text) { box_->SetCodeText(text); }
-void TEntryPanel::SetCodeHint(std::string_view exchType) { box_->codeHint = exchType; }
-void TEntryPanel::SetCodeTag(int tag) { box_->codeTag = tag; }
-std::string TEntryPanel::PriceText() const { return box_->PriceText(); }
-void TEntryPanel::SetPriceText(std::string_view text) { box_->SetPriceText(text); }
-void TEntryPanel::SelectAllPrice() { box_->SelectAllPrice(); }
-int TEntryPanel::PriceMode() const { return box_->priceMode; }
-
-std::vector<std::string> TEntryPanel::OpenCloseItems() const { return box_->OpenCloseItems(); }
-std::string TEntryPanel::OpenCloseText() const { return box_->OpenCloseText(); }
-void TEntryPanel::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
-void TEntryPanel::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
-void TEntryPanel::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
-
-int TEntryPanel::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
-void TEntryPanel::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 void TEntryPanel::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
 void TEntryPanel::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
 

@@ -34,7 +34,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/orders/uEntryBoxAnswers.h"
 #include "dialogs/orders/uEntryRules.h"
+#include "dialogs/orders/uOrderSend.h"
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "tradelink/records/uContractPriceText.h"
 #include "tradelink/records/uEntrustRecord.h"
@@ -122,7 +124,11 @@ inline constexpr int kVerticalRadioWidth = 94;
 // The trade page of the pre-orders ("预埋挂单"), the sixth page of pgcTrade.
 inline constexpr int kTradePagePreEntrust = 5;
 
-class TEntryPanel : public QObject, public IEntryPanel {
+// The items the code box offers: the quick codes or the quick varieties the
+// options turn on (the quick codes when both are), non-blank and trimmed.
+std::vector<std::string> CodeBoxItems(const TEntryOptions& options);
+
+class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public TEntryBoxControls {
   Q_OBJECT
 
  public:
@@ -209,46 +215,17 @@ class TEntryPanel : public QObject, public IEntryPanel {
   // shows the main window.
   QPoint RunMiniEntrust(std::optional<QPoint> place);
 
-  // ---- IEntryPanel (the answer handlers write through it)
-  std::string CodeText() const override;
-  void SetCodeText(std::string_view text) override;
-  void SetCodeHint(std::string_view exchType) override;
-  void SetCodeTag(int tag) override;
-  std::string PriceText() const override;
-  void SetPriceText(std::string_view text) override;
-  void SelectAllPrice() override;
-  int PriceMode() const override;
-  std::vector<std::string> OpenCloseItems() const override;
-  std::string OpenCloseText() const override;
-  void SetOpenCloseIndex(int index) override;
-  void AddOpenCloseItem(std::string_view text) override;
-  void RemoveOpenCloseItem(std::string_view text) override;
-  int BuySellIndex() const override;
-  void SetPriceStepTag(int tag) override;
+  // ---- IEntryPanel (the answer handlers write through it; the entry box's
+  // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
 
-  // ---- controls (owned by their panels)
+  // ---- controls (owned by their panels; the entry box's are
+  // TEntryBoxControls')
   QWidget* pnlEntrustInput = nullptr;  // the input panel
   QWidget* pnlEntrustInfo = nullptr;   // the information panel
-  QLabel* lblEntrustCode = nullptr;
-  QComboBox* cbbEntrustCode = nullptr;
-  QLabel* lblEntrustBS = nullptr;
-  QComboBox* cbbEntrustBS = nullptr;
-  QLabel* lblEntrustKP = nullptr;
-  QComboBox* cbbEntrustKP = nullptr;
-  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
-  TPriceEdit* edtEntrustPrice = nullptr;
-  TUpDown* udEntrustPrice = nullptr;
-  QLabel* lblEntrustAmount = nullptr;
-  QLineEdit* edtEntrustAmount = nullptr;
-  TUpDown* udEntrustAmount = nullptr;
-  QCheckBox* chkHedge = nullptr;
-  QLabel* lblHedge = nullptr;
-  QPushButton* btnEntrust = nullptr;
   QCheckBox* chkCancelBeforEntrust = nullptr;
   QLabel* lblCanceBeforEntrust = nullptr;
-  QWidget* imgEntrustBG = nullptr;
   TInfoBox* lbledtEnableMoney = nullptr;
   TInfoBox* lbledtBuyHoldInfo = nullptr;
   TInfoBox* lbledtSellHoldInfo = nullptr;
@@ -269,10 +246,11 @@ class TEntryPanel : public QObject, public IEntryPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  TEntryBox& AnsweredBox() const override { return *box_; }
 
  private:
-  // The code box's items: the quick codes or quick varieties the settings offer.
-  void FillQuickCodeItems(const TTradeSettings& settings);
+  // The code box's items as the options offer them; what is typed stays.
+  void FillQuickCodeItems();
   class TMiniHost;
   void BuildControls();
   void WireBox();
@@ -314,8 +292,9 @@ class TEntryPanel : public QObject, public IEntryPanel {
   TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;
   bool horizontal_ = false;
-  // The first order of the session has started the periodic refresh.
-  bool FRefreshStarted = false;
+  // The order's last step; the first order of the session starts the
+  // periodic refresh.
+  TOrderSendStep send_;
   std::unique_ptr<TMiniHost> miniHost_;
   TfrmMiniEntrust* mini_ = nullptr;
 };

@@ -57,6 +57,26 @@ class TMarkLine : public QWidget {
 
 }  // namespace
 
+void SetUpLevelGrid(StringGrid& grid, int rows, int priceWidth, int amountWidth, const QColor& textColor) {
+  grid.setColumns({{"Label", 0, "", 40, platform::ui::CellAlign::Left},
+                   {"Price", 1, "", priceWidth, platform::ui::CellAlign::Left},
+                   {"Amount", 2, "", amountWidth, platform::ui::CellAlign::Right}});
+  grid.setRowCount(rows);
+  grid.setDataRowHeight(20);
+  grid.setGridColor(Qt::black);
+  grid.setGridLineColor(Qt::black);
+  // The frame shows no selection bar and no scroll bars: all of it is depth.
+  grid.setSelectionColor(Qt::black);
+  grid.setSelectionTextColor(QColor());
+  grid.view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid.view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid.view()->setFrameShape(QFrame::NoFrame);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  for (int c = 0; c < grid.colCount(); ++c) grid.setColumnFont(c, font, textColor);
+}
+
 TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::string_view)> priceDecimals)
     : QWidget(parent), priceDecimals_(std::move(priceDecimals)), bidColor_(kRed), askColor_(kRed) {
   setObjectName(QStringLiteral("FLevelPrice"));
@@ -86,23 +106,7 @@ TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::strin
   AdvGrid_LevelPrice = new StringGrid(this, 0);
   AdvGrid_LevelPrice->setObjectName(QStringLiteral("AdvGrid_LevelPrice"));
   layout->addWidget(AdvGrid_LevelPrice, platform::ui::Align::Client);
-  AdvGrid_LevelPrice->setColumns({{"Label", 0, "", 40, platform::ui::CellAlign::Left},
-                                  {"Price", 1, "", 75, platform::ui::CellAlign::Left},
-                                  {"Amount", 2, "", 60, platform::ui::CellAlign::Right}});
-  AdvGrid_LevelPrice->setRowCount(kRows);
-  AdvGrid_LevelPrice->setDataRowHeight(20);
-  AdvGrid_LevelPrice->setGridColor(Qt::black);
-  AdvGrid_LevelPrice->setGridLineColor(Qt::black);
-  // The frame shows no selection bar and no scroll bars: all of it is depth.
-  AdvGrid_LevelPrice->setSelectionColor(Qt::black);
-  AdvGrid_LevelPrice->setSelectionTextColor(QColor());
-  AdvGrid_LevelPrice->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  AdvGrid_LevelPrice->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  AdvGrid_LevelPrice->view()->setFrameShape(QFrame::NoFrame);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
-  for (int c = 0; c < 3; ++c) AdvGrid_LevelPrice->setColumnFont(c, font, kOlive);
+  SetUpLevelGrid(*AdvGrid_LevelPrice, kRows, 75, 60, kOlive);
   AdvGrid_LevelPrice->setCellColorHook(
       [this](int row, int col, QColor& color) { AdvGrid_LevelPriceGetCellColor(row, col, color); });
   AdvGrid_LevelPrice->setCellPaintHook([this](QPainter& p, const QRect& r, int row, int col) {

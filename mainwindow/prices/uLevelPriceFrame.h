@@ -22,6 +22,12 @@ class StringGrid;
 
 namespace fxdesk {
 
+// The depth grid as both editions' frames show it: label, price and amount
+// columns of the given widths, rows of 20 pixels on black, bold 13-pixel
+// Tahoma text in textColor; no visible selection, no scroll bars, no frame.
+void SetUpLevelGrid(platform::ui::StringGrid& grid, int rows, int priceWidth, int amountWidth,
+                    const QColor& textColor);
+
 class TFrameLevelPrice : public QWidget {
   Q_OBJECT
 

@@ -16,31 +16,46 @@ const std::array<TPricePageInfo, kPricePageCount> kPricePages = {{
     {"tsArbiPrice", "组合行情", "AdvGridPrice_Arbit", "Price_Arbit.ini"},
 }};
 
-std::vector<ColumnSpec> PriceGridColumns() {
+std::vector<ColumnSpec> PriceGridColumns(const TPriceTagMap& tags) {
   constexpr auto R = CellAlign::Right;
   constexpr auto L = CellAlign::Left;
-  std::vector<ColumnSpec> c = {
-      {"Code", 0, "合约代码", 70, L},          {"CodeName", 1, "合约名称", 75, L},
-      {"CurrentPrice", 2, "最新价", 65, R},    {"BuyPrice1", 3, "买价", 65, R},
-      {"BuyAmount1", 4, "买量", 50, R},        {"SellPrice1", 5, "卖价", 65, R},
-      {"SellAmount1", 6, "卖量", 50, R},       {"RealAmount", 7, "成交量", 65, R},
-      {"UnRealAmount", 8, "持仓量", 65, R},    {"Direction", 9, "涨跌", 55, R},
-      {"DirectionRange", 10, "涨跌幅", 55, R}, {"HighPrice", 11, "最高", 60, R},
-      {"LowPrice", 12, "最低", 60, R},         {"AvgPrice", 13, "均价", 65, R},
-      {"OpenPrice", 14, "开盘价", 65, R},      {"PreSquarePrice", 15, "昨结算", 65, R},
-      {"UpLimitPrice", 16, "涨停价", 65, R},   {"DownLimitPrice", 17, "跌停价", 65, R},
-      {"PreClosePrice", 18, "昨收盘", 65, R},
+  // By field: name, header, width, alignment.
+  std::vector<ColumnSpec> fields = {
+      {"Code", ptCode, "合约代码", 70, L},
+      {"CodeName", ptCodeName, "合约名称", 75, L},
+      {"CurrentPrice", ptCurrentPrice, "最新价", 65, R},
+      {"BuyPrice1", ptBuyPrice1, "买价", 65, R},
+      {"BuyAmount1", ptBuyAmount1, "买量", 50, R},
+      {"SellPrice1", ptSellPrice1, "卖价", 65, R},
+      {"SellAmount1", ptSellAmount1, "卖量", 50, R},
+      {"RealAmount", ptRealAmount, "成交量", 65, R},
+      {"UnRealAmount", ptUnRealAmount, "持仓量", 65, R},
+      {"Direction", ptDirection, "涨跌", 55, R},
+      {"DirectionRange", ptDirectionRange, "涨跌幅", 55, R},
+      {"HighPrice", ptHighPrice, "最高", 60, R},
+      {"LowPrice", ptLowPrice, "最低", 60, R},
+      {"AvgPrice", ptAvgPrice, "均价", 65, R},
+      {"OpenPrice", ptOpenPrice, "开盘价", 65, R},
+      {"PreSquarePrice", ptPreSquarePrice, "昨结算", 65, R},
+      {"UpLimitPrice", ptUpLimitPrice, "涨停价", 65, R},
+      {"DownLimitPrice", ptDownLimitPrice, "跌停价", 65, R},
+      {"PreClosePrice", ptPreClosePrice, "昨收盘", 65, R},
   };
-  int tag = ptBuyPrice2;
+  int field = ptBuyPrice2;
   for (const char* side : {"Buy", "Sell"}) {
     for (int level = 2; level <= 5; ++level) {
       const std::string n = std::to_string(level);
-      c.push_back({std::string(side) + "Price" + n, tag++, "", 0, L});
-      c.push_back({std::string(side) + "Amount" + n, tag++, "", 0, L});
+      fields.push_back({std::string(side) + "Price" + n, field++, "", 0, L});
+      fields.push_back({std::string(side) + "Amount" + n, field++, "", 0, L});
     }
   }
-  c.push_back({"ExchType", ptExchType, "", 0, L});
-  return c;
+  fields.push_back({"ExchType", ptExchType, "", 0, L});
+  std::vector<ColumnSpec> columns;
+  for (ColumnSpec& c : fields) {
+    c.tag = tags.Tag(c.tag);
+    if (c.tag >= 0) columns.push_back(std::move(c));
+  }
+  return columns;
 }
 
 std::vector<ColumnSpec> ArbitGridColumns() {

@@ -23,8 +23,8 @@ struct TPricePageInfo {
 };
 extern const std::array<TPricePageInfo, kPricePageCount> kPricePages;
 
-// Tags of the contract grids.
-enum TPriceTag : int {
+// Tags of the contract grids that both editions number alike.
+enum TQuoteTag : int {
   ptCode = 0,
   ptCodeName,
   ptCurrentPrice,
@@ -41,7 +41,10 @@ enum TPriceTag : int {
   ptAvgPrice,
   ptOpenPrice,
   ptPreSquarePrice,
-  ptUpLimitPrice,
+};
+// fxdesk's further tags.
+enum TPriceTag : int {
+  ptUpLimitPrice = 16,
   ptDownLimitPrice,
   ptPreClosePrice,
   ptBuyPrice2,        // 19 to 26: bid price / amount 2 to 5
@@ -49,6 +52,39 @@ enum TPriceTag : int {
   ptExchType = 35,
 };
 inline constexpr int kPriceColumnCount = 36;
+
+// How an edition numbers the columns of its contract grids. A column shows
+// one quote field, named by fxdesk's tag of that column; the map gives the
+// edition's tag of each field's column (-1 where the edition has none) and
+// the field of each of its tags.
+class TPriceTagMap {
+ public:
+  using TTags = std::array<int, kPriceColumnCount>;
+  constexpr explicit TPriceTagMap(const TTags& tagOfField) : tagOfField_(tagOfField) {
+    fieldOfTag_.fill(-1);
+    for (std::size_t field = 0; field < tagOfField.size(); ++field)
+      if (const int tag = tagOfField[field]; tag >= 0 && tag < kPriceColumnCount)
+        fieldOfTag_[static_cast<std::size_t>(tag)] = static_cast<int>(field);
+  }
+  constexpr int Tag(int field) const {
+    return field >= 0 && field < kPriceColumnCount ? tagOfField_[static_cast<std::size_t>(field)] : -1;
+  }
+  // -1 for a tag of no field.
+  constexpr int Field(int tag) const {
+    return tag >= 0 && tag < kPriceColumnCount ? fieldOfTag_[static_cast<std::size_t>(tag)] : -1;
+  }
+
+ private:
+  TTags tagOfField_{};
+  TTags fieldOfTag_{};
+};
+
+// fxdesk's numbering: each column carries its field's own number.
+inline constexpr TPriceTagMap kPriceTags{[] {
+  TPriceTagMap::TTags tags{};
+  for (std::size_t field = 0; field < tags.size(); ++field) tags[field] = static_cast<int>(field);
+  return tags;
+}()};
 
 // Tags of the combination grid.
 enum TArbitTag : int {
@@ -78,7 +114,9 @@ enum TArbitTag : int {
 };
 inline constexpr int kArbitColumnCount = 23;
 
-std::vector<platform::ui::ColumnSpec> PriceGridColumns();
+// The columns of a contract grid in field order, each with the edition's
+// tag; the fields without a tag left out.
+std::vector<platform::ui::ColumnSpec> PriceGridColumns(const TPriceTagMap& tags = kPriceTags);
 std::vector<platform::ui::ColumnSpec> ArbitGridColumns();
 
 // Colour kind of a contract-grid column tag (0 to 5), -1 for none.

@@ -75,16 +75,7 @@ TPricePages::TPricePages(TContext context)
       }),
       ctx_(std::move(context)) {
   setObjectName(QStringLiteral("PricePages"));
-  pgcPrice = new QTabWidget(ctx_.pnlPrice);
-  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
-  pgcPrice->setDocumentMode(true);
-  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
-    layout->addWidget(pgcPrice, platform::ui::Align::Client);
-
-  pmPriceConfig = new QMenu(pgcPrice);
-  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
-  NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
-  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  std::tie(pgcPrice, pmPriceConfig, NPriceConfig) = AddPriceTabs(*ctx_.pnlPrice);
   NAddToSelect = pmPriceConfig->addAction(QStringLiteral("加入自选"));
   NAddToSelect->setObjectName(QStringLiteral("NAddToSelect"));
   NDeleteSelect = pmPriceConfig->addAction(QStringLiteral("移出自选"));
@@ -126,27 +117,48 @@ TPricePages::~TPricePages() {
   FLevelPrice->OnRowDoubleClick = nullptr;
 }
 
-void TPricePages::BuildGrid(int page) {
-  const TPricePageInfo& info = kPricePages[static_cast<std::size_t>(page)];
-  auto* grid = new StringGrid(pgcPrice);
-  grid->setObjectName(QString::fromLatin1(info.grid));
-  grid->setColumns(page == ppArbit ? ArbitGridColumns() : PriceGridColumns());
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
+std::tuple<QTabWidget*, QMenu*, QAction*> AddPriceTabs(QWidget& pnlPrice) {
+  auto* pgcPrice = new QTabWidget(&pnlPrice);
+  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
+  pgcPrice->setDocumentMode(true);
+  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(pnlPrice.layout()))
+    layout->addWidget(pgcPrice, platform::ui::Align::Client);
+  auto* pmPriceConfig = new QMenu(pgcPrice);
+  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
+  QAction* NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
+  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  return {pgcPrice, pmPriceConfig, NPriceConfig};
+}
+
+StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page) {
+  auto* grid = new StringGrid(&pages);
+  grid->setObjectName(QString::fromLatin1(page.grid));
+  grid->setColumns(page.columns);
   for (int c = 0; c < grid->colCount(); ++c) {
-    grid->setColumnFont(c, font, Qt::yellow);
-    grid->setColumnHeaderFont(c, font, Qt::yellow);
+    grid->setColumnFont(c, page.font, Qt::yellow);
+    grid->setColumnHeaderFont(c, page.font, Qt::yellow);
   }
   grid->setGridColor(Qt::black);
   grid->setHeaderColor(Qt::black);
   grid->setGridLineColor(QColor(64, 64, 64));
   grid->setSelectionColor(QColor(0, 0, 128));
+  grid->setSelectionTextColor(Qt::white);
   grid->setHeaderRowHeight(22);
-  grid->setDataRowHeight(20);
+  grid->setDataRowHeight(page.rowHeight);
+  pages.addTab(grid, QString::fromUtf8(page.caption));
+  grid->setProperty("sheet", QString::fromLatin1(page.sheet));
+  return grid;
+}
+
+void TPricePages::BuildGrid(int page) {
+  const TPricePageInfo& info = kPricePages[static_cast<std::size_t>(page)];
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  StringGrid* grid =
+      AddPriceGridPage(*pgcPrice, {info.sheet, info.caption, info.grid,
+                                   page == ppArbit ? ArbitGridColumns() : PriceGridColumns(), font, 20});
   Grids[static_cast<std::size_t>(page)] = grid;
-  pgcPrice->addTab(grid, QString::fromUtf8(info.caption));
-  pgcPrice->widget(page)->setProperty("sheet", QString::fromLatin1(info.sheet));
 
   if (page == ppArbit)
     grid->setCellColorHook([this, grid](int row, int col, QColor& color) {

@@ -4,6 +4,7 @@
 // pnlLevelPrice, the check box that shows it, the pages' pop-up menu, the
 // self-select lists and the quote subscriptions that follow what is visible.
 
+#include <QFont>
 #include <QObject>
 #include <array>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "mainwindow/prices/uQuoteSubscriptions.h"
@@ -31,6 +33,25 @@ namespace fxdesk {
 class IMainWindowServices;
 class TFrameLevelPrice;
 class TfrmSelfPriceSelect;
+
+// The page control pgcPrice filling pnlPrice (which has an AlignLayout), its
+// pop-up menu pmPriceConfig and the menu's first item NPriceConfig
+// "行情设置", as both editions have them.
+std::tuple<QTabWidget*, QMenu*, QAction*> AddPriceTabs(QWidget& pnlPrice);
+
+// A price grid as the next page of pages, in the look both editions give
+// them: black cells and header, dark grey lines, a navy selected row with
+// white text, yellow text in font, data rows of rowHeight pixels under a
+// header of 22. The page's "sheet" property names its tab sheet.
+struct TPriceGridPage {
+  const char* sheet;
+  const char* caption;
+  const char* grid;
+  std::vector<platform::ui::ColumnSpec> columns;
+  QFont font;
+  int rowHeight;
+};
+platform::ui::StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page);
 
 class TPricePages : public QObject {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #include "mainwindow/prices/uRCPriceGrid.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,12 @@ std::string Upper(std::string_view s) {
 std::string Trimmed(const StringGrid& grid, int col, int row) {
   return platform::trimBlanks(grid.cell(col, row));
 }
+
+// fxdesk's contract grids: every field in its own column, a contract of
+// unknown format priced with at most kUnknownPriceDecimals decimals, its
+// average with no more than its traded prices show (the average's own long
+// text would be cut at the left of its column).
+const TQuoteCells kQuoteCells{kPriceTags, &TRCPriceGrid::FormatPrice, &QuotedDecimals};
 
 }  // namespace
 
@@ -130,14 +137,27 @@ int VisibleRowOf(const TCodeList& list, const StringGrid& grid, std::string_view
   return row;
 }
 
-void TRCPriceGrid::WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord& q, int decimals,
-                                   bool legStore) const {
+int QuotedDecimals(const TQuoteRecord& q) {
+  int most = 0;
+  for (double v : {q.CurrentPrice, q.PreSquarePrice, q.BuyPrice1, q.SellPrice1, q.OpenPrice, q.HighPrice,
+                   q.LowPrice, q.UpLimitPrice, q.DownLimitPrice}) {
+    if (v == 0 || !std::isfinite(v)) continue;
+    const std::string text = TRCPriceGrid::FormatPrice(-1, v);
+    const std::size_t dot = text.find('.');
+    if (dot != std::string::npos) most = std::max(most, static_cast<int>(text.size() - dot - 1));
+  }
+  return most;
+}
+
+void WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord& q, int decimals, const TQuoteCells& how,
+                     bool legStore) {
   const std::string exch = TrimmedField(q.ExchType);
-  const auto price = [decimals](double v) { return FormatPrice(decimals, v); };
+  const auto price = [&how, decimals](double v) { return how.PriceText(decimals, v); };
+  const auto amount = TRCPriceGrid::FormatAmount;
   for (int col = 0; col < grid.colCount(); ++col) {
-    const int tag = grid.columnTag(col);
+    const int field = how.Tags.Field(grid.columnTag(col));
     std::string text;
-    switch (tag) {
+    switch (field) {
       case ptCurrentPrice:
         text = price(q.CurrentPrice);
         break;
@@ -145,19 +165,19 @@ void TRCPriceGrid::WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord
         text = price(q.BuyPrice1);
         break;
       case ptBuyAmount1:
-        text = FormatAmount(q.BuyAmount1);
+        text = amount(q.BuyAmount1);
         break;
       case ptSellPrice1:
         text = price(q.SellPrice1);
         break;
       case ptSellAmount1:
-        text = FormatAmount(q.SellAmount1);
+        text = amount(q.SellAmount1);
         break;
       case ptRealAmount:
-        text = FormatAmount(q.RealAmount);
+        text = amount(q.RealAmount);
         break;
       case ptUnRealAmount:
-        text = FormatAmount(q.UnRealAmount);
+        text = amount(q.UnRealAmount);
         break;
       case ptDirection:
         if (legStore) {
@@ -169,7 +189,7 @@ void TRCPriceGrid::WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord
         }
         break;
       case ptDirectionRange:
-        text = FormatChangeRatio(q.PreSquarePrice, q.Direction);
+        text = TRCPriceGrid::FormatChangeRatio(q.PreSquarePrice, q.Direction);
         break;
       case ptHighPrice:
         text = price(q.HighPrice);
@@ -178,7 +198,12 @@ void TRCPriceGrid::WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord
         text = price(q.LowPrice);
         break;
       case ptAvgPrice:
-        text = price(!legStore && exch == "F4" ? q.PreSquarePrice : q.AvgPrice);
+        if (!legStore && exch == "F4")
+          text = price(q.PreSquarePrice);
+        else if (decimals < 0 && how.UnknownAverageDecimals)
+          text = how.PriceText(how.UnknownAverageDecimals(q), q.AvgPrice);
+        else
+          text = price(q.AvgPrice);
         break;
       case ptOpenPrice:
         text = price(q.OpenPrice);
@@ -200,13 +225,13 @@ void TRCPriceGrid::WriteQuoteCells(StringGrid& grid, int row, const TQuoteRecord
         text = exch;
         break;
       default:
-        if (tag >= ptBuyPrice2 && tag < ptExchType) {
-          const int k = tag - ptBuyPrice2;  // 0..15
+        if (field >= ptBuyPrice2 && field < ptExchType) {
+          const int k = field - ptBuyPrice2;  // 0..15
           const TQuoteLevel& level = k < 8 ? q.BuyLevels[k / 2] : q.SellLevels[(k - 8) / 2];
-          text = k % 2 == 0 ? price(level.Price) : FormatAmount(level.Amount);
+          text = k % 2 == 0 ? price(level.Price) : amount(level.Amount);
           break;
         }
-        continue;  // Code, CodeName and unknown tags are not written
+        continue;  // Code, CodeName and tags of no field are not written
     }
     grid.setCell(col, row, text);
   }
@@ -219,7 +244,7 @@ void TRCPriceGrid::UpdatePriceRow(int page, StringGrid& grid, const TQuoteRecord
   if (row < 0) return;
   const int decimals = CodeDecimals(code);
   StringGrid::UpdateBatch batch(grid);
-  WriteQuoteCells(grid, row, q, decimals, false);
+  WriteQuoteCells(grid, row, q, decimals, kQuoteCells);
 }
 
 void TRCPriceGrid::GetPriceCellColor(int page, const StringGrid& grid, int row, int col,
@@ -401,7 +426,7 @@ void TRCPriceGrid::UpdateArbitLegs(StringGrid& arbitGrid, StringGrid& dlGrid, TF
   const std::string code = TrimmedField(q.ContractCode);
   const int index = Codes[ppDL].IndexOf(code);
   if (index < 0) return;
-  WriteQuoteCells(dlGrid, index + 1, q, CodeDecimals(code), true);
+  WriteQuoteCells(dlGrid, index + 1, q, CodeDecimals(code), kQuoteCells, true);
 
   const int firstCol = arbitGrid.columnByTag(atFirstCode), secondCol = arbitGrid.columnByTag(atSecondCode);
   const int exchCol = arbitGrid.columnByTag(atExchType), codeCol = arbitGrid.columnByTag(atCode);

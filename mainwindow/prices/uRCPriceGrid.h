@@ -109,13 +109,32 @@ class TRCPriceGrid {
   static void ExtendColWidth(platform::ui::StringGrid& grid, int col);
 
  private:
-  void WriteQuoteCells(platform::ui::StringGrid& grid, int row, const TQuoteRecord& q, int decimals,
-                       bool legStore) const;
   void WriteArbitSides(platform::ui::StringGrid& grid, int row,
                        const std::pair<TLegQuoteRecord, TLegQuoteRecord>* legs, double bid,
                        std::int32_t bidAmount, double ask, std::int32_t askAmount, int decimals) const;
   std::function<int(std::string_view)> codeDecimals_;
 };
+
+// How an edition writes a pushed quote into its contract grids: its tags of
+// the quote fields, and its text of a price with the contract's decimals (-1
+// when the contract's format is not known).
+struct TQuoteCells {
+  const TPriceTagMap& Tags;
+  std::string (*PriceText)(int decimals, double value);
+  // The decimals of the computed average while the contract's format is not
+  // known; null: the average takes the decimals of the other prices.
+  int (*UnknownAverageDecimals)(const TQuoteRecord& q) = nullptr;
+};
+// The most decimals the quote's own prices show (at most
+// TRCPriceGrid::kUnknownPriceDecimals): a computed price takes no more.
+int QuotedDecimals(const TQuoteRecord& q);
+// The quote's texts into row of grid, each column by the field its tag
+// names; Code, CodeName and tags of no field are left alone. Exchange "F4"
+// shows the previous settlement as 均价. legStore: the row keeps a spread
+// leg's quote for the combination page: the change as a plain number, 均价
+// as sent, 昨收盘 left alone.
+void WriteQuoteCells(platform::ui::StringGrid& grid, int row, const TQuoteRecord& q, int decimals,
+                     const TQuoteCells& how, bool legStore = false);
 
 // A price page of contracts: the rows of the contracts of exchange exch
 // ("F1" … "F4") in the contract list's lines ("exch,code,name,..."), in file

@@ -3,40 +3,48 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <initializer_list>
 
 #include "platform/ui/ShortCutKeys.h"
 
 namespace fxdesk {
 
-const std::vector<TMainMenuGroup>& MainMenuLayout() {
-  static const std::vector<TMainMenuGroup> layout = {
-      {"N1",
-       "委托下单",
-       {{"NNormalEntrust", "普通委托"},
-        {"mniMiniEntrust", "迷你委托"},
-        {"mniNBasketPlug", "代理委托", true},
-        {"mniNCommEntrust", "通用委托", true},
-        {"", "-"},
-        {"mniNExit", "退出系统"}}},
+namespace {
+
+// The items of one menu: the runs joined in order.
+std::vector<TMainMenuItem> Items(std::initializer_list<std::vector<TMainMenuItem>> runs) {
+  std::vector<TMainMenuItem> items;
+  for (const auto& run : runs) items.insert(items.end(), run.begin(), run.end());
+  return items;
+}
+
+}  // namespace
+
+std::vector<TMainMenuGroup> MainMenuLayout(const TMainMenuEdition& edition) {
+  return {
+      {"N1", "委托下单",
+       Items({{{"NNormalEntrust", "普通委托"}, {"mniMiniEntrust", "迷你委托"}},
+              edition.EntrustItems,
+              {{"", "-"}, {"mniNExit", "退出系统"}}})},
       {"N2",
        "其他查询",
        {{"NShowCodeBailInfo", "合约保证金信息"},
         {"mniNEntrustLog", "委托日志"},
         {"NShowSysMsg", "系统消息"},
         {"mniNQueryHisData", "历史查询"}}},
-      {"N3",
-       "系统配置",
-       {{"NLockScreen", "锁屏"},
-        {"NChangePass", "修改密码"},
-        {"", "-"},
-        {"NSelfPriceSelect", "自选普通行情"},
-        {"mniNSelfArbiPriceSelect", "自选组合行情"},
-        {"NQuickCode", "快捷合约"},
-        {"NQuickModel", "快捷品种"},
-        {"", "-"},
-        {"mniNMenuHotKey", "菜单快捷键设置"},
-        {"NEntrustConfig", "委托参数"},
-        {"NPriceLink", "行情关联下单"}}},
+      {"N3", "系统配置",
+       Items({{{"NLockScreen", "锁屏"},
+               {"NChangePass", "修改密码"},
+               {"", "-"},
+               {"NSelfPriceSelect", "自选普通行情"}},
+              edition.PriceItems,
+              {{"NQuickCode", "快捷合约"},
+               {"NQuickModel", "快捷品种"},
+               {"", "-"},
+               {"mniNMenuHotKey", "菜单快捷键设置"},
+               {"NEntrustConfig", "委托参数"}},
+              edition.ConfigItems,
+              {{"NPriceLink", "行情关联下单"}}})},
       {"N4",
        "显示",
        {{"NShowPrice", "显示行情", true},
@@ -49,6 +57,14 @@ const std::vector<TMainMenuGroup>& MainMenuLayout() {
         {"mniNPersonLink", "个性化链接"}}},
       {"N6", "帮助", {{"NUpdate", "在线升级"}, {"NHelp", "使用说明"}, {"", "-"}, {"mniNAbout", "关于"}}},
   };
+}
+
+const std::vector<TMainMenuGroup>& MainMenuLayout() {
+  static const std::vector<TMainMenuGroup> layout = MainMenuLayout({
+      .EntrustItems = {{"mniNBasketPlug", "代理委托", true}, {"mniNCommEntrust", "通用委托", true}},
+      .PriceItems = {{"mniNSelfArbiPriceSelect", "自选组合行情"}},
+      .ConfigItems = {},
+  });
   return layout;
 }
 

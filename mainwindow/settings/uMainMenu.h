@@ -32,7 +32,17 @@ struct TMainMenuGroup {
   const char* Caption;
   std::vector<TMainMenuItem> Items;
 };
-// The menu as the form defines it, left to right.
+// What an edition puts into the menus both editions share: the items of
+// 委托下单 after 迷你委托, and those of 系统配置 after 自选普通行情 and after
+// 委托参数.
+struct TMainMenuEdition {
+  std::vector<TMainMenuItem> EntrustItems;
+  std::vector<TMainMenuItem> PriceItems;
+  std::vector<TMainMenuItem> ConfigItems;
+};
+// An edition's menu, left to right.
+std::vector<TMainMenuGroup> MainMenuLayout(const TMainMenuEdition& edition);
+// fxdesk's menu as the form defines it.
 const std::vector<TMainMenuGroup>& MainMenuLayout();
 
 class TMainMenu : public QObject, public MenuBarKeys {

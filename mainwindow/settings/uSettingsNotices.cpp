@@ -1,6 +1,10 @@
 #include "mainwindow/settings/uSettingsNotices.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/core/Dispatcher.h"
+#include "platform/ui/MessageBoxes.h"
 
 namespace fxdesk {
 
@@ -30,6 +34,14 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
     show_(notice.text);
   else
     d.post([show = show_, text = notice.text] { show(text); });
+}
+
+std::unique_ptr<TSettingsNotices> WindowSettingsNotices(QWidget* window,
+                                                        std::function<void(const std::string&)> log) {
+  return std::make_unique<TSettingsNotices>(
+      std::move(log), [window = QPointer<QWidget>(window)](const std::string& text) {
+        if (window) platform::ui::messageBox(window, text, "注意", platform::ui::MsgIcon::Warning);
+      });
 }
 
 }  // namespace fxdesk

@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/core/SettingsNotices.h"
+
+class QWidget;
 
 namespace fxdesk {
 
@@ -35,5 +38,10 @@ class TSettingsNotices {
   std::set<std::string> logged_;           // texts of bad values and refused files
   std::set<std::filesystem::path> shown_;  // files the user was told about
 };
+
+// The notices of a main window, either edition's: logged through log, shown
+// in a warning box "注意" over the window while it lives.
+std::unique_ptr<TSettingsNotices> WindowSettingsNotices(QWidget* window,
+                                                        std::function<void(const std::string&)> log);
 
 }  // namespace fxdesk

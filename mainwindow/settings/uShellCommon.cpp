@@ -123,6 +123,14 @@ std::filesystem::path TShellCommon::UserDir() const {
 
 bool TShellCommon::Showing() const { return context_.window->isVisible(); }
 
+std::function<void()> TShellCommon::WindowCommand(std::function<void()> open) {
+  return [this, open = std::move(open)] {
+    if (!Showing()) return;
+    UncheckQuickEntry();
+    open();
+  };
+}
+
 void TShellCommon::UncheckQuickEntry() {
   THooks& hooks = CommonHooks();
   if (hooks.UncheckQuickEntry) hooks.UncheckQuickEntry();
@@ -164,7 +172,9 @@ void TShellCommon::mniNSetIdentityInfoClick() {
     identity_ = new TfrmSetIdentityInfo(context_.window);
     identity_->setWindowFlag(Qt::Window);
     identity_->OnSend = [this](const std::string& text) {
-      if (THooks& hooks = CommonHooks(); hooks.SendIdentityInfo) hooks.SendIdentityInfo(text);
+      THooks& hooks = CommonHooks();
+      if (hooks.KeepNewIdentityInfo) hooks.KeepNewIdentityInfo(text);
+      if (hooks.SendIdentityInfo) hooks.SendIdentityInfo(text);
     };
   }
   THooks& hooks = CommonHooks();

@@ -64,8 +64,10 @@ class TShellCommon : public QObject {
     std::function<bool()> MiniWindowOpen;         // the mini order window shows
     std::function<std::string()> WithdrawAllKey;  // short-cut text of 全部撤单
     std::function<QWidget*()> InfoStrip;          // pnlEntrustBackInfo
-    // The identity text: the current one, and a new one to send.
+    // The identity text: the current one; a new one kept for its answer
+    // (FNewIdentityInfo: the answer makes it the current one) and sent.
     std::function<std::string()> IdentityText;
+    std::function<void(const std::string& text)> KeepNewIdentityInfo;
     std::function<void(const std::string& text)> SendIdentityInfo;
     std::function<bool(std::string_view)> OpenDocument;  // the system shell
     std::function<bool(const std::filesystem::path&, std::string_view)> StartProgram;
@@ -116,6 +118,9 @@ class TShellCommon : public QObject {
   TMoveLabel* MoveLabel() const { return FMoveLabel_; }
   TKvFuMsgHint& Toasts() { return *toasts_; }
   TfrmLock* LockWindow() const { return lock_; }
+  // A menu command that opens a window of its own: it does nothing while
+  // the main window does not show and switches one-click mode off first.
+  std::function<void()> WindowCommand(std::function<void()> open);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

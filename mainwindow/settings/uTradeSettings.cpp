@@ -18,11 +18,10 @@ const char* const kDefaultFrontFundColor =
 
 namespace {
 
-// The keys of single values, by type, with the field each fills.
+// The keys of single values, by type, with the field each fills: first
+// those both editions share, then fxdesk's own.
+using O = TTradeOptions;
 using S = TTradeSettings;
-using BoolKey = TBoolKey<S>;
-using IntKey = TIntKey<S>;
-using TextKey = TTextKey<S>;
 using LayoutKey = TIntKey<TFormLayout>;
 
 constexpr LayoutKey kLayoutKeys[] = {
@@ -36,64 +35,71 @@ constexpr LayoutKey kLayoutKeys[] = {
     {"FormSize", "EntrustBusinWidth", &TFormLayout::EntrustBusinWidth},
 };
 
-constexpr BoolKey kBoolKeys[] = {
-    {"Param", "UseQuickCode", &S::UseQuickCode},
-    {"Param", "UseQuickMode", &S::UseQuickMode},
-    {"Param", "DonotClearLastEntrustData", &S::DonotClearLastEntrustData},
-    {"Param", "DlClickWithDrawShowMessageBox", &S::DlClickWithDrawShowMessageBox},
-    {"Param", "ConfirmEntrust", &S::ConfirmEntrust},
-    {"Param", "ShowPrice", &S::ShowPrice},
-    {"Param", "UseSoundHint", &S::UseSoundHint},
-    {"Param", "UPDOWNTAB", &S::UpDownTab},
-    {"Param", "LEFTRIGHTTAB", &S::LeftRightTab},
-    {"Param", "UseAutoLock", &S::UseAutoLock},
+constexpr TBoolKey<O> kSharedBoolKeys[] = {
+    {"Param", "UseQuickCode", &O::UseQuickCode},
+    {"Param", "UseQuickMode", &O::UseQuickMode},
+    {"Param", "DonotClearLastEntrustData", &O::DonotClearLastEntrustData},
+    {"Param", "DlClickWithDrawShowMessageBox", &O::DlClickWithDrawShowMessageBox},
+    {"Param", "ConfirmEntrust", &O::ConfirmEntrust},
+    {"Param", "ShowPrice", &O::ShowPrice},
+    {"Param", "UseSoundHint", &O::UseSoundHint},
+    {"Param", "UPDOWNTAB", &O::UpDownTab},
+    {"Param", "LEFTRIGHTTAB", &O::LeftRightTab},
+    {"Param", "UseAutoLock", &O::UseAutoLock},
+    {"Param", "DopOpenNeedConfirm", &O::DopOpenNeedConfirm},
+    {"Param", "QEntrustNeedConfirm", &O::QEntrustNeedConfirm},
+    {"Param", "TabShowInBottom", &O::TabShowInBottom},
+};
+
+constexpr TIntKey<O> kSharedIntKeys[] = {
+    {"Param", "FlashEntrustPrice", &O::FlashEntrustPrice},
+    {"EntrustOrder", "Style", &O::EntrustStyle},
+    {"Param", "SoundTimes", &O::SoundTimes},
+    {"Param", "AutoLockTime", &O::AutoLockTime},
+    {"Param", "QuickEntrustType", &O::QuickEntrustType},
+};
+
+constexpr TTextKey<O> kSharedTextKeys[] = {
+    {"Param", "WithDrawAll", &O::WithDrawAll},
+    {"Param", "WithDrawAllType", &O::WithDrawAllType},
+    {"HotKey", "SB", &O::HotKeySB},
+    {"HotKey", "BB", &O::HotKeyBB},
+    {"HotKey", "BS", &O::HotKeyBS},
+    {"HotKey", "SS", &O::HotKeySS},
+    {"Param", "EntrustOKSound", &O::EntrustOKSound},
+    {"Param", "EntrustFalseSound", &O::EntrustFalseSound},
+    {"Param", "RealBackSound", &O::RealBackSound},
+    {"Param", "WithDrawSound", &O::WithDrawSound},
+};
+
+constexpr TBoolKey<S> kBoolKeys[] = {
     {"Param", "EnableSmartPrice", &S::EnableSmartPrice},
     {"Param", "TabCancelCode", &S::TabCancelCode},
     {"Param", "EnablePriceEnter", &S::EnablePriceEnter},
     {"Param", "ShowFundOnTop", &S::ShowFundOnTop},
     {"Param", "QuickDropNeedConfirm", &S::QuickDropNeedConfirm},
     {"Param", "QuickDropEnableDrw", &S::QuickDropEnableDrw},
-    {"Param", "DopOpenNeedConfirm", &S::DopOpenNeedConfirm},
-    {"Param", "QEntrustNeedConfirm", &S::QEntrustNeedConfirm},
     {"Param", "UseRealAmount", &S::UseRealAmount},
-    {"Param", "TabShowInBottom", &S::TabShowInBottom},
     {"Quotation", "UseQuoSound", &S::UseQuoSound},
     {"PriceLink", "UsePriceLink", &S::UsePriceLink},
 };
 
-constexpr IntKey kIntKeys[] = {
-    {"Param", "FlashEntrustPrice", &S::FlashEntrustPrice},
-    {"EntrustOrder", "Style", &S::EntrustStyle},
-    {"Param", "SoundTimes", &S::SoundTimes},
-    {"Param", "AutoLockTime", &S::AutoLockTime},
+constexpr TIntKey<S> kIntKeys[] = {
     {"Param", "QuickDropDefaultType", &S::QuickDropDefaultType},
     {"Param", "QuickDropDefaultStep", &S::QuickDropDefaultStep},
-    {"Param", "QuickEntrustType", &S::QuickEntrustType},
     {"Param", "UDRefer", &S::UDRefer},
     {"Quotation", "OSIndex", &S::OSIndex},
     {"Quotation", "CSIndex", &S::CSIndex},
     {"Radio", "RadioCount", &S::RadioCount},
 };
 
-constexpr TextKey kTextKeys[] = {
-    {"Param", "FrontFundConf", &S::FrontFundConf},
-    {"Param", "FrontFundColor", &S::FrontFundColor},
-    {"Param", "WithDrawAll", &S::WithDrawAll},
-    {"Param", "QuickDropAll", &S::QuickDropAll},
-    {"Param", "WithDrawAllType", &S::WithDrawAllType},
-    {"HotKey", "SB", &S::HotKeySB},
-    {"HotKey", "BB", &S::HotKeyBB},
-    {"HotKey", "BS", &S::HotKeyBS},
-    {"HotKey", "SS", &S::HotKeySS},
-    {"Param", "EntrustOKSound", &S::EntrustOKSound},
-    {"Param", "EntrustFalseSound", &S::EntrustFalseSound},
-    {"Param", "RealBackSound", &S::RealBackSound},
-    {"Param", "WithDrawSound", &S::WithDrawSound},
-    {"Quotation", "OpenSound", &S::OpenSound},
-    {"Quotation", "CloseSound", &S::CloseSound},
-    {"Radio", "RadioPoint", &S::RadioPoint},
+constexpr TTextKey<S> kTextKeys[] = {
+    {"Param", "FrontFundConf", &S::FrontFundConf}, {"Param", "FrontFundColor", &S::FrontFundColor},
+    {"Param", "QuickDropAll", &S::QuickDropAll},   {"Quotation", "OpenSound", &S::OpenSound},
+    {"Quotation", "CloseSound", &S::CloseSound},   {"Radio", "RadioPoint", &S::RadioPoint},
 };
 
+constexpr TKeyTables<O> kSharedKeyTables{kSharedBoolKeys, kSharedIntKeys, kSharedTextKeys};
 constexpr TKeyTables<S> kKeyTables{kBoolKeys, kIntKeys, kTextKeys};
 constexpr TKeyTables<TFormLayout> kLayoutTables{{}, kLayoutKeys, {}};
 
@@ -137,15 +143,52 @@ std::vector<std::string> UsedAlarmTimes(const TAlarmTimes& times) {
   return used;
 }
 
+std::uint8_t TTradeOptions::WithDrawAllKind() const {
+  return static_cast<std::uint8_t>(integerReading(WithDrawAllType));
+}
+
+void SetDefaultSounds(TTradeOptions& options, const std::filesystem::path& programFolder) {
+  const std::filesystem::path sounds = programFolder / "res" / "sound";
+  options.EntrustOKSound = (sounds / "委托成功.WAV").string();
+  options.EntrustFalseSound = (sounds / "委托失败.WAV").string();
+  options.RealBackSound = (sounds / "成交回报.WAV").string();
+  options.WithDrawSound = (sounds / "撤单成功.WAV").string();
+}
+
+std::string ReadTradeOptions(platform::IniFile& ini, TTradeOptions& options) {
+  TTradeOptions& o = options;
+  ReadFormLayout(ini, o.Layout);
+  ReadKeys(ini, kSharedKeyTables, o);
+  for (std::size_t i = 0; i < o.QuickCodes.size(); ++i) {
+    o.QuickCodes[i] = ini.readString("QuickCode", std::to_string(i));
+    o.QuickModes[i] = ini.readString("QuickMode", std::to_string(i));
+  }
+  for (std::size_t i = 0; i < o.EntrustOKTime.size(); ++i)
+    o.EntrustOKTime[i] = ini.readInteger("Param", "EntrustOKTime" + std::to_string(i + 1), 0);
+  // The code box offers one kind of quick list: quick codes win.
+  if (o.UseQuickCode && o.UseQuickMode) {
+    o.UseQuickMode = false;
+    if (!ini.writeBool("Param", "UseQuickMode", false)) return SettingsWriteErrorText(ini.path());
+  }
+  return {};
+}
+
+void AddTradeOptions(std::vector<platform::IniFile::Value>& out, const TTradeOptions& o) {
+  AddKeys(out, kLayoutTables, o.Layout);
+  AddKeys(out, kSharedKeyTables, o);
+  for (std::size_t i = 0; i < o.QuickCodes.size(); ++i) {
+    out.push_back({"QuickCode", std::to_string(i), o.QuickCodes[i]});
+    out.push_back({"QuickMode", std::to_string(i), o.QuickModes[i]});
+  }
+  for (std::size_t i = 0; i < o.EntrustOKTime.size(); ++i)
+    out.push_back({"Param", "EntrustOKTime" + std::to_string(i + 1), std::to_string(o.EntrustOKTime[i])});
+}
+
 TTradeSettings DefaultTradeSettings(const std::filesystem::path& programFolder) {
   TTradeSettings s;
   s.FrontFundConf = kDefaultFrontFundConf;
   s.FrontFundColor = kDefaultFrontFundColor;
-  const std::filesystem::path sounds = programFolder / "res" / "sound";
-  s.EntrustOKSound = (sounds / "委托成功.WAV").string();
-  s.EntrustFalseSound = (sounds / "委托失败.WAV").string();
-  s.RealBackSound = (sounds / "成交回报.WAV").string();
-  s.WithDrawSound = (sounds / "撤单成功.WAV").string();
+  SetDefaultSounds(s, programFolder);
   return s;
 }
 
@@ -166,14 +209,8 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
   // of one per key while the file is freshly written.
   const platform::IniFile::Hold onePicture(ini);
   TTradeSettings& s = settings;
-  ReadFormLayout(ini, s.Layout);
+  error = ReadTradeOptions(ini, s);
   ReadKeys(ini, kKeyTables, s);
-  for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
-    s.QuickCodes[i] = ini.readString("QuickCode", std::to_string(i));
-    s.QuickModes[i] = ini.readString("QuickMode", std::to_string(i));
-  }
-  for (std::size_t i = 0; i < s.EntrustOKTime.size(); ++i)
-    s.EntrustOKTime[i] = ini.readInteger("Param", "EntrustOKTime" + std::to_string(i + 1), 0);
   readAlarmTimes(ini, "OTCNT", "OT", s.OpenTimes);
   readAlarmTimes(ini, "CTCNT", "CT", s.CloseTimes);
   s.RadioKeys.clear();
@@ -184,25 +221,13 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
     s.RadioKeys.push_back(ini.readString("Radio", "HotKey" + std::to_string(n)));
     s.RadioValues.push_back(ini.readString("Radio", "Value" + std::to_string(n)));
   }
-
-  // The code box offers one kind of quick list: quick codes win.
-  if (s.UseQuickCode && s.UseQuickMode) {
-    s.UseQuickMode = false;
-    if (!ini.writeBool("Param", "UseQuickMode", false)) return SettingsWriteErrorText(ini.path());
-  }
-  return {};
+  return error;
 }
 
 std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) {
   std::vector<platform::IniFile::Value> values;
-  AddKeys(values, kLayoutTables, s.Layout);
+  AddTradeOptions(values, s);
   AddKeys(values, kKeyTables, s);
-  for (std::size_t i = 0; i < s.QuickCodes.size(); ++i) {
-    values.push_back({"QuickCode", std::to_string(i), s.QuickCodes[i]});
-    values.push_back({"QuickMode", std::to_string(i), s.QuickModes[i]});
-  }
-  for (std::size_t i = 0; i < s.EntrustOKTime.size(); ++i)
-    values.push_back({"Param", "EntrustOKTime" + std::to_string(i + 1), std::to_string(s.EntrustOKTime[i])});
   addAlarmTimes(values, "OTCNT", "OT", s.OpenTimes);
   addAlarmTimes(values, "CTCNT", "CT", s.CloseTimes);
   for (std::size_t i = 0; i < s.RadioKeys.size() && i < s.RadioValues.size(); ++i) {
@@ -225,14 +250,19 @@ std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout, b
   return ini.writeStrings(values) ? std::string() : SettingsWriteErrorText(ini.path());
 }
 
+std::string SaveTradeIniValue(const std::filesystem::path& iniPath, std::string_view section,
+                              std::string_view key, std::string_view text) {
+  std::error_code ec;
+  std::filesystem::create_directories(iniPath.parent_path(), ec);
+  platform::IniFile ini(iniPath);
+  return ini.writeString(section, key, text) ? std::string() : SettingsWriteErrorText(iniPath);
+}
+
 std::string SaveTradeIniString(std::string_view fundAccount, std::string_view section, std::string_view key,
                                std::string_view text) {
   auto path = TradeIniPath(fundAccount);
   if (!path) return "资金账号只能由数字和字母组成，设置未保存";
-  std::error_code ec;
-  std::filesystem::create_directories(path->parent_path(), ec);
-  platform::IniFile ini(*path);
-  return ini.writeString(section, key, text) ? std::string() : SettingsWriteErrorText(*path);
+  return SaveTradeIniValue(*path, section, key, text);
 }
 
 std::string SaveTradeIniInt(std::string_view fundAccount, std::string_view section, std::string_view key,
@@ -271,7 +301,7 @@ void ApplyTradeSettings(const TTradeSettings& s, TROperator& op) {
   op.HotKeyBB = s.HotKeyBB;
   op.HotKeyBS = s.HotKeyBS;
   op.HotKeySS = s.HotKeySS;
-  op.WithDrawAllType = static_cast<std::uint8_t>(integerReading(s.WithDrawAllType));
+  op.WithDrawAllType = s.WithDrawAllKind();
   op.QuickEntrustType = s.QuickEntrustType;
   op.DopOpenNeedConfirm = flag(s.DopOpenNeedConfirm);
   op.QEntrustNeedConfirm = flag(s.QEntrustNeedConfirm);

@@ -49,7 +49,10 @@ struct TAlarmTimes {
 // The times the alarm timer uses: empty entries and repeats skipped.
 std::vector<std::string> UsedAlarmTimes(const TAlarmTimes& times);
 
-struct TTradeSettings {
+// The keys of ZiZizuv.ini both editions read and write, each with its
+// default. Each edition's TTradeSettings adds its own keys to these;
+// ReadTradeOptions and AddTradeOptions serve this part of either.
+struct TTradeOptions {
   TFormLayout Layout;
 
   // Quick codes and quick varieties of the entry code box.
@@ -71,6 +74,24 @@ struct TTradeSettings {
   bool LeftRightTab = false;  // LEFTRIGHTTAB
   bool UseAutoLock = false;
   std::int32_t AutoLockTime = 5;  // minutes
+  std::string WithDrawAll;        // short-cut text of 全部撤单
+  std::string WithDrawAllType;    // read as an integer, 0 when not a number
+  std::int32_t QuickEntrustType = 2;
+  // [HotKey] one-click keys.
+  std::string HotKeySB, HotKeyBB, HotKeyBS, HotKeySS;
+  bool DopOpenNeedConfirm = true;
+  bool QEntrustNeedConfirm = false;
+  bool TabShowInBottom = false;
+  // Trade sounds and the minimum seconds between two sounds of each group.
+  std::string EntrustOKSound, EntrustFalseSound, RealBackSound, WithDrawSound;
+  std::array<std::int32_t, 4> EntrustOKTime{};  // EntrustOKTime1..4
+
+  // WithDrawAllType as a byte; a text that is not a number reads as 0.
+  std::uint8_t WithDrawAllKind() const;
+};
+
+struct TTradeSettings : TTradeOptions {
+  // [Param] fxdesk's further entry, quick-close and fund-bar options.
   bool EnableSmartPrice = false;
   bool TabCancelCode = true;
   bool EnablePriceEnter = false;
@@ -81,19 +102,8 @@ struct TTradeSettings {
   bool QuickDropEnableDrw = false;
   std::string FrontFundConf;
   std::string FrontFundColor;
-  std::string WithDrawAll;      // short-cut text of 全部撤单
-  std::string QuickDropAll;     // short-cut text of 一键平仓
-  std::string WithDrawAllType;  // read as an integer, 0 when not a number
-  std::int32_t QuickEntrustType = 2;
-  // [HotKey] one-click keys.
-  std::string HotKeySB, HotKeyBB, HotKeyBS, HotKeySS;
-  bool DopOpenNeedConfirm = true;
-  bool QEntrustNeedConfirm = false;
+  std::string QuickDropAll;  // short-cut text of 一键平仓
   bool UseRealAmount = false;
-  bool TabShowInBottom = false;
-  // Trade sounds and the minimum seconds between two sounds of each group.
-  std::string EntrustOKSound, EntrustFalseSound, RealBackSound, WithDrawSound;
-  std::array<std::int32_t, 4> EntrustOKTime{};  // EntrustOKTime1..4
   std::int32_t UDRefer = 0;
 
   // [Quotation] market open and close alarms.
@@ -114,6 +124,18 @@ struct TTradeSettings {
   // [PriceLink]
   bool UsePriceLink = true;
 };
+
+// The four trade sounds' files below programFolder, the defaults of both
+// editions.
+void SetDefaultSounds(TTradeOptions& options, const std::filesystem::path& programFolder);
+
+// The shared keys of ini into options (a missing key keeps the field's
+// value, which the caller set to the default). When UseQuickCode and
+// UseQuickMode are both on, UseQuickMode is switched off and written back as
+// 0. Returns the error text of a failed write-back; empty otherwise.
+std::string ReadTradeOptions(platform::IniFile& ini, TTradeOptions& options);
+// The values of every shared key, the whole layout included.
+void AddTradeOptions(std::vector<platform::IniFile::Value>& out, const TTradeOptions& options);
 
 // The defaults of the table; the four sound files lie below programFolder.
 TTradeSettings DefaultTradeSettings(const std::filesystem::path& programFolder);
@@ -143,9 +165,13 @@ void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout);
 std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout,
                             bool withEntrustBusinWidth = false);
 
+// One value into the ZiZizuv.ini at iniPath, the file opened and closed for
+// the call and its folder created when missing. Returns the error text,
+// empty on success.
+std::string SaveTradeIniValue(const std::filesystem::path& iniPath, std::string_view section,
+                              std::string_view key, std::string_view text);
 // TfrmMain.SaveTradeIniString / SaveTradeIniInt: one value into ZiZizuv.ini of
-// the account folder, creating the folder when missing. Returns the error
-// text, empty on success.
+// the account folder (SaveTradeIniValue).
 std::string SaveTradeIniString(std::string_view fundAccount, std::string_view section, std::string_view key,
                                std::string_view text);
 std::string SaveTradeIniInt(std::string_view fundAccount, std::string_view section, std::string_view key,

@@ -1,8 +1,17 @@
 #include "mainwindow/startup/uLoginStepFlow.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/startup/uMainFormStart.h"
+#include "mainwindow/startup/uTradeCoreBase.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/FixedConstants.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextUtil.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/seam/uWindowMessages.h"
 
 namespace fxdesk {
@@ -40,6 +49,10 @@ void TLoginStepFlow::StepTimedOut(std::int32_t code) {
   outlet_.ReportError(text);
 }
 
+void TLoginStepFlow::StepFailed(const std::exception& e) {
+  outlet_.ReportError(std::string(kUnknownErrorText) + e.what());
+}
+
 void TLoginStepFlow::PostNextStep() {
   outlet_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
 }
@@ -52,6 +65,53 @@ void TLoginStepFlow::ShowWaitWindow() {
 
 void TLoginStepFlow::CloseWaitWindow() {
   if (wait_ && wait_->isVisible()) wait_->close();
+}
+
+bool TLoginStepFlow::MakeUserFolder(std::string_view fundAccount,
+                                    std::initializer_list<std::string_view> folders, std::string& account) {
+  account = platform::trimBlanks(fundAccount);
+  try {
+    // The user folder is named only by an account of ASCII letters and digits.
+    const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
+    if (!dir) throw std::runtime_error("资金帐号不能用作目录名：" + account);
+    MakeProgramFolder(*dir);
+    for (std::string_view below : folders) MakeProgramFolder(*dir / below);
+    userDir_ = *dir;
+  } catch (const std::exception& e) {
+    // The window is still transparent: a box of its own says why it ends.
+    const std::string text = e.what();
+    outlet_.ReportError(text);
+    ClearSteps();
+    CloseWaitWindow();
+    platform::ui::messageBox(nullptr, text, std::string(kStartErrorCaption), platform::ui::MsgIcon::Error);
+    return false;
+  }
+  // What a write cut short by a crash left behind goes before anything is read.
+  platform::removeInterruptedWrites(userDir_, true);
+  return true;
+}
+
+void TLoginStepFlow::QueryBillStep(std::string_view tabConfirmFlag) {
+  if (billPending_ || tabConfirmFlag != "1" || !billSeams_.QueryBill) {
+    PostNextStep();
+    return;
+  }
+  billPending_ = true;
+  billSeams_.QueryBill("-1");
+}
+
+void TLoginStepFlow::ShowBillStep() {
+  if (!billPending_) {
+    PostNextStep();
+    return;
+  }
+  CloseWaitWindow();
+  billPending_ = false;
+  if (!billSeams_.ShowBillWindow) {
+    PostNextStep();
+    return;
+  }
+  billSeams_.ShowBillWindow(userDir_ / "bill.prn");
 }
 
 }  // namespace fxdesk

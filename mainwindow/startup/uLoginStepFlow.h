@@ -5,12 +5,17 @@
 // status line, application log) and the post of the next step. Which steps
 // run, what they are called and what each does is the edition's: its
 // TLoginSteps derives from TLoginStepFlow, passes its step codes, names and
-// the steps that wait for the user, and runs each step in RunStep.
+// the steps that wait for the user, and runs each step in RunStep. The
+// steps both editions do alike are here too: step 100's user folder, logs
+// and certificate, and the settlement bill of steps 1521 and 102.
 
 #include <QObject>
+#include <QWidget>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +27,22 @@
 namespace fxdesk {
 
 class TfrmWaitting2;
+
+// What the steps of either edition reach of its main window: its services
+// and trading core, the program folder, the window itself (owner of the
+// steps' windows; it closes to end the program), the certificate PIN dialog
+// (true when confirmed) and the client-version check of step 104.
+template <class TServices, class TCore>
+class ILoginStepWindowOf {
+ public:
+  virtual ~ILoginStepWindowOf() = default;
+  virtual TServices& Services() = 0;
+  virtual TCore& Core() = 0;
+  virtual const std::filesystem::path& ProgramFolder() const = 0;
+  virtual QWidget* Window() = 0;
+  virtual bool AskCertificatePin() = 0;
+  virtual void CheckClientVersion() = 0;
+};
 
 class TLoginStepFlow : public QObject {
   Q_OBJECT
@@ -63,13 +84,31 @@ class TLoginStepFlow : public QObject {
   // TfrmWaitting2 while it exists.
   TfrmWaitting2* WaitWindow() const;
 
+  // Program folder + trimmed fund account, from step 100 on.
+  const std::filesystem::path& UserDir() const { return userDir_; }
+
+  // The settlement bill of steps 1521 and 102, as the edition's windows
+  // show it; unset, its step passes at once.
+  struct TBillSeams {
+    // Step 1521: the paged settlement-bill query from "-1"; its last page
+    // posts the next step.
+    std::function<void(std::string_view key)> QueryBill;
+    // Step 102: the bill window with the bill file; it posts the next step
+    // when it closes.
+    std::function<void(const std::filesystem::path& billFile)> ShowBillWindow;
+  };
+  TBillSeams& BillSeams() { return billSeams_; }
+  // Between step 1521's query and step 102's window.
+  bool BillPending() const { return billPending_; }
+
  protected:
   TLoginStepFlow(TStepTable steps, TOutlet outlet);
 
   // What a step does.
   virtual void RunStep(std::int32_t code) = 0;
-  // RunStep threw: the sequence stops there.
-  virtual void StepFailed(const std::exception& e) = 0;
+  // RunStep threw: the sequence stops there; "未知系统错误:" and the text on
+  // the status line and in the application log.
+  virtual void StepFailed(const std::exception& e);
 
   void PostNextStep();
   // The wait window, made on first use, shows; what is pending is painted.
@@ -78,7 +117,43 @@ class TLoginStepFlow : public QObject {
   // Ends the sequence: no step follows.
   void ClearSteps() { queue_.Clear(); }
 
+  // Step 100 as both editions begin it: the user folder with the edition's
+  // folders below it, made when missing and rid of what writes cut short by
+  // a crash left there; the account's order and message logs; the main
+  // window named in the session record for the later log-in results; a
+  // certificate account's PIN. False when there is no trading: a folder that
+  // cannot be made (said in a box that names it) or no PIN; the steps end
+  // and the main window, still transparent, closes.
+  template <class TServices, class TCore>
+  bool PrepareAccount(ILoginStepWindowOf<TServices, TCore>& window,
+                      std::initializer_list<std::string_view> folders) {
+    TServices& main = window.Services();
+    std::string account;
+    if (!MakeUserFolder(SessionFundAccount(main.Session()), folders, account)) {
+      window.Window()->close();
+      return false;
+    }
+    window.Core().OpenAccountLogs(account);
+    main.Session().Window = main.Handle();
+    if (main.Operator().CertRequired == 0 || window.AskCertificatePin()) return true;
+    ClearSteps();
+    window.Window()->close();
+    return false;
+  }
+  // Step 1521: the bill is asked for when the log-in answer's confirmation
+  // flag is "1" and it is not pending yet; else the next step.
+  void QueryBillStep(std::string_view tabConfirmFlag);
+  // Step 102 after the margin centre's site: the pending bill's window (the
+  // wait window closes first); else the next step.
+  void ShowBillStep();
+
  private:
+  // The user folder of the fund account with the folders below it; account
+  // the trimmed fund account. False when a folder could not be made: said,
+  // and the steps ended.
+  bool MakeUserFolder(std::string_view fundAccount, std::initializer_list<std::string_view> folders,
+                      std::string& account);
+
   void ReportStepProgress(std::int32_t code);
   void StepTimedOut(std::int32_t code);
 
@@ -86,6 +161,9 @@ class TLoginStepFlow : public QObject {
   TOutlet outlet_;
   TStepQueue queue_;
   std::unique_ptr<TfrmWaitting2> wait_;
+  std::filesystem::path userDir_;
+  TBillSeams billSeams_;
+  bool billPending_ = false;
 };
 
 // The outlet over an edition's services interface (both have the two posts,

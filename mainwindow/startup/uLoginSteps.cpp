@@ -1,22 +1,16 @@
 #include "mainwindow/startup/uLoginSteps.h"
 
-#include <QDate>
-#include <QScreen>
 #include <QWidget>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
 
 #include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/startup/uStepRequests.h"
 #include "mainwindow/startup/uTradeCore.h"
-#include "platform/core/FileIo.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -31,12 +25,6 @@ namespace {
 
 // The local steps and those that wait for a window the user closes.
 bool WaitsForUser(std::int32_t code) { return code == 101 || code == 102; }
-
-std::int32_t DateNumber(std::string_view text, std::int32_t fallback) {
-  const std::string t = platform::trimBlanks(text);
-  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 9) return fallback;
-  return std::stoi(t);
-}
 
 // A zeroed request header with the session's fund account and scrambled
 // password and the given operator station.
@@ -59,11 +47,16 @@ TLoginSteps::TLoginSteps(ILoginStepWindow& window)
     : TLoginStepFlow({LoginStepCodes(), &TBusinessToolKit::FunctionName, WaitsForUser},
                      StepOutletOf(window.Services(), kStatusError, lkApp)),
       window_(window),
-      main_(window.Services()) {}
+      main_(window.Services()) {
+  BillSeams().QueryBill = [this](std::string_view key) { main_.QueryBill(key); };
+  BillSeams().ShowBillWindow = [this](const std::filesystem::path& billFile) {
+    if (!bill_) bill_ = new TfrmQueryBill(main_, window_.Window());
+    bill_->LoadBillFile(billFile);
+    bill_->show();
+  };
+}
 
 TLoginSteps::~TLoginSteps() = default;
-
-void TLoginSteps::StepFailed(const std::exception& e) { window_.AppException(e.what()); }
 
 void TLoginSteps::RunStep(std::int32_t code) {
   TFuturesR4Comm* trade = window_.Core().Trade();
@@ -94,7 +87,7 @@ void TLoginSteps::RunStep(std::int32_t code) {
       if (trade) trade->GetCfmmcKey(session);
       break;
     case 1521:
-      QueryBillStep();
+      QueryBillStep(main_.Operator().TabConfirmFlag);
       break;
     case 102:
       window_.OpenCfmmcBillSite();
@@ -155,42 +148,17 @@ void TLoginSteps::RegisterSession() {
 }
 
 void TLoginSteps::QueryDictionary() {
-  const TROperator& op = main_.Operator();
-  TDictQueryRecord r{};
-  platform::writeFixed(r.fund_account, sizeof r.fund_account, SessionFundAccount(main_.Session()));
-  r.init_date = DateNumber(op.InitDate, kDefaultDictInitDate);
-  platform::writeFixed(r.op_station, sizeof r.op_station, op.StationPrefix + ";" + op.MacAddress);
-  platform::writeFixed(r.branch_no, sizeof r.branch_no, op.BranchNo.substr(0, 7));
-  if (TFuturesR4Comm* trade = window_.Core().Trade()) trade->QueryDictionary(r);
+  if (TFuturesR4Comm* trade = window_.Core().Trade())
+    trade->QueryDictionary(DictionaryQuery(SessionFundAccount(main_.Session()), main_.Operator()));
 }
 
 void TLoginSteps::PrepareTradeWindow() {
   const TROperator& op = main_.Operator();
   window_.SetApplicationTitle("『" + op.FundAccount + "』--" + op.ClientName);
-  // The user folder is named only by an account of ASCII letters and digits.
-  const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
-  const std::optional<std::filesystem::path> dir = platform::accountFolder(account);
-  if (!dir) throw std::runtime_error("资金帐号不能用作目录名：" + account);
-  for (const auto& d : {*dir, *dir / "Log", *dir / "style"}) {
-    std::error_code ec;
-    std::filesystem::create_directories(d, ec);
-    if (!std::filesystem::is_directory(d)) throw std::runtime_error(d.string());
-  }
-  userDir_ = *dir;
+  const bool ready = PrepareAccount(window_, {"Log", "style"});
   // The answers that keep files there (the combination codes) write to it.
-  main_.FormState().FUserDir = userDir_;
-  // What a write cut short by a crash left behind goes before anything is read.
-  platform::removeInterruptedWrites(userDir_, true);
-  window_.Core().OpenAccountLogs(account);
-  main_.Session().Window = main_.Handle();
-  // A certificate account unlocks its certificate, in the dialog that keeps
-  // the chosen type in the user folder; no PIN, no trading.
-  if (op.CertRequired != 0 && !window_.AskCertificatePin()) {
-    ClearSteps();
-    window_.Window()->close();
-    return;
-  }
-  InitTradeWindow();
+  main_.FormState().FUserDir = UserDir();
+  if (ready) InitTradeWindow();
 }
 
 void TLoginSteps::InitTradeWindow() {
@@ -214,33 +182,9 @@ void TLoginSteps::InitTradeWindow() {
 
 void TLoginSteps::QuerySystemMessages() {
   const TSessionRecord& s = main_.Session();
-  const TROperator& op = main_.Operator();
   TRequestHeader h = SessionHeader(s, SessionOpStation(s));
-  h.combine_no = 0;
-  h.check_type = 1;
-  h.valid_date = DateNumber(op.InitDate, 0);
+  FillSystemMessagesQuery(h, main_.Operator());
   if (TFuturesR4Comm* trade = window_.Core().Trade()) trade->QuerySystemMessages(h);
-}
-
-void TLoginSteps::QueryBillStep() {
-  if (billQueried_ || main_.Operator().TabConfirmFlag != "1") {
-    PostNextStep();
-    return;
-  }
-  billQueried_ = true;
-  main_.QueryBill("-1");
-}
-
-void TLoginSteps::ShowBillStep() {
-  if (!billQueried_) {
-    PostNextStep();
-    return;
-  }
-  CloseWaitWindow();
-  billQueried_ = false;
-  if (!bill_) bill_ = new TfrmQueryBill(main_, window_.Window());
-  bill_->LoadBillFile(userDir_ / "bill.prn");
-  bill_->show();
 }
 
 void TLoginSteps::ShowSysMsgStep() {

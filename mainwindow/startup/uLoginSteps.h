@@ -33,21 +33,12 @@ std::vector<std::int32_t> LoginStepCodes();
 
 inline constexpr std::string_view kRegistrationFailedText = "QRT客户注册失败，程序即将自动退出！\r";
 
-// What the steps do in the window that are not their own.
-class ILoginStepWindow {
+// What the steps do in the window that are not their own (beyond what both
+// editions' steps reach, uLoginStepFlow.h). The window turns opaque when the
+// trading view is ready.
+class ILoginStepWindow : public ILoginStepWindowOf<IMainWindowServices, TTradeCore> {
  public:
-  virtual ~ILoginStepWindow() = default;
-  virtual IMainWindowServices& Services() = 0;
-  virtual TTradeCore& Core() = 0;
-  virtual const std::filesystem::path& ProgramFolder() const = 0;
-  // The main window: owner of the step's windows; it closes to end the
-  // program and turns opaque when the trading view is ready.
-  virtual QWidget* Window() = 0;
-  // A step that threw: logged and shown.
-  virtual void AppException(std::string_view what) = 0;
   virtual void SetApplicationTitle(std::string title) = 0;
-  // The certificate PIN dialog; true when confirmed.
-  virtual bool AskCertificatePin() = 0;
   // Step 100 with the account's settings read: the components apply them,
   // the window takes its stored place, the push link connects, the price
   // pages load and the shell starts (menus, timers, notice).
@@ -57,10 +48,9 @@ class ILoginStepWindow {
   // Step 102: the margin centre's site (not by button).
   virtual void OpenCfmmcBillSite() = 0;
   // Step 103: the trade view options restored; step 105: the fund bar's
-  // refresh counted; step 104: the client version checked.
+  // refresh counted.
   virtual void RestoreTradeViewOptions() = 0;
   virtual void CountFundBarRefresh() = 0;
-  virtual void CheckClientVersion() = 0;
 };
 
 class TLoginSteps : public TLoginStepFlow {
@@ -70,14 +60,11 @@ class TLoginSteps : public TLoginStepFlow {
   explicit TLoginSteps(ILoginStepWindow& window);
   ~TLoginSteps() override;
 
-  const std::filesystem::path& UserDir() const { return userDir_; }
-
   TfrmSysMsg* SysMsgWindow() const { return sysMsg_; }
   TfrmQueryBill* BillWindow() const { return bill_; }
 
  protected:
   void RunStep(std::int32_t code) override;
-  void StepFailed(const std::exception& e) override;
 
  private:
   void RegisterSession();          // 634001
@@ -85,8 +72,6 @@ class TLoginSteps : public TLoginStepFlow {
   void PrepareTradeWindow();       // 100
   void InitTradeWindow();          // end of 100
   void QuerySystemMessages();      // 1016
-  void QueryBillStep();            // 1521
-  void ShowBillStep();             // 102
   void ShowSysMsgStep();           // 101
   void MakeWindowVisible();        // 103
   void SubscribeSystemMessages();  // part of 103
@@ -94,8 +79,6 @@ class TLoginSteps : public TLoginStepFlow {
 
   ILoginStepWindow& window_;
   IMainWindowServices& main_;
-  bool billQueried_ = false;
-  std::filesystem::path userDir_;
   TfrmSysMsg* sysMsg_ = nullptr;   // owned by the main window
   TfrmQueryBill* bill_ = nullptr;  // owned by the main window
 };

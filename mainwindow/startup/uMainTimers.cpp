@@ -70,12 +70,8 @@ class TMainTimers::THost : public IShellTimerHost {
   void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
   void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
   std::vector<TLateRequest> TimedOutRequests(std::uint32_t now, std::uint32_t timeoutMs) override {
-    std::vector<std::int32_t> late = main_.FormState().FAnswerWaits.TimedOut(now, timeoutMs);
-    // An order's uncertain fate is said last.
-    std::stable_partition(late.begin(), late.end(), [](std::int32_t fn) { return fn != FN_SEND_ENTRUST; });
-    std::vector<TLateRequest> out;
-    for (std::int32_t fn : late) out.push_back({TBusinessToolKit::FunctionName(fn), fn == FN_SEND_ENTRUST});
-    return out;
+    return LateRequests(main_.FormState().FAnswerWaits, now, timeoutMs, FN_SEND_ENTRUST,
+                        &TBusinessToolKit::FunctionName);
   }
   void ShowOrderHint(std::string_view text) override { main_.ShowEntrustHint(kHintError, text); }
   std::int32_t AutoLockSeconds() override {

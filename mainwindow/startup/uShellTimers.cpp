@@ -93,6 +93,23 @@ std::string RequestTimeoutText(const TLateRequest& request) {
   return text;
 }
 
+std::vector<TLateRequest> LateRequests(TAnswerWaits& waits, std::uint32_t now, std::uint32_t timeoutMs,
+                                       std::int32_t orderFunction,
+                                       const std::function<std::string(std::int32_t)>& name) {
+  std::vector<std::int32_t> late = waits.TimedOut(now, timeoutMs);
+  std::stable_partition(late.begin(), late.end(),
+                        [orderFunction](std::int32_t fn) { return fn != orderFunction; });
+  std::vector<TLateRequest> out;
+  for (std::int32_t fn : late) out.push_back({name(fn), fn == orderFunction});
+  return out;
+}
+
+std::string AbandonAnswerWaits(TAnswerWaits& waits, std::int32_t orderFunction) {
+  const std::vector<std::int32_t> waited = waits.Abandon();
+  if (std::find(waited.begin(), waited.end(), orderFunction) == waited.end()) return {};
+  return std::string(kEntrustLostWithLinkText) + std::string(kEntrustFateUnknownText);
+}
+
 void TShellTimers::CheckRequestTimeout() {
   // Each request is named; the host puts an order last, so that the status
   // line keeps its uncertain fate, which goes to the order hint as well.

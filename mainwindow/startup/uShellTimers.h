@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tradelink/links/uLinkSide.h"
+#include "tradelink/seam/uMainFormState.h"
 
 namespace fxdesk {
 
@@ -73,6 +74,20 @@ inline constexpr std::string_view kEntrustFateUnknownText = "委托结果未知�
 // The time-out text of a request: "『name』请求等待应答超时！", for an order
 // with its uncertain fate.
 std::string RequestTimeoutText(const TLateRequest& request);
+
+// The waits whose time is up, as a host reports them: each named by name,
+// the order's (orderFunction) said last so that the status line keeps its
+// uncertain fate. Those waits end.
+std::vector<TLateRequest> LateRequests(TAnswerWaits& waits, std::uint32_t now, std::uint32_t timeoutMs,
+                                       std::int32_t orderFunction,
+                                       const std::function<std::string(std::int32_t)>& name);
+
+// The order hint when the trade link went down while an order waited for its
+// answer.
+inline constexpr std::string_view kEntrustLostWithLinkText = "与交易服务器的连接已中断，";
+// The trade link went down: every wait ends (no answer will come on it).
+// The order hint's text when an order waited; empty else.
+std::string AbandonAnswerWaits(TAnswerWaits& waits, std::int32_t orderFunction);
 
 // Reconnect queue items.
 inline constexpr std::string_view kTradeLinkItem = "1";

@@ -34,23 +34,6 @@ void SetGridHint(StringGrid& grid, std::string_view hint) {
 int GridTag(const StringGrid& grid) { return grid.property(kTagProperty).toInt(); }
 void SetGridTag(StringGrid& grid, int tag) { grid.setProperty(kTagProperty, tag); }
 
-int AnswerRows(TBizUnpacker& u) {
-  const int rows = u.GetRowCount();
-  if (rows != 1) return rows;
-  u.First();
-  for (int col = 0; col < u.GetColCount(); ++col) {
-    const TBizField* f = u.FieldByName(col);
-    if (f->IsEmptyOrNull()) continue;
-    const auto kind = f->GetKind();
-    if (kind == TBizValue::Kind::Int || kind == TBizValue::Kind::Double) {
-      if (f->AsFloat() != 0) return rows;
-    } else if (!platform::trimView(f->AsText()).empty()) {
-      return rows;
-    }
-  }
-  return 0;
-}
-
 int DataRows(const StringGrid& grid) { return grid.rowCount() - grid.fixedRows(); }
 
 void ResetRows(StringGrid& grid) {
@@ -62,25 +45,39 @@ void RestoreRow(StringGrid& grid, int row) {
   if (row >= 1 && row < grid.rowCount()) grid.setRow(row);
 }
 
-void WriteTaggedRow(StringGrid& grid, int row, const TagRule& rule, bool clearUnruled) {
+void WriteTagValues(StringGrid& grid, int row, TagValues values, bool clearUnruled) {
   for (int col = 0; col < grid.colCount(); ++col) {
-    Value v = rule(grid.columnTag(col));
-    if (v)
-      grid.setCell(col, row, *v);
+    const int tag = grid.columnTag(col);
+    const auto it =
+        std::find_if(values.begin(), values.end(), [tag](const auto& v) { return v.first == tag; });
+    if (it != values.end() && it->second)
+      grid.setCell(col, row, *it->second);
     else if (clearUnruled)
       grid.setCell(col, row, "");
   }
 }
 
-void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const TagRule& rule) {
+void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const RowWriter& writeRow) {
   StringGrid::UpdateBatch batch(grid);
-  try {
-    const int keyCol = grid.columnByName(keyColumn);
-    if (keyCol >= 0 && !grid.cell(keyCol, 1).empty()) grid.insertRows(1, 1);
-    WriteTaggedRow(grid, 1, rule, true);
-    grid.setRow(1);
-  } catch (const std::exception&) {
-  }
+  const int keyCol = grid.columnByName(keyColumn);
+  if (keyCol >= 0 && !grid.cell(keyCol, 1).empty()) grid.insertRows(1, 1);
+  writeRow(1);
+}
+
+int FindRow(const StringGrid& grid, std::string_view column, std::string_view key) {
+  const int col = grid.columnByName(column);
+  if (col < 0) return -1;
+  const QString text = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+  for (int row = grid.fixedRows(); row < grid.rowCount(); ++row)
+    if (grid.cellText(col, row) == text) return row;
+  return -1;
+}
+
+bool AddTopRowUnlessListed(StringGrid& grid, std::string_view keyColumn, std::string_view key,
+                           TagValues values, bool clearUnruled) {
+  if (grid.columnByName(keyColumn) < 0 || FindRow(grid, keyColumn, key) >= 0) return false;
+  InsertTopRow(grid, keyColumn, [&](int row) { WriteTagValues(grid, row, values, clearUnruled); });
+  return true;
 }
 
 double FieldNumber(TBizUnpacker& u, std::string_view name) {
@@ -94,7 +91,8 @@ double FieldNumber(TBizUnpacker& u, std::string_view name) {
   return *n;
 }
 
-TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how, const TagRule& rule) {
+TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
+                          const RowWriter& writeRow) {
   TFillResult result;
   StringGrid::UpdateBatch batch(grid);
   const int selected = grid.row();
@@ -123,7 +121,7 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
     for (int n = 0; n < rows && !u.IsEOF(); ++n, u.Next()) {
       if (!how.skipRow || !how.skipRow(u)) {
         const int row = how.lastRowFirst ? start + kept - 1 - result.rowsWritten : start + result.rowsWritten;
-        WriteTaggedRow(grid, row, rule, how.clearUnruled);
+        writeRow(row);
         ++result.rowsWritten;
       }
       if (!how.hintField.empty()) {

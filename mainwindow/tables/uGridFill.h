@@ -7,10 +7,14 @@
 // thread only.
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "tradelink/answers/uAnswerRows.h"
 
 class TBizUnpacker;
 
@@ -28,29 +32,34 @@ void SetGridHint(StringGrid& grid, std::string_view hint);
 int GridTag(const StringGrid& grid);
 void SetGridTag(StringGrid& grid, int tag);
 
-// A column's value by its tag; nothing when the tag has no rule.
+// A column's value; none when the column gets none (see WriteTagValues).
 using Value = std::optional<std::string>;
-using TagRule = std::function<Value(int tag)>;
 
-// Rows of the answer's current dataset. A packet always carries a row, so an
-// empty dataset arrives as one row with nothing in it (empty texts, zero
-// numbers): that counts as no rows.
-int AnswerRows(TBizUnpacker& u);
 // Data rows of a grid (rows under the header).
 int DataRows(const StringGrid& grid);
 // Reduces the grid to one empty data row.
 void ResetRows(StringGrid& grid);
 // Selects the row again when it still exists.
 void RestoreRow(StringGrid& grid, int row);
-// Writes one row by the columns' tags. A column whose tag has no rule is
-// emptied when clearUnruled is set (no earlier row's text stays behind) and
-// left as it is otherwise.
-void WriteTaggedRow(StringGrid& grid, int row, const TagRule& rule, bool clearUnruled);
+// Writes one row by the columns' tags from a list of tags and their values.
+// A column whose tag has no value is emptied when clearUnruled is set (no
+// earlier row's text stays behind) and left as it is otherwise.
+using TagValues = std::initializer_list<std::pair<int, Value>>;
+void WriteTagValues(StringGrid& grid, int row, TagValues values, bool clearUnruled);
+// Writes one grid row.
+using RowWriter = std::function<void(int row)>;
 // A new first row: row 1 is reused while the named column's cell is empty
 // (or the grid has no such column), otherwise an empty row is inserted above
-// it; then it is written (columns
-// without a rule emptied) and selected.
-void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const TagRule& rule);
+// it; writeRow(1) then writes it. Repaints are held back meanwhile.
+void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const RowWriter& writeRow);
+// The first data row whose cell in the named column reads key; -1 when none
+// or the grid has no such column.
+int FindRow(const StringGrid& grid, std::string_view column, std::string_view key);
+// A new first row keyed by the named column (InsertTopRow), written by the
+// columns' tags, unless a data row lists the key already or the grid has no
+// such column; true when added.
+bool AddTopRowUnlessListed(StringGrid& grid, std::string_view keyColumn, std::string_view key,
+                           TagValues values, bool clearUnruled);
 
 // What fails a fill: a field read as a number that the answer lacks or that
 // holds no number. The message names the field.
@@ -66,7 +75,7 @@ struct TPagedFill {
   // The field whose value becomes the hint after each row; empty: none.
   std::string_view hintField = "position_str";
   bool trimHint = true;
-  bool clearUnruled = true;  // see WriteTaggedRow
+  bool clearUnruled = true;  // see WriteTagValues
   // When replacing (tag 0): the grid is first cleared down to one row.
   bool resetFirst = false;
   // The answer's rows are written from its last to its first.
@@ -87,7 +96,9 @@ struct TFillResult {
 // grid's tag set the rows are appended after the last row, otherwise written
 // from row 1 and the rows the answer did not fill removed (an empty answer
 // leaves one empty row). The tag is 0 afterwards, whatever happened.
-TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how, const TagRule& rule);
+// writeRow writes the answer's current row into a grid row.
+TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
+                          const RowWriter& writeRow);
 
 // The next page of a paged grid (Down on its last row): with a hint and the
 // rate check agreeing, ask(hint) sends the query; when it did, the hint is

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "mainwindow/tables/uTradeGridFields.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -21,21 +22,11 @@ namespace fxdesk {
 
 namespace {
 
-// Writes one row: every column gets the value its tag selects; a column
-// without a value is cleared, so no earlier row's text stays behind.
-template <typename Rule>
-void writeRow(StringGrid& grid, int row, Rule&& valueOf) {
-  WriteTaggedRow(grid, row, valueOf, true);
-}
-
-std::string text(TBizUnpacker& u, std::string_view name) {
-  return std::string(u.FieldByName(name)->AsText());
-}
 std::string trimmed(TBizUnpacker& u, std::string_view name) {
   return platform::trimBlanks(u.FieldByName(name)->AsText());
 }
 double number(TBizUnpacker& u, std::string_view name) { return u.FieldByName(name)->AsFloat(); }
-int integer(TBizUnpacker& u, std::string_view name) { return u.FieldByName(name)->AsInteger(); }
+long long integer(TBizUnpacker& u, std::string_view name) { return u.FieldByName(name)->AsInteger(); }
 int intOrZero(std::string_view t) { return platform::parseInt32(platform::trimView(t)).value_or(0); }
 
 template <std::size_t N>
@@ -43,210 +34,64 @@ std::string fixedText(const char (&f)[N]) {
   return platform::trimBlanks(platform::readFixed(f));
 }
 
-// The shared fill procedure of the paged query tables.
-template <typename Rule>
-void fillPaged(StringGrid& grid, TBizUnpacker& u, bool trimHint, Rule&& valueOf) {
+// fxdesk's short side and open/close words; numbers as the reader converts
+// them.
+constexpr TFieldReading kReading{&TBusinessToolKit::BuySellShortText, &TBusinessToolKit::OpenCloseShortText,
+                                 &number, &integer};
+
+TPagedFill Paged(bool trimHint) {
   TPagedFill how;
   how.trimHint = trimHint;
-  FillPagedGrid(grid, u, how, valueOf);
+  return how;
 }
+
+// A new order has filled nothing yet; the order query leaves the fields the
+// order answer does not carry empty.
+constexpr TFieldRule kNewOrder[] = {{7, "0", TShow::Fixed}};
+constexpr TFieldRule kNewQueryOrder[] = {{7, "0", TShow::Fixed},
+                                         {8, "0.00", TShow::Fixed},
+                                         {12, "", TShow::Empty},
+                                         {14, "", TShow::Empty},
+                                         {18, "", TShow::Empty}};
 
 }  // namespace
 
-std::string TRCCommnGrid::Price(std::string_view code, double value) const {
-  const int decimals = PriceDecimals ? PriceDecimals(platform::trimView(code)) : 2;
-  return FormatNumber(PriceFormatOf(decimals), value);
-}
-
-std::string TRCCommnGrid::GetDictPrompt(std::string_view entry, std::string_view value) const {
-  return FDictionary != nullptr ? FDictionary->GetPrompt(entry, value) : std::string();
-}
+TRCCommnGrid::TRCCommnGrid(const TMemDB* dictionary) : TGridFiller(dictionary, kReading) {}
 
 // ------------------------------------------------------------------ fillers
 
 void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo) {
+  using Filler = void (TRCCommnGrid::*)(StringGrid&, TBizUnpacker&);
+  static constexpr std::pair<std::int32_t, Filler> fillers[] = {
+      {0, &TRCCommnGrid::FillQueryEntrustGrid},    {634103, &TRCCommnGrid::FillEntrustGrid},
+      {634104, &TRCCommnGrid::FillBusinessGrid},   {404, &TRCCommnGrid::FillCurrentsGrid},
+      {1012, &TRCCommnGrid::FillBankTransferGrid}, {1505, &TRCCommnGrid::FillHisEntrustGrid},
+      {1507, &TRCCommnGrid::FillHisBusinessGrid},  {1525, &TRCCommnGrid::FillAppointmentGrid},
+      {150300, &TRCCommnGrid::FillLockHoldGrid},   {634101, &TRCCommnGrid::FillFundAnswer}};
   try {
-    switch (functionNo) {
-      case 0:
-        FillQueryEntrustGrid(grid, u);
-        break;
-      case 634103:
-        FillEntrustGrid(grid, u);
-        break;
-      case 634104:
-        FillBusinessGrid(grid, u);
-        break;
-      case 404:
-        FillCurrentsGrid(grid, u);
-        break;
-      case 1012:
-        FillBankTransferGrid(grid, u);
-        break;
-      case 1505:
-        FillHisEntrustGrid(grid, u);
-        break;
-      case 1507:
-        FillHisBusinessGrid(grid, u);
-        break;
-      case 1525:
-        FillAppointmentGrid(grid, u);
-        break;
-      case 150300:
-        FillLockHoldGrid(grid, u);
-        break;
-      case 634101:
-        FillFundAnswer(grid, u);
-        break;
-      default:
-        break;
-    }
+    for (const auto& [number, fill] : fillers)
+      if (number == functionNo) (this->*fill)(grid, u);
   } catch (const std::exception&) {
     // A fill that fails leaves what it wrote.
   }
 }
 
-Value TRCCommnGrid::EntrustValue(TBizUnpacker& u, int tag) const {
-  switch (tag) {
-    case 0:
-      return text(u, "entrust_no");
-    case 1:
-      return EntrustStatusText(text(u, "entrust_status"),
-                               GetDictPrompt("entrust_status", text(u, "entrust_status")));
-    case 2:
-      return text(u, "contract_code");
-    case 3:
-      return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-    case 4:
-      return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-    case 5:
-      return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-    case 6:
-      return FormatInt(integer(u, "entrust_amount"));
-    case 7:
-      return FormatInt(integer(u, "business_amount"));
-    case 8:
-      return TBusinessToolKit::HedgeText(trimmed(u, "hedge_type"));
-    case 9:
-      return EntrustPropName(text(u, "futu_entrust_prop"));
-    case 10:
-      return WeaveTypeName(text(u, "weave_type"));
-    case 11:
-      return trimmed(u, "arbitrage_code");
-    default:
-      return std::nullopt;
-  }
-}
-
-Value TRCCommnGrid::QueryEntrustValue(TBizUnpacker& u, int tag) const {
-  switch (tag) {
-    case 0:
-      return text(u, "entrust_time");
-    case 1:
-      return text(u, "entrust_no");
-    case 2:
-      return text(u, "contract_code");
-    case 3:
-      return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-    case 4:
-      return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-    case 5:
-      return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-    case 6:
-      return FormatInt(integer(u, "entrust_amount"));
-    case 7:
-      return FormatInt(integer(u, "business_amount"));
-    case 8: {
-      const auto avg = AveragePrice(number(u, "business_balance"), number(u, "business_amount"),
-                                    number(u, "amount_per_hand"));
-      return avg ? Price(text(u, "contract_code"), *avg) : std::string();
-    }
-    case 9:
-      return EntrustStatusText(text(u, "entrust_status"),
-                               GetDictPrompt("entrust_status", text(u, "entrust_status")));
-    case 10:
-      return FormatNumber("%.2f", number(u, "hold_balance"));
-    case 11:
-      return HedgeZeroOneText(intOrZero(text(u, "hedge_type")));
-    case 12:
-      return trimmed(u, "confirm_no");
-    case 13:
-      return GetDictPrompt("forceclose_reason", text(u, "forceclose_reason"));
-    case 14:
-      return trimmed(u, "error_message");
-    case 15:
-      return EntrustPropName(text(u, "futu_entrust_prop"));
-    case 16:
-      return WeaveTypeName(text(u, "weave_type"));
-    case 17:
-      return trimmed(u, "arbitrage_code");
-    case 18:
-      return trimmed(u, "futures_account");
-    default:
-      return std::nullopt;
-  }
-}
-
 void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) { return EntrustValue(u, tag); });
+  FillByRules(grid, u, Paged(true), {rules::kEntrust});
 }
 
 void TRCCommnGrid::FillQueryEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, false, [&](int tag) { return QueryEntrustValue(u, tag); });
+  FillByRules(grid, u, Paged(false), {rules::kQueryEntrust});
 }
 
 void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
-  const bool hasTime = u.FieldExists("business_time");
-  fillPaged(grid, u, true, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return trimmed(u, "futu_business_no");
-      case 1: {
-        std::string no = text(u, "entrust_no");
-        return platform::trimView(no) == "0" ? std::string() : no;
-      }
-      case 2:
-        return trimmed(u, "contract_code");
-      case 3:
-        return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-      case 4:
-        return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-      case 5:
-        return Price(trimmed(u, "contract_code"), number(u, "futu_business_price"));
-      case 6:
-        return TrimmedNumber("%10.0f", number(u, "business_amount"));
-      case 7:
-        return hasTime ? BusinessTimeText(text(u, "business_time")) : std::string();
-      case 8:
-        return TrimmedNumber("%10.2f", number(u, "frozen_fare"));
-      default:
-        return std::nullopt;
-    }
-  });
+  FillByRules(grid, u, Paged(true), {rules::kBusiness});
 }
 
 void TRCCommnGrid::FillCurrentsGrid(StringGrid& grid, TBizUnpacker& u) {
   TPagedFill how;
   how.resetFirst = true;
-  FillPagedGrid(grid, u, how, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return text(u, "serial_no");
-      case 1:
-        return text(u, "business_flag");
-      case 2:
-        return trimmed(u, "business_name");
-      case 3:
-        return FormatNumber("%.2f", number(u, "post_balance") - number(u, "occur_balance"));
-      case 4:
-        return FormatNumber("%.2f", number(u, "occur_balance"));
-      case 5:
-        return FormatNumber("%.2f", number(u, "post_balance"));
-      case 6:
-        return trimmed(u, "remark");
-      default:
-        return std::nullopt;
-    }
-  });
+  FillByRules(grid, u, how, {rules::kCurrents});
 }
 
 void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
@@ -262,28 +107,10 @@ void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
       } else if (rows > 0) {
         grid.insertRows(1, rows);
       }
+      const TColumnRules columns(grid, {rules::kBankTransfers}, &u);
       u.First();
       for (int n = 0; n < rows && !u.IsEOF(); ++n) {
-        writeRow(grid, rows - n, [&](int tag) -> Value {
-          switch (tag) {
-            case 0:
-              return trimmed(u, "entrust_time");
-            case 1:
-              return trimmed(u, "entrust_no");
-            case 2:
-              return trimmed(u, "trans_name");
-            case 3:
-              return trimmed(u, "entrust_name");
-            case 4:
-              return FormatNumber("%.2f", number(u, "occur_balance"));
-            case 5:
-              return trimmed(u, "cancel_info");
-            case 6:
-              return trimmed(u, "bank_name");
-            default:
-              return std::nullopt;
-          }
-        });
+        WriteRow(grid, rows - n, columns, u, true);
         SetGridHint(grid, trimmed(u, "position_str"));
         u.Next();
       }
@@ -299,234 +126,35 @@ void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
 }
 
 void TRCCommnGrid::FillHisEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return text(u, "init_date");
-      case 1:
-        return text(u, "entrust_time");
-      case 2:
-        return text(u, "entrust_no");
-      case 3:
-        return text(u, "contract_code");
-      case 4:
-        return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-      case 5:
-        return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-      case 6:
-        return Price(text(u, "contract_code"), number(u, "futu_entrust_price"));
-      case 7:
-        return FormatNumber("%.0f", number(u, "entrust_amount"));
-      case 8:
-        return FormatNumber("%.0f", number(u, "business_amount"));
-      case 9: {
-        const auto avg = AveragePrice(number(u, "business_balance"), number(u, "business_amount"),
-                                      number(u, "amount_per_hand"), 1e-9);
-        return avg ? FormatNumber("%.2f", *avg) : std::string();
-      }
-      case 10:
-        return text(u, "status_name");
-      case 11:
-        return FormatNumber("%10.2f", number(u, "hold_balance"));
-      case 12:
-        return HedgeZeroOneText(intOrZero(text(u, "hedge_type")));
-      case 13:
-        return text(u, "confirm_no");
-      case 14:
-        return text(u, "forceclose_reason_name");
-      case 15:
-        return text(u, "error_message");
-      case 16:
-        return EntrustPropName(text(u, "futu_entrust_prop"));
-      case 17:
-        return WeaveTypeName(text(u, "weave_type"));
-      case 18:
-        return trimmed(u, "arbitrage_code");
-      default:
-        return std::nullopt;
-    }
-  });
+  FillByRules(grid, u, Paged(true), {rules::kHisEntrust});
 }
 
 void TRCCommnGrid::FillHisBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, false, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return text(u, "futu_business_no");
-      case 1:
-        return text(u, "init_date");
-      case 2:
-        return TToolKit::PadLeft(platform::trimBlanks(text(u, "business_time")), "0", 6);
-      case 3:
-        return text(u, "entrust_no");
-      case 4:
-        return text(u, "contract_code");
-      case 5:
-        return TBusinessToolKit::BuySellShortText(text(u, "entrust_bs"));
-      case 6:
-        return TBusinessToolKit::OpenCloseShortText(text(u, "futures_direction"));
-      case 7:
-        return platform::trimBlanks(Price(text(u, "contract_code"), number(u, "open_drop_price")));
-      case 8:
-        return TrimmedNumber("%10.0f", number(u, "business_amount"));
-      case 9:
-        return TrimmedNumber("%10.2f", number(u, "frozen_fare"));
-      default:
-        return std::nullopt;
-    }
-  });
+  FillByRules(grid, u, Paged(false), {rules::kHisBusiness});
 }
 
 void TRCCommnGrid::FillAppointmentGrid(StringGrid& grid, TBizUnpacker& u) {
-  fillPaged(grid, u, true, [&](int tag) { return AppointmentValue(u, tag, number); });
-}
-
-Value TRCCommnGrid::AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number) {
-  switch (tag) {
-    case 0:
-      return trimmed(u, "serial_no");
-    case 1:
-      return trimmed(u, "curr_date");
-    case 2:
-      return trimmed(u, "draw_type_name");
-    case 3:
-      return TrimmedNumber("%10.2f", number(u, "max_balance"));
-    case 4:
-      return trimmed(u, "precont_date");
-    case 5:
-      return trimmed(u, "execute_date");
-    case 6:
-      return trimmed(u, "treat_status_name");
-    case 7:
-      return trimmed(u, "remark");
-    case 8:
-      return trimmed(u, "treat_status");
-    case 9:
-      return trimmed(u, "draw_type");
-    case 10:
-      return trimmed(u, "bank_no");
-    default:
-      return std::nullopt;
-  }
+  FillByRules(grid, u, Paged(true), {rules::kAppointments});
 }
 
 void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
-  StringGrid::UpdateBatch batch(grid);
-  try {
-    ResetRows(grid);
-    const bool hasHedge = u.FieldExists("hedge_type");
-    const int rows = AnswerRows(u);
-    u.First();
-    std::string reference;
-    for (int n = 0; n < rows && !u.IsEOF(); ++n, u.Next()) {
-      int row = 1;
-      const std::string hedge = trimmed(u, "hedge_type");
-      if (hasHedge) {
-        if (n == 0) reference = hedge;
-        if (n > 0 && hedge != reference && DataRows(grid) == 1) grid.insertRows(grid.rowCount(), 1);
-        row = hedge == reference ? 1 : 2;
-      }
-      const std::string bs = trimmed(u, "entrust_bs");
-      for (int col = 0; col < grid.colCount(); ++col) {
-        const int tag = grid.columnTag(col);
-        switch (tag) {
-          case 0:
-            grid.setCell(col, row, trimmed(u, "contract_code"));
-            break;
-          case 1:
-            if (bs == "1") grid.setCell(col, row, FormatInt(integer(u, "enable_amount")));
-            break;
-          case 2:
-            if (bs == "2") grid.setCell(col, row, FormatInt(integer(u, "enable_amount")));
-            break;
-          case 3:
-            // An answer without hedge types does not split speculation from
-            // hedging: its one row is speculation, as the positions' hedge
-            // code defaults to 0 everywhere else.
-            grid.setCell(col, row, HedgeZeroOneText(hasHedge ? intOrZero(hedge) : 0));
-            break;
-          case 4:
-          case 5:
-            if (hasHedge) grid.setColWidth(col, 0);
-            if (bs == (tag == 4 ? "1" : "2"))
-              grid.setCell(col, row, FormatInt(integer(u, "today_enable_amount")));
-            break;
-          default:
-            break;
-        }
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  SetGridTag(grid, 0);
+  TGridFiller::FillLockHoldGrid(grid, u, {"today_enable_amount"});
 }
 
 void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
   std::vector<std::string> list;
   TBusinessToolKit::ListPreEntrusts(FFolder / std::string(kPreEntrustFileName), list, ",0,");
-  StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
-  try {
-    ResetRows(grid);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const int row = static_cast<int>(i) + 1;
-      auto field = [&](int n) { return TToolKit::GetField(list[i], n, ';'); };
-      writeRow(grid, row, [&](int tag) -> Value {
-        switch (tag) {
-          case 0:
-            return std::string(StringGrid::kUnchecked);
-          case 1:
-            return field(0);
-          case 2:
-            return field(1);
-          case 3:
-            return TBusinessToolKit::BuySellShortText(field(2));
-          case 4:
-            return TBusinessToolKit::OpenCloseShortText(field(3));
-          case 5:
-            return field(4);
-          case 6:
-            return field(5);
-          case 7:
-            return TBusinessToolKit::HedgeText(field(6));
-          case 8:
-            return field(7);
-          case 9:
-            return field(8) == "1" ? "已发送" : "未发送";
-          default:
-            return std::nullopt;
-        }
-      });
-      if (i + 1 < list.size()) grid.insertRows(grid.rowCount(), 1);
-    }
-    RestoreRow(grid, selected);
-  } catch (const std::exception&) {
-  }
+  FillListedRows(grid, list, rules::kPreEntrustFields, {rules::kPreEntrust});
 }
 
 // ------------------------------------------------- rows from answers and reports
 
-// A new order has filled nothing yet; the order query leaves the fields the
-// order answer does not carry empty.
 void TRCCommnGrid::InsertEntrustRow(StringGrid& grid, TBizUnpacker& u) {
-  InsertTopRow(grid, "EntrustNo", [&](int tag) { return tag == 7 ? Value("0") : EntrustValue(u, tag); });
+  InsertRowByRules(grid, "EntrustNo", u, {kNewOrder, rules::kEntrust});
 }
 
 void TRCCommnGrid::InsertQueryEntrustRow(StringGrid& grid, TBizUnpacker& u) {
-  InsertTopRow(grid, "EntrustNo", [&](int tag) -> Value {
-    switch (tag) {
-      case 7:
-        return std::string("0");
-      case 8:
-        return std::string("0.00");
-      case 12:
-      case 14:
-      case 18:
-        return std::nullopt;
-      default:
-        return QueryEntrustValue(u, tag);
-    }
-  });
+  InsertRowByRules(grid, "EntrustNo", u, {kNewQueryOrder, rules::kQueryEntrust});
 }
 
 void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo, std::string_view status,
@@ -540,7 +168,6 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
   StringGrid::UpdateBatch batch(grid);
   const int selected = grid.row();
   try {
-    const int noCol = grid.columnByName("EntrustNo");
     const int statusCol = grid.columnByName("Status");
     const int realCol = grid.columnByName("RealAmount");
     const char code = status.empty()                       ? '\0'
@@ -557,14 +184,7 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
     const std::string confirm = order ? fixedText(order->confirm_no) : fixedText(fill->confirm_no);
     const std::string statusText = EntrustStatusText(std::string(1, code));
 
-    const QString qno = QString::fromStdString(no);
-    int found = -1;
-    if (noCol >= 0)
-      for (int row = 1; row < grid.rowCount(); ++row)
-        if (grid.cellText(noCol, row) == qno) {
-          found = row;
-          break;
-        }
+    const int found = FindRow(grid, "EntrustNo", no);
     if (found > 0) {
       if (onlyCancellable && !IsCancellableStatus(code)) {
         if (DataRows(grid) > 1)
@@ -583,66 +203,30 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
           }
         }
       }
-    } else if (page == kTradePageOrders) {
-      if (!onlyCancellable || IsCancellableStatus(code)) {
-        if (noCol < 0 || !grid.cell(noCol, 1).empty()) grid.insertRows(1, 1);
-        writeRow(grid, 1, [&](int tag) -> Value {
-          switch (tag) {
-            case 0:
-              return no;
-            case 1:
-              return statusText;
-            case 2:
-              return contract;
-            case 3:
-              return bs;
-            case 4:
-              return kp;
-            case 5:
-              return Price(contract, price);
-            case 6:
-              return FormatInt(amount);
-            case 7:
-              return FormatInt(total);
-            case 8:
-              return hedge;
-            default:
-              return std::nullopt;
-          }
+    } else if (page == kTradePageOrders || page == kTradePageOrderQuery) {
+      // Tags 2 to 7 are alike on both pages; the page's own tags follow.
+      const auto insert = [&](TagValues own) {
+        InsertTopRow(grid, "EntrustNo", [&](int row) {
+          WriteTagValues(grid, row,
+                         {{2, contract},
+                          {3, bs},
+                          {4, kp},
+                          {5, Price(contract, price)},
+                          {6, FormatInt(amount)},
+                          {7, FormatInt(total)}},
+                         true);
+          WriteTagValues(grid, row, own, false);
         });
-      }
-    } else if (page == kTradePageOrderQuery) {
-      if (noCol < 0 || !grid.cell(noCol, 1).empty()) grid.insertRows(1, 1);
-      writeRow(grid, 1, [&](int tag) -> Value {
-        switch (tag) {
-          case 0:
-            return order ? FormatInt(order->curr_time) : std::string();
-          case 1:
-            return no;
-          case 2:
-            return contract;
-          case 3:
-            return bs;
-          case 4:
-            return kp;
-          case 5:
-            return Price(contract, price);
-          case 6:
-            return FormatInt(amount);
-          case 7:
-            return FormatInt(total);
-          case 8:
-            return order ? std::string("0.00") : Price(contract, fill->business_price);
-          case 9:
-            return statusText;
-          case 11:
-            return hedge;
-          case 12:
-            return confirm;
-          default:
-            return std::nullopt;
-        }
-      });
+      };
+      if (page == kTradePageOrderQuery)
+        insert({{0, order ? FormatInt(order->curr_time) : std::string()},
+                {1, no},
+                {8, order ? std::string("0.00") : Price(contract, fill->business_price)},
+                {9, statusText},
+                {11, hedge},
+                {12, confirm}});
+      else if (!onlyCancellable || IsCancellableStatus(code))
+        insert({{0, no}, {1, statusText}, {8, hedge}});
     }
     RestoreRow(grid, selected);
   } catch (const std::exception&) {
@@ -650,40 +234,20 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
 }
 
 void TRCCommnGrid::AddBusinessByPush(StringGrid& grid, const TBusinessReportRecord& r) {
-  const std::string businessNo = fixedText(r.futu_business_no);
-  const int realNoCol = grid.columnByName("RealNo");
-  const QString qBusinessNo = QString::fromStdString(businessNo);
-  if (realNoCol >= 0)
-    for (int row = 1; row < grid.rowCount(); ++row)
-      if (grid.cellText(realNoCol, row) == qBusinessNo) return;
-  StringGrid::UpdateBatch batch(grid);
   try {
-    if (realNoCol < 0 || !grid.cell(realNoCol, 1).empty()) grid.insertRows(1, 1);
     const std::string contract = fixedText(r.contract_code);
-    writeRow(grid, 1, [&](int tag) -> Value {
-      switch (tag) {
-        case 0:
-          return businessNo;
-        case 1:
-          return FormatInt(r.entrust_no);
-        case 2:
-          return contract;
-        case 3:
-          return fixedText(r.bs_name);
-        case 4:
-          return fixedText(r.direction_name);
-        case 5:
-          return Price(contract, r.business_price);
-        case 6:
-          return TrimmedNumber("%10.0f", r.business_amount);
-        case 7:
-          return BusinessTimeText(std::to_string(r.business_time));
-        case 8:
-          return std::string();
-        default:
-          return std::nullopt;
-      }
-    });
+    const std::string businessNo = fixedText(r.futu_business_no);
+    AddTopRowUnlessListed(grid, "RealNo", businessNo,
+                          {{0, businessNo},
+                           {1, FormatInt(r.entrust_no)},
+                           {2, contract},
+                           {3, fixedText(r.bs_name)},
+                           {4, fixedText(r.direction_name)},
+                           {5, Price(contract, r.business_price)},
+                           {6, TrimmedNumber("%10.0f", r.business_amount)},
+                           {7, BusinessTimeText(std::to_string(r.business_time))},
+                           {8, std::string()}},
+                          true);
   } catch (const std::exception&) {
   }
 }
@@ -692,36 +256,20 @@ void TRCCommnGrid::AddBusinessByPush(StringGrid& grid, const TBusinessReportReco
 
 void TRCCommnGrid::WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h) {
   const std::string code = fixedText(h.contract_code);
-  writeRow(grid, row, [&](int tag) -> Value {
-    switch (tag) {
-      case 0:
-        return code;
-      case 1:
-        return TBusinessToolKit::BuySellShortText(fixedText(h.entrust_bs));
-      case 2:
-        return FormatInt(h.today_enable_amount);
-      case 3:
-        return FormatInt(static_cast<long long>(h.enable_amount) - h.today_enable_amount);
-      case 4:
-        return FormatInt(h.enable_amount);
-      case 5:
-        return FormatInt(h.current_amount);
-      case 6:
-        return Price(code, h.futu_average_price);
-      case 7:
-        return FormatNumber("%.2f", h.hold_balance);
-      case 8:
-        return FormatNumber("%.2f", h.hold_profit);
-      case 9:
-        return FormatNumber("%.2f", h.hold_profit_float);
-      case 10:
-        return HedgeZeroOneText(intOrZero(h.hedge_type));
-      case 11:
-        return fixedText(h.futu_exch_type);
-      default:
-        return std::nullopt;
-    }
-  });
+  WriteTagValues(grid, row,
+                 {{0, code},
+                  {1, TBusinessToolKit::BuySellShortText(fixedText(h.entrust_bs))},
+                  {2, FormatInt(h.today_enable_amount)},
+                  {3, FormatInt(static_cast<long long>(h.enable_amount) - h.today_enable_amount)},
+                  {4, FormatInt(h.enable_amount)},
+                  {5, FormatInt(h.current_amount)},
+                  {6, Price(code, h.futu_average_price)},
+                  {7, FormatNumber("%.2f", h.hold_balance)},
+                  {8, FormatNumber("%.2f", h.hold_profit)},
+                  {9, FormatNumber("%.2f", h.hold_profit_float)},
+                  {10, HedgeZeroOneText(intOrZero(h.hedge_type))},
+                  {11, fixedText(h.futu_exch_type)}},
+                 true);
 }
 
 void TRCCommnGrid::FillHoldGrid(StringGrid& grid, const THoldList& list) {
@@ -761,52 +309,36 @@ void TRCCommnGrid::UpdateHoldRows(StringGrid& grid, const THoldList& list,
   }
 }
 
-void TRCCommnGrid::InitFundGridLabels(StringGrid& grid) {
-  static constexpr const char* left[] = {"资金风险率", "期初权益", "当前权益",
-                                         "可用资金",   "可取资金", "质押金额"};
-  static constexpr const char* right[] = {"平仓盈亏(盯/浮)", "持仓盈亏(盯/浮)", "总盈亏", "持仓保证金",
-                                          "挂单冻结"};
-  StringGrid::UpdateBatch batch(grid);
-  if (grid.rowCount() < 7) grid.setRowCount(7);
-  for (int r = 0; r < 6; ++r) grid.setCell(0, r, left[r]);
-  grid.setCell(0, 6, Flags[2] != 0 ? "交易所风险率" : "");
-  for (int r = 0; r < 5; ++r) grid.setCell(2, r, right[r]);
-  grid.setCell(2, 5, Flags[1] != 0 ? "手续费" : "");
-}
+void TRCCommnGrid::InitFundGridLabels(StringGrid& grid) { WriteFundLabels(grid, Flags, "资金风险率"); }
 
-void TRCCommnGrid::WriteFundValues(StringGrid& grid, const std::array<double, 13>& v) {
-  const double rights = v[0], enable = v[1], fetch = v[2], holdFloat = v[3], hold = v[4], preRights = v[5],
-               impawn = v[6], drop = v[7], dropFloat = v[8], frozen = v[9], fare = v[10], bail = v[11],
-               exchBail = v[12];
-  for (int r = 0; r < grid.rowCount(); ++r) grid.setCell(1, r, "");
-  grid.setCell(1, 0, RiskRateText(bail, rights));
-  if (!platform::trimView(grid.cell(0, 6)).empty()) grid.setCell(1, 6, RiskRateText(exchBail, rights));
-  grid.setCell(1, 1, FormatNumber("%10.2f", preRights));
-  grid.setCell(1, 2, FormatNumber("%10.2f", rights));
-  grid.setCell(1, 3, FormatNumber("%10.2f", enable));
-  grid.setCell(1, 4, FormatNumber("%10.2f", fetch));
-  grid.setCell(1, 5, FormatNumber("%10.2f", impawn));
-  auto pair = [](double a, double b) { return FormatNumber("%.2f", a) + "/" + FormatNumber("%.2f", b); };
-  grid.setCell(3, 0, pair(drop, dropFloat));
-  grid.setCell(3, 1, pair(hold, holdFloat));
-  grid.setCell(3, 2, pair(hold + drop, holdFloat + dropFloat));
-  grid.setCell(3, 3, FormatNumber("%10.2f", bail));
-  grid.setCell(3, 4, FormatNumber("%10.2f", frozen));
-  grid.setCell(3, 5,
-               !platform::trimView(grid.cell(2, 5)).empty() ? FormatNumber("%.2f", fare) : std::string());
+TFundFigures TRCCommnGrid::FundFigures(const std::array<double, 13>& v) {
+  return {.preRights = v[5],
+          .rights = v[0],
+          .enable = v[1],
+          .fetch = v[2],
+          .impawn = v[6],
+          .drop = v[7],
+          .dropFloat = v[8],
+          .hold = v[4],
+          .holdFloat = v[3],
+          .bail = v[11],
+          .frozen = v[9],
+          .fare = v[10],
+          .risk = RiskRateText(v[11], v[0]),
+          .exchRisk = RiskRateText(v[12], v[0])};
 }
 
 void TRCCommnGrid::FillFundAnswer(StringGrid& grid, TBizUnpacker& u) {
   if (AnswerRows(u) <= 0) return;
-  StringGrid::UpdateBatch batch(grid);
   try {
     u.First();
-    WriteFundValues(
-        grid, {number(u, "rights_balance"), number(u, "enable_balance"), number(u, "fetch_balance"),
-               number(u, "hold_profit_float"), number(u, "hold_profit"), number(u, "pre_rights_balance"),
-               number(u, "futu_impawn_balance"), number(u, "real_drop"), number(u, "real_drop_float"),
-               number(u, "real_hold_balanceA"), number(u, "frozen_fare"), number(u, "bail_balance"),
-               number(u, "exch_bail_balance")});
+    WriteFundFigures(
+        grid,
+        FundFigures({number(u, "rights_balance"), number(u, "enable_balance"), number(u, "fetch_balance"),
+                     number(u, "hold_profit_float"), number(u, "hold_profit"),
+                     number(u, "pre_rights_balance"), number(u, "futu_impawn_balance"),
+                     number(u, "real_drop"), number(u, "real_drop_float"), number(u, "real_hold_balanceA"),
+                     number(u, "frozen_fare"), number(u, "bail_balance"), number(u, "exch_bail_balance")}));
   } catch (const std::exception&) {
   }
 }
@@ -821,10 +353,7 @@ void TRCCommnGrid::FillFundGrid(StringGrid& grid, const std::vector<std::string>
     if (!n) return;
     v[i] = *n;
   }
-  {
-    StringGrid::UpdateBatch batch(grid);
-    WriteFundValues(grid, v);
-  }
+  WriteFundFigures(grid, FundFigures(v));
   if (!SetFundBarField) return;
   const double rights = v[0], hold = v[4], holdFloat = v[3], drop = v[7], dropFloat = v[8];
   const std::array<double, 14> bar{

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/tables/uGridFill.h"
+#include "mainwindow/tables/uGridFiller.h"
 
 class TBizUnpacker;
 
@@ -37,14 +37,13 @@ inline constexpr int kBusinessReportKind = 3;
 
 using THoldList = std::vector<std::pair<std::string, std::unique_ptr<THoldsinfo>>>;
 
-class TRCCommnGrid {
+// The grids' column rules are fxdesk's tables (uTradeGridFields.h); the
+// filling is the shared service's (uGridFiller.h).
+class TRCCommnGrid : public TGridFiller {
  public:
-  explicit TRCCommnGrid(const TMemDB* dictionary) : FDictionary(dictionary) {}
+  explicit TRCCommnGrid(const TMemDB* dictionary);
 
   std::filesystem::path FFolder;  // the user folder
-  const TMemDB* FDictionary = nullptr;
-  // Decimals of a contract's price step (-1 unknown).
-  std::function<int(std::string_view code)> PriceDecimals;
   // The fund bar's field setter (FillFundGrid updates the bar).
   FundBarSetter SetFundBarField;
   // Asks the next page of the bank transfers.
@@ -63,12 +62,6 @@ class TRCCommnGrid {
   // -1 no export name, 0 cancelled or failed (error says why when failed), 1 written.
   using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
   static int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error);
-
-  std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
-  // The booked-withdrawals table's value of a tag, alike in both editions;
-  // number reads a field of the answer's current row as a number.
-  using NumberOf = std::function<double(TBizUnpacker& u, std::string_view field)>;
-  static Value AppointmentValue(TBizUnpacker& u, int tag, const NumberOf& number);
 
   // ---- fillers
   // Picks the filler by fill number; a failure inside ends it quietly.
@@ -101,13 +94,9 @@ class TRCCommnGrid {
   void FillFundGrid(StringGrid& grid, const std::vector<std::string>& values);
 
  private:
-  // The rules of the pending-orders and the order-query tables by column tag.
-  Value EntrustValue(TBizUnpacker& u, int tag) const;
-  Value QueryEntrustValue(TBizUnpacker& u, int tag) const;
-  std::string Price(std::string_view code, double value) const;
-  void WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h);
   // The 13 fund values in the recomputed list's order.
-  void WriteFundValues(StringGrid& grid, const std::array<double, 13>& v);
+  static TFundFigures FundFigures(const std::array<double, 13>& v);
+  void WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h);
 };
 
 }  // namespace fxdesk

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -12,14 +11,15 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
-#include <chrono>
 #include <cstring>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
 #include "dialogs/views/ufrmGridStyleConfig.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
@@ -41,11 +41,7 @@ namespace fxdesk {
 using platform::ui::Align;
 using platform::ui::AlignLayout;
 
-std::uint32_t ITradeTablesHost::TickCount() {
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-}
+std::uint32_t ITradeTablesHost::TickCount() { return SteadyTickCount(); }
 
 namespace {
 
@@ -53,54 +49,19 @@ constexpr char kParam[] = "Param";
 constexpr int kFillsPanelWidth = 330;
 constexpr int kHoldsPanelHeight = 120;
 
-struct TPageDef {
-  const char* name;
-  const char* caption;
-};
-constexpr TPageDef kPages[] = {
-    {"tsEntrust", "F3委托挂单"},      {"tsQueryEntrust", "F4委托查询"}, {"tsQueryBusiness", "F6成交查询"},
-    {"tsQueryFund", "F7资金查询"},    {"tsQueryHold", "F8持仓查询"},    {"tsPreEntrust", "预埋挂单"},
-    {"tsQueryCurrent", "F9流水查询"}, {"tsBankReq", "F10银期转账"},     {"tsQueryBill", "结算单查询"}};
-
-const char* gridName(TTradeGrid g) {
-  switch (g) {
-    case TTradeGrid::AdvGridEntrust:
-      return "AdvGridEntrust";
-    case TTradeGrid::AdvGridQueryEntrust:
-      return "AdvGridQueryEntrust";
-    case TTradeGrid::AdvGridQueryBusin:
-      return "AdvGridQueryBusin";
-    case TTradeGrid::AdvGridQueryBusinF:
-      return "AdvGridQueryBusinF";
-    case TTradeGrid::AdvGridQueryFund:
-      return "AdvGridQueryFund";
-    case TTradeGrid::AdvGridQueryHold:
-      return "AdvGridQueryHold";
-    case TTradeGrid::AdvGridQueryCurrent:
-      return "AdvGridQueryCurrent";
-    case TTradeGrid::AdvGridBankReq:
-      return "AdvGridBankReq";
-    case TTradeGrid::AdvGrid_LockHold:
-      return "AdvGrid_LockHold";
-    case TTradeGrid::AdvGridQueryHisEntrust:
-      return "AdvGridQueryHisEntrust";
-    case TTradeGrid::AdvGridQueryHisBusin:
-      return "AdvGridQueryHisBusin";
-    case TTradeGrid::AdvGridPreService:
-      return "AdvGridPreService";
-  }
-  return "";
-}
-
-AlignLayout* layoutOf(QWidget* w) { return w ? dynamic_cast<AlignLayout*>(w->layout()) : nullptr; }
-
-// A row of controls along the top of a page.
-QWidget* strip(QWidget* page, int height) {
-  auto* s = new QWidget(page);
-  new AlignLayout(s);
-  layoutOf(page)->addWidget(s, Align::Top, height);
-  return s;
-}
+constexpr std::pair<TTradeGrid, const char*> kGridNames[] = {
+    {TTradeGrid::AdvGridEntrust, "AdvGridEntrust"},
+    {TTradeGrid::AdvGridQueryEntrust, "AdvGridQueryEntrust"},
+    {TTradeGrid::AdvGridQueryBusin, "AdvGridQueryBusin"},
+    {TTradeGrid::AdvGridQueryBusinF, "AdvGridQueryBusinF"},
+    {TTradeGrid::AdvGridQueryFund, "AdvGridQueryFund"},
+    {TTradeGrid::AdvGridQueryHold, "AdvGridQueryHold"},
+    {TTradeGrid::AdvGridQueryCurrent, "AdvGridQueryCurrent"},
+    {TTradeGrid::AdvGridBankReq, "AdvGridBankReq"},
+    {TTradeGrid::AdvGrid_LockHold, "AdvGrid_LockHold"},
+    {TTradeGrid::AdvGridQueryHisEntrust, "AdvGridQueryHisEntrust"},
+    {TTradeGrid::AdvGridQueryHisBusin, "AdvGridQueryHisBusin"},
+    {TTradeGrid::AdvGridPreService, "AdvGridPreService"}};
 
 }  // namespace
 
@@ -125,10 +86,9 @@ void AddPageKeys(QWidget* owner, const std::function<void(int tag)>& onPageKey,
 }
 
 TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
-    : QObject(pnlTrade),
-      host_(host),
-      commnGrid_(nullptr),
-      queryFrequency_([this] { return host_.TickCount(); }) {
+    : QObject(pnlTrade), host_(host), commnGrid_(nullptr), grids_(kGridNames), queryFrequency_([this] {
+        return host_.TickCount();
+      }) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
@@ -141,43 +101,32 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
   commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
     fundBar_->SetFundBarField(field, text);
   };
+  delayedRefresh_ = new TDelayedRefresh(
+      this, [this] { return host_.TickCount(); },
+      [this] {
+        QueryFund();
+        return true;
+      });
   BuildPages(pnlTrade);
   tmrRefresh_.setInterval(1000);
   connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
-  ExportDialog = [this](const std::string& suggested) {
-    const QString file = QFileDialog::getSaveFileName(pgcTrade_, QString(), QString::fromStdString(suggested),
-                                                      QStringLiteral("*.csv"));
-    return std::filesystem::path(file.toStdString());
-  };
+  ExportDialog = CsvSaveDialog(pgcTrade_);
 }
 
 TTradeTables::~TTradeTables() { tmrRefresh_.stop(); }
 
 StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows) {
-  auto* grid = new StringGrid(page, fixedRows);
-  grid->setObjectName(QString::fromLatin1(name));
-  grid->setColumns(TradeGridColumns(name));
-  grid->setSortOnHeaderClick(true);
-  grids_.emplace(name, grid);
+  StringGrid* grid = NewTradeGrid(page, name, TradeGridColumns(name), fixedRows);
+  grids_.Add(name, grid);
   ConnectGrid(grid);
   return grid;
 }
 
 void TTradeTables::ConnectGrid(StringGrid* grid) {
   const std::string name = grid->objectName().toStdString();
-  using Hook = void (*)(const StringGrid&, int, int, QColor&);
-  Hook hook = nullptr;
-  if (name == "AdvGridQueryHold" || name == "AdvGridQueryHoldF")
-    hook = &TTradeTables::AdvGridQueryHoldGetCellColor;
-  else if (name == "AdvGridQueryFund")
-    hook = &TTradeTables::AdvGridQueryFundGetCellColor;
-  else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq")
-    hook = &TTradeTables::AdvGridEntrustGetCellColor;
-  if (hook)
-    grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
-  // Each cell's colour follows its own text: a report repaints the cells it
-  // changed.
-  grid->setRepaintChangedCellsOnly(true);
+  SetTradeGridColors(
+      *grid, {&TTradeTables::AdvGridQueryHoldGetCellColor, &TTradeTables::AdvGridQueryFundGetCellColor,
+              &TTradeTables::AdvGridEntrustGetCellColor});
   connect(grid, &StringGrid::cellClicked, this,
           [this, grid](int row, int col) { AdvGridEntrustClickCell(*grid, row, col); });
   connect(grid, &StringGrid::cellRightClicked, this,
@@ -263,10 +212,7 @@ void TTradeTables::AdvGridEntrustClick() {
 void TTradeTables::AdvGridEntrustRightClickCell(int, int) { AdvGridEntrustClick(); }
 
 void TTradeTables::SwitchGridMenuItems(std::string_view grid, bool visible) {
-  for (std::string_view item : GridMenuItems(grid))
-    if (auto* a =
-            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
-      a->setVisible(visible);
+  ShowMenuItems(*pmTrade_, GridMenuItems(grid), visible);
 }
 
 void TTradeTables::AdvGridEntrustEnter() { SwitchGridMenuItems("AdvGridEntrust", true); }
@@ -278,39 +224,26 @@ void TTradeTables::AdvGridQueryBusinExit() { SwitchGridMenuItems("AdvGridQueryBu
 void TTradeTables::AdvGridQueryHoldEnter() { SwitchGridMenuItems("AdvGridQueryHold", true); }
 void TTradeTables::AdvGridQueryHoldExit() { SwitchGridMenuItems("AdvGridQueryHold", false); }
 
-void TTradeTables::HideGridMenuItems() {
-  for (std::string_view item : kGridMenuItems)
-    if (auto* a =
-            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
-      a->setVisible(false);
-}
+void TTradeTables::HideGridMenuItems() { ShowMenuItems(*pmTrade_, kGridMenuItems, false); }
 
 void TTradeTables::BuildPages(QWidget* pnlTrade) {
-  pgcTrade_ = new QTabWidget(pnlTrade);
-  pgcTrade_->setObjectName(QStringLiteral("pgcTrade"));
-  layoutOf(pnlTrade)->addWidget(pgcTrade_, Align::Client);
-  for (const auto& def : kPages) {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(def.name));
-    new AlignLayout(page);
-    pgcTrade_->addTab(page, QString::fromUtf8(def.caption));
-    pages_.push_back(page);
-  }
+  pgcTrade_ = BuildTradePages(pnlTrade, grids_.pages);
+  const std::vector<QWidget*>& pages = grids_.pages;
 
   // F3 委托挂单: the orders, with fills on the right and positions below
   // when chosen. The user drags the bars between them (splV beside the
   // fills, splH above the positions); a hidden panel takes its bar along.
-  QWidget* ts = pages_[tpEntrust];
-  QWidget* top = strip(ts, 24);
+  QWidget* ts = pages[tpEntrust];
+  QWidget* top = PageStrip(ts, 24);
   chkShowBusiness_ = new QCheckBox(QStringLiteral("显示成交信息"), top);
   chkShowBusiness_->setObjectName(QStringLiteral("chkShowBusiness"));
-  layoutOf(top)->addWidget(chkShowBusiness_, Align::Left, 110);
+  LayoutOf(top)->addWidget(chkShowBusiness_, Align::Left, 110);
   chkShowHold_ = new QCheckBox(QStringLiteral("显示持仓信息"), top);
   chkShowHold_->setObjectName(QStringLiteral("chkShowHold"));
-  layoutOf(top)->addWidget(chkShowHold_, Align::Left, 110);
+  LayoutOf(top)->addWidget(chkShowHold_, Align::Left, 110);
   splitH_ = new QSplitter(Qt::Vertical, ts);
   splitH_->setChildrenCollapsible(false);
-  layoutOf(ts)->addWidget(splitH_, Align::Client);
+  LayoutOf(ts)->addWidget(splitH_, Align::Client);
   splitV_ = new QSplitter(Qt::Horizontal, splitH_);
   splitV_->setChildrenCollapsible(false);
   splitH_->addWidget(splitV_);
@@ -333,53 +266,37 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   connect(chkShowBusiness_, &QCheckBox::clicked, this, &TTradeTables::chkShowBusinessClick);
   connect(chkShowHold_, &QCheckBox::clicked, this, &TTradeTables::chkShowHoldClick);
 
-  layoutOf(pages_[tpQueryEntrust])
-      ->addWidget(NewGrid(pages_[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
+  LayoutOf(pages[tpQueryEntrust])
+      ->addWidget(NewGrid(pages[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
 
-  QWidget* tb = pages_[tpQueryBusiness];
-  QWidget* modes = strip(tb, 24);
-  const std::pair<const char*, const char*> radios[] = {{"rbBusiDetails", "分笔成交明细"},
-                                                        {"rbBusiEntrust", "按委托汇总"},
-                                                        {"rbBusiPrice", "按成交价位汇总"},
-                                                        {"rbBusiCode", "按合约汇总"}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto* rb = new QRadioButton(QString::fromUtf8(radios[i].second), modes);
-    rb->setObjectName(QString::fromLatin1(radios[i].first));
-    layoutOf(modes)->addWidget(rb, Align::Left, 120);
-    radios_[i] = rb;
-  }
+  QWidget* tb = pages[tpQueryBusiness];
+  QWidget* modes = PageStrip(tb, 24);
+  radios_ = AddBusinessRadios(modes, {"rbBusiDetails", "rbBusiEntrust", "rbBusiPrice", "rbBusiCode"});
   connect(radios_[0], &QRadioButton::clicked, this, &TTradeTables::rbBusiDetailsClick);
   connect(radios_[1], &QRadioButton::clicked, this, &TTradeTables::rbBusiEntrustClick);
   connect(radios_[2], &QRadioButton::clicked, this, &TTradeTables::rbBusiPriceClick);
   connect(radios_[3], &QRadioButton::clicked, this, &TTradeTables::rbBusiCodeClick);
-  radios_[0]->setChecked(true);
-  layoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
+  LayoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
 
-  StringGrid* fund = NewGrid(pages_[tpQueryFund], "AdvGridQueryFund", 0);
-  fund->setColumns({{"Label1", 0, "", 85},
-                    {"Value1", 1, "", 140, platform::ui::CellAlign::Right},
-                    {"Label2", 2, "", 100},
-                    {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
-  fund->setRowCount(7);
-  fund->view()->setSelectionMode(QAbstractItemView::NoSelection);
+  StringGrid* fund = NewGrid(pages[tpQueryFund], "AdvGridQueryFund", 0);
+  ShapeFundGrid(*fund);
   fund->setColumnColor(0, QColor(240, 240, 240));
   fund->setColumnColor(2, QColor(240, 240, 240));
-  layoutOf(pages_[tpQueryFund])->addWidget(fund, Align::Client);
+  LayoutOf(pages[tpQueryFund])->addWidget(fund, Align::Client);
 
-  QWidget* th = pages_[tpQueryHold];
-  QWidget* holdTop = strip(th, 24);
+  QWidget* th = pages[tpQueryHold];
+  QWidget* holdTop = PageStrip(th, 24);
   chkQryHoldByAction_ = new QCheckBox(QStringLiteral("区分投机套保"), holdTop);
   chkQryHoldByAction_->setObjectName(QStringLiteral("chkQryHoldByAction"));
   chkQryHoldByAction_->setChecked(true);
   chkQryHoldByAction_->setEnabled(false);
-  layoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
+  LayoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
   connect(chkQryHoldByAction_, &QCheckBox::clicked, this, &TTradeTables::chkQryHoldByActionClick);
-  layoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
+  LayoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
 
-  layoutOf(pages_[tpPreEntrust])
-      ->addWidget(NewGrid(pages_[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
-  layoutOf(pages_[tpQueryCurrent])
-      ->addWidget(NewGrid(pages_[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
+  LayoutOf(pages[tpPreEntrust])->addWidget(NewGrid(pages[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
+  LayoutOf(pages[tpQueryCurrent])
+      ->addWidget(NewGrid(pages[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
   pgcTrade_->setTabVisible(tpBankReq, false);
 
   // The trade grids' pop-up menu.
@@ -410,32 +327,12 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { RefreshActiveTab(); });
 }
 
-QWidget* TTradeTables::Page(std::string_view name) const {
-  for (QWidget* p : pages_)
-    if (p->objectName().toStdString() == name) return p;
-  return nullptr;
-}
-
-StringGrid* TTradeTables::Grid(std::string_view name) const {
-  const auto it = grids_.find(name);
-  return it == grids_.end() ? nullptr : it->second;
-}
-
-StringGrid* TTradeTables::Grid(TTradeGrid grid) const {
-  const auto it = registered_.find(grid);
-  if (it != registered_.end()) return it->second;
-  return Grid(gridName(grid));
-}
+QWidget* TTradeTables::Page(std::string_view name) const { return grids_.Page(name); }
+StringGrid* TTradeTables::Grid(std::string_view name) const { return grids_.Grid(name); }
+StringGrid* TTradeTables::Grid(TTradeGrid grid) const { return grids_.Grid(grid); }
 
 void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
-  if (grid == nullptr) {
-    registered_.erase(id);
-    return;
-  }
-  if (grid->objectName().isEmpty()) grid->setObjectName(QString::fromLatin1(gridName(id)));
-  const bool first = registered_.find(id) == registered_.end() || registered_[id] != grid;
-  registered_[id] = grid;
-  if (first && id == TTradeGrid::AdvGridBankReq) ConnectColumnMoved(grid);
+  if (grids_.Register(id, grid) && id == TTradeGrid::AdvGridBankReq) ConnectColumnMoved(grid);
 }
 
 // ------------------------------------------------------------ fillers
@@ -542,6 +439,8 @@ void TTradeTables::SetEntrustStatusCell(int page, std::string_view entrustNo, st
 }
 
 void TTradeTables::ShowFrontFund(TBizUnpacker& u) { fundBar_->ShowFrontFund(u); }
+
+void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
 
 void TTradeTables::PlayTradeSound(char status) {
   sounds_.PlayTradeSound(status, platform::ui::soundService());
@@ -673,8 +572,6 @@ void TTradeTables::mnuEntrustClick(int tag) {
     host_.SendPluginHotKey(tag == 0 ? "F3" : "F4");
     return;
   }
-  static constexpr int pages[] = {tpEntrust,   tpQueryEntrust, tpQueryBusiness, tpQueryFund,
-                                  tpQueryHold, tpQueryCurrent, tpBankReq,       tpQueryBill};
   if (tag == 8) {
     host_.ClearEntryInput();
     return;
@@ -685,7 +582,7 @@ void TTradeTables::mnuEntrustClick(int tag) {
     return;
   }
   const QSignalBlocker block(pgcTrade_);
-  SetActivePage(pages[tag]);
+  SetActivePage(kPageKeyPages[tag]);
   mnuFlashClick(true);
 }
 
@@ -760,7 +657,7 @@ void TTradeTables::tmrRefreshTimer() {
 }
 
 void TTradeTables::CountFundBarRefresh() {
-  if (fundBarTag_ < 50) {
+  if (fundBarTag_ < kFundBarTicks) {
     ++fundBarTag_;
     return;
   }
@@ -787,6 +684,13 @@ void TTradeTables::ApplyTradeSettings(const TTradeSettings& settings) {
   fundBar_->FrontFundColor = settings.FrontFundColor;
 }
 
+// The grids whose looks the trader's style files keep (beside the bank
+// page's): the trade pages and the two side panels of the pending-orders
+// page, whose looks the trader sets with 外观自定义 as for the others.
+constexpr const char* kStyledGrids[] = {"AdvGridEntrust",     "AdvGridQueryEntrust", "AdvGridQueryBusin",
+                                        "AdvGridQueryHold",   "AdvGridQueryCurrent", "AdvGridPreEntrust",
+                                        "AdvGridQueryBusinF", "AdvGridQueryHoldF"};
+
 void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   commnGrid_.Flags = flags;
   commnGrid_.FFolder = host_.UserDir();
@@ -794,9 +698,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
   fundBar_->FeeFlag = flags[1] != 0;
   fundBar_->ExchRiskFlag = flags[2] != 0;
   commnGrid_.InitFundGridLabels(*Grid("AdvGridQueryFund"));
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
+  for (const char* name : kStyledGrids) commnGrid_.LoadTableGridStyle(*Grid(name), flags[0]);
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.LoadTableGridStyle(*bank, flags[0]);
   commnGrid_.FillPreEntrustGrid(*Grid("AdvGridPreEntrust"));
   pgcTrade_->setTabVisible(tpBankReq, host_.BankTransferAllowed());
@@ -804,9 +706,7 @@ void TTradeTables::InitTradeWindow(const std::array<std::uint8_t, 4>& flags) {
 
 void TTradeTables::SaveStyles() {
   if (commnGrid_.FFolder.empty()) return;
-  for (const char* name : {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryHold",
-                           "AdvGridQueryCurrent", "AdvGridPreEntrust"})
-    commnGrid_.SaveTableGridStyle(*Grid(name));
+  for (const char* name : kStyledGrids) commnGrid_.SaveTableGridStyle(*Grid(name));
   if (StringGrid* bank = Grid(TTradeGrid::AdvGridBankReq)) commnGrid_.SaveTableGridStyle(*bank);
 }
 
@@ -877,12 +777,7 @@ void TTradeTables::rbBusiCodeClick() {
 void TTradeTables::mniNExportDataClick(StringGrid& grid) {
   std::string error;
   const int result = commnGrid_.ExportGridToCsv(grid, ExportDialog, error);
-  if (result == -1)
-    platform::ui::messageBox(pgcTrade_, "数据导出失败！", "系统提示", platform::ui::MsgIcon::Error);
-  else if (result == 1)
-    platform::ui::messageBox(pgcTrade_, "数据导出成功！", "系统提示", platform::ui::MsgIcon::Information);
-  else if (!error.empty())
-    platform::ui::messageBox(pgcTrade_, "数据导出失败！" + error, "系统提示", platform::ui::MsgIcon::Error);
+  ShowExportResult(pgcTrade_, result, error);
 }
 
 void TTradeTables::mniAppearanceClick(StringGrid& grid) {

@@ -19,6 +19,7 @@
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uReportsOverQuery.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeSound.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -36,6 +37,7 @@ namespace fxdesk {
 
 class ITradeTablesHost;
 struct TTradeSettings;
+class TDelayedRefresh;
 class TFundBar;
 
 // Query texts and the status filters of the orders query.
@@ -94,6 +96,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText);
   void ShowFrontFund(TBizUnpacker& unpacker);
   void PlayTradeSound(char status);
+  // After the account's own order answer and every pushed order or fill
+  // report: the fund asked again, at most once a second (uDelayedRefresh.h),
+  // so that the fund bar, the fund page and the entry's 可用金 follow.
+  void RequestDelayedRefresh();
 
   // ---- queries of the pages
   void QueryEntrusts(std::string_view position);
@@ -121,6 +127,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void tmrRefreshTimer();
   void StartRefreshTimer();
   QTimer& tmrRefresh() { return tmrRefresh_; }
+  // One tick of the fund bar's own refresh: every kFundBarTicks + 1 counts
+  // ask for the fund.
+  static constexpr int kFundBarTicks = 50;
   void CountFundBarRefresh();
   int FundBarRefreshCount() const { return fundBarTag_; }
 
@@ -231,9 +240,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   TTradeSounds sounds_;
   std::unique_ptr<TFundBar> fundBar_;
   QTabWidget* pgcTrade_ = nullptr;
-  std::vector<QWidget*> pages_;
-  std::map<std::string, StringGrid*, std::less<>> grids_;
-  std::map<TTradeGrid, StringGrid*> registered_;
+  TTradeGridSet<TTradeGrid> grids_;
   QCheckBox* chkShowBusiness_ = nullptr;
   QCheckBox* chkShowHold_ = nullptr;
   QCheckBox* chkQryHoldByAction_ = nullptr;
@@ -250,7 +257,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // FLastQueryTick: the last query the checks accepted, stamped by every
   // page refresh too.
   TQueryFrequency queryFrequency_;
-  int fundBarTag_ = 0;
+  // The count starts full: the first count, at log-in, asks at once.
+  int fundBarTag_ = kFundBarTicks;
+  TDelayedRefresh* delayedRefresh_ = nullptr;
 };
 
 }  // namespace fxdesk

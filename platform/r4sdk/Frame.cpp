@@ -92,11 +92,13 @@ char* FrameReader::prepare(std::size_t n) {
       start_ = 0;
     }
     if (buf_.size() - end_ < n) {
-      // Double, but never past one largest frame plus this read's room:
-      // a frame at the limit must not cost twice the limit.
+      // Room for the rest of a frame whose length has arrived, at once;
+      // otherwise double. Never past one largest frame plus this read's
+      // room: a frame at the limit must not cost twice the limit.
       const std::size_t need = end_ + n;
       const std::size_t ceiling = kLengthSize + std::size_t{maxFrame_} + n;
-      std::size_t size = buf_.size() * 2;
+      const std::size_t frame = incompleteFrameSize();
+      std::size_t size = frame > 0 ? frame + n : buf_.size() * 2;
       if (size > ceiling) size = ceiling;
       if (size < need) size = need;
       buf_.resize(size, end_);
@@ -106,6 +108,15 @@ char* FrameReader::prepare(std::size_t n) {
 }
 
 void FrameReader::commit(std::size_t n) { end_ += n; }
+
+std::size_t FrameReader::incompleteFrameSize() const {
+  const std::size_t have = end_ - start_;
+  if (!error_.empty() || have < kLengthSize) return 0;
+  const std::uint32_t length = getU32(buf_.data() + start_);
+  if (length < kHeaderRest || length > maxFrame_) return 0;
+  const std::size_t frame = kLengthSize + std::size_t{length};
+  return have < frame ? frame : 0;
+}
 
 void FrameReader::compact() {
   if (start_ != end_) return;

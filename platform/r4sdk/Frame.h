@@ -125,9 +125,14 @@ class FrameReader {
   const std::string& error() const { return error_; }
   // Bytes received but not yet returned as frames.
   std::string_view pending() const { return {buf_.data() + start_, end_ - start_}; }
+  // The whole size (length field included) of the frame the pending bytes
+  // begin, once its length has arrived and while its bytes are still
+  // coming; 0 otherwise (no length yet, a complete frame, a malformed one).
+  std::size_t incompleteFrameSize() const;
   // Bytes the buffer holds now. It never grows beyond one largest frame plus
-  // the last read's room, and drops back to its first size (giving the
-  // memory back) once a large frame is consumed.
+  // the last read's room (a frame whose length has arrived gets room for
+  // all of it at once), and drops back to its first size (giving the memory
+  // back) once a large frame is consumed.
   std::size_t capacity() const { return buf_.size(); }
   // Gives a large buffer back at once when every frame in it has been handed
   // out (rather than with the next bytes, which an idle peer may never send).

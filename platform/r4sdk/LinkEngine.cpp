@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kReadBatch = 1024 * 1024;  // bytes read before frames are handed on
 constexpr std::size_t kKeepOutCapacity = 4 * 1024 * 1024;
+// How often a link that waits for receive budget looks again.
+constexpr int kBudgetRetryMs = 10;
 }  // namespace
 
 bool ByteBudget::take(std::size_t n) {
@@ -44,17 +46,25 @@ LinkEngine::~LinkEngine() {
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-bool LinkEngine::chargeReceiveBuffer() {
-  if (!options_.receiveBudget) return true;
-  const std::size_t cap = reader_.capacity();
-  const std::size_t need = cap > baseCapacity_ ? cap - baseCapacity_ : 0;
+LinkEngine::Charge LinkEngine::chargeReceiveBuffer() {
+  if (!options_.receiveBudget) return Charge::Done;
+  // The buffer as it is, or as large as the frame under way will make it.
+  const std::size_t frame = reader_.incompleteFrameSize();
+  const std::size_t room = std::max(reader_.capacity(), frame > 0 ? frame + kReadChunk : 0);
+  const std::size_t need = room > baseCapacity_ ? room - baseCapacity_ : 0;
   if (need > charged_) {
-    if (!options_.receiveBudget->take(need - charged_)) return false;
+    if (need > options_.receiveBudget->limit()) return Charge::TooLarge;
+    if (!options_.receiveBudget->take(need - charged_)) return Charge::Wait;
   } else if (need < charged_) {
     options_.receiveBudget->give(charged_ - need);
   }
   charged_ = need;
-  return true;
+  return Charge::Done;
+}
+
+bool LinkEngine::frameHoldsBudget() const {
+  const std::size_t frame = reader_.incompleteFrameSize();
+  return options_.receiveBudget && frame > 0 && frame + kReadChunk > baseCapacity_;
 }
 
 void LinkEngine::wake() {
@@ -133,6 +143,7 @@ void LinkEngine::run() {
   auto lastPing = lastRecv;
   bool readWantsWrite = false;
   bool moreToRead = false;
+  bool waitingForBudget = false;
 
   // Hands every complete frame to the sink; false on a malformed frame.
   auto dispatch = [&]() -> bool {
@@ -142,7 +153,7 @@ void LinkEngine::run() {
       const auto res = reader_.next(frame);
       if (res == wire::FrameReader::Result::NeedMore) {
         reader_.compact();
-        chargeReceiveBuffer();  // only gives back here
+        chargeReceiveBuffer();  // gives back what the frames handed out held
         return true;
       }
       if (res == wire::FrameReader::Result::Error) {
@@ -183,6 +194,8 @@ void LinkEngine::run() {
         consider(due);
       }
     }
+    // The peer is not silent while the link leaves its bytes unread.
+    if (waitingForBudget) lastRecv = now;
     if (options_.silenceLimitMs > 0) {
       const auto due = lastRecv + std::chrono::milliseconds(options_.silenceLimitMs);
       if (due <= now) {
@@ -192,9 +205,21 @@ void LinkEngine::run() {
       }
       consider(due);
     }
+    if (options_.partialFrameSilenceMs > 0 && frameHoldsBudget()) {
+      const auto due = lastRecv + std::chrono::milliseconds(options_.partialFrameSilenceMs);
+      if (due <= now) {
+        code = kErrHeartbeat;
+        detail = "an incomplete frame of " + std::to_string(reader_.incompleteFrameSize()) +
+                 " bytes held its memory for " + std::to_string(options_.partialFrameSilenceMs) +
+                 " ms without a byte from the peer";
+        break;
+      }
+      consider(due);
+    }
     if (moreToRead) timeout = 0;
+    if (waitingForBudget && (timeout < 0 || timeout > kBudgetRetryMs)) timeout = kBudgetRetryMs;
 
-    short events = POLLIN;
+    short events = waitingForBudget ? 0 : POLLIN;
     {
       std::lock_guard lock(ioMutex_);
       if (!writeError_.empty()) {
@@ -217,21 +242,38 @@ void LinkEngine::run() {
     }
     if (stop_.load(std::memory_order_acquire)) break;
 
+    if (waitingForBudget && r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
+      code = kErrConnectionLost;
+      detail = "the peer went away while its frame waited for memory";
+      break;
+    }
+
     bool gotBytes = false;
     {
       std::lock_guard lock(ioMutex_);
-      if (moreToRead || (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) ||
+      if (waitingForBudget || moreToRead || (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) ||
           (readWantsWrite && (fds[0].revents & POLLOUT))) {
+        waitingForBudget = false;
         moreToRead = false;
         readWantsWrite = false;
         std::size_t total = 0;
-        for (;;) {
-          char* p = reader_.prepare(kReadChunk);
-          if (!chargeReceiveBuffer()) {
+        // Takes from the budget what the frame under way and the buffer
+        // need; false when the link must stop reading.
+        auto charge = [&] {
+          const Charge c = chargeReceiveBuffer();
+          if (c == Charge::TooLarge) {
             code = kErrRejected;
-            detail = "incomplete frames of all sessions would pass the memory budget";
-            break;
+            detail = "a frame of " + std::to_string(reader_.incompleteFrameSize()) +
+                     " bytes needs more than the memory budget of all sessions";
+          } else if (c == Charge::Wait) {
+            waitingForBudget = true;
           }
+          return c == Charge::Done;
+        };
+        for (;;) {
+          if (!charge()) break;
+          char* p = reader_.prepare(kReadChunk);
+          if (!charge()) break;
           IoResult rr = transport_->read(p, kReadChunk);
           if (rr.status == Io::Ok) {
             reader_.commit(rr.n);

@@ -38,6 +38,7 @@ class ByteBudget {
   bool take(std::size_t n);
   void give(std::size_t n);
   std::size_t used() const { return used_.load(); }
+  std::size_t limit() const { return limit_; }
 
  private:
   const std::size_t limit_;
@@ -51,8 +52,15 @@ struct LinkOptions {
   int pingIntervalMs = 0;  // ping after this long without sending, or without hearing; 0 = never
   int silenceLimitMs = 0;  // the link is dead after this long without a byte; 0 = never
   // When set, the receive buffer's growth beyond its first size is taken from
-  // this budget; a link that cannot take what its frame needs is closed.
+  // this budget: a frame whose length has arrived takes all it needs before
+  // more of its bytes are read. While the budget cannot give it the link
+  // reads nothing (the peer's bytes wait in the socket, its sends slow down)
+  // and its silence does not count; a frame that needs more than the whole
+  // budget closes the link.
   std::shared_ptr<ByteBudget> receiveBudget;
+  // A link whose incomplete frame holds budget is dead after this long
+  // without a byte; 0 = only the silence limit.
+  int partialFrameSilenceMs = 0;
 };
 
 class LinkEngine {
@@ -80,9 +88,12 @@ class LinkEngine {
   using Clock = std::chrono::steady_clock;
   // Writes what is queued; under ioMutex_. false on a write error.
   bool flushLocked();
-  // Brings what the receive buffer holds from the budget in line with its
-  // size; false when the budget cannot give it.
-  bool chargeReceiveBuffer();
+  // Brings what the link holds from the budget in line with its receive
+  // buffer and the frame under way.
+  enum class Charge { Done, Wait, TooLarge };
+  Charge chargeReceiveBuffer();
+  // The frame under way needs more than the buffer's first size.
+  bool frameHoldsBudget() const;
   void wake();
 
   std::unique_ptr<Transport> transport_;

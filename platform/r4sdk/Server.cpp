@@ -267,23 +267,54 @@ struct Server::Impl {
 
   // Starts the thread of a new connection; under mutex. Empty, or why not.
   std::string startWorker(int fd) {
-    starting.push_back({fd});
-    Worker& w = workers.emplace_back();
+    const std::size_t before = workers.size();
     try {
+      starting.push_back({fd});
+      Worker& w = workers.emplace_back();
       w.thread = std::thread([this, fd, &w] {
-        serve(net::Fd(fd));
+        // A connection whose session fails (the process out of memory, say)
+        // is closed; the server and its other sessions go on.
+        try {
+          serve(net::Fd(fd));
+        } catch (const std::exception& e) {
+          try {
+            refused(Status::fail(kErrRejected, std::string("the connection failed: ") + e.what()));
+          } catch (const std::exception&) {  // no memory to tell it with either
+          }
+        }
         w.finished.store(true);
       });
-    } catch (const std::system_error& e) {
-      workers.pop_back();
-      starting.pop_back();
+    } catch (const std::exception& e) {
+      if (workers.size() > before) workers.pop_back();
+      if (auto it = findStartingLocked(fd); it != starting.end()) starting.erase(it);
       return std::string("cannot start a thread for the connection: ") + e.what();
     }
     return {};
   }
 
+  // Ends what serve() registered for a connection when it ends, however it
+  // ends: its place among the starting ones (before its socket closes, whose
+  // number may come again: serve's transport goes after this), its session
+  // and the session's engine.
+  struct ServeCleanup {
+    Impl& d;
+    int fd;
+    std::shared_ptr<Session> session;
+    ~ServeCleanup() {
+      {
+        std::lock_guard lock(d.mutex);
+        if (auto it = d.findStartingLocked(fd); it != d.starting.end()) d.starting.erase(it);
+        if (session) d.sessions.erase(session->Id());
+      }
+      // Its buffers go now, not when the last handle to the session does.
+      if (session) session->setEngine(nullptr);
+    }
+  };
+
   void serve(net::Fd fd) {
     const int raw = fd.get();
+    std::unique_ptr<net::Transport> transport;  // goes after the cleanup below
+    ServeCleanup cleanup{*this, raw, nullptr};
     const auto deadline = net::Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
     // A client speaks first (TLS or the session start): once it has, it is no
     // longer the first to make room for newer connections.
@@ -291,7 +322,6 @@ struct Server::Impl {
       std::lock_guard lock(mutex);
       if (auto it = findStartingLocked(raw); it != starting.end()) it->heard = true;
     }
-    std::unique_ptr<net::Transport> transport;
     Status st;
     if (tls) {
       st = tls->handshake(std::move(fd), {}, deadline, transport);
@@ -328,20 +358,18 @@ struct Server::Impl {
     // Idle clients are pinged so that a live one always has something to answer.
     linkOptions.pingIntervalMs = linkOptions.silenceLimitMs / 3;
     linkOptions.receiveBudget = receiveBudget;
+    linkOptions.partialFrameSilenceMs = options.partialFrameSilenceMs;
     std::shared_ptr<Session> session;
     {
       std::lock_guard lock(mutex);
       if (stopping.load()) return;
       session = std::make_shared<Session>(nextId++, peer, handlers);
       sessions.emplace(session->Id(), session);
+      cleanup.session = session;
     }
     auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), linkOptions,
                                                     std::weak_ptr<net::LinkSink>(session));
     if (!engine->usable()) {
-      {
-        std::lock_guard lock(mutex);
-        sessions.erase(session->Id());
-      }
       refused(Status::fail(kErrRejected, "out of descriptors: session closed"));
       return;
     }
@@ -349,11 +377,6 @@ struct Server::Impl {
     if (stopping.load()) engine->stop();
     if (handlers.onOpened) handlers.onOpened(session);
     engine->run();
-    {
-      std::lock_guard lock(mutex);
-      sessions.erase(session->Id());
-    }
-    session->setEngine(nullptr);  // its buffers go now, not when the last handle to the session does
   }
 };
 

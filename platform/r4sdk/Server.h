@@ -22,9 +22,14 @@
 // from logging in; at most maxConnections may be open at all (more are closed
 // at once); both are reported to onRefused. What waits for a client that
 // does not read is bounded by sendQueueSize frames and sendQueueBytes bytes;
-// what the sessions have received of frames still incomplete is bounded, over
-// all sessions together, by partialFrameBudget bytes (a session whose frame
-// would go beyond it is closed); a session silent for its silence limit is
+// what the sessions hold for frames still incomplete is bounded, over all
+// sessions together, by partialFrameBudget bytes: a frame takes its whole
+// size from it once its length has arrived, and a session whose frame cannot
+// have it yet is not read until it can (its client's sends wait; a frame
+// larger than the whole budget closes the session); a session whose
+// incomplete frame holds part of that budget and sends nothing for
+// partialFrameSilenceMs is closed, so that silent peers cannot keep the
+// budget from the others; a session silent for its silence limit is
 // dropped (three of the client's heart-beats, never beyond maxSilenceMs,
 // which also holds for a client that announces none; the server pings idle
 // clients so that live ones always have something to answer). When the process runs out of descriptors the
@@ -64,6 +69,7 @@ struct ServerOptions {
   std::size_t maxConnections = 512;            // open connections (one thread each), starting ones included
   int maxSilenceMs = 120000;                   // longest silence of a client before it is dropped
   std::size_t partialFrameBudget = 64u << 20;  // bytes all sessions may hold of incomplete frames
+  int partialFrameSilenceMs = 5000;            // longest silence of a client in the middle of a large frame
 };
 
 class ServerSession {

@@ -168,4 +168,26 @@ void AlignLayout::insertWidgetAfter(QWidget* after, QWidget* widget, Align align
   invalidate();
 }
 
+QWidget* newPanel(QWidget* parent, const char* name, Align align, int extent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  new AlignLayout(panel);
+  if (AlignLayout* owner = panelLayout(parent)) owner->addWidget(panel, align, extent);
+  return panel;
+}
+
+AlignLayout* panelLayout(QWidget* panel) {
+  return panel != nullptr ? dynamic_cast<AlignLayout*>(panel->layout()) : nullptr;
+}
+
+int panelExtent(QWidget* panel) {
+  AlignLayout* owner = panel != nullptr ? panelLayout(panel->parentWidget()) : nullptr;
+  return owner != nullptr ? owner->extentOf(panel) : 0;
+}
+
+void setPanelExtent(QWidget* panel, int extent) {
+  if (AlignLayout* owner = panel != nullptr ? panelLayout(panel->parentWidget()) : nullptr)
+    owner->setExtent(panel, extent);
+}
+
 }  // namespace platform::ui

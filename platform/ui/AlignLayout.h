@@ -59,4 +59,15 @@ class AlignLayout : public QLayout {
   QList<Entry> entries_;
 };
 
+// Panels: widgets with an AlignLayout of their own, docked in their parent's.
+// A new panel named `name` with its own layout, docked in parent's layout
+// (parent is a panel) with the given alignment and extent.
+QWidget* newPanel(QWidget* parent, const char* name, Align align, int extent = 0);
+// The panel's own layout; null for a widget without an AlignLayout.
+AlignLayout* panelLayout(QWidget* panel);
+// Width of a left/right panel or height of a top/bottom one in its parent's
+// layout (0 when it is not docked there); a change lays the parent out again.
+int panelExtent(QWidget* panel);
+void setPanelExtent(QWidget* panel, int extent);
+
 }  // namespace platform::ui

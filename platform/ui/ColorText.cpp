@@ -156,6 +156,17 @@ ColorTextResult colorFromText(std::string_view text) {
   return {std::nullopt, std::move(error)};
 }
 
+std::span<const StandardColor> standardColors() {
+  static constexpr StandardColor kStandard[] = {
+      {clBlack, "clBlack", "黑色"},    {clMaroon, "clMaroon", "褐红色"},  {clGreen, "clGreen", "绿色"},
+      {0x008080, "clOlive", "橄榄色"}, {clNavy, "clNavy", "深蓝色"},      {0x800080, "clPurple", "紫色"},
+      {0x808000, "clTeal", "深青色"},  {0x808080, "clGray", "灰色"},      {0xC0C0C0, "clSilver", "银色"},
+      {clRed, "clRed", "红色"},        {clLime, "clLime", "酸橙色"},      {clYellow, "clYellow", "黄色"},
+      {0xFF0000, "clBlue", "蓝色"},    {0xFF00FF, "clFuchsia", "紫红色"}, {0xFFFF00, "clAqua", "水绿色"},
+      {clWhite, "clWhite", "白色"}};
+  return kStandard;
+}
+
 std::string colorToText(TColor color) {
   for (const auto& [name, value] : kNames) {
     if (value == color) return std::string(name);

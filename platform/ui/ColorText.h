@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,15 @@ ColorTextResult colorFromText(std::string_view text);
 // The text the files hold: the colour's name when it has one, otherwise "$"
 // and eight upper-case hexadecimal digits.
 std::string colorToText(TColor color);
+
+// The sixteen standard colours the colour lists offer, in their order: the
+// value, the name the files hold and the name users see.
+struct StandardColor {
+  TColor color;
+  const char* fileName;
+  const char* caption;  // UTF-8
+};
+std::span<const StandardColor> standardColors();
 
 // As painted: system colours from the application's palette, clNone
 // transparent, clDefault an invalid QColor (the control's own colour).

@@ -16,16 +16,6 @@ namespace platform::ui {
 
 namespace {
 
-struct NamedColor {
-  TColor color;
-  const char* name;
-};
-constexpr NamedColor kColors[] = {
-    {0x000000, "黑色"},   {0x000080, "褐红色"}, {0x008000, "绿色"},   {0x008080, "橄榄色"},
-    {0x800000, "深蓝色"}, {0x800080, "紫色"},   {0x808000, "深青色"}, {0x808080, "灰色"},
-    {0xC0C0C0, "银色"},   {0x0000FF, "红色"},   {0x00FF00, "酸橙色"}, {0x00FFFF, "黄色"},
-    {0xFF0000, "蓝色"},   {0xFF00FF, "紫红色"}, {0xFFFF00, "水绿色"}, {0xFFFFFF, "白色"}};
-
 QIcon chip(const QColor& color) {
   QPixmap p(14, 14);
   p.fill(color);
@@ -46,9 +36,9 @@ FontColorDialog::FontColorDialog(const QFont& font, const QColor& color, QWidget
 
   colors_ = new QComboBox(this);
   colors_->setObjectName(QStringLiteral("cbbFontColor"));
-  for (const NamedColor& c : kColors) {
+  for (const StandardColor& c : standardColors()) {
     const QColor q = toQColor(c.color);
-    colors_->addItem(chip(q), QString::fromUtf8(c.name), q);
+    colors_->addItem(chip(q), QString::fromUtf8(c.caption), q);
   }
   const QColor wanted = color.isValid() ? color : QColor(Qt::black);
   int index = colors_->findData(wanted);

@@ -52,6 +52,8 @@ struct PcmSound {
 // Reads a RIFF/WAVE file of 8- or 16-bit PCM, mono or stereo. Returns false
 // with a message naming the file when it cannot be played.
 bool decodeWav(const std::filesystem::path& file, PcmSound& sound, std::string& error);
+// The bytes of a RIFF/WAVE file of 16-bit PCM holding the sound.
+std::string encodeWav(const PcmSound& sound);
 // The tones as one mono sound at the given rate, pauses as silence.
 PcmSound synthesizeTones(const std::vector<Tone>& tones, unsigned rate);
 

@@ -83,6 +83,33 @@ bool decodeWav(const std::filesystem::path& file, PcmSound& sound, std::string& 
   return true;
 }
 
+std::string encodeWav(const PcmSound& sound) {
+  std::string bytes;
+  auto put16 = [&](unsigned v) {
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  const auto dataBytes = static_cast<std::uint32_t>(sound.samples.size() * 2);
+  bytes += "RIFF";
+  put32(36 + dataBytes);
+  bytes += "WAVEfmt ";
+  put32(16);
+  put16(kFormatPcm);
+  put16(sound.channels);
+  put32(sound.rate);
+  put32(sound.rate * sound.channels * 2);  // bytes a second
+  put16(sound.channels * 2);               // bytes a frame
+  put16(16);
+  bytes += "data";
+  put32(dataBytes);
+  for (const std::int16_t sample : sound.samples) put16(static_cast<std::uint16_t>(sample));
+  return bytes;
+}
+
 PcmSound synthesizeTones(const std::vector<Tone>& tones, unsigned rate) {
   PcmSound sound;
   sound.rate = rate;

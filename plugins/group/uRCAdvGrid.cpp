@@ -9,6 +9,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/GridStyleFile.h"
 #include "plugins/group/uSDK.h"
+#include "tradelink/answers/uAnswerRows.h"
 
 namespace basketplug {
 
@@ -103,7 +104,8 @@ bool TRCCommnGrid::Fill(StringGrid& grid, TBizUnpacker& r, bool append, std::str
   {
     StringGrid::UpdateBatch batch(grid);
     try {
-      const int n = r.GetRowCount();
+      // An empty answer (one row of empty texts and zeros) shows no row.
+      const int n = fxdesk::AnswerRows(r);
       int row = 1;
       if (append) {
         row = grid.rowCount();

@@ -264,6 +264,7 @@ LedgerTicket TicketOf(const SimRequest& r) {
 // price (2) or by contract (3).
 struct FillRow {
   std::string businessNo, contract, bs, direction;
+  std::string futuresAccount;  // the trading code of the (first) fill
   std::int32_t entrustNo = 0;
   double price = 0;
   double value = 0;  // price x lots
@@ -291,7 +292,8 @@ std::vector<FillRow> FillRows(const Ledger& books, const std::string& account, i
     auto it = std::find_if(rows.begin(), rows.end(), same);
     if (it == rows.end()) {
       rows.push_back({std::string("B").append(std::to_string(f.no)), f.contract, f.bs, f.direction,
-                      mode == 3 ? 0 : f.entrustNo, f.price, f.price * f.hands, f.hands, f.time, f.fee});
+                      f.futuresAccount, mode == 3 ? 0 : f.entrustNo, f.price, f.price * f.hands, f.hands,
+                      f.time, f.fee});
       continue;
     }
     it->hands += f.hands;
@@ -643,13 +645,15 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"business_amount", 'F', 0, 0},
                 {"business_time", 'I'},
                 {"frozen_fare", 'F', 0, 2},
+                {"futures_account"},
                 {"position_str"}});
     const std::string key = mode == 3 ? std::string() : r.ValueOr("position_str");
     const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
     std::size_t index = FirstIndex(key);
     for (const FillRow& f : page)
       t.AddRow({mode == 0 ? f.businessNo : std::string(), f.entrustNo, f.contract, f.bs, f.direction, f.price,
-                static_cast<double>(f.hands), mode == 0 ? f.time : 0, f.fee, std::to_string(++index)});
+                static_cast<double>(f.hands), mode == 0 ? f.time : 0, f.fee, f.futuresAccount,
+                std::to_string(++index)});
     a.Ok(t.Pack(B2));
   };
   sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [fills](const SimRequest& r, SimAnswer& a) {

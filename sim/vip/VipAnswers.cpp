@@ -4,6 +4,7 @@
 
 #include "sim/vip/VipAnswers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -94,6 +95,20 @@ AnswerTrim StatusSetOf(const SimRequest& r) {
   };
 }
 
+// The fund answer's exchange risk: the exchange margin in per cent of the
+// equity (0 without equity), as the edition reads it beside the figures
+// fxdesk's answer carries.
+void AddExchangeRisk(fxdesk::TDecodedRequest& d) {
+  d.Columns.push_back({"exch_risk", kBizTypeString, 255, 0});
+  for (std::size_t i = 0; i < d.Rows.size(); ++i) {
+    const double rights = std::atof(d.Value("rights_balance", i).value_or("0").c_str());
+    const double margin = std::atof(d.Value("exch_bail_balance", i).value_or("0").c_str());
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::fabs(rights) < 0.001 ? 0.0 : margin / rights * 100);
+    d.Rows[i].push_back(text);
+  }
+}
+
 // The fields this edition reads under names of its own, copied from
 // fxdesk's: the positions' today-open and total hands, and the position
 // string of the positions and fills pages.
@@ -105,6 +120,8 @@ AnswerTrim VipFieldNames(std::int32_t vipNo) {
              {"position_str", "futu_position_str"}};
   else if (vipNo == vip::FN_QUERY_BUSINESS_BY_MODE)
     names = {{"position_str", "futu_position_str"}};
+  else if (vipNo == vip::FN_QUERY_FUND)
+    return AddExchangeRisk;
   if (names.empty()) return {};
   return [names](fxdesk::TDecodedRequest& d) {
     for (const auto& [from, to] : names) {
@@ -252,6 +269,19 @@ std::string AsFormat1(const std::string& body, const AnswerTrim& trim) {
   if (body.empty() || (!trim && BizFormatOf(body) == TBizFormat::Biz1)) return body;
   fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(body);
   if (!d.Error.empty()) return body;
+  // An answer without rows holds the one row every dataset has, its values
+  // empty or zero; in format 1, where every value is a text, it stays empty,
+  // as a row of "0" texts would read as a row.
+  if (d.Rows.size() == 1) {
+    bool none = true;
+    for (const std::string& v : d.Rows[0]) {
+      char* end = nullptr;
+      const double n = std::strtod(v.c_str(), &end);
+      none = none && (v.empty() || (*end == '\0' && n == 0.0));
+    }
+    if (none)
+      for (std::string& v : d.Rows[0]) v.clear();
+  }
   if (trim) trim(d);
   SimTable t;
   for (const auto& c : d.Columns) t.AddColumn({c.Name, kBizTypeString, 255, 0});

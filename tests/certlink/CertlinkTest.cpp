@@ -11,10 +11,12 @@
 #include "certlink/uSHECA.h"
 #include "certlink/uSHECADefine.h"
 #include "dialogs/info/uCertlinkLibrary.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/safeengine/UsbKeyEngine.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UsbKeyFiles.h"
+#include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
 namespace {
@@ -182,17 +184,22 @@ TEST_F(CertlinkTest, EachCertificateCaseGivesItsResult) {
 }
 
 // Without CRLFile a revoked certificate passes: the certificate log says
-// that revocation was not checked; with the list it is refused.
+// that revocation was not checked; with the list it is refused. The log lies
+// in the account's log folder beside the order log, made when missing.
 TEST_F(CertlinkTest, WithoutARevocationListTheLogSaysRevocationWasNotChecked) {
-  const fs::path log = dir_ / "80001234" / "log" / "20261214CA.log";
+  const platform::LocalTime day{2026, 12, 14, 9, 30, 5, 7};
+  platform::setProgramFolder(dir_);
+  const auto orderLog = EntrustLogFileName("80001234", day);
+  platform::setProgramFolder({});
+  ASSERT_TRUE(orderLog);
+  const fs::path log = orderLog->parent_path() / "20261214CA.log";
   const auto key = keys_->MakeKey("key", "张三", 400 * kDay, "1234", fxtest::UsbKeyFiles::kRevokedSerial);
   for (const bool withCrl : {false, true}) {
     SCOPED_TRACE(withCrl);
-    fs::create_directories(log.parent_path());
-    fs::remove(log);
+    fs::remove_all(dir_ / "80001234");
     keys_->WriteEngineIni(modules_, key, withCrl);
     certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
-                                     [] { return platform::LocalTime{2026, 12, 14, 9, 30, 5, 7}; });
+                                     [&] { return day; });
     certlink::TCAParam param;
     param.pin = "1234";
     param.clientName = "张三";
@@ -251,7 +258,6 @@ TEST_F(CertlinkTest, WorkerReportsLoadAndSessionFailures) {
       {true, 0x8204002A, "系统错误,错误编号：8204002A"},
       {true, 0, "定位读取证书入口地址失败！"},
   };
-  fs::create_directories(dir_ / "80001234" / "log");
   for (const Case& c : cases) {
     auto engine = std::make_unique<ScriptedEngine>();
     engine->loads = c.loads;
@@ -265,10 +271,20 @@ TEST_F(CertlinkTest, WorkerReportsLoadAndSessionFailures) {
     EXPECT_EQ(message, c.message);
   }
   const std::string log =
-      platform::gbkToUtf8(testing::readBytes(dir_ / "80001234" / "log" / "20261214CA.log"));
+      platform::gbkToUtf8(testing::readBytes(dir_ / "80001234" / "Log" / "20261214CA.log"));
   EXPECT_EQ(log,
             "09:30:05 007 初始化失败！请检查USB KEY是否正常！\r\n09:30:05 007 系统错误,错误编号：8204002A\r\n"
             "09:30:05 007 初始化成功！");
+
+  // An account text that is no fund account steers no path: nothing is logged.
+  ScriptedEngine::sessionResult = 0x82040040;
+  certlink::TRCDoneForSHECA stray(modules_, std::make_unique<ScriptedEngine>(),
+                                  [] { return platform::LocalTime{2026, 12, 14, 9, 30, 5, 7}; });
+  certlink::TCAParam param;
+  param.fundAccount = "../outside";
+  std::string message;
+  EXPECT_FALSE(stray.RunCertificateChecks(param, message));
+  EXPECT_FALSE(fs::exists(dir_ / "outside"));
 }
 
 TEST(EngineErrorText, LowByteChoosesTheText) {

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/ufrmMain.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TickClock.h"
 #include "platform/core/WindowMessages.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
@@ -23,6 +25,12 @@
 #include "platform/ui/Screenshot.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/settings/uMainShell.h"
+#include "vip/window/startup/uMainTimers.h"
+#include "vip/window/ufrmMain.h"
 
 using fxdesk::TfrmMain;
 
@@ -141,9 +149,15 @@ namespace {
 
 using platform::ui::ScriptedPresenter;
 
+// Both editions' main windows start the same way.
+template <class TWindow>
+class BothMainWindows : public ::testing::Test {};
+using MainWindows = ::testing::Types<fxdesk::TfrmMain, vip::TfrmMain>;
+TYPED_TEST_SUITE(BothMainWindows, MainWindows);
+
 // A program folder where a folder the program needs cannot be made: the
 // start-up ends with a box that names it.
-TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
+TYPED_TEST(BothMainWindows, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
   for (const char* blocked : {"Log", "res"}) {
     SCOPED_TRACE(blocked);
     QTemporaryDir dir;
@@ -152,7 +166,7 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
     ScriptedPresenter boxes;
     platform::ui::ScopedMessageBoxPresenter install(boxes);
     platform::setProgramFolder(folder);
-    TfrmMain form(nullptr, folder);
+    TypeParam form(nullptr, folder);
     EXPECT_FALSE(form.InitMainForm());
     const std::string text = "文件夹无法创建或写入，程序无法启动：" + (folder / blocked).string();
     EXPECT_EQ(form.StartError(), text);
@@ -163,11 +177,8 @@ TEST(TfrmMain, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
   }
 }
 
-// While the main window lives, a settings file that cannot be written is
-// logged each time and shown once, a file refused as too large is logged and
-// shown once; what a crashed write left in the program folder is gone after
-// the start.
-TEST(TfrmMain, SettingsThatCannotBeSavedAreLoggedAndShownOnce) {
+// What a crashed write left in the program folder is gone after the start.
+TYPED_TEST(BothMainWindows, AStartRemovesWhatACrashedWriteLeft) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
   pid_t dead = ::fork();
@@ -175,42 +186,73 @@ TEST(TfrmMain, SettingsThatCannotBeSavedAreLoggedAndShownOnce) {
   ::waitpid(dead, nullptr, 0);
   const auto leftover = folder / (".Client.ini.tmp" + std::to_string(dead) + "_3");
   std::ofstream(leftover) << "half a file";
-  ScriptedPresenter boxes;
-  platform::ui::ScopedMessageBoxPresenter install(boxes);
   platform::setProgramFolder(folder);  // where the application log goes
-  TfrmMain form(nullptr, folder);
+  TypeParam form(nullptr, folder);
   ASSERT_TRUE(form.InitMainForm());
   EXPECT_FALSE(std::filesystem::exists(leftover));
-
-  const auto locked = folder / "ZiZizuv.ini";
-  std::ofstream(locked) << "[FormSize]\r\nWidth=800\r\n";
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read,
-                               std::filesystem::perm_options::replace);
-  platform::IniFile ini(locked);
-  EXPECT_FALSE(ini.writeString("FormSize", "Width", "900"));
-  EXPECT_FALSE(ini.writeString("FormSize", "Height", "700"));
-  const std::string text = "设置文件无法写入，原内容未改动：" + locked.string();
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, text);
-  // A file too large to be a settings file: refused, said once.
-  const auto huge = folder / "Price_1.ini";
-  std::ofstream(huge) << std::string(platform::IniFile::kMaxSettingsBytes + 1, ';');
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(platform::IniFile(huge).readString("A", "k", "d"), "d");
-  const std::string refused = "设置文件过大，未读取，已按默认值处理：" + huge.string();
-  ASSERT_EQ(boxes.count(), 2u);
-  EXPECT_EQ(boxes.last().text, refused);
   form.FormDestroy();
-  std::string log;
-  for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
-    log += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
-  auto lines = [&log](const std::string& line) {
-    std::size_t n = 0;
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(lines(text), 2u);
-  EXPECT_EQ(lines(refused), 1u);
   platform::setProgramFolder({});
+}
+
+// The numbers an edition's order and orders query wait under: the VIP
+// edition's order indicator carries the request's older number, its answer
+// the order's own.
+template <class TWindow>
+struct OrderNumbers;
+template <>
+struct OrderNumbers<fxdesk::TfrmMain> {
+  static constexpr std::int32_t wait = fxdesk::FN_SEND_ENTRUST;
+  static constexpr std::int32_t answer = fxdesk::FN_SEND_ENTRUST;
+  static constexpr std::int32_t query = fxdesk::FN_QUERY_ENTRUSTS;
+};
+template <>
+struct OrderNumbers<vip::TfrmMain> {
+  static constexpr std::int32_t wait = vip::kWaitingOrderNo;
+  static constexpr std::int32_t answer = vip::FN_SEND_ENTRUST;
+  static constexpr std::int32_t query = vip::FN_QUERY_ENTRUSTS;
+};
+
+// An order whose answer does not come within the time-out is named on the
+// status line and in the order hint with its uncertain fate; another
+// request's answer does not end its wait, and a query that waited after it
+// does not hide it.
+TYPED_TEST(BothMainWindows, AnOrderWithoutAnAnswerInTimeIsSaidToHaveAnUnknownFate) {
+  using N = OrderNumbers<TypeParam>;
+  const std::string order = "『委托确认』请求等待应答超时！委托结果未知，将显示在委托表中。";
+  struct Case {
+    const char* name;
+    std::int32_t queryWait;  // a query waits too (0: none)
+    std::int32_t answer;     // an answer that comes (0: none)
+    bool timesOut;
+  };
+  const Case cases[] = {
+      {"answered in time", 0, N::answer, false},
+      {"another request's answer", N::query, N::query, true},
+      {"a silent back end", N::query, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    platform::ManualTickClock clock(0xFFFFF000u);  // wraps during the wait
+    platform::setTickClock(&clock);
+    {
+      TypeParam form(nullptr, std::filesystem::path(dir.path().toStdString()));
+      form.ShowWaitingAnswer(N::wait);
+      if (c.queryWait != 0) form.ShowWaitingAnswer(c.queryWait);
+      if (c.answer != 0) form.FormState().FAnswerWaits.Answered(c.answer);
+      // The status line says what is waited for last; only a time-out
+      // replaces it.
+      const std::string waiting = form.StatusText().toStdString();
+      clock.advance(7999);
+      form.Shell().Timers().tmrSysTimer();
+      EXPECT_EQ(form.StatusText().toStdString(), waiting);
+      clock.advance(1);
+      form.Shell().Timers().tmrSysTimer();
+      EXPECT_EQ(form.StatusText().toStdString(), c.timesOut ? order : waiting);
+      EXPECT_EQ(form.EntrustHintText().toStdString(), c.timesOut ? order : "");
+    }
+    platform::setTickClock(nullptr);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The fxsim program under floods on loopback: oversized opening frames,
-// running out of descriptors, and running out of address space for threads.
+// running out of descriptors, and running out of address space for threads
+// and memory.
 // What is asserted is what the program holds (resident memory at its peak,
 // open descriptors) and that it still lets a healthy client log in.
 
@@ -91,10 +92,12 @@ TEST_F(FxSimFlood, OutOfDescriptorsTheSurplusIsClosedAndTheServerRecovers) {
 }
 
 TEST_F(FxSimFlood, SessionsWhoseThreadCannotStartAreClosedAndTheServerGoesOn) {
-  // Room for the program as it is and some 20 more thread stacks.
+  // Room for the program as it is and some 30 more sessions (each a thread
+  // with its stack, its buffers and its objects): the sessions beyond fail to
+  // get a thread or memory.
   const long sizeKb = fxtest::ProcStatusKb(sim.Pid(), "VmSize");
   ASSERT_GT(sizeKb, 0);
-  ASSERT_TRUE(SetLimit(sim.Pid(), RLIMIT_AS, static_cast<rlim_t>(sizeKb + 160 * 1024) * 1024));
+  ASSERT_TRUE(SetLimit(sim.Pid(), RLIMIT_AS, static_cast<rlim_t>(sizeKb + 16 * 1024) * 1024));
   const long base = OpenDescriptors(sim.Pid());
   std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
   int refused = 0;

@@ -19,6 +19,7 @@
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoopbackFlood.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uQuoteRecords.h"
 #include "tradelink/requests/uRequestCheck.h"
@@ -396,6 +397,33 @@ TEST(FxSimLog, RequestLogLimitKeepsTheLatest) {
   EXPECT_EQ(kept[1].Value("n"), "2");
   sim.ClearRequests();
   EXPECT_FALSE(sim.WaitForRequest(kScripted, std::chrono::milliseconds(1)));
+}
+
+// A session that sends most of a large request and falls silent holds its
+// request's memory only briefly (not for the three heart-beats of its
+// silence limit), and a large request that the memory cannot take yet waits
+// for it instead of being closed.
+TEST(FxSimLimits, ASilentLargeRequestGivesItsMemoryUpToOneThatWaits) {
+  using namespace r4sdk;
+  fxsim::FxSimOptions o = NoCatalogue();
+  o.partialFrameBudget = 24u << 20;  // one 16 MiB request at a time
+  o.partialFrameSilenceMs = 300;
+  FxSim sim(fxsim::Scenario::BuiltinDefault(), o);
+  ASSERT_EQ(sim.Start(), 0);
+  constexpr std::size_t kBody = (16u << 20) - wire::kHeaderRest;
+  // 12 of its 16 MiB, more than the socket buffers hold, so fxsim has read
+  // into the request before the other one comes.
+  std::string most(wire::kHeaderSize + (12u << 20), 'p');
+  wire::putU32(most.data(), static_cast<std::uint32_t>(wire::kHeaderRest + kBody));
+  most[4] = static_cast<char>(wire::kFrameVersion);
+  most[5] = static_cast<char>(wire::FrameKind::Request);
+  auto silent = fxtest::LoggedInSession(sim.TradePort(), 30, "80001234_T_AABBCCDDEEFF_1");
+  ASSERT_NE(silent, nullptr);
+  ASSERT_TRUE(net::writeAll(*silent, most, net::Clock::now() + std::chrono::seconds(10)).ok());
+
+  EXPECT_TRUE(fxtest::SendRequestFrame(sim.TradePort(), kBody)) << "the waiting request was closed";
+  EXPECT_TRUE(fxdesk::testing::eventually([&] { return fxtest::ClosedByPeer({silent->fd()}) == 1; }))
+      << "the silent request still holds its memory";
 }
 
 TEST_F(FxSimTest, ReportsAndLateAnswersReachTheTradeCallback) {

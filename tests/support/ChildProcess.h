@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,19 +38,31 @@ inline std::string FxSimProgramPath() {
 // A child process with its stdout and stderr on one pipe.
 class ChildProcess {
  public:
-  explicit ChildProcess(std::vector<std::string> args) {
+  // input: what the child reads on its standard input, then the end of the
+  // file (a few kilobytes at most); without it the child shares the test's.
+  explicit ChildProcess(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    int in[2] = {-1, -1};
+    if (input && (::pipe2(in, O_CLOEXEC) != 0 ||
+                  ::write(in[1], input->data(), input->size()) != static_cast<ssize_t>(input->size()))) {
+      for (int fd : {fds[0], fds[1], in[0], in[1]})
+        if (fd >= 0) ::close(fd);
+      return;
+    }
+    if (in[1] >= 0) ::close(in[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (in[0] >= 0) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
+    if (in[0] >= 0) ::close(in[0]);
     fd_ = fds[0];
   }
   ~ChildProcess() {

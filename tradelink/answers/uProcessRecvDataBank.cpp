@@ -2,11 +2,11 @@
 // balance (1013), transfer (1011), transfer list (1012), guaranteed funds
 // (1534) and the booked withdrawals (1525, 1051, 1052, 1053).
 
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -64,6 +64,8 @@ void TProcessRecvData::RequestTransferAnswer(TBizUnpacker& u, std::int32_t error
   }
   Status(kStatusInfo, "『转帐操作』返回成功！");
   services_.QueryBankTransfers();
+  // The money moved: the transferable amount and the fund figures follow.
+  services_.RequestDelayedRefresh();
 }
 
 void TProcessRecvData::TransferRequestsAnswer(TBizUnpacker& u, std::int32_t errorNo) {

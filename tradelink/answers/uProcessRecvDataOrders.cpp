@@ -13,6 +13,7 @@
 
 namespace fxdesk {
 
+using answers::AnswerIsFor;
 using answers::AsCurrency;
 using answers::FloatText;
 using answers::PutOppositePrice;
@@ -46,6 +47,8 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   }
   if (errorNo != 0) {
     Failure("『检查合约代码』失败：", u);
+    // The amend dialog waits for the check: it goes on without limits.
+    if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing()) modi->ContractCheckFailed();
     return;
   }
 
@@ -59,19 +62,23 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   const std::string contract = Trimmed(u, "contract_code");
   auto& state = services_.FormState();
 
-  if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing()) {
+  // The dialog that shows takes the answer unless it names another contract
+  // than the dialog checked: that one is the entry's.
+  if (auto* modi = services_.ModiPriceWindow(); modi && modi->IsShowing() && AnswerIsFor(*modi, contract)) {
     modi->SetLimits(AsCurrency(upper), AsCurrency(lower));
     return;
   }
-  if (state.FReverseOpenRequest) {
-    if (auto* done = services_.HoldDoneWindow()) {
+  auto* done = services_.HoldDoneWindow();
+  if (state.FReverseOpenRequest && (!done || AnswerIsFor(*done, contract))) {
+    if (done) {
       PutOppositePrice(*done, saleLow, buyHigh);
       done->SetLimits(upper, lower);
     }
     return;
   }
-  if (state.FLockHoldRequest) {
-    if (auto* lock = services_.LockHoldWindow()) {
+  auto* lock = services_.LockHoldWindow();
+  if (state.FLockHoldRequest && (!lock || AnswerIsFor(*lock, contract))) {
+    if (lock) {
       PutOppositePrice(*lock, saleLow, buyHigh);
       lock->SetPriceStepTag(answers::PriceStepTag(step));
       lock->SetLimits(upper, lower);
@@ -176,6 +183,8 @@ void TProcessRecvData::SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, 
       break;
   }
   services_.RefreshHolds();
+  // The order froze money: the fund follows.
+  services_.RequestDelayedRefresh();
 
   IEntryPanel* panel = services_.EntryPanel();
   if (enableBalance > 0 && panel) panel->SetEnableMoney(answers::FormatNumber("%.2f", enableBalance));
@@ -193,19 +202,19 @@ void TProcessRecvData::SendEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo, 
 
 void TProcessRecvData::WithdrawEntrustAnswer(TBizUnpacker& u, std::int32_t errorNo,
                                              const std::string& stamp) {
-  // A cancel-all burst counts its cancels in WithDrawAllTag: its answers,
-  // refused ones included, re-query the orders once, after the last of them.
-  auto& state = services_.FormState();
-  const bool inBurst = state.WithDrawAllTag > 0;
-  const bool lastOfBurst = inBurst && --state.WithDrawAllTag == 0;
   if (errorNo != 0) {
     services_.ShowEntrustHint(kHintError, stamp + "委托撤单指令发送失败:" + AnswerErrorText(u));
-    if (lastOfBurst) services_.QueryEntrusts();
     return;
   }
   services_.ShowEntrustHint(kHintOk, stamp + "委托撤单指令已发出！");
 
-  if (!inBurst || lastOfBurst) services_.QueryEntrusts();
+  // A cancel-all marks its cancels (WithDrawAllTag 1) and queries the orders
+  // itself: the answer that finds the mark takes it away instead.
+  auto& state = services_.FormState();
+  if (state.WithDrawAllTag == 1)
+    state.WithDrawAllTag = 0;
+  else
+    services_.QueryEntrusts();
 
   IEntryPanel* panel = services_.EntryPanel();
   const std::string code = panel ? platform::trimBlanks(panel->CodeText()) : std::string();

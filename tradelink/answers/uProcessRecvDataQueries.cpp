@@ -8,9 +8,11 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/links/uPluginGate.h"
+#include "tradelink/records/uSessionRecord.h"
 #include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uLogWriter.h"
 
@@ -112,12 +114,19 @@ void TProcessRecvData::StoreFundSnapshot(TFundValues& fund, TBizUnpacker& u) {
   fund.frozen_fare = f("frozen_fare");
   fund.exch_bail_balance = f("exch_bail_balance");
   fund.futu_impawn_balance = f("futu_impawn_balance");
+  fund.answered = true;
 }
 
 void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
     Failure("『查资金』失败：", u);
     return;
+  }
+  // While the group plug-in runs, the fund answers of its clients come here
+  // too: only the account's own figures are shown.
+  if (u.FieldExists("fund_account")) {
+    const std::string account = Trimmed(u, "fund_account");
+    if (!account.empty() && account != platform::trimBlanks(SessionFundAccount(services_.Session()))) return;
   }
   auto& op = services_.Operator();
   op.FetchBalance = std::string(u.FieldByName("fetch_balance")->AsText());

@@ -25,6 +25,7 @@
 
 #include "platform/r4sdk/R4Sdk.h"
 #include "tradelink/links/uLinkCore.h"
+#include "tradelink/links/uOrderSent.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uContractPriceText.h"
@@ -46,13 +47,6 @@ inline constexpr int kConnectWaitMs = 5000;
 // Sizes of the quote records the push link carries.
 inline constexpr std::size_t kQuoteRecordSize = 312;
 inline constexpr std::size_t kArbitQuoteRecordSize = 128;
-
-// What became of an order handed to TFuturesR4Comm::SendEntrust.
-enum class TOrderSent : std::uint8_t {
-  Sent,      // on its way to the back end
-  Refused,   // its builder refused it (the text is on the status line)
-  LinkDown,  // the trade link is down: nothing went out
-};
 
 class TFuturesR4Comm : public TLinkCore, private ILinkEvents {
  public:

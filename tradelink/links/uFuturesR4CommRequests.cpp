@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/r4sdk/Tags.h"
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -72,19 +72,9 @@ void TFuturesR4Comm::ChangeFundPassword(TChangePasswordRecord record) {
 }
 
 TOrderSent TFuturesR4Comm::SendEntrust(TEntrustRecord record) {
-  const TAnswer sent =
-      RunCatalogued("SendEntrust", 0, [&](TBizPacker& p) { TPreParePack::PackSendEntrust(p, record); });
-  switch (sent.Result) {
-    case TSendResult::Sent:
-    case TSendResult::NoAnswer:
-    case TSendResult::Answered:
-      return TOrderSent::Sent;
-    case TSendResult::Refused:
-      return TOrderSent::Refused;
-    case TSendResult::SendFailed:
-      break;
-  }
-  return TOrderSent::LinkDown;
+  return OrderSentOf(RunCatalogued("SendEntrust", 0, [&](TBizPacker& p) {
+                       TPreParePack::PackSendEntrust(p, record);
+                     }).Result);
 }
 
 #define FX_REQUEST_WITH_CONTEXT(Method, Input, Builder)                                      \

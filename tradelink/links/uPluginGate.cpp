@@ -46,7 +46,7 @@ bool TPluginDispatchGate::HandAnswer(const void* data, std::int32_t length, std:
                                      std::int32_t returnCode) {
   std::lock_guard lock(mutex_);
   if (entry_) entry_(data, length, functionNo, returnCode);
-  return !groupActive_ || ownFunctions_.contains(functionNo);
+  return !groupActive_ || ownFunctions_.contains(functionNo) || functionNo == kPluginSharedFunction;
 }
 
 bool TPluginDispatchGate::SendQuote(const void* record, std::int32_t length) {

@@ -32,6 +32,12 @@ inline constexpr std::int32_t PLUGIN_CMD_MARKET_DATA = -2005;  // a 312-byte TQu
 inline constexpr std::string_view kPluginOwnFunctions[] = {"452",  "1051", "1052", "1053",   "1505",  "1507",
                                                            "1510", "1525", "1527", "620200", "620201"};
 
+// The fund answer reaches the host as well while the group plug-in runs, so
+// that the fund bar keeps following the account's own figures; the host's
+// fund answer leaves the answers for the plug-in's clients alone (their
+// fund_account is another one).
+inline constexpr std::int32_t kPluginSharedFunction = 634101;
+
 class TPluginDispatchGate {
  public:
   // DllModuleDeal: data, length, code (function number, or a negative host
@@ -57,7 +63,8 @@ class TPluginDispatchGate {
 
   // Any thread. Hands a received answer or report to the loaded plug-in and
   // says whether the host's answer queue takes it as well: always without
-  // the group plug-in, else only for the numbers of FPluginOwnFunctions.
+  // the group plug-in, else only for the numbers of FPluginOwnFunctions and
+  // kPluginSharedFunction.
   bool HandAnswer(const void* data, std::int32_t length, std::int32_t functionNo, std::int32_t returnCode);
   // Any thread (TfrmMain.SendQuoteToPlugin): hands a contract quote record to
   // the loaded plug-in with PLUGIN_CMD_MARKET_DATA. False when none is loaded.

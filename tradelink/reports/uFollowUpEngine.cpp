@@ -243,7 +243,8 @@ bool TFollowUpEngine::SendFollowUpOrder(const TFollowUpAction& a, std::int32_t a
                                   "(" + TBusinessToolKit::HedgeText(hedge) + ")" + "|" +
                                   TBusinessToolKit::OpenCloseText(dir) + "|" + price + "|" + hands + "|");
   } else {
-    main_.ShowEntrustHint(kHintError, Stamp() + std::string(prefix) + code + " 委托发送失败!");
+    main_.ShowEntrustHint(kHintError,
+                          Stamp() + std::string(prefix) + code + std::string(kFollowUpNotSentText));
   }
   return sent;
 }

@@ -37,6 +37,9 @@ inline constexpr std::string_view kAmendSendText = "撤单改价，发送新委�
 inline constexpr std::string_view kReverseOpenSendText = "反向开仓，发送新委托：";
 inline constexpr std::string_view kQuickCloseSendText = "[一键平仓]发送新委托：";
 inline constexpr std::string_view kCancelThenSendText = "撤单完成,发送委托：";
+// The hint's end when a follow-up's order did not go out (after the stamp,
+// the prefix and the contract).
+inline constexpr std::string_view kFollowUpNotSentText = " 委托发送失败!";
 
 // One order's state as an orders-answer row or a report shows it.
 struct TFollowUpOrderState {

@@ -41,6 +41,21 @@ void WalkFollowUpTimeouts(TFollowUpList& list, int& counter, std::uint32_t now,
   }
 }
 
+void SendWithFollowUps(TFollowUpList& list, std::size_t orders,
+                       const std::function<std::unique_ptr<TFollowUpAction>(std::size_t)>& followUp,
+                       const std::function<bool(std::size_t)>& send, const std::function<void()>& notSent) {
+  std::vector<const TFollowUpAction*> waiting;
+  for (std::size_t i = 0; i < orders; ++i) {
+    list.push_back(followUp(i));
+    waiting.push_back(list.back().get());
+  }
+  for (std::size_t i = 0; i < orders; ++i) {
+    if (send(i)) continue;
+    std::erase_if(list, [a = waiting[i]](const auto& p) { return p.get() == a; });
+    notSent();
+  }
+}
+
 bool SameFollowUpPrice(double a, double b, int decimals) {
   const double scale = std::pow(10.0, decimals < 0 ? 2 : decimals);
   return std::llround(a * scale) == std::llround(b * scale);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,20 @@ inline std::int32_t FollowUpInt(std::string_view t) {
 inline bool IsOneOfStates(std::string_view s, std::initializer_list<std::string_view> states) {
   return std::find(states.begin(), states.end(), s) != states.end();
 }
+
+// The red hint (after the stamp) for a reverse open's closing order that did
+// not go out: nothing will be opened for it.
+inline constexpr std::string_view kReverseOpenNotSentText =
+    "[反向开仓]平仓委托未发出，反向开仓取消，请手工查询委托进行相应的委托操作！";
+
+// Sends the closing orders of a reverse open, each with its follow-up. Every
+// follow-up (followUp(i) for order i) is in the list before the first order
+// goes, so that an order's answer finds it; the follow-up of an order that
+// send(i) reports as not gone out is taken out again and notSent() tells the
+// trader, so that nothing waits for an order the back end never received.
+void SendWithFollowUps(TFollowUpList& list, std::size_t orders,
+                       const std::function<std::unique_ptr<TFollowUpAction>(std::size_t)>& followUp,
+                       const std::function<bool(std::size_t)>& send, const std::function<void()>& notSent);
 
 // Every third call (every 600 ms of the 200 ms timer) walks the pending
 // actions from the newest: each one at most kFollowUpTimeoutMs old asks for

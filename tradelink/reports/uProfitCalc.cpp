@@ -63,7 +63,9 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote) {
 }
 
 std::vector<std::string> FundTexts(const TFundValues& f, double totalFloat, double totalHold) {
-  return {general(f.rights_balance),
+  // The equity holds the marked position profit: it moves by as much as
+  // that profit moved since the fund answer.
+  return {general(f.rights_balance + totalHold - f.hold_profit),
           general(f.enable_balance),
           general(f.fetch_balance),
           general(totalFloat),

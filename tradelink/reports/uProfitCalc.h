@@ -34,7 +34,9 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote);
 
 // The thirteen texts of the fund table: rights, enable, fetch, the floating
 // total, the marked total, pre-rights, impawn, real drop, real drop float,
-// real hold, frozen fare, bail, exchange bail; shortest general form.
+// real hold, frozen fare, bail, exchange bail; shortest general form. The
+// rights follow the marked total: the answer's rights moved by the change of
+// the marked position profit since that answer.
 std::vector<std::string> FundTexts(const TFundValues& fund, double totalFloat, double totalHold);
 
 }  // namespace fxdesk

@@ -72,7 +72,8 @@ bool TCalculateProessThread::Calculate(TQuoteRecord quote) {
   const TProfitUpdate update = CalculateHoldProfits(lists, quote);
   if (update.changedRows.empty()) return false;
   main_.UpdateHoldRows(update.changedRows);
-  main_.FillFundGrid(FundTexts(lists.FFundValues, update.totalFloat, update.totalHold));
+  if (lists.FFundValues.answered)
+    main_.FillFundGrid(FundTexts(lists.FFundValues, update.totalFloat, update.totalHold));
   return true;
 }
 

@@ -155,10 +155,15 @@ void BuildBusinessReportRecord(TBizUnpacker& reader, TBusinessReportRecord& r) {
 
 bool IsIgnoredEntrustType(char t) noexcept { return t == '2' || t == '4' || t == '5'; }
 
+bool IsOwnFundAccount(std::string_view sessionAccount, std::int32_t reportFundAccount,
+                      std::optional<std::int32_t> notANumber) {
+  const std::optional<std::int32_t> account = platform::parseInt32(platform::trimView(sessionAccount));
+  const std::optional<std::int32_t> own = account ? account : notANumber;
+  return own && *own == reportFundAccount;
+}
+
 bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount, bool groupPluginActive) {
-  if (groupPluginActive) return false;
-  const std::string account = platform::trimBlanks(SessionFundAccount(session));
-  return platform::parseInt32(account).value_or(0) == reportFundAccount;
+  return !groupPluginActive && IsOwnFundAccount(SessionFundAccount(session), reportFundAccount, 0);
 }
 
 void EntrustReportAnswer(IMainWindowServices& main, const TReportSinks& sinks, TBizUnpacker& reader,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,8 +46,13 @@ void BuildBusinessReportRecord(TBizUnpacker& reader, TBusinessReportRecord& reco
 // Order types whose order reports are ignored altogether ("2", "4", "5").
 bool IsIgnoredEntrustType(char futuEntrustType) noexcept;
 
+// Whether a report's fund account is the session's: the session's account,
+// trimmed, read as a number equals the report's. An account that is no
+// number reads as notANumber, or owns no report without one.
+bool IsOwnFundAccount(std::string_view sessionAccount, std::int32_t reportFundAccount,
+                      std::optional<std::int32_t> notANumber);
 // An own report: the group plug-in is not acting for clients and the
-// session's fund account (trimmed, 0 when no number) equals the report's.
+// session's fund account (0 when no number) is the report's.
 bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount, bool groupPluginActive);
 
 // Where the report handlers put their results.

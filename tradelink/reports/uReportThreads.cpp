@@ -105,17 +105,15 @@ void TRealBackProcessThread::Execute() {
   RunWorkerLoop([this](const TQueueNode& node) { Handle(node); });
 }
 
-std::string TRealBackProcessThread::OrderReportText(const TEntrustReportRecord& r, std::string_view stamp) {
+std::string TRealBackProcessThread::OrderReportText(const TEntrustReportRecord& r, std::string_view stamp,
+                                                    std::string_view cancelStatuses) {
   const std::string head = std::string(stamp) + "委托号：[" + std::to_string(r.entrust_no) + "] ";
   const std::string local = field(r.futu_report_no);
+  if (r.entrust_status != '\0' && cancelStatuses.find(r.entrust_status) != std::string_view::npos)
+    return head + "撤单成功：[撤单数量：" + std::to_string(r.cacel_amount) + "][本地单号:" + local + "]";
   switch (r.entrust_status) {
     case '2':
       return head + "下单成功：[本地单号：" + local + "]";
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-      return head + "撤单成功：[撤单数量：" + std::to_string(r.cacel_amount) + "][本地单号:" + local + "]";
     case 'D':
       return head + "撤单废单：[本地单号：" + local + "]";
     case '9':
@@ -149,6 +147,7 @@ void TRealBackProcessThread::HandleEntrustReport(const TEntrustReportRecord& r, 
   followUps_.SendAfterWithdraw(r);
   const int page = main_.ActiveTradePage();
   updateOrderGrid(main_, page, qkEntrustReport, r);
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 
@@ -163,6 +162,7 @@ void TRealBackProcessThread::HandleBusinessReport(const TBusinessReportRecord& r
   else if (page == kTradePageBusiness && main_.BusinessDetailsChecked())
     main_.AddBusinessByPush(page, r);
   if (refreshHolds_) refreshHolds_();
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 

@@ -52,6 +52,10 @@ class TUpdateProessThread : public TBaseProessThread {
   HoldsLoader loader_;
 };
 
+// The order statuses an order report reads as cancelled: "3" 已报待撤, "4"
+// 部成待撤, "5" 部撤, "6" 已撤.
+inline constexpr std::string_view kCancelReportStatuses = "3456";
+
 class TRealBackProcessThread : public TBaseProessThread {
  public:
   TRealBackProcessThread(IMainWindowServices& main, TFollowUpEngine& followUps,
@@ -63,7 +67,10 @@ class TRealBackProcessThread : public TBaseProessThread {
   }
 
   // The hint and order-log texts of a report; stamp is "HH:MM:SS ZZZ ->".
-  static std::string OrderReportText(const TEntrustReportRecord& record, std::string_view stamp);
+  // An order report says "撤单成功" for the statuses in cancelStatuses (the
+  // VIP edition's reports say it only once the cancel is done).
+  static std::string OrderReportText(const TEntrustReportRecord& record, std::string_view stamp,
+                                     std::string_view cancelStatuses = kCancelReportStatuses);
   static std::string FillReportText(const TBusinessReportRecord& record, std::string_view stamp);
 
   // Handler of one queued report (main thread).

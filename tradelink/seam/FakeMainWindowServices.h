@@ -115,8 +115,12 @@ class FakeEntryDialog : public IEntryDialog {
   std::string priceText, exchangeHint;
   double upper = 0, lower = 0;
   int priceStepTag = -1;
+  int checkFailures = 0;        // ContractCheckFailed
+  std::string checkedContract;  // CheckedContract
   bool IsShowing() const override { return showing; }
   int BuySellTag() const override { return buySellTag; }
+  void ContractCheckFailed() override { ++checkFailures; }
+  std::string CheckedContract() const override { return checkedContract; }
   void SetPriceText(std::string_view t) override { priceText = t; }
   void SetLimits(double u, double l) override {
     upper = u;
@@ -206,10 +210,12 @@ class FakeMainWindowServices : public IMainWindowServices {
   std::vector<Notice> closingNotices;  // ShowNoticeAndClose
   // Reports, follow-ups and quotes.
   int pluginRechecks = 0;
+  int delayedRefreshes = 0;
   std::vector<char> tradeSounds;
   int holdSubscriptions = 0;
   std::vector<TEntrustRecord> sentEntrusts;       // SendEntrust
   std::vector<TEntrustRecord> confirmedEntrusts;  // ConfirmAndSendEntrust
+  bool confirmedEntrustResult = true;             // what ConfirmAndSendEntrust returns
   int entrustQueries = 0;
   std::vector<std::string> bailQueries;
   // Trade grids fed by reports and the calculation thread.
@@ -439,6 +445,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   bool BusinessDetailsChecked() const override { return businessDetails; }
   bool GroupPluginActive() const override { return groupPluginActive; }
   void RecheckPluginContract() override { ++pluginRechecks; }
+  void RequestDelayedRefresh() override { ++delayedRefreshes; }
   void PlayTradeSound(char status) override { tradeSounds.push_back(status); }
   void SubscribeHoldQuotes() override { ++holdSubscriptions; }
   void FillEntrustHeader(TEntrustRecord& record) override {
@@ -452,7 +459,10 @@ class FakeMainWindowServices : public IMainWindowServices {
     sentEntrusts.push_back(record);
     return sendEntrustResult;
   }
-  void ConfirmAndSendEntrust(const TEntrustRecord& record) override { confirmedEntrusts.push_back(record); }
+  bool ConfirmAndSendEntrust(const TEntrustRecord& record) override {
+    confirmedEntrusts.push_back(record);
+    return confirmedEntrustResult;
+  }
   void QueryEntrusts() override { ++entrustQueries; }
   void QueryBailInfo(std::string_view positionStr) override { bailQueries.emplace_back(positionStr); }
   bool BailQueryByDialog() const override { return bailByDialog; }

@@ -76,6 +76,10 @@ class IEntryDialog {
   virtual void SetLimits(double upper, double lower) = 0;
   virtual void SetPriceStepTag(int tag) = 0;
   virtual void SetExchangeHint(std::string_view exchType) = 0;
+  // The contract check answered with a failure: the limits stay unknown.
+  virtual void ContractCheckFailed() {}
+  // The contract whose check the dialog waits for; empty when unknown.
+  virtual std::string CheckedContract() const { return {}; }
 };
 
 // The mini order window.

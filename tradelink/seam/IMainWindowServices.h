@@ -23,6 +23,7 @@
 #include "platform/core/WindowMessages.h"
 #include "tradelink/links/uLinkSide.h"
 #include "tradelink/seam/IAnswerViews.h"
+#include "tradelink/seam/IWindowTexts.h"
 #include "tradelink/seam/uMainFormState.h"
 
 class TBaseProessThread;  // tradelink/threads/uCommThread.h
@@ -41,15 +42,6 @@ struct TEntrustReportRecord;
 struct TBusinessReportRecord;
 struct TQuoteRecord;
 struct TArbitQuoteRecord;
-
-// Status line kinds.
-inline constexpr std::uint8_t kStatusError = 0;  // red: a failure
-inline constexpr std::uint8_t kStatusInfo = 1;   // black: a success or a notice
-
-// Order hint kinds.
-inline constexpr int kHintError = -1;  // red hint
-inline constexpr int kHintOk = 0;      // green hint
-// Any other kind only writes the order log.
 
 // The trade pages of the main window by index.
 inline constexpr int kTradePageOrders = 0;
@@ -77,23 +69,12 @@ class ITradeGridFillers {
   virtual void EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) {}
 };
 
-class IMainWindowServices {
+// The status line, the order hint, the logs (TLogKind of
+// tradelink/uLogWriter.h) and the caption are IWindowTexts'.
+class IMainWindowServices : public IWindowTexts {
  public:
-  virtual ~IMainWindowServices() = default;
-
-  // The status line: kind 0 shows the text in red, kind 1 in black, any other
-  // kind keeps the colour; the text replaces the line and its tooltip.
-  virtual void ShowStatusMessage(std::uint8_t kind, std::string_view text) = 0;
-  // The order hint: a text that is empty after trimming does nothing;
-  // otherwise it is written to the order log, and kind -1 shows it red, kind 0
-  // green, other kinds leave the hint as it was.
-  virtual void ShowEntrustHint(int kind, std::string_view text) = 0;
-  // Kind 0 application log, 1 order log, 2 message log (TLogKind of
-  // tradelink/uLogWriter.h); other kinds do nothing.
-  virtual void WriteLog(int kind, std::string_view text) = 0;
   // Marks a request as waiting for its answer and says so on the status line.
   virtual void ShowWaitingAnswer(std::int32_t functionNo) = 0;
-  virtual void SetMainCaption(std::string_view clientName) = 0;
 
   // Contract lookup: for a code longer than 4 characters found in the
   // contract list, the exchange text and the code as the exchange writes it;
@@ -181,6 +162,10 @@ class IMainWindowServices {
   virtual void RecheckPluginContract() {}
   virtual void PlayTradeSound(char /*entrustStatus*/) {}
   virtual void SubscribeHoldQuotes() {}
+  // The account's money may have moved (its own order answer, a pushed
+  // order or fill report, a transfer): the fund is asked again, at most once
+  // a second, so that the figures the trader reads follow.
+  virtual void RequestDelayedRefresh() {}
 
   // Orders sent on the user's behalf. FillEntrustHeader fills the account
   // and session head of a cleared record. SendEntrust sends 634012
@@ -191,8 +176,9 @@ class IMainWindowServices {
     return {};
   }
   virtual bool SendEntrust(const TEntrustRecord& /*record*/) { return false; }
-  // The order confirmation (when switched on) and the send of an order.
-  virtual void ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) {}
+  // The order confirmation (when switched on) and the send of an order; true
+  // when it went out (false: declined, or not taken by the trade link).
+  virtual bool ConfirmAndSendEntrust(const TEntrustRecord& /*record*/) { return false; }
   // The orders query from its first page.
   virtual void QueryEntrusts() {}
   // The next page of the contract margins (positionStr "e" ends the paging)

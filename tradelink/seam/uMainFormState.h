@@ -59,8 +59,8 @@ struct TMainFormState {
   bool FReverseOpenRequest = false;  // the reverse-open dialog is open
   bool FLockHoldRequest = false;     // the lock-position dialog is open
   bool FOppositePrice = false;       // a position row was double-clicked
-  // Tag of the withdraw-all menu item: the cancels of a running withdraw-all
-  // whose answers are still awaited (0: none).
+  // Tag of the withdraw-all menu item: 1 while a withdraw-all's cancel is
+  // marked for its answer (which then asks for no orders query), else 0.
   int WithDrawAllTag = 0;
 };
 

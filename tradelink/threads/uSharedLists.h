@@ -36,6 +36,9 @@ struct TFundValues {
   // between answers).
   double hold_profit = 0;
   double hold_profit_float = 0;
+  // A fund answer has been kept: until then the figures are not known, and
+  // nothing shows them as zeros.
+  bool answered = false;
 };
 
 struct TSharedLists {

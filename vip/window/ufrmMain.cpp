@@ -6,13 +6,10 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
-#include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <cstring>
-#include <ctime>
 #include <exception>
-#include <fstream>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
@@ -21,8 +18,15 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/account/uAccountRules.h"
+#include "mainwindow/account/uCfmmcSite.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uSettingsNotices.h"
+#include "mainwindow/startup/uMainFormStart.h"
+#include "mainwindow/startup/uStepRequests.h"
+#include "mainwindow/uStatusLine.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/core/System.h"
@@ -36,8 +40,6 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/link/records/uRequestRecords.h"
@@ -60,6 +62,11 @@
 
 namespace vip {
 
+namespace {
+// The order hint's kind of a failure (red).
+constexpr int kOrderHintError = -1;
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // What the shared timers reach of this window.
 
@@ -71,12 +78,11 @@ class TfrmMain::TTimerHost : public fxdesk::IShellTimerHost {
   }
   void WriteLog(int kind, std::string_view text) override { main_.WriteLog(kind, text); }
   void SetLinkIconState(TLinkSide side, int state) override { main_.SetLinkIconState(side, state); }
-  // One request waits at a time.
   std::vector<fxdesk::TLateRequest> TimedOutRequests(std::uint32_t now, std::uint32_t timeoutMs) override {
-    if (main_.state_.FAnswerArrived || platform::ticksSince(main_.waitStart_, now) < timeoutMs) return {};
-    main_.state_.FAnswerArrived = true;
-    return {{TBusinessToolKit::FunctionName(main_.state_.FWaitingFunctionNo), false}};
+    return fxdesk::LateRequests(main_.state_.FAnswerWaits, now, timeoutMs, FN_SEND_ENTRUST,
+                                &TBusinessToolKit::FunctionName);
   }
+  void ShowOrderHint(std::string_view text) override { main_.ShowEntrustHint(kOrderHintError, text); }
   std::int32_t AutoLockSeconds() override { return main_.settings_.AutoLockSeconds(); }
 
  private:
@@ -122,21 +128,6 @@ class TfrmMain::TReconnectLinks : public fxdesk::ILinkReconnect {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-QWidget* NewPanel(QWidget* parent, const char* name) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  new platform::ui::AlignLayout(panel);
-  return panel;
-}
-
-std::string StationText(const TROperator& op) {
-  return platform::cutToGbkBytes(op.StationPrefix + ";" + op.MacAddress, 40);
-}
-
-}  // namespace
-
 TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     : QMainWindow(parent),
       billDayDate_(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toInt()),
@@ -149,8 +140,14 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   setFont(platform::ui::defaultUiFont());
   setWindowTitle(QString());
   resize(800, 600);
-  cfmmcSite = std::string(fxdesk::kDefaultCfmmcSite);
-  openAddress = [](std::string_view address) { return platform::shellOpen(address); };
+  cfmmc_ = std::make_unique<fxdesk::TCfmmcSite>([this] { return fxdesk::CfmmcAccountOf(*this); },
+                                                [this] {
+                                                  if (TFuturesR4Comm* trade = core_->Trade()) {
+                                                    trade->GetCfmmcKey(session_);
+                                                    ShowWaitingAnswer(FN_GET_CFMMC_KEY);
+                                                  }
+                                                });
+  cfmmc_->userDir = [this] { return steps_->UserDir(); };
 
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName(QStringLiteral("clientArea"));
@@ -184,6 +181,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   TMainShell::THooks& hooks = shell_->Hooks();
   hooks.InfoStrip = [this] { return panels_.pnlEntrustBackInfo; };
   hooks.IdentityText = [this] { return platform::trimBlanks(operator_.IdentityInfo); };
+  hooks.KeepNewIdentityInfo = [this](const std::string& text) { state_.FNewIdentityInfo = text; };
   hooks.SendIdentityInfo = [this](const std::string& text) { SendIdentityInfo(text); };
   hooks.UncheckQuickEntry = [this] { entry_->chkQuickEntrust->setChecked(false); };
   hooks.ShowPricePanel = [this](bool show) {
@@ -193,7 +191,12 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     resize(width(), height() - PanelExtent(panels_.pnlPrice));
   };
   TMainTimers::THooks& timers = shell_->Timers().Hooks();
-  timers.TradeReconnected = [this] { core_->SetTradeLinkState(1); };
+  timers.TradeReconnected = [this] {
+    core_->SetTradeLinkState(1);
+    // What changed while the link was down (an order whose answer went with
+    // it) shows at once.
+    tables_->RefreshActiveTab();
+  };
   timers.ResubscribeQuotes = [this] {
     SubscribeAccountPushes();
     ResubscribeQuotes();
@@ -228,25 +231,12 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     if (!closing_) steps_->WMNextStep(w);
     return 0;
   });
+  settingsNotices_ =
+      fxdesk::WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(kLogApp, line); });
 }
 
 void TfrmMain::BuildPanels() {
-  using platform::ui::Align;
-  panels_.pnlPrice = NewPanel(clientArea_, "pnlPrice");
-  clientLayout_->addWidget(panels_.pnlPrice, Align::Top, 180);
-  panels_.pnlEntrustHorizontal = NewPanel(clientArea_, "pnlEntrustHorizontal");
-  clientLayout_->addWidget(panels_.pnlEntrustHorizontal, Align::Top, 0);
-  panels_.pnlCenter = NewPanel(clientArea_, "pnlCenter");
-  clientLayout_->addWidget(panels_.pnlCenter, Align::Client);
-  auto* center = PanelLayout(panels_.pnlCenter);
-  panels_.pnlEntrust = NewPanel(panels_.pnlCenter, "pnlEntrust");
-  center->addWidget(panels_.pnlEntrust, Align::Left, 181);
-  panels_.pnlLevelPrice = NewPanel(panels_.pnlCenter, "pnlLevelPrice");
-  center->addWidget(panels_.pnlLevelPrice, Align::Left, 0);
-  panels_.pnlTrade = NewPanel(panels_.pnlCenter, "pnlTrade");
-  center->addWidget(panels_.pnlTrade, Align::Client);
-  panels_.pnlEntrustBackInfo = NewPanel(panels_.pnlTrade, "pnlEntrustBackInfo");
-  PanelLayout(panels_.pnlTrade)->addWidget(panels_.pnlEntrustBackInfo, Align::Top, 24);
+  fxdesk::BuildDockedPanels(clientArea_, panels_, {180, 0});
 
   TEntryPanel::TPanels entry;
   entry.pnlEntrust = panels_.pnlEntrust;
@@ -258,21 +248,6 @@ void TfrmMain::BuildPanels() {
   orderEntry_ = std::make_unique<TOrderEntry>(*this, panels_.pnlEntrust);
   entry.entry = orderEntry_.get();
   entry_ = std::make_unique<TEntryPanel>(std::move(entry));
-}
-
-platform::ui::AlignLayout* TfrmMain::PanelLayout(QWidget* panel) {
-  return panel != nullptr ? dynamic_cast<platform::ui::AlignLayout*>(panel->layout()) : nullptr;
-}
-
-void TfrmMain::SetPanelExtent(QWidget* panel, int extent) {
-  if (panel == nullptr || panel->parentWidget() == nullptr) return;
-  if (auto* owner = PanelLayout(panel->parentWidget())) owner->setExtent(panel, extent);
-}
-
-int TfrmMain::PanelExtent(QWidget* panel) const {
-  if (panel == nullptr || panel->parentWidget() == nullptr) return 0;
-  auto* owner = PanelLayout(panel->parentWidget());
-  return owner != nullptr ? owner->extentOf(panel) : 0;
 }
 
 TfrmMain::~TfrmMain() {
@@ -288,22 +263,14 @@ void TfrmMain::SetHandOver(THandOver handOver) { handOver_ = std::move(handOver)
 
 bool TfrmMain::InitMainForm() {
   if (initDone_) return true;
-  try {
-    core_->Start(programFolder_);
-    const std::filesystem::path ini = programFolder_ / kClientIniFile;
-    if (!std::filesystem::exists(ini)) std::ofstream(ini, std::ios::binary).flush();
-    LoadLoginServers();
+  fxdesk::TMainFormStart start = fxdesk::MainFormStartOf(*this, "fxdeskvip");
+  start.initState = [this] {
     core_->SetTradeLinkState(3);
     loggedIn_ = false;
     operator_.MacAddress = ::TToolKit::GetMacAddress("");
-    const std::filesystem::path res = programFolder_ / "res";
-    std::error_code ec;
-    std::filesystem::create_directories(res, ec);
-    if (!std::filesystem::is_directory(res)) throw std::runtime_error(res.string());
-    initDone_ = true;
-  } catch (const std::exception& e) {
-    AppException(e.what());
-  }
+  };
+  startError_ = fxdesk::StartMainForm(start);
+  initDone_ = startError_.empty();
   return initDone_;
 }
 
@@ -370,6 +337,7 @@ void TfrmMain::LoadTradeSettings() {
   // log-in: a default the user chose wins over the first code it offered.
   if (!settings_.DefaultFutuAccount.empty()) operator_.DefaultFutuAccount = settings_.DefaultFutuAccount;
   shell_->ApplySettings(settings_);
+  ApplyWithdrawAllKey(*this, settings_.WithDrawAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +351,7 @@ void TfrmMain::OpenTradeConnection() {
 
 void TfrmMain::SendLogin() {
   LoadClientParams();
-  SetSessionOpStation(session_, StationText(operator_));
+  SetSessionOpStation(session_, fxdesk::StationText(operator_));
   core_->Trade()->VerifyClient(session_);
 }
 
@@ -413,33 +381,13 @@ void TfrmMain::SubscribeAccountPushes() {
   push->SubscribeSystemMessages("0", "0");
 }
 
-void TfrmMain::OpenCfmmcBillSite(bool byButton) {
-  if (!byButton) {
-    const std::filesystem::path& dir = steps_->UserDir();
-    if (operator_.CfmmcAutoLogin == 0 || dir.empty()) return;
-    if (!fxdesk::TakeDailyCfmmcMarker(dir / kCfmmcMarkerFile, std::time(nullptr))) return;
-  }
-  std::string address = cfmmcSite;
-  if (!operator_.CfmmcCompanyId.empty() && !operator_.CfmmcKeyId.empty() &&
-      !operator_.CfmmcPassword.empty()) {
-    // The password is kept scrambled; it is unscrambled only into the address.
-    std::string password = DecryptText(operator_.CfmmcPassword);
-    address = fxdesk::CfmmcLoginAddress(cfmmcSite, operator_.CfmmcCompanyId,
-                                        platform::trimBlanks(SessionFundAccount(session_)),
-                                        operator_.CfmmcKeyId, password);
-    platform::wipeText(password);
-  } else if (TFuturesR4Comm* trade = core_->Trade()) {
-    trade->GetCfmmcKey(session_);
-    ShowWaitingAnswer(FN_GET_CFMMC_KEY);
-  }
-  if (openAddress) openAddress(address);
-  platform::wipeText(address);
-}
+void TfrmMain::OpenCfmmcBillSite(bool byButton) { cfmmc_->OpenCfmmcBillSite(byButton ? 1 : 0); }
 
 void TfrmMain::ShowWaitingAnswer(std::int32_t functionNo) {
-  state_.FWaitingFunctionNo = functionNo;
-  state_.FAnswerArrived = false;
-  waitStart_ = platform::tickCount();
+  // The order's indicator carries the request's older number; its answer
+  // comes under the order's own.
+  state_.FAnswerWaits.Started(functionNo == kWaitingOrderNo ? FN_SEND_ENTRUST : functionNo,
+                              platform::tickCount());
   ShowStatusMessage(kStatusInfo, "正在等待『" + TBusinessToolKit::FunctionName(functionNo) + "』应答...");
 }
 
@@ -447,18 +395,17 @@ TRequestHeader TfrmMain::FillRequestHeader() const {
   TRequestHeader h{};
   platform::writeFixed(h.fund_account, SessionFundAccount(session_));
   std::memcpy(h.password, session_.Password, sizeof h.password);
-  platform::writeFixed(h.op_station, StationText(operator_));
+  platform::writeFixed(h.op_station, fxdesk::StationText(operator_));
   return h;
 }
 
 void TfrmMain::SendIdentityInfo(const std::string& text) {
-  state_.FNewIdentityInfo = text;
   TFuturesR4Comm* trade = core_->Trade();
   if (!trade) return;
   TIdentityInfoRecord r{};
   platform::writeFixed(r.fund_account, SessionFundAccount(session_));
   std::memcpy(r.password, session_.Password, sizeof r.password);
-  platform::writeFixed(r.op_station, StationText(operator_));
+  platform::writeFixed(r.op_station, fxdesk::StationText(operator_));
   platform::writeFixed(r.remark, platform::cutToGbkBytes(text, sizeof r.remark - 1));
   trade->SetIdentityInfo(r);
   WipeRecord(r);
@@ -507,8 +454,6 @@ void TfrmMain::QueryBailInfo(std::string_view positionStr) {
 // ---------------------------------------------------------------------------
 // The post-login steps' window parts
 
-void TfrmMain::CloseMainWindow() { close(); }
-
 void TfrmMain::CreateMsgHint() { shell_->Toasts().Title = std::string(kMsgHintTitle); }
 
 bool TfrmMain::AskCertificatePin() {
@@ -543,16 +488,17 @@ void TfrmMain::InitTradeWindow() {
   entry_->FocusFirstEntryControl();
 }
 
-void TfrmMain::ApplyFormLayout() {
-  const TFormLayout& layout = settings_.Layout;
-  if (layout.PriceH > 0) SetPanelExtent(panels_.pnlPrice, layout.PriceH);
-  resize(layout.Width > 0 ? layout.Width : width(), layout.Height > 0 ? layout.Height : height());
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  if (layout.MainX == 0 && layout.MainY == 0)
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-  else
-    move(layout.MainY, layout.MainX);  // MainX holds the top, MainY the left
+fxdesk::TFormPlacement TfrmMain::Placement() {
+  fxdesk::TFormPlacement p;
+  p.window = this;
+  p.clientArea = clientArea_;
+  p.panels = panels_;
+  const std::filesystem::path ini = TradeIniPath();
+  if (!ini.empty()) p.ini = ini;
+  return p;
 }
+
+void TfrmMain::ApplyFormLayout() { fxdesk::ApplyFormLayout(Placement(), settings_.Layout); }
 
 void TfrmMain::MakeWindowVisible() { setWindowOpacity(1.0); }
 
@@ -615,14 +561,10 @@ void TfrmMain::SaveFormLayout() {
   const std::filesystem::path ini = TradeIniPath();
   if (ini.empty()) return;
   TFormLayout layout = settings_.Layout;
-  layout.MainX = y();
-  layout.MainY = x();
-  layout.Height = height();
-  layout.Width = width();
-  layout.PriceH = PanelExtent(panels_.pnlPrice);
+  fxdesk::TakeFormLayout(Placement(), layout);
   SaveTradeViews(layout);
-  const std::string error = vip::SaveFormLayout(ini, layout);
-  if (!error.empty()) WriteLog(kLogApp, error);
+  // A failed write is logged and shown through the settings notices.
+  vip::SaveFormLayout(ini, layout);
 }
 
 // ---------------------------------------------------------------------------
@@ -632,21 +574,13 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (kind == kStatusError)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: red;"));
-  else if (kind == kStatusInfo)
-    pnlReturnMsg_->setStyleSheet(QStringLiteral("color: black;"));
-  pnlReturnMsg_->setText(t);
-  pnlReturnMsg_->setToolTip(t);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(kLogEntrust, text);
-  pnlEntrustHint_->setStyleSheet(kind < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
-  pnlEntrustHint_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  pnlEntrustHint_->setToolTip(pnlEntrustHint_->text());
+  fxdesk::ShowHintLine(*pnlEntrustHint_, kind < 0, text);
   shell_->Timers().HintShown();
 }
 
@@ -679,6 +613,12 @@ void TfrmMain::AddToReconnectQueue(std::string_view link) {
 }
 
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
+
+void TfrmMain::TradeLinkLost() {
+  if (const std::string hint = fxdesk::AbandonAnswerWaits(state_.FAnswerWaits, FN_SEND_ENTRUST);
+      !hint.empty())
+    ShowEntrustHint(kOrderHintError, hint);
+}
 
 fxdesk::TTradeAnswerThreadProc* TfrmMain::TradeAnswerQueue() { return core_->Threads().TradeAnswerThread(); }
 ::TBaseProessThread* TfrmMain::MarketPriceQueue() { return core_->Threads().MarketPriceThread(); }

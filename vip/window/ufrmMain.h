@@ -24,6 +24,8 @@
 
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/startup/uShellTimers.h"
+#include "mainwindow/uLoginState.h"
+#include "mainwindow/uMainPanels.h"
 #include "platform/ui/MessageForm.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "vip/dialogs/login/uLoginServices.h"
@@ -42,8 +44,12 @@ class StringGrid;
 }  // namespace platform::ui
 
 namespace fxdesk {
+class TSettingsNotices;
 class TTradeSounds;
-}
+class TSettingsNotices;
+struct TFormPlacement;
+class TCfmmcSite;
+}  // namespace fxdesk
 
 namespace vip {
 
@@ -75,8 +81,9 @@ inline constexpr char kBailFileName[] = "BailInfo.csv";
 class TfrmMain : public QMainWindow,
                  public platform::ui::MessageForm,
                  public IMainWindowServices,
-                 public ILoginServices,
-                 public ILoginStepWindow {
+                 public fxdesk::TLoginState<ILoginServices, TLoginSiteInfo>,
+                 public ILoginStepWindow,
+                 public fxdesk::TPanelHost<fxdesk::TDockedPanels> {
   Q_OBJECT
 
  public:
@@ -85,30 +92,18 @@ class TfrmMain : public QMainWindow,
   explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {});
   ~TfrmMain() override;
 
-  // The docked panels: pnlPrice (top), pnlEntrustHorizontal (top, 0 or 85),
-  // pnlCenter (the rest) with pnlEntrust (left, 181 or 0), pnlLevelPrice
-  // (left) and pnlTrade (client) whose top strip pnlEntrustBackInfo holds
-  // the order hint.
-  struct TMainPanels {
-    QWidget* pnlPrice = nullptr;
-    QWidget* pnlEntrustHorizontal = nullptr;
-    QWidget* pnlCenter = nullptr;
-    QWidget* pnlEntrust = nullptr;
-    QWidget* pnlLevelPrice = nullptr;
-    QWidget* pnlTrade = nullptr;
-    QWidget* pnlEntrustBackInfo = nullptr;
-  };
-  const TMainPanels& Panels() const { return panels_; }
-  static platform::ui::AlignLayout* PanelLayout(QWidget* panel);
-  void SetPanelExtent(QWidget* panel, int extent);
-  int PanelExtent(QWidget* panel) const;
+  // The docked panels (mainwindow/uMainPanels.h).
+  using TMainPanels = fxdesk::TDockedPanels;
 
   // TfrmMain.FormCreate's hand-over: the values kept for the hidden log-in.
   void SetHandOver(THandOver handOver);
-  // TfrmMain.InitMainForm. An error is written to the application log; false
-  // then, and the window does no more.
+  // TfrmMain.InitMainForm (mainwindow/startup/uMainFormStart.h). An error is
+  // written to the application log and shown in a box; false then, and the
+  // window does no more.
   bool InitMainForm();
   bool InitDone() const { return initDone_; }
+  // Why InitMainForm failed; empty after a start.
+  const std::string& StartError() const { return startError_; }
   // Runs the hidden log-in dialog while not logged in: OK posts the first
   // WM_NEXT_STEP, any other end closes the window.
   void FormShow();
@@ -166,15 +161,14 @@ class TfrmMain : public QMainWindow,
   void ShowWaitingAnswer(std::int32_t functionNo);
   // TfrmMain.FillRequestHeader: a zero-filled query header with the
   // session's fund account, password and station text.
-  TRequestHeader FillRequestHeader() const;
+  TRequestHeader FillRequestHeader() const override;
   // Decimals of a contract's price format; -1 when it has none.
   int PriceDecimals(std::string_view code) const;
   // Identity text 622106.
   void SendIdentityInfo(const std::string& text);
 
-  // Where the margin centre's site lives, and how an address is opened.
-  std::string cfmmcSite;
-  std::function<bool(std::string_view address)> openAddress;
+  // The margin centre's site (mainwindow/account/uCfmmcSite.h).
+  fxdesk::TCfmmcSite& CfmmcSite() { return *cfmmc_; }
   // The components of later windows, each reached when its part runs.
   struct TViewHooks {
     // The contract margins' last page: BailInfo.csv written.
@@ -209,6 +203,8 @@ class TfrmMain : public QMainWindow,
   void SetLinkIconState(TLinkSide side, int state) override;
   void AddToReconnectQueue(std::string_view link) override;
   void EnableReconnectTimer() override;
+  // The waits end; an order that waited is said to have an unknown fate.
+  void TradeLinkLost() override;
   fxdesk::TTradeAnswerThreadProc* TradeAnswerQueue() override;
   ::TBaseProessThread* MarketPriceQueue() override;
   ::TBaseProessThread* RealBackQueue() override;
@@ -263,12 +259,8 @@ class TfrmMain : public QMainWindow,
   void RunPickerLibrary(std::string_view name, const std::string& argument);
 
   // ---- ILoginServices
-  std::vector<TLoginServerRecord>& LoginServerList() override { return loginServers_; }
-  TProxyInfo& Proxy() override { return proxy_; }
-  std::unique_ptr<relaygate::TProxyRelay>& ProxyRelay() override { return proxyRelay_; }
   std::string LastError() const override { return state_.FLastError; }
   void SetProductTitle(std::string_view title) override { operator_.Caption = title; }
-  TLoginSiteInfo& SiteInfo() override { return siteInfo_; }
   std::string ClientCode() const override;
 
  protected:
@@ -284,7 +276,6 @@ class TfrmMain : public QMainWindow,
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
   QWidget* Window() override { return this; }
-  void CloseMainWindow() override;
   void CreateMsgHint() override;
   void InitTradeWindow() override;
   bool AskCertificatePin() override;
@@ -322,6 +313,8 @@ class TfrmMain : public QMainWindow,
   // The push link (re)connected: the rows in view are subscribed afresh.
   void ResubscribeQuotes();
   void ApplyFormLayout();
+  // The window and panels whose size and place ZiZizuv.ini keeps.
+  fxdesk::TFormPlacement Placement();
   // The task bar's title: the account and its name, or the plain title.
   void ApplyApplicationTitle();
   void FormClose();
@@ -331,13 +324,7 @@ class TfrmMain : public QMainWindow,
   TSessionRecord session_{};
   TROperator operator_;
   TMainFormState state_;
-  // When the request that waits for its answer went out (tick clock).
-  std::uint32_t waitStart_ = 0;
   TSharedLists lists_;
-  std::vector<TLoginServerRecord> loginServers_;
-  TProxyInfo proxy_;
-  std::unique_ptr<relaygate::TProxyRelay> proxyRelay_;
-  TLoginSiteInfo siteInfo_;
   std::vector<std::string> reconnectQueue_;
   TTradeSettings settings_;
   TClientOptions clientOptions_;
@@ -351,14 +338,15 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TLoginSteps> steps_;
   std::unique_ptr<TTimerHost> timerHost_;
   std::unique_ptr<TReconnectLinks> links_;
+  std::unique_ptr<fxdesk::TCfmmcSite> cfmmc_;
   bool initDone_ = false;
+  std::string startError_;
   bool loggedIn_ = false;
   bool closing_ = false;
   bool destroyed_ = false;
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
-  TMainPanels panels_;
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlEntrustHint_ = nullptr;
   std::unique_ptr<TOrderEntry> orderEntry_;
@@ -380,6 +368,8 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TMainPreEntrust> preEntrust_;
   TfrmMiniEntrust* mini_ = nullptr;
   bool contractListLoaded_ = false;
+  // Last, so that it goes first: no notice reaches a window being destroyed.
+  std::unique_ptr<fxdesk::TSettingsNotices> settingsNotices_;
 };
 
 }  // namespace vip

@@ -104,8 +104,8 @@ void TfrmMain::BuildAccount() {
   };
 
   // The post-login steps' bill query and bill window.
-  steps_->Seams().QueryBill = [this](std::string_view) { account_->QueryBillForStep(); };
-  steps_->Seams().ShowBillWindow = [this](const std::filesystem::path& billFile) {
+  steps_->BillSeams().QueryBill = [this](std::string_view) { account_->QueryBillForStep(); };
+  steps_->BillSeams().ShowBillWindow = [this](const std::filesystem::path& billFile) {
     account_->ShowBillWindow(this, billFile);
   };
 }

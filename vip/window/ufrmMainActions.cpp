@@ -71,10 +71,7 @@ bool TfrmMain::TFollowUpHost::FillTradingCode(TEntrustRecord& record, std::strin
 }
 
 bool TfrmMain::TFollowUpHost::SendEntrust(const TEntrustRecord& record) {
-  TFuturesR4Comm* trade = main_.core_->Trade();
-  if (trade == nullptr) return false;
-  trade->SendEntrust(record);
-  return true;
+  return fxdesk::SendOrder(main_.core_->Trade(), record, main_);
 }
 
 void TfrmMain::TFollowUpHost::ShowWaitingAnswer(std::int32_t functionNo) {
@@ -193,6 +190,9 @@ void TfrmMain::BuildActions() {
     if (StringGrid* grid = tables_->Grid(id)) grid->view()->addAction(amend);
   tables_->HideGridMenuItems();
   shell_->MainMenu().Actions()["mniNQuickWithDrawAll"] = [this] { actions_->mniNWithDrawAllClick(); };
+  // The settings' cancel-all key (ApplyWithdrawAllKey when they are read).
+  QObject::connect(NewWithdrawAllKey(*this), &QAction::triggered, this,
+                   [this] { actions_->mniNWithDrawAllClick(); });
 
   if (StringGrid* holds = tables_->Grid(TTradeGrid::AdvGridQueryHold))
     QObject::connect(holds, &StringGrid::cellDoubleClicked, this,

@@ -83,7 +83,7 @@ void TfrmMain::BuildEntry() {
     if (TFuturesR4Comm* trade = core_->Trade()) trade->CheckEntrustPrice(record);
   };
   hooks.SendEntrust = [this](const TEntrustRecord& record) {
-    if (TFuturesR4Comm* trade = core_->Trade()) trade->SendEntrust(record);
+    return fxdesk::SendOrder(core_->Trade(), record, *this);
   };
   hooks.ShowWaitingAnswer = [this](std::int32_t functionNo) { ShowWaitingAnswer(functionNo); };
   hooks.TradePageIndex = [this] { return tables_->ActiveTradePage(); };

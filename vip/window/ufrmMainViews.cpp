@@ -5,12 +5,11 @@
 #include "vip/window/ufrmMainViews.h"
 
 #include <QCheckBox>
-#include <cmath>
 
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/StringGrid.h"
-#include "tradelink/toolkit/uSDK.h"
+#include "vip/link/records/uContractList.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uQuoteEntry.h"
@@ -31,12 +30,6 @@ namespace {
 constexpr int kLevelPanelWidth = 175;
 constexpr int kEntryWidth = 178;
 constexpr int kEntryStripHeight = 85;
-
-std::string Upper(std::string_view text) {
-  std::string u(text);
-  for (char& c : u) c = platform::asciiUpper(c);
-  return u;
-}
 
 QColor ColorSetting(const std::string& text, const char* fallback) {
   auto c = platform::ui::colorFromText(text);
@@ -119,8 +112,9 @@ void TfrmMain::TViewsHost::CancelEntrustRow(platform::ui::StringGrid& grid, int 
 }
 
 void TfrmMain::TViewsHost::SaveTradeIniInt(std::string_view key, int value) {
-  const std::string error = vip::SaveTradeIniInt(main_.TradeIniPath(), "Param", key, value);
-  if (!error.empty()) main_.WriteLog(kLogApp, error);
+  // A failed write is logged and shown through the settings notices.
+  if (const std::filesystem::path ini = main_.TradeIniPath(); !ini.empty())
+    fxdesk::SaveTradeIniValue(ini, "Param", key, std::to_string(value));
 }
 
 void TfrmMain::TViewsHost::ReportProblem(const std::string& text) {
@@ -196,25 +190,7 @@ void TfrmMain::SaveTradeViews(TFormLayout& layout) {
 }
 
 int TfrmMain::PriceDecimals(std::string_view code) const {
-  // The contract list's line of the code (between commas, letter case
-  // ignored); its fifth field is the price step.
-  const std::string key = "," + Upper(platform::trimView(code)) + ",";
-  for (const std::string& line : lists_.FContractList) {
-    if (Upper(line).find(key) == std::string::npos) continue;
-    double step = 0;
-    try {
-      step = std::stod(TToolKit::GetField(line, 4, ','));
-    } catch (const std::exception&) {
-      return -1;
-    }
-    const long thousandths = std::lround(step * 1000);
-    if (thousandths >= 1000) return 0;
-    if (thousandths >= 100) return 1;
-    if (thousandths >= 10) return 2;
-    if (thousandths >= 1) return 3;
-    return -1;
-  }
-  return -1;
+  return PriceFormatDecimals(GetPriceFormat(lists_.FContractList, code));
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "sim/LoginServer.h"
 #include "support/ProxyServers.h"
 #include "support/QtTestApp.h"
+#include "support/SilentPort.h"
 #include "support/TempDir.h"
 #include "tradelink/seam/uWindowMessages.h"
 
@@ -358,6 +359,24 @@ TEST_F(LoginForms, SiteTestTimesEachServer) {
   dlg.AdvGridServerList->setRow(2);
   dlg.btnOKClick();
   EXPECT_EQ(dlg.ChosenRow(), 2);
+}
+
+// A server that drops the connect instead of refusing it fails after the
+// time-out, and the test can be run again.
+TEST_F(LoginForms, SiteTestGivesUpOnAServerThatNeverAnswersTheConnect) {
+  fxtest::SilentPort silent;
+  ASSERT_TRUE(silent.ok());
+  platform::IniFile ini(Ini());
+  WriteServerLines(ini, {"无应答站;127.0.0.1;" + std::to_string(silent.port())});
+  TfrmTestSpeed dlg(Ini());
+  dlg.SetConnectTimeOut(200);
+  dlg.LoadServers();
+  dlg.show();
+  auto cell = [&](int col) { return dlg.AdvGridServerList->cell(col, 1); };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return cell(2) != "正在连接..."; }, 10000));
+  EXPECT_EQ(cell(2), "连接失败");
+  EXPECT_EQ(cell(3), ">99999(ms)");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.btnTest->isEnabled(); }, 10000));
 }
 
 // The windows as a trader sees them, saved for a look.

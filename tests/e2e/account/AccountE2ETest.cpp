@@ -125,6 +125,34 @@ TEST_F(AccountE2E, TransferChecksTheCertificateAndRefusesARevokedOne) {
   EXPECT_EQ(modals_.count(), 2u);  // the log-in and the PIN, once
 }
 
+// A transfer on the bank page: its answer brings the transfer list and the
+// money that may be drawn up to date, without leaving the page.
+TEST_F(AccountE2E, ATransferRefreshesTheTransferListAndTheMoneyThatMayBeDrawn) {
+  sim_->GetScenario().accounts.front().clientRights = "78";  // bank transfers, prices
+  LogInToMainWindow(true);
+  TBankPanel& bank = form_->Account().BankPanel();
+  PressKey(Qt::Key_F10);
+  ASSERT_EQ(form_->Tables().ActiveTradePage(), tpBankReq);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !bank.edtCanDrawMoney->text().isEmpty(); }, 5000));
+  const double before = bank.edtCanDrawMoney->text().toDouble();
+  platform::ui::StringGrid& list = *form_->Tables().Grid(TTradeGrid::AdvGridBankReq);
+  const int amountColumn = list.columnByName("OccurBala");
+  ASSERT_GE(amountColumn, 0);
+  EXPECT_EQ(list.cell(amountColumn, 1), "");
+
+  PickItem(bank.cbbBankBusiFlag, 0);  // 01 银转期
+  TypeInto(bank.edtZzBalance, "100");
+  TypeInto(bank.edtZzConfirmBalance, "100");
+  TypeInto(bank.FFundPassEdit, sim_->GetScenario().accounts.front().fundPassword);
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return list.cell(amountColumn, 1) == "100.00"; }, 5000))
+      << list.cell(amountColumn, 1) << " " << form_->StatusText().toStdString();
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return bank.edtCanDrawMoney->text().toDouble() == before + 100; }, 5000))
+      << bank.edtCanDrawMoney->text().toStdString() << " after " << before;
+}
+
 // The booking window's row as the trader reads it.
 std::string Cell(const TfrmPreService& w, const char* column, int row) {
   const platform::ui::StringGrid& grid = *w.AdvGridPreService;
@@ -261,7 +289,7 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
             "成交编号,成交日期,成交时间,委托号,合约,买卖,开平,成交价格,手数,手续费,");
   // 2 lots of cu2701 bought at 85,600 on 9 December: fee 85,600 x 5 x 2 x 0.005 %.
   const std::string first = csv.substr(csv.find("\r\n") + 2);
-  EXPECT_EQ(first.substr(0, 30), "H1,20261209,093100,901,cu2701,") << csv;
+  EXPECT_EQ(first.substr(0, 32), "H1,20261209,09:31:00,901,cu2701,") << csv;
   EXPECT_NE(first.find(",42.80,\r\n"), std::string::npos) << csv;
 }
 

@@ -1,9 +1,11 @@
 // The order and position actions of the real main window against fxsim, as a
 // trader drives them: cancel all from the trade menu, Down on the last order
-// row for the next page, amend an order that has filled in part, reverse open
-// a position whose close fills in parts, lock a position through the lock
-// window, and quick close three positions while a closing order of one of
-// them is still working. Each time the trade tables show the outcome.
+// row for the next page, amend an order that has filled in part (and one
+// whose contract check the back end refuses), reverse open a position whose
+// close fills in parts, one whose close rests until fxsim fills it, and one
+// while the back end is away, lock a position through the lock window, and
+// quick close three positions while a closing order of one of them is still
+// working. Each time the trade tables show the outcome.
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,8 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/RefusedAnswers.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 
 namespace fxdesk {
 namespace {
@@ -151,6 +155,27 @@ class ActionsE2E : public MainWindowE2E {
         return row;
     return -1;
   }
+  std::string Hint() const { return form_->EntrustHintText().toStdString(); }
+  // Logged in with a long copper position opened today, its row selected
+  // on the positions page.
+  bool LogInHoldingCopper(int hands) {
+    fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", hands, 87000);
+    LogIn();
+    if (!WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; })) return false;
+    ClickCell(Grid("AdvGridQueryHold"), HoldRow("cu2601", "买"), 0);
+    return true;
+  }
+  // "反向开仓" pressed, the closing order's price typed in its window, OK.
+  void ReverseOpenAt(const char* price) {
+    modals_.answerWith([&](QDialog& d) {
+      auto& dlg = dynamic_cast<TfrmHoldDone&>(d);
+      dlg.show();
+      TypeInto(dlg.edtEntrustPrice, price);
+      return Press(dlg, dlg.btnOK);
+    });
+    QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
+    EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  }
   bool NoHoldOf(const char* code) {
     StringGrid& holds = Grid("AdvGridQueryHold");
     for (int row = 1; row < holds.rowCount(); ++row)
@@ -169,9 +194,10 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   ASSERT_TRUE(ChooseTradeMenuItem("AdvGridEntrust", 1, "mniNWithDrawAll"));
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
-  // The command's own query, then one after the last of the three answers.
+  // The command's own query; the first answer takes the cancel-all's mark
+  // away, the two others query again.
   EXPECT_TRUE(
-      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 2; }, 5000));
+      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 3; }, 5000));
 
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
@@ -184,7 +210,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
       5000))
       << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
       << CellOf(orders, "Status", 3);
-  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 2);
+  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 3);
 }
 
 // The keys set for 全部撤单 and 一键平仓 in the order settings act in the
@@ -280,6 +306,34 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 
+// The back end cannot check the contract: the amend dialog learns no limits
+// and takes the new price unchecked against them, as with limits unknown.
+TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
+  const int row = LogInWithWorkingBuy(2);
+  ASSERT_GT(row, 0);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  const std::string no = CellOf(orders, "EntrustNo", row);
+  fxtest::RefusedAnswers refused(*sim_, FN_CHECK_CONTRACT, 31099, "合约检查暂不可用");
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmModiPrice&>(d);
+    dlg.show();
+    // The refusal is the check's answer: the dialog waits no longer.
+    EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+    EXPECT_EQ(dlg.FUpLimit, 0);
+    TypeInto(dlg.edtEntrustPrice, "80010");
+    return Press(dlg, dlg.btnOK);
+  });
+  ClickCell(orders, row, 0);
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  ASSERT_GT(WaitForOrderRow(80010, "已报"), 0);
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2601|1|1|80010|2"}));
+}
+
 // With 下单确认 on, the reverse-open window's OK is the only question: its
 // orders go without a confirmation box.
 TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
@@ -334,6 +388,43 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   }
   std::sort(hands.begin(), hands.end());
   EXPECT_EQ(hands, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+// The close rests at the exchange; the opening order waits for it and goes
+// out once fxsim fills it.
+TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseRestsOpensWhenTheCloseFills) {
+  ASSERT_TRUE(LogInHoldingCopper(2));
+  const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
+  ReverseOpenAt("90000");  // far above the bid: the close rests
+  ASSERT_TRUE(WaitForSent(before, 1));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2601|2|4|90000|2"}));
+  // The order's answer ties the follow-up to the close; the close rests.
+  std::int32_t closeNo = 0;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto& list = form_->Lists().FFollowUpList;
+        closeNo = list.size() == 1 ? list.front()->awaited_no : 0;
+        return closeNo > 0;
+      },
+      5000));
+  fxsim::MatchSimOrders(*sim_);
+  EXPECT_EQ(SentOrders(before).size(), 1u);  // nothing opens while the close rests
+
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, closeNo, 2), 0);
+  ASSERT_TRUE(WaitForSent(before, 2)) << Hint();
+  EXPECT_EQ(SentOrders(before + 1), (std::vector<std::string>{"cu2601|2|1|90000|2"}));
+  EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
+}
+
+// With the back end gone the closing order does not go out: nothing waits to
+// open for it, and the hint says the reverse open is off.
+TEST_F(ActionsE2E, ReverseOpenWhileTheBackEndIsAwayLeavesNothingWaiting) {
+  ASSERT_TRUE(LogInHoldingCopper(2));
+  sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Trade) == 1; }));
+  ReverseOpenAt("90000");
+  EXPECT_NE(Hint().find(kReverseOpenNotSentText), std::string::npos) << Hint();
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 

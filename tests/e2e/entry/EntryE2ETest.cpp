@@ -196,6 +196,14 @@ TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
     shownResult = fxtest::waitUntil(
         [&] { return mini.lblHint->text().startsWith(QStringLiteral("委托指令已发出！委托号：")); }, 5000);
     hint = mini.lblHint->text();
+    // The whole line shows, the order's number included.
+    QLabel& line = *mini.lblHint;
+    const QRect needed = line.fontMetrics().boundingRect(QRect(0, 0, line.width(), 1000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, line.text());
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_LE(needed.width(), line.width()) << hint.toStdString();
+    EXPECT_LE(needed.height(), line.height()) << hint.toStdString();
+    EXPECT_LE(line.geometry().bottom(), mini.height());
     mini.reject();
     return static_cast<int>(QDialog::Rejected);
   });

@@ -318,6 +318,9 @@ TEST_F(FaultsE2E, AKilledBrokerRefusesOrdersAtOnceAndItsBookShowsWhenItIsBack) {
   ClickOrder();
   EXPECT_EQ(Status(), kEntrustNotSentText);
   EXPECT_EQ(Hint(), kEntrustNotSentText);
+  // What the trader typed stays, to be sent again once the link is back.
+  EXPECT_EQ(form_->Entry()->edtEntrustPrice->text(), QStringLiteral("5341"));
+  EXPECT_EQ(form_->Entry()->edtEntrustAmount->text(), QStringLiteral("3"));
   ASSERT_TRUE(LogSays(std::string(kEntrustNotSentText)));
   EXPECT_NE(OrderLog().find("数量：1"), std::string::npos) << OrderLog();
   EXPECT_EQ(OrderLog().find("数量：3"), std::string::npos) << OrderLog();

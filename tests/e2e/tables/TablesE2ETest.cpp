@@ -1,6 +1,9 @@
 // The trade pages against fxsim: after log-in the pages fill, an order that
 // fills in parts moves its row, the fill rows, the position and the fund
 // bar; the page keys switch pages; the fills export reads back cell by cell.
+// The fund bar shows no figure before the account's first fund answer, its
+// equity follows the position profit between answers, and it follows the
+// trader's own order and cancel at once.
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,6 +11,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <cmath>
+#include <optional>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/tables/uFundBar.h"
@@ -39,7 +44,24 @@ class TablesE2E : public MainWindowE2E {
   }
   // A copper buy above the market: it fills.
   void SendOrder(int hands) { TypeOrder("cu2601", "1", "1 开仓", "95000", hands); }
+
+  // A figure of the fund bar as the trader reads it ("1,000,000.00"); nullopt
+  // while the field is empty.
+  std::optional<double> BarFigure(int field) {
+    QString text = Tables().FundBar().FundBarEdit(field)->text().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    text.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : std::nan("");
+  }
+  std::string BarText(int field) {
+    return Tables().FundBar().FundBarEdit(field)->text().trimmed().toStdString();
+  }
 };
+
+// The fields of the fund bar read below.
+constexpr int kBarRights = 1, kBarEnable = 2, kBarHoldProfit = 7;
 
 TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   LogIn();
@@ -113,6 +135,82 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
       if (fills.isColumnShown(c) && !fills.columnCaption(c).empty()) shown.push_back(fills.cell(c, r));
     EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
   }
+}
+
+TEST_F(TablesE2E, TheFundBarShowsNoFigureBeforeItsAnswerAndItsEquityFollowsThePositionProfit) {
+  // Two lots of copper from an earlier day: every quote of cu2601 moves
+  // their profit.
+  sim_->GetScenario().accounts.front().holdings = {{"cu2601", "1", "0", 2, 86000, "20261210"}};
+  LogIn();
+  // No field ever shows the equity as nothing: empty until the first fund
+  // answer, then the account's figure.
+  bool zeroShown = false;
+  auto watch = [&] {
+    zeroShown = zeroShown || BarText(kBarRights) == "0.00" || BarText(kBarEnable) == "0.00";
+  };
+  for (int i = 0; i < 3; ++i) {
+    const std::string before = BarText(kBarHoldProfit);
+    sim_->PushQuoteStep();
+    fxtest::waitUntil(
+        [&] {
+          watch();
+          return BarText(kBarHoldProfit) != before;
+        },
+        2000);
+  }
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        watch();
+        return BarFigure(kBarRights).has_value();
+      },
+      8000));
+  EXPECT_FALSE(zeroShown);
+
+  // Between fund answers the quotes move the position profit, and the
+  // equity with it: equity less position profit stays the day's balance.
+  for (int i = 0; i < 4; ++i) {
+    const std::string before = BarText(kBarHoldProfit);
+    sim_->PushQuoteStep();
+    fxtest::waitUntil([&] { return BarText(kBarHoldProfit) != before; }, 2000);
+    const auto rights = BarFigure(kBarRights), hold = BarFigure(kBarHoldProfit);
+    ASSERT_TRUE(rights && hold);
+    EXPECT_NEAR(*rights - *hold, fxsim::kDefaultBalance, 0.005)
+        << BarText(kBarRights) << " with " << BarText(kBarHoldProfit);
+  }
+}
+
+TEST_F(TablesE2E, TheFundBarFollowsTheTradersOrderAndItsCancelAtOnce) {
+  LogIn();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return BarFigure(kBarEnable) == fxsim::kDefaultBalance; }, 8000))
+      << BarText(kBarEnable);
+  // Sugar bought below the market rests and freezes its margin: 2 lots of
+  // 10 at 5100 with 7 %.
+  TypeOrder("SR601", "1", "1 开仓", "5100", 2);
+  const double frozen = 5100 * 2 * 10 * 0.07;
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return BarFigure(kBarEnable) == fxsim::kDefaultBalance - frozen; }, 5000))
+      << BarText(kBarEnable);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);
+        return CellOf(orders, "Status", 1) == "已报";
+      },
+      5000));
+  const std::string no = CellOf(orders, "EntrustNo", 1);
+
+  // Cancelled with Delete and 是; the exchange confirms: the money is free.
+  ClickCell(orders, 1, 0);
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_Delete);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(FN_WITHDRAW_ENTRUST).empty(); }, 5000));
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return BarFigure(kBarEnable) == fxsim::kDefaultBalance;
+      },
+      5000))
+      << BarText(kBarEnable);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The VIP window's amend and position actions against fxsim, as a trader
 // drives them: an amend ("=") cancels first and sends the new order only
 // once the back end has reported the cancel, or drops it with a red hint when
-// that report never comes; a double click on a position fills the entry to
-// close it; a reverse open closes today's and the earlier lots in two orders
-// and opens what they fill; a lock through the lock dialog splits its close;
-// the pushed order states sound, each group at most once within its gap.
+// that report never comes; it can be confirmed when the contract check fails,
+// and its dialog gets its own check's answer when an earlier one was lost; a
+// double click on a position fills the entry to close it; a reverse open
+// closes today's and the earlier lots in two orders and opens what they fill,
+// and waits for a close that rests until it fills; a lock through the lock
+// dialog splits its close; the dialogs show the trading code; the cancel-all
+// key of the settings acts; the pushed order states sound, each group at most
+// once within its gap.
 
 #include <QAction>
 #include <QComboBox>
@@ -13,7 +17,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "OrderElsewhere.h"
@@ -22,8 +28,12 @@
 #include "dialogs/orders/ufrmHoldDone.h"
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
+#include "e2e/EntrySettingsHands.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
+#include "support/RefusedAnswers.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/window/actions/uFollowUpEngine.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/settings/uTradeSettings.h"
@@ -107,6 +117,10 @@ class VipOrderActionsE2E : public VipWindowE2E {
       EXPECT_EQ(dlg.edtEntrustNo->text().toStdString(), no);
       EXPECT_EQ(dlg.edtEntrustCode->text(), "SR701");
       EXPECT_EQ(dlg.edtEntrustAmount->text(), "2");
+      // The order's trading code shows beside its other fields.
+      EXPECT_TRUE(dlg.edtFuturesAccount != nullptr && dlg.edtFuturesAccount->isVisible());
+      const QString tradingCode = dlg.edtFuturesAccount ? dlg.edtFuturesAccount->text() : QString();
+      EXPECT_EQ(tradingCode, kVipF1TradingCode);
       // The contract check brings the limits while the dialog shows.
       EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
       TypeOver(dlg.edtEntrustPrice, price);
@@ -133,6 +147,16 @@ class VipOrderActionsE2E : public VipWindowE2E {
     const int row = ShowCopperLong("5");
     return row > 0 && fxtest::ChooseCellMenuItem(Grid("AdvGridQueryHold"), row, 0, *Tables().TradeMenu(),
                                                  MenuItem(item));
+  }
+  // A dialog's trading code ("编码") shows the copper long row's.
+  void ExpectTradingCodeOfCopperLong(QLineEdit* code) {
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    StringGrid& holds = Grid("AdvGridQueryHold");
+    const int row = RowOf(holds, "ContractCode", "cu2701");
+    ASSERT_GT(row, 0);
+    EXPECT_FALSE(CellOf(holds, "FutuAccount", row).empty());
+    EXPECT_EQ(code->text().toStdString(), CellOf(holds, "FutuAccount", row));
   }
   // F8 with the copper long row shown; its row.
   int ShowCopperLong(const char* totalEnable) {
@@ -222,6 +246,48 @@ TEST_F(VipOrderActionsE2E, AnAmendWhoseCancelIsNeverReportedIsDroppedWithARedHin
   EXPECT_EQ(Sent(), before);
 }
 
+// The back end cannot check the contract: the amend dialog takes the new
+// price unchecked against limits it never learnt, and the amend goes on.
+TEST_F(VipOrderActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
+  LogInActive();
+  const std::size_t before = Sent();
+  {
+    fxtest::RefusedAnswers refused(*sim_, fxdesk::FN_CHECK_CONTRACT, 31099, "合约检查暂不可用");
+    AmendPendingOrder("5410", "1");
+  }
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
+}
+
+// The answer to the entry's check of another contract never comes: the amend
+// dialog's own answer still reaches it.
+TEST_F(VipOrderActionsE2E, ALostCheckAnswerOfTheEntryLeavesTheAmendDialogItsOwn) {
+  LogInActive();
+  const fxsim::Handler answer = sim_->GetHandler(fxdesk::FN_CHECK_CONTRACT);
+  auto toLose = std::make_shared<std::atomic<int>>(1);
+  sim_->SetHandler(fxdesk::FN_CHECK_CONTRACT,
+                   [answer, toLose](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+                     if (toLose->fetch_sub(1) > 0) return a.Drop();
+                     answer(r, a);
+                   });
+  const std::size_t checks = sim_->Requests(vip::FN_CHECK_CONTRACT).size();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  QLineEdit* code = entry.cbbEntrustCode->lineEdit();
+  code->setFocus();
+  QTest::keyClicks(code, "cu2701");
+  QTest::keyClick(code, Qt::Key_Tab);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(vip::FN_CHECK_CONTRACT).size() > checks; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return *toLose <= 0; }, 5000));
+
+  const std::size_t before = Sent();
+  AmendPendingOrder("5410", "1");  // its dialog waits for its limits
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
+}
+
 TEST_F(VipOrderActionsE2E, ADoubleClickOnAPositionFillsTheEntryToCloseIt) {
   HoldCopper(3, 2);
   LogInActive();
@@ -263,6 +329,7 @@ TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWha
     EXPECT_EQ(dlg.edtEntrustBS->text(), "卖出");
     EXPECT_EQ(dlg.edtEntrustKP->text(), "反向开仓");
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "5");
+    ExpectTradingCodeOfCopperLong(dlg.edtFuturesAccount);
     // The synchronous check put the bid there; the trader sells below it.
     EXPECT_NE(dlg.PriceText(), "0");
     TypeOver(dlg.edtEntrustPrice, "80000");
@@ -283,6 +350,43 @@ TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWha
             (std::multiset<std::string>{"cu2701|2|1|80000|2", "cu2701|2|1|80000|3"}));
 }
 
+// The close rests at the exchange; the opening order waits for it and goes
+// out once fxsim fills it.
+TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, false);
+  LogInActive();
+  const int row = ShowCopperLong("2");
+  ASSERT_GT(row, 0);
+  ClickCell(Grid("AdvGridQueryHold"), row, 0);
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
+    dlg.show();
+    TypeOver(dlg.edtEntrustPrice, "90000");  // far above the bid: the close rests
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = Sent();
+  MenuItem("mniNDropOpen")->trigger();
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  ASSERT_TRUE(WaitForSent(before + 1));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|2|90000|2"}));
+  // The order's answer ties the follow-up to the close; the close rests.
+  std::int32_t closeNo = 0;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const auto& list = form_->FollowUps().List();
+        closeNo = list.size() == 1 ? list.front()->awaited_no : 0;
+        return closeNo > 0;
+      },
+      5000));
+  fxsim::MatchSimOrders(*sim_);
+  EXPECT_EQ(Sent(), before + 1);
+
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, closeNo, 2), 0);
+  ASSERT_TRUE(WaitForSent(before + 2)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before + 1), (std::vector<std::string>{"cu2701|2|1|90000|2"}));
+  EXPECT_TRUE(form_->FollowUps().List().empty());
+}
+
 TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApart) {
   HoldCopper(3, 2);
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
@@ -290,6 +394,7 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
     dlg.show();
+    ExpectTradingCodeOfCopperLong(dlg.edtFuturesAccount);
     // The holdings answer fills the dialog's grid.
     StringGrid& g = *dlg.AdvGrid_LockHold;
     EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2701"; }, 5000));
@@ -312,6 +417,33 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   EXPECT_EQ(Tables().Grid(vip::TTradeGrid::AdvGrid_LockHold), nullptr);
   ASSERT_TRUE(WaitForSent(before + 2));
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|4|86020|2", "cu2701|2|2|86020|1"}));
+}
+
+// The cancel-all key set in 委托参数 acts in the window, the menus closed.
+TEST_F(VipOrderActionsE2E, TheCancelAllKeyOfTheSettingsCancelsTheListedOrders) {
+  LogInActive();
+  fxtest::SetEntrySettings<vip::TfrmEntrustConfig>(
+      modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), [](vip::TfrmEntrustConfig& d) {
+        fxtest::ClickPage(d.pgc1, "常规");
+        QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
+        QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+K");
+      });
+  Activate(*form_);
+  std::vector<std::string> nos;
+  for (int i = 0; i < 2; ++i) nos.push_back(std::to_string(PendingBuyElsewhere(*sim_, 1)));
+  fxsim::MatchSimOrders(*sim_);
+  Key(Qt::Key_F3);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return RowOf(orders, "EntrustNo", nos[0]) > 0 && RowOf(orders, "EntrustNo", nos[1]) > 0; },
+      5000));
+
+  boxes_.expect("确认要使用全部撤单吗？", platform::ui::MsgResult::Yes);
+  QTest::keyClick(orders.view(), Qt::Key_K, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.count(), 1u);
+  boxes_.clear();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return CancelAsked(nos[0]) && CancelAsked(nos[1]); }, 5000));
 }
 
 TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {

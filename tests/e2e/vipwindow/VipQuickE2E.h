@@ -99,6 +99,14 @@ class VipQuickE2E : public VipWindowE2E {
     })) << code;
   }
   static void Choose(QComboBox* box, const char* digit) { fxtest::Choose(box, digit); }
+  // A buying, opening order typed into an entry as the trader types it.
+  static void TypeOrder(vip::TOrderEntry& entry, const char* code, const char* price, const char* amount) {
+    TypeCode(entry, code);
+    Choose(entry.cbbEntrustBS, "1");
+    Choose(entry.cbbEntrustKP, "1");
+    Type(entry.edtEntrustPrice, price);
+    Type(entry.edtEntrustAmount, amount);
+  }
   static void Type(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->selectAll();

@@ -109,11 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Types, VipHotKeyE2E, ::testing::ValuesIn(kHotKeyCases),
 TEST_F(VipQuickE2E, APreOrderIsStoredAndSentFromItsPage) {
   LogInActive();
   vip::TOrderEntry& entry = form_->OrderEntry();
-  TypeCode(entry, kCode);
-  Choose(entry.cbbEntrustBS, "1");
-  Choose(entry.cbbEntrustKP, "1");
-  Type(entry.edtEntrustPrice, "5600");
-  Type(entry.edtEntrustAmount, "2");
+  TypeOrder(entry, kCode, "5600", "2");
   QTest::mouseClick(form_->Entry().btnPreEntrust, Qt::LeftButton);
 
   // Stored, not sent: the pre-order page lists it with its trading code.

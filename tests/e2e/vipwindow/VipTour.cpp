@@ -388,11 +388,7 @@ TEST_F(VipGuiTour, OrderEntryWindows) {
 
   // A pre-order stored from the entry, on its page.
   vip::TOrderEntry& entry = form_->OrderEntry();
-  TypeCode(entry, "SR701");
-  Choose(entry.cbbEntrustBS, "1");
-  Choose(entry.cbbEntrustKP, "1");
-  Type(entry.edtEntrustPrice, "5600");
-  Type(entry.edtEntrustAmount, "2");
+  TypeOrder(entry, "SR701", "5600", "2");
   QTest::mouseClick(form_->Entry().btnPreEntrust, Qt::LeftButton);
   Save(*form_, "vip-43-pre-orders.png");
 

@@ -3,21 +3,30 @@
 // its pushes (orders, fills, positions, fund); a long order list comes page
 // by page as the trader moves down; a page exports and reads back.
 // The pages fill from the answers of the trade link's queries and follow
-// the pushes of the push link the VIP log-in opens.
+// the pushes of the push link the VIP log-in opens. The entry's 可用金
+// follows every report on any page; the fills show their time and trading
+// code, a flat account no position row, and the fund page the exchange risk
+// the log-in server's flags ask for.
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
+#include "dialogs/orders/uEntryWidgets.h"
 #include "e2e/HeldOrdersAnswer.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/ledger/Ledger.h"
 #include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
+#include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/tables/uTradeTables.h"
 
@@ -32,11 +41,22 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
 
 class VipTradePagesE2E : public VipWindowE2E {
  protected:
-  std::int32_t PlaceElsewhere(double price, int hands) {
-    const std::int32_t no = PlaceOrderElsewhere(*sim_, price, hands);
+  std::int32_t PlaceElsewhere(double price, int hands, const char* tradingCode = "") {
+    const std::int32_t no = PlaceOrderElsewhere(*sim_, price, hands, tradingCode);
     EXPECT_NE(no, 0);
     return no;
   }
+  // The account's figures in the back end's books.
+  fxsim::LedgerFund Books() {
+    std::lock_guard lock(sim_->StateMutex());
+    return sim_->Books().Fund(kVipAccount, sim_->Prices());
+  }
+  // The entry's 可用金 as a number; -1 while it is empty.
+  double EntryMoney() {
+    const std::string text = platform::trimBlanks(form_->OrderEntry().lbledtEnableMoney->Text());
+    return text.empty() ? -1 : std::stod(text);
+  }
+  bool EntryShows(double money) { return std::fabs(EntryMoney() - money) < 0.005; }
 };
 
 TEST_F(VipTradePagesE2E, PagesFollowThePushesOfAnOrderFilledInParts) {
@@ -222,6 +242,97 @@ TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCanc
   fxtest::ConfirmCancelBeforeHeldAnswer(*sim_, held, *form_, orders, no);
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();
+}
+
+// The entry's 可用金 follows the back end's reports on every page: an order
+// placed at another terminal holds money when the back end takes it, and
+// gives it back when its cancel is confirmed.
+TEST_F(VipTradePagesE2E, TheEntrysMoneyFollowsAnOrderAndItsCancelOnEveryPage) {
+  LogInActive();
+  const double free = Books().available;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return EntryShows(free); }, 5000)) << EntryMoney() << " " << free;
+
+  const std::string no = std::to_string(PlaceElsewhere(5400, 1));
+  fxsim::MatchSimOrders(*sim_);
+  const double held = Books().available;
+  ASSERT_LT(held, free);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return EntryShows(held); }, 5000)) << EntryMoney() << " " << held;
+
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "EntrustNo", 1) == no; }, 5000));
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  fxtest::DoubleClickCell(orders, 1, 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !sim_->Requests(vip::FN_WITHDRAW_ENTRUST).empty(); }, 5000));
+  boxes_.clear();
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::ConfirmSimCancels(*sim_);
+        return EntryShows(free);
+      },
+      5000))
+      << EntryMoney() << " " << free;
+}
+
+// F6 shows a fill's time as a clock time and its trading code, whether the
+// fill came by push or by the fills query; F8 of a flat account shows no
+// position row.
+TEST_F(VipTradePagesE2E, FillsShowTheirTimeAndTradingCodeAndAFlatAccountNoPosition) {
+  sim_->SetTimeOfDay([] { return 93005; });
+  LogInActive();
+  Key(Qt::Key_F8);
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText() == QString::fromUtf8("『查持仓』返回成功！"); }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(holds.rowCount(), 2);
+  for (const char* column : {"ContractCode", "EntrustBS", "TotalHold", "Hedge"})
+    EXPECT_EQ(CellOf(holds, column, 1), "") << column;
+
+  // A fill made while F6 is not shown comes with the fills query; one made
+  // while it shows comes by push.
+  const std::string asked = std::to_string(PlaceElsewhere(0, 1, kVipF1TradingCode));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  Key(Qt::Key_F6);
+  StringGrid& fills = Grid("AdvGridQueryBusin");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == asked; }, 5000));
+  EXPECT_EQ(CellOf(fills, "RealTime", 1), "09:30:05");
+  EXPECT_EQ(CellOf(fills, "FutuAccount", 1), kVipF1TradingCode);
+  const std::string pushed = std::to_string(PlaceElsewhere(0, 1, kVipF1TradingCode));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == pushed; }, 5000));
+  EXPECT_EQ(CellOf(fills, "RealTime", 1), "09:30:05");
+  EXPECT_EQ(CellOf(fills, "FutuAccount", 1), kVipF1TradingCode);
+}
+
+// The log-in server's common-field flags ask for the exchange-risk row: after
+// the next start the fund page shows it beside the other figures.
+TEST_F(VipTradePagesE2E, TheFundPageShowsTheExchangeRiskTheLogInServerAsksFor) {
+  loginServer_->Stop();
+  fxsim::LoginServerOptions options = fxsim::LoginServerOptionsFor(*sim_);
+  options.fields[6] = "0110";  // the fee and the exchange-risk rows
+  loginServer_ = std::make_unique<fxsim::LoginServer>(options);
+  ASSERT_EQ(loginServer_->Start(), 0) << loginServer_->LastError();
+  platform::IniFile ini(dir_ / "Client.ini");
+  fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+  LogIn();
+  form_.reset();
+  LogInActive();
+
+  PlaceElsewhere(0, 2);
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  const fxsim::LedgerFund books = Books();
+  ASSERT_GT(books.margin, 0);
+  char risk[32];
+  std::snprintf(risk, sizeof risk, "%.2f%%", books.margin / books.equity * 100);
+  Key(Qt::Key_F7);
+  StringGrid& fund = Grid("AdvGridQueryFund");
+  EXPECT_EQ(fund.cell(0, 6), "交易所风险率");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return fund.cell(1, 6) == risk; }, 5000))
+      << fund.cell(1, 6) << " " << risk << " " << form_->StatusText().toStdString();
+  EXPECT_EQ(fund.cell(1, 0), risk);
+  EXPECT_FALSE(platform::trimBlanks(fund.cell(1, 2)).empty());
+  EXPECT_FALSE(platform::trimBlanks(fund.cell(3, 3)).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 
@@ -76,11 +77,12 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Push), 0);
-  // The status bar at the first window size: the log-in server's notice
-  // whole where it starts scrolling, the exchange clock beside it.
+  // The status bar at the first window size (the default, held within the
+  // screen): the log-in server's notice whole where it starts scrolling,
+  // the exchange clock beside it.
   const fxdesk::TMoveLabel* notice = form_->Shell().MoveLabel();
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(form_->size(), QSize(800, 600));
+  EXPECT_TRUE(form_->screen()->availableGeometry().contains(form_->frameGeometry()));
   const int noticeWidth = notice->fontMetrics().horizontalAdvance(QString::fromStdString(notice->Caption));
   EXPECT_TRUE(fxtest::waitUntil([&] {
     return form_->Shell().MoveHintPanel()->width() >= fxdesk::TMoveLabel::kStartLeft + noticeWidth;

@@ -56,7 +56,35 @@ inline constexpr char kVipPassword[] = "123456";
 // The notice of the log-in dialog on the offscreen screen (800 x 600).
 inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，建议使用1024*768及以上分辨率！";
 
-class VipWindowE2E : public fxdesk::testing::TempDirTest {
+// The line fxdesk's hand-over of the demo's VIP account writes on the VIP
+// program's standard input.
+inline std::optional<std::string> HandOverLineFromFxdesk() {
+  fxdesk::TSessionRecord desk{};
+  fxdesk::SetSessionFundAccount(desk, kVipAccount);
+  fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
+  const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
+  return line ? std::optional<std::string>(*line + "\n") : std::nullopt;
+}
+
+// That line, read as the program entry reads it.
+inline std::optional<vip::THandOver> HandOverFromFxdesk() {
+  const auto line = HandOverLineFromFxdesk();
+  int fds[2];
+  if (!line || ::pipe(fds) != 0) return std::nullopt;
+  const std::string& input = *line;
+  const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  ::close(fds[1]);
+  const char* args[] = {"fxdeskvip", "--handover-stdin"};
+  auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
+  ::close(fds[0]);
+  return handOver;
+}
+
+// A main window of either edition against fxsim (the demo market) and its
+// log-in server on loopback, in a program folder of its own; boxes and
+// modal dialogs are answered by script.
+template <class TForm>
+class WindowAgainstSim : public fxdesk::testing::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -74,32 +102,37 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
   }
   void TearDown() override {
     form_.reset();
-    loginServer_->Stop();
+    if (loginServer_) loginServer_->Stop();
     sim_->Stop();
-    EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{});
+    CheckBoxes();
     platform::ui::setModalRunner(nullptr);
     platform::ui::setMessageBoxPresenter(nullptr);
     platform::setProgramFolder({});
     platform::setDispatcher(nullptr);
     TempDirTest::TearDown();
   }
+  // At the end, with the program gone: no box nobody expected was shown.
+  virtual void CheckBoxes() = 0;
+
+  std::string AppLog() const {
+    return platform::gbkToUtf8(fxdesk::testing::readBytes(
+        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
+  }
+
+  platform::ui::QtDispatcher dispatcher_;
+  platform::ui::ScriptedPresenter boxes_;
+  platform::ui::ScriptedModalRunner modals_;
+  std::unique_ptr<fxsim::FxSim> sim_;
+  std::unique_ptr<fxsim::LoginServer> loginServer_;
+  std::unique_ptr<TForm> form_;
+};
+
+class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
+ protected:
+  void CheckBoxes() override { EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{}); }
 
   // What fxdesk's hand-over writes, read as the program entry reads it.
-  static std::optional<vip::THandOver> HandOverFromFxdesk() {
-    fxdesk::TSessionRecord desk{};
-    fxdesk::SetSessionFundAccount(desk, kVipAccount);
-    fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
-    const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
-    int fds[2];
-    if (!line || ::pipe(fds) != 0) return std::nullopt;
-    const std::string input = *line + "\n";
-    const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    ::close(fds[1]);
-    const char* args[] = {"fxdeskvip", "--handover-stdin"};
-    auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
-    ::close(fds[0]);
-    return handOver;
-  }
+  static std::optional<vip::THandOver> HandOverFromFxdesk() { return viptest::HandOverFromFxdesk(); }
 
   // The program started: the main form initialised and shown; FormShow runs
   // the hidden log-in, whose dialog the modal runner lets run to its end.
@@ -168,23 +201,12 @@ class VipWindowE2E : public fxdesk::testing::TempDirTest {
         out.push_back(r.functionNo);
     return out;
   }
-  std::string AppLog() const {
-    return platform::gbkToUtf8(fxdesk::testing::readBytes(
-        dir_ / "Log" / ("App" + platform::formatDate(platform::localNow()) + ".log")));
-  }
   std::vector<std::string> UnexpectedBoxes() const {
     std::vector<std::string> out;
     for (const auto& b : boxes_.shown())
       if (b.text != kSmallScreenNotice) out.push_back(b.text);
     return out;
   }
-
-  platform::ui::QtDispatcher dispatcher_;
-  platform::ui::ScriptedPresenter boxes_;
-  platform::ui::ScriptedModalRunner modals_;
-  std::unique_ptr<fxsim::FxSim> sim_;
-  std::unique_ptr<fxsim::LoginServer> loginServer_;
-  std::unique_ptr<vip::TfrmMain> form_;
 };
 
 }  // namespace viptest

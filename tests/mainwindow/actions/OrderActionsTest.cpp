@@ -146,7 +146,7 @@ TEST_F(OrderActionsTest, CancelOneAsksAndRefusesFilledOrders) {
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
-TEST_F(OrderActionsTest, CancelAllSendsTheBurstAndReQueriesOnce) {
+TEST_F(OrderActionsTest, CancelAllSendsTheBurstMarkedForItsAnswers) {
   tables_.rows = {Order("已报", "30"), Order("已成", "99"), Order("部成", "41"), Order("未报", "4x")};
   tables_.page = 3;
   actions_->mniNWithDrawAllClick();
@@ -158,7 +158,7 @@ TEST_F(OrderActionsTest, CancelAllSendsTheBurstAndReQueriesOnce) {
   boxes_.answer(MsgResult::Yes);
   actions_->mniNWithDrawAllClick();
   EXPECT_EQ(withdrawn_, (std::vector<std::int32_t>{30, 41}));
-  EXPECT_EQ(main_.FormState().WithDrawAllTag, 2);
+  EXPECT_EQ(main_.FormState().WithDrawAllTag, 1);  // marked for the answers
   EXPECT_EQ(main_.entrustQueries, 1);
   EXPECT_NE(main_.entrustHints.back().text.find("委托号[4x]不是数字"), std::string::npos);
 
@@ -167,6 +167,7 @@ TEST_F(OrderActionsTest, CancelAllSendsTheBurstAndReQueriesOnce) {
   boxes_.answer(MsgResult::Yes);
   actions_->mniNWithDrawAllClick();
   EXPECT_EQ(withdrawn_, (std::vector<std::int32_t>{41}));
+  EXPECT_EQ(main_.FormState().WithDrawAllTag, 0);  // the one cancel goes unmarked
 
   main_.op.WithDrawAllType = 3;
   boxes_.answer(MsgResult::Yes);

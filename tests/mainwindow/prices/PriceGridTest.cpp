@@ -113,6 +113,32 @@ TEST(PriceRows, DecimalsAndExchangeF4) {
   EXPECT_EQ(f.Color("DirectionRange", 3), QColor(Qt::white));
 }
 
+// Before a contract's format is known its average, a computed price, takes
+// no more decimals than its traded prices show: never a long text its
+// column cuts at the left.
+TEST(PriceRows, AnUnknownContractsAverageTakesTheDecimalsOfItsPrices) {
+  struct Case {
+    double last, pre, average;
+    const char* shown;
+  } cases[] = {{5511, 5500, 5510.921234, "5511"},
+               {4601.2, 4600, 4601.23456, "4601.2"},
+               {102.345, 102.3, 102.31234, "102.312"},
+               {5511, 5500, 0, "-"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    GridFixture f(ppDL, 4, 4);  // a2405 in row 4 is not in the contract list
+    TQuoteRecord q = Quote("a2405", c.last, c.pre);
+    q.AvgPrice = c.average;
+    f.painter.UpdatePriceRow(ppDL, f.grid, q);
+    EXPECT_EQ(f.Cell("AvgPrice", 4), c.shown);
+    // A contract of known format keeps its own decimals.
+    q = Quote("c2405", c.last, c.pre);
+    q.AvgPrice = 4601.23456;
+    f.painter.UpdatePriceRow(ppDL, f.grid, q);
+    EXPECT_EQ(f.Cell("AvgPrice", 3), "4601.2");
+  }
+}
+
 TEST(PriceRows, CellColoursByKind) {
   GridFixture f(ppZZ, 3, 3);
   f.Set("PreSquarePrice", 1, "100");

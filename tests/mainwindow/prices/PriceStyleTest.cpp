@@ -118,7 +118,7 @@ TEST_F(PriceStyleTest, AppearanceDialogWritesTheChosenFiles) {
   emit dialog.advclmngrdSelect->cellClicked(row, 1);
   dialog.advclmngrdSelect->setChecked(0, row, false);
   EXPECT_FALSE(dialog.grpSpecial->isHidden());
-  dialog.ColorBox[0]->setCurrentText("clBlue");
+  dialog.ColorBox[0]->setCurrentText("蓝色");
   dialog.chkZZ->setChecked(true);
   dialog.btnYesClick();
   for (const char* name : {"Price_DL.ini", "Price_ZZ.ini"}) {
@@ -199,7 +199,7 @@ TEST_F(PriceStyleTest, ApplyAllSpreadsTheCurrentColumn) {
   for (int r = 0; r < dialog.advclmngrdSelect->rowCount(); ++r)
     if (dialog.advclmngrdSelect->cell(2, r) == "CurrentPrice") row = r;
   emit dialog.advclmngrdSelect->cellClicked(row, 1);
-  for (int i = 0; i < 3; ++i) dialog.ColorBox[static_cast<std::size_t>(i)]->setCurrentText("clAqua");
+  for (int i = 0; i < 3; ++i) dialog.ColorBox[static_cast<std::size_t>(i)]->setCurrentText("水绿色");
   dialog.btnApplyAllClick();
   for (const char* name : {"BuyPrice1", "SellPrice1", "AvgPrice", "Direction", "DirectionRange"})
     EXPECT_EQ(dialog.FPriceColors[name][2], "clAqua") << name;

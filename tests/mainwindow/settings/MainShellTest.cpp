@@ -24,11 +24,13 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
+#include "vip/window/settings/uMainMenu.h"
 
 namespace fxdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using platform::ui::MsgResult;
 
 class MainShellTest : public testing::TempDirTest {
@@ -90,6 +92,37 @@ TEST_F(MainShellTest, MenuHasItsItemsAndEachActs) {
   menu.Actions()["NShowSysMsg"] = [&] { ++clicks; };
   menu.Click("NShowSysMsg");
   EXPECT_EQ(clicks, 1);
+}
+
+// Each edition's own items stand where its form puts them in the menus both
+// editions share.
+TEST(MainMenuLayout, EachEditionsItemsStandInTheSharedMenus) {
+  const auto names = [](const std::vector<TMainMenuGroup>& layout, std::string_view menu) {
+    std::string out;
+    for (const TMainMenuGroup& group : layout)
+      if (group.Name == menu)
+        for (const TMainMenuItem& item : group.Items) out += (*item.Name != '\0' ? item.Name : "-") + ","s;
+    return out;
+  };
+  const struct {
+    const char* edition;
+    const std::vector<TMainMenuGroup>& layout;
+    const char* entrust;  // N1 委托下单
+    const char* config;   // N3 系统配置
+  } cases[] = {
+      {"fxdesk", MainMenuLayout(), "NNormalEntrust,mniMiniEntrust,mniNBasketPlug,mniNCommEntrust,-,mniNExit,",
+       "NLockScreen,NChangePass,-,NSelfPriceSelect,mniNSelfArbiPriceSelect,NQuickCode,NQuickModel,-,"
+       "mniNMenuHotKey,NEntrustConfig,NPriceLink,"},
+      {"vip", vip::MainMenuLayout(), "NNormalEntrust,mniMiniEntrust,mniNQuickWithDrawAll,-,mniNExit,",
+       "NLockScreen,NChangePass,-,NSelfPriceSelect,NQuickCode,NQuickModel,-,mniNMenuHotKey,NEntrustConfig,"
+       "NPriceConfig,NPriceLink,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edition);
+    EXPECT_EQ(c.layout.size(), 6u);
+    EXPECT_EQ(names(c.layout, "N1"), c.entrust);
+    EXPECT_EQ(names(c.layout, "N3"), c.config);
+  }
 }
 
 TEST_F(MainShellTest, ShortCutsComeFromTheFileAndGoBackToIt) {

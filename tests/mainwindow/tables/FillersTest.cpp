@@ -235,6 +235,16 @@ TEST_F(FillersTest, FillReportsOnTheOrderQueryAndTheFillsTable) {
   EXPECT_EQ(Cell(*query, "AvgPrice", 1), "-");
   EXPECT_EQ(Cell(*query, "FrozenFare", 1), "-");
   EXPECT_EQ(Cell(*query, "Status", 1), "部成");
+  // An order the query does not list goes on top with what its report says.
+  auto unlisted = OrderReport(10, '2', 0);
+  unlisted.curr_time = 93001;
+  commn.UpdateEntrustByPush(*query, 10, "2", "0", &unlisted, 1, 2, false);
+  EXPECT_EQ(Column(*query, "EntrustNo"), (std::vector<std::string>{"10", "9"}));
+  EXPECT_EQ(Cell(*query, "EntrustTime", 1), "93001");
+  EXPECT_EQ(Cell(*query, "EntrustPrice", 1), "70000.00");
+  EXPECT_EQ(Cell(*query, "AvgPrice", 1), "0.00");
+  EXPECT_EQ(Cell(*query, "ConfirnSerial", 1), "C77");
+  EXPECT_EQ(Cell(*query, "Status", 1), "已报");
 
   auto fills = MakeGrid("AdvGridQueryBusin");
   commn.AddBusinessByPush(*fills, fill);

@@ -392,6 +392,25 @@ TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
   EXPECT_EQ(ini.readInteger("EntrustNo", "Hide"), 0);
 }
 
+// The two side panels of the pending-orders page keep the looks the trader
+// gave them: their style files are read when the trade window is set up and
+// written when it closes, as the trade pages' are.
+TEST_F(TradeTablesTest, TheSidePanelsKeepTheirStylesAcrossSessions) {
+  for (const char* name : {"AdvGridQueryBusinF", "AdvGridQueryHoldF"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file =
+        dir_ / "style" / (std::string(name).substr(std::string("AdvGrid").size()) + ".ini");
+    std::filesystem::create_directories(file.parent_path());
+    platform::IniFile(file).writeInteger("Common", "RowHight", 30);
+    tables->InitTradeWindow({1, 0, 0, 0});
+    StringGrid* grid = tables->Grid(name);
+    EXPECT_EQ(grid->dataRowHeight(), 30);
+    grid->setDataRowHeight(27);
+    tables->SaveStyles();
+    EXPECT_EQ(platform::IniFile(file).readInteger("Common", "RowHight"), 27);
+  }
+}
+
 TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
   fxdesk::TFundBar& bar = tables->FundBar();
   bar.LayoutFundBar();
@@ -412,7 +431,10 @@ TEST_F(TradeTablesTest, FundBarSettingsDialogFillsAndStoresTheChoice) {
     conf.cbbColorChooseChange();
     EXPECT_EQ(conf.ColorLabel(0)->text(), "盈利:");
     EXPECT_TRUE(conf.ColorBox(2)->isHidden());
-    conf.ColorBox(0)->setCurrentText("clBlue");
+    // The lists show the colours by the names users know.
+    EXPECT_EQ(conf.ColorBox(0)->currentText(), "红色");
+    EXPECT_EQ(conf.ColorBox(1)->currentText(), "绿色");
+    conf.ColorBox(0)->setCurrentText("蓝色");
     // ">>" and "<<" with nothing chosen say so.
     conf.lstAll()->setCurrentRow(-1);
     conf.btnShowClick();

@@ -203,3 +203,15 @@ TEST_F(GroupOrdersSim, BatchesFillInPartsAndABatchCancelCancelsEveryWorkingMembe
   EXPECT_EQ(boxes.last().text, "该笔委托状态为[已撤],不可撤单！");
   EXPECT_EQ(sim.Requests(FN_WITHDRAW_ENTRUST).size(), 3u);
 }
+
+// The back end answers an empty query with one row of empty texts and zero
+// numbers: the page shows no batch, no client order and a count of 0.
+TEST_F(GroupOrdersSim, AnAgentWithoutOrdersSeesAnEmptyOrdersPage) {
+  Open();
+  for (platform::ui::StringGrid* grid : {&Batch(), &Detail()}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    ASSERT_EQ(grid->rowCount(), 2);
+    for (int c = 0; c < grid->colCount(); ++c) EXPECT_EQ(grid->cell(c, 1), "") << grid->columnName(c);
+  }
+  EXPECT_EQ(window->OrdersPage()->DetailCountLabel()->text(), "0");
+}

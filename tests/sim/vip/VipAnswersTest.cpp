@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/tables/uGridFill.h"
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
@@ -556,6 +557,47 @@ TEST_F(VipAnswersTest, TheOrderQueryKeepsTheAskedStatuses) {
   EXPECT_EQ(statuses(""), "66");
   EXPECT_EQ(statuses("6"), "66");
   EXPECT_EQ(statuses("2,7"), "");
+}
+
+// The rows of an answer as the edition's grids count them (one row of empty
+// values is none).
+int GridRows(const std::string& body) {
+  TBizPacketReader reader;
+  return fxdesk::AnswerRows(reader.Open(body));
+}
+
+// The fields the edition's pages read beyond fxdesk's: the fund's exchange
+// risk, the fills' trading code; and a flat account's positions are none.
+TEST_F(VipAnswersTest, FundFillsAndPositionsCarryWhatTheEditionsPagesRead) {
+  const Build holds = [](auto& p, auto& in) { TPreParePack::PackQueryHold(p, in.Header(""), in.checkField); };
+  const Build fund = [](auto& p, auto& in) { TPreParePack::PackQueryFund(p, in.Header(), in.checkField); };
+  const Received flat = Call(vip::FN_QUERY_HOLD, holds);
+  ASSERT_EQ(flat.returnCode, 0) << ErrorInfo(flat);
+  EXPECT_EQ(GridRows(flat.body), 0);
+  EXPECT_EQ(fxdesk::DecodeRequestBody(Call(vip::FN_QUERY_FUND, fund).body).Value("exch_risk"), "0.00");
+
+  const Received order = Call(vip::FN_SEND_ENTRUST, [](auto& p, auto& in) {
+    TPreParePack::PackSendEntrust(p, in.Order("IF2612", "0", 2), in.checkField);
+  });
+  ASSERT_EQ(order.returnCode, 0) << ErrorInfo(order);
+  EXPECT_GT(fxsim::MatchSimOrders(sim), 0);
+
+  const auto f = fxdesk::DecodeRequestBody(Call(vip::FN_QUERY_FUND, fund).body);
+  const double rights = std::stod(f.Value("rights_balance").value_or("0"));
+  const double margin = std::stod(f.Value("exch_bail_balance").value_or("0"));
+  ASSERT_GT(margin, 0);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.2f", margin / rights * 100);
+  EXPECT_EQ(f.Value("exch_risk"), expected);
+
+  const auto fills = fxdesk::DecodeRequestBody(Call(vip::FN_QUERY_BUSINESS_BY_MODE, [](auto& p, auto& in) {
+                                                 TPreParePack::PackQueryBusinessByMode(
+                                                     p, in.Header("99999999"), in.checkField);
+                                               }).body);
+  ASSERT_FALSE(fills.Rows.empty());
+  for (std::size_t i = 0; i < fills.Rows.size(); ++i)
+    EXPECT_EQ(fills.Value("futures_account", i), "TCF4009001");
+  EXPECT_EQ(GridRows(Call(vip::FN_QUERY_HOLD, holds).body), 1);
 }
 
 }  // namespace

@@ -152,6 +152,43 @@ TEST_F(CheckContractTest, DialogsTakeTheirValues) {
   EXPECT_EQ(main.entryPanel.codeTag, -1);
 }
 
+// An answer naming another contract than the showing dialog checked is the
+// entry's (an earlier check of the entry); a failed check lets the amend
+// dialog go on without limits.
+TEST_F(CheckContractTest, DialogsTakeOnlyTheAnswersOfTheirContract) {
+  struct Case {
+    const char* dialog;
+    const char* answered;
+    bool dialogTakes;
+  } cases[] = {{"modi", "CU0901", true},    {"modi", "SR901", false},    {"modi", "", true},
+               {"reverse", "cu0901", true}, {"reverse", "SR901", false}, {"lock", "cu0901", true},
+               {"lock", "SR901", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dialog) + " " + c.answered);
+    main.entryPanel.codeText = "";
+    main.entryPanel.codeHint = "";
+    main.FormState().FReverseOpenRequest = std::string(c.dialog) == "reverse";
+    main.FormState().FLockHoldRequest = std::string(c.dialog) == "lock";
+    auto dialog = std::make_unique<FakeEntryDialog>();
+    dialog->checkedContract = "cu0901";
+    FakeEntryDialog& d = *dialog;
+    (std::string(c.dialog) == "modi"      ? main.modiPrice
+     : std::string(c.dialog) == "reverse" ? main.holdDone
+                                          : main.lockHold) = std::move(dialog);
+    Dispatch(634010, 0, ContractCheck("F3", c.answered, 10, 0, 50010, 49990, 55000, 45000));
+    EXPECT_EQ(d.upper == 55000, c.dialogTakes);
+    EXPECT_EQ(main.entryPanel.codeHint == "F3", !c.dialogTakes);
+    main.modiPrice.reset();
+    main.holdDone.reset();
+    main.lockHold.reset();
+  }
+
+  main.FormState().FReverseOpenRequest = main.FormState().FLockHoldRequest = false;
+  main.modiPrice = std::make_unique<FakeEntryDialog>();
+  Dispatch(634010, 31001, ErrorRow("合约代码不存在"));
+  EXPECT_EQ(main.modiPrice->checkFailures, 1);
+}
+
 TEST_F(CheckContractTest, FailureNeverShowsTheSuccessText) {
   main.entryPanel.codeText = "cu0901";
   Dispatch(634010, -1, ErrorRow(" 合约不存在 "));
@@ -257,15 +294,18 @@ class WithdrawTest : public AnswerTest {};
 
 TEST_F(WithdrawTest, SuccessRequeriesUnlessWithdrawAllRuns) {
   main.entryPanel.codeText = "cu0901";
-  main.FormState().WithDrawAllTag = 3;  // a burst of three cancels: one re-query after the last answer
+  // A withdraw-all's cancels went out marked: the first answer takes the
+  // mark away and asks for no query (the withdraw-all queried itself), the
+  // later ones query; a refused cancel leaves the mark alone.
+  main.FormState().WithDrawAllTag = 1;
+  Dispatch(634014, -1, ErrorRow("委托已成交"));
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 1);
   Dispatch(634014, 0, ErrorRow(""), "10:00:00 000 ->");
   EXPECT_EQ(main.entrustHints.back(),
             (fxdesk::testing::FakeMainWindowServices::Line{0, "10:00:00 000 ->委托撤单指令已发出！"}));
-  EXPECT_EQ(main.FormState().WithDrawAllTag, 2);
+  EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
   EXPECT_EQ(main.entrustQueries, 0);
   EXPECT_EQ(main.calls, (std::vector<std::string>{"CheckContract:cu0901|", "RefreshHolds"}));
-  Dispatch(634014, -1, ErrorRow("委托已成交"));  // a refused cancel still counts
-  EXPECT_EQ(main.entrustQueries, 0);
   Dispatch(634014, 0, ErrorRow(""));
   EXPECT_EQ(main.FormState().WithDrawAllTag, 0);
   EXPECT_EQ(main.entrustQueries, 1);

@@ -170,6 +170,30 @@ TEST_F(AnswerTest, FundAnswerOffTheFundPageKeepsValuesButShowsNoText) {
   EXPECT_EQ(main.grids.fills[0].grid, TTradeGrid::AdvGridQueryFund);
 }
 
+// While the group plug-in runs, its clients' fund answers come to the host
+// too: only the account's own (or an answer naming no account) is shown.
+TEST_F(AnswerTest, FundAnswerOfAnotherAccountLeavesTheFiguresAlone) {
+  fxdesk::SetSessionFundAccount(main.session, "80001234");
+  main.frontFundVisible = true;
+  struct Case {
+    const char* account;  // nullptr: the answer has no such field
+    bool shown;
+  };
+  for (const Case c :
+       {Case{nullptr, true}, Case{"80001234", true}, Case{"", true}, Case{"80002001", false}}) {
+    SCOPED_TRACE(c.account ? c.account : "(no field)");
+    main.calls.clear();
+    main.lists.FFundValues = {};
+    SimTable fund = Fund("500");
+    if (c.account)
+      fund = Table({{"fund_account", 'S'}, {"fetch_balance", 'S'}, {"rights_balance", 'F', 20, 2}},
+                   {{c.account, "500", 100000.5}});
+    Dispatch(634101, 0, fund);
+    EXPECT_EQ(main.CallCount("ShowFrontFund"), c.shown ? 1u : 0u);
+    EXPECT_EQ(main.lists.FFundValues.answered, c.shown);
+  }
+}
+
 std::string Bytes(std::size_t n, char seed) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i % 7);

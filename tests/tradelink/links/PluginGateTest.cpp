@@ -86,14 +86,16 @@ TEST(PluginGate, HostKeepsItsAnswersUnlessTheGroupPluginOwnsThem) {
     std::int32_t n = std::stoi(std::string(own));
     EXPECT_TRUE(gate.HandAnswer(nullptr, 0, n, 0)) << own;
   }
-  EXPECT_FALSE(gate.HandAnswer(nullptr, 0, 634101, 0));
+  // The fund answer reaches both: the host's fund bar keeps following it.
+  EXPECT_TRUE(gate.HandAnswer(nullptr, 0, 634101, 0));
+  EXPECT_FALSE(gate.HandAnswer(nullptr, 0, 634102, 0));
   EXPECT_FALSE(gate.HandAnswer(nullptr, 0, 644491, 0));
-  EXPECT_EQ(calls, static_cast<int>(std::size(kPluginOwnFunctions)) + 2);
+  EXPECT_EQ(calls, static_cast<int>(std::size(kPluginOwnFunctions)) + 3);
 
   // The main window's own list replaces the default one.
-  const std::string_view mine[] = {"634101", "not a number"};
+  const std::string_view mine[] = {"634102", "not a number"};
   gate.SetOwnFunctions(mine);
-  EXPECT_TRUE(gate.HandAnswer(nullptr, 0, 634101, 0));
+  EXPECT_TRUE(gate.HandAnswer(nullptr, 0, 634102, 0));
   EXPECT_FALSE(gate.HandAnswer(nullptr, 0, 1510, 0));
 
   gate.SetGroupPluginActive(false);

@@ -118,7 +118,9 @@ TEST(Profit, FundTextsInTableOrder) {
   f.frozen_fare = 11;
   f.bail_balance = 12;
   f.exch_bail_balance = 0.125;
-  EXPECT_EQ(FundTexts(f, -4.5, 5), (std::vector<std::string>{"1000000.5", "2", "3", "-4.5", "5", "6", "7",
+  // The equity moves with the marked position profit: 2 at the answer, 5 now.
+  f.hold_profit = 2;
+  EXPECT_EQ(FundTexts(f, -4.5, 5), (std::vector<std::string>{"1000003.5", "2", "3", "-4.5", "5", "6", "7",
                                                              "8", "9", "10", "11", "12", "0.125"}));
 }
 
@@ -128,12 +130,18 @@ TEST(CalculationHandler, RefreshesChangedRowsAndTheFundOnlyWhenAPositionMatched)
   addHold(window.lists, "cu2501", "1", 1, 0, 0, 0);
   window.lists.FFundValues.rights_balance = 9;
   TCalculateProessThread t(window);
+  // Before the first fund answer the positions follow the quotes, but the
+  // fund figures are not known: nothing shows them as zeros.
+  EXPECT_TRUE(t.Calculate(quote("cu2501", 2, 1)));
+  EXPECT_TRUE(window.fundFills.empty());
+  window.holdRowUpdates.clear();
+  window.lists.FFundValues.answered = true;
   EXPECT_FALSE(t.Calculate(quote("al2501", 1, 1)));
   EXPECT_TRUE(window.fundFills.empty());
   EXPECT_TRUE(t.Calculate(quote("cu2501", 2, 1)));
   EXPECT_EQ(window.holdRowUpdates, std::vector<std::vector<std::string>>{{"0"}});
   ASSERT_EQ(window.fundFills.size(), 1u);
-  EXPECT_EQ(window.fundFills[0][0], "9");
+  EXPECT_EQ(window.fundFills[0][0], "19");  // 9 and the marked profit of 10
   EXPECT_EQ(window.fundFills[0][3], "10");
 }
 

@@ -58,9 +58,10 @@ class MainWindow : public testing::FakeMainWindowServices {
     trade->SendEntrust(r);
     return true;
   }
-  void ConfirmAndSendEntrust(const TEntrustRecord& r) override {
+  bool ConfirmAndSendEntrust(const TEntrustRecord& r) override {
     FakeMainWindowServices::ConfirmAndSendEntrust(r);
     trade->SendEntrust(r);
+    return true;
   }
   void QueryEntrusts() override {
     FakeMainWindowServices::QueryEntrusts();

@@ -9,13 +9,13 @@
 
 #include "Samples.h"
 #include "platform/cfmmc/CfmmcEncrypt.h"
+#include "platform/core/FixedConstants.h"
 #include "sim/SimPack.h"
 #include "support/CollectingQueue.h"
 #include "support/TempDir.h"
 #include "tradelink/answers/AnswerFixture.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 
@@ -65,10 +65,12 @@ std::string CheckFieldText(const std::string& field, std::size_t chars) {
   return out;
 }
 
-TEST_F(VipAnswers, EveryAnswerIsMarkedAndAnUnknownOneDoesNothingElse) {
-  main.state.FAnswerArrived = false;
+TEST_F(VipAnswers, AnAnswerEndsTheWaitOfItsOwnRequestAndAnUnknownOneDoesNothingElse) {
+  main.state.FAnswerWaits.Started(999999, 0);
+  main.state.FAnswerWaits.Started(FN_QUERY_ENTRUSTS, 0);
   Dispatch(999999, 0, ErrorRow("x"));
-  EXPECT_TRUE(main.state.FAnswerArrived);
+  EXPECT_FALSE(main.state.FAnswerWaits.Waiting(999999));
+  EXPECT_TRUE(main.state.FAnswerWaits.Waiting(FN_QUERY_ENTRUSTS));
   EXPECT_TRUE(main.posted.empty());
   EXPECT_TRUE(main.statuses.empty());
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "LinkFixture.h"
+#include "platform/core/FixedConstants.h"
 #include "sim/SimPack.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace viptest {
 namespace {
@@ -106,6 +106,23 @@ TEST(VipSenders, EveryFailurePathOfEveryGroup) {
         EXPECT_TRUE(loginResults.empty());
       }
     }
+  }
+}
+
+TEST(VipSenders, AnOrderSaysWhetherItWentOut) {
+  struct Case {
+    const char* name;
+    int sendResult;  // 0: the link takes it
+    fxdesk::TOrderSent expected;
+  } cases[] = {{"link up", 0, fxdesk::TOrderSent::Sent},
+               {"link down", r4sdk::kErrNotConnected, fxdesk::TOrderSent::LinkDown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkRig r;
+    if (c.sendResult != 0) r.trade->sendResult = c.sendResult;
+    EXPECT_EQ(r.comm->SendEntrust(Entrust()), c.expected);
+    // The window says what became of the order; the link shows nothing.
+    EXPECT_TRUE(r.main.statuses.empty()) << r.main.LastStatus();
   }
 }
 

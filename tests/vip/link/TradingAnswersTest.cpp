@@ -115,8 +115,8 @@ TEST_F(TradingAnswers, EachContractCheckAnswerReachesTheWindowThatAskedIt) {
   // answer is the entry's although the mini window shows.
   main.miniExists = true;
   main.entryPanel.codeText = "cu2601";
-  main.state.FContractChecks.Asked(TCheckAsker::MainEntry);
-  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust);
+  main.state.FContractChecks.Asked(TCheckAsker::MainEntry, "cu2601");
+  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust, "SR601");
   Dispatch(FN_CHECK_CONTRACT, 0, ContractCheck("F3", "cu2601"));
   EXPECT_EQ(main.entryPanel.codeHint, "F3");
   EXPECT_TRUE(main.mini.contractChecks.empty());
@@ -129,7 +129,7 @@ TEST_F(TradingAnswers, EachContractCheckAnswerReachesTheWindowThatAskedIt) {
   // The amend dialog asked and was closed before the answer: nobody takes it.
   main.modiExists = true;
   main.modi.showing = false;
-  main.state.FContractChecks.Asked(TCheckAsker::ModiPrice);
+  main.state.FContractChecks.Asked(TCheckAsker::ModiPrice, "m2601");
   main.entryPanel.codeHint = "";
   Dispatch(FN_CHECK_CONTRACT, 0, ContractCheck("F2", "m2601", 1, 3000, 2800));
   EXPECT_EQ(main.entryPanel.codeHint, "");
@@ -137,11 +137,41 @@ TEST_F(TradingAnswers, EachContractCheckAnswerReachesTheWindowThatAskedIt) {
   EXPECT_EQ(main.state.FContractChecks.Open(), 0u);
 
   // A failed check of the mini window goes to it, not to the status line.
-  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust);
+  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust, "SR601");
   const std::size_t statuses = main.statuses.size();
   Dispatch(FN_CHECK_CONTRACT, -1, ErrorRow("无此合约"));
   EXPECT_EQ(main.mini.contractChecks, (std::vector<bool>{true, false}));
   EXPECT_EQ(main.statuses.size(), statuses);
+
+  // An answer that never came shifts no other pairing: the mini window's
+  // check of SR601 is never answered, the entry's answer still reaches it.
+  main.mini.contractChecks.clear();
+  main.entryPanel.codeHint = "";
+  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust, "SR601");
+  main.state.FContractChecks.Asked(TCheckAsker::MainEntry, "cu2601");
+  Dispatch(FN_CHECK_CONTRACT, 0, ContractCheck("F3", "CU2601"));
+  EXPECT_EQ(main.entryPanel.codeHint, "F3");
+  EXPECT_TRUE(main.mini.contractChecks.empty());
+  EXPECT_EQ(main.state.FContractChecks.Open(), 0u) << "the lost check is not waited for any more";
+
+  // The amend dialog asks: its answer fills its limits, not the entry.
+  main.modi.showing = true;
+  main.entryPanel.codeHint = "";
+  main.state.FContractChecks.Asked(TCheckAsker::ModiPrice, "m2601");
+  Dispatch(FN_CHECK_CONTRACT, 0, ContractCheck("F2", "m2601", 1, 3000, 2800));
+  EXPECT_EQ(main.modi.upper, 3000);
+  EXPECT_EQ(main.entryPanel.codeHint, "");
+
+  // A failure names no contract: the oldest check whose window still waits
+  // takes it; the amend dialog then goes on without limits.
+  main.modi.upper = 0;
+  main.mini.showing = false;
+  main.state.FContractChecks.Asked(TCheckAsker::MiniEntrust, "SR601");
+  main.state.FContractChecks.Asked(TCheckAsker::ModiPrice, "m2601");
+  Dispatch(FN_CHECK_CONTRACT, 31001, ErrorRow("合约代码不存在"));
+  EXPECT_TRUE(main.mini.contractChecks.empty());
+  EXPECT_EQ(main.modi.checkFailures, 1);
+  EXPECT_EQ(main.state.FContractChecks.Open(), 0u);
 }
 
 // ---------------------------------------------------------------------------

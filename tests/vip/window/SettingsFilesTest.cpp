@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/login/uClientIni.h"
+#include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "tests/support/TempDir.h"
@@ -79,11 +80,11 @@ TEST_F(VipSettingsFiles, KeysReadAsTheWindowUsesThem) {
        "$000000FF"},
       {"[Param]\nUseQuickMode=1\n[QuickMode]\n0=SR\n1= \n2=m\n",
        [](const TTradeSettings& s) {
-         std::string items;
-         for (const auto& i : s.ContractBoxItems()) items += i + ";";
+         std::string items = s.UseQuickMode && !s.UseQuickCode ? "modes:" : "codes:";
+         for (const auto& i : fxdesk::QuickCodeItems(s.QuickModes)) items += i + ";";
          return items;
        },
-       "SR;m;"},
+       "modes:SR;m;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -95,7 +96,8 @@ TEST_F(VipSettingsFiles, KeysReadAsTheWindowUsesThem) {
 TEST_F(VipSettingsFiles, QuickCodesWinOverQuickModesAndTheModesAreSwitchedOff) {
   Write("[Param]\nUseQuickCode=1\nUseQuickMode=1\n[QuickCode]\n0= IF2412 \n[QuickMode]\n0=SR\n");
   const TTradeSettings s = Read();
-  EXPECT_EQ(s.ContractBoxItems(), std::vector<std::string>{"IF2412"});
+  EXPECT_TRUE(s.UseQuickCode);
+  EXPECT_EQ(fxdesk::QuickCodeItems(s.QuickCodes), std::vector<std::string>{"IF2412"});
   EXPECT_FALSE(s.UseQuickMode);
   EXPECT_EQ(platform::IniFile(Ini()).readString("Param", "UseQuickMode"), "0");
 }

@@ -8,8 +8,8 @@ namespace vip {
 
 // The lock dialog: the price up-down's Tag in hundredths, the hedge filter
 // for the trader to choose, and only the holdings asked on show and refresh
-// (the contract check follows a double click).
-inline constexpr fxdesk::TfrmLockHold::TOptions kLockHoldOptions{100, true, false};
+// (the contract check follows a double click, in any column of a row).
+inline constexpr fxdesk::TfrmLockHold::TOptions kLockHoldOptions{100, true, false, true};
 
 // The reverse-open dialog sends a price of 0 as a market order on every
 // exchange: TfrmHoldDone::MarketOnF3.

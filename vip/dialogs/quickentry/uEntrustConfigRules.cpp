@@ -27,18 +27,4 @@ std::string StoredDefaultCode(std::string_view code) {
   return c.empty() ? std::string() : TToolKit::ScrambleText(c);
 }
 
-std::string SaveQuickRules(const std::filesystem::path& file,
-                           const std::vector<fxdesk::TQuickEntrustRule>& rules) {
-  std::vector<fxdesk::TXmlAttributes> elements;
-  for (const auto& r : rules)
-    elements.push_back({{"hotkeys", fxdesk::RuleHotKeyText(r)},
-                        {"keyword", std::to_string(r.keycode)},
-                        {"action", std::to_string(r.action)},
-                        {"priceunit", std::to_string(r.priceunit)},
-                        {"amounttype", std::to_string(r.amounttype)},
-                        {"amount", std::to_string(r.amount)},
-                        {"needconfirm", r.confirm == 1 ? "1" : "0"}});
-  return fxdesk::WriteOptionElements(file, fxdesk::kQuickRuleRoot, elements);
-}
-
 }  // namespace vip

@@ -1,17 +1,14 @@
 #pragma once
 // Rules of the VIP order-entry settings dialog that need no window: the
-// withdraw-all key check of OK, the stored default trading code for
+// withdraw-all key check of OK and the stored default trading code for
 // one-click orders on the financial-futures exchange (scrambled in
-// ZiZizuv.ini), and the mode-one rules as the elements of
-// QuickEntrustOption.xml. AutoLockTime is checked as in fxdesk
-// (dialogs/quickentry/uEntrustConfigRules.h).
+// ZiZizuv.ini). AutoLockTime is checked and the mode-one rules are written
+// to QuickEntrustOption.xml as in fxdesk (dialogs/quickentry/).
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "dialogs/quickentry/uRCQuickEntrust.h"
 
 namespace vip {
 
@@ -27,10 +24,5 @@ int DefaultCodeIndex(const std::vector<std::string>& codes, std::string_view sto
 // DefaultFutuAccount as OK writes it: the selected code scrambled; empty for
 // none.
 std::string StoredDefaultCode(std::string_view code);
-
-// Writes the rules to QuickEntrustOption.xml; the error text when the file
-// could not be written (OK then reports it and keeps the dialog open).
-std::string SaveQuickRules(const std::filesystem::path& file,
-                           const std::vector<fxdesk::TQuickEntrustRule>& rules);
 
 }  // namespace vip

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uCommThread.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/toolkit/uSDK.h"
 
@@ -115,7 +115,7 @@ bool TProcessRecvData::SetHandler(std::int32_t functionNo, OutsideHandler handle
 
 void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t errorNo, TBizUnpacker& unpacker,
                                       const std::string& stamp) {
-  services_.FormState().FAnswerArrived = true;
+  services_.FormState().FAnswerWaits.Answered(functionNo);
   const TRoute* r = FindRoute(functionNo);
   if (!r) return;
   if (r->handler) {

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/answers/uProcessRecvData.h: this edition's function numbers, handlers and records.
 // TProcessRecvData of the VIP edition: every answer of the back end ends in
 // DispatchAnswer on the main thread (asynchronous answers through the
 // trade-answer thread, synchronous ones from their sender). It marks that an
@@ -116,7 +117,9 @@ class TProcessRecvData final : public fxdesk::IAnswerDispatcher {
   void StepProgress(int result, std::int32_t functionNo);
   void Failure(std::string_view prefix, TBizUnpacker& u);
   // The window a contract-check answer belongs to.
-  TCheckAsker ContractCheckAsker(const std::string& stamp);
+  TCheckAsker ContractCheckAsker(const std::string& stamp, std::string_view contract);
+  // The asker's window still waits for a check answer (the entry always).
+  bool CheckAskerWaits(TCheckAsker asker);
   void ContractCheckIntoEntry(TBizUnpacker& u, double step);
   // The success text of a query, once its grid took the whole answer.
   void FillAndReport(TTradeGrid grid, TBizUnpacker& u, std::int32_t gridFunction, std::string_view done);

@@ -48,22 +48,39 @@ bool Shows(const IEntryDialog* w) { return w && w->IsShowing(); }
 // ---------------------------------------------------------------------------
 // Contract check, 622102
 
-TCheckAsker TProcessRecvData::ContractCheckAsker(const std::string& stamp) {
-  // An asynchronous answer belongs to the oldest check still open; a
+bool TProcessRecvData::CheckAskerWaits(TCheckAsker asker) {
+  const TMainFormState& state = services_.FormState();
+  switch (asker) {
+    case TCheckAsker::MiniEntrust: {
+      IMiniEntrust* mini = services_.MiniEntrust();
+      return mini && mini->IsShowing();
+    }
+    case TCheckAsker::ModiPrice:
+      return Shows(services_.ModiPriceWindow());
+    case TCheckAsker::ReverseOpen:
+      return state.FReverseOpenRunning;
+    case TCheckAsker::LockHold:
+      return state.FLockRunning;
+    default:
+      return true;
+  }
+}
+
+TCheckAsker TProcessRecvData::ContractCheckAsker(const std::string& stamp, std::string_view contract) {
+  // An asynchronous answer belongs to the open check of its contract; a
   // synchronous one (no stamp) to the dialog whose handler waits for it.
   if (!stamp.empty())
-    if (const auto asker = services_.FormState().FContractChecks.Answered()) return *asker;
-  const TMainFormState& state = services_.FormState();
-  if (IMiniEntrust* mini = services_.MiniEntrust(); mini && mini->IsShowing())
-    return TCheckAsker::MiniEntrust;
-  if (Shows(services_.ModiPriceWindow())) return TCheckAsker::ModiPrice;
-  if (state.FReverseOpenRunning) return TCheckAsker::ReverseOpen;
-  if (state.FLockRunning) return TCheckAsker::LockHold;
+    if (const auto asker = services_.FormState().FContractChecks.Answered(
+            contract, [this](TCheckAsker a) { return CheckAskerWaits(a); }))
+      return *asker;
+  for (const TCheckAsker asker :
+       {TCheckAsker::MiniEntrust, TCheckAsker::ModiPrice, TCheckAsker::ReverseOpen, TCheckAsker::LockHold})
+    if (CheckAskerWaits(asker)) return asker;
   return TCheckAsker::MainEntry;
 }
 
 void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo, const std::string& stamp) {
-  const TCheckAsker asker = ContractCheckAsker(stamp);
+  const TCheckAsker asker = ContractCheckAsker(stamp, Trimmed(u, "contract_code"));
   if (asker == TCheckAsker::MiniEntrust) {
     // The mini window shows its own result, nothing in the main window.
     if (IMiniEntrust* mini = services_.MiniEntrust(); mini && mini->IsShowing())
@@ -72,6 +89,9 @@ void TProcessRecvData::CheckContractAnswer(TBizUnpacker& u, std::int32_t errorNo
   }
   if (errorNo != 0) {
     Failure("『检查合约代码』失败：", u);
+    // The amend dialog waits for the check: it goes on without limits.
+    if (IEntryDialog* modi = services_.ModiPriceWindow(); asker == TCheckAsker::ModiPrice && Shows(modi))
+      modi->ContractCheckFailed();
     return;
   }
   const double step = u.FieldByName("futu_price_step")->AsFloat();

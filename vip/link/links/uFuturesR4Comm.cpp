@@ -130,6 +130,7 @@ void TFuturesR4Comm::LinkClosed(TLinkSide side) {
     if (!trade) services->FormState().FPushLinkUp = false;
     if (trade) services->FormState().FContractChecks.Clear();
     const std::string_view text = trade ? fxdesk::kTradeLinkDownText : fxdesk::kPushLinkDownText;
+    if (trade) services->TradeLinkLost();
     services->ShowStatusMessage(kStatusError, text);
     services->WriteLog(kLogApp, text);
     services->SetLinkIconState(side, 1);
@@ -141,15 +142,19 @@ void TFuturesR4Comm::LinkClosed(TLinkSide side) {
 void TFuturesR4Comm::LinkMessage(TLinkSide side, r4sdk::IESBMessage& message) {
   IMainWindowServices* services = services_;
   const std::int32_t returnCode = message.GetItem(r4sdk::TAG_RETURN_CODE)->GetInt();
+  const std::int32_t functionNo = message.GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
   if (returnCode == -1 || returnCode == 1) {
     if (!services) return;
     std::string text = returnCode == -1 ? message.GetItem(r4sdk::TAG_ERROR_INFO)->GetString()
                                         : std::string(fxdesk::kNotForwardedText);
-    PostToMain([services, text = std::move(text)] { services->ShowStatusMessage(kStatusError, text); });
+    // A refusal answers the request as much as a success does: its waiting ends.
+    PostToMain([services, functionNo, text = std::move(text)] {
+      services->FormState().FAnswerWaits.Answered(functionNo);
+      services->ShowStatusMessage(kStatusError, text);
+    });
     return;
   }
   const std::string_view body = message.GetItem(r4sdk::TAG_BODY)->GetRawData();
-  const std::int32_t functionNo = message.GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt();
   if (functionNo == FN_PUSH_DATA) {
     RoutePushData(message.GetItem(r4sdk::TAG_ISSUE_TYPE)->GetInt(), body);
     return;

@@ -34,6 +34,7 @@
 
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/uLinkCore.h"
+#include "tradelink/links/uOrderSent.h"
 #include "tradelink/links/uProxyInfo.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/link/records/uRequestRecords.h"
@@ -104,7 +105,9 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
   void CheckEntrustPrice(TEntrustRecord record);
   void WithdrawEntrust(TEntrustRecord record);
   void WithdrawAllEntrusts(TEntrustRecord record);
-  void SendEntrust(TEntrustRecord record);
+  // What became of the order: on its way, refused by its builder, or not
+  // sent because the trade link is down.
+  fxdesk::TOrderSent SendEntrust(TEntrustRecord record);
   void ChangeTradePassword(TChangePasswordRecord record);
   void ChangeFundPassword(TChangePasswordRecord record);
   void CheckFundPassword(TFundPasswordRecord record);
@@ -130,8 +133,13 @@ class TFuturesR4Comm : public fxdesk::TLinkCore, private fxdesk::ILinkEvents {
 
  private:
   // One sender of the catalogue with its body builder: the family algorithm.
-  // True when the request went out.
-  bool RunSender(std::string_view method, const TBodyBuilder& build);
+  // What became of the request on the link.
+  TSendResult RunSender(std::string_view method, const TBodyBuilder& build);
+  // A sender of a record and the check field: its own copy of the record is
+  // packed, sent and wiped.
+  template <typename Record>
+  TSendResult RunRecordSender(std::string_view method, Record& record,
+                              void (*pack)(TBizPacker&, const Record&, std::string_view));
 
   // What the callbacks report (SDK threads).
   void LinkReady(TLinkSide side) override;

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/core/FixedConstants.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/requests/uRequestLog.h"
 #include "vip/toolkit/uSDK.h"
@@ -67,7 +67,7 @@ void TFuturesR4Comm::AnswerFailed(std::int32_t functionNo, std::string_view what
   services_->ShowStatusMessage(kStatusError, text);
 }
 
-bool TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& build) {
+TFuturesR4Comm::TSendResult TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& build) {
   const TSenderInfo* info = FindSender(method);
   if (!info) throw std::logic_error("no sender " + std::string(method));
   const fxdesk::TOnScopeExit step([this, post = info->Group == TFailGroup::S] {
@@ -88,9 +88,9 @@ bool TFuturesR4Comm::RunSender(std::string_view method, const TBodyBuilder& buil
   } catch (const std::exception& e) {
     // An answer the format 1 reader cannot open: no handler runs.
     AnswerFailed(info->FunctionNo, e.what());
-    return false;
+    return TSendResult::NoAnswer;
   }
-  const bool sent = answer.Result != TSendResult::Refused && answer.Result != TSendResult::SendFailed;
+  const TSendResult sent = answer.Result;
   if (!info->Sync) return sent;
   if (answer.Result == TSendResult::SendFailed || answer.Result == TSendResult::NoAnswer) {
     // No text on the status line: the log-in window's time-out, the step
@@ -131,12 +131,17 @@ void TFuturesR4Comm::VerifyClient(TSessionRecord session) {
   RunSender("VerifyClient", [&](TBizPacker& p) { TPreParePack::PackVerifyClient(p, session); });
 }
 
-#define VIP_SENDER(Method, Input, Builder)                                              \
-  void TFuturesR4Comm::Method(Input input) {                                            \
-    const TWipeOnExit wipe(input);                                                      \
-    const std::string check = CheckField();                                             \
-    RunSender(#Method, [&](TBizPacker& p) { TPreParePack::Builder(p, input, check); }); \
-  }
+template <typename Record>
+TFuturesR4Comm::TSendResult TFuturesR4Comm::RunRecordSender(std::string_view method, Record& record,
+                                                            void (*pack)(TBizPacker&, const Record&,
+                                                                         std::string_view)) {
+  const TWipeOnExit wipe(record);
+  const std::string check = CheckField();
+  return RunSender(method, [&](TBizPacker& p) { pack(p, record, check); });
+}
+
+#define VIP_SENDER(Method, Input, Builder) \
+  void TFuturesR4Comm::Method(Input input) { RunRecordSender(#Method, input, &TPreParePack::Builder); }
 
 VIP_SENDER(QueryTradeAccounts, TSessionRecord, PackQueryTradeAccounts)
 VIP_SENDER(QueryContractMargins, TRequestHeader, PackQueryContractMargins)
@@ -151,16 +156,13 @@ VIP_SENDER(QueryFund, TRequestHeader, PackQueryFund)
 VIP_SENDER(QueryHold, TRequestHeader, PackQueryHold)
 VIP_SENDER(QueryCurrents, TRequestHeader, PackQueryCurrents)
 bool TFuturesR4Comm::CheckContract(TEntrustRecord record) {
-  const TWipeOnExit wipe(record);
-  const std::string check = CheckField();
-  return RunSender("CheckContract",
-                   [&](TBizPacker& p) { TPreParePack::PackCheckContract(p, record, check); });
+  const TSendResult sent = RunRecordSender("CheckContract", record, &TPreParePack::PackCheckContract);
+  return sent != TSendResult::Refused && sent != TSendResult::SendFailed;
 }
 
 VIP_SENDER(CheckContractSync, TEntrustRecord, PackCheckContract)
 VIP_SENDER(CheckEntrustPrice, TEntrustRecord, PackCheckEntrustPrice)
 VIP_SENDER(WithdrawEntrust, TEntrustRecord, PackWithdrawEntrust)
-VIP_SENDER(SendEntrust, TEntrustRecord, PackSendEntrust)
 VIP_SENDER(ChangeTradePassword, TChangePasswordRecord, PackChangeTradePassword)
 VIP_SENDER(ChangeFundPassword, TChangePasswordRecord, PackChangeFundPassword)
 VIP_SENDER(CheckFundPassword, TFundPasswordRecord, PackCheckFundPassword)
@@ -180,6 +182,10 @@ VIP_SENDER(QueryHistoryEntrusts, TRequestHeader, PackQueryHistoryEntrusts)
 VIP_SENDER(QueryHistoryBusiness, TRequestHeader, PackQueryHistoryBusiness)
 
 #undef VIP_SENDER
+
+fxdesk::TOrderSent TFuturesR4Comm::SendEntrust(TEntrustRecord record) {
+  return fxdesk::OrderSentOf(RunRecordSender("SendEntrust", record, &TPreParePack::PackSendEntrust));
+}
 
 void TFuturesR4Comm::WithdrawAllEntrusts(TEntrustRecord record) {
   const TWipeOnExit wipe(record);

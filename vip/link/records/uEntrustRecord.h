@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/records/uEntrustRecord.h: 222 bytes, plain password, no token, no cancel fields.
 // The VIP edition's order record TEntrustRecord: the shorter form of fxdesk's
 // record of that name, with the trade password as typed and no token.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/records/uFunctionNumbers.h: this edition's own, older function set (6222xx orders).
 // Function numbers and push issue types of the VIP edition: the older
 // back-end function set (1xxx services, 6222xx for orders and their checks)
 // and the push link's numbers, which it shares with fxdesk.

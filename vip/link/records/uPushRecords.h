@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/records/uReportRecords.h: 308/248-byte raw records, read through fxdesk's records.
 // The raw records of the VIP edition's push link: the 308-byte quote of
 // "futu_hq_raw" (issue type 16 and the quote snapshot 620200) and the
 // 248-byte order and fill reports of "futu_hb_raw" (issue type 17). Their

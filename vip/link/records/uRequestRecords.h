@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/records/uRequestRecords.h: each record holds the plain 16-byte password, no token.
 // Input records of the VIP edition's request senders: the query header
 // TRequestHeader and the small records that each carry one request's input.
 // They differ from fxdesk's records of the same names in holding the trade

@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/records/uSessionRecord.h: plain password, no token; link security kept per link.
 // The VIP edition's log-in record TSessionRecord and the main window's
 // operator block TROperator. Unlike fxdesk's records of the same names they
 // keep the trade password as typed and carry no token.

@@ -4,6 +4,8 @@
 
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/reports/uReportAnswers.h"
+#include "tradelink/reports/uReportThreads.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
 
@@ -28,22 +30,7 @@ bool PendingRowEnds(char status) noexcept {
 }
 
 std::string OrderReportText(const TEntrustReportRecord& report, std::string_view stamp) {
-  const fxdesk::TEntrustReportRecord& r = report.Shared;
-  const std::string local = ReportText(r.futu_report_no);
-  switch (r.entrust_status) {
-    case '2':
-      return Head(stamp, r.entrust_no) + "下单成功：[本地单号：" + local + "]";
-    case '5':
-    case '6':
-      return Head(stamp, r.entrust_no) + "撤单成功：[撤单数量：" + std::to_string(r.cacel_amount) +
-             "][本地单号:" + local + "]";
-    case 'D':
-      return Head(stamp, r.entrust_no) + "撤单废单：[本地单号：" + local + "]";
-    case '9':
-      return Head(stamp, r.entrust_no) + "下单废单：[本地单号：" + local + "]";
-    default:
-      return {};
-  }
+  return fxdesk::TRealBackProcessThread::OrderReportText(report.Shared, stamp, kCancelDoneStatuses);
 }
 
 std::string FillReportText(const TBusinessReportRecord& r, std::string_view stamp) {
@@ -58,8 +45,7 @@ std::string FillReportText(const TBusinessReportRecord& r, std::string_view stam
 }
 
 bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount) {
-  const auto account = FundAccountNumber(SessionFundAccount(session));
-  return account && *account == reportFundAccount;
+  return fxdesk::IsOwnFundAccount(SessionFundAccount(session), reportFundAccount, std::nullopt);
 }
 
 void TPushHandlers::HandleQuote(const TQueueNode& node) {
@@ -101,7 +87,7 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
   } else if (page == kTradePageQueryEntrust) {
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridQueryEntrust, r.entrust_no, std::nullopt, status);
   }
-  if (page == kTradePageFund || page == kTradePageHold) main_.RequestDelayedRefresh();
+  main_.RequestDelayedRefresh();
   main_.PlayTradeSound(r.entrust_status);
 }
 
@@ -122,7 +108,7 @@ void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::st
   } else if (page == kTradePageQueryBusin) {
     main_.AddBusinessByPush(TTradeGrid::AdvGridQueryBusin, r);
   }
-  if (page == kTradePageFund || page == kTradePageHold) main_.RequestDelayedRefresh();
+  main_.RequestDelayedRefresh();
   // A fill of the entry's contract changes its holdings and the available
   // money: the contract is checked again, whose answer shows both.
   if (IEntryPanel* entry = main_.EntryPanel()) {

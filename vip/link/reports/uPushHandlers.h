@@ -23,14 +23,17 @@ struct TSessionRecord;
 // keeps its row.
 bool PendingRowEnds(char status) noexcept;
 
-// The order hint of a pushed order report; stamp is "HH:MM:SS ZZZ ->". Empty
-// for a status without a text. "3" and "4" only ask for the cancel: they
-// say nothing until the back end reports the cancel done.
+// The order hint of a pushed order report (fxdesk's texts); stamp is
+// "HH:MM:SS ZZZ ->". Empty for a status without a text. "3" and "4" only ask
+// for the cancel: they say nothing until the back end reports the cancel
+// done ("5", "6").
+inline constexpr std::string_view kCancelDoneStatuses = "56";
 std::string OrderReportText(const TEntrustReportRecord& report, std::string_view stamp);
 // The order hint of a pushed fill with status "7" or "8"; empty otherwise.
 std::string FillReportText(const TBusinessReportRecord& report, std::string_view stamp);
 
-// Whether a report's fund account is the account of the session.
+// Whether a report's fund account is the account of the session; an
+// account that is no number owns none.
 bool IsOwnReport(const TSessionRecord& session, std::int32_t reportFundAccount);
 
 class TPushHandlers {

@@ -1,3 +1,4 @@
+// Twin of tradelink/requests/uRequestLayouts.cpp: this edition's request bodies, packed by the same packer.
 // Declared fields of every request body of the VIP edition, in declaration
 // order, with the constant each fixed field carries as its wire text; and
 // the senders of the trade link.

@@ -6,11 +6,16 @@
 // this edition's contract check does beside fxdesk's. A window that does not
 // exist is lent as a null pointer. Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/core/TextUtil.h"
 #include "tradelink/seam/IAnswerViews.h"
 
 namespace vip {
@@ -46,18 +51,35 @@ enum class TCheckAsker : std::uint8_t {
   LockHold,     // the lock dialog
 };
 
-// The contract checks sent and not yet answered, oldest first. The back end
-// answers the trade link's requests in the order they were sent, so an
-// answer belongs to the oldest check still open.
+// The contract checks sent and not yet answered, oldest first, each with
+// its contract. The back end answers the trade link's requests in the order
+// they were sent, but an answer may be lost (the callback drops some, a peer
+// may not answer): an answer is paired by the contract it names, and a lost
+// answer shifts no other pairing.
 class TContractCheckQueue {
  public:
-  void Asked(TCheckAsker asker) { asked_.push_back(asker); }
-  // The asker of the next answer, taken from the queue; none when no check
-  // is open.
-  std::optional<TCheckAsker> Answered() {
+  void Asked(TCheckAsker asker, std::string_view contract) {
+    asked_.push_back({asker, std::string(platform::trimView(contract))});
+  }
+  // The asker of an answer, taken from the queue; none when no check is
+  // open. The answer belongs to the oldest open check of the contract it
+  // names; the checks asked before that one have lost their answers and are
+  // dropped. An answer that names no open check's contract (a failure names
+  // none) belongs to the oldest open check whose window still waits for it
+  // (waiting(asker)), else to the oldest; the checks before it are dropped.
+  std::optional<TCheckAsker> Answered(std::string_view contract,
+                                      const std::function<bool(TCheckAsker)>& waiting) {
     if (asked_.empty()) return std::nullopt;
-    const TCheckAsker asker = asked_.front();
-    asked_.pop_front();
+    const std::string_view code = platform::trimView(contract);
+    auto it = std::find_if(asked_.begin(), asked_.end(), [code](const TAsked& a) {
+      return !code.empty() && platform::equalsNoCase(a.contract, code);
+    });
+    if (it == asked_.end())
+      it = std::find_if(asked_.begin(), asked_.end(),
+                        [&waiting](const TAsked& a) { return !waiting || waiting(a.asker); });
+    if (it == asked_.end()) it = asked_.begin();
+    const TCheckAsker asker = it->asker;
+    asked_.erase(asked_.begin(), std::next(it));
     return asker;
   }
   // The link was lost: the open checks will not be answered.
@@ -65,7 +87,11 @@ class TContractCheckQueue {
   std::size_t Open() const { return asked_.size(); }
 
  private:
-  std::deque<TCheckAsker> asked_;
+  struct TAsked {
+    TCheckAsker asker;
+    std::string contract;
+  };
+  std::deque<TAsked> asked_;
 };
 
 }  // namespace vip

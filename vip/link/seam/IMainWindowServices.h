@@ -1,4 +1,5 @@
 #pragma once
+// Twin of tradelink/seam/IMainWindowServices.h: the window texts are shared; its views and records differ.
 // What the VIP edition's trading link reaches of its main window: the status
 // line, the order hint, the logs, the session record, the operator block, the
 // plain state and lists, the window's messages, the link icons and reconnect
@@ -17,6 +18,7 @@
 
 #include "platform/core/WindowMessages.h"
 #include "tradelink/links/uLinkSide.h"
+#include "tradelink/seam/IWindowTexts.h"
 #include "vip/link/records/uPushRecords.h"
 #include "vip/link/seam/IAnswerViews.h"
 #include "vip/link/seam/uMainFormState.h"
@@ -36,9 +38,11 @@ struct TSessionRecord;
 struct TROperator;
 class TFuturesR4Comm;
 
-// Status line kinds.
-inline constexpr std::uint8_t kStatusError = 0;  // red
-inline constexpr std::uint8_t kStatusInfo = 1;   // black
+// Status line and order hint kinds.
+using fxdesk::kHintError;
+using fxdesk::kHintOk;
+using fxdesk::kStatusError;
+using fxdesk::kStatusInfo;
 
 // Log kinds of WriteLog.
 inline constexpr int kLogApp = 0;
@@ -116,20 +120,10 @@ class ITradeGridFillers {
   virtual void EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) {}
 };
 
-class IMainWindowServices {
+// The status line, the order hint, the logs and the caption are fxdesk's
+// IWindowTexts.
+class IMainWindowServices : public fxdesk::IWindowTexts {
  public:
-  virtual ~IMainWindowServices() = default;
-
-  // ---- status line, order hint, logs, caption
-  // Kind 0 red, 1 black; the text replaces the line.
-  virtual void ShowStatusMessage(std::uint8_t kind, std::string_view text) = 0;
-  // The order hint (kind 0 green, -1 red); an empty text does nothing.
-  virtual void ShowEntrustHint(int kind, std::string_view text) = 0;
-  // Kind 0 application log, 1 order log, 2 message log.
-  virtual void WriteLog(int kind, std::string_view text) = 0;
-  // The window title with the account and the client's name.
-  virtual void SetMainCaption(std::string_view clientName) = 0;
-
   // ---- state
   virtual TSessionRecord& Session() = 0;
   virtual TROperator& Operator() = 0;
@@ -163,6 +157,9 @@ class IMainWindowServices {
   virtual void AddToReconnectQueue(std::string_view /*link*/) {}
   // Starts tmrReconn.
   virtual void EnableReconnectTimer() {}
+  // The trade link went down: no answer of the requests sent on it will
+  // come (main thread).
+  virtual void TradeLinkLost() {}
   // The queues of the trade-answer, market-price and real-back threads;
   // null while the thread does not exist. Any thread: the pointers stay
   // valid while the links that use them live.
@@ -201,8 +198,8 @@ class IMainWindowServices {
   virtual void UpdateEntrustByPush(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/,
                                    const std::optional<TPushedFill>& /*fill*/, std::string_view /*status*/) {}
   virtual void AddBusinessByPush(TTradeGrid /*grid*/, const TBusinessReportRecord& /*report*/) {}
-  // TfrmMain.RequestDelayedRefresh: the funds or positions page again, at
-  // most once a second.
+  // TfrmMain.RequestDelayedRefresh, after every pushed report: the fund (and
+  // on the positions page the positions) asked again, at most once a second.
   virtual void RequestDelayedRefresh() {}
   virtual void PlayTradeSound(char /*status*/) {}
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tradelink/records/uContractRecords.h"
+#include "tradelink/seam/uMainFormState.h"
 #include "vip/link/seam/IAnswerViews.h"
 
 namespace vip {
@@ -18,8 +19,9 @@ namespace vip {
 using fxdesk::TTradingCodeRecord;
 
 struct TMainFormState {
-  // Set by every answer; the request time-out warns only while it is clear.
-  bool FAnswerArrived = true;
+  // The requests the status line waits for (ShowWaitingAnswer): each wait
+  // ends with its own answer, or a refusal of it, or its time-out.
+  fxdesk::TAnswerWaits FAnswerWaits;
   // The log-in answer.
   bool FLoggedIn = false;
   std::string FLastError;   // the back end's text of a failed log-in
@@ -42,8 +44,6 @@ struct TMainFormState {
   // mniNWithDrawAll.Tag: 1 while a cancel-all sends its cancels; the cancel
   // answer then leaves the orders query to the cancel-all.
   int FWithDrawAllTag = 0;
-  // The request whose answer the status line waits for (ShowWaitingAnswer).
-  std::int32_t FWaitingFunctionNo = 0;
   // Clock offsets in milliseconds of the exchanges "F1" to "F4" (郑州, 大连,
   // 上海, 中金), from the exchange-time answer.
   std::array<std::int32_t, 4> FExchTimeDiff{};

@@ -290,6 +290,7 @@ void TAccountPages::ShowChangePassResult(bool success, std::string_view errorTex
 // History
 
 void TAccountPages::mniNQueryHisDataClick(QWidget* owner) {
+  if (owner != nullptr && !owner->isVisible()) return;  // only while the window shows
   if (hooks_.uncheckQuickEntry) hooks_.uncheckQuickEntry();
   fxdesk::TfrmQueryHisdata form(
       owner, hooks_.historyColumns ? hooks_.historyColumns() : fxdesk::DeskHisdataColumns());

@@ -16,7 +16,6 @@ namespace vip {
 
 namespace {
 
-constexpr int kHintError = -1;
 // The waiting text names the order request.
 constexpr std::int32_t kWaitOrder = 1004;
 
@@ -72,8 +71,10 @@ bool TFollowUpEngine::OpenFilled(TFollowUpAction& a, bool filled, std::int32_t f
   const std::int32_t target = filled ? hands : std::min(hands, filledHands);
   const std::int32_t delta = target - a.opened_amount;
   if (delta > 0) {
-    if (!SendSecondStep(a, delta, limitsFromAction)) return true;  // no trading code: stop
-    a.opened_amount += delta;
+    const TStepSent sent = SendSecondStep(a, delta, limitsFromAction);
+    if (sent == TStepSent::NoTradingCode) return true;
+    // Only hands that went out count as opened.
+    if (sent == TStepSent::Sent) a.opened_amount += delta;
   }
   return filled || a.opened_amount >= hands;
 }
@@ -123,7 +124,8 @@ void TFollowUpEngine::SendReverseOpenOrder(const TBusinessReportRecord& report) 
   }
 }
 
-bool TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amount, bool limitsFromAction) {
+TFollowUpEngine::TStepSent TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amount,
+                                                           bool limitsFromAction) {
   const std::string_view prefix = prefixOf(a.kind);
   const std::string code = platform::trimBlanks(platform::readFixed(a.contract_code).substr(0, 7));
   const std::string bs = fxdesk::FollowUpField(a.entrust_bs);
@@ -146,7 +148,7 @@ bool TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amou
     const std::string hint = Stamp() + std::string(prefix) + code + " 未找到该市场交易编码！";
     main_.ShowEntrustHint(kHintError, hint);
     main_.WriteLog(kLogEntrust, hint);
-    return false;
+    return TStepSent::NoTradingCode;
   }
   if (limitsFromAction) {
     platform::writeFixed(rec.uplimited_price, fxdesk::FollowUpField(a.uplimited_price));
@@ -154,12 +156,17 @@ bool TFollowUpEngine::SendSecondStep(const TFollowUpAction& a, std::int32_t amou
   }
   // A price of 0 asks for the market price.
   rec.futu_entrust_prop = isZeroPrice(price) ? 1 : 0;
-  const bool sent = host_.SendEntrust(rec);
-  if (sent) host_.ShowWaitingAnswer(kWaitOrder);
+  if (!host_.SendEntrust(rec)) {
+    main_.ShowEntrustHint(kHintError,
+                          Stamp() + std::string(prefix) + code + std::string(fxdesk::kFollowUpNotSentText));
+    return TStepSent::NotSent;
+  }
+  host_.ShowWaitingAnswer(kWaitOrder);
+  // The order log holds the orders that went out.
   main_.WriteLog(kLogEntrust, Stamp() + std::string(prefix) + code + "|" + TBusinessToolKit::BuySellText(bs) +
                                   "(" + TBusinessToolKit::HedgeText(hedge) + "," + account + ")" + "|" +
                                   TBusinessToolKit::OpenCloseText(dir) + "|" + price + "|" + hands + "|");
-  return sent;
+  return TStepSent::Sent;
 }
 
 void TFollowUpEngine::CheckFollowUpTimeouts() {

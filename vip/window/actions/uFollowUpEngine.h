@@ -82,7 +82,11 @@ class TFollowUpEngine {
   // The kind-2 step for the hands filled so far (filled, or all for "8");
   // true when the action is done.
   bool OpenFilled(TFollowUpAction& a, bool filled, std::int32_t filledHands, bool limitsFromAction);
-  bool SendSecondStep(const TFollowUpAction& a, std::int32_t amount, bool limitsFromAction);
+  // The second step's order: sent (logged, its answer awaited), not sent
+  // (the hint says so; it counts for nothing), or without a trading code
+  // for its exchange (the hint says so; the action stops).
+  enum class TStepSent : std::uint8_t { Sent, NotSent, NoTradingCode };
+  TStepSent SendSecondStep(const TFollowUpAction& a, std::int32_t amount, bool limitsFromAction);
   void Remove(const TFollowUpAction* a);
   std::string Stamp() const;
 

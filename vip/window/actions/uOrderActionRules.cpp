@@ -40,14 +40,11 @@ TCancelAllPlan PlanCancelAll(int activePage, int type, const std::vector<TOrderR
     return plan;
   }
   plan.kind = TCancelAllPlan::Rows;
-  for (const auto& row : rows) {
-    if (!fxdesk::IsWithdrawableStatus(row.Status, kWithdrawableStates)) continue;
-    // A row without a number has nothing a cancel could name.
-    const auto no = fxdesk::EntrustNumberOf(row.EntrustNo);
-    if (!no) continue;
-    plan.entrustNos.push_back(*no);
-    if (type == 1) break;
-  }
+  // fxdesk's list with this edition's statuses; a row without a number has
+  // nothing a cancel could name. Type 1 cancels the order sent last (the
+  // highest number), whatever the grid's order.
+  for (const std::string& no : fxdesk::PlanCancelAll(type, rows, kWithdrawableStates).entrustNos)
+    if (const auto n = fxdesk::EntrustNumberOf(no)) plan.entrustNos.push_back(*n);
   return plan;
 }
 

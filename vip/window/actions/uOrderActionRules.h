@@ -2,7 +2,7 @@
 // Rules of the VIP order actions that need no widget. They use fxdesk's
 // order-action rules with this edition's differences as parameters: the
 // statuses that may be cancelled (no "待报"), the cancel-all variants (type 1
-// cancels the first cancellable row, type 3 is one cancel-everything
+// cancels the last order sent, as in fxdesk; type 3 is one cancel-everything
 // request) and the position actions' orders with the close-today split.
 
 #include <cstdint>

@@ -1,10 +1,14 @@
 #include "vip/window/actions/uOrderActions.h"
 
+#include <QAction>
 #include <QTime>
+#include <QWidget>
 #include <string>
 
 #include "mainwindow/tables/uOrderActionTables.h"
+#include "platform/core/ShortCutText.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ShortCutKeys.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/records/uEntrustRecord.h"
@@ -14,6 +18,23 @@
 #include "vip/window/entry/uEntrustFill.h"
 
 namespace vip {
+
+namespace {
+constexpr char kWithdrawAllKeyName[] = "WithDrawAllKey";
+}  // namespace
+
+QAction* NewWithdrawAllKey(QWidget& window) {
+  auto* key = new QAction(&window);
+  key->setObjectName(QString::fromLatin1(kWithdrawAllKeyName));
+  key->setShortcutContext(Qt::WindowShortcut);
+  window.addAction(key);
+  return key;
+}
+
+void ApplyWithdrawAllKey(QWidget& window, std::string_view storedKey) {
+  if (auto* key = window.findChild<QAction*>(QString::fromLatin1(kWithdrawAllKeyName)))
+    key->setShortcut(platform::ui::toKeySequence(platform::StoredTextToShortCut(storedKey)));
+}
 
 namespace {
 

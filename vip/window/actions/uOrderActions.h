@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 
+class QAction;
 class QWidget;
 
 namespace platform::ui {
@@ -19,6 +20,13 @@ namespace vip {
 
 class IMainWindowServices;
 class TFuturesR4Comm;
+
+// The hot key of "全部撤单" ([Param] WithDrawAll of the settings): an action
+// of the window that answers the key anywhere in it, the menus closed.
+// NewWithdrawAllKey makes it (the caller connects it); ApplyWithdrawAllKey
+// gives it the stored key text (none when the text is empty).
+QAction* NewWithdrawAllKey(QWidget& window);
+void ApplyWithdrawAllKey(QWidget& window, std::string_view storedKey);
 
 class TOrderActions {
  public:

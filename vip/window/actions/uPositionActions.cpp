@@ -15,6 +15,8 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "tradelink/reports/uFollowUpWalk.h"
+#include "tradelink/seam/IMainWindowServices.h"
 #include "vip/dialogs/orders/uOrderDialogs.h"
 #include "vip/link/records/uContractList.h"
 #include "vip/link/records/uSessionRecord.h"
@@ -127,6 +129,7 @@ void TPositionActions::NModiEntrustPriceClick() {
   dlg.edtEntrustAmount->setText(q(platform::trimBlanks(values->EntrustAmount)));
   dlg.SetHedgeText(platform::trimBlanks(values->Hedge));
   dlg.chkHedge->setToolTip(q(platform::trimBlanks(values->Hedge)));
+  dlg.ShowTradingCode(tradingCode, "编码：");
   dlg.FPriceFormat = PriceFormat(code);
   dlg.FExchType = GetContractExchType(main_.Lists().FContractList, code);
   dlg.FPriceStep = GetContractPriceStep(main_.Lists().FContractList, code);
@@ -200,6 +203,7 @@ void TPositionActions::ReverseOpen() {
   dlg.FPriceFormat = PriceFormat(row.code);
   dlg.FUpLimit = dlg.FDownLimit = 0;
   dlg.chkHedge->setChecked(row.hedge == "套保");
+  dlg.ShowTradingCode(row.tradingCode, "编码");
   const TOppositeSide side = OppositeSide(row.bs);
   dlg.SetSide(side.tag);
 
@@ -237,11 +241,17 @@ void TPositionActions::ReverseOpen() {
     return;
   }
   const std::uint32_t now = platform::tickCount();
-  for (const TFollowUpOrder& f : plan.followUps)
-    followUps_.push_back(MakeFollowUp(fxdesk::fkReverseOpen, now, -1, f));
   main_.WriteLog(kLogEntrust, Stamp() + "反向开仓，即将进行平仓操作");
-  for (const TEntrustRecord& order : plan.orders)
-    if (hooks_.confirmAndSend) hooks_.confirmAndSend(order);
+  fxdesk::SendWithFollowUps(
+      followUps_, plan.orders.size(),
+      // The plan lists the follow-ups from A, its orders from B.
+      [&](std::size_t i) {
+        return MakeFollowUp(fxdesk::fkReverseOpen, now, -1, plan.followUps[plan.orders.size() - 1 - i]);
+      },
+      [&](std::size_t i) { return hooks_.confirmAndSend && hooks_.confirmAndSend(plan.orders[i]); },
+      [this] {
+        main_.ShowEntrustHint(fxdesk::kHintError, Stamp() + std::string(fxdesk::kReverseOpenNotSentText));
+      });
 }
 
 void TPositionActions::mniNLockHoldClick() {
@@ -271,6 +281,7 @@ void TPositionActions::LockHold() {
   fxdesk::TfrmLockHold& dlg = *lockHold_;
   if (hooks_.registerLockGrid) hooks_.registerLockGrid(dlg.AdvGrid_LockHold);
   dlg.edtEntrustCode->setText(q(row.code));
+  dlg.ShowTradingCode(row.tradingCode);
   dlg.FContractCode = row.code;
   dlg.FExchType = row.exchType;
   dlg.FPriceFormat = PriceFormat(row.code);

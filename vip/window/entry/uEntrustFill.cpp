@@ -21,14 +21,18 @@ void Put(char (&field)[N], std::string_view text) {
 
 std::string Read(const auto& field) { return platform::readFixed(field, sizeof field); }
 
-const TTradingCodeRecord* FindTradingCode(const TSharedLists& lists, std::string_view exchType,
+}  // namespace
+
+const TTradingCodeRecord* FindTradingCode(const TTradingCodeList& list, std::string_view exchType,
                                           std::string_view tradingCode) {
-  for (const auto& rec : lists.FTradingCodeList)
-    if (Read(rec->futu_exch_type) == exchType && Read(rec->futures_account) == tradingCode) return rec.get();
+  const std::string_view exch = platform::trimView(exchType);
+  const std::string_view code = platform::trimView(tradingCode);
+  for (const auto& rec : list)
+    if (rec && platform::trimBlanks(Read(rec->futu_exch_type)) == exch &&
+        platform::trimBlanks(Read(rec->futures_account)) == code)
+      return rec.get();
   return nullptr;
 }
-
-}  // namespace
 
 void FillEntrustHeader(TEntrustRecord& record, const TSessionRecord& session, const TROperator& op) {
   ClearEntrust(record);
@@ -41,12 +45,14 @@ void FillEntrustHeader(TEntrustRecord& record, const TSessionRecord& session, co
 }
 
 bool HasTradingCode(const TSharedLists& lists, std::string_view exchType, std::string_view tradingCode) {
-  return FindTradingCode(lists, exchType, platform::cutToGbkBytes(tradingCode, 13)) != nullptr;
+  return FindTradingCode(lists.FTradingCodeList, exchType, platform::cutToGbkBytes(tradingCode, 13)) !=
+         nullptr;
 }
 
 bool FillTradingCode(TEntrustRecord& record, std::string_view exchType, const TSharedLists& lists,
                      const TROperator& op, const TTradingCodeExtras& extras) {
-  const TTradingCodeRecord* rec = FindTradingCode(lists, exchType, Read(record.futures_account));
+  const TTradingCodeRecord* rec =
+      FindTradingCode(lists.FTradingCodeList, exchType, Read(record.futures_account));
   if (!rec) return false;
   Put(record.futu_exch_type, Read(rec->futu_exch_type));
   Put(record.seat_no, Read(rec->seat_no));

@@ -6,10 +6,12 @@
 // every path that builds a record (entry panel, mini window, pre-orders,
 // follow-ups) fills it the same way.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tradelink/records/uContractRecords.h"
 #include "vip/link/records/uEntrustRecord.h"
 
 namespace vip {
@@ -17,6 +19,15 @@ namespace vip {
 struct TSessionRecord;
 struct TROperator;
 struct TSharedLists;
+
+using fxdesk::TTradingCodeRecord;
+// TfrmMain.FTradingCodeList.
+using TTradingCodeList = std::vector<std::unique_ptr<TTradingCodeRecord>>;
+
+// The first trading code of the list with that exchange type and trading
+// code, both compared trimmed; nullptr when none.
+const TTradingCodeRecord* FindTradingCode(const TTradingCodeList& list, std::string_view exchType,
+                                          std::string_view tradingCode);
 
 // TfrmMain.FillEntrustHeader: zeroes the record, then the fund account and
 // the password (16 characters each, from the session record), the station

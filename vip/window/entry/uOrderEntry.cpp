@@ -7,16 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTime>
 #include <QWidget>
 #include <cstring>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/uOrderSend.h"
+#include "mainwindow/entry/uEntryPanel.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ComboDropDown.h"
-#include "platform/ui/MessageBoxes.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "vip/link/records/uContractList.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -32,13 +32,6 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The confirmation shows the order text a part a line.
-std::string ReplaceBars(std::string text) {
-  for (char& c : text)
-    if (c == '|') c = '\n';
-  return text;
-}
-
 template <std::size_t N>
 void Put(char (&field)[N], std::string_view text) {
   platform::writeFixed(field, N, platform::trimBlanks(text));
@@ -52,7 +45,18 @@ constexpr int kPanelWidth = 178;
 }  // namespace
 
 TOrderEntry::TOrderEntry(IMainWindowServices& main, QWidget* pnlEntrust, TEntryHooks hooks)
-    : QObject(pnlEntrust), main_(main), hooks_(std::move(hooks)) {
+    : QObject(pnlEntrust),
+      main_(main),
+      hooks_(std::move(hooks)),
+      send_({.writeOrderLog = [this](const std::string& line) { main_.WriteLog(kLogEntrust, line); },
+             .showWaiting =
+                 [this] {
+                   if (hooks_.ShowWaitingAnswer) hooks_.ShowWaitingAnswer(kWaitingOrderNo);
+                 },
+             .startRefresh =
+                 [this] {
+                   if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
+                 }}) {
   BuildControls(pnlEntrust);
   WireBox();
   LayOutColumn();
@@ -73,23 +77,7 @@ void TOrderEntry::BuildControls(QWidget* pnlEntrust) {
   style.focusPriceOnStep = true;
   style.amountInvalidText = "委托手数输入非法！";
   box_ = std::make_unique<fxdesk::TEntryBox>(pnlEntrustInput, pnlEntrust, options_, false, std::move(style));
-  fxdesk::TEntryBox& b = *box_;
-  lblEntrustCode = b.lblEntrustCode;
-  cbbEntrustCode = b.cbbEntrustCode;
-  lblEntrustBS = b.lblEntrustBS;
-  cbbEntrustBS = b.cbbEntrustBS;
-  lblEntrustKP = b.lblEntrustKP;
-  cbbEntrustKP = b.cbbEntrustKP;
-  lblEntrustPrice = b.lblEntrustPrice;
-  edtEntrustPrice = b.edtEntrustPrice;
-  udEntrustPrice = b.udEntrustPrice;
-  lblEntrustAmount = b.lblEntrustAmount;
-  edtEntrustAmount = b.edtEntrustAmount;
-  udEntrustAmount = b.udEntrustAmount;
-  chkHedge = b.chkHedge;
-  lblHedge = b.lblHedge;
-  btnEntrust = b.btnEntrust;
-  imgEntrustBG = b.imgEntrustBG;
+  static_cast<fxdesk::TEntryBoxControls&>(*this) = *box_;
   udEntrustPrice->Tag = 0;
   udEntrustAmount->Tag = 1;
 
@@ -188,12 +176,7 @@ void TOrderEntry::ApplyOptions(const fxdesk::TEntryOptions& options,
   {
     const QSignalBlocker quiet(cbbEntrustCode);
     cbbEntrustCode->clear();
-    const auto* list = options_.UseQuickCode   ? &options_.QuickCodes
-                       : options_.UseQuickMode ? &options_.QuickModes
-                                               : nullptr;
-    if (list)
-      for (const std::string& item : *list)
-        if (!platform::trimBlanks(item).empty()) cbbEntrustCode->addItem(Q(platform::trimBlanks(item)));
+    for (const std::string& item : fxdesk::CodeBoxItems(options_)) cbbEntrustCode->addItem(Q(item));
     cbbEntrustCode->setEditText(typed);
   }
   box_->SetPriceMode(options_.FlashEntrustPrice);
@@ -231,7 +214,8 @@ bool TOrderEntry::SubmitEntrust() {
   ClearEntrust(record);
   if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() == kTradePagePreEntrust)
     hooks_.ShowTradePage(kTradePageEntrust);
-  // A declined confirmation sent nothing: what the trader typed stays.
+  // An order declined or not taken by the link sent nothing: what the
+  // trader typed stays.
   if (sent && !options_.DonotClearLastEntrustData) {
     box_->SetPriceText("");
     box_->SetAmountText("");
@@ -307,34 +291,22 @@ bool TOrderEntry::ConfirmAndSendEntrust(const TEntrustRecord& in) {
     Put(r.branch_no, branch);
   }
   r.futu_entrust_prop = fxdesk::EntrustPropOf(Read(r.futu_entrust_price));
-  const std::string text =
-      fxdesk::OrderText({.code = Read(r.contract_code),
-                         .side = TBusinessToolKit::BuySellText(Read(r.entrust_bs)),
-                         .hedge = TBusinessToolKit::HedgeText(Read(r.hedge_type)),
-                         .tradingCode = Read(r.futures_account),
-                         .openClose = TBusinessToolKit::OpenCloseText(Read(r.futures_direction)),
-                         .price = Read(r.futu_entrust_price),
-                         .amount = Read(r.entrust_amount)});
-  if (options_.ConfirmEntrust && !main_.FormState().FReverseOpenRunning && !QuickEntrustChecked()) {
-    const auto answer =
-        platform::ui::messageBox(cbbEntrustCode->window(), ReplaceBars(text), "下单确认",
-                                 platform::ui::MsgIcon::Question, platform::ui::MsgButtons::YesNo);
-    if (answer != platform::ui::MsgResult::Yes) {
-      ClearEntrust(r);
-      return false;
-    }
-  }
-  if (hooks_.SendEntrust) hooks_.SendEntrust(r);
-  if (hooks_.ShowWaitingAnswer) hooks_.ShowWaitingAnswer(kWaitingOrderNo);
-  if (!FRefreshStarted) {
-    FRefreshStarted = true;
-    if (hooks_.StartRefreshTimer) hooks_.StartRefreshTimer();
-  }
-  main_.WriteLog(kLogEntrust, QTime::currentTime().toString(QStringLiteral("HH:mm:ss zzz")).toStdString() +
-                                  " ->" + "委托单：" + text + "|" +
-                                  TBusinessToolKit::EntrustSourceText(r.entrust_source));
+  const fxdesk::TOrderToSend order{
+      .text = fxdesk::OrderText({.code = Read(r.contract_code),
+                                 .side = TBusinessToolKit::BuySellText(Read(r.entrust_bs)),
+                                 .hedge = TBusinessToolKit::HedgeText(Read(r.hedge_type)),
+                                 .tradingCode = Read(r.futures_account),
+                                 .openClose = TBusinessToolKit::OpenCloseText(Read(r.futures_direction)),
+                                 .price = Read(r.futu_entrust_price),
+                                 .amount = Read(r.entrust_amount)}),
+      .source = TBusinessToolKit::EntrustSourceText(r.entrust_source),
+      .confirmEntrust = options_.ConfirmEntrust,
+      .reverseOpenRunning = main_.FormState().FReverseOpenRunning,
+      .oneClick = QuickEntrustChecked()};
+  const fxdesk::TOrderSendResult sent =
+      send_.Run(cbbEntrustCode->window(), order, [&] { return hooks_.SendEntrust && hooks_.SendEntrust(r); });
   ClearEntrust(r);
-  return true;
+  return sent == fxdesk::TOrderSendResult::Sent;
 }
 
 // ---- checks
@@ -344,7 +316,8 @@ void TOrderEntry::CheckContract(std::string_view code, TCheckAsker asker) {
   FillEntrustHeader(r, main_.Session(), main_.Operator());
   Put(r.contract_code, code);
   // Only a check that went out is awaited: its answer pairs with it.
-  if (hooks_.SendCheckContract && hooks_.SendCheckContract(r)) main_.FormState().FContractChecks.Asked(asker);
+  if (hooks_.SendCheckContract && hooks_.SendCheckContract(r))
+    main_.FormState().FContractChecks.Asked(asker, code);
   ClearEntrust(r);
 }
 
@@ -417,21 +390,6 @@ bool TOrderEntry::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- IEntryPanel
 
-std::string TOrderEntry::CodeText() const { return cbbEntrustCode->currentText().toStdString(); }
-void TOrderEntry::SetCodeText(std::string_view text) { box_->SetCodeText(text); }
-void TOrderEntry::SetCodeHint(std::string_view exchType) { box_->codeHint = exchType; }
-void TOrderEntry::SetCodeTag(int tag) { box_->codeTag = tag; }
-std::string TOrderEntry::PriceText() const { return box_->PriceText(); }
-void TOrderEntry::SetPriceText(std::string_view text) { box_->SetPriceText(text); }
-void TOrderEntry::SelectAllPrice() { box_->SelectAllPrice(); }
-int TOrderEntry::PriceMode() const { return box_->priceMode; }
-std::vector<std::string> TOrderEntry::OpenCloseItems() const { return box_->OpenCloseItems(); }
-std::string TOrderEntry::OpenCloseText() const { return box_->OpenCloseText(); }
-void TOrderEntry::SetOpenCloseIndex(int index) { box_->SetOpenCloseIndex(index); }
-void TOrderEntry::AddOpenCloseItem(std::string_view text) { box_->AddOpenCloseItem(text); }
-void TOrderEntry::RemoveOpenCloseItem(std::string_view text) { box_->RemoveOpenCloseItem(text); }
-int TOrderEntry::BuySellIndex() const { return cbbEntrustBS->currentIndex(); }
-void TOrderEntry::SetPriceStepTag(int tag) { udEntrustPrice->Tag = tag; }
 void TOrderEntry::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
 void TOrderEntry::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
 void TOrderEntry::SetPriceFormat(std::string_view format) { FPriceFormat = format; }

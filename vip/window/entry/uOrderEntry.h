@@ -22,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/orders/uEntryBoxAnswers.h"
 #include "dialogs/orders/uEntryRules.h"
+#include "dialogs/orders/uOrderSend.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/link/seam/IAnswerViews.h"
 
@@ -54,10 +56,12 @@ inline constexpr int kTradePagePreEntrust = 5;
 // is done without (no trade link: nothing is sent).
 struct TEntryHooks {
   // The trade link: 622102 (true when it went out, so that its answer is
-  // awaited), 622103 and 622104, all asynchronous.
+  // awaited), 622103 and 622104 (true when the order went out; one the link
+  // did not take has been refused on the window by the sender), all
+  // asynchronous.
   std::function<bool(const TEntrustRecord& record)> SendCheckContract;
   std::function<void(const TEntrustRecord& record)> SendCheckEntrustPrice;
-  std::function<void(const TEntrustRecord& record)> SendEntrust;
+  std::function<bool(const TEntrustRecord& record)> SendEntrust;
   // TfrmMain.ShowWaitingAnswer.
   std::function<void(std::int32_t functionNo)> ShowWaitingAnswer;
   // pgcTrade: the index of the page it shows, a switch to a page, and the
@@ -82,7 +86,9 @@ struct TEntryHooks {
   std::function<void(std::uint8_t kind, std::string_view text)> ShowStatus;
 };
 
-class TOrderEntry : public QObject, public IEntryPanel {
+class TOrderEntry : public QObject,
+                    public fxdesk::TEntryBoxAnswers<IEntryPanel>,
+                    public fxdesk::TEntryBoxControls {
   Q_OBJECT
 
  public:
@@ -99,14 +105,13 @@ class TOrderEntry : public QObject, public IEntryPanel {
 
   // ---- the order road
   void btnEntrustClick();
-  // True when the checks passed (the order was sent or its confirmation
-  // declined).
+  // True when the checks passed (whether or not the order then went out).
   bool SubmitEntrust();
   // The checks in order; the first failure shows its red status text,
   // focuses its control and returns false.
   bool ValidateEntrust(TEntrustRecord& record);
-  // Head, market flag, confirmation, send, order log line. False only when
-  // the confirmation was declined.
+  // Head, market flag, confirmation, send, order log line. True only when
+  // the order went out (not declined, not refused by the trade link).
   bool ConfirmAndSendEntrust(const TEntrustRecord& record);
 
   // ---- checks
@@ -117,22 +122,8 @@ class TOrderEntry : public QObject, public IEntryPanel {
                          std::string_view kp, std::string_view price, std::string_view hedge,
                          std::string_view tradingCode);
 
-  // ---- IEntryPanel (the trading answers write through it)
-  std::string CodeText() const override;
-  void SetCodeText(std::string_view text) override;
-  void SetCodeHint(std::string_view exchType) override;
-  void SetCodeTag(int tag) override;
-  std::string PriceText() const override;
-  void SetPriceText(std::string_view text) override;
-  void SelectAllPrice() override;
-  int PriceMode() const override;
-  std::vector<std::string> OpenCloseItems() const override;
-  std::string OpenCloseText() const override;
-  void SetOpenCloseIndex(int index) override;
-  void AddOpenCloseItem(std::string_view text) override;
-  void RemoveOpenCloseItem(std::string_view text) override;
-  int BuySellIndex() const override;
-  void SetPriceStepTag(int tag) override;
+  // ---- IEntryPanel (the trading answers write through it; the entry box's
+  // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
   void FillTradingCodeCombo(std::string_view exchType) override;
@@ -153,27 +144,12 @@ class TOrderEntry : public QObject, public IEntryPanel {
   // The follow-price mode of lblEntrustPrice (0 fixed, 1 follow).
   void SetPriceMode(int mode);
 
-  // ---- controls (owned by their panels)
+  // ---- controls (owned by their panels; the entry box's are
+  // TEntryBoxControls')
   QWidget* pnlEntrustInput = nullptr;
   QWidget* pnlEntrustInfo = nullptr;
-  QLabel* lblEntrustCode = nullptr;
-  QComboBox* cbbEntrustCode = nullptr;
   QLabel* lblFuturesAccount = nullptr;
   QComboBox* cbbFuturesAccount = nullptr;
-  QLabel* lblEntrustBS = nullptr;
-  QComboBox* cbbEntrustBS = nullptr;
-  QLabel* lblEntrustKP = nullptr;
-  QComboBox* cbbEntrustKP = nullptr;
-  QLabel* lblEntrustPrice = nullptr;  // "固定价" / "跟随价"
-  fxdesk::TPriceEdit* edtEntrustPrice = nullptr;
-  fxdesk::TUpDown* udEntrustPrice = nullptr;
-  QLabel* lblEntrustAmount = nullptr;
-  QLineEdit* edtEntrustAmount = nullptr;
-  fxdesk::TUpDown* udEntrustAmount = nullptr;
-  QCheckBox* chkHedge = nullptr;
-  QLabel* lblHedge = nullptr;
-  QPushButton* btnEntrust = nullptr;
-  QWidget* imgEntrustBG = nullptr;
   fxdesk::TInfoBox* lbledtEnableMoney = nullptr;
   fxdesk::TInfoBox* lbledtHoldInfo = nullptr;  // "买持/卖持"
   fxdesk::TInfoBox* lbledtEnableAmount = nullptr;
@@ -192,6 +168,7 @@ class TOrderEntry : public QObject, public IEntryPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  fxdesk::TEntryBox& AnsweredBox() const override { return *box_; }
 
  private:
   void BuildControls(QWidget* pnlEntrust);
@@ -210,8 +187,8 @@ class TOrderEntry : public QObject, public IEntryPanel {
   std::string tradingCodeHint_;
   // TfrmMain.FPriceFormat.
   std::string FPriceFormat;
-  // tmrRefresh has been started by an order.
-  bool FRefreshStarted = false;
+  // The order's last step; the first order that goes out starts tmrRefresh.
+  fxdesk::TOrderSendStep send_;
 };
 
 }  // namespace vip

@@ -21,14 +21,6 @@ std::string text(const char (&field)[N]) {
 
 }  // namespace
 
-const TTradingCodeRecord* FindTradingCode(const TTradingCodeList& list, std::string_view exchType,
-                                          std::string_view tradingCode) {
-  for (const auto& item : list)
-    if (item && text(item->futu_exch_type) == exchType && text(item->futures_account) == tradingCode)
-      return item.get();
-  return nullptr;
-}
-
 bool IPreEntrustTarget::StorePreEntrust(const std::filesystem::path& file, const std::string& time) {
   return fxdesk::AddValidatedPreEntrust<TBusinessToolKit>(*this, file, time, ValidateEntrust());
 }

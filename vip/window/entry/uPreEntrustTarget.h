@@ -15,18 +15,10 @@
 #include <vector>
 
 #include "mainwindow/entry/uPreEntrust.h"
-#include "tradelink/records/uContractRecords.h"
 #include "vip/link/records/uEntrustRecord.h"
+#include "vip/window/entry/uEntrustFill.h"
 
 namespace vip {
-
-using fxdesk::TTradingCodeRecord;
-using TTradingCodeList = std::vector<std::unique_ptr<TTradingCodeRecord>>;
-
-// The first trading account of that exchange with that trading code;
-// nullptr when none.
-const TTradingCodeRecord* FindTradingCode(const TTradingCodeList& list, std::string_view exchType,
-                                          std::string_view tradingCode);
 
 class IPreEntrustTarget : public fxdesk::IPreEntrustHost {
  public:

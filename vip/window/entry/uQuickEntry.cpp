@@ -1,50 +1,14 @@
 #include "vip/window/entry/uQuickEntry.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/core/TextUtil.h"
-#include "tradelink/packets/BizPacketCommon.h"
+#include "vip/link/records/uContractList.h"
 
 namespace vip {
-
-namespace {
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    const auto comma = line.find(',');
-    out.push_back(line.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    line.remove_prefix(comma + 1);
-  }
-}
-
-}  // namespace
-
-double ContractListStep(const std::vector<std::string>& contractList, std::string_view code) {
-  const std::string needle = "," + upper(platform::trimView(code)) + ",";
-  for (const std::string& line : contractList) {
-    if (upper(line).find(needle) == std::string::npos) continue;
-    const auto f = fields(line);
-    double step = 0;
-    if (f.size() > 4 && bizpacket::ParseDouble(std::string(platform::trimView(f[4])), step)) return step;
-    return 0;
-  }
-  return 0;
-}
 
 double QuickTickSize(const fxdesk::TRCQuickMoudleOne& module, std::string_view code,
                      const std::vector<std::string>& contractList) {
   return module.GetTickSize(
-      code, [&contractList](std::string_view c) { return ContractListStep(contractList, c); }, true);
+      code, [&contractList](std::string_view c) { return GetContractPriceStep(contractList, c); }, true);
 }
 
 TFixedQuickOrder FixedQuickOrder(int mode, const fxdesk::TQuickQuote& quote, std::string_view code,

@@ -20,10 +20,6 @@ inline constexpr fxdesk::TQuickLimitTexts kQuickLimitTexts{
     "获取用户输入价格有误[输入价格低于跌停价],一键下单操作终止!",
     "获取用户输入价格有误[输入价格高于涨停价],一键下单操作终止!"};
 
-// The price step (field 4) of the first contract-list line holding the code
-// between two commas, compared upper-cased; 0 when none or not a number.
-double ContractListStep(const std::vector<std::string>& contractList, std::string_view code);
-
 // TRCQuickMoudleOne.GetTickSize of this edition.
 double QuickTickSize(const fxdesk::TRCQuickMoudleOne& module, std::string_view code,
                      const std::vector<std::string>& contractList);

@@ -1,3 +1,4 @@
+// Differs from fxdesk's: a code label, no balance bar, colours by the previous settlement.
 #include "vip/window/prices/uLevelPriceFrame.h"
 
 #include <QEvent>
@@ -6,6 +7,7 @@
 #include <QPainter>
 #include <QTableView>
 
+#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
@@ -78,26 +80,11 @@ TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::strin
   AdvGrid_LevelPrice = new StringGrid(pnlLevelPrice, 0);
   AdvGrid_LevelPrice->setObjectName(QStringLiteral("AdvGrid_LevelPrice"));
   layout->addWidget(AdvGrid_LevelPrice, Align::Client);
-  AdvGrid_LevelPrice->setColumns({{"Label", 0, "", 40, platform::ui::CellAlign::Left},
-                                  {"Price", 1, "", 70, platform::ui::CellAlign::Left},
-                                  {"Amount", 2, "", 40, platform::ui::CellAlign::Right}});
-  AdvGrid_LevelPrice->setRowCount(kRows);
-  AdvGrid_LevelPrice->setDataRowHeight(20);
-  AdvGrid_LevelPrice->setGridColor(Qt::black);
-  AdvGrid_LevelPrice->setGridLineColor(Qt::black);
-  // Whole rows are selected without a visible selection; nothing scrolls.
-  AdvGrid_LevelPrice->setSelectionColor(Qt::black);
-  AdvGrid_LevelPrice->setSelectionTextColor(QColor());
+  fxdesk::SetUpLevelGrid(*AdvGrid_LevelPrice, kRows, 70, 40, kYellow);
+  // Whole rows are selected; nothing is edited or scrolled.
   QTableView* view = AdvGrid_LevelPrice->view();
-  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->setFrameShape(QFrame::NoFrame);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->viewport()->installEventFilter(this);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
-  for (int c = 0; c < 3; ++c) AdvGrid_LevelPrice->setColumnFont(c, font, kYellow);
   AdvGrid_LevelPrice->setCellColorHook(
       [this](int row, int col, QColor& color) { AdvGrid_LevelPriceGetCellColor(row, col, color); });
   connect(AdvGrid_LevelPrice, &StringGrid::cellClicked, this, [this](int row, int) {

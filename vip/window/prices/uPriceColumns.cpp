@@ -1,10 +1,8 @@
+// Differs from fxdesk's: other tags for the depth stores, limits and exchange; no 昨收盘; top lines.
 #include "vip/window/prices/uPriceColumns.h"
-
-#include <string>
 
 namespace vip {
 
-using platform::ui::CellAlign;
 using platform::ui::ColumnSpec;
 
 const std::array<TPricePageInfo, kPricePages> kPricePageInfo = {{
@@ -15,39 +13,18 @@ const std::array<TPricePageInfo, kPricePages> kPricePageInfo = {{
     {"tsZjPrice", "中金", "AdvGridPrice_ZJ", "shpTopLineZj"},
 }};
 
-std::vector<ColumnSpec> PriceGridColumns() {
-  constexpr auto R = CellAlign::Right;
-  constexpr auto L = CellAlign::Left;
-  std::vector<ColumnSpec> c = {
-      {"Code", ptCode, "合约代码", 70, L},
-      {"CodeName", ptCodeName, "合约名称", 75, L},
-      {"CurrentPrice", ptCurrentPrice, "最新价", 65, R},
-      {"BuyPrice1", ptBuyPrice1, "买价", 65, R},
-      {"BuyAmount1", ptBuyAmount1, "买量", 50, R},
-      {"SellPrice1", ptSellPrice1, "卖价", 65, R},
-      {"SellAmount1", ptSellAmount1, "卖量", 50, R},
-      {"RealAmount", ptRealAmount, "成交量", 65, R},
-      {"UnRealAmount", ptUnRealAmount, "持仓量", 65, R},
-      {"Direction", ptDirection, "涨跌", 55, R},
-      {"DirectionRange", ptDirectionRange, "涨跌幅", 55, R},
-      {"HighPrice", ptHighPrice, "最高", 60, R},
-      {"LowPrice", ptLowPrice, "最低", 60, R},
-      {"AvgPrice", ptAvgPrice, "均价", 65, R},
-      {"OpenPrice", ptOpenPrice, "开盘价", 65, R},
-      {"PreSquarePrice", ptPreSquarePrice, "昨结算", 65, R},
-      {"UpLimitPrice", ptUpLimitPrice, "涨停价", 65, R},
-      {"DownLimitPrice", ptDownLimitPrice, "跌停价", 65, R},
-  };
-  int tag = ptBuyPrice2;
-  for (const char* side : {"Buy", "Sell"}) {
-    for (int level = 2; level <= 5; ++level) {
-      const std::string n = std::to_string(level);
-      c.push_back({std::string(side) + "Price" + n, tag++, "", 0, L});
-      c.push_back({std::string(side) + "Amount" + n, tag++, "", 0, L});
-    }
-  }
-  c.push_back({"ExchType", ptExchType, "", 0, L});
-  return c;
-}
+constexpr fxdesk::TPriceTagMap kPriceTags{[] {
+  fxdesk::TPriceTagMap::TTags tags{};
+  tags.fill(-1);
+  for (int field = ptCode; field <= ptPreSquarePrice; ++field) tags[static_cast<std::size_t>(field)] = field;
+  for (int k = 0; k < fxdesk::ptExchType - fxdesk::ptBuyPrice2; ++k)
+    tags[static_cast<std::size_t>(fxdesk::ptBuyPrice2 + k)] = ptBuyPrice2 + k;
+  tags[fxdesk::ptUpLimitPrice] = ptUpLimitPrice;
+  tags[fxdesk::ptDownLimitPrice] = ptDownLimitPrice;
+  tags[fxdesk::ptExchType] = ptExchType;
+  return tags;
+}()};
+
+std::vector<ColumnSpec> PriceGridColumns() { return fxdesk::PriceGridColumns(kPriceTags); }
 
 }  // namespace vip

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "mainwindow/prices/uPriceColumns.h"
 #include "platform/ui/StringGrid.h"
 
 namespace vip {
@@ -23,31 +24,20 @@ struct TPricePageInfo {
 };
 extern const std::array<TPricePageInfo, kPricePages> kPricePageInfo;
 
-// Tags of the contract grids.
+// Tags of the contract grids: fxdesk's up to 昨结算 (15); the depth stores,
+// the limits and the exchange type numbered otherwise; no 昨收盘.
+using enum fxdesk::TQuoteTag;
 enum TPriceTag : int {
-  ptCode = 0,
-  ptCodeName,
-  ptCurrentPrice,
-  ptBuyPrice1,
-  ptBuyAmount1,
-  ptSellPrice1,
-  ptSellAmount1,
-  ptRealAmount,
-  ptUnRealAmount,
-  ptDirection,
-  ptDirectionRange,
-  ptHighPrice,
-  ptLowPrice,
-  ptAvgPrice,
-  ptOpenPrice,
-  ptPreSquarePrice,
-  ptBuyPrice2,        // 16 to 23: bid price / amount 2 to 5
+  ptBuyPrice2 = 16,   // 16 to 23: bid price / amount 2 to 5
   ptSellPrice2 = 24,  // 24 to 31: ask price / amount 2 to 5
   ptUpLimitPrice = 32,
   ptDownLimitPrice = 33,
   ptExchType = 34,
 };
 inline constexpr int kPriceColumnCount = 35;
+
+// This edition's tags of the quote fields.
+extern const fxdesk::TPriceTagMap kPriceTags;
 
 // Tags 0 to 15, then 32 and 33, then 16 to 31 and 34.
 std::vector<platform::ui::ColumnSpec> PriceGridColumns();

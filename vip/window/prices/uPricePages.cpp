@@ -1,3 +1,4 @@
+// Differs from fxdesk's: five pages with top lines; the entry's side hooks in; no self-select menu.
 #include "vip/window/prices/uPricePages.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "mainwindow/prices/uPricePages.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/GridEvents.h"
@@ -35,16 +37,7 @@ class TTopLine : public QWidget {
 
 TPricePages::TPricePages(TContext context) : FPriceGrid(context.priceDecimals), ctx_(std::move(context)) {
   setObjectName(QStringLiteral("PricePages"));
-  pgcPrice = new QTabWidget(ctx_.pnlPrice);
-  pgcPrice->setObjectName(QStringLiteral("pgcPrice"));
-  pgcPrice->setDocumentMode(true);
-  if (auto* layout = dynamic_cast<platform::ui::AlignLayout*>(ctx_.pnlPrice->layout()))
-    layout->addWidget(pgcPrice, platform::ui::Align::Client);
-
-  pmPriceConfig = new QMenu(pgcPrice);
-  pmPriceConfig->setObjectName(QStringLiteral("pmPriceConfig"));
-  NPriceConfig = pmPriceConfig->addAction(QStringLiteral("行情设置"));
-  NPriceConfig->setObjectName(QStringLiteral("NPriceConfig"));
+  std::tie(pgcPrice, pmPriceConfig, NPriceConfig) = fxdesk::AddPriceTabs(*ctx_.pnlPrice);
   NStyleConfig = pmPriceConfig->addAction(QStringLiteral("外观自定义"));
   NStyleConfig->setObjectName(QStringLiteral("NStyleConfig"));
   connect(NPriceConfig, &QAction::triggered, this, [this] {
@@ -76,25 +69,11 @@ TPricePages::~TPricePages() {
 
 void TPricePages::BuildGrid(int page) {
   const TPricePageInfo& info = kPricePageInfo[static_cast<std::size_t>(page)];
-  auto* grid = new StringGrid(pgcPrice);
-  grid->setObjectName(QString::fromLatin1(info.grid));
-  grid->setColumns(PriceGridColumns());
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(9);
-  for (int c = 0; c < grid->colCount(); ++c) {
-    grid->setColumnFont(c, font, Qt::yellow);
-    grid->setColumnHeaderFont(c, font, Qt::yellow);
-  }
-  grid->setGridColor(Qt::black);
-  grid->setHeaderColor(Qt::black);
-  grid->setGridLineColor(QColor(64, 64, 64));
-  grid->setSelectionColor(QColor(0, 0, 128));
-  grid->setSelectionTextColor(Qt::white);
-  grid->setHeaderRowHeight(22);
-  grid->setDataRowHeight(19);
+  StringGrid* grid = fxdesk::AddPriceGridPage(
+      *pgcPrice, {info.sheet, info.caption, info.grid, PriceGridColumns(), font, 19});
   Grids[static_cast<std::size_t>(page)] = grid;
-  pgcPrice->addTab(grid, QString::fromUtf8(info.caption));
-  grid->setProperty("sheet", QString::fromLatin1(info.sheet));
 
   auto* line = new TTopLine(grid);
   line->setObjectName(QString::fromLatin1(info.topLine));

@@ -1,3 +1,4 @@
+// Differs from fxdesk's: five pages, no combinations, no price without a format, its own colour rule.
 #include "vip/window/prices/uRCPriceGrid.h"
 
 #include "mainwindow/tables/uTradeTables.h"
@@ -16,6 +17,9 @@ using Base = fxdesk::TRCPriceGrid;
 
 const QColor kYellow(255, 255, 0);
 const QColor kWhite(255, 255, 255);
+
+// This edition's tags; a contract without a price format shows no price.
+const fxdesk::TQuoteCells kQuoteCells{kPriceTags, &TRCPriceGrid::PriceText};
 
 }  // namespace
 
@@ -52,75 +56,8 @@ void TRCPriceGrid::UpdatePriceRow(int page, StringGrid& grid, const TQuoteRecord
   const int row = RowOfCode(page, grid, code);
   if (row < 0) return;
   const int decimals = PriceDecimals(code);
-  const std::string exch = TrimmedField(q.ExchType);
-  const auto price = [decimals](double v) { return PriceText(decimals, v); };
   StringGrid::UpdateBatch batch(grid);
-  for (int col = 0; col < grid.colCount(); ++col) {
-    const int tag = grid.columnTag(col);
-    std::string text;
-    switch (tag) {
-      case ptCurrentPrice:
-        text = price(q.CurrentPrice);
-        break;
-      case ptBuyPrice1:
-        text = price(q.BuyPrice1);
-        break;
-      case ptBuyAmount1:
-        text = AmountText(q.BuyAmount1);
-        break;
-      case ptSellPrice1:
-        text = price(q.SellPrice1);
-        break;
-      case ptSellAmount1:
-        text = AmountText(q.SellAmount1);
-        break;
-      case ptRealAmount:
-        text = AmountText(q.RealAmount);
-        break;
-      case ptUnRealAmount:
-        text = AmountText(q.UnRealAmount);
-        break;
-      case ptDirection:
-        text = price(q.Direction);
-        break;
-      case ptDirectionRange:
-        text = ChangePercentText(q.Direction, q.PreSquarePrice);
-        break;
-      case ptHighPrice:
-        text = price(q.HighPrice);
-        break;
-      case ptLowPrice:
-        text = price(q.LowPrice);
-        break;
-      case ptAvgPrice:
-        text = price(exch == "F4" ? q.PreSquarePrice : q.AvgPrice);
-        break;
-      case ptOpenPrice:
-        text = price(q.OpenPrice);
-        break;
-      case ptPreSquarePrice:
-        text = price(q.PreSquarePrice);
-        break;
-      case ptUpLimitPrice:
-        text = price(q.UpLimitPrice);
-        break;
-      case ptDownLimitPrice:
-        text = price(q.DownLimitPrice);
-        break;
-      case ptExchType:
-        text = exch;
-        break;
-      default:
-        if (tag >= ptBuyPrice2 && tag < ptUpLimitPrice) {
-          const int k = tag - ptBuyPrice2;  // 0..15
-          const fxdesk::TQuoteLevel& level = k < 8 ? q.BuyLevels[k / 2] : q.SellLevels[(k - 8) / 2];
-          text = k % 2 == 0 ? price(level.Price) : AmountText(level.Amount);
-          break;
-        }
-        continue;  // Code, CodeName and unknown tags are not written
-    }
-    grid.setCell(col, row, text);
-  }
+  fxdesk::WriteQuoteCells(grid, row, q, decimals, kQuoteCells);
 }
 
 void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int page, const std::vector<std::string>& lines) {

@@ -33,40 +33,13 @@ inline constexpr std::size_t kServerNameBytes = 50;
 // The product title when Client.ini names none.
 inline constexpr std::string_view kDefaultCaption = "岚拓期货网上交易";
 
-struct TTradeSettings {
-  TFormLayout Layout;  // [Position], [FormSize]
-
-  bool UseQuickCode = false;
-  bool UseQuickMode = false;
-  std::array<std::string, 10> QuickCodes;  // [QuickCode] 0..9
-  std::array<std::string, 10> QuickModes;  // [QuickMode] 0..9
-
-  bool DonotClearLastEntrustData = false;
-  bool DlClickWithDrawShowMessageBox = true;
-  bool ConfirmEntrust = false;
-  std::int32_t FlashEntrustPrice = 0;  // 0 fixed price, 1 follow price
-  bool ShowPrice = true;
-  bool QryHoldByAction = false;   // [Param] 查持仓区分投机套保
-  std::int32_t EntrustStyle = 1;  // [EntrustOrder] Style; 0 = horizontal entry
-  bool UseSoundHint = false;
-  std::int32_t SoundTimes = 1;
-  bool UpDownTab = true;      // UPDOWNTAB
-  bool LeftRightTab = false;  // LEFTRIGHTTAB
-  bool UseAutoLock = false;
-  std::int32_t AutoLockTime = 5;  // minutes
+// fxdesk's shared keys (TTradeOptions) and the VIP edition's own.
+struct TTradeSettings : fxdesk::TTradeOptions {
+  bool QryHoldByAction = false;  // [Param] 查持仓区分投机套保
   bool ShowNameOnTask = true;
-  std::string WithDrawAll;      // short-cut text of 全部撤单
-  std::string WithDrawAllType;  // read as an integer, 0 when not a number
-  std::int32_t QuickEntrustType = 2;
   // The default one-click trading code: stored scrambled, held plain.
   std::string DefaultFutuAccount;
-  std::string HotKeySB, HotKeyBB, HotKeyBS, HotKeySS;  // [HotKey]
-  bool DopOpenNeedConfirm = true;
-  bool QEntrustNeedConfirm = false;
-  bool TabShowInBottom = false;
-  std::string EntrustOKSound, EntrustFalseSound, RealBackSound, WithDrawSound;
-  std::array<std::int32_t, 4> EntrustOKTime{};  // EntrustOKTime1..4
-  std::string PriceUpColor = "clRed";           // [PriceStyle]
+  std::string PriceUpColor = "clRed";  // [PriceStyle]
   std::string PriceDownColor = "clLime";
 
   // QuickEntrustSet.csv beside ZiZizuv.ini.
@@ -76,10 +49,6 @@ struct TTradeSettings {
   // Idle seconds before the auto lock (AutoLockTime x 60); 0 when the auto
   // lock is off or its time is not above 0.
   std::int32_t AutoLockSeconds() const;
-  // WithDrawAllType as a byte; a text that is not a number reads as 0.
-  std::uint8_t WithDrawAllKind() const;
-  // The items of the contract box: the quick codes, or the quick modes.
-  std::vector<std::string> ContractBoxItems() const;
 };
 
 // The defaults; the four sound files lie below programFolder.
@@ -99,13 +68,6 @@ std::string WriteTradeSettings(const std::filesystem::path& iniPath, const TTrad
 // [FormSize] Height, Width, PriceH, EntrustBusinWidth; the other keys as the
 // file holds them.
 std::string SaveFormLayout(const std::filesystem::path& iniPath, const TFormLayout& layout);
-// TfrmMain.SaveTradeIniString / SaveTradeIniInt: one value, the file opened
-// and closed for the call.
-std::string SaveTradeIniString(const std::filesystem::path& iniPath, std::string_view section,
-                               std::string_view key, std::string_view text);
-std::string SaveTradeIniInt(const std::filesystem::path& iniPath, std::string_view section,
-                            std::string_view key, std::int32_t value);
-
 // What TfrmMain.LoadClientParams keeps of Client.ini.
 struct TClientOptions {
   std::string MoveHint;

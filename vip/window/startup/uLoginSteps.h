@@ -9,8 +9,12 @@
 // sequence goes on; the certificate dialog and the bill window wait for the
 // user.
 //
-// The steps whose windows belong to other components reach them through
-// TSeams; a seam left unset lets its step pass at once.
+// The steps both editions do alike (step 100's user folder, logs and
+// certificate, the bill of 1521 and 102) are fxdesk's step flow's; the bill
+// window belongs to another component and comes through BillSeams().
+// Differs from fxdesk's: its own step codes and requests, "style/vip" below
+// the user folder, the message hint made at step 100, a step request without
+// a trade link passes at once.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/startup/uLoginStepFlow.h"
+#include "vip/link/records/uRequestRecords.h"
 
 class QWidget;
 
@@ -31,30 +36,18 @@ class TTradeCore;
 // The codes of the post-login steps in their order.
 std::vector<std::int32_t> LoginStepCodes();
 
-// The step that opens the margin-monitoring centre's site marks the day in
-// this file of the user folder.
-inline constexpr char kCfmmcMarkerFile[] = "ShowCfmmcBill.ini";
 inline constexpr std::string_view kMsgHintTitle = "期货网上交易提示：";
 
-// What the steps do in the window that are not their own.
-class ILoginStepWindow {
+// What the steps do in the window that are not their own (beyond what both
+// editions' steps reach, uLoginStepFlow.h).
+class ILoginStepWindow : public fxdesk::ILoginStepWindowOf<IMainWindowServices, TTradeCore> {
  public:
-  virtual ~ILoginStepWindow() = default;
-  virtual IMainWindowServices& Services() = 0;
-  virtual TTradeCore& Core() = 0;
-  virtual const std::filesystem::path& ProgramFolder() const = 0;
-  // The main window: owner of the step's dialogs.
-  virtual QWidget* Window() = 0;
-  // Ends the program: the main window closes.
-  virtual void CloseMainWindow() = 0;
   // Step 100, once the user folder and its logs are set: creates the
   // message-hint pop-up (title kMsgHintTitle).
   virtual void CreateMsgHint() = 0;
   // Step 100 after the certificate: the trading view prepared (settings,
   // title, grids, menus, timers, notice, push link, layout, entry layout).
   virtual void InitTradeWindow() = 0;
-  // The certificate PIN dialog; true when confirmed (the PIN kept).
-  virtual bool AskCertificatePin() = 0;
   // Step 102: the margin centre's site (not by button).
   virtual void OpenCfmmcBillSite(bool byButton) = 0;
   // Step 103.
@@ -64,49 +57,29 @@ class ILoginStepWindow {
   virtual void SubscribeAccountPushes() = 0;
   // Step 1510: the first page of the contract margins.
   virtual void QueryBailInfo(std::string_view positionStr) = 0;
-  // Step 104.
-  virtual void CheckClientVersion() = 0;
+  // A zero-filled query header with the session's fund account, password
+  // and station text.
+  virtual TRequestHeader FillRequestHeader() const = 0;
 };
 
 class TLoginSteps : public fxdesk::TLoginStepFlow {
   Q_OBJECT
 
  public:
-  // The windows of later components; unset, their steps pass at once.
-  struct TSeams {
-    // Step 1521: the paged settlement-bill query from "-1"; its last page
-    // posts the next step.
-    std::function<void(std::string_view key)> QueryBill;
-    // Step 102: the bill window with the bill file; it posts the next step
-    // when it closes.
-    std::function<void(const std::filesystem::path& billFile)> ShowBillWindow;
-  };
-
   explicit TLoginSteps(ILoginStepWindow& window);
   ~TLoginSteps() override;
 
-  TSeams& Seams() { return seams_; }
-
-  const std::filesystem::path& UserDir() const { return userDir_; }
-  bool BillPending() const { return billPending_; }
-
  protected:
   void RunStep(std::int32_t code) override;
-  void StepFailed(const std::exception& e) override;
 
  private:
   void QueryDictionary();      // 622101
   void PrepareTradeWindow();   // 100
   void InitTradeWindow();      // end of 100
   void QuerySystemMessages();  // 1016
-  void QueryBillStep();        // 1521
-  void ShowBillStep();         // 102
   void MakeWindowVisible();    // 103
 
   ILoginStepWindow& window_;
-  TSeams seams_;
-  bool billPending_ = false;
-  std::filesystem::path userDir_;
 };
 
 }  // namespace vip

@@ -1,11 +1,5 @@
 #include "vip/window/startup/uTradeCore.h"
 
-#include <chrono>
-#include <exception>
-#include <stdexcept>
-#include <system_error>
-#include <thread>
-
 #include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
@@ -14,31 +8,14 @@
 
 namespace vip {
 
-namespace {
-
-std::string ErrorText(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "?";
-  }
-}
-
-}  // namespace
-
-TTradeCore::TTradeCore(IMainWindowServices& main) : main_(main), threads_(main), recvData_(main) {
+TTradeCore::TTradeCore(IMainWindowServices& main)
+    : TTradeCoreOf(main, {kConnectWaitMs, kTradeConnectFailedText, kPushConnectFailedText}, main) {
   InstallSharedAnswers();
 }
 
-TTradeCore::~TTradeCore() {
-  // Shutdown normally ran already; this only covers a window that never got
-  // that far. The callbacks go before the threads they feed.
-  if (trade_) trade_->DetachCallbacks();
-  if (push_) push_->DetachCallbacks();
-  threads_.StopThreads();
-}
+// The answers' handlers use the dictionary and the hooks: the threads stop
+// before they go.
+TTradeCore::~TTradeCore() { Halt(); }
 
 void TTradeCore::InstallSharedAnswers() {
   using fxdesk::answers::Trimmed;
@@ -83,101 +60,19 @@ void TTradeCore::InstallSharedAnswers() {
       });
 }
 
-void TTradeCore::Start(const std::filesystem::path& programFolder) {
-  if (started_) return;
-  const std::filesystem::path logDir = programFolder / "Log";
-  std::error_code ec;
-  std::filesystem::create_directories(logDir, ec);
-  if (!std::filesystem::is_directory(logDir)) throw std::runtime_error(logDir.string());
-
+void TTradeCore::CreateThreads() {
   // Asynchronous answers reach the same dispatcher as the synchronous ones.
   threads_.SetAnswerDispatch(
       [this](std::int32_t functionNo, std::int32_t returnCode, TBizUnpacker& u, const std::string& stamp) {
         recvData_.DispatchAnswer(functionNo, returnCode, u, stamp);
       });
   threads_.CreateThreads();
-  log_ = std::make_unique<::TLogWriter>(threads_.LogThread(1), threads_.LogThread(2), threads_.LogThread(3));
-  log_->OpenAppLog(platform::localNow());
-  started_ = true;
-  WriteLog(kLogApp, kProgramStartText);
-}
-
-bool TTradeCore::WriteLog(int kind, std::string_view text) { return log_ && log_->WriteLog(kind, text); }
-
-bool TTradeCore::OpenAccountLogs(std::string_view fundAccount) {
-  return log_ && log_->OpenAccountLogs(fundAccount, platform::localNow());
-}
-
-bool TTradeCore::WaitForLink(const std::function<bool()>& up) const {
-  // Serves the main thread's messages while it looks, so that the windows
-  // stay responsive and the link's posted events arrive.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(linkWaitMs_);
-  for (;;) {
-    platform::dispatcher().processPending();
-    if (up()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-bool TTradeCore::ConnectTrade(const TROperator& op, const TProxyInfo& proxy) {
-  if (trade_ && tradeLinkState_ == 1) return true;
-  const bool first = !trade_;
-  if (first) {
-    trade_ = std::make_unique<TFuturesR4Comm>(&main_);
-    trade_->SetAnswerDispatcher(&recvData_);
-  }
-  trade_->ConfigTradeConnection(op, proxy);
-  trade_->CreateTradeConnection();
-  if (const int rc = trade_->ConnectTrade(); rc != 0) {
-    if (first) WriteLog(kLogApp, std::string(kTradeConnectFailedText) + trade_->GetTradeErrorText(rc));
-    return false;
-  }
-  if (!WaitForLink([this] { return trade_->IsTradeConnected(); })) return false;
-  tradeLinkState_ = 1;
-  return true;
-}
-
-void TTradeCore::CloseTrade() {
-  tradeLinkState_ = 3;
-  if (!trade_) return;
-  trade_->CloseTradeConnection();
-  trade_->DetachCallbacks();
-  trade_.reset();
-}
-
-bool TTradeCore::ConnectPush(TROperator& op, const TProxyInfo& proxy) {
-  if (push_ && PushLinkUp()) return true;
-  const bool first = !push_;
-  if (first) {
-    push_ = std::make_unique<TFuturesR4Comm>(&main_);
-    push_->SetAnswerDispatcher(&recvData_);
-  }
-  push_->ConfigPushConnection(op, proxy);
-  push_->CreatePushConnection();
-  if (const int rc = push_->ConnectPush(); rc != 0) {
-    if (first) WriteLog(kLogApp, std::string(kPushConnectFailedText) + push_->GetPushErrorText(rc));
-    return false;
-  }
-  if (!WaitForLink([this] { return push_->IsPushConnected(); })) return false;
-  main_.SetLinkIconState(TLinkSide::Push, 0);
-  return true;
-}
-
-bool TTradeCore::PushLinkUp() const { return push_ && push_->IsPushConnected(); }
-
-void TTradeCore::Guarded(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (...) {
-    WriteLog(kLogApp, std::string(kUnknownErrorText) + ErrorText(std::current_exception()));
-  }
 }
 
 void TTradeCore::ClosePush() {
   if (pushClosed_) return;
   pushClosed_ = true;
-  tradeLinkState_ = 3;
+  SetTradeLinkState(3);
   if (!PushLinkUp()) return;
   Guarded([&] { push_->CancelSubscription(kCancelOnClose, ISSUE_QUOTE); });
   Guarded([&] { platform::dispatcher().processPending(); });
@@ -190,19 +85,6 @@ void TTradeCore::LogOut() {
   Guarded([&] {
     if (trade_) trade_->SendClientInfo('V', 'O', "VIP Logout");
   });
-}
-
-void TTradeCore::Stop() {
-  if (stopped_) return;
-  stopped_ = true;
-  Guarded([&] { WriteLog(kLogApp, kProgramExitText); });
-  // No callback may feed a queue once its thread is gone.
-  Guarded([&] {
-    if (trade_) trade_->DetachCallbacks();
-    if (push_) push_->DetachCallbacks();
-  });
-  Guarded([&] { threads_.StopThreads(); });
-  log_.reset();
 }
 
 }  // namespace vip

@@ -1,23 +1,21 @@
 #pragma once
-// The trading core of the VIP main window, apart from its widgets: the six
-// worker threads with their log writer, the data dictionary, the answer
-// dispatcher with the answers the log-in steps share with fxdesk installed
-// (dictionary, exchange clocks, system messages, identity text), and the two
-// link objects. The main window owns one and reaches it for everything that
-// is not a widget.
+// The trading core of the VIP main window, apart from its widgets: fxdesk's
+// shared core (mainwindow/startup/uTradeCoreBase.h: threads, logs, answer
+// dispatcher, links) over the VIP's own link class, six threads and answer
+// dispatcher, with the answers the log-in steps share with fxdesk installed
+// (dictionary, exchange clocks, system messages, identity text), and the
+// VIP's shutdown. The main window owns one and reaches it for everything
+// that is not a widget.
 //
-// Every link wait is for the link's connect time-out: a connect call waits
-// that long for the link to come up, and the look that follows serves the
-// main thread's messages for as long again, so a link that is slower than a
-// few milliseconds is still used.
+// Differs from fxdesk's: every link wait is for the link's connect time-out,
+// a first failed connect call is logged, the push link counts as up only
+// while it is connected, and the log-out is 1060 "VIP Logout".
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "tradelink/threads/uLogWriter.h"
+#include "mainwindow/startup/uTradeCoreBase.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/threads/uRCThreadManager.h"
@@ -25,15 +23,23 @@
 
 namespace vip {
 
-inline constexpr std::string_view kProgramStartText = "程序启动";
-inline constexpr std::string_view kProgramExitText = "程序退出";
-inline constexpr std::string_view kUnknownErrorText = "未知系统错误:";
+using fxdesk::kProgramExitText;
+using fxdesk::kProgramStartText;
+using fxdesk::kUnknownErrorText;
 inline constexpr std::string_view kTradeConnectFailedText = "连接服务器失败:";
 inline constexpr std::string_view kPushConnectFailedText = "连接M服务器失败:";
 inline constexpr std::string_view kSetIdentityDoneText = "『设置预留验证信息』成功";
 inline constexpr std::string_view kSetIdentityFailText = "『设置预留验证信息』失败：";
 
-class TTradeCore {
+// The VIP's parts of the shared core.
+struct TVipCoreParts {
+  using Services = IMainWindowServices;
+  using Link = TFuturesR4Comm;
+  using Threads = TRCThreadManager;
+  using Dispatcher = TProcessRecvData;
+};
+
+class TTradeCore : public fxdesk::TTradeCoreOf<TVipCoreParts> {
  public:
   // What the core's answers do in the window.
   struct THooks {
@@ -44,33 +50,12 @@ class TTradeCore {
   };
 
   explicit TTradeCore(IMainWindowServices& main);
-  ~TTradeCore();
-  TTradeCore(const TTradeCore&) = delete;
-  TTradeCore& operator=(const TTradeCore&) = delete;
+  ~TTradeCore() override;
 
   THooks& Hooks() { return hooks_; }
 
-  // Creates the "Log" folder of the program folder (throws
-  // std::runtime_error carrying the path when it cannot), the six suspended
-  // threads, names the application log and writes "程序启动".
-  void Start(const std::filesystem::path& programFolder);
-
-  // Kind 0 application, 1 order, 2 message log; false when nothing was queued.
-  bool WriteLog(int kind, std::string_view text);
-  // Names the order and message logs of the account (false when the account
-  // cannot name a folder).
-  bool OpenAccountLogs(std::string_view fundAccount);
-
-  // TfrmMain.OpenTradeConnection's link part: the trade link created,
-  // configured and connected when it is not usable; true when it is.
-  bool ConnectTrade(const TROperator& op, const TProxyInfo& proxy);
-  // Closed and freed; a loss this close causes starts no reconnection.
-  void CloseTrade();
-  int TradeLinkState() const { return tradeLinkState_; }
-  void SetTradeLinkState(int state) { tradeLinkState_ = state; }
-  // TfrmMain.OpenPushLink's link part; true when the push link is usable.
-  bool ConnectPush(TROperator& op, const TProxyInfo& proxy);
-  bool PushLinkUp() const;
+  // The push link is usable now.
+  bool PushLinkUp() const { return PushConnected(); }
 
   // Shutdown, in the order of the window's close and destruction. Each part
   // writes an error to the application log and lets the rest run; a second
@@ -80,38 +65,19 @@ class TTradeCore {
   void ClosePush();
   // CloseMainForm's first step: 1060 "VIP Logout" when a trade link exists.
   void LogOut();
-  // "程序退出", the callbacks detached, the threads stopped one by one.
-  void Stop();
 
-  // Runs step, writing what it throws to the application log.
-  void Guarded(const std::function<void()>& step);
-
-  TFuturesR4Comm* Trade() { return trade_.get(); }
-  TFuturesR4Comm* Push() { return push_.get(); }
-  TProcessRecvData& Dispatcher() { return recvData_; }
   TMemDB& Dictionary() { return dictionary_; }
-  TRCThreadManager& Threads() { return threads_; }
-  // Tests: how long each link is waited for after its connect call.
-  void SetLinkWait(int ms) { linkWaitMs_ = ms; }
+
+ protected:
+  void CreateThreads() override;
 
  private:
   void InstallSharedAnswers();
-  bool WaitForLink(const std::function<bool()>& up) const;
 
-  IMainWindowServices& main_;
   THooks hooks_;
   TMemDB dictionary_;
-  TRCThreadManager threads_;
-  std::unique_ptr<::TLogWriter> log_;
-  TProcessRecvData recvData_;
-  std::unique_ptr<TFuturesR4Comm> trade_;
-  std::unique_ptr<TFuturesR4Comm> push_;
-  int tradeLinkState_ = 3;
-  int linkWaitMs_ = kConnectWaitMs;
-  bool started_ = false;
   bool pushClosed_ = false;
   bool loggedOut_ = false;
-  bool stopped_ = false;
 };
 
 }  // namespace vip

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/tables/uGridFill.h"
+#include "mainwindow/tables/uGridFiller.h"
 #include "vip/link/records/uPushRecords.h"
 #include "vip/link/seam/IMainWindowServices.h"
 
@@ -45,16 +45,15 @@ using TCommonFieldFlags = std::array<std::uint8_t, 4>;
 // The style file's folder below the account folder.
 inline constexpr std::string_view kStyleFolder = "style/vip";
 
-// The grid functions of FillGridByFunction (IMainWindowServices.h).
-class TRCCommnGrid {
+// The grid functions of FillGridByFunction (IMainWindowServices.h). The
+// filling is fxdesk's shared service with this edition's tables and
+// renderings: a contract without a price format (PriceDecimals -1) shows
+// empty prices, and a number an answer lacks stops the fill and is told.
+class TRCCommnGrid : public fxdesk::TGridFiller {
  public:
-  explicit TRCCommnGrid(const fxdesk::TMemDB* dictionary) : FDictionary(dictionary) {}
+  explicit TRCCommnGrid(const fxdesk::TMemDB* dictionary);
 
-  const fxdesk::TMemDB* FDictionary = nullptr;
   std::filesystem::path FFolder;  // the account folder
-  // Decimals of a contract's price format (TfrmMain.GetPriceFormat); -1 when
-  // the contract has none (its prices are written empty).
-  std::function<int(std::string_view code)> PriceDecimals;
   // Where a fill or style problem is told (the status line and the
   // application log).
   std::function<void(const std::string& text)> ReportProblem;
@@ -74,8 +73,6 @@ class TRCCommnGrid {
   // 1 written.
   using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
   int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error) const;
-
-  std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
 
   // ---- fillers
   // Picks the routine by grid function (kFill...); true when it wrote the
@@ -113,10 +110,7 @@ class TRCCommnGrid {
   void FillPreEntrustGrid(StringGrid& grid, const std::filesystem::path& file);
 
  private:
-  std::string Price(std::string_view code, double value) const;
   bool Report(const StringGrid& grid, const fxdesk::TFillResult& result) const;
-  Value EntrustValue(TBizUnpacker& u, int tag) const;
-  Value QueryEntrustValue(TBizUnpacker& u, int tag) const;
 };
 
 }  // namespace vip

@@ -1,8 +1,8 @@
+// Differs from fxdesk: the pages' contents, queries and function numbers, refresh rules, menu items.
 #include "vip/window/tables/uTradeTables.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -10,9 +10,10 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
-#include <chrono>
 
 #include "mainwindow/actions/uTradeGridKeys.h"
+#include "mainwindow/tables/uDelayedRefresh.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
@@ -30,57 +31,26 @@ namespace vip {
 using platform::ui::Align;
 using platform::ui::AlignLayout;
 
-std::uint32_t ITradeTablesHost::TickCount() {
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-}
+std::uint32_t ITradeTablesHost::TickCount() { return fxdesk::SteadyTickCount(); }
 
 namespace {
 
-constexpr int kDelayedRefreshMs = 1000;
 constexpr int kRefreshTicks = 15;
 
-struct TPageDef {
-  const char* name;
-  const char* caption;
-};
-constexpr TPageDef kPages[kTradePages] = {
-    {"tsEntrust", "F3委托挂单"},      {"tsQueryEntrust", "F4委托查询"}, {"tsQueryBusiness", "F6成交查询"},
-    {"tsQueryFund", "F7资金查询"},    {"tsQueryHold", "F8持仓查询"},    {"tsPreEntrust", "预埋挂单"},
-    {"tsQueryCurrent", "F9流水查询"}, {"tsBankReq", "F10银期转账"},     {"tsQueryBill", "结算单查询"}};
-
-const char* GridName(TTradeGrid g) {
-  switch (g) {
-    case TTradeGrid::AdvGridEntrust:
-      return "AdvGridEntrust";
-    case TTradeGrid::AdvGridEntrustBusin:
-      return "AdvGridEntrustBusin";
-    case TTradeGrid::AdvGridQueryEntrust:
-      return "AdvGridQueryEntrust";
-    case TTradeGrid::AdvGridQueryBusin:
-      return "AdvGridQueryBusin";
-    case TTradeGrid::AdvGridQueryFund:
-      return "AdvGridQueryFund";
-    case TTradeGrid::AdvGridQueryHold:
-      return "AdvGridQueryHold";
-    case TTradeGrid::AdvGridPreEntrust:
-      return "AdvGridPreEntrust";
-    case TTradeGrid::AdvGridQueryCurrent:
-      return "AdvGridQueryCurrent";
-    case TTradeGrid::AdvGridBankReq:
-      return "AdvGridBankReq";
-    case TTradeGrid::AdvGrid_LockHold:
-      return "AdvGrid_LockHold";
-    case TTradeGrid::AdvGridQueryHisEntrust:
-      return "AdvGridQueryHisEntrust";
-    case TTradeGrid::AdvGridQueryHisBusin:
-      return "AdvGridQueryHisBusin";
-    case TTradeGrid::AdvGridPreService:
-      return "AdvGridPreService";
-  }
-  return "";
-}
+constexpr std::pair<TTradeGrid, const char*> kGridNames[] = {
+    {TTradeGrid::AdvGridEntrust, "AdvGridEntrust"},
+    {TTradeGrid::AdvGridEntrustBusin, "AdvGridEntrustBusin"},
+    {TTradeGrid::AdvGridQueryEntrust, "AdvGridQueryEntrust"},
+    {TTradeGrid::AdvGridQueryBusin, "AdvGridQueryBusin"},
+    {TTradeGrid::AdvGridQueryFund, "AdvGridQueryFund"},
+    {TTradeGrid::AdvGridQueryHold, "AdvGridQueryHold"},
+    {TTradeGrid::AdvGridPreEntrust, "AdvGridPreEntrust"},
+    {TTradeGrid::AdvGridQueryCurrent, "AdvGridQueryCurrent"},
+    {TTradeGrid::AdvGridBankReq, "AdvGridBankReq"},
+    {TTradeGrid::AdvGrid_LockHold, "AdvGrid_LockHold"},
+    {TTradeGrid::AdvGridQueryHisEntrust, "AdvGridQueryHisEntrust"},
+    {TTradeGrid::AdvGridQueryHisBusin, "AdvGridQueryHisBusin"},
+    {TTradeGrid::AdvGridPreService, "AdvGridPreService"}};
 
 // The trade pop-up menu's items a grid shows while it has the focus.
 std::vector<std::string_view> GridMenuItems(std::string_view grid) {
@@ -94,16 +64,6 @@ std::vector<std::string_view> GridMenuItems(std::string_view grid) {
 constexpr std::string_view kGridMenuItems[] = {"NWithDraw",      "NModiEntrustPrice", "mniNWithDrawAll",
                                                "mniNExportData", "mniNDropOpen",      "mniNLockHold"};
 
-AlignLayout* LayoutOf(QWidget* w) { return w ? dynamic_cast<AlignLayout*>(w->layout()) : nullptr; }
-
-// A row of controls along the top of a page.
-QWidget* Strip(QWidget* page, int height) {
-  auto* s = new QWidget(page);
-  new AlignLayout(s);
-  LayoutOf(page)->addWidget(s, Align::Top, height);
-  return s;
-}
-
 }  // namespace
 
 TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
@@ -111,52 +71,31 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
       host_(host),
       commnGrid_(nullptr),
       queryFrequency_([this] { return host_.TickCount(); }),
-      delayedRefresh_([this] { return host_.TickCount(); }) {
+      grids_(kGridNames) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.ReportProblem = [this](const std::string& text) { host_.ReportProblem(text); };
   BuildPages(pnlTrade);
   tmrRefresh_.setInterval(1000);
   connect(&tmrRefresh_, &QTimer::timeout, this, &TTradeTables::tmrRefreshTimer);
-  delayedTimer_.setSingleShot(true);
-  connect(&delayedTimer_, &QTimer::timeout, this, &TTradeTables::DelayedRefresh);
-  ExportDialog = [this](const std::string& suggested) {
-    const QString file = QFileDialog::getSaveFileName(pgcTrade_, QString(), QString::fromStdString(suggested),
-                                                      QStringLiteral("*.csv"));
-    return std::filesystem::path(file.toStdString());
-  };
+  delayedRefresh_ = new fxdesk::TDelayedRefresh(
+      this, [this] { return host_.TickCount(); }, [this] { return DelayedRefresh(); });
+  ExportDialog = fxdesk::CsvSaveDialog(pgcTrade_);
 }
 
-TTradeTables::~TTradeTables() {
-  tmrRefresh_.stop();
-  delayedTimer_.stop();
-}
+TTradeTables::~TTradeTables() { tmrRefresh_.stop(); }
 
 StringGrid* TTradeTables::NewGrid(QWidget* page, const char* name, int fixedRows) {
-  auto* grid = new StringGrid(page, fixedRows);
-  grid->setObjectName(QString::fromLatin1(name));
-  grid->setColumns(TradeGridColumns(name));
-  grid->setSortOnHeaderClick(fixedRows > 0);
-  grids_.emplace(name, grid);
+  StringGrid* grid = fxdesk::NewTradeGrid(page, name, TradeGridColumns(name), fixedRows);
+  grids_.Add(name, grid);
   ConnectGrid(grid);
   return grid;
 }
 
 void TTradeTables::ConnectGrid(StringGrid* grid) {
   const std::string name = grid->objectName().toStdString();
-  using Hook = void (*)(const StringGrid&, int, int, QColor&);
-  Hook hook = nullptr;
-  if (name == "AdvGridQueryHold")
-    hook = &TRCPriceGrid::HoldGridGetCellColor;
-  else if (name == "AdvGridQueryFund")
-    hook = &TRCPriceGrid::FundGridGetCellColor;
-  else if (name != "AdvGridQueryCurrent" && name != "AdvGridBankReq")
-    hook = &TTradeTables::AdvGridEntrustGetCellColor;
-  if (hook)
-    grid->setCellColorHook([grid, hook](int row, int col, QColor& color) { hook(*grid, row, col, color); });
-  // Each cell's colour follows its own text (the fund grid's by its place):
-  // a report repaints the cells it changed.
-  grid->setRepaintChangedCellsOnly(true);
+  fxdesk::SetTradeGridColors(*grid, {&TRCPriceGrid::HoldGridGetCellColor, &TRCPriceGrid::FundGridGetCellColor,
+                                     &TTradeTables::AdvGridEntrustGetCellColor});
   connect(grid, &StringGrid::cellRightClicked, this, [this, grid](int, int) { ShowTradeMenu(grid); });
   if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")
     connect(grid, &StringGrid::cellDoubleClicked, this, [this, grid](int row, int) {
@@ -177,33 +116,17 @@ void TTradeTables::AdvGridEntrustGetCellColor(const StringGrid& grid, int row, i
 }
 
 void TTradeTables::SwitchGridMenuItems(std::string_view grid, bool visible) {
-  for (std::string_view item : GridMenuItems(grid))
-    if (auto* a =
-            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
-      a->setVisible(visible);
+  fxdesk::ShowMenuItems(*pmTrade_, GridMenuItems(grid), visible);
 }
 
 void TTradeTables::GridEnter(std::string_view grid) { SwitchGridMenuItems(grid, true); }
 void TTradeTables::GridExit(std::string_view grid) { SwitchGridMenuItems(grid, false); }
 
-void TTradeTables::HideGridMenuItems() {
-  for (std::string_view item : kGridMenuItems)
-    if (auto* a =
-            pmTrade_->findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
-      a->setVisible(false);
-}
+void TTradeTables::HideGridMenuItems() { fxdesk::ShowMenuItems(*pmTrade_, kGridMenuItems, false); }
 
 void TTradeTables::BuildPages(QWidget* pnlTrade) {
-  pgcTrade_ = new QTabWidget(pnlTrade);
-  pgcTrade_->setObjectName(QStringLiteral("pgcTrade"));
-  if (AlignLayout* layout = LayoutOf(pnlTrade)) layout->addWidget(pgcTrade_, Align::Client);
-  for (const auto& def : kPages) {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(def.name));
-    new AlignLayout(page);
-    pgcTrade_->addTab(page, QString::fromUtf8(def.caption));
-    pages_.push_back(page);
-  }
+  pgcTrade_ = fxdesk::BuildTradePages(pnlTrade, grids_.pages);
+  const std::vector<QWidget*>& pages = grids_.pages;
   btnRefresh_ = new QToolButton(pgcTrade_);
   btnRefresh_->setObjectName(QStringLiteral("btnRefresh"));
   btnRefresh_->setText(QStringLiteral("F5刷新"));
@@ -212,18 +135,18 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   connect(btnRefresh_, &QToolButton::clicked, this, [this] { btnRefreshClick(); });
 
   // F3 委托挂单: the pending orders, the day's fills beside them when chosen.
-  QWidget* ts = pages_[tpEntrust];
-  QWidget* top = Strip(ts, 22);
+  QWidget* ts = pages[tpEntrust];
+  QWidget* top = fxdesk::PageStrip(ts, 22);
   chkShowBusinDetail_ = new QCheckBox(QStringLiteral("并列显示成交信息"), top);
   chkShowBusinDetail_->setObjectName(QStringLiteral("chkShowBusinDetail"));
-  LayoutOf(top)->addWidget(chkShowBusinDetail_, Align::Left, 140);
+  fxdesk::LayoutOf(top)->addWidget(chkShowBusinDetail_, Align::Left, 140);
   chkShowBusinDetail_->hide();
   top->hide();
   connect(chkShowBusinDetail_, &QCheckBox::clicked, this, &TTradeTables::chkShowBusinDetailClick);
   splEntrust_ = new QSplitter(Qt::Horizontal, ts);
   splEntrust_->setObjectName(QStringLiteral("splEntrust"));
   splEntrust_->setChildrenCollapsible(false);
-  LayoutOf(ts)->addWidget(splEntrust_, Align::Client);
+  fxdesk::LayoutOf(ts)->addWidget(splEntrust_, Align::Client);
   splEntrust_->addWidget(NewGrid(splEntrust_, "AdvGridEntrust"));
   StringGrid* beside = NewGrid(splEntrust_, "AdvGridEntrustBusin");
   splEntrust_->addWidget(beside);
@@ -233,49 +156,36 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   beside->hide();
   SetEntrustBusinWidth(200);
 
-  LayoutOf(pages_[tpQueryEntrust])
-      ->addWidget(NewGrid(pages_[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
+  fxdesk::LayoutOf(pages[tpQueryEntrust])
+      ->addWidget(NewGrid(pages[tpQueryEntrust], "AdvGridQueryEntrust"), Align::Client);
 
-  QWidget* tb = pages_[tpQueryBusiness];
-  QWidget* modes = Strip(tb, 24);
-  const std::pair<const char*, const char*> radios[] = {{"rbBusinDetail", "分笔成交明细"},
-                                                        {"rbBusinEntrust", "按委托汇总"},
-                                                        {"rbBusinPrice", "按成交价位汇总"},
-                                                        {"rbBusinCode", "按合约汇总"}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto* rb = new QRadioButton(QString::fromUtf8(radios[i].second), modes);
-    rb->setObjectName(QString::fromLatin1(radios[i].first));
-    LayoutOf(modes)->addWidget(rb, Align::Left, 120);
-    radios_[i] = rb;
+  QWidget* tb = pages[tpQueryBusiness];
+  QWidget* modes = fxdesk::PageStrip(tb, 24);
+  radios_ =
+      fxdesk::AddBusinessRadios(modes, {"rbBusinDetail", "rbBusinEntrust", "rbBusinPrice", "rbBusinCode"});
+  for (QRadioButton* rb : radios_)
     connect(rb, &QRadioButton::clicked, this, [this, rb] {
       if (rb->isChecked()) rbBusinDetailClick();
     });
-  }
-  radios_[0]->setChecked(true);
-  LayoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
+  fxdesk::LayoutOf(tb)->addWidget(NewGrid(tb, "AdvGridQueryBusin"), Align::Client);
 
-  StringGrid* fund = NewGrid(pages_[tpQueryFund], "AdvGridQueryFund", 0);
-  fund->setColumns({{"Label1", 0, "", 85},
-                    {"Value1", 1, "", 140, platform::ui::CellAlign::Right},
-                    {"Label2", 2, "", 100},
-                    {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
-  fund->setRowCount(7);
-  fund->view()->setSelectionMode(QAbstractItemView::NoSelection);
-  LayoutOf(pages_[tpQueryFund])->addWidget(fund, Align::Client);
+  StringGrid* fund = NewGrid(pages[tpQueryFund], "AdvGridQueryFund", 0);
+  fxdesk::ShapeFundGrid(*fund);
+  fxdesk::LayoutOf(pages[tpQueryFund])->addWidget(fund, Align::Client);
 
-  QWidget* th = pages_[tpQueryHold];
-  QWidget* holdTop = Strip(th, 24);
+  QWidget* th = pages[tpQueryHold];
+  QWidget* holdTop = fxdesk::PageStrip(th, 24);
   chkQryHoldByAction_ = new QCheckBox(QStringLiteral("区分投机套保"), holdTop);
   chkQryHoldByAction_->setObjectName(QStringLiteral("chkQryHoldByAction"));
-  LayoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
+  fxdesk::LayoutOf(holdTop)->addWidget(chkQryHoldByAction_, Align::Left, 110);
   connect(chkQryHoldByAction_, &QCheckBox::clicked, this, &TTradeTables::chkQryHoldByActionClick);
-  LayoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
+  fxdesk::LayoutOf(th)->addWidget(NewGrid(th, "AdvGridQueryHold"), Align::Client);
 
-  LayoutOf(pages_[tpPreEntrust])
-      ->addWidget(NewGrid(pages_[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
-  LayoutOf(pages_[tpQueryCurrent])
-      ->addWidget(NewGrid(pages_[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
-  LayoutOf(pages_[tpBankReq])->addWidget(NewGrid(pages_[tpBankReq], "AdvGridBankReq"), Align::Client);
+  fxdesk::LayoutOf(pages[tpPreEntrust])
+      ->addWidget(NewGrid(pages[tpPreEntrust], "AdvGridPreEntrust"), Align::Client);
+  fxdesk::LayoutOf(pages[tpQueryCurrent])
+      ->addWidget(NewGrid(pages[tpQueryCurrent], "AdvGridQueryCurrent"), Align::Client);
+  fxdesk::LayoutOf(pages[tpBankReq])->addWidget(NewGrid(pages[tpBankReq], "AdvGridBankReq"), Align::Client);
 
   // The trade grids' pop-up menu; the order and position actions add their
   // items to it.
@@ -310,31 +220,10 @@ void TTradeTables::BuildPages(QWidget* pnlTrade) {
   connect(pgcTrade_, &QTabWidget::currentChanged, this, [this](int) { pgcTradeChange(); });
 }
 
-QWidget* TTradeTables::Page(std::string_view name) const {
-  for (QWidget* p : pages_)
-    if (p->objectName().toStdString() == name) return p;
-  return nullptr;
-}
-
-StringGrid* TTradeTables::Grid(std::string_view name) const {
-  const auto it = grids_.find(name);
-  return it == grids_.end() ? nullptr : it->second;
-}
-
-StringGrid* TTradeTables::Grid(TTradeGrid grid) const {
-  const auto it = registered_.find(grid);
-  if (it != registered_.end()) return it->second;
-  return Grid(GridName(grid));
-}
-
-void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
-  if (grid == nullptr) {
-    registered_.erase(id);
-    return;
-  }
-  if (grid->objectName().isEmpty()) grid->setObjectName(QString::fromLatin1(GridName(id)));
-  registered_[id] = grid;
-}
+QWidget* TTradeTables::Page(std::string_view name) const { return grids_.Page(name); }
+StringGrid* TTradeTables::Grid(std::string_view name) const { return grids_.Grid(name); }
+StringGrid* TTradeTables::Grid(TTradeGrid grid) const { return grids_.Grid(grid); }
+void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) { grids_.Register(id, grid); }
 
 // ------------------------------------------------------------ fillers
 
@@ -387,23 +276,16 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
   if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
 }
 
-void TTradeTables::RequestDelayedRefresh() {
-  if (delayedTimer_.isActive()) return;
-  // A report a second after the last refresh refreshes at once; one sooner
-  // waits for the second to be up, together with those that follow.
-  const std::uint32_t wait = delayedRefresh_.TooSoon(kDelayedRefreshMs) ? kDelayedRefreshMs : 0;
-  delayedTimer_.start(static_cast<int>(wait));
-}
+void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
 
-void TTradeTables::DelayedRefresh() {
+bool TTradeTables::DelayedRefresh() {
+  // Every report may have moved the money (frozen, released, paid): the
+  // fund is asked on any page, so that the entry's 可用金 follows; the fund
+  // page shows the answer, the positions page is asked as well.
   const int page = ActiveTradePage();
-  if (page == tpQueryFund)
-    QueryFund();
-  else if (page == tpQueryHold)
-    QueryHold("");
-  else
-    return;
-  delayedRefresh_.Stamp();
+  QueryFund(page == tpQueryFund);
+  if (page == tpQueryHold) QueryHold("");
+  return true;
 }
 
 // ------------------------------------------------------------ queries
@@ -432,9 +314,9 @@ void TTradeTables::QueryBusiness(std::string_view position) {
   host_.ShowWaitingAnswer(FN_QUERY_BUSINESS_BY_MODE);
 }
 
-void TTradeTables::QueryFund() {
+void TTradeTables::QueryFund(bool waitingText) {
   host_.SendQuery(FN_QUERY_FUND, host_.FillRequestHeader());
-  host_.ShowWaitingAnswer(FN_QUERY_FUND);
+  if (waitingText) host_.ShowWaitingAnswer(FN_QUERY_FUND);
 }
 
 void TTradeTables::QueryHold(std::string_view position) {
@@ -497,13 +379,11 @@ void TTradeTables::mnuFlashClick(bool fromShortCut) {
 }
 
 void TTradeTables::mnuEntrustClick(int tag) {
-  static constexpr int pages[] = {tpEntrust,   tpQueryEntrust, tpQueryBusiness, tpQueryFund,
-                                  tpQueryHold, tpQueryCurrent, tpBankReq,       tpQueryBill};
   if (tag == 8) {
     host_.ClearEntryInput();
     return;
   }
-  if (tag >= 0 && tag <= 7 && (tag != 6 || host_.BankTabEnabled())) SetActivePage(pages[tag]);
+  if (tag >= 0 && tag <= 7 && (tag != 6 || host_.BankTabEnabled())) SetActivePage(fxdesk::kPageKeyPages[tag]);
   mnuFlashClick(true);
 }
 
@@ -650,13 +530,7 @@ void TTradeTables::ShowTradeMenu(StringGrid* grid) {
 
 void TTradeTables::mniNExportDataClick(StringGrid& grid) {
   std::string error;
-  const int result = commnGrid_.ExportGridToCsv(grid, ExportDialog, error);
-  if (result == -1)
-    platform::ui::messageBox(pgcTrade_, "数据导出失败！", "系统提示", platform::ui::MsgIcon::Error);
-  else if (result == 1)
-    platform::ui::messageBox(pgcTrade_, "数据导出成功！", "系统提示", platform::ui::MsgIcon::Information);
-  else if (!error.empty())
-    platform::ui::messageBox(pgcTrade_, "数据导出失败！" + error, "系统提示", platform::ui::MsgIcon::Error);
+  fxdesk::ShowExportResult(pgcTrade_, commnGrid_.ExportGridToCsv(grid, ExportDialog, error), error);
 }
 
 }  // namespace vip

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "mainwindow/tables/uQueryFrequency.h"
+#include "mainwindow/tables/uReportsOverQuery.h"
+#include "mainwindow/tables/uTradePages.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/tables/uRCCommnGrid.h"
-#include "mainwindow/tables/uReportsOverQuery.h"
 #include "vip/window/tables/uTradeTableRules.h"
 
 class QAction;
@@ -32,8 +33,9 @@ class QToolButton;
 class QWidget;
 
 namespace fxdesk {
+class TDelayedRefresh;
 class TTradeGridKeys;
-}
+}  // namespace fxdesk
 
 namespace vip {
 
@@ -73,16 +75,16 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
-  // The funds or positions page again, at most once a second: requests
-  // within a second of the last such refresh are served together when the
-  // second is up.
+  // The fund (and on the positions page the positions) asked again after a
+  // pushed report, at most once a second (uDelayedRefresh.h).
   void RequestDelayedRefresh();
   bool FillsBesideShown() const;
 
   // ---- queries of the pages
   void QueryEntrusts(std::string_view position);
   void QueryBusiness(std::string_view position);
-  void QueryFund();
+  // waitingText: the status line says the answer is awaited.
+  void QueryFund(bool waitingText = true);
   void QueryHold(std::string_view position);
   void QueryCurrents(std::string_view position);
 
@@ -154,7 +156,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   StringGrid* NewGrid(QWidget* page, const char* name, int fixedRows = 1);
   void ConnectGrid(StringGrid* grid);
   void Run(const std::vector<TPageRequest>& requests, bool fromTimer);
-  void DelayedRefresh();
+  bool DelayedRefresh();
   void ShowTradeMenu(StringGrid* grid);
   void SwitchGridMenuItems(std::string_view grid, bool visible);
   int BusinessRadioMode() const;
@@ -169,11 +171,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   };
   fxdesk::TReportsOverQuery<TKeptReport> reportsOverQuery_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
-  fxdesk::TQueryFrequency delayedRefresh_;  // the last delayed refresh
   QTabWidget* pgcTrade_ = nullptr;
-  std::vector<QWidget*> pages_;
-  std::map<std::string, StringGrid*, std::less<>> grids_;
-  std::map<TTradeGrid, StringGrid*> registered_;
+  fxdesk::TTradeGridSet<TTradeGrid> grids_;
   QCheckBox* chkShowBusinDetail_ = nullptr;
   QCheckBox* chkQryHoldByAction_ = nullptr;
   std::array<QRadioButton*, 4> radios_{};
@@ -184,7 +183,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   StringGrid* menuGrid_ = nullptr;
   fxdesk::TTradeGridKeys* keys_ = nullptr;
   QTimer tmrRefresh_;
-  QTimer delayedTimer_;
+  fxdesk::TDelayedRefresh* delayedRefresh_ = nullptr;
   int refreshTag_ = 0;
   bool refreshStarted_ = false;
   bool fillsPerOrder_ = false;

@@ -163,6 +163,22 @@ TEST_F(SoundTest, TonesHaveTheirLengthFrequencyAndPauses) {
   EXPECT_NE(beeps.samples[2800 + 402], 0);
 }
 
+TEST_F(SoundTest, AWrittenSoundReadsBackAsItWas) {
+  PcmSound stereo;
+  stereo.rate = 11025;
+  stereo.channels = 2;
+  stereo.samples = {0, -1, 32767, -32768, 1234, -4321};
+  for (const PcmSound& sound : {synthesizeTones({{880, 50, 20}, {1320, 30, 0}}, 22050), stereo}) {
+    writeBytes(dir_ / "written.wav", encodeWav(sound));
+    PcmSound read;
+    std::string error;
+    ASSERT_TRUE(decodeWav(dir_ / "written.wav", read, error)) << error;
+    EXPECT_EQ(read.rate, sound.rate);
+    EXPECT_EQ(read.channels, sound.channels);
+    EXPECT_EQ(read.samples, sound.samples);
+  }
+}
+
 TEST_F(SoundTest, ANewFileReplacesTheOnePlaying) {
   writeBytes(dir_ / "long.wav", wav(1, 1, 8000, 16, silence16(8000, 1)));
   writeBytes(dir_ / "short.wav", wav(1, 2, 22050, 16, silence16(500, 2)));

@@ -1,12 +1,8 @@
-// The VIP order-entry settings' checks: the withdraw-all key, AutoLockTime,
-// the scrambled default trading code, and the rule file written or its
-// failure reported.
+// The VIP order-entry settings' checks: the withdraw-all key, AutoLockTime
+// and the scrambled default trading code.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "dialogs/quickentry/uEntrustConfigRules.h"
-#include "support/TempDir.h"
 #include "vip/dialogs/quickentry/uEntrustConfigRules.h"
 
 namespace vip {
@@ -46,37 +42,6 @@ TEST(VipEntrustConfig, DefaultTradingCodeIsStoredScrambled) {
   EXPECT_EQ(DefaultCodeIndex(codes, ""), 0);
   EXPECT_EQ(DefaultCodeIndex({}, stored), -1);
   EXPECT_EQ(StoredDefaultCode(""), "");
-}
-
-class VipQuickRulesFile : public fxdesk::testing::TempDirTest {};
-
-TEST_F(VipQuickRulesFile, WrittenAndReadBackOrItsFailureReported) {
-  fxdesk::TQuickEntrustRule a;
-  std::memset(&a, 0, sizeof a);
-  fxdesk::SetRuleHotKeyText(a, "K");
-  a.keycode = 'K';
-  a.action = 2;
-  a.priceunit = 3;
-  a.amounttype = 2;
-  a.amount = 5;
-  a.confirm = 1;
-  fxdesk::TQuickEntrustRule b = a;
-  b.action = 7;
-  const auto file = dir_ / "QuickEntrustOption.xml";
-  ASSERT_EQ(SaveQuickRules(file, {a, b}), "");
-  fxdesk::TRCQuickMoudleOne module;
-  EXPECT_EQ(module.LoadQuickRules(file), "");
-  ASSERT_EQ(module.FQuickRules.size(), 2u);
-  // The same key twice: the rule written later wins.
-  EXPECT_EQ(+module.RuleByKeyCode('K')->action, 7);
-  EXPECT_EQ(+module.FQuickRules[1].amount, 5);
-  EXPECT_EQ(module.FQuickRules[1].confirm, 1);
-  // A folder that is not there: the failure comes back, nothing is claimed.
-  EXPECT_NE(SaveQuickRules(dir_ / "gone" / "QuickEntrustOption.xml", {a}), "");
-  // A file of another kind is left as it was and reported.
-  fxdesk::testing::writeBytes(dir_ / "other.xml", "<?xml version=\"1.0\"?><Other/>");
-  EXPECT_NE(SaveQuickRules(dir_ / "other.xml", {a}), "");
-  EXPECT_EQ(fxdesk::testing::readBytes(dir_ / "other.xml"), "<?xml version=\"1.0\"?><Other/>");
 }
 
 }  // namespace

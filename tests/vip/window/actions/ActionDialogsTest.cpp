@@ -1,6 +1,7 @@
 // The reverse-open and lock dialogs with the VIP edition's switches: the
 // price step in hundredths, the hedge filter passed to the holdings query,
-// no contract check with the holdings, and a zero price on "F3" accepted by
+// no contract check with the holdings, a double click in any column of the
+// lock grid checking the row's contract, and a zero price on "F3" accepted by
 // the reverse open but refused by the lock.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "dialogs/orders/uSmartPrice.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "vip/dialogs/orders/uOrderDialogs.h"
 
@@ -94,6 +96,42 @@ TEST(VipLockDialog, AsksTheHoldingsWithTheHedgeFilterAndLimitsRefresh) {
   QTest::keyClick(dlg.edtEntrustPrice, Qt::Key_Up);
   EXPECT_EQ(dlg.edtEntrustPrice->text().toStdString(), "3500.2");
   platform::setTickClock(nullptr);
+}
+
+// A double click on a row of the lock grid: in the VIP edition any column
+// clears the order and checks the row's contract, in fxdesk only the long
+// and short columns do; only those two propose an order.
+TEST(VipLockDialog, ADoubleClickOutsideTheHoldingsClearsAndChecksOnlyInThisEdition) {
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter scope{boxes};
+  struct Case {
+    const char* edition;
+    fxdesk::TfrmLockHold::TOptions options;
+    const char* column;
+    bool checked;
+    const char* side;  // after the click
+  } cases[] = {
+      {"vip", kLockHoldOptions, "Hedge", true, ""},
+      {"vip", kLockHoldOptions, "BHoldAmount", true, "卖出"},
+      {"fxdesk", {}, "Hedge", false, "买入"},
+      {"fxdesk", {}, "BHoldAmount", true, "卖出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition) + " " + c.column);
+    std::vector<std::string> checks;
+    fxdesk::TfrmLockHold::Host host;
+    host.CheckContract = [&](std::string_view code, std::string_view) { checks.emplace_back(code); };
+    fxdesk::TfrmLockHold dlg(host, c.options);
+    platform::ui::StringGrid& g = *dlg.AdvGrid_LockHold;
+    g.setCell(g.columnByName("EntrustCode"), 1, "cu2501");
+    g.setCell(g.columnByName("BHoldAmount"), 1, "5");
+    g.setCell(g.columnByName("SHoldAmount"), 1, "0");
+    g.setCell(g.columnByName("Hedge"), 1, "投机");
+    dlg.SetSide(true);  // an earlier proposal
+    dlg.AdvGrid_LockHoldDblClickCell(1, g.columnByName(c.column));
+    EXPECT_EQ(checks, c.checked ? std::vector<std::string>{"cu2501"} : std::vector<std::string>{});
+    EXPECT_EQ(dlg.edtEntrustBS->text().toStdString(), c.side);
+  }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(VipCancelAll, RequestsPerType) {
     const char* caption;
   } cases[] = {
       {0, TCancelAllPlan::Rows, {1002, 1004, 1005}, "确认要使用全部撤单吗？", "撤单确认"},
-      {1, TCancelAllPlan::Rows, {1002}, "确认要使用全部撤单吗？", "撤单确认"},
+      // The last one sent: the highest number, not the first row.
+      {1, TCancelAllPlan::Rows, {1005}, "确认要使用全部撤单吗？", "撤单确认"},
       {2, TCancelAllPlan::SelectedRow, {}, "确认要使用全部撤单吗？", "撤单确认"},
       {3,
        TCancelAllPlan::AllWithdrawable,

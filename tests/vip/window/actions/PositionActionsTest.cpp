@@ -1,11 +1,13 @@
 // The amend and position actions of the VIP window against the recording fake
 // of the main window and real trade grids: their refusals (bill not
 // confirmed, no lots, an order that may not be amended), the reverse open
-// sent at once when it needs no confirmation, and the close-from-position
+// sent at once when it needs no confirmation (and its follow-ups only for the
+// closing orders that went out), and the close-from-position
 // pick that only acts on hands columns of a table with positions.
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/TextCodec.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/StringGrid.h"
 #include "support/NoBoxByDefault.h"
 #include "support/QtTestApp.h"
+#include "tradelink/reports/uFollowUpWalk.h"
 #include "vip/window/actions/uPositionActions.h"
 #include "vip/window/entry/EntryFixture.h"
 #include "vip/window/tables/uTradeTableColumns.h"
@@ -46,7 +49,11 @@ class VipPositionActions : public ::testing::Test {
       sent_.push_back(readFixed(r.entrust_bs) + "/" + readFixed(r.futures_direction) + "x" +
                       readFixed(r.entrust_amount) + "@" + readFixed(r.futu_entrust_price) + " " +
                       readFixed(r.futures_account));
-      return true;
+      // The trade link takes the order unless the test says otherwise.
+      if (notTaken_.empty()) return true;
+      const bool taken = !notTaken_.front();
+      notTaken_.erase(notTaken_.begin());
+      return taken;
     };
     h.fillEntryToClose = [this](const fxdesk::THoldPick& pick, const std::string& code) {
       picks_.push_back(pick.amount + (pick.closeToday ? " today " : " ") + code);
@@ -83,6 +90,7 @@ class VipPositionActions : public ::testing::Test {
   platform::ui::ScriptedModalRunner modals_;
   TFollowUpList followUps_;
   bool confirmReverseOpen_ = true;
+  std::vector<bool> notTaken_;  // per order sent: true when the link does not take it
   std::vector<std::string> withdrawn_, checks_, sent_, picks_;
   std::unique_ptr<TPositionActions> actions_;
 };
@@ -161,6 +169,42 @@ TEST_F(VipPositionActions, AReverseOpenWithoutConfirmationSendsAtOnceAndWaitsFor
   }
   EXPECT_FALSE(main_.state.FReverseOpenRunning);
   EXPECT_EQ(main_.logs.back().text.substr(main_.logs.back().text.find("->")), "->反向开仓，即将进行平仓操作");
+}
+
+// A closing order the trade link does not take leaves no follow-up waiting
+// for it: nothing could ever open for it, and the trader is told so.
+TEST_F(VipPositionActions, AClosingOrderThatDidNotGoOutLeavesNoFollowUp) {
+  confirmReverseOpen_ = false;
+  struct Case {
+    const char* what;
+    std::vector<bool> notTaken;        // close today (2 lots), then close (3 lots)
+    std::vector<std::string> waiting;  // direction x hands of the follow-ups left
+  } cases[] = {
+      {"both taken", {false, false}, {"4x2", "2x3"}},
+      {"the close not taken", {false, true}, {"4x2"}},
+      {"neither taken", {true, true}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    followUps_.clear();
+    sent_.clear();
+    main_.hints.clear();
+    notTaken_ = c.notTaken;
+    CopperLong("5", "2");
+    actions_->mniNDropOpenClick();
+    EXPECT_EQ(sent_.size(), 2u);
+    std::vector<std::string> waiting;
+    for (const auto& a : followUps_)
+      waiting.push_back(fxdesk::FollowUpField(a->futures_direction) + "x" + fxdesk::FollowUpField(a->amount));
+    std::sort(waiting.begin(), waiting.end());
+    std::vector<std::string> expected = c.waiting;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(waiting, expected);
+    std::size_t told = 0;
+    for (const auto& [kind, text] : main_.hints)
+      if (kind == -1 && text.find(fxdesk::kReverseOpenNotSentText) != std::string::npos) ++told;
+    EXPECT_EQ(told, static_cast<std::size_t>(std::count(c.notTaken.begin(), c.notTaken.end(), true)));
+  }
 }
 
 TEST_F(VipPositionActions, ADoubleClickClosesOnlyFromTheHandsColumnsOfAPositionTable) {

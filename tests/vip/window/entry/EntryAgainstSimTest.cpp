@@ -63,7 +63,7 @@ class VipEntryAgainstSim : public vipsim_test::VipSimFixture<EntryWindow> {
     vip::TEntryHooks hooks;
     hooks.SendCheckContract = [this](const vip::TEntrustRecord& r) { return trade_.CheckContract(r); };
     hooks.SendCheckEntrustPrice = [this](const vip::TEntrustRecord& r) { trade_.CheckEntrustPrice(r); };
-    hooks.SendEntrust = [this](const vip::TEntrustRecord& r) { trade_.SendEntrust(r); };
+    hooks.SendEntrust = [this](const vip::TEntrustRecord& r) { return fxdesk::SendOrder(&trade_, r, main_); };
     window_.resize(400, 500);
     auto* panel = new QWidget(&window_);
     panel->setGeometry(0, 0, 181, 400);

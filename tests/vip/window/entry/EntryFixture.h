@@ -74,7 +74,10 @@ class EntryTest : public fxdesk::testing::TempDirTest {
       return linkUp_;
     };
     hooks.SendCheckEntrustPrice = [this](const TEntrustRecord& r) { priceChecks_.push_back(r); };
-    hooks.SendEntrust = [this](const TEntrustRecord& r) { sent_.push_back(r); };
+    hooks.SendEntrust = [this](const TEntrustRecord& r) {
+      if (linkUp_) sent_.push_back(r);
+      return linkUp_;
+    };
     hooks.ShowWaitingAnswer = [this](std::int32_t fn) { waiting_.push_back(fn); };
     hooks.StartRefreshTimer = [this] { ++refreshStarts_; };
     hooks.QuickEntrustChecked = [this] { return quick_; };
@@ -114,6 +117,8 @@ class EntryTest : public fxdesk::testing::TempDirTest {
   QWidget window_;
   QWidget* pnlEntrust_ = nullptr;
   std::unique_ptr<TOrderEntry> entry_;
+  // The trade link takes checks and orders; sent_ holds the orders that
+  // went out.
   bool linkUp_ = true;
   bool quick_ = false;
   std::vector<std::string> contractChecks_;

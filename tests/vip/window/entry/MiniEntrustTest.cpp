@@ -28,7 +28,10 @@ class MiniEntrustTest : public fxdesk::testing::TempDirTest {
       contractChecks_.push_back(readFixed(r.contract_code));
       return true;
     };
-    hooks.SendEntrust = [this](const TEntrustRecord& r) { sent_.push_back(r); };
+    hooks.SendEntrust = [this](const TEntrustRecord& r) {
+      sent_.push_back(r);
+      return true;
+    };
     mini_ =
         std::make_unique<TfrmMiniEntrust>(main_, std::move(hooks), fxdesk::TEntryOptions{}, dir_, nullptr);
     mini_->SetMainTopMost = [this](bool on) { topMost_.push_back(on); };
@@ -110,7 +113,7 @@ TEST_F(MiniEntrustTest, OrderAnswersShowInTheHintAndAskAFreshCheck) {
   EXPECT_EQ(Hint(), "委托成功");
   EXPECT_EQ(mini_->lblHint->styleSheet(), "color: black;");
   EXPECT_EQ(contractChecks_, std::vector<std::string>{"SR601"});
-  EXPECT_EQ(main_.state.FContractChecks.Answered(), TCheckAsker::MiniEntrust);
+  EXPECT_EQ(main_.state.FContractChecks.Answered("SR601", {}), TCheckAsker::MiniEntrust);
 
   mini_->chkTopShow->setChecked(true);
   EXPECT_EQ(topMost_.back(), true);

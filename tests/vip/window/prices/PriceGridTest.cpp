@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -63,6 +64,43 @@ TEST(VipPriceTexts, FormatsTable) {
   for (const Percent& p : percents) EXPECT_EQ(TRCPriceGrid::ChangePercentText(p.change, p.pre), p.text);
 }
 
+// Both editions' contract grids: the same columns in the same order (the
+// VIP edition without 昨收盘), each edition numbering them its own way.
+TEST(VipPriceRows, TheColumnsStandInTheDesignedOrderWithTheEditionsTags) {
+  const auto range = [](int first, int last) {
+    std::vector<int> tags;
+    for (int tag = first; tag <= last; ++tag) tags.push_back(tag);
+    return tags;
+  };
+  const auto joined = [](std::initializer_list<std::vector<int>> runs) {
+    std::vector<int> tags;
+    for (const auto& run : runs) tags.insert(tags.end(), run.begin(), run.end());
+    return tags;
+  };
+  const struct {
+    const char* edition;
+    std::vector<platform::ui::ColumnSpec> columns;
+    std::vector<int> tags;
+  } cases[] = {
+      {"fxdesk", fxdesk::PriceGridColumns(), range(0, 35)},
+      {"vip", PriceGridColumns(), joined({range(0, 15), {32, 33}, range(16, 31), {34}})},
+  };
+  std::vector<std::vector<std::string>> names;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edition);
+    std::vector<int> tags;
+    names.emplace_back();
+    for (const auto& column : c.columns) {
+      tags.push_back(column.tag);
+      if (column.name != "PreClosePrice") names.back().push_back(column.name);
+    }
+    EXPECT_EQ(tags, c.tags);
+  }
+  EXPECT_EQ(names[0], names[1]);
+  EXPECT_EQ(names[1][16], "UpLimitPrice");
+  EXPECT_EQ(names[1][18], "BuyPrice2");
+}
+
 TEST(VipPriceRows, AQuoteWritesItsRowByTagWhileInView) {
   GridFixture f;  // m2405 and y2405 in view, c2405 below
   EXPECT_EQ(f.Cell("Code", 2), "y2405");
@@ -94,6 +132,7 @@ TEST(VipPriceRows, ContractWithoutFormatShowsEmptyPrices) {
   GridFixture f(5, 5);
   f.painter.UpdatePriceRow(ppDL, f.grid, Quote("zz999", 12, 10));
   EXPECT_EQ(f.Cell("CurrentPrice", 5), "");
+  EXPECT_EQ(f.Cell("AvgPrice", 5), "") << "the average as well";
   EXPECT_EQ(f.Cell("BuyAmount1", 5), "5");
 }
 

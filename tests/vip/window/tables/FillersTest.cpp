@@ -17,6 +17,8 @@ namespace {
 using fxdesk::GridHint;
 using fxdesk::GridTag;
 using fxdesk::SetGridTag;
+using fxsim::SimColumn;
+using fxsim::SimTable;
 using vip::kFillBusiness;
 using vip::kFillEntrusts;
 using vip::kFillPendingEntrusts;
@@ -107,7 +109,7 @@ TEST(VipFillers, FillsRowsFollowTheAnswer) {
   EXPECT_EQ(grid->rowCount(), 9);
   c.grid.FillGridByFunction(*grid, three.Open(), kFillBusiness);
   EXPECT_EQ(Column(*grid, "RealNo"), (std::vector<std::string>{"B20", "B21", "B22"}));
-  EXPECT_EQ(Cell(*grid, "RealTime", 1), "093005");
+  EXPECT_EQ(Cell(*grid, "RealTime", 1), "09:30:05");
   EXPECT_EQ(Cell(*grid, "RealPrice", 1), "70010.00");
   EXPECT_EQ(Cell(*grid, "FareFee", 1), "1.50");
   EXPECT_EQ(Cell(*grid, "FutuAccount", 1), "T01");
@@ -208,6 +210,59 @@ TEST(VipFillers, FundTableRiskRatesAndOptionalRows) {
     EXPECT_EQ(grid.cell(3, 5), "8.50");
     EXPECT_EQ(grid.cell(0, 6), "") << "no exchange-risk row without its flag";
     EXPECT_EQ(grid.cell(1, 6), "");
+  }
+}
+
+// A figure the answer lacks leaves its cells (and those worked out from it)
+// empty and is named; every other figure of the page shows.
+TEST(VipFillers, AFundAnswerWithoutAFieldStillShowsTheOtherFigures) {
+  struct Case {
+    const char* left;                        // the field the answer lacks
+    std::vector<std::pair<int, int>> empty;  // (row, value column)
+    std::vector<std::pair<int, int>> shown;
+  } cases[] = {{"", {}, {{0, 1}, {2, 1}, {6, 1}, {5, 3}}},
+               {"exch_risk", {{6, 1}}, {{0, 1}, {2, 1}, {3, 1}, {0, 3}, {5, 3}}},
+               {"rights_balance", {{0, 1}, {2, 1}, {6, 1}}, {{1, 1}, {3, 1}, {3, 3}, {2, 3}}},
+               {"hold_profit", {{1, 3}, {2, 3}}, {{0, 3}, {2, 1}}}};
+  const std::vector<std::pair<SimColumn, TBizValue>> fields = {{{"rights_balance", 'F'}, 200000.0},
+                                                               {{"bail_balance", 'F'}, 50000.0},
+                                                               {{"pre_rights_balance", 'F'}, 1000.0},
+                                                               {{"enable_balance", 'F'}, 2.0},
+                                                               {{"fetch_balance", 'F'}, 3.0},
+                                                               {{"futu_impawn_balance", 'F'}, 4.0},
+                                                               {{"real_drop", 'F'}, 10.0},
+                                                               {{"real_drop_float", 'F'}, 11.0},
+                                                               {{"hold_profit", 'F'}, 5.0},
+                                                               {{"hold_profit_float", 'F'}, -6.0},
+                                                               {{"real_hold_balanceA", 'F'}, 7.0},
+                                                               {{"frozen_fare", 'F'}, 8.5},
+                                                               {{"exch_risk", 'F'}, 12.5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(*k.left ? k.left : "(complete)");
+    CommnGrid c;
+    StringGrid grid(nullptr, 0);
+    grid.setColumns({{"L1", 0, ""}, {"V1", 1, ""}, {"L2", 2, ""}, {"V2", 3, ""}});
+    vip::TRCCommnGrid::InitFundGridLabels(grid, {0, 1, 1, 0});
+    std::vector<SimColumn> columns;
+    std::vector<TBizValue> row;
+    for (const auto& [column, value] : fields)
+      if (column.name != k.left) {
+        columns.push_back(column);
+        row.push_back(value);
+      }
+    SimTable table(columns);
+    table.AddRow(row);
+    Answer a(std::move(table));
+    EXPECT_EQ(c.grid.FillGridByFunction(grid, a.Open(), vip::kFillFund), *k.left == 0);
+    for (const auto& [r, col] : k.empty) EXPECT_EQ(grid.cell(col, r), "") << r << "," << col;
+    for (const auto& [r, col] : k.shown) EXPECT_NE(grid.cell(col, r), "") << r << "," << col;
+    if (*k.left) {
+      ASSERT_EQ(c.problems.size(), 1u);
+      EXPECT_NE(c.problems[0].find(k.left), std::string::npos) << c.problems[0];
+    } else {
+      EXPECT_EQ(grid.cell(1, 6), "12.50%");
+      EXPECT_TRUE(c.problems.empty());
+    }
   }
 }
 

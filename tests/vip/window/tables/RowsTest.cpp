@@ -87,7 +87,7 @@ TEST(VipRows, APushedFillIsListedOnce) {
   c.grid.AddBusinessByPush(*fills, Fill(1001, "F1", 2));
   EXPECT_EQ(Column(*fills, "RealNo"), (std::vector<std::string>{"F2", "F1"}));
   EXPECT_EQ(Cell(*fills, "EntrustBS", 1), "买入");
-  EXPECT_EQ(Cell(*fills, "RealTime", 1), "093005");
+  EXPECT_EQ(Cell(*fills, "RealTime", 1), "09:30:05");
   EXPECT_EQ(Cell(*fills, "RealPrice", 1), "70010.00");
   EXPECT_EQ(Cell(*fills, "FareFee", 1), "1.50");
   EXPECT_EQ(Cell(*fills, "FutuAccount", 1), "T01");

@@ -351,13 +351,22 @@ TEST_F(VipTradePages, DelayedRefreshesComeAtMostOnceASecond) {
   EXPECT_EQ(host.sent.size(), 1u);
   ASSERT_TRUE(fxtest::waitUntil([&] { return host.sent.size() == 2; }));
   EXPECT_EQ(host.sent[1].functionNo, 1508);
-  // On a page without funds or positions nothing is asked.
+  // Every report may have moved the money: on any other page the fund is
+  // asked as well (the entry's 可用金 follows its answer), without the
+  // waiting text; the positions page asks for the positions too.
+  host.waiting.clear();
   tables->SetActivePage(vip::tpEntrust);
   host.now += 2000;
   tables->RequestDelayedRefresh();
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(host.sent.size(), 2u);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return host.sent.size() == 3; }));
+  EXPECT_EQ(host.sent[2].functionNo, 1508);
+  EXPECT_TRUE(host.waiting.empty());
+  tables->SetActivePage(vip::tpQueryHold);
+  host.sent.clear();
+  host.now += 2000;
+  tables->RequestDelayedRefresh();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return host.sent.size() == 2; }));
+  EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{1508, 1503}));
 }
 
 TEST_F(VipTradePages, ExportFromTheMenuSaysHowItWent) {

@@ -1,0 +1,231 @@
+// What both editions' main windows do alike, each driven against fxsim (the
+// demo market) as its program drives it: fxdesk's logged in through its
+// dialog as the trader types it, the VIP edition's with fxdesk's hand-over
+// and its hidden log-in. Files are damaged or left behind before the start
+// as a crash or a hostile edit would leave them; a box nobody expected
+// fails the test.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <climits>
+#include <set>
+
+#include "VipWindowFixture.h"
+#include "dialogs/info/ufrmQueryBill.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmLogin.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/ufrmMain.h"
+#include "support/NoBoxByDefault.h"
+#include "tradelink/records/uFunctionNumbers.h"
+
+namespace viptest {
+namespace {
+
+// fxdesk's main window as these tests drive it.
+struct Desk {
+  using Form = fxdesk::TfrmMain;
+  static constexpr char kAccount[] = "80001234";
+  static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
+  static void Prepare(Form&) {}
+  // The account, password and picture code typed into the log-in dialog.
+  static int LogInDialog(QDialog& d) {
+    auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
+    login.show();
+    fxtest::TypeInto(login.edtFundAccount, kAccount);
+    QTest::keyClicks(login.PasswordEdit(), "123456");
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
+    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+    login.hide();
+    return login.result();
+  }
+  // The windows of the steps that wait for the trader, closed as the trader
+  // closes them.
+  static void CloseStepWindows(Form& form) {
+    fxdesk::TLoginSteps& s = form.Steps();
+    if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible())
+      QTest::mouseClick(s.SysMsgWindow()->btnOK, Qt::LeftButton);
+    if (s.BillWindow() && s.BillWindow()->isVisible())
+      QTest::mouseClick(s.BillWindow()->btnCancel, Qt::LeftButton);
+  }
+};
+
+// The VIP edition's, started with fxdesk's hand-over.
+struct Vip {
+  using Form = vip::TfrmMain;
+  static constexpr const char* kAccount = kVipAccount;
+  static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
+  static void Prepare(Form& form) {
+    auto handOver = HandOverFromFxdesk();
+    ASSERT_TRUE(handOver);
+    form.SetHandOver(std::move(*handOver));
+  }
+  // The hidden log-in runs to its end by itself.
+  static int LogInDialog(QDialog& d) {
+    d.show();
+    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+    d.hide();
+    return d.result();
+  }
+  static void CloseStepWindows(Form&) {}
+};
+
+template <class TEdition>
+class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
+ protected:
+  using Form = typename TEdition::Form;
+
+  // Only the log-in dialog's notice of the small offscreen screen may come
+  // unasked.
+  void CheckBoxes() override {
+    for (const auto& box : this->boxes_.unscripted())
+      if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
+  }
+
+  // The program started as its entry starts it, the log-in under way.
+  void Start() {
+    this->form_ = std::make_unique<Form>(nullptr, this->dir_);
+    TEdition::Prepare(*this->form_);
+    ASSERT_TRUE(this->form_->InitMainForm());
+    this->form_->show();
+    this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
+    this->form_->FormShow();
+  }
+  // The steps run to their end.
+  bool RunSteps() {
+    return fxtest::waitUntil(
+        [&] {
+          TEdition::CloseStepWindows(*this->form_);
+          return this->form_->Steps().Remaining() == 0 && this->form_->Steps().CurrentStep() == 0;
+        },
+        30000);
+  }
+  void LogIn() {
+    Start();
+    ASSERT_TRUE(this->form_->LoggedIn());
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
+  }
+
+  std::filesystem::path AccountDir() const { return this->dir_ / TEdition::kAccount; }
+  static std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  // The newest session of the account's edition on the link other than `old`.
+  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
+    std::uint64_t found = 0;
+    for (const auto& s : this->sim_->Sessions(link))
+      if (s.id != old) found = std::max(found, s.id);
+    return found;
+  }
+};
+
+using Editions = ::testing::Types<Desk, Vip>;
+TYPED_TEST_SUITE(BothEditionsE2E, Editions);
+
+// The pid of a process that has ended: the writer of a leftover.
+std::string EndedWriter() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return std::to_string(pid);
+}
+
+// What writes cut short by a crash left in the account's folder goes at the
+// log-in, before anything there is read; a write still in progress in a
+// running process stays.
+TYPED_TEST(BothEditionsE2E, WhatInterruptedWritesLeftInTheAccountFolderGoesAtTheLogIn) {
+  const std::string dead = EndedWriter();
+  const auto leftovers = {this->AccountDir() / (".ZiZizuv.ini.tmp" + dead + "_7"),
+                          this->AccountDir() / "style" / (".Entrust.ini.tmp" + dead + "_1")};
+  const auto running = this->AccountDir() / (".PreEntrust.xml.tmp" + std::to_string(::getpid()) + "_2");
+  std::filesystem::create_directories(this->AccountDir() / "style");
+  for (const auto& f : leftovers) fxdesk::testing::writeBytes(f, "half a file");
+  fxdesk::testing::writeBytes(running, "a file being written");
+  this->LogIn();
+  for (const auto& f : leftovers) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  EXPECT_TRUE(std::filesystem::exists(running));
+}
+
+// A file where the account's folder should be: the trader is told in a box
+// that names it and the program ends, instead of a transparent window that
+// never finishes its steps.
+TYPED_TEST(BothEditionsE2E, AnAccountFolderThatCannotBeMadeEndsTheProgramWithABoxThatNamesIt) {
+  fxdesk::testing::writeBytes(this->AccountDir(), "a file where the folder should be");
+  const std::string text = "文件夹无法创建或写入，程序无法启动：" + this->AccountDir().string();
+  this->boxes_.expect(text, platform::ui::MsgResult::Ok);
+  this->Start();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form_->isVisible(); }, 30000))
+      << this->form_->StatusText().toStdString();
+  EXPECT_EQ(this->form_->Steps().Remaining(), 0u);
+  EXPECT_EQ(this->boxes_.unusedAnswers(), 0u);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->AppLog().find(text) != std::string::npos; }));
+}
+
+// A stored window size and place no screen can show: each bad size named
+// once, the window within the screen, and what is saved at the end is a
+// place and size the screen shows.
+TYPED_TEST(BothEditionsE2E, AStoredSizeAndPlaceNoScreenShowsAreNamedAndNeverKept) {
+  const std::string huge = std::to_string(INT_MAX);
+  const auto ini = this->AccountDir() / "ZiZizuv.ini";
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(ini).writeStrings({{"FormSize", "Width", huge},
+                                       {"FormSize", "Height", huge},
+                                       {"Position", "MainX", "2500"},
+                                       {"Position", "MainY", "3000"}});
+  this->LogIn();
+  const QRect screen = this->form_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(this->form_->frameGeometry()))
+      << this->form_->x() << "," << this->form_->y() << " " << this->form_->width() << "x"
+      << this->form_->height();
+  this->form_.reset();  // the program ends and saves its layout
+
+  for (const char* key : {"Width", "Height"})
+    EXPECT_EQ(this->Count(this->AppLog(),
+                          "设置值无效，已按默认值处理：" + ini.string() + " [FormSize] " + key + "=" + huge),
+              1u)
+        << key;
+  const platform::IniFile saved(ini);
+  const QRect kept(saved.readInteger("Position", "MainY"), saved.readInteger("Position", "MainX"),
+                   saved.readInteger("FormSize", "Width"), saved.readInteger("FormSize", "Height"));
+  EXPECT_TRUE(screen.contains(kept)) << kept.x() << "," << kept.y() << " " << kept.width() << "x"
+                                     << kept.height();
+}
+
+// The trade line drops and comes back: what changed meanwhile (an order
+// whose answer went with the line) is asked for on the new session at once,
+// not at the next periodic refresh.
+TYPED_TEST(BothEditionsE2E, ATradeLinkThatComesBackAsksForTheOrdersAtOnce) {
+  this->LogIn();
+  const std::uint64_t first = this->SessionBesides(fxsim::Link::Trade);
+  ASSERT_NE(first, 0u);
+  this->sim_->CloseSession(first);
+  auto tradeIcon = [&] { return this->form_->Shell().LinkIconState(fxdesk::TLinkSide::Trade); };
+  ASSERT_TRUE(fxtest::waitUntil([&] { return tradeIcon() == 1; }, 10000));
+  // The reconnect timer tries every interval; room for a few tries on a busy
+  // machine.
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return tradeIcon() == 0; }, 8 * fxdesk::TShellTimers::kReconnIntervalMs));
+  std::uint64_t second = 0;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return (second = this->SessionBesides(fxsim::Link::Trade, first)) != 0; }, 5000));
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        for (const auto& r : this->sim_->Requests())
+          if (r.session.id == second && r.functionNo == TypeParam::kOrdersQuery) return true;
+        return false;
+      },
+      5000));
+}
+
+}  // namespace
+}  // namespace viptest

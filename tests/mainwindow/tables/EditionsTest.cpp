@@ -1,0 +1,265 @@
+// What both editions' trade grids share, run over each edition's own data:
+// the column sets, the lock-position table, the pre-order table and the
+// fills' times.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "TablesFixture.h"
+#include "platform/core/TextCodec.h"
+#include "support/TempDir.h"
+#include "tradelink/records/uBusinessToolKit.h"
+#include "vip/link/records/uEntrustRecord.h"
+#include "vip/toolkit/uBusinessToolKit.h"
+#include "vip/window/tables/uRCCommnGrid.h"
+#include "vip/window/tables/uTradeTableColumns.h"
+
+namespace tables_test {
+namespace {
+
+using platform::ui::ColumnSpec;
+
+struct Edition {
+  const char* name;
+  std::vector<ColumnSpec> (*columns)(std::string_view grid);
+  std::vector<const char*> grids;
+};
+
+const Edition kEditions[] = {
+    {"fxdesk",
+     &fxdesk::TradeGridColumns,
+     {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridQueryBusinF", "AdvGridQueryHold",
+      "AdvGridQueryHoldF", "AdvGridQueryCurrent", "AdvGridBankReq", "AdvGridPreEntrust",
+      "AdvGridQueryHisEntrust", "AdvGridQueryHisBusin", "AdvGridPreService", "AdvGrid_LockHold"}},
+    {"vip",
+     &vip::TradeGridColumns,
+     {"AdvGridEntrust", "AdvGridQueryEntrust", "AdvGridQueryBusin", "AdvGridEntrustBusin", "AdvGridQueryHold",
+      "AdvGridQueryCurrent", "AdvGridBankReq", "AdvGridPreEntrust", "AdvGridQueryHisEntrust",
+      "AdvGridQueryHisBusin", "AdvGridPreService", "AdvGrid_LockHold"}}};
+
+// A filler finds a column by its tag and code finds it by its name: a set
+// derived from another must not hold either twice.
+TEST(EditionColumns, EveryGridHasItsColumnsWithUniqueTagsAndNames) {
+  for (const Edition& e : kEditions)
+    for (const char* grid : e.grids) {
+      SCOPED_TRACE(std::string(e.name) + " " + grid);
+      const auto columns = e.columns(grid);
+      ASSERT_FALSE(columns.empty());
+      std::set<int> tags;
+      std::set<std::string> names;
+      for (const ColumnSpec& c : columns) {
+        EXPECT_TRUE(tags.insert(c.tag).second) << "tag " << c.tag;
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+      }
+    }
+  for (const Edition& e : kEditions) EXPECT_TRUE(e.columns("AdvGridUnknown").empty()) << e.name;
+}
+
+// A changed column keeps its place and takes every property of the change.
+TEST(EditionColumns, DerivedSetsChangeColumnsInPlace) {
+  struct Case {
+    const char* grid;
+    int position;
+    const char* name;
+    int width;
+    bool editable;
+  } cases[] = {{"AdvGridQueryHisEntrust", 0, "EntrustDate", 70, false},
+               {"AdvGridQueryHisEntrust", 19, "FutuAccount", 64, false},
+               {"AdvGridEntrustBusin", 8, "FareFee", 0, false},
+               {"AdvGridQueryBusin", 8, "FareFee", 70, false},
+               {"AdvGridPreEntrust", 0, "Selected", 30, true},
+               {"AdvGridPreEntrust", 9, "FutuAccount", 80, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + " " + c.name);
+    const auto columns = vip::TradeGridColumns(c.grid);
+    ASSERT_GT(columns.size(), static_cast<std::size_t>(c.position));
+    const ColumnSpec& col = columns[static_cast<std::size_t>(c.position)];
+    EXPECT_EQ(col.name, c.name);
+    EXPECT_EQ(col.width, c.width);
+    EXPECT_EQ(col.editable, c.editable);
+  }
+  EXPECT_TRUE(vip::TradeGridColumns("AdvGridPreEntrust")[0].checkBox);
+}
+
+std::unique_ptr<StringGrid> EditionGrid(const Edition& e, const char* name) {
+  auto grid = std::make_unique<StringGrid>();
+  grid->setObjectName(QString::fromLatin1(name));
+  grid->setColumns(e.columns(name));
+  return grid;
+}
+
+// ---------------------------------------------------------- lock positions
+
+// The editions differ in the field of today's openings and in how an answer
+// without hedge types shows its quantities.
+struct LockEdition {
+  const Edition& edition;
+  const char* todayField;
+  const char* unhedgedFive;
+  std::function<void(StringGrid&, TBizUnpacker&)> fill;
+};
+
+TEST(EditionLockPositions, OneRowAHedgeTypeAndTodaysOpeningsKeptHidden) {
+  const LockEdition editions[] = {
+      {kEditions[0], "today_enable_amount", "5",
+       [](StringGrid& g, TBizUnpacker& u) {
+         fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 150300);
+       }},
+      {kEditions[1], "today_open_amount", "         5", [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillLockHold);
+       }}};
+  for (const LockEdition& e : editions) {
+    SCOPED_TRACE(e.edition.name);
+    auto grid = EditionGrid(e.edition, "AdvGrid_LockHold");
+    const auto cell = [&](int tag, int row) { return grid->cell(grid->columnByTag(tag), row); };
+    // Speculation first; hedging and a type that is neither go to row 2,
+    // where the unknown type leaves the hedge text as it was.
+    Answer hedged(
+        {{"contract_code"}, {"entrust_bs"}, {"enable_amount", 'I'}, {e.todayField, 'I'}, {"hedge_type"}},
+        {{"cu2501", "1", 5, 2, "0"}, {"cu2501", "2", 4, 4, "1"}, {"cu2501", "2", 3, 1, "7"}});
+    e.fill(*grid, hedged.Open());
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(cell(1, 1), "5");
+    EXPECT_EQ(cell(3, 1), "投机");
+    EXPECT_EQ(cell(2, 2), "3") << "a later row of the same side overwrites";
+    EXPECT_EQ(cell(5, 2), "1");
+    EXPECT_EQ(cell(3, 2), "套保");
+    EXPECT_EQ(grid->colWidth(grid->columnByTag(4)), 0);
+    EXPECT_EQ(grid->colWidth(grid->columnByTag(5)), 0);
+
+    auto plain = EditionGrid(e.edition, "AdvGrid_LockHold");
+    Answer unhedged({{"contract_code"}, {"entrust_bs"}, {"enable_amount", 'I'}, {e.todayField, 'I'}},
+                    {{"cu2501", "1", 5, 2}});
+    e.fill(*plain, unhedged.Open());
+    ASSERT_EQ(plain->rowCount(), 2);
+    EXPECT_EQ(plain->cell(plain->columnByTag(1), 1), e.unhedgedFive);
+    EXPECT_EQ(plain->cell(plain->columnByTag(3), 1), "投机");
+    EXPECT_GT(plain->colWidth(plain->columnByTag(4)), 0);
+  }
+}
+
+// ---------------------------------------------------------------- fill times
+
+// The fills page and the history window's fills show a fill's time as a
+// clock time, in both editions; a time of 0 shows nothing.
+TEST(EditionFillTimes, FillsShowClockTimes) {
+  struct Case {
+    const Edition& edition;
+    const char* grid;
+    std::function<void(StringGrid&, TBizUnpacker&)> fill;
+  };
+  const Case cases[] = {
+      {kEditions[0], "AdvGridQueryBusin",
+       [](StringGrid& g, TBizUnpacker& u) {
+         fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634104);
+       }},
+      {kEditions[0], "AdvGridQueryHisBusin",
+       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 1507); }},
+      {kEditions[1], "AdvGridQueryBusin",
+       [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillBusiness);
+       }},
+      {kEditions[1], "AdvGridQueryHisBusin", [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillHisBusiness);
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    SimTable table({{"futu_business_no"},
+                    {"init_date"},
+                    {"entrust_no"},
+                    {"contract_code"},
+                    {"entrust_bs"},
+                    {"futures_direction"},
+                    {"futu_business_price", 'F'},
+                    {"open_drop_price", 'F'},
+                    {"business_amount", 'F'},
+                    {"business_time"},
+                    {"frozen_fare", 'F'},
+                    {"hedge_type"},
+                    {"futures_account"},
+                    {"position_str"},
+                    {"futu_position_str"}});
+    for (const char* time : {"93005", "143005", "0"})
+      table.AddRow(
+          {"B", "20261214", "1", "cu2501", "1", "1", 70000.0, 70000.0, 1.0, time, 1.5, "0", "T01", "P", "P"});
+    Answer fills(std::move(table));
+    c.fill(*grid, fills.Open());
+    EXPECT_EQ(Column(*grid, "RealTime"), (std::vector<std::string>{"09:30:05", "14:30:05", ""}));
+  }
+}
+
+// ---------------------------------------------------------------- pre-orders
+
+// Each edition lists its own pre-order store (the VIP one keeps the trading
+// code) into the same kind of table.
+struct PreOrderEdition {
+  const Edition& edition;
+  std::function<std::string(const std::filesystem::path& file, const char* time)> add;
+  std::function<void(StringGrid&, const std::filesystem::path& file)> fill;
+  const char* sell;
+};
+
+template <class Record>
+Record SellOrder() {
+  Record r{};
+  platform::writeFixed(r.contract_code, "cu2501");
+  platform::writeFixed(r.entrust_bs, "2");
+  platform::writeFixed(r.futures_direction, "1");
+  platform::writeFixed(r.futu_entrust_price, "70000");
+  platform::writeFixed(r.entrust_amount, "2");
+  platform::writeFixed(r.hedge_type, "1");
+  return r;
+}
+
+class EditionPreOrders : public fxdesk::testing::TempDirTest {};
+
+TEST_F(EditionPreOrders, OnlyTheUnsentNewestFirst) {
+  const PreOrderEdition editions[] = {
+      {kEditions[0],
+       [](const std::filesystem::path& file, const char* time) {
+         return fxdesk::TBusinessToolKit::AddPreEntrust(file, SellOrder<fxdesk::TEntrustRecord>(), time);
+       },
+       [](StringGrid& g, const std::filesystem::path& file) {
+         fxdesk::TRCCommnGrid c(nullptr);
+         c.FFolder = file.parent_path();
+         c.FillPreEntrustGrid(g);
+       },
+       " 卖"},
+      {kEditions[1],
+       [](const std::filesystem::path& file, const char* time) {
+         return vip::TBusinessToolKit::AddPreEntrust(file, SellOrder<vip::TEntrustRecord>(), time);
+       },
+       [](StringGrid& g, const std::filesystem::path& file) {
+         vip::TRCCommnGrid(nullptr).FillPreEntrustGrid(g, file);
+       },
+       " 卖出"}};
+  for (const PreOrderEdition& e : editions) {
+    SCOPED_TRACE(e.edition.name);
+    const auto file = dir_ / e.edition.name / "PreEntrust.xml";
+    std::filesystem::create_directories(file.parent_path());
+    const std::string first = e.add(file, "09:30:00");
+    const std::string second = e.add(file, "09:31:00");
+    auto grid = EditionGrid(e.edition, "AdvGridPreEntrust");
+    e.fill(*grid, file);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(Cell(*grid, "PreEntrustNo", 1), second) << "newest first";
+    EXPECT_EQ(Cell(*grid, "Selected", 1), "N");
+    EXPECT_EQ(Cell(*grid, "EntrustBS", 1), e.sell);
+    EXPECT_EQ(Cell(*grid, "Hedge", 1), "套保");
+    EXPECT_EQ(Cell(*grid, "EntrustTime", 2), "09:30:00");
+    EXPECT_EQ(grid->cell(grid->columnByCaption("状态"), 1), "未发送");
+
+    ASSERT_TRUE(fxdesk::TBusinessToolKit::UpdatePreEntrust(file, second, 1));
+    e.fill(*grid, file);
+    EXPECT_EQ(Column(*grid, "PreEntrustNo"), (std::vector<std::string>{first}));
+    ASSERT_TRUE(fxdesk::TBusinessToolKit::UpdatePreEntrust(file, first, 1));
+    e.fill(*grid, file);
+    EXPECT_EQ(Column(*grid, "PreEntrustNo"), (std::vector<std::string>{""})) << "one empty row";
+  }
+}
+
+}  // namespace
+}  // namespace tables_test
