@@ -323,10 +323,9 @@ TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
     TypeInto(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
-  ClickCell(orders, row, 0);
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridEntrust", row, "NModiEntrustPrice"));
   ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
   EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);

@@ -357,7 +357,6 @@ TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
   LogInActive();
   const int row = ShowCopperLong("2");
   ASSERT_GT(row, 0);
-  ClickCell(Grid("AdvGridQueryHold"), row, 0);
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
     dlg.show();
@@ -365,7 +364,8 @@ TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = Sent();
-  MenuItem("mniNDropOpen")->trigger();
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(Grid("AdvGridQueryHold"), row, 0, *Tables().TradeMenu(),
+                                         MenuItem("mniNDropOpen")));
   ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
   ASSERT_TRUE(WaitForSent(before + 1));
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|2|90000|2"}));
