@@ -190,7 +190,7 @@ void TfrmMain::BuildPanels() {
     TFuturesR4Comm* trade = core_->Trade();
     return trade != nullptr && trade->FetchContractInfo(code, exch, out);
   };
-  entryHooks.SetPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  entryHooks.SetPanelExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   // The reverse-open dialog has confirmed its orders already.
   entryHooks.ReverseOpenRunning = [this] { return FormState().FReverseOpenRequest; };
   entryPanel_ = std::make_unique<TEntryPanel>(*this, panels_.pnlEntrust, panels_.pnlEntrustHorizontal,
@@ -200,8 +200,8 @@ void TfrmMain::BuildPanels() {
   prices.pnlPrice = panels_.pnlPrice;
   prices.pnlLevelPrice = panels_.pnlLevelPrice;
   prices.services = this;
-  prices.setPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
-  prices.panelExtent = [this](QWidget* panel) { return PanelExtent(panel); };
+  prices.setPanelExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  prices.panelExtent = [](QWidget* panel) { return PanelExtent(panel); };
   prices.userDir = [this] { return steps_->UserDir(); };
   prices.pushLinkUp = [this] { return core_->PushLinkUp(); };
   prices_ = std::make_unique<TPricePages>(std::move(prices));

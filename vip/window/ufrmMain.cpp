@@ -244,7 +244,7 @@ void TfrmMain::BuildPanels() {
   entry.pnlPrice = panels_.pnlPrice;
   entry.pnlCenter = panels_.pnlCenter;
   entry.pnlLevelPrice = panels_.pnlLevelPrice;
-  entry.setExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  entry.setExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   orderEntry_ = std::make_unique<TOrderEntry>(*this, panels_.pnlEntrust);
   entry.entry = orderEntry_.get();
   entry_ = std::make_unique<TEntryPanel>(std::move(entry));

@@ -123,8 +123,8 @@ void TfrmMain::BuildEntry() {
   c.tradePageIndex = [this] { return tables_->ActiveTradePage(); };
   c.showTradePage = [this](int page) { tables_->SetActivePage(page); };
   c.restoreEntryLayout = [this] { viewsHost_->LayoutEntryArea(tables_->ActiveTradePage()); };
-  c.setPanelExtent = [this](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
-  c.panelExtent = [this](QWidget* panel) { return PanelExtent(panel); };
+  c.setPanelExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
+  c.panelExtent = [](QWidget* panel) { return PanelExtent(panel); };
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
   c.queryBailInfo = [this] { QueryBailInfo(""); };

@@ -236,6 +236,9 @@ TEST_F(VipTradePagesE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCanc
       << CellOf(orders, "EntrustNo", 1);
 
   fxtest::HeldAnswers held(*sim_, fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
+  // The fund asked after the reports would take the status line from the
+  // orders answer: it waits until the end.
+  fxtest::HeldAnswers fund(*sim_, fxsim::Edition::Vip, vip::FN_QUERY_FUND);
 
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
   fxtest::DoubleClickCell(orders, 1, 0);

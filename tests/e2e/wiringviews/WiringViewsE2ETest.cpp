@@ -91,6 +91,9 @@ TEST_F(WiringViewsE2E, ACancelConfirmedWhileTheOrdersAnswerIsOnItsWayStaysCancel
   ASSERT_FALSE(HasFailure());
 
   fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_QUERY_ENTRUSTS);
+  // The fund asked after the reports would take the status line from the
+  // orders answer: it waits until the end.
+  fxtest::HeldAnswers fund(*sim_, fxsim::Edition::Desk, FN_QUERY_FUND);
   CancelWithDelete(orders, no);
   fxtest::ConfirmCancelBeforeHeldAnswer(*sim_, held, *form_, orders, no);
 }

@@ -417,6 +417,7 @@ TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) 
   platform::ui::ScriptedModalRunner modals;
   platform::ui::setModalRunner(&modals);
   std::vector<QPoint> shownAt;
+  QSize size;
   // [Position] MiniX holds the top edge, MiniY the left edge.
   struct Case {
     int top, left;
@@ -429,6 +430,7 @@ TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) 
     ini.writeInteger("Position", "MiniY", c.left);
     modals.answerWith([&](QDialog& d) {
       shownAt.push_back(d.pos());
+      size = d.size();
       return static_cast<int>(QDialog::Rejected);
     });
     panel_->ShowMiniEntrust();
@@ -438,8 +440,8 @@ TEST_F(EntryPanelTest, MiniWindowOpensWhereItClosedUnlessThatIsBeyondTheScreen) 
   for (std::size_t i = 0; i < shownAt.size(); ++i) {
     SCOPED_TRACE(::testing::Message() << "top " << cases[i].top << " left " << cases[i].left);
     if (cases[i].centred)
-      EXPECT_EQ(shownAt[i],
-                QPoint(area.x() + (area.width() - 178) / 2, area.y() + (area.height() - 328) / 2));
+      EXPECT_EQ(shownAt[i], QPoint(area.x() + (area.width() - size.width()) / 2,
+                                   area.y() + (area.height() - size.height()) / 2));
     else
       EXPECT_EQ(shownAt[i], QPoint(cases[i].left, cases[i].top));
   }
