@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,21 @@ struct ScratchFolder {
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The input as the file `name` of the folder, and `fresh`, another file of
+// the folder that does not exist yet, for writing anew.
+struct InputFile {
+  std::filesystem::path file;
+  std::filesystem::path fresh;
+};
+inline InputFile writeInput(const ScratchFolder& scratch, std::string_view name, const std::uint8_t* data,
+                            std::size_t size) {
+  InputFile in{scratch.dir / name, scratch.dir / "fresh.ini"};
+  writeBytes(in.file, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::error_code ec;
+  std::filesystem::remove(in.fresh, ec);
+  return in;
 }
 
 inline std::string readBytes(const std::filesystem::path& file) {

@@ -53,6 +53,8 @@ void AfterEntrustConfig(TfrmMain& form, const std::filesystem::path& userDir) {
   if (!commEntrust && !ItemChecked(form, "mniNBasketPlug"))
     entry.SetEntryPanelLayout(form.Operator().HorizontalEntry != 0);
   form.Tables().FundBar().Panel()->setHidden(form.Operator().ShowFundOnTop == 0);
+  // The depth frame's up/down reference follows the setting at once.
+  form.PricePages().FLevelPrice->SetUDRefer(settings.UDRefer == 1);
   form.Tables().mnuFlashClick(false);
   if (commEntrust) form.Operator().HorizontalEntry = 0;
   entry.ApplyEntryOrder();

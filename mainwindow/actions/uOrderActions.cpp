@@ -116,11 +116,6 @@ void TOrderActions::AdvGridEntrustDblClickCell() {
   WithdrawEntrust(d.entrustNo);
 }
 
-void TOrderActions::NWithDrawClick() {
-  const int page = tables_->ActivePage();
-  if ((page == 0 || page == 1) && tables_->OrderGridFocused()) AdvGridEntrustDblClickCell();
-}
-
 void TOrderActions::mniNWithDrawAllClick() {
   const int page = tables_->ActivePage();
   if (page != 0 && page != 1) {

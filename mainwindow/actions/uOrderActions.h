@@ -63,8 +63,6 @@ class IOrderActionTables {
   virtual ~IOrderActionTables() = default;
   // The page of pgcTrade shown (0 "F3委托挂单", 1 "F4委托查询", ...).
   virtual int ActivePage() const = 0;
-  // The order grid of the page shown has the focus.
-  virtual bool OrderGridFocused() const = 0;
   // The current data row of the page's order grid; nullopt when none.
   virtual std::optional<TOrderRowValues> CurrentOrderRow() const = 0;
   // Every data row of the page's order grid, in grid order.
@@ -84,7 +82,6 @@ class IOrderActionTables {
 class TNoOrderActionTables : public IOrderActionTables {
  public:
   int ActivePage() const override { return -1; }
-  bool OrderGridFocused() const override { return false; }
   std::optional<TOrderRowValues> CurrentOrderRow() const override { return std::nullopt; }
   std::vector<TOrderRowValues> OrderRows() const override { return {}; }
   std::optional<TOrderRowValues> SelectOrderRow(std::string_view) override { return std::nullopt; }
@@ -123,7 +120,6 @@ class TOrderActions : public QObject {
 
   // Handlers.
   void AdvGridEntrustDblClickCell();  // also the Delete key on a data row
-  void NWithDrawClick();
   void mniNWithDrawAllClick();
   void mniNQuickWithDrawAllClick(bool basketPlugChecked);
   void NModiEntrustPriceClick();

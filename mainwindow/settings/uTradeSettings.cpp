@@ -204,6 +204,10 @@ std::string ReadTradeSettings(platform::IniFile& ini, const std::filesystem::pat
   std::string error = SettingsFileReadError(ini.path());
   if (!error.empty()) return error;
 
+  // Every key from one reading of the file: one picture of it, also while
+  // another program (the quick-list helper) writes it, and one read instead
+  // of one per key while the file is freshly written.
+  const platform::IniFile::Hold onePicture(ini);
   TTradeSettings& s = settings;
   error = ReadTradeOptions(ini, s);
   ReadKeys(ini, kKeyTables, s);

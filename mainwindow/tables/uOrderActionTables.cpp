@@ -69,11 +69,6 @@ StringGrid* TTradeTablesActionView::HoldGrid() const {
   return tables_.Grid(ActivePage() == tpEntrust ? "AdvGridQueryHoldF" : "AdvGridQueryHold");
 }
 
-bool TTradeTablesActionView::OrderGridFocused() const {
-  const StringGrid* grid = OrderGrid();
-  return grid != nullptr && (grid->hasFocus() || grid->view()->hasFocus());
-}
-
 std::optional<TOrderRowValues> TTradeTablesActionView::CurrentOrderRow() const {
   const StringGrid* grid = OrderGrid();
   return grid != nullptr ? OrderRowOf(*grid, grid->row()) : std::nullopt;

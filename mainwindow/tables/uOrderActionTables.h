@@ -19,7 +19,6 @@ class TTradeTablesActionView : public IOrderActionTables {
   explicit TTradeTablesActionView(TTradeTables& tables) : tables_(tables) {}
 
   int ActivePage() const override;
-  bool OrderGridFocused() const override;
   std::optional<TOrderRowValues> CurrentOrderRow() const override;
   std::vector<TOrderRowValues> OrderRows() const override;
   std::optional<TOrderRowValues> SelectOrderRow(std::string_view entrustNo) override;

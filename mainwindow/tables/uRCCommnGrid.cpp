@@ -58,27 +58,6 @@ constexpr TFieldRule kNewQueryOrder[] = {{7, "0", TShow::Fixed},
 
 TRCCommnGrid::TRCCommnGrid(const TMemDB* dictionary) : TGridFiller(dictionary, kReading) {}
 
-std::vector<std::string> TRCCommnGrid::ListWithdrawableEntrusts(const StringGrid& grid,
-                                                                std::string& maxEntrustNo) {
-  std::vector<std::string> list;
-  maxEntrustNo = "-1";
-  const int noCol = grid.columnByName("EntrustNo");
-  const int statusCol = grid.columnByName("Status");
-  if (noCol < 0 || statusCol < 0) return list;
-  long long max = -1;
-  for (int row = 1; row < grid.rowCount(); ++row) {
-    if (!IsCancellableStatusText(grid.cell(statusCol, row))) continue;
-    const std::string no = grid.cell(noCol, row);
-    list.push_back(no);
-    const long long n = std::stoll(no);  // a number that is none reaches the caller
-    if (n > max) {
-      max = n;
-      maxEntrustNo = no;
-    }
-  }
-  return list;
-}
-
 // ------------------------------------------------------------------ fillers
 
 void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo) {

@@ -63,10 +63,6 @@ class TRCCommnGrid : public TGridFiller {
   using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
   static int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error);
 
-  // Order numbers of the cancellable rows, and the greatest of them ("-1"
-  // when none).
-  static std::vector<std::string> ListWithdrawableEntrusts(const StringGrid& grid, std::string& maxEntrustNo);
-
   // ---- fillers
   // Picks the filler by fill number; a failure inside ends it quietly.
   void FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo);

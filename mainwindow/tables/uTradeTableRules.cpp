@@ -19,14 +19,6 @@ std::string EntrustStatusText(std::string_view statusCode, std::string_view dict
   return text.empty() ? std::string(dictPrompt) : text;
 }
 
-bool IsCancellableStatusText(std::string_view text) {
-  const std::string_view t = platform::trimView(text);
-  if (t.empty()) return false;
-  for (char c : kCancellableStatuses)
-    if (TBusinessToolKit::OrderStatusText(std::string_view(&c, 1)) == t) return true;
-  return false;
-}
-
 namespace {
 int codeOf(std::string_view code) { return platform::parseInt32(platform::trimView(code)).value_or(0); }
 }  // namespace

@@ -32,8 +32,6 @@ bool IsCancellableStatus(char status);
 // the order-status table of the business toolkit; a code it does not know
 // shows the dictionary prompt given (may be empty).
 std::string EntrustStatusText(std::string_view statusCode, std::string_view dictPrompt = {});
-// True when a status cell's text belongs to a cancellable status.
-bool IsCancellableStatusText(std::string_view text);
 
 // futu_entrust_prop and weave_type codes as words (a code that is not a
 // number counts as 0).

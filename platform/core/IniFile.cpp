@@ -244,13 +244,15 @@ struct IniFile::Cache {
   FileIdentity identity;
   timespec readAt{};  // when the bytes were last known to be the file's
   bool tooLargeReported = false;
+  int holds = 0;                         // Hold objects alive
+  std::shared_ptr<const Document> held;  // the picture the holds read
 };
 
 namespace {
 
 // The file as it is on disk now, parsed at most once per change of it. The
 // report goes out after the lock is released: the sink may show a box.
-std::shared_ptr<const Document> currentDocument(const std::filesystem::path& path, IniFile::Cache& cache) {
+std::shared_ptr<const Document> documentOnDisk(const std::filesystem::path& path, IniFile::Cache& cache) {
   const FileIdentity now = FileIdentity::of(path);
   bool reportTooLarge = false;
   std::shared_ptr<const Document> document;
@@ -278,6 +280,24 @@ std::shared_ptr<const Document> currentDocument(const std::filesystem::path& pat
   }
   if (reportTooLarge) reportSettingsFileTooLarge(path);
   return document;
+}
+
+// The document the object's reads see: the held picture under a hold, else
+// the file as it is on disk now.
+std::shared_ptr<const Document> currentDocument(const std::filesystem::path& path, IniFile::Cache& cache) {
+  {
+    std::lock_guard lock(cache.mutex);
+    if (cache.held) return cache.held;
+  }
+  auto document = documentOnDisk(path, cache);
+  std::lock_guard lock(cache.mutex);
+  if (cache.holds > 0 && !cache.held) cache.held = document;
+  return document;
+}
+
+void forgetHeldPicture(IniFile::Cache& cache) {
+  std::lock_guard lock(cache.mutex);
+  cache.held.reset();
 }
 
 // The value of the key as the caller sees it (UTF-8), or nullopt when absent.
@@ -426,6 +446,16 @@ void addDistinctName(std::vector<std::string>& seen, std::vector<std::string>& o
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), cache_(std::make_unique<Cache>()) {}
 
+IniFile::Hold::Hold(const IniFile& file) : cache_(*file.cache_) {
+  std::lock_guard lock(cache_.mutex);
+  ++cache_.holds;
+}
+
+IniFile::Hold::~Hold() {
+  std::lock_guard lock(cache_.mutex);
+  if (--cache_.holds == 0) cache_.held.reset();
+}
+
 IniFile::~IniFile() = default;
 
 IniFile::IniFile(const IniFile& other) : path_(other.path_), cache_(std::make_unique<Cache>()) {}
@@ -553,6 +583,7 @@ bool IniFile::writeStrings(const std::vector<Value>& values) {
     encoded.push_back({std::move(*s), std::move(*k), std::move(*v)});
   }
 
+  forgetHeldPicture(*cache_);
   return rewrite(path_, true, [&encoded](Document& doc) {
     for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
     return true;
@@ -580,6 +611,7 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) {
   auto k = utf8ToGbkStrict(key);
   if (!s || !k) return true;  // no such name can be in the file
 
+  forgetHeldPicture(*cache_);
   return eraseLines(path_, [&](Document& doc) {
     std::size_t header = doc.findSection(*s);
     if (header == Document::npos) return false;
@@ -602,6 +634,7 @@ bool IniFile::eraseSection(std::string_view section) {
   auto s = utf8ToGbkStrict(section);
   if (!s) return true;
 
+  forgetHeldPicture(*cache_);
   return eraseLines(path_, [&](Document& doc) {
     // Every section of that name goes with all its lines, duplicates included.
     bool changed = false;

@@ -83,6 +83,22 @@ class IniFile {
   // was parsed from (opaque).
   struct Cache;
 
+  // While a hold lives, the object's reads see the file as it was at the
+  // first read under the hold: a reader of many keys reads the file once and
+  // sees one picture of it, also while another writer changes it. A write
+  // through the object ends that picture; the next read takes a new one. A
+  // hold ends before its object is destroyed or assigned.
+  class Hold {
+   public:
+    explicit Hold(const IniFile& file);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    Cache& cache_;
+  };
+
  private:
   std::filesystem::path path_;
   std::unique_ptr<Cache> cache_;

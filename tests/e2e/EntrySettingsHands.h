@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -98,6 +99,41 @@ void AddThroughDialog(platform::ui::ScriptedModalRunner& modals, QPushButton* ad
   });
   QTest::mouseClick(add, Qt::LeftButton);
   EXPECT_TRUE(ran);
+}
+
+// A field of the page "下单顺序" clicked in the list and moved with 上移 or
+// 下移 until it stands at index.
+inline void PlaceEntryField(fxdesk::TfrmEntrustConfig& config, const char* field, int index) {
+  QListWidget* list = config.lstEntrustOrder;
+  const auto row = [&] {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == QString::fromUtf8(field)) return i;
+    return -1;
+  };
+  ASSERT_GE(row(), 0) << field;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row())).center());
+  for (int moves = 0; row() != index && moves < list->count(); ++moves)
+    QTest::mouseClick(row() > index ? config.btnUp : config.btnDown, Qt::LeftButton);
+  EXPECT_EQ(row(), index) << field;
+}
+
+// The options for orders typed by keyboard: Enter in the price box sends,
+// the price is the last field; confirm: each order is asked about first.
+inline void KeyboardEntryOptions(fxdesk::TfrmEntrustConfig& config, bool confirm) {
+  ClickPage(config.pgc1, "常规");
+  SetBox(config.chkConfirmEntrust, confirm);
+  SetBox(config.chkEnablePriceEnter, true);
+  ClickPage(config.pgc1, "下单顺序");
+  PlaceEntryField(config, "价格", 4);
+}
+
+// Mode two of the page "一键下单" chosen, key pressed into its box of
+// "卖价买进".
+inline void ModeTwoBuyAtAskKey(fxdesk::TfrmEntrustConfig& config, Qt::Key key) {
+  ClickPage(config.pgc1, "一键下单");
+  Choose(config.cbbQuickType, "2");
+  QTest::keyClick(config.edtQuickSBuy, key);
+  EXPECT_EQ(config.edtQuickSBuy->text(), QKeySequence(key).toString());
 }
 
 // True when a row of the grid's first column shows text.

@@ -64,7 +64,10 @@ TEST_F(FxSimFlood, OversizedOpeningFramesCostNoMemory) {
   EXPECT_TRUE(HealthyClientLogsIn()) << "during the flood";
   for (auto& f : flood) EXPECT_LT(f.get(), std::size_t{kFrame}) << "a whole 16 MiB opening frame was taken";
   EXPECT_TRUE(HealthyClientLogsIn()) << "after the flood";
-  EXPECT_LT(fxtest::PeakRssKb(sim.Pid()), 64 * 1024) << "KiB at the peak";
+  // A sanitized fxsim's resident memory is mostly its shadow.
+  if (fxtest::kMemoryMeasured) {
+    EXPECT_LT(fxtest::PeakRssKb(sim.Pid()), 64 * 1024) << "KiB at the peak";
+  }
 }
 
 TEST_F(FxSimFlood, OutOfDescriptorsTheSurplusIsClosedAndTheServerRecovers) {

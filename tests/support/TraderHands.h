@@ -54,6 +54,16 @@ inline bool ClickMenuItem(QMenu& menu, QAction* item) {
   QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
   return true;
 }
+// An item of a grid's pop-up menu chosen on a cell: a right click on the
+// cell opens the menu, a click chooses the item. False (the menu closed)
+// when the menu or the item does not show.
+inline bool ChooseCellMenuItem(platform::ui::StringGrid& grid, int row, int col, QMenu& menu, QAction* item) {
+  RightClickCell(grid, row, col);
+  if (!QTest::qWaitFor([&] { return menu.isVisible(); }, 2000)) return false;
+  if (ClickMenuItem(menu, item)) return true;
+  menu.hide();
+  return false;
+}
 // An item picked from a drop-down list with the mouse (also the item the
 // box shows already, as a trader picks it again).
 inline void PickItem(QComboBox* box, int index) {
@@ -116,6 +126,11 @@ inline void ClickPage(QTabWidget* pages, const char* caption) {
 // A check box or radio button clicked on its box.
 inline void ClickBox(QAbstractButton* box) {
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+// A check box clicked when it does not show the wanted state yet.
+inline void SetBox(QAbstractButton* box, bool on) {
+  if (box->isChecked() != on) ClickBox(box);
+  EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
 }
 
 }  // namespace fxtest

@@ -54,8 +54,9 @@ TEST_F(AccountE2E, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
       << bill.mmoBillReport->toPlainText().toStdString();
   const fs::path folder = form_->Steps().UserDir();
   EXPECT_TRUE(fs::exists(folder / "bill.prn"));
-  bill.dlgSaveBill = [&](QWidget*, const fs::path&) { return folder / "saved.txt"; };
+  fxtest::WhenModalOpens save(fxtest::SaveAs((folder / "saved.txt").string(), nullptr));
   QTest::mouseClick(bill.btnSaveAs, Qt::LeftButton);
+  EXPECT_TRUE(save.Ran());
   EXPECT_EQ(testing::readBytes(folder / "saved.txt"), testing::readBytes(folder / "bill.prn"));
   // Printed by the printing helper of the program folder: to a PDF beside
   // the bill file when no printer is configured.
@@ -210,11 +211,10 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
     EXPECT_EQ(Cell(w, "OccurMoney", 2), "8000.00");
 
     // The second booking cancelled from the grid's menu.
-    ClickCell(grid, 2, 0);
     boxes_.clear();
     boxes_.expect("确实要废除本条预约记录吗", platform::ui::MsgResult::Yes);
     boxes_.expect("预约作废成功！", platform::ui::MsgResult::Ok);
-    w.mniNDropPre->trigger();
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 2, 0, *w.pmPreService, w.mniNDropPre));
     EXPECT_TRUE(boxShown("预约作废成功！"));
     EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 2) == "已作废"; }, 8000));
 
@@ -226,12 +226,13 @@ TEST_F(AccountE2E, BookingsAreMadeListedExecutedAndCancelled) {
       in.show();
       TypeInto(in.edtFundPassword, fundPassword);
       TypeInto(in.edtDrawMoney, "3000");
-      return in.CheckInput() ? QDialog::Accepted : QDialog::Rejected;
+      QTest::mouseClick(in.btnOK, Qt::LeftButton);
+      in.hide();
+      return in.result();
     });
-    ClickCell(grid, 1, 0);
     boxes_.clear();
     boxes_.expect("预约取款成功！", platform::ui::MsgResult::Ok);
-    w.mniNDoPreDraw->trigger();
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 1, 0, *w.pmPreService, w.mniNDoPreDraw));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(boxShown("预约取款成功！"));
     EXPECT_TRUE(fxtest::waitUntil([&] { return Cell(w, "Status", 1) == "已取款"; }, 8000));
@@ -262,10 +263,6 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
   std::string suggested;
   modals_.answerWith([&](QDialog& d) {
     auto& w = dynamic_cast<TfrmQueryHisdata&>(d);
-    w.dlgExport = [&](const std::string& name) {
-      suggested = name;
-      return dir_ / "fills.csv";
-    };
     w.show();
     ClickTab(w.pgcHisData, 1);
     w.dtpQryBusinStart->setDate(QDate(2026, 12, 7));
@@ -275,9 +272,9 @@ TEST_F(AccountE2E, HistoryFillsAreExportedFromTheWindowMenu) {
     EXPECT_GT(grid.colWidth(grid.columnByName("FareFee")), 0);
     boxes_.clear();
     boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
-    RightClickCell(grid, 1, 0);
-    w.mniNExportData->trigger();
-    w.pmQueryHis->hide();
+    fxtest::WhenModalOpens save(fxtest::SaveAs((dir_ / "fills.csv").string(), &suggested));
+    EXPECT_TRUE(ChooseCellMenuItem(grid, 1, 0, *w.pmQueryHis, w.mniNExportData));
+    EXPECT_TRUE(save.Ran());
     EXPECT_EQ(boxes_.count(), 1u);
     if (boxes_.count() > 0) {
       EXPECT_EQ(boxes_.last().text, "数据导出成功！");

@@ -63,15 +63,19 @@ int Press(QDialog& dialog, QPushButton* button) {
 class ActionsE2E : public MainWindowE2E {
  protected:
   void LogIn() { LogInToMainWindow(true); }
-  // A setting of the account's ZiZizuv.ini as the trader left it last time.
-  void Setting(const char* key, const char* value) {
-    std::filesystem::create_directories(dir_ / kAccount);
-    platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", key, value);
-  }
   TTradeTables& Tables() { return form_->Tables(); }
   StringGrid& Grid(const char* name) { return *Tables().Grid(name); }
-  QAction* MenuItem(const char* name) {
-    return Tables().TradeMenu()->findChild<QAction*>(QString::fromLatin1(name));
+  // An item of the trade tables' pop-up menu, chosen on a row of a grid.
+  bool ChooseTradeMenuItem(const char* grid, int row, const char* item) {
+    QMenu& menu = *Tables().TradeMenu();
+    return ChooseCellMenuItem(Grid(grid), row, 0, menu, menu.findChild<QAction*>(QString::fromLatin1(item)));
+  }
+  // "启用平仓前撤销挂单" of the quick-close page of 委托参数 ticked.
+  void CancelFirstOnQuickClose() {
+    SetEntrySettings([](TfrmEntrustConfig& d) {
+      fxtest::ClickPage(d.pgc1, "一键平仓");
+      fxtest::SetBox(d.chkQuickDropEnableDrw, true);
+    });
   }
 
   // An order typed into the entry panel: side "1"/"2", direction "1" open or
@@ -187,8 +191,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
 
   const std::size_t queries = sim_->Requests(FN_QUERY_ENTRUSTS).size();
   boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
-  ClickCell(Grid("AdvGridEntrust"), 1, 0);
-  MenuItem("mniNWithDrawAll")->trigger();
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridEntrust", 1, "mniNWithDrawAll"));
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
   // The command's own query; the first answer takes the cancel-all's mark
@@ -213,20 +216,29 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
 // The keys set for 全部撤单 and 一键平仓 in the order settings act in the
 // window with the menu closed.
 TEST_F(ActionsE2E, TheCancelAllAndQuickCloseKeysOfTheSettingsAct) {
-  Setting("WithDrawAll", "F11");
-  Setting("QuickDropAll", "Ctrl+F12");
   LogIn();
+  // Each key pressed into its box of 委托参数: a letter with Ctrl (function
+  // keys are not taken there).
+  SetEntrySettings([](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "常规");
+    QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
+    QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+W");
+    fxtest::ClickPage(d.pgc1, "一键平仓");
+    QTest::mouseClick(d.edtQuickDropShutCut, Qt::LeftButton);
+    QTest::keyClick(d.edtQuickDropShutCut, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(d.edtQuickDropShutCut->text(), "Ctrl+E");
+  });
   for (const char* price : {"80000", "80010"}) Send("cu2601", "1", "1", price, 1);
   for (double price : {80000, 80010}) ASSERT_GT(WaitForOrderRow(price, "已报"), 0) << price;
 
   boxes_.expect("真的要撤消当前全部可见委托单吗？", platform::ui::MsgResult::Yes);
-  PressKey(Qt::Key_F11);
+  PressKey(Qt::Key_W, Qt::ControlModifier);
   EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 2; }, 5000));
 
   // The demo account holds no position: the quick close says so.
   boxes_.expect("当前没有持仓,一键平仓终止!", platform::ui::MsgResult::Ok);
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus != nullptr ? focus : form_.get(), Qt::Key_F12, Qt::ControlModifier);
+  PressKey(Qt::Key_E, Qt::ControlModifier);
   ASSERT_GE(boxes_.count(), 2u);
   EXPECT_EQ(boxes_.last().caption, "一键平仓");
 }
@@ -271,10 +283,10 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
     TypeInto(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
-  ClickCell(orders, RowWhere(orders, {{"EntrustNo", no}}), 0);
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(
+      ChooseTradeMenuItem("AdvGridEntrust", RowWhere(orders, {{"EntrustNo", no}}), "NModiEntrustPrice"));
   ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
   EXPECT_EQ(sim_->Requests(FN_WITHDRAW_ENTRUST)[0].ValueOr("entrust_no"), no);
@@ -311,10 +323,9 @@ TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
     TypeInto(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
-  ClickCell(orders, row, 0);
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
   boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
-  MenuItem("NModiEntrustPrice")->trigger();
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridEntrust", row, "NModiEntrustPrice"));
   ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 1; }, 5000));
   EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
@@ -327,8 +338,11 @@ TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
 TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 5, 87000);
   fxsim::SetSimFillChunk(*sim_, 2);
-  Setting("ConfirmEntrust", "1");
   LogIn();
+  SetEntrySettings([](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "常规");
+    fxtest::SetBox(d.chkConfirmEntrust, true);
+  });
   ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
   StringGrid& holds = Grid("AdvGridQueryHold");
   ClickCell(holds, HoldRow("cu2601", "买"), 0);
@@ -460,9 +474,9 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
   fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 2, 87000);
   fxsim::AddSimPosition(*sim_, kAccount, "m2601", "2", "0", 2, 3050);
   fxsim::AddSimPosition(*sim_, kAccount, "SR601", "1", "0", 1, 5600);
-  // Cancel first: the setting and the entry's box.
-  Setting("QuickDropEnableDrw", "1");
   LogIn();
+  // Cancel first: the setting and the entry's box.
+  CancelFirstOnQuickClose();
   // A closing sell far above the market holds the earlier copper hand.
   Send("cu2601", "2", "2", "95000", 1);
   const int working = WaitForOrderRow(95000, "已报");
@@ -483,7 +497,7 @@ TEST_F(ActionsE2E, QuickCloseCancelsTheWorkingCloseFirstAndClosesThreePositions)
     return Press(dlg, dlg.btnYes);  // close
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
-  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridEntrust", working, "NmniQuickDrop"));
   ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
   std::sort(rows.begin(), rows.end());
   // The working close holds one copper hand: the window closes the other two.
@@ -571,7 +585,8 @@ TEST_F(QuickCloseE2E, ATypedPriceIsSentAndTheRowsAreColoured) {
     return Press(dlg, dlg.btnYes);  // close
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
-  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("m2601", "卖") > 0; }));
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridQueryHold", HoldRow("m2601", "卖"), "NmniQuickDrop"));
   ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
   EXPECT_EQ(price, "3040");
   EXPECT_EQ(side, QColor(128, 0, 0));    // 买入 closes the short position
@@ -590,16 +605,7 @@ TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
   ASSERT_GT(fxsim::AddSimGroupOrder(*sim_, kAccount, 1, kAccount, "cu2601", "2", "4", "1", 1, 95000), 0);
   LogInAnsweringNoBox();
   // Cancel first: the quick-close page of 委托参数, then the entry's box.
-  modals_.answerWith([](QDialog& d) {
-    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
-    config.show();
-    config.pgc1->setCurrentWidget(config.tsQuickDropConfig);
-    QTest::mouseClick(config.chkQuickDropEnableDrw, Qt::LeftButton);
-    QTest::mouseClick(config.btnOk, Qt::LeftButton);
-    return config.result();
-  });
-  form_->Shell().MainMenu().Click("NEntrustConfig");
-  ASSERT_TRUE(modals_.wasShown("TfrmEntrustConfig"));
+  CancelFirstOnQuickClose();
   QCheckBox* cancelFirst = form_->Entry()->chkCancelBeforEntrust;
   QTest::mouseClick(cancelFirst, Qt::LeftButton, {}, QPoint(4, cancelFirst->height() / 2));
   ASSERT_TRUE(cancelFirst->isChecked());
@@ -611,7 +617,8 @@ TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
     return Press(dlg, dlg.btnYes);                  // close
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
-  MenuItem("NmniQuickDrop")->trigger();
+  ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridQueryHold", HoldRow("cu2601", "买"), "NmniQuickDrop"));
   ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
   ASSERT_EQ(sim_->Requests(FN_WITHDRAW_BY_CONTRACT).size(), 1u);
   ASSERT_TRUE(WaitForSent(before, 2));

@@ -41,22 +41,18 @@ class DemoE2E : public MainWindowE2E {
     sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
   }
 
-  // Orders without a confirmation box; Enter in the price box sends.
+  // Orders without a confirmation box; Enter in the price box sends (set
+  // in 委托参数).
   void LogInToTrade() {
-    const auto ini = dir_ / kAccount / "ZiZizuv.ini";
-    std::filesystem::create_directories(ini.parent_path());
-    platform::IniFile file(ini);
-    file.writeString("Param", "ConfirmEntrust", "0");
-    file.writeString("Param", "EnablePriceEnter", "1");
-    file.writeString("EntrustOrder", "Order", "合约|买卖|开平|数量|价格|");
     LogInToMainWindow(true);
+    SetEntrySettings([](TfrmEntrustConfig& d) { fxtest::KeyboardEntryOptions(d, false); });
   }
 
   // Types an order into the entry panel and sends it with Enter.
   void TypeOrder(const char* code, char side, char openClose, const char* amount, const char* price) {
     TEntryPanel& p = *form_->Entry();
     p.cbbEntrustCode->setFocus();
-    p.cbbEntrustCode->setEditText("");
+    p.cbbEntrustCode->lineEdit()->selectAll();
     QTest::keyClicks(p.cbbEntrustCode, code);
     QTest::keyClick(p.cbbEntrustCode, Qt::Key_Return);
     ASSERT_TRUE(fxtest::waitUntil([&] { return !p.lbledtUpLimit->text().isEmpty(); }, 5000));
@@ -206,27 +202,27 @@ TEST_F(DemoE2E, EveryMenuItemOfTheDemoAccountOpensItsWindow) {
           }
           return static_cast<int>(QDialog::Rejected);
         });
-        menu.Click(name);
+        ChooseMenuItem(name.c_str());
         ASSERT_EQ(modals_.count(), before + 1);
         EXPECT_TRUE(modals_.wasShown(m->second));
         EXPECT_EQ(modals_.shown().back().className.find(m->second) != std::string::npos, true)
             << modals_.shown().back().className;
         EXPECT_TRUE(form_->isVisible()) << "the main window is back";
       } else if (auto w = modeless.find(name); w != modeless.end()) {
-        menu.Click(name);
+        ChooseMenuItem(name.c_str());
         QWidget* window = nullptr;
         EXPECT_TRUE(fxtest::waitUntil([&] { return (window = w->second()) != nullptr; }, 5000));
         if (window) window->close();
       } else if (helper.count(name)) {
         fxtest::WhenModalOpens close([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-        menu.Click(name);
+        ChooseMenuItem(name.c_str());
         EXPECT_TRUE(close.Ran());
       } else if (auto p = plugins.find(name); p != plugins.end()) {
-        menu.Click(name);
+        ChooseMenuItem(name.c_str());
         TPluginHost& host = form_->PluginHost();
         EXPECT_TRUE(host.IsPluginLoaded(p->second));
         EXPECT_TRUE(host.PluginWindow() && host.PluginWindow()->isVisible());
-        menu.Click("NNormalEntrust");  // back to the entry panel
+        ChooseMenuItem("NNormalEntrust");  // back to the entry panel
         EXPECT_FALSE(host.IsPluginLoaded(p->second));
       } else {
         ADD_FAILURE() << "no rule for this item";

@@ -33,28 +33,12 @@ namespace {
 
 class EntryE2E : public MainWindowE2E {
  protected:
-  // The account's options before the log-in reads them: confirmation on,
-  // Enter in the price box sends, the price typed last.
-  void WriteOptions() {
-    const auto ini = dir_ / kAccount / "ZiZizuv.ini";
-    std::filesystem::create_directories(ini.parent_path());
-    platform::IniFile file(ini);
-    file.writeString("Param", "ConfirmEntrust", "1");
-    file.writeString("Param", "EnablePriceEnter", "1");
-    file.writeString("EntrustOrder", "Order", "合约|买卖|开平|数量|价格|");
-    if (horizontal_) file.writeString("EntrustOrder", "Style", "0");
-  }
-  bool horizontal_ = false;
-
+  // Logged in with the options set in 委托参数: confirmation on, Enter in
+  // the price box sends, the price typed last.
   void LogIn() {
-    WriteOptions();
-    StartAll();
-    ScriptLogIn();
-    form_->FormShow();
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    LogInToMainWindow(true);
     ASSERT_NE(form_->Entry(), nullptr);
-    form_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    SetEntrySettings([](TfrmEntrustConfig& d) { fxtest::KeyboardEntryOptions(d, true); });
   }
 
   std::vector<fxsim::SimRequest> Orders() const {
@@ -155,8 +139,8 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
   EXPECT_LT(p.lbledtEnableMoney->text().toDouble(), 1000000.0) << p.lbledtEnableMoney->text().toStdString();
   EXPECT_EQ(p.lbledtUpLimit->text(), QStringLiteral("6160"));
   // Selling to close: the most that may be entered is the two hands held.
-  p.cbbEntrustBS->setCurrentIndex(1);
-  p.cbbEntrustKP->setCurrentIndex(1);
+  fxtest::Choose(p.cbbEntrustBS, "2");
+  fxtest::Choose(p.cbbEntrustKP, "2");
   EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtEnableAmount->text() == QStringLiteral("2"); }, 5000))
       << p.lbledtEnableAmount->text().toStdString();
 }
@@ -248,7 +232,8 @@ TEST_F(EntryE2E, MiniWindowSendsAnOrderThatFills) {
     QTest::keyClicks(e.cbbEntrustCode, "SR601");
     QTest::keyClick(e.cbbEntrustCode, Qt::Key_Return);
     fxtest::waitUntil([&] { return !mini.lbledtUpLimit->text().isEmpty(); }, 5000);
-    e.cbbEntrustBS->setCurrentIndex(1);  // sell
+    fxtest::Choose(e.cbbEntrustBS, "2");  // sell
+    fxtest::ActivateWindow(mini);
     TypeInto(e.edtEntrustAmount, "3");
     TypeInto(e.edtEntrustPrice, "5300");
     boxes_.expect("合约：SR601", platform::ui::MsgResult::Yes);
@@ -308,8 +293,13 @@ TEST_F(EntryE2E, PriceGridDoubleClickFillsTheEntryAndTheOrderFills) {
 }
 
 TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
-  horizontal_ = true;
+  // The horizontal strip chosen in 委托参数; the next start lays it out.
   LogIn();
+  SetEntrySettings([](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "下单顺序");
+    fxtest::ClickBox(d.rbHorizontal);
+  });
+  LogInAgain(true);
   TEntryPanel& p = *form_->Entry();
   const TfrmMain::TMainPanels& panels = form_->Panels();
   ASSERT_TRUE(p.Horizontal());
@@ -334,15 +324,10 @@ TEST_F(EntryE2E, HorizontalStripSendsAndTheDepthFrameMovesIntoThePriceArea) {
   EXPECT_TRUE(FillsTo("SR601", "2", 1));
 
   // "委托参数" back to the vertical panel: it takes the depth frame back beside it.
-  modals_.answerWith([](QDialog& d) {
-    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
-    config.show();
-    config.pgc1->setCurrentWidget(config.ts2);
-    config.rbVertical->click();
-    QTest::mouseClick(config.btnOk, Qt::LeftButton);
-    return config.result();
+  SetEntrySettings([](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "下单顺序");
+    fxtest::ClickBox(d.rbVertical);
   });
-  form_->Shell().MainMenu().Click("NEntrustConfig");
   ASSERT_FALSE(p.Horizontal());
   EXPECT_EQ(panels.pnlLevelPrice->parentWidget(), panels.pnlCenter);
   EXPECT_EQ(form_->PanelExtent(panels.pnlLevelPrice), 175);

@@ -387,9 +387,10 @@ TEST_F(FaultsE2E, ALineDroppedWithAnOrderInFlightShowsTheBookedOrderAtOnceAfterT
 // left in memory once the trader has logged out.
 TEST_F(FaultsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
   // The scan reads every writable mapping of the process; under
-  // AddressSanitizer those include its shadow memory, terabytes of address
-  // space, and the scan outlasts any time limit. The plain build runs it.
-  if (fxtest::kSanitized) GTEST_SKIP() << "memory scan not run under AddressSanitizer";
+  // AddressSanitizer or ThreadSanitizer those include its shadow memory,
+  // terabytes of address space, and the scan outlasts any time limit. The
+  // plain build runs it.
+  if (!fxtest::kMemoryMeasured) GTEST_SKIP() << "memory scan not run under a sanitizer";
   // A password of the test's own, never held plain by the test: masked bytes
   // here, unmasked one character at a time where it is typed or written.
   const std::vector<unsigned char> masked = {fxtest::SecretScan::Mask('Q'), fxtest::SecretScan::Mask('z'),

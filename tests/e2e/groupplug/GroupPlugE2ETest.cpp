@@ -78,7 +78,7 @@ TEST_F(GroupPlugE2E, AgencyMenuOpensTheGroupWindowWhoseClientsLogInBeatAndLogOut
   // the centre panel.
   ASSERT_TRUE(menu.Item("mniNBasketPlug")->isVisible());
   sim_->ClearRequests();  // what follows comes from the plug-in
-  menu.Click("mniNBasketPlug");
+  ChooseMenuItem("mniNBasketPlug");
   ASSERT_TRUE(host.IsPluginLoaded(PLUGIN_FILE_BASKETPLUG));
   EXPECT_TRUE(menu.Item("mniNBasketPlug")->isChecked());
   QWidget* plugin = host.PluginWindow();
@@ -146,7 +146,7 @@ class GroupOrderE2E : public GroupPlugE2E {
   void OpenGroupWindow() {
     LogInToMainWindow(true);
     std::filesystem::copy_file(BASKETPLUG_PATH, dir_ / PLUGIN_FILE_BASKETPLUG);
-    form_->Shell().MainMenu().Click("mniNBasketPlug");
+    ChooseMenuItem("mniNBasketPlug");
     plugin_ = form_->PluginHost().PluginWindow();
     ASSERT_NE(plugin_, nullptr);
     pages_ = plugin_->findChild<QTabWidget*>("pgczx");
@@ -260,7 +260,7 @@ TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelle
   for (const auto& o : Book()) orderOf[o.account] = o.no;
   EXPECT_GT(fxsim::FillSimOrder(*sim_, orderOf["80001234"], 2), 0);
   EXPECT_GT(fxsim::FillSimOrder(*sim_, orderOf["80005678"], 1), 0);
-  pages_->setCurrentWidget(Child<QWidget>("tsEntrust"));
+  ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsEntrust")));
   platform::ui::StringGrid& batches = Grid("AdvGridEntrust");
   ASSERT_TRUE(fxtest::waitUntil([&] {
     return DetailRows() ==
@@ -319,7 +319,7 @@ TEST_F(GroupOrderE2E, PreOrderStoredFromTheEntryIsSentFromItsPageAsOneBatch) {
 
 TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByTheEntry) {
   OpenGroupWindow();
-  pages_->setCurrentWidget(Child<QWidget>("tsConfig"));
+  ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsConfig")));
   platform::ui::StringGrid& groups = Grid("AdvGridGroup");
   ASSERT_EQ(groups.cell(1, 1), "一组");
   auto* view = groups.findChild<QTableView*>();
@@ -329,7 +329,7 @@ TEST_F(GroupOrderE2E, AGroupRenamedInItsDialogIsSavedOnTheBackEndAndOfferedByThe
     if (w.objectName() != "frmCombineGroupEdit") return false;
     // Chinese comes through the input method: the box gets the whole text.
     w.findChild<QLineEdit*>("edtGroupName")->setText(QString::fromUtf8("甲组"));
-    w.findChild<QPushButton*>("btnConfirm")->click();
+    QTest::mouseClick(w.findChild<QPushButton*>("btnConfirm"), Qt::LeftButton);
     return true;
   };
   QTest::mouseClick(Child<QPushButton>("btnModiGroup"), Qt::LeftButton);
@@ -393,7 +393,7 @@ TEST_F(StrictGroupOrderE2E, GridPricesHaveTheDecimalsOfTheContractsStep) {
   QTest::mouseClick(Child<QPushButton>("btnEntrust"), Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Book().size() == 6; })) << ::testing::PrintToString(OrderLog());
 
-  pages_->setCurrentWidget(Child<QWidget>("tsEntrust"));
+  ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsEntrust")));
   platform::ui::StringGrid& batches = Grid("AdvGridEntrust");
   const auto prices = [&] {
     std::set<std::string> out;
@@ -465,25 +465,6 @@ class DemoAgencyE2E : public GroupOrderE2E {
     return platform::splitLines(Child<QPlainTextEdit>("mmoBillReport")->toPlainText().toStdString());
   }
   std::vector<fxsim::SimRequest> Confirms() const { return sim_->Requests(FN_QRT_CONFIRM_BILL); }
-  // The save dialog answered as a user does: the proposed name noted, a file
-  // name typed over it and 保存 clicked; the file lands in the dialog's
-  // folder, the program's.
-  std::function<void(QWidget&)> SaveAs(const std::string& fileName, std::string* proposed) {
-    return [fileName, proposed](QWidget& w) {
-      auto* name = w.findChild<QLineEdit*>("fileNameEdit");
-      auto* buttons = w.findChild<QDialogButtonBox*>("buttonBox");
-      if (qobject_cast<QFileDialog*>(&w) == nullptr || name == nullptr || buttons == nullptr) {
-        ADD_FAILURE() << "not the save dialog: " << w.metaObject()->className();
-        w.close();
-        return;
-      }
-      *proposed = name->text().toStdString();
-      name->selectAll();
-      QTest::keyClicks(name, QString::fromStdString(fileName));
-      // The name box's completer may hold Enter: the button saves.
-      QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-    };
-  }
   // The query page with a client picked on its page `page`.
   void PickClient(int page, const std::string& account) {
     ClickTab(pages_, pages_->indexOf(Child<QWidget>("tsQuery")));
@@ -550,7 +531,7 @@ TEST_F(DemoAgencyE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEvery
   // 另存为: the save dialog proposes the day's name; the user names the file.
   const auto saved = dir_ / "saved-bill.txt";
   std::string proposed;
-  fxtest::WhenModalOpens saveDialog(SaveAs(saved.filename().string(), &proposed));
+  fxtest::WhenModalOpens saveDialog(fxtest::SaveAs(saved.filename().string(), &proposed));
   QTest::mouseClick(Child<QPushButton>("btnSaveAs"), Qt::LeftButton);
   ASSERT_TRUE(saveDialog.Ran());
   EXPECT_EQ(proposed, "20261214日帐单.txt");
@@ -607,7 +588,7 @@ TEST_F(DemoAgencyE2E, APositionsGridIsRefreshedAndExportedFromItsMenu) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return heldRow() > 0; }, 5000));
   ASSERT_TRUE(openMenu());
   std::string proposed;
-  fxtest::WhenModalOpens saveDialog(SaveAs("positions.csv", &proposed));
+  fxtest::WhenModalOpens saveDialog(fxtest::SaveAs("positions.csv", &proposed));
   expectedBoxes_.push_back({"数据导出成功！", QMessageBox::Ok});
   ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>("mniNExportData")));
   ASSERT_TRUE(fxtest::waitUntil([&] { return expectedBoxes_.empty(); }, 5000))

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -35,7 +37,11 @@
 #include "dialogs/login/ufrmLogin.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
+#include "dialogs/views/ufrmSelfPriceSelect.h"
+#include "e2e/EntrySettingsHands.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -99,6 +105,18 @@ class MainWindowE2E : public testing::TempDirTest {
   // first sees it. active: also made the active window, for tests that type.
   void LogInToMainWindow(bool active = false) {
     StartAll();
+    if (HasFatalFailure()) return;
+    LogInToStartedProgram(active);
+  }
+  // The program closed by the trader and started again in the same folder,
+  // fxsim and its log-in server still up: logged in as the first time.
+  void LogInAgain(bool active = false) {
+    form_.reset();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    LogInToStartedProgram(active);
+  }
+  void LogInToStartedProgram(bool active) {
     ScriptLogIn();
     form_->FormShow();
     ASSERT_TRUE(form_->LoggedIn());
@@ -226,10 +244,73 @@ class MainWindowE2E : public testing::TempDirTest {
     ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
     item->trigger();
   }
+  // "委托参数" chosen from the main menu; edit works on its pages as the
+  // trader does, then "确定" closes it and the window takes the settings.
+  void SetEntrySettings(const std::function<void(TfrmEntrustConfig&)>& edit) {
+    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
+    fxtest::ActivateWindow(*form_);
+  }
+  // An item of a grid's pop-up menu chosen on a cell of it.
+  static bool ChooseCellMenuItem(platform::ui::StringGrid& grid, int row, int col, QMenu& menu,
+                                 QAction* item) {
+    return fxtest::ChooseCellMenuItem(grid, row, col, menu, item);
+  }
+  // Codes of a self-select page by exchange: the exchange's place in the
+  // dialog's list (0 Zhengzhou, 1 Dalian, 2 Shanghai, 3 the financial
+  // exchange) and the codes chosen there.
+  using TSelfSelection = std::vector<std::pair<int, std::vector<std::string>>>;
+  // "行情设置" of a self-select page (ppSelect or ppArbit) as the trader
+  // uses it: the page shown by its tab, the dialog opened from the page's
+  // pop-up menu, on each exchange the codes double-clicked over once listed,
+  // then OK. chosen sees the dialog after each exchange.
+  void ChooseSelfSelected(int page, const TSelfSelection& codes,
+                          const std::function<void(TfrmSelfPriceSelect&, int exchange)>& chosen = {}) {
+    TPricePages& pages = form_->PricePages();
+    ClickTab(pages.pgcPrice, page);
+    const std::size_t before = modals_.count();
+    modals_.answerWith([&](QDialog& d) {
+      auto* select = dynamic_cast<TfrmSelfPriceSelect*>(&d);
+      if (select == nullptr) {
+        ADD_FAILURE() << "not the self-select dialog: " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+      }
+      select->show();
+      fxtest::ActivateWindow(*select);
+      for (const auto& [exchange, list] : codes) {
+        fxtest::PickItem(select->cbbExch, exchange);
+        for (const std::string& code : list) {
+          QListWidgetItem* item = nullptr;
+          EXPECT_TRUE(fxtest::waitUntil(
+              [&] {
+                for (int i = 0; i < select->lstAll->count() && !item; ++i) {
+                  const std::string text = select->lstAll->item(i)->text().toStdString();
+                  if (text == code || text.rfind(code + "|", 0) == 0) item = select->lstAll->item(i);
+                }
+                return item != nullptr;
+              },
+              5000))
+              << code;
+          if (!item) continue;
+          const QPoint at = select->lstAll->visualItemRect(item).center();
+          QTest::mouseClick(select->lstAll->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(select->lstAll->viewport(), Qt::LeftButton, {}, at);
+        }
+        if (chosen) chosen(*select, exchange);
+      }
+      QTest::mouseClick(select->btnOK, Qt::LeftButton);
+      select->hide();
+      return select->result();
+    });
+    ASSERT_TRUE(ChooseCellMenuItem(pages.Grid(page), 1, 0, *pages.pmPriceConfig, pages.NPriceConfig));
+    const auto shown = modals_.shown();
+    ASSERT_GT(shown.size(), before);
+    EXPECT_EQ(shown[before].result, int(QDialog::Accepted));
+    EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  }
   // A key pressed in the main window where the focus is.
-  void PressKey(Qt::Key key) {
+  void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus != nullptr ? focus : form_.get(), key);
+    QTest::keyClick(focus != nullptr ? focus : form_.get(), key, modifiers);
   }
   // The first row of a price page once it is quoted.
   static bool FirstRowQuoted(const platform::ui::StringGrid& grid) {

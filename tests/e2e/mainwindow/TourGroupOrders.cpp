@@ -104,7 +104,7 @@ TEST_F(GuiTour, GroupOrders) {
 
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScopedMessageBoxPresenter install(boxes);
-  boxes.answer(platform::ui::MsgResult::No);
+  boxes.expect("确实要撤消该笔委托吗？", platform::ui::MsgResult::No);
   window.OrdersEntryHooks.askBeforeCancel = [] { return true; };
   window.BatchGrid()->setRow(1);
   window.OrdersPage()->AdvGridEntrustDblClickCell(1, 0);

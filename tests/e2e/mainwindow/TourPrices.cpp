@@ -36,55 +36,20 @@ TEST_F(GuiTour, Prices) {
     RightClickCell(grid, 1, 0);
     return fxtest::ClickMenuItem(*pages.pmPriceConfig, item);
   };
-  // "行情设置" of a self-select page: on each exchange (its place in the
-  // list) the codes double-clicked over once listed, the dialog saved where
-  // asked, then OK.
-  struct Picture {
-    int exchange = -1;
-    const char* name = nullptr;
-  };
-  using Codes = std::vector<std::pair<int, std::vector<std::string>>>;
-  auto ChooseSelfSelected = [&](int page, const Codes& codes, Picture picture) {
-    ClickTab(pages.pgcPrice, page);
-    modals_.answerWith([&](QDialog& d) {
-      auto& select = dynamic_cast<TfrmSelfPriceSelect&>(d);
-      select.show();
-      fxtest::ActivateWindow(select);
-      for (const auto& [exchange, list] : codes) {
-        fxtest::PickItem(select.cbbExch, exchange);
-        for (const std::string& code : list) {
-          QListWidgetItem* item = nullptr;
-          EXPECT_TRUE(fxtest::waitUntil(
-              [&] {
-                for (int i = 0; i < select.lstAll->count() && !item; ++i) {
-                  const std::string text = select.lstAll->item(i)->text().toStdString();
-                  if (text == code || text.rfind(code + "|", 0) == 0) item = select.lstAll->item(i);
-                }
-                return item != nullptr;
-              },
-              5000))
-              << code;
-          if (!item) continue;
-          const QPoint at = select.lstAll->visualItemRect(item).center();
-          QTest::mouseClick(select.lstAll->viewport(), Qt::LeftButton, {}, at);
-          QTest::mouseDClick(select.lstAll->viewport(), Qt::LeftButton, {}, at);
-        }
-        if (exchange == picture.exchange) Save(select, picture.name);
-      }
-      QTest::mouseClick(select.btnOK, Qt::LeftButton);
-      select.hide();
-      return select.result();
+  // "行情设置" of a self-select page; the dialog is saved as a picture on
+  // one exchange.
+  auto ChooseSelfSelectedShown = [&](int page, const TSelfSelection& codes, int exchangeShown,
+                                     const char* picture) {
+    ChooseSelfSelected(page, codes, [&](TfrmSelfPriceSelect& select, int exchange) {
+      if (exchange == exchangeShown) Save(select, picture);
     });
-    ASSERT_TRUE(ChoosePriceMenuItem(pages.Grid(page), pages.NPriceConfig));
-    EXPECT_EQ(modals_.unusedAnswers(), 0u);
   };
   // The self-selected contracts and combinations chosen in "行情设置" of each
   // page's menu; the contracts' dialog is saved on the Dalian exchange.
-  ChooseSelfSelected(ppSelect,
-                     {{1, {"m2701", "m2705"}}, {2, {"cu2701", "cu2702"}}, {0, {"SR701"}}, {3, {"IF2612"}}},
-                     {1, "19-04-self-select-dialog.png"});
-  ChooseSelfSelected(ppArbit, {{1, {"SP m2701&m2705"}}, {2, {"SP cu2701&cu2702"}}, {0, {"SPD SR701&SR705"}}},
-                     {});
+  ChooseSelfSelectedShown(
+      ppSelect, {{1, {"m2701", "m2705"}}, {2, {"cu2701", "cu2702"}}, {0, {"SR701"}}, {3, {"IF2612"}}}, 1,
+      "19-04-self-select-dialog.png");
+  ChooseSelfSelected(ppArbit, {{1, {"SP m2701&m2705"}}, {2, {"SP cu2701&cu2702"}}, {0, {"SPD SR701&SR705"}}});
   // Kept for the account: six contracts and the three combinations, each
   // listed once the back end named the exchange's combinations.
   for (const auto& [file, count] : {std::pair{"SelectPriceCode.ini", 6u}, {"SelectArbiPriceCode.ini", 3u}}) {

@@ -17,7 +17,6 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "platform/core/FileIo.h"
 #include "sim/answers/Orders.h"
 
 namespace fxdesk {
@@ -27,10 +26,8 @@ class PluginHostE2E : public MainWindowE2E {
  protected:
   void SetUp() override {
     MainWindowE2E::SetUp();
-    // The demo account may open 通用委托; m2601 heads its self-select page.
+    // The demo account may open 通用委托.
     sim_->GetScenario().accounts.front().clientRights += "5";
-    std::filesystem::create_directories(dir_ / kAccount);
-    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
   }
   void LogInWithPlugin() {
     LogInToMainWindow(true);
@@ -47,6 +44,8 @@ class PluginHostE2E : public MainWindowE2E {
 
 TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   LogInWithPlugin();
+  ChooseSelfSelected(ppSelect, {{1, {"m2601"}}});
+  fxtest::ActivateWindow(*form_);
   TPluginHost& host = form_->PluginHost();
   QWidget* pnlEntrust = form_->Panels().pnlEntrust;
 
@@ -125,10 +124,10 @@ TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
 // Combination orders go through the order-entry plug-in: a double click on
 // a combination row loads it first and hands it the quote.
 TEST_F(PluginHostE2E, ACombinationRowDoubleClickedOpensTheOrderEntryPluginWithItsQuote) {
-  ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectArbiPriceCode.ini", {"SP m2601&m2605|F2"}));
   LogInWithPlugin();
+  ChooseSelfSelected(ppArbit, {{1, {"SP m2601&m2605"}}});
+  fxtest::ActivateWindow(*form_);
   TPricePages& pages = form_->PricePages();
-  ClickTab(pages.pgcPrice, ppArbit);
   platform::ui::StringGrid& arbit = pages.Grid(ppArbit);
   const int bid = arbit.columnByName("BuyPrice");
   ASSERT_TRUE(
@@ -203,12 +202,13 @@ TEST_F(PluginHostE2E, TheCancelAllKeyPressedInThePluginCancelsTheHostsOrders) {
   LogInWithPlugin();
   // The key set in 委托参数, page 常规, as the trader sets it (a single
   // function key is refused there: a combination).
-  fxtest::SetEntrySettings<TfrmEntrustConfig>(modals_, Menu().Item("NEntrustConfig"), [](TfrmEntrustConfig& d) {
-    fxtest::ClickPage(d.pgc1, "常规");
-    QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
-    QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+K");
-  });
+  fxtest::SetEntrySettings<TfrmEntrustConfig>(
+      modals_, Menu().Item("NEntrustConfig"), [](TfrmEntrustConfig& d) {
+        fxtest::ClickPage(d.pgc1, "常规");
+        QTest::mouseClick(d.edtWithDrwAllHotKey, Qt::LeftButton);
+        QTest::keyClick(d.edtWithDrwAllHotKey, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(d.edtWithDrwAllHotKey->text(), "Ctrl+K");
+      });
   fxtest::ActivateWindow(*form_);
   EXPECT_EQ(platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").readString("Param", "WithDrawAll"), "Ctrl+K");
   TypeOrder("cu2601", "1", "1 开仓", "80000", 1);

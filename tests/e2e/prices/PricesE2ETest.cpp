@@ -8,7 +8,6 @@
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
-#include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/links/uPushNumbers.h"
 
@@ -22,10 +21,13 @@ class PricesE2E : public MainWindowE2E {
     fxsim::FxSimOptions options;
     options.quoteIntervalMs = 40;
     sim_ = std::make_unique<fxsim::FxSim>(fxtest::ScenarioWithDalianContracts(40), options);
-    std::filesystem::create_directories(dir_ / kAccount);
-    ASSERT_TRUE(
-        platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini",
-                                {"m2601|豆粕2601|F2", "cu2601|沪铜2601|F3", "IF2601|沪深300指数2601|F4"}));
+  }
+  // The self-select page chosen in an earlier session: m2601, cu2601 and
+  // IF2601.
+  void ChooseSelfSelectedEarlier() {
+    LogInToMainWindow(true);
+    if (HasFatalFailure()) return;
+    ChooseSelfSelected(ppSelect, {{1, {"m2601"}}, {2, {"cu2601"}}, {3, {"IF2601"}}});
   }
   std::vector<std::string> Subscribed() const {
     std::vector<std::string> all;
@@ -40,10 +42,8 @@ class PricesE2E : public MainWindowE2E {
 };
 
 TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
-  StartAll();
-  ScriptLogIn();
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  ChooseSelfSelectedEarlier();
+  LogInAgain();
   TPricePages& pages = form_->PricePages();
   ASSERT_EQ(pages.ActivePricePage(), ppSelect);
   platform::ui::StringGrid& self = pages.Grid(ppSelect);
@@ -89,6 +89,7 @@ TEST_F(PricesE2E, MovingPricesScrollSubscriptionsAndDepth) {
 // While the system messages wait for the trader, the contract list has not
 // come yet: the prices still read as prices, the average too.
 TEST_F(PricesE2E, PricesReadWellBeforeTheContractListArrives) {
+  ChooseSelfSelectedEarlier();
   std::vector<std::string> averages;
   onSysMsgShown = [&](QWidget&) {
     if (!averages.empty()) return;
@@ -103,10 +104,7 @@ TEST_F(PricesE2E, PricesReadWellBeforeTheContractListArrives) {
         5000);
     for (int r = 1; r <= 3; ++r) averages.push_back(self.cell(avg, r));
   };
-  StartAll();
-  ScriptLogIn();
-  form_->FormShow();
-  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  LogInAgain();
   ASSERT_EQ(averages.size(), 3u) << "no system message window";
   for (const std::string& a : averages) {
     const auto point = a.find('.');

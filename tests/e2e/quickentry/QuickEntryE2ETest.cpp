@@ -44,12 +44,6 @@ constexpr char kCode[] = "m2601";  // tick 1, on the Dalian page
 
 class QuickEntryE2E : public MainWindowE2E {
  protected:
-  // "委托参数" chosen from the main menu; edit works on its pages as the
-  // trader does, then "确定" closes it and the window takes the settings.
-  void SetEntrySettings(const std::function<void(TfrmEntrustConfig&)>& edit) {
-    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
-    fxtest::ActivateWindow(*form_);
-  }
   StringGrid& DlGrid() { return form_->PricePages().Grid(ppDL); }
   std::string QuotedCell(const char* column) {
     return platform::trimBlanks(DlGrid().cell(DlGrid().columnByName(column), quotedRow_));
@@ -218,12 +212,7 @@ TEST_F(QuickEntryE2E, KeyChangedInTheSettingsDialogWorksAtOnce) {
   platform::ui::RecordingSound sound;
   platform::ui::ScopedSoundService scopedSound{sound};
   LogInToMainWindow(true);
-  SetEntrySettings([&](TfrmEntrustConfig& d) {
-    fxtest::ClickPage(d.pgc1, "一键下单");
-    fxtest::Choose(d.cbbQuickType, "2");
-    QTest::keyClick(d.edtQuickSBuy, Qt::Key_J);
-    EXPECT_EQ(d.edtQuickSBuy->text(), "J");
-  });
+  SetEntrySettings([&](TfrmEntrustConfig& d) { fxtest::ModeTwoBuyAtAskKey(d, Qt::Key_J); });
   PickQuotedRow();
   ClickOneClickBox();
 

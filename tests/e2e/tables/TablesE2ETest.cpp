@@ -19,6 +19,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
 #include "tradelink/records/uSessionRecord.h"
 
@@ -118,16 +119,13 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
 
   // Export of the fills: every shown cell comes back.
   const auto file = dir_ / "fills.csv";
-  Tables().ExportDialog = [&](const std::string& name) {
-    EXPECT_EQ(name, "成交查询.csv");
-    return file;
-  };
+  std::string proposed;
+  fxtest::WhenModalOpens save(fxtest::SaveAs(file.string(), &proposed));
   boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
-  RightClickCell(fills, 1, 0);
   QMenu* menu = Tables().TradeMenu();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }));
-  menu->findChild<QAction*>("mniNExportData")->trigger();
-  menu->hide();
+  ASSERT_TRUE(ChooseCellMenuItem(fills, 1, 0, *menu, menu->findChild<QAction*>("mniNExportData")));
+  ASSERT_TRUE(save.Ran());
+  EXPECT_EQ(proposed, "成交查询.csv");
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(testing::readBytes(file)));
   ASSERT_EQ(static_cast<int>(rows.size()), fills.rowCount());

@@ -25,6 +25,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/ui/StringGrid.h"
 #include "support/DemoScenario.h"
+#include "support/ModalWatch.h"
 #include "support/TraderHands.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/account/uAccountPages.h"
@@ -79,8 +80,9 @@ TEST_F(VipAccountE2E, BillIsAskedForOnItsPageSavedAndConfirmed) {
   EXPECT_GT(bill.mmoBillReport->blockCount(), 10);
 
   // Saved where the save dialog points, byte for byte.
-  bill.dlgSaveBill = [&](QWidget*, const std::filesystem::path&) { return dir_ / "saved.txt"; };
+  fxtest::WhenModalOpens save(fxtest::SaveAs((dir_ / "saved.txt").string(), nullptr));
   QTest::mouseClick(bill.btnSaveAs, Qt::LeftButton);
+  EXPECT_TRUE(save.Ran());
   EXPECT_EQ(fxdesk::testing::readBytes(dir_ / "saved.txt"), fxdesk::testing::readBytes(billFile));
   QTest::mouseClick(bill.btnConfirmBill, Qt::LeftButton);
   const auto confirm = sim_->WaitForRequest(vip::FN_CONFIRM_BILL, 5s);
@@ -192,9 +194,6 @@ TEST_F(VipAccountE2E, BankBalanceIsAskedForWithoutTheFundPassword) {
 
 TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
   LogInActive();
-  QAction* item = form_->Shell().MainMenu().Item("mniNQueryHisData");
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isVisible());
   bool asked = false;
   modals_.answerWith([&](QDialog& d) {
     auto& window = dynamic_cast<fxdesk::TfrmQueryHisdata&>(d);
@@ -203,7 +202,7 @@ TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
     asked = sim_->WaitForRequest(vip::FN_QUERY_HISTORY_ENTRUSTS, 5s).has_value();
     return static_cast<int>(QDialog::Rejected);
   });
-  item->trigger();
+  ChooseMenuItem("mniNQueryHisData");
   EXPECT_TRUE(asked);
 }
 

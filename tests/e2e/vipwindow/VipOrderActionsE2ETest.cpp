@@ -29,7 +29,6 @@
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "e2e/EntrySettingsHands.h"
-#include "platform/core/IniFile.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
 #include "support/RefusedAnswers.h"
@@ -143,11 +142,11 @@ class VipOrderActionsE2E : public VipWindowE2E {
     fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", today, 86000, true);
   }
   // F8, and a click on the copper long row with its five lots.
-  bool SelectCopperLong() {
+  // An item of the trade menu chosen on the copper long row of F8.
+  bool ChooseOnCopperLong(const char* item) {
     const int row = ShowCopperLong("5");
-    if (row <= 0) return false;
-    ClickCell(Grid("AdvGridQueryHold"), row, 0);
-    return true;
+    return row > 0 && fxtest::ChooseCellMenuItem(Grid("AdvGridQueryHold"), row, 0, *Tables().TradeMenu(),
+                                                 MenuItem(item));
   }
   // A dialog's trading code ("编码") shows the copper long row's.
   void ExpectTradingCodeOfCopperLong(QLineEdit* code) {
@@ -323,7 +322,6 @@ TEST_F(VipOrderActionsE2E, ADoubleClickOnAPositionFillsTheEntryToCloseIt) {
 TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWhatTheyFill) {
   HoldCopper(3, 2);
   LogInActive();
-  ASSERT_TRUE(SelectCopperLong());
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
     dlg.show();
@@ -338,10 +336,7 @@ TEST_F(VipOrderActionsE2E, AReverseOpenClosesTodayAndEarlierLotsApartAndOpensWha
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = Sent();
-  QAction* item = MenuItem("mniNDropOpen");
-  ASSERT_NE(item, nullptr);
-  EXPECT_TRUE(item->isVisible());  // the positions grid has the focus
-  item->trigger();
+  ASSERT_TRUE(ChooseOnCopperLong("mniNDropOpen"));
   ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
   ASSERT_TRUE(WaitForSent(before + 2));
   // Today's lots close today first, then the earlier ones.
@@ -362,7 +357,6 @@ TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
   LogInActive();
   const int row = ShowCopperLong("2");
   ASSERT_GT(row, 0);
-  ClickCell(Grid("AdvGridQueryHold"), row, 0);
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
     dlg.show();
@@ -370,7 +364,8 @@ TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = Sent();
-  MenuItem("mniNDropOpen")->trigger();
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(Grid("AdvGridQueryHold"), row, 0, *Tables().TradeMenu(),
+                                         MenuItem("mniNDropOpen")));
   ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
   ASSERT_TRUE(WaitForSent(before + 1));
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|2|90000|2"}));
@@ -396,7 +391,6 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
   HoldCopper(3, 2);
   fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "2", "0", 2, 86000, false);
   LogInActive();
-  ASSERT_TRUE(SelectCopperLong());
   modals_.answerWith([&](QDialog& d) {
     auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
     dlg.show();
@@ -417,9 +411,7 @@ TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApa
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = Sent();
-  QAction* item = MenuItem("mniNLockHold");
-  ASSERT_NE(item, nullptr);
-  item->trigger();
+  ASSERT_TRUE(ChooseOnCopperLong("mniNLockHold"));
   ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
   // The dialog is gone: the holdings answers reach the page again.
   EXPECT_EQ(Tables().Grid(vip::TTradeGrid::AdvGrid_LockHold), nullptr);
@@ -455,23 +447,23 @@ TEST_F(VipOrderActionsE2E, TheCancelAllKeyOfTheSettingsCancelsTheListedOrders) {
 }
 
 TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
-  // The sounds as the trader set them last time: accepted and cancelled at
-  // most once a minute, every fill.
-  const std::filesystem::path account = dir_ / kVipAccount;
-  std::filesystem::create_directories(account);
+  // The trader's sound files.
   const char* files[] = {"ok.wav", "refused.wav", "fill.wav", "cancel.wav"};
   for (const char* f : files) fxdesk::testing::writeBytes(dir_ / f, "RIFF");
-  platform::IniFile ini(account / vip::kTradeIniFile);
-  ini.writeString("Param", "UseSoundHint", "1");
-  ini.writeString("Param", "EntrustOKSound", (dir_ / "ok.wav").string());
-  ini.writeString("Param", "EntrustFalseSound", (dir_ / "refused.wav").string());
-  ini.writeString("Param", "RealBackSound", (dir_ / "fill.wav").string());
-  ini.writeString("Param", "WithDrawSound", (dir_ / "cancel.wav").string());
-  ini.writeString("Param", "EntrustOKTime1", "60");
-  ini.writeString("Param", "EntrustOKTime4", "60");
   platform::ui::RecordingSound sound;
   platform::ui::ScopedSoundService scoped{sound};
   LogInActive();
+  // The sounds set on the sound page of 委托参数: accepted and cancelled at
+  // most once a minute, every fill.
+  SetEntrySettings([&](vip::TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "声音设置");
+    fxtest::SetBox(d.chkUseSound, true);
+    QLineEdit* edits[] = {d.edtEntrustOkSound, d.edtEntrustFalseSound, d.edtRealBackSound,
+                          d.edtWithDrawSound};
+    for (int i = 0; i < 4; ++i) fxtest::TypeInto(edits[i], (dir_ / files[i]).string());
+    fxtest::TypeInto(d.edtSoundTime1, "60");
+    fxtest::TypeInto(d.edtSoundTime4, "60");
+  });
   auto played = [&] {
     std::vector<std::string> names;
     for (const auto& r : sound.requests()) names.push_back(r.file.filename().string());

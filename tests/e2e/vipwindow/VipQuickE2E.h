@@ -124,12 +124,6 @@ class VipQuickE2E : public VipWindowE2E {
 
   static void ClickPage(QTabWidget* pages, const char* caption) { fxtest::ClickPage(pages, caption); }
   static void ClickBox(QAbstractButton* box) { fxtest::ClickBox(box); }
-  // "委托参数" chosen from the main menu; edit works on its pages as the
-  // trader does, then "确定" closes it and the window takes the settings.
-  void SetEntrySettings(const std::function<void(vip::TfrmEntrustConfig&)>& edit) {
-    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
-    Activate(*form_);
-  }
   void AddModeTwoRow(vip::TfrmEntrustConfig& config, const TModeTwoRow& r) {
     fxtest::AddModeTwoRow(modals_, config, r);
   }

@@ -297,7 +297,7 @@ TEST_F(VipQuickE2E, TheQuickCodePickerFillsTheCodeBoxDigits) {
     QTest::keyClicks(first, kCode);
     QTest::keyClick(first, Qt::Key_Return);
   });
-  form_->Shell().MainMenu().Click("NQuickCode");
+  ChooseMenuItem("NQuickCode");
   ASSERT_TRUE(picker.Ran());
   EXPECT_EQ(platform::IniFile(AccountDir() / "ZiZizuv.ini").readString("QuickCode", "3"), kCode);
   Activate(*form_);

@@ -121,7 +121,7 @@ class VipQuotesE2E : public VipWindowE2E {
       link.hide();
       return link.result();
     });
-    form_->Shell().MainMenu().Click("NPriceLink");
+    ChooseMenuItem("NPriceLink");
     ASSERT_TRUE(modals_.wasShown("TfrmPriceLink"));
     // The dialogs gone, the main window is the active one again.
     Activate(*form_);

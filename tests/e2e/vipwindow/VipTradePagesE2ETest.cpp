@@ -24,6 +24,7 @@
 #include "e2e/HeldOrdersAnswer.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/ledger/Ledger.h"
+#include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/prices/uPricePages.h"
@@ -147,13 +148,14 @@ TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
 
   // The page exports: every shown cell comes back.
   const auto file = dir_ / "orders.csv";
-  Tables().ExportDialog = [&](const std::string& name) {
-    EXPECT_EQ(name, "委托查询.csv");
-    return file;
-  };
-  boxes_.answer(platform::ui::MsgResult::Ok);
-  Tables().mniNExportDataClick(orders);
-  ASSERT_FALSE(boxes_.shown().empty());
+  std::string proposed;
+  fxtest::WhenModalOpens save(fxtest::SaveAs(file.string(), &proposed));
+  boxes_.expect("数据导出成功！", platform::ui::MsgResult::Ok);
+  QMenu& menu = *Tables().TradeMenu();
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(orders, 1, 0, menu, menu.findChild<QAction*>("mniNExportData")));
+  ASSERT_TRUE(save.Ran());
+  EXPECT_EQ(proposed, "委托查询.csv");
+  ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "数据导出成功！");
   boxes_.clear();
   const auto rows = fxtest::ReadCsv(platform::gbkToUtf8(fxdesk::testing::readBytes(file)));
@@ -204,12 +206,11 @@ TEST_F(VipTradePagesE2E, OrdersAreCancelledOneByDoubleClickAndTheRestByTheMenu) 
       5000))
       << CellOf(orders, "Status", rowOf(first));
 
-  QAction* all = Tables().TradeMenu()->findChild<QAction*>(QStringLiteral("mniNWithDrawAll"));
-  ASSERT_NE(all, nullptr);
-  orders.view()->setFocus();
+  QMenu& menu = *Tables().TradeMenu();
   QTest::qWait(300);
   boxes_.expect("确认要使用全部撤单吗？", platform::ui::MsgResult::Yes);
-  all->trigger();
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(orders, rowOf(second), 0, menu,
+                                         menu.findChild<QAction*>("mniNWithDrawAll")));
   EXPECT_TRUE(fxtest::waitUntil([&] { return cancelled(second) && cancelled(third); }, 5000));
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();

@@ -132,7 +132,7 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   // The account's pushes are subscribed again, and a request of the trader
   // is answered on the trade link without a new log-in.
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
-  form_->Shell().MainMenu().Click("mniNSetIdentityInfo");
+  ChooseMenuItem("mniNSetIdentityInfo");
   auto* identity = form_->findChild<fxdesk::TfrmSetIdentityInfo*>();
   ASSERT_NE(identity, nullptr);
   ASSERT_TRUE(identity->isVisible());
@@ -147,7 +147,7 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
 TEST_F(VipWindowE2E, TheShutdownCancelsTheQuotesLogsOutAndKeepsTheLayout) {
   LogIn();
   form_->move(50, 100);
-  form_->Shell().MainMenu().Click("mniNExit");
+  ChooseMenuItem("mniNExit");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
   const auto cancel = sim_->WaitForRequest(vip::FN_CANCEL_SUBSCRIPTION, 5s);
   ASSERT_TRUE(cancel);
@@ -173,9 +173,11 @@ TEST_F(VipWindowE2E, ASiteChangeEndsAtFxdesksLogInDialogNotAtARefusal) {
                                            started.string() + "'\n");
   std::filesystem::permissions(standIn, std::filesystem::perms::owner_all);
   LogIn();
-  boxes_.answer(platform::ui::MsgResult::Yes);
+  const std::string question = "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！";
+  boxes_.expect(question, platform::ui::MsgResult::Yes);
   QTest::mouseDClick(form_->Shell().SiteSwitch(), Qt::LeftButton);
-  EXPECT_EQ(boxes_.last().text, "是否要切换交易服务器地址？\r\n执行操作后需要重新登录验证！");
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, question);
   boxes_.clear();  // the question was expected
   ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
   // The site is chosen in fxdesk's log-in dialog (this program, started

@@ -4,7 +4,7 @@
 // as the program entry starts it, with the hand-over fxdesk writes on
 // standard input, logged in hidden, the post-login steps run to their end.
 // Message boxes and modal dialogs are answered by script; a box nobody
-// expected fails the test.
+// expected fails the test where it shows, and is closed without an answer.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dialogs/login/uClientIni.h"
+#include "e2e/EntrySettingsHands.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/LocalTime.h"
@@ -33,12 +34,14 @@
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "support/DemoScenario.h"
+#include "support/NoBoxByDefault.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TraderHands.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uHandOver.h"
@@ -90,6 +93,7 @@ class WindowAgainstSim : public fxdesk::testing::TempDirTest {
     platform::setDispatcher(&dispatcher_);
     platform::ui::setMessageBoxPresenter(&boxes_);
     platform::ui::setModalRunner(&modals_);
+    fxtest::failOnUnscriptedBoxes(boxes_, {kSmallScreenNotice});
     platform::setProgramFolder(dir_);
     sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario());
     ASSERT_EQ(sim_->Start(), 0) << sim_->LastError();
@@ -188,6 +192,12 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
     ASSERT_NE(item, nullptr) << name;
     ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
     item->trigger();
+  }
+  // "委托参数" chosen from the main menu; edit works on its pages as the
+  // trader does, then "确定" closes it and the window takes the settings.
+  void SetEntrySettings(const std::function<void(vip::TfrmEntrustConfig&)>& edit) {
+    fxtest::SetEntrySettings(modals_, form_->Shell().MainMenu().Item("NEntrustConfig"), edit);
+    Activate(*form_);
   }
   vip::TTradeTables& Tables() { return form_->Tables(); }
   platform::ui::StringGrid& Grid(const char* name) { return *Tables().Grid(name); }

@@ -15,8 +15,6 @@
 #include "mainwindow/entry/uQuickEntrust.h"
 #include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/prices/uPricePages.h"
-#include "platform/core/FileIo.h"
-#include "platform/core/IniFile.h"
 #include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
@@ -24,12 +22,13 @@ namespace {
 
 class WiringE2E : public MainWindowE2E {
  protected:
-  void SetUp() override {
-    MainWindowE2E::SetUp();
-    std::filesystem::create_directories(dir_ / kAccount);
-    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
+  // Logged in, m2601 chosen for the self-select page.
+  void LogIn() {
+    LogInToMainWindow(true);
+    if (HasFatalFailure()) return;
+    ChooseSelfSelected(ppSelect, {{1, {"m2601"}}});
+    fxtest::ActivateWindow(*form_);
   }
-  void LogIn() { LogInToMainWindow(true); }
   bool FirstRowQuoted() { return MainWindowE2E::FirstRowQuoted(form_->PricePages().Grid(ppSelect)); }
   std::vector<fxsim::SimRequest> Orders() const {
     std::vector<fxsim::SimRequest> out;
@@ -72,12 +71,8 @@ TEST_F(WiringE2E, PriceRowDoubleClickFillsEntry) {
 // panel is the trader's own again: the next order from the order button
 // opens, as the open/close box showed before, and follow price is back.
 TEST_F(WiringE2E, OneClickHotKeySendsOrderAndLeavesThePanelAsItWas) {
-  {
-    platform::IniFile ini(dir_ / kAccount / "ZiZizuv.ini");
-    ini.writeString("Param", "QuickEntrustType", "2");
-    ini.writeString("HotKey", "SB", "J");
-  }
   LogIn();
+  SetEntrySettings([](TfrmEntrustConfig& d) { fxtest::ModeTwoBuyAtAskKey(d, Qt::Key_J); });
   ASSERT_TRUE(FirstRowQuoted());
   TPricePages& pages = form_->PricePages();
   TQuickEntrust& quick = form_->TradingWiring()->QuickEntrust();

@@ -28,7 +28,6 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
@@ -40,20 +39,27 @@ using platform::ui::StringGrid;
 
 class WiringHooksE2E : public MainWindowE2E {
  protected:
-  void SetUp() override {
-    MainWindowE2E::SetUp();
-    std::filesystem::create_directories(dir_ / kAccount);
-    ASSERT_TRUE(platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", {"m2601|豆粕2601|F2"}));
-  }
   int Count(std::int32_t functionNo) const { return static_cast<int>(sim_->Requests(functionNo).size()); }
   static std::string Code(const StringGrid& grid, int row) {
     return grid.cell(grid.columnByTag(ptCode), row);
   }
 };
 
+// The self-select page and the depth frame's reference (行情盘口涨跌参照)
+// chosen in one session: the frame takes the reference at once, and the
+// next log-in loads both.
 TEST_F(WiringHooksE2E, PricePagesLoadAtLogInAndTheDepthFrameTakesItsReference) {
-  platform::IniFile(dir_ / kAccount / "ZiZizuv.ini").writeString("Param", "UDRefer", "1");
-  LogInToMainWindow();
+  LogInToMainWindow(true);
+  ChooseSelfSelected(ppSelect, {{1, {"m2601"}}});
+  fxtest::ActivateWindow(*form_);
+  ASSERT_FALSE(form_->PricePages().FLevelPrice->UDRefer());
+  SetEntrySettings([](TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "常规");
+    fxtest::Choose(d.cbbUDRefer, "昨结算");
+  });
+  EXPECT_TRUE(form_->PricePages().FLevelPrice->UDRefer());
+
+  LogInAgain();
   TPricePages& prices = form_->PricePages();
   EXPECT_EQ(Code(prices.Grid(ppSelect), 1), "m2601");
   // The exchange pages come from the contract margins of step 1510.
@@ -66,7 +72,6 @@ TEST_F(WiringHooksE2E, PricePagesLoadAtLogInAndTheDepthFrameTakesItsReference) {
 
 TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollowTheMenu) {
   LogInToMainWindow();
-  TMainMenu& menu = form_->Shell().MainMenu();
   std::vector<QPoint> shownAt;
   auto closeAt = [&](QPoint where) {
     modals_.answerWith([&, where](QDialog& d) {
@@ -81,14 +86,14 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
     });
   };
   closeAt(QPoint(33, 44));
-  menu.Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(form_->Shell().Hooks().MiniWindowOpen());
   platform::IniFile ini(dir_ / kAccount / "ZiZizuv.ini");
   EXPECT_EQ(ini.readInteger("Position", "MiniX", 0), 44);  // top
   EXPECT_EQ(ini.readInteger("Position", "MiniY", 0), 33);  // left
   closeAt(QPoint(50, 60));
-  menu.Click("mniMiniEntrust");
+  ChooseMenuItem("mniMiniEntrust");
   ASSERT_EQ(shownAt.size(), 2u);
   EXPECT_EQ(shownAt[1], QPoint(33, 44));
 
@@ -105,9 +110,9 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
   EXPECT_EQ(form_->findChild<QLabel*>("lblEntrustHint")->parentWidget(), strip);
   // 显示信息提示栏 hides and shows that strip.
   EXPECT_TRUE(strip->isVisible());
-  menu.Click("NShowInfoHint");
+  ChooseMenuItem("NShowInfoHint");
   EXPECT_FALSE(strip->isVisible());
-  menu.Click("NShowInfoHint");
+  ChooseMenuItem("NShowInfoHint");
   EXPECT_TRUE(strip->isVisible());
 
   // Esc empties the entry.

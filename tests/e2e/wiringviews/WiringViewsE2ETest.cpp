@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "dialogs/info/ufrmSysMsg.h"
+#include "e2e/HeldOrdersAnswer.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
@@ -19,7 +20,6 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "e2e/HeldOrdersAnswer.h"
 
 namespace fxdesk {
 namespace {
@@ -130,7 +130,7 @@ TEST_F(WiringViewsE2E, AccountPagesSitInTheTradePagesAndTheMenuOpensWindows) {
   for (const char* item :
        {"NShowCodeBailInfo", "mniNQueryHisData", "mniNPreService", "mniNEntrustLog", "NShowSysMsg"})
     EXPECT_EQ(std::count(open.begin(), open.end(), item), 0) << item;
-  menu.Click("NShowSysMsg");
+  ChooseMenuItem("NShowSysMsg");
   auto* sysMsg = form_->findChild<TfrmSysMsg*>();
   ASSERT_NE(sysMsg, nullptr);
   EXPECT_TRUE(sysMsg->isVisible());

@@ -39,12 +39,10 @@ using platform::ui::StringGrid;
 class FakeTables : public IOrderActionTables {
  public:
   int page = 0;
-  bool focused = true;
   int current = 0;
   std::vector<TOrderRowValues> rows;
   std::optional<THoldRowValues> hold;
   int ActivePage() const override { return page; }
-  bool OrderGridFocused() const override { return focused; }
   std::optional<TOrderRowValues> CurrentOrderRow() const override {
     if (current < 0 || current >= static_cast<int>(rows.size())) return std::nullopt;
     return rows[static_cast<std::size_t>(current)];
@@ -137,15 +135,12 @@ TEST_F(OrderActionsTest, CancelOneAsksAndRefusesFilledOrders) {
   EXPECT_EQ(boxes_.last().text, "真的要撤消委托号为[8]的委托单吗？");
   EXPECT_TRUE(withdrawn_.empty());
   boxes_.answer(MsgResult::Yes);
-  actions_->NWithDrawClick();
+  actions_->AdvGridEntrustDblClickCell();
   EXPECT_EQ(withdrawn_, (std::vector<std::int32_t>{8}));
   EXPECT_NE(main_.logs.back().text.find("委托撤单，委托号：8"), std::string::npos);
 
   main_.op.DlClickWithDrawShowMessageBox = 0;  // no question
   boxes_.clear();
-  tables_.focused = false;
-  actions_->NWithDrawClick();  // the grid has no focus: nothing
-  EXPECT_EQ(withdrawn_.size(), 1u);
   actions_->AdvGridEntrustDblClickCell();
   EXPECT_EQ(withdrawn_.size(), 2u);
   EXPECT_EQ(boxes_.count(), 0u);

@@ -269,20 +269,6 @@ TEST_F(FillersTest, NewOrderAnswerUsesTheEmptyRowOfAnEmptyTable) {
   EXPECT_EQ(grid->rowCount(), 3);
 }
 
-TEST_F(FillersTest, WithdrawableOrdersAndTheGreatestNumber) {
-  auto grid = MakeGrid("AdvGridEntrust");
-  Answer a({{"entrust_no"}, {"entrust_status"}, {"position_str"}},
-           {{"12", "2", "1"}, {"30", "8", "2"}, {"15", "7", "3"}});
-  commn.FillGridByFunction(*grid, a.Open(), 634103);
-  std::string max;
-  EXPECT_EQ(TRCCommnGrid::ListWithdrawableEntrusts(*grid, max), (std::vector<std::string>{"12", "15"}));
-  EXPECT_EQ(max, "15");
-  Answer none({{"entrust_no"}, {"entrust_status"}, {"position_str"}}, {{"30", "8", "2"}});
-  commn.FillGridByFunction(*grid, none.Open(), 634103);
-  EXPECT_TRUE(TRCCommnGrid::ListWithdrawableEntrusts(*grid, max).empty());
-  EXPECT_EQ(max, "-1");
-}
-
 // ---------------------------------------------------------- positions, fund
 
 fxdesk::THoldList Holds(int count) {

@@ -31,16 +31,9 @@ TEST(TradeTableRules, CodeTables) {
   }
 }
 
-TEST(TradeTableRules, StatusTextsOfTheCancelGatesComeFromOneTable) {
-  for (char c : std::string("0127D")) {
-    const std::string text = fxdesk::EntrustStatusText(std::string(1, c), "字典的说法");
-    EXPECT_TRUE(fxdesk::IsCancellableStatusText(text)) << c;
-    EXPECT_TRUE(fxdesk::IsCancellableStatus(c));
-  }
-  for (char c : std::string("345689CGW")) {
-    EXPECT_FALSE(fxdesk::IsCancellableStatusText(fxdesk::EntrustStatusText(std::string(1, c)))) << c;
-    EXPECT_FALSE(fxdesk::IsCancellableStatus(c));
-  }
+TEST(TradeTableRules, CancellableStatusesAndAnUnknownStatusShownByItsDictionaryText) {
+  for (char c : std::string("0127D")) EXPECT_TRUE(fxdesk::IsCancellableStatus(c)) << c;
+  for (char c : std::string("345689CGW")) EXPECT_FALSE(fxdesk::IsCancellableStatus(c)) << c;
   EXPECT_EQ(fxdesk::EntrustStatusText("Q", "字典"), "字典");
 }
 

@@ -390,6 +390,26 @@ TEST_F(IniFileTest, ReadsFollowEveryChangeOfTheFile) {
   EXPECT_EQ(copy.readString("A", "k"), "6");
 }
 
+// A reader of many keys under a hold reads one picture of the file while
+// another writer changes it; its own write, and the end of the hold, bring
+// the file as it is.
+TEST_F(IniFileTest, AHoldReadsOnePictureOfTheFile) {
+  IniFile reader = iniWith("[A]\r\nk=1\r\nj=1\r\n");
+  {
+    const IniFile::Hold hold(reader);
+    EXPECT_EQ(reader.readString("A", "k"), "1");
+    put(file(), "[A]\r\nk=2\r\nj=2\r\n");  // another writer
+    EXPECT_EQ(reader.readString("A", "j"), "1") << "the picture of the first read";
+    ASSERT_TRUE(reader.writeString("A", "own", "x"));
+    EXPECT_EQ(reader.readString("A", "j"), "2");
+    EXPECT_EQ(reader.readString("A", "own"), "x");
+    put(file(), "[A]\r\nk=3\r\n");
+    EXPECT_EQ(reader.readString("A", "k"), "2");
+  }
+  EXPECT_EQ(reader.readString("A", "k"), "3");
+  EXPECT_FALSE(reader.valueExists("A", "own"));
+}
+
 // A file too large to be a settings file reads as empty, is reported once
 // and is never written.
 TEST_F(IniFileTest, RefusesAFileTooLargeForSettings) {

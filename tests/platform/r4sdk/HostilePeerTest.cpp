@@ -2,7 +2,9 @@
 // beyond a log-in's size, crowds of connections that never log in, more
 // sessions than allowed, and sessions that fall silent. Every limit is checked
 // by what this process holds (resident memory, open descriptors), on loopback
-// with floods that end by themselves.
+// with floods that end by themselves. Under a sanitizer resident memory
+// measures its shadow and held-back memory, not the server's: only the
+// plain build checks the memory bounds (bench_flood measures them too).
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include "platform/r4sdk/Handshake.h"
 #include "tests/support/LoopbackFlood.h"
 #include "tests/support/ProcessStats.h"
+#include "tests/support/Sanitizers.h"
 
 using namespace r4sdk;
 using namespace r4test;
@@ -62,7 +65,9 @@ TEST(HostilePeers, OversizedStartFramesAreRefusedWithoutBeingBuffered) {
   }
   ASSERT_TRUE(server.waitRefused(kAttempts));
   EXPECT_EQ(count(server.refusedCodes(), kErrBadFrame), std::size_t{kAttempts});
-  EXPECT_LT(fxtest::PeakRssKb() - before, 8 * 1024) << "KiB more at the peak";
+  if (fxtest::kMemoryMeasured) {
+    EXPECT_LT(fxtest::PeakRssKb() - before, 8 * 1024) << "KiB more at the peak";
+  }
 
   // The server goes on serving.
   auto conn = NewConnection(plainConfig(server.address()));
@@ -208,8 +213,10 @@ TEST(HostilePeers, PartialRequestsOfSilentSessionsAreDroppedAndTheirMemoryGivenB
   EXPECT_EQ(count(server.closedCodes(), kErrHeartbeat), std::size_t{kSessions});
   sessions.clear();
   // What the sessions buffered (some 20 MiB) is back with the system.
-  EXPECT_TRUE(WaitFor([&] { return fxtest::RssKb() < before + 6 * 1024; }))
-      << fxtest::RssKb() - before << " KiB more than before";
+  if (fxtest::kMemoryMeasured) {
+    EXPECT_TRUE(WaitFor([&] { return fxtest::RssKb() < before + 6 * 1024; }))
+        << fxtest::RssKb() - before << " KiB more than before";
+  }
 }
 
 TEST(HostilePeers, IncompleteFramesOfAllSessionsShareOneMemoryBudget) {
@@ -236,7 +243,9 @@ TEST(HostilePeers, IncompleteFramesOfAllSessionsShareOneMemoryBudget) {
   ASSERT_TRUE(server.waitClosedSessions(kSessions - 2));
   const auto codes = server.closedCodes();
   EXPECT_GE(count(codes, kErrRejected), std::size_t{kSessions - 2});
-  EXPECT_LT(fxtest::PeakRssKb() - before, 24 * 1024) << "KiB more at the peak";
+  if (fxtest::kMemoryMeasured) {
+    EXPECT_LT(fxtest::PeakRssKb() - before, 24 * 1024) << "KiB more at the peak";
+  }
 
   // What was held goes back to the budget: a new session may send a large frame whole.
   sessions.clear();
@@ -267,6 +276,8 @@ TEST(HostilePeers, AClientThatDoesNotReadCostsABoundedSendQueue) {
   int rc = kOk;
   while (taken < 1000 && (rc = session->Push(push.data(), push.size())) == kOk) ++taken;
   EXPECT_EQ(rc, kErrQueueFull) << "after " << taken << " pushes of 64 KiB";
-  EXPECT_LT(fxtest::PeakRssKb() - before, 8 * 1024) << "KiB more at the peak";
+  if (fxtest::kMemoryMeasured) {
+    EXPECT_LT(fxtest::PeakRssKb() - before, 8 * 1024) << "KiB more at the peak";
+  }
   EXPECT_TRUE(session->IsOpen()) << "a full queue does not end the session";
 }

@@ -178,17 +178,6 @@ TPagedFill Paged(std::string_view hintField, bool trimHint) {
 
 TRCCommnGrid::TRCCommnGrid(const fxdesk::TMemDB* dictionary) : TGridFiller(dictionary, kReading) {}
 
-void TRCCommnGrid::ListWithdrawableEntrusts(const StringGrid& grid, std::vector<std::string>& list) {
-  const int noCol = grid.columnByName("EntrustNo");
-  const int statusCol = grid.columnByName("Status");
-  if (noCol < 0 || statusCol < 0) return;
-  for (int row = 1; row < grid.rowCount(); ++row) {
-    const std::string status = grid.cell(statusCol, row);
-    if (status == "未报" || status == "已报" || status == "部成" || status == "撤废")
-      list.push_back(grid.cell(noCol, row));
-  }
-}
-
 bool TRCCommnGrid::Report(const StringGrid& grid, const TFillResult& result) const {
   if (result.complete) return true;
   if (ReportProblem)

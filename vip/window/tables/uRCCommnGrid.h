@@ -74,10 +74,6 @@ class TRCCommnGrid : public fxdesk::TGridFiller {
   using SaveDialog = std::function<std::filesystem::path(const std::string& suggested)>;
   int ExportGridToCsv(const StringGrid& grid, const SaveDialog& askFile, std::string& error) const;
 
-  // Order numbers of the rows whose status may still be cancelled (未报,
-  // 已报, 部成, 撤废), in row order.
-  static void ListWithdrawableEntrusts(const StringGrid& grid, std::vector<std::string>& list);
-
   // ---- fillers
   // Picks the routine by grid function (kFill...); true when it wrote the
   // whole answer. A routine that stops part way leaves what it wrote and

@@ -148,18 +148,5 @@ TEST(VipRows, OnlyTheOrdersRowIsRemoved) {
   EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "");
 }
 
-TEST(VipRows, CancelAllListsRowsThatMayStillBeCancelled) {
-  auto grid = MakeGrid("AdvGridEntrust");
-  grid->setRowCount(6);
-  const char* statuses[] = {"已报", "部成", "已成", "撤废", "待报"};
-  for (int row = 1; row <= 5; ++row) {
-    grid->setCell(grid->columnByName("EntrustNo"), row, std::to_string(row));
-    grid->setCell(grid->columnByName("Status"), row, statuses[row - 1]);
-  }
-  std::vector<std::string> list;
-  vip::TRCCommnGrid::ListWithdrawableEntrusts(*grid, list);
-  EXPECT_EQ(list, (std::vector<std::string>{"1", "2", "4"}));
-}
-
 }  // namespace
 }  // namespace vip_tables_test
