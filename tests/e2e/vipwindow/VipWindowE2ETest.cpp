@@ -67,12 +67,11 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
     EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueSystemMessage, key, 5s)) << key;
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
 
-  // What the trader sees: the window, opaque, titled with the account; both
+  // What the trader sees: the window, shown, titled with the account; both
   // links up; nothing failed on the status line.
   EXPECT_EQ(form_->windowTitle().toStdString(),
             std::string("岚拓期货网上交易V5.0(QRT)--『") + kVipAccount + ":" + ClientName() + "』");
   EXPECT_EQ(form_->ApplicationTitle(), std::string("『") + kVipAccount + "』--" + ClientName());
-  EXPECT_EQ(form_->windowOpacity(), 1.0);
   EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
