@@ -469,7 +469,8 @@ bool TfrmMain::AskCertificatePin() {
 void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
-  QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+  // Kept as the program's title only: given to the toolkit as its display
+  // name it would be appended to the title of every window and box.
 }
 
 void TfrmMain::InitTradeWindow() {

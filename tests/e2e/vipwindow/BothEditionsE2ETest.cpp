@@ -154,7 +154,8 @@ TYPED_TEST(BothEditionsE2E, NoWindowIsMappedBeforeTheStepThatShowsIt) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       const bool mapped = w->isVisible() || (w->windowHandle() != nullptr && w->windowHandle()->isVisible());
       if (!mapped) continue;
-      if (w == this->form_.get() && !remainingWhenShown) remainingWhenShown = this->form_->Steps().Remaining();
+      if (w == this->form_.get() && !remainingWhenShown)
+        remainingWhenShown = this->form_->Steps().Remaining();
       if (qobject_cast<fxdesk::TLoginForm*>(w) != nullptr) dialogMapped = true;
     }
   });

@@ -4,6 +4,7 @@
 // away and comes back, and the requests of the shutdown.
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,8 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   EXPECT_EQ(form_->windowTitle().toStdString(),
             std::string("岚拓期货网上交易V5.0(QRT)--『") + kVipAccount + ":" + ClientName() + "』");
   EXPECT_EQ(form_->ApplicationTitle(), std::string("『") + kVipAccount + "』--" + ClientName());
+  // Box and window titles stay as they are: nothing is appended to them.
+  EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QString::fromUtf8(kVipAccount)));
   EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);
