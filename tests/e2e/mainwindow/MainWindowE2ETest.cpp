@@ -34,9 +34,10 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   EXPECT_EQ(form_->Steps().Started(), LoginStepCodes());
   // Each step's request reached fxsim, in the steps' order (the bill is not
   // asked for: the account needs no confirmation); the complete margin
-  // query asks for the orders once.
+  // query asks for the orders once. The window, first shown at step 103,
+  // asks for the money its fund bar shows.
   const std::vector<std::int32_t> requests = {200,  654099, 634001, 622101, 1535,   634100, 1528,
-                                              1016, 1532,   1510,   634103, 255503, 634102};
+                                              1016, 1532,   634101, 1510,   634103, 255503, 634102};
   EXPECT_EQ(TradeRequests(), requests);
   EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
   EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
