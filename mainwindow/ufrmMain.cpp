@@ -366,8 +366,9 @@ void TfrmMain::AppException(std::string_view what) {
 
 void TfrmMain::FormShow() {
   if (loggedIn_ || !initDone_) return;
-  // Only the log-in dialog is seen until the trade window is ready.
-  setWindowOpacity(0.0);
+  // Only the log-in dialog is seen until the trade window is ready: the
+  // main window stays unmapped until post-login step 103 shows it.
+  hide();
   int result = mrCancel;
   {
     TfrmLogin login(*this);
@@ -686,7 +687,7 @@ void TfrmMain::LoadPricePages() {
 }
 void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
-void TfrmMain::HandOverToVip() { shell_->Timers().HandOverToVip(); }
+void TfrmMain::HandOverToVip() { shell_->HandOverToVip(); }
 void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }
 void TfrmMain::NUpdateClick() { shell_->NUpdateClick(); }
 

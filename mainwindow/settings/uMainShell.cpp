@@ -160,6 +160,10 @@ TMainShell::TMainShell(TContext context, TWindow window)
     return platform::ui::messageBox(&Window(), text, "提示", MsgIcon::Question, MsgButtons::YesNo) ==
            MsgResult::Yes;
   };
+  t.VipStartFailed = [this] {
+    platform::ui::messageBox(nullptr, std::string(kVipStartFailedText), "错误信息", MsgIcon::Error);
+    StartStandardLogin();
+  };
 
   clocks_->Offsets = [this] { return main_.FormState().FExchTimeDiff; };
   clocks_->PostAlarmBeep = [this](int kind) { main_.PostMainMessage(WM_ALARM_BEEP, 0, kind); };
@@ -190,8 +194,14 @@ void TMainShell::Start() {
     const XmlFileResult loaded = MainMenu().LoadShortCuts(UserDir());
     if (!loaded && loaded.status != XmlFileStatus::Missing) main_.WriteLog(lkApp, loaded.message);
   }
-  timers_->SetVipOffer(window_.site->FVipAsk, window_.site->FVipOfferText);
   timers_->Start();
+}
+
+void TMainShell::HandOverToVip() {
+  // The account's subsystem is learnt during the log-in as well as later:
+  // the question is the one of this log-in's reply.
+  if (window_.site != nullptr) timers_->SetVipOffer(window_.site->FVipAsk, window_.site->FVipOfferText);
+  timers_->HandOverToVip();
 }
 
 void TMainShell::Stop() {

@@ -92,6 +92,9 @@ class TMainShell : public TShellCommon {
   void ApplySettings(const TTradeSettings& settings);
   // Post-login step 104.
   void CheckClientVersion();
+  // The back end keeps the account on the VIP edition's subsystem: asked as
+  // the log-in server's reply says, handed over, this program ended.
+  void HandOverToVip();
 
   // ---- menu handlers
   void NChangePassClick();

@@ -290,6 +290,10 @@ void TShellCommon::pnlChangeSiteDblClick() {
   context_.window->close();
   // The site is chosen in the standard client's log-in dialog; an account of
   // the other subsystem comes back here through its hand-over.
+  StartStandardLogin();
+}
+
+void TShellCommon::StartStandardLogin() {
   const std::filesystem::path program = context_.programFolder / "fxdesk";
   if (THooks& hooks = CommonHooks(); hooks.StartProgram) hooks.StartProgram(program, program.string());
 }

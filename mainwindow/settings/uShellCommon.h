@@ -128,6 +128,9 @@ class TShellCommon : public QObject {
   virtual THooks& CommonHooks() = 0;
   bool Showing() const;
   void UncheckQuickEntry();
+  // Starts fxdesk from the program folder: its log-in dialog is where a
+  // trader chooses a site or an account again.
+  void StartStandardLogin();
   void ToggleStrip(std::string_view item, QWidget* strip);
   std::filesystem::path UserDir() const;
   const TContext& Context() const { return context_; }

@@ -216,7 +216,7 @@ void TLoginSteps::ShowSysMsgStep() {
 
 void TLoginSteps::MakeWindowVisible() {
   CloseWaitWindow();
-  window_.Window()->setWindowOpacity(1.0);
+  window_.Window()->show();
   PostNextStep();
   if (window_.Core().PushLinkUp()) SubscribeSystemMessages();
 }

@@ -144,9 +144,10 @@ void TMainTimers::HandOverToVip() {
   bool start = true;
   if (vipAsk_) start = hooks_.AskVipHandOver && hooks_.AskVipHandOver(vipOfferText_);
   if (start) {
-    if (launcher_ != nullptr) {
-      if (!StartVipEdition(*launcher_, main_.Session(), programFolder_, platform::localNow()))
-        main_.WriteLog(lkApp, "启动" + std::string(kVipProgramName) + "失败");
+    if (launcher_ == nullptr ||
+        !StartVipEdition(*launcher_, main_.Session(), programFolder_, platform::localNow())) {
+      main_.WriteLog(lkApp, "启动" + std::string(kVipProgramName) + "失败");
+      if (hooks_.VipStartFailed) hooks_.VipStartFailed();
     }
     if (hooks_.CloseMainWindow) hooks_.CloseMainWindow();
   }

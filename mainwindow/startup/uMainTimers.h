@@ -53,6 +53,8 @@ bool ClientVersionOutOfDate(std::string_view client, std::string_view announced)
 TVersionAction ClientVersionAction(std::string_view versionNotice, std::string_view upgradeMode,
                                    std::string_view clientVersion);
 
+inline constexpr std::string_view kVipStartFailedText =
+    "该帐号须使用VIP版本交易，但VIP版本程序fxdeskvip无法启动，请重新安装客户端程序或联系服务提供商！";
 inline constexpr std::string_view kVersionCaption = "系统提示";
 inline constexpr std::string_view kVersionNoticeText = "客户端程序已有最新版本发布，请及时升级程序！";
 inline constexpr std::string_view kVersionAskText = "客户端程序已有最新版本发布，是否现在进行在线升级？";
@@ -80,6 +82,9 @@ class TMainTimers : public TShellTimers {
     std::function<void()> EndApplication;
     // Yes/no question of the hand-over; true for yes.
     std::function<bool(const std::string& text)> AskVipHandOver;
+    // The VIP edition could not be started: tell the trader and lead back
+    // to a log-in.
+    std::function<void()> VipStartFailed;
   };
 
   TMainTimers(IMainWindowServices& main, std::vector<std::string>& messageList,
@@ -110,7 +115,8 @@ class TMainTimers : public TShellTimers {
   int HeartbeatCount() const { return heart_.Count(); }
 
   // The account lives on the other subsystem: ask when told to, start the
-  // VIP edition on yes, end this program in every case.
+  // VIP edition on yes (a start that fails is said), end this program in
+  // every case.
   void HandOverToVip();
   // Post-login step 104.
   void CheckClientVersion(std::string_view versionNotice, std::string_view upgradeMode,

@@ -7,8 +7,10 @@
 // until the form closes.
 
 #include <QApplication>
+#include <QEvent>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <string>
 
@@ -30,6 +32,37 @@ struct TProgramEntry {
   std::function<void(TForm& form)> prepare;
 };
 
+// Ends the event loop once the main form has been closed and is hidden
+// (a close that was refused leaves it showing).
+class TEndWithForm : public QObject {
+ public:
+  explicit TEndWithForm(QWidget& form) : form_(form) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    form_.installEventFilter(this);
+  }
+  ~TEndWithForm() override { form_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &form_) {
+      if (event->type() == QEvent::Close) {
+        closing_ = true;
+        QTimer::singleShot(0, this, [this] { EndWhenGone(); });
+      } else if (event->type() == QEvent::Hide && closing_) {
+        EndWhenGone();
+      }
+    }
+    return false;
+  }
+
+ private:
+  void EndWhenGone() {
+    if (!form_.isVisible()) QCoreApplication::quit();
+  }
+  QWidget& form_;
+  bool closing_ = false;
+};
+
 template <class TForm>
 int RunMainForm(int argc, char** argv, const TProgramEntry<TForm>& entry) {
   TFxApplication app(argc, argv);
@@ -45,7 +78,11 @@ int RunMainForm(int argc, char** argv, const TProgramEntry<TForm>& entry) {
     app.ExceptionHandler = [&form](const std::string& what) { form.AppException(what); };
     if (entry.prepare) entry.prepare(form);
     if (form.InitMainForm()) {
-      form.show();
+      // The form is not shown here: it stays unmapped through the log-in
+      // and the post-login steps until the step that shows it. So the
+      // program ends when the form closes, not when its last shown window
+      // (a log-in or wait window) closes.
+      TEndWithForm endWithForm(form);
       QTimer::singleShot(0, &form, [&form] { form.FormShow(); });
       rc = app.exec();
     }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/WindowMessages.h"
@@ -17,7 +18,6 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 extern char** environ;
 
@@ -106,7 +106,51 @@ std::optional<std::string> HandOverArguments(const TSessionRecord& session,
                                              const platform::LocalTime& today) {
   auto password = TryDecryptText(SessionPassword(session));
   if (!password) return std::nullopt;
-  return SessionFundAccount(session) + "|" + *password + "|" + HandOverDateText(today);
+  std::string text =
+      SessionFundAccount(session) + "|" + HandOverPasswordField(*password) + "|" + HandOverDateText(today);
+  platform::wipeText(*password);
+  return text;
+}
+
+namespace {
+constexpr char kHexPasswordMarker = '~';
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string HandOverPasswordField(std::string_view password) {
+  const bool plain = password.find('|') == std::string_view::npos &&
+                     (password.empty() || password.front() != kHexPasswordMarker);
+  if (plain) return std::string(password);
+  std::string field(1, kHexPasswordMarker);
+  for (const char c : password) {
+    const auto b = static_cast<unsigned char>(c);
+    field += kHexDigits[b >> 4];
+    field += kHexDigits[b & 0x0F];
+  }
+  return field;
+}
+
+std::string PasswordFromHandOverField(std::string_view field) {
+  if (field.size() < 3 || field.front() != kHexPasswordMarker || field.size() % 2 == 0)
+    return std::string(field);
+  std::string password;
+  for (std::size_t i = 1; i + 1 < field.size(); i += 2) {
+    const int high = HexValue(field[i]);
+    const int low = HexValue(field[i + 1]);
+    if (high < 0 || low < 0) {
+      platform::wipeText(password);
+      return std::string(field);
+    }
+    password += static_cast<char>(high * 16 + low);
+  }
+  return password;
 }
 
 bool TProcessVipLauncher::Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
@@ -140,13 +184,14 @@ bool TProcessVipLauncher::Launch(const std::filesystem::path& program, const std
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    const std::string line = input + "\n";
+    std::string line = input + "\n";
     std::size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
+    platform::wipeText(line);
     const timespec none{};
     while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
     }
@@ -160,8 +205,10 @@ bool StartVipEdition(IVipLauncher& launcher, const TSessionRecord& session,
                      const std::filesystem::path& programFolder, const platform::LocalTime& today) {
   auto text = HandOverArguments(session, today);
   if (!text) return false;
-  return launcher.Launch(programFolder / std::string(kVipProgramName), programFolder,
-                         {std::string(kHandOverStdinArgument)}, *text);
+  const bool started = launcher.Launch(programFolder / std::string(kVipProgramName), programFolder,
+                                       {std::string(kHandOverStdinArgument)}, *text);
+  platform::wipeText(*text);
+  return started;
 }
 
 // ---- answers

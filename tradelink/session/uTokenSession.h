@@ -82,11 +82,20 @@ inline constexpr std::string_view kVipProgramName = "fxdeskvip";
 std::string HandOverDateText(const platform::LocalTime& day);
 
 // The hand-over text the VIP edition takes: fund account, "|", the trade
-// password in clear text, "|", today's HandOverDateText. nullopt when the
-// session's password does not unscramble. It travels on the child's standard
-// input, never on its command line, where every user of the machine could
-// read the password.
+// password (HandOverPasswordField), "|", today's HandOverDateText. nullopt
+// when the session's password does not unscramble. It travels on the child's
+// standard input, never on its command line, where every user of the machine
+// could read the password.
 std::optional<std::string> HandOverArguments(const TSessionRecord& session, const platform::LocalTime& today);
+
+// The password's field of the hand-over line: the password as it is, unless
+// it holds the field separator "|" (or starts with the marker "~"): then "~"
+// followed by the password's bytes as two hexadecimal digits each, so that
+// every password reaches the VIP edition whole.
+std::string HandOverPasswordField(std::string_view password);
+// The password a hand-over field carries: a "~" with an even count of
+// hexadecimal digits is decoded, any other field is the password itself.
+std::string PasswordFromHandOverField(std::string_view field);
 
 // The only command-line argument of the VIP edition at a hand-over: it tells
 // the program to read the hand-over text (one line) from its standard input.

@@ -282,8 +282,8 @@ void TfrmMain::AppException(std::string_view what) {
 void TfrmMain::FormShow() {
   if (loggedIn_ || !initDone_) return;
   // Only a failing log-in dialog is ever seen until the trade window is
-  // ready.
-  setWindowOpacity(0.0);
+  // ready: the main window stays unmapped until post-login step 103.
+  hide();
   int result = fxdesk::mrCancel;
   {
     TfrmLogin login(*this);
@@ -473,7 +473,8 @@ bool TfrmMain::AskCertificatePin() {
 void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
-  QApplication::setApplicationDisplayName(QString::fromStdString(applicationTitle_));
+  // Kept as the program's title only: given to the toolkit as its display
+  // name it would be appended to the title of every window and box.
 }
 
 void TfrmMain::InitTradeWindow() {
@@ -514,7 +515,7 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
 
 void TfrmMain::ApplyFormLayout() { fxdesk::ApplyFormLayout(Placement(), settings_.Layout); }
 
-void TfrmMain::MakeWindowVisible() { setWindowOpacity(1.0); }
+void TfrmMain::MakeWindowVisible() { show(); }
 
 void TfrmMain::ApplyMenuShortCuts() {
   const std::filesystem::path& dir = steps_->UserDir();

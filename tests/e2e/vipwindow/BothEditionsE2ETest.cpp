@@ -17,7 +17,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 #include <climits>
+#include <optional>
 #include <set>
 
 #include "VipWindowFixture.h"
@@ -52,6 +55,10 @@ struct Desk {
   static QTabWidget* PricePages(Form& form) { return form.PricePages().pgcPrice; }
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
+  // The trader logs in through the dialog; the window shows at step 103,
+  // before 105, 1510, 104, 255503 and 150302.
+  static constexpr bool kLogInDialogSeen = true;
+  static constexpr std::size_t kStepsAfterShowing = 5;
   static void Prepare(Form&) {}
   // The account, password and picture code typed into the log-in dialog.
   static int LogInDialog(QDialog& d) {
@@ -87,6 +94,9 @@ struct Vip {
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   // This edition shows no fund bar.
   static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
+  // The log-in runs unseen; the window shows at step 103, before 1510 and 104.
+  static constexpr bool kLogInDialogSeen = false;
+  static constexpr std::size_t kStepsAfterShowing = 2;
   static void Prepare(Form& form) {
     auto handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
@@ -156,6 +166,31 @@ class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
 using Editions = ::testing::Types<Desk, Vip>;
 TYPED_TEST_SUITE(BothEditionsE2E, Editions);
 
+// Nothing reaches the screen before its time, also where no compositor
+// would hide a transparent window: the main window stays unmapped through
+// the log-in and the steps up to the one that shows it, and the VIP
+// edition's log-in dialog, which logs in by itself, is never mapped.
+TYPED_TEST(BothEditionsE2E, NoWindowIsMappedBeforeTheStepThatShowsIt) {
+  std::optional<std::size_t> remainingWhenShown;
+  bool dialogMapped = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      const bool mapped = w->isVisible() || (w->windowHandle() != nullptr && w->windowHandle()->isVisible());
+      if (!mapped) continue;
+      if (w == this->form_.get() && !remainingWhenShown)
+        remainingWhenShown = this->form_->Steps().Remaining();
+      if (qobject_cast<fxdesk::TLoginForm*>(w) != nullptr) dialogMapped = true;
+    }
+  });
+  watch.start(0);
+  this->LogIn();
+  watch.stop();
+  ASSERT_TRUE(remainingWhenShown.has_value()) << "the window never showed";
+  EXPECT_LE(*remainingWhenShown, TypeParam::kStepsAfterShowing);
+  EXPECT_EQ(dialogMapped, TypeParam::kLogInDialogSeen);
+}
+
 // The pid of a process that has ended: the writer of a leftover.
 std::string EndedWriter() {
   const pid_t pid = ::fork();
@@ -188,10 +223,10 @@ TYPED_TEST(BothEditionsE2E, AnAccountFolderThatCannotBeMadeEndsTheProgramWithABo
   const std::string text = "文件夹无法创建或写入，程序无法启动：" + this->AccountDir().string();
   this->boxes_.expect(text, platform::ui::MsgResult::Ok);
   this->Start();
-  ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form_->isVisible(); }, 30000))
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return this->boxes_.unusedAnswers() == 0 && this->form_->Steps().Remaining() == 0; }, 30000))
       << this->form_->StatusText().toStdString();
-  EXPECT_EQ(this->form_->Steps().Remaining(), 0u);
-  EXPECT_EQ(this->boxes_.unusedAnswers(), 0u);
+  EXPECT_FALSE(this->form_->isVisible());
   EXPECT_TRUE(fxtest::waitUntil([&] { return this->AppLog().find(text) != std::string::npos; }));
 }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "VipWindowFixture.h"
+#include "platform/core/IniFile.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,5 +53,27 @@ TEST_F(ProgramStartE2E, AFolderThatCannotBeMadeIsSaidOnStandardErrorByBothProgra
     EXPECT_EQ(line, expected);
   }
 }
+
+#ifdef LANGPACK_FULL_PATH
+// The language Client.ini chooses: fxdeskvip loads its library from the
+// locales folder as it starts.
+TEST_F(ProgramStartE2E, TheVipProgramLoadsTheLanguageLibraryClientIniChooses) {
+  const std::filesystem::path folder = dir_ / "vip";
+  std::filesystem::create_directories(folder / "locales");
+  std::filesystem::copy_file(std::filesystem::path(FXTEST_MODULE_DIR) / "fxdeskvip", folder / "fxdeskvip");
+  std::filesystem::copy_file(LANGPACK_FULL_PATH, folder / "locales" / "langpack1033.so");
+  platform::IniFile(folder / "Client.ini").writeInteger("Language", "LType", 1033);
+  fxtest::ChildProcess child({(folder / "fxdeskvip").string(), std::string(fxdesk::kHandOverStdinArgument)},
+                             viptest::HandOverLineFromFxdesk());
+  ASSERT_TRUE(child.Running());
+  const std::string maps = "/proc/" + std::to_string(child.Pid()) + "/maps";
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return fxdesk::testing::readBytes(maps).find((folder / "locales" / "langpack1033.so").string()) !=
+               std::string::npos;
+      },
+      30000));
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 // away and comes back, and the requests of the shutdown.
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,12 +68,13 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
     EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueSystemMessage, key, 5s)) << key;
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
 
-  // What the trader sees: the window, opaque, titled with the account; both
+  // What the trader sees: the window, shown, titled with the account; both
   // links up; nothing failed on the status line.
   EXPECT_EQ(form_->windowTitle().toStdString(),
             std::string("岚拓期货网上交易V5.0(QRT)--『") + kVipAccount + ":" + ClientName() + "』");
   EXPECT_EQ(form_->ApplicationTitle(), std::string("『") + kVipAccount + "』--" + ClientName());
-  EXPECT_EQ(form_->windowOpacity(), 1.0);
+  // Box and window titles stay as they are: nothing is appended to them.
+  EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QString::fromUtf8(kVipAccount)));
   EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(form_->Steps().WaitWindow() && form_->Steps().WaitWindow()->isVisible());
   EXPECT_EQ(form_->Shell().LinkIconState(vip::TLinkSide::Trade), 0);

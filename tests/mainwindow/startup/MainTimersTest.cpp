@@ -384,6 +384,17 @@ TEST_F(MainTimersTest, HandOverPutsThePasswordOnStandardInputAndAlwaysEnds) {
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(asked, 2);
+
+  // A VIP edition that cannot be started is said; only a started one is
+  // left without a word.
+  int failures = 0;
+  timers.Hooks().VipStartFailed = [&] { ++failures; };
+  timers.HandOverToVip();
+  EXPECT_EQ(failures, 0);
+  launcher.result = false;
+  timers.HandOverToVip();
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(ends, 4);
 }
 
 // ---- clocks and alarms

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tradelink/records/uSessionRecord.h"
 #include "tradelink/session/uTokenSession.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/window/startup/uHandOver.h"
 
 namespace vip {
@@ -40,6 +42,39 @@ TEST(HandOver, OnlyTodaysLineStartsTheProgram) {
   }
   // What fxdesk writes is what this edition takes.
   EXPECT_EQ(fxdesk::HandOverDateText(kToday), "2026-12-13");
+}
+
+TEST(HandOver, EveryPasswordFxdeskHandsOverArrivesWhole) {
+  const struct {
+    const char* password;
+    bool asTyped;  // the line carries the password unchanged
+  } cases[] = {
+      {"123456", true}, {"Qz8Pw3Lk", true}, {"a~b", true},  {"%7C!", true},      {"ab|cd12", false},
+      {"|", false},     {"||", false},      {"~7C", false}, {"12|34|56", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    fxdesk::TSessionRecord s{};
+    fxdesk::SetSessionFundAccount(s, "80009001");
+    fxdesk::SetSessionPassword(s, ::EncryptText(c.password));
+    const std::optional<std::string> line = fxdesk::HandOverArguments(s, kToday);
+    ASSERT_TRUE(line.has_value());
+    if (c.asTyped) {
+      EXPECT_EQ(*line, "80009001|" + std::string(c.password) + "|2026-12-13");
+    }
+    const std::optional<THandOver> h = ParseHandOver(*line, kToday);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->Account, "80009001");
+    EXPECT_EQ(h->Password, c.password);
+  }
+  // A marked field that is not hexadecimal is a password of its own.
+  for (const char* field : {"~", "~7", "~zz", "~7C7"}) {
+    SCOPED_TRACE(field);
+    const std::optional<THandOver> h =
+        ParseHandOver("80009001|" + std::string(field) + "|2026-12-13", kToday);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->Password, field);
+  }
 }
 
 // The program's arguments and one line written to its standard input.

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 
 #include "dialogs/login/uLoginServerReply.h"
 #include "dialogs/login/uSelfComponent.h"
@@ -15,10 +17,7 @@
 namespace vip {
 
 TfrmLogin::TfrmLogin(ILoginServices& services, QWidget* parent)
-    : fxdesk::TLoginForm(services, parent), FServices(services) {
-  // Nothing of the dialog is seen while it logs in by itself.
-  setWindowOpacity(0.0);
-}
+    : fxdesk::TLoginForm(services, parent), FServices(services) {}
 
 TfrmLogin::~TfrmLogin() {
   WipeHandOver();
@@ -37,12 +36,38 @@ void TfrmLogin::WipeHandOver() {
   FHandOverAccount.clear();
 }
 
-bool TfrmLogin::ShownToUser() const { return windowOpacity() > 0.0; }
+bool TfrmLogin::ShownToUser() const { return FMapped && isVisible(); }
 
-void TfrmLogin::ShowToUser() { setWindowOpacity(1.0); }
+void TfrmLogin::ShowToUser() {
+  if (FMapped) return;
+  FMapped = true;
+  fxdesk::TLoginForm::setVisible(true);
+}
+
+void TfrmLogin::setVisible(bool visible) {
+  if (visible && !FMapped) {
+    // Nothing of the dialog reaches the screen while it logs in by itself:
+    // it stays unmapped, and what its first showing starts runs from the
+    // event loop all the same.
+    if (!FStartRequested) {
+      FStartRequested = true;
+      QTimer::singleShot(0, this, [this] {
+        QShowEvent shown;
+        showEvent(&shown);
+      });
+    }
+    return;
+  }
+  fxdesk::TLoginForm::setVisible(visible);
+}
+
+void TfrmLogin::done(int result) {
+  fxdesk::TLoginForm::done(result);
+  // A dialog that was never mapped ends its modal loop as a hidden one does.
+  if (!FMapped) fxdesk::TLoginForm::setVisible(false);
+}
 
 void TfrmLogin::StartHiddenLogin() {
-  setWindowOpacity(0.0);
   edtFundAccount->setText(QString::fromStdString(FHandOverAccount));
   if (KeyBoard() && KeyBoard()->isVisible()) KeyBoard()->close();
   if (lstLoginServer->count() == 0 || FServices.LoginServerList().empty()) {

@@ -28,8 +28,11 @@ class TfrmLogin : public fxdesk::TLoginForm {
   bool PrepareLogin() override;
   void ParseLoginServerReply(const std::string& letters);
 
-  // The dialog is shown to the user (no longer transparent).
+  // The dialog is on the screen for the user; until a start fails it stays
+  // unmapped although the modal loop runs.
   bool ShownToUser() const;
+  void setVisible(bool visible) override;
+  void done(int result) override;
   const TSessionRecord& LoginRecord() const { return FSession; }
 
  protected:
@@ -48,6 +51,8 @@ class TfrmLogin : public fxdesk::TLoginForm {
   std::string FHandOverAccount;
   std::string FHandOverPassword;
   bool FHidden = false;
+  bool FMapped = false;          // shown to the user
+  bool FStartRequested = false;  // the unmapped first showing ran
 };
 
 }  // namespace vip

@@ -41,7 +41,10 @@ std::optional<THandOver> ParseHandOver(std::string_view line, const platform::Lo
   const bool accepted = date == fxdesk::HandOverDateText(today);
   platform::wipeText(date);
   if (!accepted) return std::nullopt;
-  return THandOver(::TToolKit::GetField(line, 0, '|'), ::TToolKit::GetField(line, 1, '|'));
+  std::string field = ::TToolKit::GetField(line, 1, '|');
+  THandOver handOver(::TToolKit::GetField(line, 0, '|'), fxdesk::PasswordFromHandOverField(field));
+  platform::wipeText(field);
+  return handOver;
 }
 
 std::optional<THandOver> ReadHandOver(int argc, const char* const* argv, int inputFd,

@@ -2,7 +2,8 @@
 // The hand-over from fxdesk: the only way the VIP edition starts. fxdesk
 // starts it with the one argument "--handover-stdin" and writes one line on
 // its standard input: fund account "|" trade password "|" today's date
-// ("yyyy-mm-dd"). The password never travels on the command line, where
+// ("yyyy-mm-dd"); a password holding "|" comes hex-coded (see
+// fxdesk::HandOverPasswordField). The password never travels on the command line, where
 // every user of the machine could read it: an argument that carries the
 // hand-over itself is refused like a missing one. A password may hold blanks
 // (standard input carries the line whole); fields after the third are
