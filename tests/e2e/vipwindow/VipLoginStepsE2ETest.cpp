@@ -106,8 +106,12 @@ TEST_F(VipLoginStepsE2E, ThePinDialogCancelledEndsTheProgram) {
   ChangeAccount([](fxsim::SimAccount& a) { a.clientRights = "578M"; });
   InstallUsbKey("1234");
   StartProgram([&] { AnswerThePinDialog(nullptr); });
-  ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }, 15000));
-  EXPECT_TRUE(modals_.wasShown("TfrmCA"));
+  // The window is never shown: the program has ended once the dialog was
+  // answered and no step is left.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return modals_.wasShown("TfrmCA") && form_->Steps().Remaining() == 0; }, 15000))
+      << "stuck at step " << form_->Steps().CurrentStep();
+  EXPECT_FALSE(form_->isVisible());
   EXPECT_TRUE(sim_->Requests(vip::FN_QUERY_IDENTITY_INFO).empty());
   EXPECT_TRUE(sim_->Requests(vip::FN_QUERY_TRADE_ACCOUNTS).empty());
 }
@@ -121,7 +125,7 @@ TEST_F(VipLoginStepsE2E, ABillAwaitingConfirmationIsShownBeforeTheWindowAndConfi
   ASSERT_TRUE(fxtest::waitUntil([&] { return (bill = ShownBillWindow()) != nullptr; }, 30000))
       << "stuck at step " << form_->Steps().CurrentStep();
   EXPECT_FALSE(sim_->Requests(vip::FN_QUERY_SETTLEMENT_BILL).empty());
-  EXPECT_EQ(form_->windowOpacity(), 0.0);  // the window opens at step 103
+  EXPECT_FALSE(form_->isVisible());  // the window opens at step 103
   EXPECT_GT(bill->mmoBillReport->blockCount(), 10);
   EXPECT_NE(bill->mmoBillReport->toPlainText().indexOf(QString::fromUtf8(kVipAccount)), -1);
   QTest::mouseClick(bill->btnConfirm, Qt::LeftButton);
@@ -129,7 +133,7 @@ TEST_F(VipLoginStepsE2E, ABillAwaitingConfirmationIsShownBeforeTheWindowAndConfi
   ASSERT_TRUE(confirm);
   EXPECT_EQ(confirm->ValueOr("fund_account"), kVipAccount);
   ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
-  EXPECT_EQ(form_->windowOpacity(), 1.0);
+  EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(sim_->Requests(vip::FN_QUERY_CONTRACT_MARGINS).empty());
 }
 
