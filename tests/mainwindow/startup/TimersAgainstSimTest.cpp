@@ -121,6 +121,10 @@ TEST_P(AgedSessionAgainstSim, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQu
     sim_->GetScenario().subsystems = {1, 2};
     sim_->GetScenario().sessionAgeMs = 60000;
   }
+  // A stand-in for the VIP edition beside the program, for the hand-over.
+  const auto vip = dir_ / "fxdeskvip";
+  std::ofstream(vip) << "#!/bin/sh\ncat > /dev/null\n";
+  ::chmod(vip.c_str(), 0755);
   LogIn();
   bool ended = false;
   form_->Shell().Timers().Hooks().EndApplication = [&] { ended = true; };
