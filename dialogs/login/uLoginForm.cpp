@@ -18,11 +18,13 @@
 #include <random>
 #include <system_error>
 
+#include "dialogs/login/uLoginServerReply.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmCommConfig.h"
 #include "dialogs/login/ufrmKeyBoard.h"
 #include "dialogs/login/ufrmTestSpeed.h"
 #include "dialogs/login/ufrmWaitting.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextUtil.h"
@@ -30,7 +32,6 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
@@ -413,6 +414,35 @@ void TLoginForm::CloseSocket() {
   FSocket->deleteLater();
   FSocket = nullptr;
   FSocketConnected = false;
+}
+
+bool TLoginForm::PassesVersionCheck(const std::string& letters, const TVersionRefusalActions& actions) {
+  TVersionRefusal refusal;
+  const TVersionCheck check = CheckVersionReply(letters, refusal);
+  if (check == TVersionCheck::Normal) return true;
+  FReplyAccepted = true;
+  CloseSocket();
+  if (check == TVersionCheck::OfferUpdate && actions.StartUpdater) {
+    platform::IniFile ini(FConfigFile);
+    WriteUpdateSettings(ini, refusal.DownloadType, refusal.Url, FServerAddress);
+    if (platform::ui::messageBox(this, "客户端版本低于最低限制版本[" + refusal.MinVersion + "],是否现在升级!",
+                                 "系统提示", MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
+      actions.StartUpdater();  // the updater starts only on an explicit yes
+  } else if (check != TVersionCheck::UnknownMode) {
+    platform::ui::messageBox(this, "客户端版本低于最低限制版本[" + refusal.MinVersion + "],系统拒绝登录!",
+                             kErrorTitle, MsgIcon::Error);
+  }
+  StopRelay();
+  if (check != TVersionCheck::UnknownMode && actions.EndProgram) {
+    actions.EndProgram();
+    done(mrCancel);
+    return false;
+  }
+  // A mode the client does not know, or an edition that leaves the choice to
+  // the user: the attempt ends, another may follow.
+  btnLogin->setEnabled(true);
+  AttemptFailed();
+  return false;
 }
 
 void TLoginForm::EndAttempt(const char* notice) {

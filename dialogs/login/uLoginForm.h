@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,16 @@ namespace fxdesk {
 class TPasswordEdit;
 class TfrmKeyBoard;
 class TfrmWaitting;
+
+// What an edition does when the log-in server refuses the client's version
+// (field 0 of the reply "FALSE").
+struct TVersionRefusalActions {
+  // Ends the program after the refusal box. Without it the attempt ends and
+  // the dialog is the user's: another server may be chosen.
+  std::function<void()> EndProgram;
+  // Starts the online updater. Without it an offered update is a refusal.
+  std::function<void()> StartUpdater;
+};
 
 class TLoginForm : public QDialog, public platform::ui::MessageForm {
   Q_OBJECT
@@ -139,6 +150,11 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   // proxy is in use; false (with its box) when the relay cannot start.
   bool SetLoginEndpoint(const TLoginServerRecord& server);
   bool Refuse(QWidget* focus, const char* text);
+  // The minimum-version check of a reply: true when the reply does not
+  // refuse the client's version. A refusal stores nothing of the reply (but
+  // the updater's keys when the update is offered and may start), says so
+  // and ends the attempt as the edition's actions say.
+  bool PassesVersionCheck(const std::string& letters, const TVersionRefusalActions& actions);
   void StopRelay();
   void CloseSocket();
   void CloseWaitWindow();

@@ -15,16 +15,6 @@
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {
-namespace {
-
-using platform::ui::MsgButtons;
-using platform::ui::MsgIcon;
-using platform::ui::MsgResult;
-
-const char* const kErrorTitle = "错误信息";
-
-}  // namespace
-
 TfrmLogin::TfrmLogin(ILoginServices& services, QWidget* parent)
     : TLoginForm(services, parent), FServices(services) {}
 
@@ -56,40 +46,10 @@ bool TfrmLogin::AcceptReply(const std::string& letters) {
 }
 
 bool TfrmLogin::CheckMinimumVersion(const std::string& letters) {
-  TVersionRefusal refusal;
-  const TVersionCheck check = CheckVersionReply(letters, refusal);
-  if (check == TVersionCheck::Normal) return true;
-  FReplyAccepted = true;
-  CloseSocket();
-  switch (check) {
-    case TVersionCheck::Refused:
-      platform::ui::messageBox(this, "客户端版本低于最低限制版本[" + refusal.MinVersion + "],系统拒绝登录!",
-                               kErrorTitle, MsgIcon::Error);
-      EndProgram();
-      break;
-    case TVersionCheck::OfferUpdate: {
-      platform::IniFile ini(FConfigFile);
-      WriteUpdateSettings(ini, refusal.DownloadType, refusal.Url, SessionServerAddress(FSession));
-      if (platform::ui::messageBox(this,
-                                   "客户端版本低于最低限制版本[" + refusal.MinVersion + "],是否现在升级!",
-                                   "系统提示", MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
-        FServices.NUpdateClick();  // the updater starts only on an explicit yes
-      EndProgram();
-      break;
-    }
-    default:
-      // A mode the client does not know: the attempt ends, another may follow.
-      StopRelay();
-      btnLogin->setEnabled(true);
-      break;
-  }
-  return false;
-}
-
-void TfrmLogin::EndProgram() {
-  StopRelay();
-  FServices.TerminateProgram();
-  done(mrCancel);
+  // This edition's client may not log in below the minimum version: the
+  // refusal ends the program, an offered update may start first.
+  return PassesVersionCheck(letters,
+                            {[this] { FServices.TerminateProgram(); }, [this] { FServices.NUpdateClick(); }});
 }
 
 void TfrmLogin::ParseLoginServerReply(const std::string& letters) {

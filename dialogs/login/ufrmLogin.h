@@ -29,8 +29,6 @@ class TfrmLogin : public TLoginForm {
   void BeforeTradeLogin() override;
 
  private:
-  void EndProgram();
-
   ILoginServices& FServices;
   TSessionRecord FSession{};
 };

@@ -18,6 +18,7 @@
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/startup/uShellTimers.h"
+#include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 
@@ -30,6 +31,49 @@ std::string ClientName() { return fxtest::DemoScenario().FindAccount(kVipAccount
 std::vector<std::int32_t> Folded(std::vector<std::int32_t> numbers) {
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   return numbers;
+}
+
+// A log-in server that refuses the client's version: the reply stores
+// nothing, the trader reads the refusal on the dialog that is now shown and
+// may close it; Client.ini is byte for byte what it was.
+TEST_F(VipWindowE2E, AVersionRefusalOfTheLogInServerShowsTheDialogAndLeavesClientIniAsItWas) {
+  constexpr char kRefused[] = "客户端版本低于最低限制版本[9.0.0.0],系统拒绝登录!";
+  const struct {
+    fxsim::LoginReplyMode mode;
+    const char* box;
+  } cases[] = {
+      {fxsim::LoginReplyMode::RefuseMode0, kRefused},
+      // This edition's dialog starts no updater: an offered update is a refusal.
+      {fxsim::LoginReplyMode::RefuseMode1, kRefused},
+      {fxsim::LoginReplyMode::RefuseOtherMode, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    form_.reset();
+    loginServer_->SetMode(c.mode);
+    const std::string before = fxdesk::testing::readBytes(dir_ / "Client.ini");
+    boxes_.clear();
+    if (c.box != nullptr) boxes_.expect(c.box, platform::ui::MsgResult::Ok);
+    bool shownToTrader = false;
+    StartProgram({}, [&](QDialog& d) {
+      auto& login = dynamic_cast<vip::TfrmLogin&>(d);
+      d.show();
+      fxtest::waitUntil(
+          [&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); }, 15000);
+      shownToTrader = login.ShownToUser();
+      if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
+      const int result = d.result();
+      d.hide();
+      return result;
+    });
+    EXPECT_TRUE(shownToTrader);
+    EXPECT_FALSE(form_->LoggedIn());
+    EXPECT_EQ(UnexpectedBoxes(),
+              c.box != nullptr ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    EXPECT_EQ(boxes_.unusedAnswers(), 0u);
+    EXPECT_EQ(fxdesk::testing::readBytes(dir_ / "Client.ini"), before);
+  }
+  boxes_.clear();  // every box was expected
 }
 
 TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {

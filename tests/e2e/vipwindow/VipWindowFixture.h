@@ -149,22 +149,26 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
   static std::optional<vip::THandOver> HandOverFromFxdesk() { return viptest::HandOverFromFxdesk(); }
 
   // The program started: the main form initialised and shown; FormShow runs
-  // the hidden log-in, whose dialog the modal runner lets run to its end.
+  // the hidden log-in, whose dialog the modal runner lets run to its end
+  // (or logInDialog acts on it as the trader would).
   // scriptSteps queues the answers of the dialogs the steps show after it.
-  void StartProgram(const std::function<void()>& scriptSteps = {}) {
+  void StartProgram(const std::function<void()>& scriptSteps = {},
+                    platform::ui::ScriptedModalRunner::Action logInDialog = {}) {
     auto handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
     form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
     form_->SetHandOver(std::move(*handOver));
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
-    modals_.answerWith([](QDialog& d) {
-      d.show();
-      fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
-      const int result = d.result();
-      d.hide();
-      return result;
-    });
+    if (!logInDialog)
+      logInDialog = [](QDialog& d) {
+        d.show();
+        fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+        const int result = d.result();
+        d.hide();
+        return result;
+      };
+    modals_.answerWith(std::move(logInDialog));
     if (scriptSteps) scriptSteps();
     form_->FormShow();
   }

@@ -4,7 +4,8 @@
 // stored into the main window's session record, operator block, site fields
 // and Client.ini. The fields are fxdesk's reply fields, read the VIP way:
 // both links' security texts, the client IP, the version information and
-// its upgrade mode, the booking and history menus; no minimum-version check.
+// its upgrade mode, the booking and history menus. A reply that refuses the
+// client's version is not stored: the dialog checks for it first.
 
 #include <string_view>
 

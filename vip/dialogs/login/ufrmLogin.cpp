@@ -120,6 +120,9 @@ bool TfrmLogin::PrepareLogin() {
 }
 
 bool TfrmLogin::AcceptReply(const std::string& letters) {
+  // The version itself is checked after the log-in; a reply that refuses
+  // the client stores nothing and leaves the dialog to the user.
+  if (!PassesVersionCheck(letters, {})) return false;
   ParseLoginServerReply(letters);
   return true;
 }
