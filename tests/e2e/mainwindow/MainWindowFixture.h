@@ -40,6 +40,7 @@
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "e2e/EntrySettingsHands.h"
+#include "e2e/LogInHands.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
@@ -183,20 +184,11 @@ class MainWindowE2E : public testing::TempDirTest {
   int TypeLogIn(TfrmLogin& login) {
     FillInLogIn(login);
     if (beforeLoginClick) beforeLoginClick(login);
-    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-    const int result = login.result();
-    login.hide();
-    return result;
+    return fxtest::PressLogIn(login);
   }
 
   // The dialog shown with the account, password and picture code typed in.
-  static void FillInLogIn(TfrmLogin& login) {
-    login.show();
-    fxtest::TypeInto(login.edtFundAccount, kAccount);
-    QTest::keyClicks(login.PasswordEdit(), kPassword);
-    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
-  }
+  static void FillInLogIn(TfrmLogin& login) { fxtest::FillInLogIn(login, kAccount, kPassword); }
 
   // Runs the steps to the end, closing the windows that wait for the user
   // with their buttons. timeoutMs: longer where a step must wait out the

@@ -46,14 +46,8 @@ TEST_F(GuiTour, VipEditionAfterTheHandOver) {
   form_->Shell().Timers().SetLauncher(&launcher);
   modals_.answerWith([](QDialog& d) {
     auto& login = dynamic_cast<TfrmLogin&>(d);
-    login.show();
-    fxtest::TypeInto(login.edtFundAccount, kVipAccount);
-    QTest::keyClicks(login.PasswordEdit(), kVipPassword);
-    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
-    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-    login.hide();
-    return login.result();
+    fxtest::FillInLogIn(login, kVipAccount, kVipPassword);
+    return fxtest::PressLogIn(login);
   });
   form_->FormShow();
   ASSERT_TRUE(fxtest::waitUntil([&] { return !launcher.starts.empty(); }, 20000)) << "no hand-over";

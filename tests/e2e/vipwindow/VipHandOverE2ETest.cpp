@@ -19,6 +19,7 @@
 #include "VipWindowFixture.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
+#include "e2e/LogInHands.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/System.h"
 #include "support/ModalWatch.h"
@@ -86,14 +87,8 @@ class VipHandOverE2E : public fxdesk::testing::TempDirTest {
     form_->show();
     modals_.answerWith([](QDialog& d) {
       auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-      login.show();
-      fxtest::TypeInto(login.edtFundAccount, kVipAccount);
-      QTest::keyClicks(login.PasswordEdit(), kVipPassword);
-      fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
-      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-      fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-      login.hide();
-      return login.result();
+      fxtest::FillInLogIn(login, kVipAccount, kVipPassword);
+      return fxtest::PressLogIn(login);
     });
     form_->FormShow();
     ASSERT_TRUE(form_->LoggedIn());
