@@ -529,10 +529,7 @@ platform::WindowHandle TfrmMain::WaitWindow() const {
 }
 
 void TfrmMain::SetBillDayDate(std::string_view date) {
-  const QDate d = QDate::fromString(QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())),
-                                    QStringLiteral("yyyy-MM-dd"));
-  if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
-  if (account_) account_->BillPage().SetBillDayDate(date);
+  ApplyBillDayDate(date, billDayDate_, account_ ? &account_->BillPage() : nullptr);
 }
 
 void TfrmMain::AppendBillText(std::string_view text) { account_->BillPage().AppendBillText(text); }

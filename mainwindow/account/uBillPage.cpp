@@ -82,6 +82,13 @@ TBillPage::TBillPage(TBillPageHost host, QWidget* parent) : QWidget(parent), hos
   ticks = [] { return platform::tickCount(); };
 }
 
+void ApplyBillDayDate(std::string_view date, std::int32_t& dayNumber, TBillPage* page) {
+  const auto day = ParseTradingDate(date);
+  if (!day) return;
+  dayNumber = day->year * 10000 + day->month * 100 + day->day;
+  if (page) page->SetBillDayDate(date);
+}
+
 void TBillPage::SetBillDayDate(std::string_view date) {
   if (auto day = ParseTradingDate(date)) dtpBillDayDate->setDate(QDate(day->year, day->month, day->day));
 }

@@ -47,6 +47,12 @@ struct TBillPageHost {
   std::function<void()> openCfmmcSite;
 };
 
+class TBillPage;
+// The last bill date the system messages give ("yyyy-mm-dd" or "YYYYMMDD"):
+// the main window's day number (yyyymmdd) and the bill page's picker follow
+// it; text that is no date changes neither.
+void ApplyBillDayDate(std::string_view date, std::int32_t& dayNumber, TBillPage* page);
+
 class TBillPage : public QWidget {
   Q_OBJECT
 

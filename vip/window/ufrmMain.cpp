@@ -18,6 +18,7 @@
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/account/uAccountRules.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uMainMenu.h"
@@ -222,8 +223,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     if (viewHooks_.DictionaryLoaded) viewHooks_.DictionaryLoaded(dictionary);
   };
   core_->Hooks().SetBillDayDate = [this](const std::string& date) {
-    const QDate d = QDate::fromString(QString::fromStdString(date), QStringLiteral("yyyy-MM-dd"));
-    if (d.isValid()) billDayDate_ = d.toString(QStringLiteral("yyyyMMdd")).toInt();
+    fxdesk::ApplyBillDayDate(date, billDayDate_, account_ ? &account_->BillPage() : nullptr);
   };
 
   // The log-in result goes to the log-in dialog; here it is only accepted.

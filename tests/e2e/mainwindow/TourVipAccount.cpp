@@ -36,6 +36,7 @@ TEST_F(GuiTour, VipAccountWindows) {
   TBillPage& bill = pages.BillPage();
   bill.resize(900, 560);
   bill.show();
+  bill.SetBillDayDate(rig.sim.GetScenario().tradingDate);  // the back end's trading day has the bill
   QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() >= 25; }, 8000));
   Save(bill, "vip-account-01-bill-page.png");

@@ -83,6 +83,9 @@ class VipAccountSim : public fxdesk::testing::TempDirTest {
 
 TEST_F(VipAccountSim, BillIsQueriedByPartsSavedAndConfirmed) {
   fxdesk::TBillPage& bill = pages_->BillPage();
+  // The back end keeps its trading day's bill; the picker is set to that day
+  // as the system messages set it after a log-in.
+  bill.SetBillDayDate(sim_.GetScenario().tradingDate);
   QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
   ASSERT_TRUE(Pump([&] { return main_.LastStatus() == kBillQueryDoneText; })) << main_.LastStatus();
   // Every part asked for the next until the last came.
