@@ -61,7 +61,7 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
-step() { echo "-- $*"; }
+step() { echo "-- ${SECONDS}s: $*"; }
 
 # ---- the windows of the clients
 
@@ -156,7 +156,8 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 wait_for 30 "Xvfb did not start" test -s "$WORK/display"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
 
 step "./run.sh with the programs of $BUILD"
 (
@@ -164,11 +165,11 @@ step "./run.sh with the programs of $BUILD"
   RUN_PROGRAMS_DIR="$BUILD" RUN_OUT_DIR="$WORK/out" RUN_SIM_REQUEST_LOG="$REQUESTS" exec bash "$ROOT/run.sh"
 ) >"$WORK/run.out" 2>&1 &
 RUN_PID=$!
+# The fxsim of this run: this build's program, writing this run's log.
 sim_started() {
   local proc
-  for proc in /proc/[0-9]*; do
-    if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$BUILD/sim/fxsim" ] &&
-      tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
+  for proc in $(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null); do
+    if tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
       SIM_PID="${proc#/proc/}"
       return 0
     fi
@@ -176,6 +177,7 @@ sim_started() {
   return 1
 }
 wait_for 60 "run.sh started no fxsim" sim_started
+step "fxsim runs"
 login_dialog() { LOGIN="$(window_titled 客户登录)" && [ -n "$LOGIN" ]; }
 LOGIN=""
 wait_for 60 "no log-in dialog" login_dialog
@@ -257,4 +259,4 @@ RUN_PID=""
 ended "$SIM_PID" || fail "fxsim still runs after run.sh ended"
 SIM_PID=""
 passed=1
-echo "PASS"
+echo "PASS in ${SECONDS}s"
