@@ -52,7 +52,9 @@ cleanup() {
     cat "$WORK/run.out" 2>/dev/null || true
     echo "== fxsim's answered requests"
     tail -n 40 "$REQUESTS" 2>/dev/null || true
-    echo "(everything is kept in $WORK)"
+    # The logs and the account folders stay; the copies of the programs go.
+    find "$DESK" -maxdepth 1 -type f \( -name 'fxdesk*' -o -name '*.so' -o -name patchwing \) -delete 2>/dev/null || true
+    echo "(the logs are kept in $WORK)"
   fi
 }
 trap cleanup EXIT
@@ -168,12 +170,12 @@ RUN_PID=$!
 # The fxsim of this run: this build's program, writing this run's log.
 sim_started() {
   local proc
-  for proc in $(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null); do
+  while read -r proc; do
     if tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
       SIM_PID="${proc#/proc/}"
       return 0
     fi
-  done
+  done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null)
   return 1
 }
 wait_for 60 "run.sh started no fxsim" sim_started
