@@ -139,7 +139,7 @@ class Picture {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
+  if (argc != 7 || argv[6][0] == '\0') {
     std::fprintf(stderr, "usage: %s <window id> <x> <y> <width> <height> <alphabet>\n", argv[0]);
     return 2;
   }
@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "character %d: '%c'%s at (%d,%d), score %d of %zu; next '%c' %d\n", i + 1,
                  best.glyph->c, best.glyph->italic ? " slanted" : "", best.at.x(), best.at.y(), best.score,
                  best.glyph->ink.size(), runnerUp.glyph ? runnerUp.glyph->c : '?', runnerUp.score);
-    if (best.score * 10 < static_cast<int>(best.glyph->ink.size()) * 4 || best.score - runnerUp.score < kMargin) {
+    if (best.score * 10 < static_cast<int>(best.glyph->ink.size()) * 4 ||
+        best.score - runnerUp.score < kMargin) {
       std::fprintf(stderr, "character %d unreadable\n", i + 1);
       return 1;
     }
