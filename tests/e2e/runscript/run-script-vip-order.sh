@@ -212,7 +212,8 @@ VIP_PID="$(client_pid fxdeskvip)"
 [ -n "$VIP_PID" ] || fail "the window of $ACCOUNT is not fxdeskvip's"
 tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "--handover-stdin" || fail "fxdeskvip was not handed over to"
 if tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "$PASSWORD"; then fail "the password is on the command line"; fi
-wait_for 30 "fxdesk did not end after the hand-over" test -z "$(client_pid fxdesk)"
+fxdesk_ended() { [ -z "$(client_pid fxdesk)" ]; }
+wait_for 30 "fxdesk did not end after the hand-over" fxdesk_ended
 # fxdeskvip logged in by itself and its last post-login step asked for the
 # margins; the money follows.
 wait_for 90 "fxdeskvip's post-login steps did not finish" answered "$(vip_answer $FN_QUERY_CONTRACT_MARGINS)"
@@ -241,8 +242,9 @@ step "fxsim answers the order of $ACCOUNT"
 wait_for 60 "fxsim answered no order" answered "^trade vip fn=$FN_SEND_ENTRUST "
 answered "$(vip_answer $FN_SEND_ENTRUST " contract_code=SR701 entrust_bs=1 futures_direction=1 futu_entrust_price=5400.000 entrust_amount=2")" ||
   fail "the order was not answered as typed: $(grep "fn=$FN_SEND_ENTRUST " "$REQUESTS")"
+if grep -q -- "$PASSWORD" "$REQUESTS"; then fail "the password is in fxsim's request log"; fi
 # The window takes the answer in: it asks for the money the order froze.
-orders_then_fund() { grep -A1000 "fn=$FN_SEND_ENTRUST " "$REQUESTS" | grep -q -E "$(vip_answer $FN_QUERY_FUND)"; }
+orders_then_fund() { sed -n "/ fn=$FN_SEND_ENTRUST /,\$p" "$REQUESTS" | grep -q -E "$(vip_answer $FN_QUERY_FUND)"; }
 wait_for 60 "fxdeskvip did not ask for the money after the order" orders_then_fund
 check_windows
 
