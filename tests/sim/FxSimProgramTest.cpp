@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -80,28 +79,6 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
   }
 }
 
-// A body of the layout with the given fields; every other string field
-// holds `filler`, fixed fields their constant.
-std::string BodyWith(const fxdesk::TRequestLayout& layout, const std::map<std::string, std::string>& values,
-                     const std::string& filler) {
-  fxsim::SimTable t;
-  std::vector<TBizValue> row;
-  for (const auto& f : layout.Fields) {
-    t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
-    const auto given = values.find(std::string(f.Name));
-    if (given != values.end())
-      row.emplace_back(given->second);
-    else if (f.Fixed != nullptr)
-      row.emplace_back(std::string(f.Fixed));
-    else if (f.Type == kBizTypeString)
-      row.emplace_back(filler);
-    else
-      row.emplace_back(1);
-  }
-  t.AddRow(std::move(row));
-  return t.Pack(layout.Format);
-}
-
 using FxSimRequestLog = fxdesk::testing::TempDirTest;
 
 // The request log has a line per answered request with the account and the
@@ -119,9 +96,10 @@ TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
   simtest::Client trade;
   ASSERT_EQ(trade.Connect(static_cast<std::uint16_t>(std::stoi(m[1])), "80001234_T_AABBCCDDEEFF_1"), 0);
   // A password change: both passwords are in it.
-  const auto answer = trade.Call(fxdesk::FN_CHANGE_PASSWORD,
-                                 BodyWith(fxdesk::RequestLayout(fxdesk::TBuilderId::ChangeTradePassword),
-                                          {{"fund_account", "80001234"}}, "Secret-77"));
+  const auto answer =
+      trade.Call(fxdesk::FN_CHANGE_PASSWORD,
+                 simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::ChangeTradePassword),
+                                    {"Secret-77"}, {{"fund_account", "80001234"}}));
   ASSERT_TRUE(answer);
 
   const std::string expected = "trade desk fn=" + std::to_string(fxdesk::FN_CHANGE_PASSWORD) +
