@@ -6,20 +6,38 @@
 # windows offscreen and saves each window as a PNG under out/.
 # It builds only what it runs, optimised, in a build folder of its own
 # (build-run/, or RUN_BUILD_DIR); test.sh builds everything in build/.
+#
+# RUN_PROGRAMS_DIR names a build folder that already holds what it runs (the
+# test build, for instance): the programs, modules and sounds are taken from
+# there, and nothing is installed or built. RUN_OUT_DIR puts the program
+# folder, fxsim's output and the tour's pictures somewhere else than out/.
+# RUN_SIM_REQUEST_LOG names a file where fxsim writes a line per request it
+# answered (its --request-log).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-source "$ROOT/scripts/setup.sh"
+if [ -z "${RUN_PROGRAMS_DIR:-}" ]; then
+  source "$ROOT/scripts/setup.sh"
+fi
 source "$ROOT/scripts/desk-clients.sh"
 
-OUT="$ROOT/out"
+OUT="${RUN_OUT_DIR:-$ROOT/out}"
 mkdir -p "$OUT"
-BUILD_DIR="${RUN_BUILD_DIR:-$ROOT/build-run}"
+BUILD_DIR="${RUN_PROGRAMS_DIR:-${RUN_BUILD_DIR:-$ROOT/build-run}}"
 # A build for running: a warning of another compiler does not stop it.
 BUILD_OPTIONS=(-DFXDESK_BENCH=OFF -DFXDESK_WERROR=OFF)
 
+# Builds the targets optimised in BUILD_DIR, unless they were built already.
+build_targets() {
+  if [ -n "${RUN_PROGRAMS_DIR:-}" ]; then
+    echo "Using the programs built in $BUILD_DIR"
+    return 0
+  fi
+  fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- "$@"
+}
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: building the GUI tour (the two window test programs, Release) in $BUILD_DIR"
-  fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- test_e2e_mainwindow test_e2e_vipwindow
+  echo "No display: the GUI tour (the two window test programs in $BUILD_DIR)"
+  build_targets test_e2e_mainwindow test_e2e_vipwindow
   echo "Running the GUI tour offscreen, screenshots go to $OUT"
   # A desktop screen of 1600 x 1000 pixels, as a trader's.
   TOUR_SCREEN="offscreen:configfile=$ROOT/tests/e2e/screen-tour.json"
@@ -34,8 +52,8 @@ fi
 # The programs, the modules and helpers beside them, the default trade sounds.
 MODULES=(orderplug.so basketplug.so certlink.so SafeEngine.so CFMMCEncryptApi.so libpickerlib.so libPrinter.so
          patchwing)
-echo "Building fxdesk, fxdeskvip, fxsim and the modules they load (Release) in $BUILD_DIR"
-fx_build "$BUILD_DIR" Release "${BUILD_OPTIONS[@]}" -- fxdesk fxdeskvip fxsim orderplug basketplug certlink \
+echo "fxdesk, fxdeskvip, fxsim and the modules they load (in $BUILD_DIR)"
+build_targets fxdesk fxdeskvip fxsim orderplug basketplug certlink \
   SafeEngine CFMMCEncryptApi pickerlib Printer patchwing trade_sound_files
 
 # The client's program folder: Client.ini, Log/, res/ and the account folders
@@ -59,11 +77,14 @@ cp -f "$BUILD_DIR/mainwindow/res/sound/"*.WAV "$DESK/res/sound/"
 printf '模拟期货公司,http://127.0.0.1/\r\n模拟行情资讯,http://127.0.0.1/news\r\n' | iconv -f UTF-8 -t GBK >"$DESK/CommonLink.csv"
 
 SIMLOG="$OUT/fxsim.out"
-"$BUILD_DIR/sim/fxsim" --scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 >"$SIMLOG" 2>&1 &
+SIM_OPTIONS=(--scenario "$ROOT/sim/demo-scenario.ini" --login-port 0)
+if [ -n "${RUN_SIM_REQUEST_LOG:-}" ]; then SIM_OPTIONS+=(--request-log "$RUN_SIM_REQUEST_LOG"); fi
+"$BUILD_DIR/sim/fxsim" "${SIM_OPTIONS[@]}" >"$SIMLOG" 2>&1 &
 SIM_PID=$!
 trap 'kill "$SIM_PID" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true' EXIT
 LOGIN_PORT=""
-for _ in $(seq 1 100); do
+# Up to 30 s: a busy machine may take a while to start it.
+for _ in $(seq 1 300); do
   LOGIN_PORT="$(sed -n 's/.*login_port=\([0-9]*\).*/\1/p' "$SIMLOG")"
   [ -n "$LOGIN_PORT" ] && break
   kill -0 "$SIM_PID" 2>/dev/null || { cat "$SIMLOG"; exit 1; }

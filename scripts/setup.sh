@@ -12,6 +12,9 @@ PACKAGES=(cmake ninja-build g++ clang ccache pkg-config qt6-base-dev libgl-dev l
 PACKAGES+=(libqt6printsupport6)
 # Qt's own Chinese texts (qtbase_zh_CN.qm): the standard buttons of boxes and dialogs.
 PACKAGES+=(qt6-translations-l10n)
+# An X screen without a display and the hands that type and click on it:
+# the test that runs run.sh as a trader would.
+PACKAGES+=(xvfb xdotool x11-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -171,6 +171,7 @@ struct FxSim::Impl {
       if (!check.Ok) {
         Record(r);
         answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));
+        if (options.onAnswered) options.onAnswered(r, answer);
         Answer(s, packetId, r.functionNo, answer);
         return;
       }
@@ -201,6 +202,7 @@ struct FxSim::Impl {
       answer.Fail((catalogued ? "no answer for function number " : "unknown function number ") +
                   std::to_string(r.functionNo));
     }
+    if (options.onAnswered) options.onAnswered(r, answer);
     Answer(s, packetId, r.functionNo, answer);
   }
 

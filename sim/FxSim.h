@@ -68,6 +68,9 @@ inline constexpr std::int32_t kIssueOrderReport = 17;  // the VIP edition's orde
 enum class Link : std::uint8_t { Trade, Push };
 enum class Edition : std::uint8_t { Desk, Vip };
 
+struct SimRequest;
+struct SimAnswer;
+
 struct FxSimOptions {
   std::string host = "127.0.0.1";
   std::uint16_t tradePort = 0;  // 0 = an ephemeral port (TradePort() tells which)
@@ -94,6 +97,9 @@ struct FxSimOptions {
   // no more than kLoggedBodyLimit bytes (a peer's large requests cost no
   // memory once answered).
   std::size_t requestLogLimit = 0;
+  // Called on the session's thread with each request and its answer just
+  // before the answer goes out (also when none goes out); empty: none.
+  std::function<void(const SimRequest&, const SimAnswer&)> onAnswered;
 };
 
 inline constexpr std::size_t kLoggedBodyLimit = 64 * 1024;

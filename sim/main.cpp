@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,12 +31,15 @@ void Usage(const char* program) {
                "usage: %s [--trade-port N] [--push-port N] [--scenario FILE] [--quote-interval-ms N]\n"
                "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
                "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM] [--login-port N]\n"
-               "          [--session-age-ms N] [--silence-limit-ms N]\n"
+               "          [--session-age-ms N] [--silence-limit-ms N] [--request-log FILE]\n"
                "--login-port starts the log-in server too (0: a port chosen by the system).\n"
                "--session-age-ms expires a token session idle for longer (its heart-beats then go\n"
                "unanswered); 0, the default, keeps sessions for ever.\n"
                "--silence-limit-ms closes a link that sends nothing for longer, whatever heart-beat\n"
                "it announced (default 120000).\n"
+               "--request-log appends a line per answered request to FILE: the link, the edition,\n"
+               "the function number, the account, the order fields and the return code (never a\n"
+               "password).\n"
                "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
                "market is used. The communication password is read from a file so that it never\n"
                "shows in the process list.\n",
@@ -52,6 +56,45 @@ bool ParseInt(std::string_view text, long lo, long hi, long& out) {
   return true;
 }
 
+// The fields of a request a log line shows: the account and what an order
+// says, nothing secret.
+constexpr std::string_view kLoggedFields[] = {"fund_account",      "contract_code",      "entrust_bs",
+                                              "futures_direction", "futu_entrust_price", "entrust_amount"};
+
+// One line of --request-log: "<link> <edition> fn=<n> <field>=<value>... rc=<n>".
+std::string RequestLogLine(const fxsim::SimRequest& r, const fxsim::SimAnswer& a) {
+  std::string line = r.session.link == fxsim::Link::Trade ? "trade" : "push";
+  line += r.session.edition == fxsim::Edition::Vip ? " vip" : " desk";
+  line += " fn=" + std::to_string(r.functionNo);
+  for (std::string_view field : kLoggedFields)
+    if (auto value = r.Value(field)) line += " " + std::string(field) + "=" + *value;
+  line += " rc=" + std::to_string(a.send ? a.returnCode : 0);
+  if (!a.send) line += " unanswered";
+  return line + "\n";
+}
+
+// Appends the answered requests to a file, a line each, written whole.
+class RequestLog {
+ public:
+  bool Open(const std::string& path) {
+    file_.reset(std::fopen(path.c_str(), "a"));
+    return file_ != nullptr;
+  }
+  void Write(const fxsim::SimRequest& r, const fxsim::SimAnswer& a) {
+    const std::string line = RequestLogLine(r, a);
+    std::lock_guard lock(mu_);
+    std::fwrite(line.data(), 1, line.size(), file_.get());
+    std::fflush(file_.get());
+  }
+
+ private:
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::mutex mu_;
+  std::unique_ptr<std::FILE, Close> file_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +105,8 @@ int main(int argc, char** argv) {
   long heartbeatInterval = -1;
   long loginPort = -1;
   long sessionAge = -1;
+  // Declared before the simulator: its sessions' threads write into it.
+  RequestLog requestLog;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -120,6 +165,14 @@ int main(int argc, char** argv) {
       options.keyFile = value;
     } else if (arg == "--ca-file") {
       options.caFile = value;
+    } else if (arg == "--request-log") {
+      if (!requestLog.Open(std::string(value))) {
+        std::fprintf(stderr, "fxsim: cannot open the request log %s\n", argv[i]);
+        return 2;
+      }
+      options.onAnswered = [&requestLog](const fxsim::SimRequest& r, const fxsim::SimAnswer& a) {
+        requestLog.Write(r, a);
+      };
     } else {
       std::fprintf(stderr, "fxsim: unknown option %s\n", argv[i - 1]);
       Usage(program);

@@ -10,7 +10,9 @@
 
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace {
@@ -64,6 +66,7 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
       {{"--bogus", "1"}, 2, "unknown option --bogus"},
       {{"--trade-port"}, 2, "needs a value"},
       {{"--session-age-ms", "-5"}, 2, "not a number of milliseconds"},
+      {{"--request-log", "/nonexistent/requests.log"}, 2, "cannot open the request log"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{bin};
@@ -74,6 +77,38 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
     EXPECT_EQ(child.Wait(), c.exitCode) << c.says;
   }
+}
+
+using FxSimRequestLog = fxdesk::testing::TempDirTest;
+
+// The request log has a line per answered request with the account and the
+// answer's return code, and never a password.
+TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
+  const std::string bin = FxSimProgramPath();
+  if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
+  const fs::path log = dir_ / "requests.log";
+  Child child({bin, "--scenario", (fxtest::SourceRoot() / "sim" / "demo-scenario.ini").string(),
+               "--quote-interval-ms", "0", "--request-log", log.string()});
+  ASSERT_TRUE(child.Running());
+  std::smatch m;
+  const std::string ports = child.ReadLine();
+  ASSERT_TRUE(std::regex_match(ports, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))"))) << ports;
+  simtest::Client trade;
+  ASSERT_EQ(trade.Connect(static_cast<std::uint16_t>(std::stoi(m[1])), "80001234_T_AABBCCDDEEFF_1"), 0);
+  // A password change: both passwords are in it.
+  const auto answer =
+      trade.Call(fxdesk::FN_CHANGE_PASSWORD,
+                 simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::ChangeTradePassword),
+                                    {"Secret-77"}, {{"fund_account", "80001234"}}));
+  ASSERT_TRUE(answer);
+
+  const std::string expected = "trade desk fn=" + std::to_string(fxdesk::FN_CHANGE_PASSWORD) +
+                               " fund_account=80001234 rc=" + std::to_string(answer->returnCode) + "\n";
+  EXPECT_TRUE(fxdesk::testing::eventually([&] { return fxdesk::testing::readBytes(log) == expected; }))
+      << fxdesk::testing::readBytes(log);
+  EXPECT_EQ(fxdesk::testing::readBytes(log).find("Secret-77"), std::string::npos);
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

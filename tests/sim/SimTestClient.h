@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -169,15 +170,19 @@ struct Client {
 };
 
 // A body that satisfies a layout of the catalogue: every declared field with
-// its declared type, its constant where it has one, else a plain value.
+// its declared type, the value given for it by name, else its constant
+// where it has one, else a plain value (a string field the row's key).
 inline std::string ValidBody(const fxdesk::TRequestLayout& layout,
-                             const std::vector<std::string>& keys = {"1"}) {
+                             const std::vector<std::string>& keys = {"1"},
+                             const std::map<std::string, std::string, std::less<>>& given = {}) {
   fxsim::SimTable t;
   for (const auto& f : layout.Fields) t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
   for (const std::string& key : keys) {
     std::vector<TBizValue> row;
     for (const auto& f : layout.Fields) {
-      if (f.Fixed != nullptr)
+      if (const auto value = given.find(f.Name); value != given.end())
+        row.emplace_back(value->second);
+      else if (f.Fixed != nullptr)
         row.emplace_back(std::string(f.Fixed));
       else if (f.Type == kBizTypeString)
         row.emplace_back(key);

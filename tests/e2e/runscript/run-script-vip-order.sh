@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# ./run.sh as the README tells a newcomer to use it, on an X screen of its own
+# (Xvfb, no window manager) and with the programs of this build: the trader
+# logs in to fxdesk's log-in dialog as the demo's VIP account, fxdesk hands
+# the account over to fxdeskvip, the trader types an order into fxdeskvip's
+# entry and fxsim answers it; the trader leaves through the menu, and run.sh
+# ends, fxsim with it. Keys and clicks go to the real windows through xdotool;
+# the log-in dialog's picture code is read off the screen. Any window the
+# trader does not expect (a message box) fails the test with its title.
+#
+#   run-script-vip-order.sh <build folder> <picture_code_reader program>
+#
+# Exits with 77 (skipped) when the X tools are not installed.
+set -euo pipefail
+BUILD="$(cd "$1" && pwd)"
+READER="$2"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+source "$ROOT/scripts/desk-clients.sh"
+
+for tool in Xvfb xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: $tool is not installed"
+    exit 77
+  }
+done
+
+readonly ACCOUNT=80009001 PASSWORD=123456
+# The VIP edition's function numbers the test waits for.
+readonly FN_QUERY_FUND=1508 FN_QUERY_CONTRACT_MARGINS=1510 FN_CHECK_CONTRACT=622102
+readonly FN_CHECK_ENTRUST_PRICE=622103 FN_SEND_ENTRUST=622104
+# Where the log-in dialog shows its picture code and its buttons.
+readonly PICTURE=(166 132 121 34) NEW_PICTURE=(216 179) LOG_IN_BUTTON=(68 263)
+# The first menu of the VIP window, which ends with 退出系统.
+readonly ENTRY_MENU=(30 9)
+
+WORK="$(mktemp -d)"
+DESK="$WORK/out/desk"
+REQUESTS="$WORK/requests.log"
+XVFB_PID="" RUN_PID="" SIM_PID=""
+passed=0
+
+cleanup() {
+  local pid
+  for pid in $(desk_client_pids "$DESK") $RUN_PID $SIM_PID $XVFB_PID; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $RUN_PID $XVFB_PID; do wait "$pid" 2>/dev/null || true; done
+  if [ "$passed" = 1 ]; then
+    rm -rf "$WORK"
+  else
+    echo "== run.sh's output"
+    cat "$WORK/run.out" 2>/dev/null || true
+    echo "== fxsim's answered requests"
+    tail -n 40 "$REQUESTS" 2>/dev/null || true
+    # The logs and the account folders stay; the copies of the programs go.
+    find "$DESK" -maxdepth 1 -type f \( -name 'fxdesk*' -o -name '*.so' -o -name patchwing \) -delete 2>/dev/null || true
+    echo "(the logs are kept in $WORK)"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+step() { echo "-- ${SECONDS}s: $*"; }
+
+# ---- the windows of the clients
+
+# The running client of the program folder whose program is $1.
+client_pid() {
+  local pid
+  for pid in $(desk_client_pids "$DESK"); do
+    [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$1" ] && echo "$pid" && return 0
+  done
+  return 0
+}
+
+# The clients' visible windows the trader deals with, a line each: id, kind,
+# title. Menus, lists and tips are popups the window manager would not
+# handle, and are left out.
+client_windows() {
+  local pid w kind
+  for pid in $(desk_client_pids "$DESK"); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xwininfo -id "$w" -all 2>/dev/null | grep -q "Override Redirect State: yes" && continue
+      kind="$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*_NET_WM_WINDOW_TYPE_\([A-Z]*\).*/\1/p')"
+      printf '%s %s %s\n' "$w" "${kind:-NONE}" "$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+  done
+}
+
+# What the trader expects to see: the log-in dialog, the windows that say
+# what the log-in is waiting for, and the VIP account's main window.
+expected_window() {
+  local kind="$1" title="$2"
+  case "$kind:$title" in
+    *:客户登录 | UTILITY:* | NORMAL:*"『$ACCOUNT:"*) return 0 ;;
+  esac
+  return 1
+}
+
+# Fails on any window the trader does not expect, a message box above all.
+check_windows() {
+  local w kind title
+  while read -r w kind title; do
+    [ -n "$w" ] || continue
+    expected_window "$kind" "$title" || fail "an unexpected window showed: \"$title\" ($kind)"
+  done < <(client_windows)
+}
+
+# The id of the client window whose title is $1 (a pattern).
+window_titled() {
+  local w kind title
+  while read -r w kind title; do
+    # shellcheck disable=SC2053
+    [[ "$title" == $1 ]] && echo "$w" && return 0
+  done < <(client_windows)
+  return 0
+}
+
+# Polls the command until it succeeds, failing on unexpected windows
+# meanwhile and with the message once the deadline has passed.
+wait_for() {
+  local seconds="$1" what="$2"
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    check_windows
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited ${seconds}s)"
+    sleep 0.1
+  done
+}
+
+# Gives the window the keyboard, as a click on its title bar would; with no
+# window manager the test says which window has it.
+focus_window() {
+  local w="$1" deadline=$((SECONDS + 30))
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "window $w does not take the keyboard"
+    timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null || true
+  done
+}
+
+# ---- what fxsim answered
+
+answered() { grep -q -E "$1" "$REQUESTS" 2>/dev/null; }
+# A successful answer to the VIP edition for the account: the function
+# number and the request's fields (any when not given).
+vip_answer() { printf '^trade vip fn=%s fund_account=%s%s rc=0$' "$1" "$ACCOUNT" "${2:-( [a-z_]+=[^ ]*)*}"; }
+
+# ---- the run
+
+step "an X screen of its own"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+wait_for 30 "Xvfb did not start" test -s "$WORK/display"
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
+
+step "./run.sh with the programs of $BUILD"
+(
+  cd "$WORK"
+  RUN_PROGRAMS_DIR="$BUILD" RUN_OUT_DIR="$WORK/out" RUN_SIM_REQUEST_LOG="$REQUESTS" exec bash "$ROOT/run.sh"
+) >"$WORK/run.out" 2>&1 &
+RUN_PID=$!
+# The fxsim of this run: this build's program, writing this run's log.
+sim_started() {
+  local proc
+  while read -r proc; do
+    if tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
+      SIM_PID="${proc#/proc/}"
+      return 0
+    fi
+  done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null)
+  return 1
+}
+wait_for 60 "run.sh started no fxsim" sim_started
+step "fxsim runs"
+login_dialog() { LOGIN="$(window_titled 客户登录)" && [ -n "$LOGIN" ]; }
+LOGIN=""
+wait_for 60 "no log-in dialog" login_dialog
+
+step "the trader logs in as $ACCOUNT"
+focus_window "$LOGIN"
+# The trader reads the picture code; one that cannot be read is drawn anew.
+read_code() {
+  CODE="$("$READER" "$LOGIN" "${PICTURE[@]}" 0123456789 2>>"$WORK/reader.log")" && return 0
+  xdotool mousemove --window "$LOGIN" "${NEW_PICTURE[@]}" click 1
+  return 1
+}
+CODE=""
+wait_for 60 "the picture code could not be read" read_code
+# The account of the last log-in is filled in and the password has the
+# keyboard: back to the account, which is typed anew.
+xdotool key --clearmodifiers shift+Tab ctrl+a
+xdotool type --delay 30 "$ACCOUNT"
+xdotool key Tab
+xdotool type --delay 30 "$PASSWORD"
+xdotool key Tab
+xdotool type --delay 30 "$CODE"
+xdotool mousemove --window "$LOGIN" "${LOG_IN_BUTTON[@]}" click 1
+
+step "fxdesk hands the account over to fxdeskvip"
+VIP_WINDOW=""
+vip_window() { VIP_WINDOW="$(window_titled "*『$ACCOUNT:*")" && [ -n "$VIP_WINDOW" ]; }
+wait_for 90 "fxdeskvip's window did not show" vip_window
+VIP_PID="$(client_pid fxdeskvip)"
+[ -n "$VIP_PID" ] || fail "the window of $ACCOUNT is not fxdeskvip's"
+tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "--handover-stdin" || fail "fxdeskvip was not handed over to"
+if tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "$PASSWORD"; then fail "the password is on the command line"; fi
+fxdesk_ended() { [ -z "$(client_pid fxdesk)" ]; }
+wait_for 30 "fxdesk did not end after the hand-over" fxdesk_ended
+# fxdeskvip logged in by itself and its last post-login step asked for the
+# margins; the money follows.
+wait_for 90 "fxdeskvip's post-login steps did not finish" answered "$(vip_answer $FN_QUERY_CONTRACT_MARGINS)"
+wait_for 60 "fxdeskvip did not ask for the money" answered "$(vip_answer $FN_QUERY_FUND)"
+
+step "the trader types an order into fxdeskvip's entry"
+# The entry's first field, the code, has the window's keyboard.
+focus_window "$VIP_WINDOW"
+xdotool type --delay 30 SR701
+xdotool key Return
+wait_for 60 "the code was not checked" answered "$(vip_answer $FN_CHECK_CONTRACT " contract_code=SR701")"
+# Buy (1), open (1), the price, checked when left, and the amount; the
+# order button follows the amount.
+xdotool type --delay 30 1
+xdotool key Return
+xdotool type --delay 30 1
+xdotool key Return
+xdotool type --delay 30 5400
+xdotool key Return
+wait_for 60 "the price was not checked" answered \
+  "$(vip_answer $FN_CHECK_ENTRUST_PRICE " contract_code=SR701 entrust_bs=1 futures_direction=1 futu_entrust_price=5400.000")"
+xdotool type --delay 30 2
+xdotool key Return space
+
+step "fxsim answers the order of $ACCOUNT"
+wait_for 60 "fxsim answered no order" answered "^trade vip fn=$FN_SEND_ENTRUST "
+answered "$(vip_answer $FN_SEND_ENTRUST " contract_code=SR701 entrust_bs=1 futures_direction=1 futu_entrust_price=5400.000 entrust_amount=2")" ||
+  fail "the order was not answered as typed: $(grep "fn=$FN_SEND_ENTRUST " "$REQUESTS")"
+if grep -q -- "$PASSWORD" "$REQUESTS"; then fail "the password is in fxsim's request log"; fi
+# The window takes the answer in: it asks for the money the order froze.
+orders_then_fund() { sed -n "/ fn=$FN_SEND_ENTRUST /,\$p" "$REQUESTS" | grep -q -E "$(vip_answer $FN_QUERY_FUND)"; }
+wait_for 60 "fxdeskvip did not ask for the money after the order" orders_then_fund
+check_windows
+
+step "the trader leaves through 委托下单 > 退出系统; run.sh ends fxsim"
+menu_open() { xdotool search --onlyvisible --pid "$VIP_PID" 2>/dev/null | grep -v -x "$VIP_WINDOW" | grep -q .; }
+xdotool mousemove --window "$VIP_WINDOW" "${ENTRY_MENU[@]}" click 1
+wait_for 30 "the menu did not open" menu_open
+xdotool key Up Return
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_for 60 "fxdeskvip did not end" ended "$VIP_PID"
+wait_for 60 "run.sh did not end with its last client" ended "$RUN_PID"
+status=0
+wait "$RUN_PID" || status=$?
+RUN_PID=""
+[ "$status" -eq 0 ] || fail "run.sh ended with $status"
+ended "$SIM_PID" || fail "fxsim still runs after run.sh ended"
+SIM_PID=""
+passed=1
+echo "PASS in ${SECONDS}s"
