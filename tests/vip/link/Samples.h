@@ -3,6 +3,7 @@
 // texts carry blanks where the builders trim, an order, a query header, the
 // account-service records and the client report.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ inline constexpr std::string_view kStation = " 192.168.1.9;001122334455 ";
 inline constexpr std::string_view kStationTrimmed = "192.168.1.9;001122334455";
 inline constexpr std::string_view kCheck = "CHK42";
 
+// A password as the product holds it in a record's field: scrambled.
+template <std::size_t N>
+void PutPassword(char (&field)[N], std::string_view plain) {
+  fxdesk::storeScrambled(field, fxdesk::FieldEnd::Terminated, ScramblePassword(plain), "sample password");
+}
+
 inline TSessionRecord Session() {
   TSessionRecord s;
   ClearSession(s);
@@ -29,7 +36,7 @@ inline TSessionRecord Session() {
   SetSessionServerAddress(s, "10.0.0.5");
   s.ServerPort = 9100;
   SetSessionFundAccount(s, std::string(kAccount) + " ");
-  SetSessionPassword(s, kPassword);
+  SetSessionPassword(s, ScramblePassword(kPassword));
   SetSessionOpStation(s, kStation);
   return s;
 }
@@ -37,7 +44,7 @@ inline TSessionRecord Session() {
 template <typename Record>
 void FillHead(Record& r) {
   platform::writeFixed(r.fund_account, kAccount);
-  platform::writeFixed(r.password, kPassword);
+  PutPassword(r.password, kPassword);
   platform::writeFixed(r.op_station, kStation);
 }
 
@@ -114,7 +121,7 @@ inline TBankReqParam Bank() {
 inline TChangePasswordRecord ChangePassword() {
   TChangePasswordRecord r{};
   FillHead(r);
-  platform::writeFixed(r.new_password, "newPw9");
+  PutPassword(r.new_password, "newPw9");
   return r;
 }
 
