@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "Samples.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/link/records/uPushRecords.h"
 
 namespace viptest {
@@ -51,7 +49,7 @@ TEST(VipRecords, TheSessionHoldsThePasswordScrambledAsRequestsCarryIt) {
     SetSessionPassword(s, ScramblePassword(c.typed));
     const std::string held(s.Password, sizeof s.Password);
     EXPECT_EQ(held.find(c.carried), std::string::npos) << "no plain copy in the record";
-    EXPECT_EQ(TryDecryptText(SessionPassword(s)), std::optional<std::string>(c.carried));
+    EXPECT_EQ(HeldPassword(s.Password), c.carried);
   }
 }
 

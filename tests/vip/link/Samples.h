@@ -3,10 +3,10 @@
 // texts carry blanks where the builders trim, an order, a query header, the
 // account-service records and the client report.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "ScrambledPassword.h"
 #include "platform/core/TextCodec.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/link/records/uRequestRecords.h"
@@ -23,12 +23,6 @@ inline constexpr std::string_view kStation = " 192.168.1.9;001122334455 ";
 inline constexpr std::string_view kStationTrimmed = "192.168.1.9;001122334455";
 inline constexpr std::string_view kCheck = "CHK42";
 
-// A password as the product holds it in a record's field: scrambled.
-template <std::size_t N>
-void PutPassword(char (&field)[N], std::string_view plain) {
-  fxdesk::storeScrambled(field, fxdesk::FieldEnd::Terminated, ScramblePassword(plain), "sample password");
-}
-
 inline TSessionRecord Session() {
   TSessionRecord s;
   ClearSession(s);
@@ -36,7 +30,7 @@ inline TSessionRecord Session() {
   SetSessionServerAddress(s, "10.0.0.5");
   s.ServerPort = 9100;
   SetSessionFundAccount(s, std::string(kAccount) + " ");
-  SetSessionPassword(s, ScramblePassword(kPassword));
+  PutSessionPassword(s, kPassword);
   SetSessionOpStation(s, kStation);
   return s;
 }

@@ -17,6 +17,7 @@
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "support/TempDir.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
@@ -51,7 +52,7 @@ class VipSimFixture : public fxdesk::testing::TempDirTest {
     vip::ClearSession(s);
     s.Window = kDialog;
     vip::SetSessionFundAccount(s, kAccount);
-    vip::SetSessionPassword(s, vip::ScramblePassword(kPassword));
+    viptest::PutSessionPassword(s, kPassword);
     vip::SetSessionOpStation(s, kStation);
     vip::TROperator& op = main_.op;
     op.FundAccount = kAccount;
