@@ -130,10 +130,7 @@ TEST_F(VipSecretsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
   // The scan reads every writable mapping of the process; under a sanitizer
   // those include its shadow memory, and the scan outlasts any time limit.
   if (!fxtest::kMemoryMeasured) GTEST_SKIP() << "memory scan not run under a sanitizer";
-  const std::vector<unsigned char> masked = {fxtest::SecretScan::Mask('Q'), fxtest::SecretScan::Mask('z'),
-                                             fxtest::SecretScan::Mask('8'), fxtest::SecretScan::Mask('P'),
-                                             fxtest::SecretScan::Mask('w'), fxtest::SecretScan::Mask('3'),
-                                             fxtest::SecretScan::Mask('L'), fxtest::SecretScan::Mask('k')};
+  const std::vector<unsigned char> masked = fxtest::SecretScan::MaskedTestPassword();
   const fxtest::SecretScan scan(masked);
   WriteScenario(masked);
   StartFxsim();
