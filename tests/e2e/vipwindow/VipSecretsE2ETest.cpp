@@ -32,8 +32,11 @@ constexpr char kWrongPassword[] = "交易密码错误！";
 
 class VipSecretsE2E : public VipQuickE2E {
  protected:
-  // The refusal is the one box the trader sees.
-  void CheckBoxes() override { EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{kWrongPassword}); }
+  // The refusal of the hidden log-in is the one box the trader sees.
+  void CheckBoxes() override {
+    EXPECT_EQ(UnexpectedBoxes(),
+              loggedInByTyping_ ? std::vector<std::string>{kWrongPassword} : std::vector<std::string>{});
+  }
   void SetUp() override {
     VipQuickE2E::SetUp();
     if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
@@ -85,6 +88,7 @@ class VipSecretsE2E : public VipQuickE2E {
   // password into the log-in dialog, one masked character at a time.
   void LogInByTyping(const std::vector<unsigned char>& masked) {
     boxes_.expect(kWrongPassword, platform::ui::MsgResult::Ok);
+    loggedInByTyping_ = true;
     StartProgram({}, [masked](QDialog& d) {
       auto& login = dynamic_cast<vip::TfrmLogin&>(d);
       d.show();
@@ -122,6 +126,7 @@ class VipSecretsE2E : public VipQuickE2E {
   }
 
   std::unique_ptr<fxtest::ChildProcess> fxsim_;
+  bool loggedInByTyping_ = false;
 };
 
 // The password is typed at log-in, carried by every request and typed again
