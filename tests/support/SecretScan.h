@@ -34,6 +34,11 @@ class SecretScan {
 
   // The masked form of a plain byte (for building masked secrets).
   static unsigned char Mask(char c) { return static_cast<unsigned char>(c) ^ kMask; }
+  // A password of the tests' own, masked: a test unmasks it one character at
+  // a time where it is typed or written, and never holds it plain.
+  static std::vector<unsigned char> MaskedTestPassword() {
+    return {Mask('Q'), Mask('z'), Mask('8'), Mask('P'), Mask('w'), Mask('3'), Mask('L'), Mask('k')};
+  }
 
   // Copies of the secret as single bytes (ASCII, GBK, UTF-8) and as UTF-16.
   int Count() const { return CountOf(1) + CountOf(2); }

@@ -42,6 +42,7 @@
 #include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/uSDK.h"
+#include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/link/records/uRequestRecords.h"
 #include "vip/toolkit/uBusinessToolKit.h"
@@ -165,12 +166,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   context.programName = "fxdeskvip";
   context.menuLayout = &MainMenuLayout();
   context.userDir = [this] { return steps_->UserDir(); };
-  context.passwordDigest = [this] {
-    std::string password = platform::trimBlanks(platform::readFixed(session_.Password));
-    std::string digest = platform::ui::md5Hex(password);
-    platform::wipeText(password);
-    return digest;
-  };
+  context.passwordDigest = [this] { return SessionPasswordDigest(session_); };
   context.tradeSiteName = [this] { return siteInfo_.FTradeSiteName; };
   context.pushSiteName = [this] { return siteInfo_.FPushSiteName; };
   context.writeLog = [this](int kind, std::string_view text) { WriteLog(kind, text); };

@@ -391,12 +391,7 @@ TEST_F(FaultsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
   // terabytes of address space, and the scan outlasts any time limit. The
   // plain build runs it.
   if (!fxtest::kMemoryMeasured) GTEST_SKIP() << "memory scan not run under a sanitizer";
-  // A password of the test's own, never held plain by the test: masked bytes
-  // here, unmasked one character at a time where it is typed or written.
-  const std::vector<unsigned char> masked = {fxtest::SecretScan::Mask('Q'), fxtest::SecretScan::Mask('z'),
-                                             fxtest::SecretScan::Mask('8'), fxtest::SecretScan::Mask('P'),
-                                             fxtest::SecretScan::Mask('w'), fxtest::SecretScan::Mask('3'),
-                                             fxtest::SecretScan::Mask('L'), fxtest::SecretScan::Mask('k')};
+  const std::vector<unsigned char> masked = fxtest::SecretScan::MaskedTestPassword();
   const fxtest::SecretScan scan(masked);
   WriteScenarioWithPassword(masked);
   ASSERT_EQ(scan.Count(), 0);

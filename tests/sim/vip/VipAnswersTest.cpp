@@ -20,6 +20,7 @@
 #include "tests/sim/SimTestClient.h"
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -49,14 +50,14 @@ struct Inputs {
   template <typename Record>
   void Head(Record& r) const {
     platform::writeFixed(r.fund_account, account);
-    platform::writeFixed(r.password, password);
+    viptest::PutPassword(r.password, password);
     platform::writeFixed(r.op_station, "127.0.0.1;AABBCCDDEEFF");
   }
   vip::TSessionRecord Session() const {
     vip::TSessionRecord s;
     vip::ClearSession(s);
     vip::SetSessionFundAccount(s, account);
-    vip::SetSessionPassword(s, password);
+    viptest::PutSessionPassword(s, password);
     vip::SetSessionOpStation(s, "127.0.0.1;AABBCCDDEEFF");
     return s;
   }
@@ -313,8 +314,8 @@ TEST_F(VipAnswersTest, EveryRequestOfTheEditionsBuildersIsAnsweredInFormatOne) {
        [](auto& p, auto& in) {
          vip::TChangePasswordRecord r{};
          in.Head(r);
-         platform::writeFixed(r.password, kFundPassword);
-         platform::writeFixed(r.new_password, "111111");
+         viptest::PutPassword(r.password, kFundPassword);
+         viptest::PutPassword(r.new_password, "111111");
          P::PackChangeFundPassword(p, r, in.checkField);
        },
        ""},

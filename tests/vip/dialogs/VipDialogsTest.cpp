@@ -26,6 +26,7 @@
 #include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "vip/dialogs/info/uInfoWindows.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/dialogs/views/uViewDialogs.h"
@@ -43,7 +44,7 @@ class VipDialogsTest : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ClearSession(session);
     SetSessionFundAccount(session, "80009001");
-    SetSessionPassword(session, " 123456 ");  // the digest is of the trimmed password
+    viptest::PutSessionPassword(session, " 123456 ");  // the digest is of the trimmed password
   }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> texts;

@@ -101,10 +101,12 @@ TEST_F(VipLoginDialog, TheHandedOverValuesLogInWithoutTheDialogEverShowing) {
   EXPECT_TRUE(BoxTexts().empty());
   ASSERT_TRUE(loginServer_->WaitForRequests(1, 1s));
   EXPECT_EQ(loginServer_->Requests().at(0), std::string("C01|") + kAccount + "|******|1.0.0.0|U");
-  // The reply filled the main window's records; the password is kept as
-  // typed, for the requests of this edition.
+  // The reply filled the main window's records; the password is kept
+  // scrambled.
   EXPECT_EQ(SessionFundAccount(host_->session), kAccount);
-  EXPECT_EQ(platform::readFixed(host_->session.Password), kPassword);
+  EXPECT_EQ(std::string(host_->session.Password, sizeof host_->session.Password).find(kPassword),
+            std::string::npos);
+  EXPECT_EQ(viptest::HeldPassword(host_->session.Password), kPassword);
   EXPECT_EQ(+host_->session.Window, dialog_->handle());
   EXPECT_EQ(host_->op.TradePort, sim_.TradePort());
   EXPECT_EQ(host_->op.PushPort, sim_.PushPort());
@@ -113,7 +115,7 @@ TEST_F(VipLoginDialog, TheHandedOverValuesLogInWithoutTheDialogEverShowing) {
   EXPECT_EQ(dialog_->edtFundAccount->text().toStdString(), kAccount);
   EXPECT_EQ(platform::IniFile(Ini()).readInteger("LoginServer", "index"), 1);
   // The dialog keeps no password once it is done.
-  EXPECT_EQ(platform::readFixed(dialog_->LoginRecord().Password), "");
+  EXPECT_EQ(fxdesk::loadScrambled(dialog_->LoginRecord().Password), "");
   // A second note of the same attempt does nothing.
   const int opens = host_->opens;
   platform::postMessage(dialog_->handle(), fxdesk::WM_LOGIN_SERVER_DONE, 0, 0);

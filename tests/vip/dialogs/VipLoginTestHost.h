@@ -10,6 +10,7 @@
 
 #include "platform/core/TextCodec.h"
 #include "support/LoginHost.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "vip/dialogs/login/uLoginServices.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
@@ -44,7 +45,7 @@ class TVipLoginHost : public fxtest::TLoginHost<VipLogIn> {
 
  protected:
   bool SendsLogIn() override { return !backEndSilent; }
-  void BeforeLogIn() override { sentPasswords.push_back(platform::readFixed(session.Password)); }
+  void BeforeLogIn() override { sentPasswords.push_back(viptest::HeldPassword(session.Password)); }
 };
 
 }  // namespace viptest

@@ -450,7 +450,7 @@ TEST(VipRequestBuilders, EdgeValues) {
   TEntrustRecord letters = Entrust();
   platform::writeFixed(letters.fund_account, "ABC123");
   TEntrustRecord longPassword = Entrust();
-  std::memcpy(longPassword.password, "ABCDEFGHIJKLMNOP", 16);  // the whole array, no NUL
+  PutPassword(longPassword.password, "ABCDEFGHIJKLMNOP");  // the longest kept
   TEntrustRecord fullCode = Entrust();
   std::memcpy(fullCode.contract_code, "IF2412X", 7);
   TRequestHeader allHolds = Header();
@@ -554,6 +554,8 @@ TEST(VipRequestBuilders, RefusalsLeaveNoBody) {
   platform::writeFixed(separator.contract_code,
                        "IF\x01"
                        "24");
+  TEntrustRecord unreadable = Entrust();
+  platform::writeFixed(unreadable.password, "12x");
   struct Case {
     std::string name;
     std::function<void(TBizPacker&)> build;
@@ -569,6 +571,9 @@ TEST(VipRequestBuilders, RefusalsLeaveNoBody) {
        ERequestBuildError::TReason::ForbiddenByte},
       {"an empty code list", [](TBizPacker& p) { TPreParePack::PackSubscribeQuotes(p, {}); },
        TBizFormat::Biz2, ERequestBuildError::TReason::EmptyList},
+      {"a password that does not unscramble",
+       [=](TBizPacker& p) { TPreParePack::PackSendEntrust(p, unreadable, kCheck); }, TBizFormat::Biz1,
+       ERequestBuildError::TReason::UnreadableSecret},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -181,7 +182,7 @@ class VipLinkAgainstSim : public vipsim_test::VipSimFixture<VipWindow> {
     vip::TEntrustRecord e;
     vip::ClearEntrust(e);
     platform::writeFixed(e.fund_account, kAccount);
-    platform::writeFixed(e.password, kPassword);
+    std::memcpy(e.password, main_.session.Password, sizeof e.password);  // scrambled, as the window copies it
     platform::writeFixed(e.op_station, kStation);
     platform::writeFixed(e.contract_code, contract);
     platform::writeFixed(e.entrust_bs, "1");

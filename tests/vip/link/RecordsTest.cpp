@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Samples.h"
 #include "vip/link/records/uPushRecords.h"
@@ -15,16 +16,41 @@ TEST(VipRecords, TextsAreCutToTheirWidthAndAFullFieldHasNoTerminator) {
   TSessionRecord s;
   ClearSession(s);
   SetSessionFundAccount(s, "1234567890123456789");  // 19 characters into 16
-  SetSessionPassword(s, "ABCDEFGHIJKLMNOP");        // exactly 16
   SetSessionOpStation(s, "10.0.0.1;AA");
   EXPECT_EQ(SessionFundAccount(s), "1234567890123456");
-  EXPECT_EQ(std::string(s.Password, sizeof s.Password), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(SessionOpStation(s), "10.0.0.1;AA");
   EXPECT_EQ(s.OpStation[11], '\0');
   // A character is never split: "账" is 2 GBK bytes and does not fit in 1.
   char narrow[2];
   platform::writeFixed(narrow, "A账");
   EXPECT_EQ(platform::readFixed(narrow), "A");
+}
+
+// The session keeps the password scrambled, as the text requests carry: cut
+// to 16 GBK bytes without splitting a character, spaces at either end
+// trimmed, a character GBK cannot hold as "?".
+TEST(VipRecords, TheSessionHoldsThePasswordScrambledAsRequestsCarryIt) {
+  struct Case {
+    const char* typed;
+    const char* carried;
+  };
+  const Case cases[] = {
+      {"Pw#12345", "Pw#12345"},
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},   // exactly 16
+      {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOP"},  // 17 into 16
+      {"ABCDEFGHIJKLMNO账", "ABCDEFGHIJKLMNO"},   // 15 + 2 bytes: the character goes whole
+      {" Pw 12 ", "Pw 12"},
+      {"ab\xF0\x9F\x98\x80", "ab?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TSessionRecord s;
+    ClearSession(s);
+    SetSessionPassword(s, ScramblePassword(c.typed));
+    const std::string held(s.Password, sizeof s.Password);
+    EXPECT_EQ(held.find(c.carried), std::string::npos) << "no plain copy in the record";
+    EXPECT_EQ(HeldPassword(s.Password), c.carried);
+  }
 }
 
 TEST(VipRecords, AZeroedRecordReadsEmpty) {
@@ -44,7 +70,7 @@ TEST(VipRecords, AZeroedRecordReadsEmpty) {
 TEST(VipRecords, PasswordsAreWipedFromRecordsAndTheSession) {
   TSessionRecord s = Session();
   WipeSessionPassword(s);
-  EXPECT_EQ(std::string(s.Password, sizeof s.Password), std::string(16, '\0'));
+  EXPECT_EQ(std::string(s.Password, sizeof s.Password), std::string(sizeof s.Password, '\0'));
   EXPECT_EQ(SessionFundAccount(s), std::string(kAccount) + " ") << "only the password goes";
   TBankReqParam bank = Bank();
   WipeRecord(bank);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScrambledPassword.h"
 #include "platform/core/TextCodec.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/link/records/uRequestRecords.h"
@@ -29,7 +30,7 @@ inline TSessionRecord Session() {
   SetSessionServerAddress(s, "10.0.0.5");
   s.ServerPort = 9100;
   SetSessionFundAccount(s, std::string(kAccount) + " ");
-  SetSessionPassword(s, kPassword);
+  PutSessionPassword(s, kPassword);
   SetSessionOpStation(s, kStation);
   return s;
 }
@@ -37,7 +38,7 @@ inline TSessionRecord Session() {
 template <typename Record>
 void FillHead(Record& r) {
   platform::writeFixed(r.fund_account, kAccount);
-  platform::writeFixed(r.password, kPassword);
+  PutPassword(r.password, kPassword);
   platform::writeFixed(r.op_station, kStation);
 }
 
@@ -114,7 +115,7 @@ inline TBankReqParam Bank() {
 inline TChangePasswordRecord ChangePassword() {
   TChangePasswordRecord r{};
   FillHead(r);
-  platform::writeFixed(r.new_password, "newPw9");
+  PutPassword(r.new_password, "newPw9");
   return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/core/TextCodec.h"
 #include "sim/FxSim.h"
 #include "support/TempDir.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
@@ -50,7 +52,7 @@ class VipSimFixture : public fxdesk::testing::TempDirTest {
     vip::ClearSession(s);
     s.Window = kDialog;
     vip::SetSessionFundAccount(s, kAccount);
-    vip::SetSessionPassword(s, kPassword);
+    viptest::PutSessionPassword(s, kPassword);
     vip::SetSessionOpStation(s, kStation);
     vip::TROperator& op = main_.op;
     op.FundAccount = kAccount;
@@ -91,7 +93,8 @@ class VipSimFixture : public fxdesk::testing::TempDirTest {
   vip::TRequestHeader Header(std::string_view position = {}) const {
     vip::TRequestHeader h{};
     platform::writeFixed(h.fund_account, kAccount);
-    platform::writeFixed(h.password, kPassword);
+    static_assert(sizeof h.password == sizeof main_.session.Password);
+    std::memcpy(h.password, main_.session.Password, sizeof h.password);
     platform::writeFixed(h.op_station, kStation);
     platform::writeFixed(h.position_str, position);
     return h;

@@ -1,8 +1,12 @@
 #include "vip/dialogs/lock/uLockDialogs.h"
 
+#include <optional>
+
+#include "platform/core/Secret.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/Md5.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/toolkit/uSDK.h"
 
@@ -11,9 +15,14 @@ namespace vip {
 fxdesk::TLockOptions LockOptions() { return {true, 12, &TToolKit::NextControlOnUpDown}; }
 
 std::string SessionPasswordDigest(const TSessionRecord& session) {
-  std::string password = platform::trimBlanks(platform::readFixed(session.Password));
+  // Unscrambled only to be hashed. An unreadable text gives the empty
+  // digest, which no typed password matches.
+  std::optional<std::string> plain = TryDecryptText(SessionPassword(session));
+  if (!plain) return {};
+  std::string password = platform::trimBlanks(*plain);
+  platform::wipeString(*plain);
   std::string digest = platform::ui::md5Hex(password);
-  platform::wipeText(password);
+  platform::wipeString(password);
   return digest;
 }
 

@@ -108,8 +108,15 @@ bool TfrmLogin::PrepareLogin() {
   }
   FSession.Window = handle();
   SetSessionFundAccount(FSession, account);
-  SetSessionPassword(FSession, password);
+  std::string scrambled;
+  try {
+    scrambled = ScramblePassword(password);
+  } catch (...) {
+    platform::wipeText(password);
+    throw;
+  }
   platform::wipeText(password);
+  SetSessionPassword(FSession, scrambled);
   FRequestText = fxdesk::BuildLoginRequestText(
       FServices.ClientCode(), account, ::TToolKit::GetFileVersion(platform::programFolder() / "fxdesk"));
   if (!SetLoginEndpoint(*server)) return false;

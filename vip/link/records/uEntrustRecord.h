@@ -1,7 +1,7 @@
 #pragma once
-// Twin of tradelink/records/uEntrustRecord.h: 222 bytes, plain password, no token, no cancel fields.
+// Twin of tradelink/records/uEntrustRecord.h: 261 bytes, no token, no cancel fields.
 // The VIP edition's order record TEntrustRecord: the shorter form of fxdesk's
-// record of that name, with the trade password as typed and no token.
+// record of that name, with no token. In memory only.
 //
 // Packed, fields in order without gaps. Text fields hold GBK bytes,
 // NUL-padded (the record is zeroed before it is filled), cut to their width
@@ -12,12 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vip/link/records/uSessionRecord.h"
+
 namespace vip {
 
 #pragma pack(push, 1)
 struct TEntrustRecord {
   char fund_account[16];
-  char password[16];  // trade password as the session record holds it
+  char password[kScrambledPasswordWidth];  // scrambled, as the session record holds it
   char op_station[40];
   char contract_code[7];
   char entrust_bs[2];
@@ -40,28 +42,28 @@ struct TEntrustRecord {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(TEntrustRecord) == 222);
+static_assert(sizeof(TEntrustRecord) == 261);
 static_assert(offsetof(TEntrustRecord, fund_account) == 0);
 static_assert(offsetof(TEntrustRecord, password) == 16);
-static_assert(offsetof(TEntrustRecord, op_station) == 32);
-static_assert(offsetof(TEntrustRecord, contract_code) == 72);
-static_assert(offsetof(TEntrustRecord, entrust_bs) == 79);
-static_assert(offsetof(TEntrustRecord, futures_direction) == 81);
-static_assert(offsetof(TEntrustRecord, futu_entrust_price) == 83);
-static_assert(offsetof(TEntrustRecord, entrust_amount) == 99);
-static_assert(offsetof(TEntrustRecord, hedge_type) == 109);
-static_assert(offsetof(TEntrustRecord, entrust_no) == 111);
-static_assert(offsetof(TEntrustRecord, entrust_source) == 115);
-static_assert(offsetof(TEntrustRecord, entrust_kind) == 119);
-static_assert(offsetof(TEntrustRecord, futu_entrust_prop) == 123);
-static_assert(offsetof(TEntrustRecord, futu_exch_type) == 127);
-static_assert(offsetof(TEntrustRecord, seat_no) == 130);
-static_assert(offsetof(TEntrustRecord, futures_account) == 136);
-static_assert(offsetof(TEntrustRecord, futures_rights) == 149);
-static_assert(offsetof(TEntrustRecord, futures_restricts) == 166);
-static_assert(offsetof(TEntrustRecord, branch_no) == 183);
-static_assert(offsetof(TEntrustRecord, uplimited_price) == 190);
-static_assert(offsetof(TEntrustRecord, downlimited_price) == 206);
+static_assert(offsetof(TEntrustRecord, op_station) == 71);
+static_assert(offsetof(TEntrustRecord, contract_code) == 111);
+static_assert(offsetof(TEntrustRecord, entrust_bs) == 118);
+static_assert(offsetof(TEntrustRecord, futures_direction) == 120);
+static_assert(offsetof(TEntrustRecord, futu_entrust_price) == 122);
+static_assert(offsetof(TEntrustRecord, entrust_amount) == 138);
+static_assert(offsetof(TEntrustRecord, hedge_type) == 148);
+static_assert(offsetof(TEntrustRecord, entrust_no) == 150);
+static_assert(offsetof(TEntrustRecord, entrust_source) == 154);
+static_assert(offsetof(TEntrustRecord, entrust_kind) == 158);
+static_assert(offsetof(TEntrustRecord, futu_entrust_prop) == 162);
+static_assert(offsetof(TEntrustRecord, futu_exch_type) == 166);
+static_assert(offsetof(TEntrustRecord, seat_no) == 169);
+static_assert(offsetof(TEntrustRecord, futures_account) == 175);
+static_assert(offsetof(TEntrustRecord, futures_rights) == 188);
+static_assert(offsetof(TEntrustRecord, futures_restricts) == 205);
+static_assert(offsetof(TEntrustRecord, branch_no) == 222);
+static_assert(offsetof(TEntrustRecord, uplimited_price) == 229);
+static_assert(offsetof(TEntrustRecord, downlimited_price) == 245);
 
 // Zero-fills the whole record (so that no password stays behind).
 void ClearEntrust(TEntrustRecord& record);

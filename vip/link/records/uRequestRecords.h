@@ -1,10 +1,12 @@
 #pragma once
-// Twin of tradelink/records/uRequestRecords.h: each record holds the plain 16-byte password, no token.
+// Twin of tradelink/records/uRequestRecords.h: no token.
 // Input records of the VIP edition's request senders: the query header
 // TRequestHeader and the small records that each carry one request's input.
-// They differ from fxdesk's records of the same names in holding the trade
-// password as typed (16 bytes) and no token; the fund-password check and the
-// dictionary request take fxdesk's records, whose layouts are the same.
+// They differ from fxdesk's records of the same names in their widths and in
+// carrying no token; the fund-password check and the dictionary request take
+// fxdesk's records, whose layouts are the same. In memory only. The trade
+// password (old and new in TChangePasswordRecord) is held scrambled, as the
+// session record holds it; fund and bank passwords are held as typed.
 //
 // Text fields hold GBK bytes, NUL-padded, cut to their width and
 // unterminated when full: write and read them with platform::writeFixed /
@@ -18,6 +20,7 @@
 #include <type_traits>
 
 #include "tradelink/records/uRequestRecords.h"
+#include "vip/link/records/uSessionRecord.h"
 
 namespace vip {
 
@@ -27,7 +30,7 @@ namespace vip {
 // messages.
 struct TRequestHeader {
   char fund_account[16];
-  char password[16];
+  char password[kScrambledPasswordWidth];  // scrambled
   char op_station[40];
   char position_str[128];   // where the back end resumes a paged answer
   std::int32_t month_bill;  // bill type: 0 daily, 1 monthly
@@ -45,37 +48,37 @@ struct TRequestHeader {
   std::int32_t check_type;
   std::int32_t valid_date;
 };
-static_assert(sizeof(TRequestHeader) == 292);
-static_assert(offsetof(TRequestHeader, position_str) == 72);
-static_assert(offsetof(TRequestHeader, month_bill) == 200);
-static_assert(offsetof(TRequestHeader, query_mode) == 220);
-static_assert(offsetof(TRequestHeader, en_entrust_status) == 224);
-static_assert(offsetof(TRequestHeader, contract_code) == 256);
-static_assert(offsetof(TRequestHeader, end_date) == 263);
-static_assert(offsetof(TRequestHeader, futures_account) == 267);
-static_assert(offsetof(TRequestHeader, combine_no) == 280);
+static_assert(sizeof(TRequestHeader) == 331);
+static_assert(offsetof(TRequestHeader, position_str) == 111);
+static_assert(offsetof(TRequestHeader, month_bill) == 239);
+static_assert(offsetof(TRequestHeader, query_mode) == 259);
+static_assert(offsetof(TRequestHeader, en_entrust_status) == 263);
+static_assert(offsetof(TRequestHeader, contract_code) == 295);
+static_assert(offsetof(TRequestHeader, end_date) == 302);
+static_assert(offsetof(TRequestHeader, futures_account) == 306);
+static_assert(offsetof(TRequestHeader, combine_no) == 319);
 
 // Input of both 201 requests.
 struct TChangePasswordRecord {
   char fund_account[16];
-  char password[16];  // the current password
-  char new_password[16];
+  char password[kScrambledPasswordWidth];      // the current password, scrambled
+  char new_password[kScrambledPasswordWidth];  // scrambled
   char op_station[40];
 };
-static_assert(sizeof(TChangePasswordRecord) == 88);
+static_assert(sizeof(TChangePasswordRecord) == 166);
 
 // Input of the bill confirmation 1008.
 struct TBillConfirmRecord {
   char fund_account[16];
-  char password[16];
+  char password[kScrambledPasswordWidth];  // scrambled
   char op_station[40];
 };
-static_assert(sizeof(TBillConfirmRecord) == 72);
+static_assert(sizeof(TBillConfirmRecord) == 111);
 
 // Input of the booked-withdrawal requests 1051, 1052, 1053 and 1525.
 struct TPreServiceRecord {
   char fund_account[16];
-  char password[16];
+  char password[kScrambledPasswordWidth];  // scrambled
   char fund_password[16];
   char op_station[40];
   char branch_no[7];
@@ -90,18 +93,18 @@ struct TPreServiceRecord {
   char valid_date[9];
   char remark[255];
 };
-static_assert(sizeof(TPreServiceRecord) == 420);
-static_assert(offsetof(TPreServiceRecord, serial_no) == 113);
-static_assert(offsetof(TPreServiceRecord, remark) == 165);
+static_assert(sizeof(TPreServiceRecord) == 459);
+static_assert(offsetof(TPreServiceRecord, serial_no) == 152);
+static_assert(offsetof(TPreServiceRecord, remark) == 204);
 
 // Input of 622106.
 struct TIdentityInfoRecord {
   char fund_account[16];
-  char password[16];
+  char password[kScrambledPasswordWidth];  // scrambled
   char op_station[40];
   char remark[51];
 };
-static_assert(sizeof(TIdentityInfoRecord) == 123);
+static_assert(sizeof(TIdentityInfoRecord) == 162);
 
 #pragma pack(pop)
 
@@ -112,7 +115,7 @@ using TDictQueryRecord = fxdesk::TDictQueryRecord;
 // Input of 1011 and 1013. Holds long texts, so it is an ordinary object.
 struct TBankReqParam {
   char fund_account[16] = {};
-  char password[16] = {};
+  char password[kScrambledPasswordWidth] = {};  // scrambled
   char op_station[40] = {};
   std::string bank_no;
   std::string transfer_direction;  // "1" bank to futures, "2" futures to bank

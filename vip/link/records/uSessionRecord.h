@@ -1,20 +1,21 @@
 #pragma once
-// Twin of tradelink/records/uSessionRecord.h: plain password, no token; link security kept per link.
+// Twin of tradelink/records/uSessionRecord.h: no token; link security kept per link.
 // The VIP edition's log-in record TSessionRecord and the main window's
 // operator block TROperator. Unlike fxdesk's records of the same names they
-// keep the trade password as typed and carry no token.
+// carry no token.
 //
-// TSessionRecord is packed, little-endian, 94 bytes; the window that
+// TSessionRecord is packed, little-endian, 133 bytes, and lives in memory
+// only (the log-in dialog's and the main window's copies); the window that
 // receives the log-in result is kept as a 32-bit window id. Text fields hold
 // GBK bytes, NUL-padded, cut to their width without splitting a character
 // and unterminated when full: write and read them with the helpers below
 // (platform::writeFixed / readFixed).
 //
-// The plain trade password lives in the main window's copy of this record
-// and nowhere else for longer than one request: the records built from it
-// for a request are wiped once the request is packed, and WipeSessionPassword
-// clears it at log-out. It is never written to a log, a file or a command
-// line.
+// The trade password is held scrambled (EncryptText), here and in every
+// request record copied from the session; a request builder unscrambles it
+// only while it packs the request and wipes the plain copy at once.
+// WipeSessionPassword clears it at log-out. It is never written to a log, a
+// file or a command line.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,16 @@
 #include <string_view>
 
 #include "platform/core/WindowMessages.h"
+#include "tradelink/records/ScrambledField.h"
 
 namespace vip {
+
+// Longest trade password in GBK bytes: a longer one is cut to this, as the
+// back end has always received it.
+inline constexpr std::size_t kTradePasswordBytes = 16;
+// Width of every field that holds the scrambled trade password: the
+// scrambled form of the longest password and a terminating NUL.
+inline constexpr std::size_t kScrambledPasswordWidth = fxdesk::scrambledLength(kTradePasswordBytes) + 1;
 
 #pragma pack(push, 1)
 struct TSessionRecord {
@@ -32,19 +41,19 @@ struct TSessionRecord {
   char ServerAddress[16];
   std::uint16_t ServerPort;
   char FundAccount[16];
-  char Password[16];   // trade password as typed
-  char OpStation[40];  // client IP, ";", network-card address
+  char Password[kScrambledPasswordWidth];  // scrambled trade password
+  char OpStation[40];                      // client IP, ";", network-card address
 };
 #pragma pack(pop)
 
 static_assert(sizeof(platform::WindowHandle) == 4);
-static_assert(sizeof(TSessionRecord) == 94);
+static_assert(sizeof(TSessionRecord) == 133);
 static_assert(offsetof(TSessionRecord, Window) == 0);
 static_assert(offsetof(TSessionRecord, ServerAddress) == 4);
 static_assert(offsetof(TSessionRecord, ServerPort) == 20);
 static_assert(offsetof(TSessionRecord, FundAccount) == 22);
 static_assert(offsetof(TSessionRecord, Password) == 38);
-static_assert(offsetof(TSessionRecord, OpStation) == 54);
+static_assert(offsetof(TSessionRecord, OpStation) == 93);
 
 // Zero-fills the whole record (the password is wiped so that the compiler
 // keeps the write).
@@ -55,12 +64,23 @@ void WipeSessionPassword(TSessionRecord& session);
 
 void SetSessionServerAddress(TSessionRecord& session, std::string_view address);
 void SetSessionFundAccount(TSessionRecord& session, std::string_view account);
-void SetSessionPassword(TSessionRecord& session, std::string_view password);
 void SetSessionOpStation(TSessionRecord& session, std::string_view station);
+// The scrambled password (ScramblePassword); throws
+// fxdesk::ScrambledFieldOverflow, leaving the field as it was, when it does
+// not fit.
+void SetSessionPassword(TSessionRecord& session, std::string_view scrambled);
 
 std::string SessionServerAddress(const TSessionRecord& session);
 std::string SessionFundAccount(const TSessionRecord& session);
 std::string SessionOpStation(const TSessionRecord& session);
+std::string SessionPassword(const TSessionRecord& session);  // scrambled
+
+// The scrambled form of a password as typed (the trade password, or a fund
+// password being changed), first cut to
+// kTradePasswordBytes GBK bytes without splitting a character (a character
+// GBK cannot hold counts as "?") and trimmed of spaces at either end: the
+// text every request carries. It always fits the password fields.
+std::string ScramblePassword(std::string_view plain);
 
 // The trimmed fund account as the 32-bit number every request carries in its
 // integer field fund_account; nullopt when it is not one (empty, letters,

@@ -2,6 +2,9 @@
 
 #include "vip/link/requests/uRCTradeProc.h"
 
+#include <optional>
+
+#include "platform/core/Secret.h"
 #include "tradelink/requests/uRCTradeProcWriter.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "vip/link/requests/uRequestCatalogue.h"
@@ -10,6 +13,7 @@ namespace vip {
 
 namespace {
 
+using fxdesk::packdetail::Scrambled;
 using fxdesk::packdetail::TRequestWriter;
 using fxdesk::packdetail::Trim;
 using fxdesk::packdetail::Trimmed;
@@ -34,18 +38,24 @@ class TWriter : public TRequestWriter {
   void SetPassword(std::string_view name, const char (&field)[N]) {
     SetPassword(name, Trimmed(field));
   }
+  // The trade password from a record's scrambled field, unscrambled only
+  // for the packing.
+  template <std::size_t N>
+  void SetTradePassword(std::string_view name, const char (&field)[N]) {
+    SetSecret(name, Scrambled(field));
+  }
 
   // The head's station, account and password from a record's arrays.
   template <typename Record>
   void Head(const Record& r) {
     Set("op_station", Trimmed(r.op_station));
     Set("fund_account", Trimmed(r.fund_account));
-    SetPassword("password", r.password);
+    SetTradePassword("password", r.password);
   }
   void Head(const TSessionRecord& s) {
     Set("op_station", Trimmed(s.OpStation));
     Set("fund_account", Trimmed(s.FundAccount));
-    SetPassword("password", s.Password);
+    SetTradePassword("password", s.Password);
   }
   void Check(std::string_view checkField) { Set("check_field", checkField); }
 };
@@ -271,7 +281,7 @@ void TPreParePack::PackVerifyClient(TBizPacker& packer, const TSessionRecord& s)
   TWriter w(packer, TBuilderId::VerifyClient);
   w.Set("op_station", Trimmed(s.OpStation));
   w.Set("account_content", Trimmed(s.FundAccount));
-  w.SetPassword("password", s.Password);
+  w.SetTradePassword("password", s.Password);
   w.End();
 }
 
@@ -281,7 +291,7 @@ void PackChangePassword(TBizPacker& packer, TBuilderId id, const TChangePassword
                         std::string_view checkField) {
   TWriter w(packer, id);
   w.Head(r);
-  w.SetPassword("new_password", r.new_password);
+  w.SetTradePassword("new_password", r.new_password);
   w.Check(checkField);
   w.End();
 }
@@ -337,15 +347,18 @@ void TPreParePack::PackQuerySystemMessages(TBizPacker& packer, const TRequestHea
   TWriter w(packer, TBuilderId::QuerySystemMessages);
   w.Set("op_station", Trimmed(h.op_station));
   w.Set("fund_account", Trimmed(h.fund_account));
-  std::string plain = Trimmed(h.password);
+  // The password goes out scrambled afresh; one that does not unscramble
+  // refuses the request.
+  std::optional<std::string> plain = ::TryDecryptText(Scrambled(h.password));
+  if (!plain) w.Refuse(ERequestBuildError::TReason::UnreadableSecret, "combine_password", "");
   std::string scrambled;
   try {
-    scrambled = ::EncryptText(plain);
+    scrambled = ::EncryptText(*plain);
   } catch (...) {
-    SecureZero(plain.data(), plain.size());
+    platform::wipeString(*plain);
     throw;
   }
-  SecureZero(plain.data(), plain.size());
+  platform::wipeString(*plain);
   w.Set("combine_password", scrambled);
   w.Set("combine_no", h.combine_no);
   w.Set("check_type", h.check_type);

@@ -7,15 +7,17 @@
 //
 // Almost every request is one format 1 row that starts with the head
 // identity_type, op_entrust_way "L", op_station, branch_no, function_id,
-// fund_account and the trade password as typed, and ends with check_field,
+// fund_account and the trade password (plain on the wire; a record holds it
+// scrambled and the builder unscrambles it), and ends with check_field,
 // the main window's check-field text. Record texts are read up to their
 // width and trimmed of blanks; a text in an integer field that is no number
 // goes out as 0 and a float field carries its declared decimals (the
 // packer's rules). The builders check nothing else; what the packet format
 // cannot carry (the byte 0x01 in a format 1 text, a NUL in format 2) is
 // refused with ERequestBuildError, as is a monthly bill for a date that is no
-// calendar date, and the packer then holds no usable body. Plain passwords
-// read from a record are wiped from the builder's temporaries once set.
+// calendar date, or a trade password that does not unscramble, and the
+// packer then holds no usable body. Plain passwords read from a record are
+// wiped from the builder's temporaries once set.
 
 #include <cstdint>
 #include <string>

@@ -10,12 +10,12 @@
 #include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
 #include "mainwindow/account/uHistoryPaging.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/dialogs/info/uInfoWindows.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -249,16 +249,29 @@ void TAccountPages::ChangePassword(int kind, std::string oldPassword, std::strin
     platform::wipeText(newPassword);
     return;
   }
-  TChangePasswordRecord r{};
-  platform::writeFixed(r.fund_account, SessionFundAccount(services_.Session()));
-  platform::writeFixed(r.password, platform::cutToGbkBytes(oldPassword, sizeof r.password));
-  platform::writeFixed(r.new_password, platform::cutToGbkBytes(newPassword, sizeof r.new_password));
-  platform::writeFixed(r.op_station, AccountStation(services_.Operator()));
+  // Both passwords go into the record scrambled; the plain texts are wiped
+  // at once.
+  std::string scrambledOld, scrambledNew;
+  try {
+    scrambledOld = ScramblePassword(oldPassword);
+    scrambledNew = ScramblePassword(newPassword);
+  } catch (...) {
+    platform::wipeText(oldPassword);
+    platform::wipeText(newPassword);
+    throw;
+  }
   platform::wipeText(oldPassword);
   platform::wipeText(newPassword);
-  // A new trade password waits for the answer; a fund password is not kept.
-  platform::wipeText(FNewPassword);
-  if (kind == 0) FNewPassword = platform::readFixed(r.new_password);
+  TChangePasswordRecord r{};
+  platform::writeFixed(r.fund_account, SessionFundAccount(services_.Session()));
+  fxdesk::storeScrambled(r.password, fxdesk::FieldEnd::Terminated, scrambledOld,
+                         "TChangePasswordRecord.password");
+  fxdesk::storeScrambled(r.new_password, fxdesk::FieldEnd::Terminated, scrambledNew,
+                         "TChangePasswordRecord.new_password");
+  platform::writeFixed(r.op_station, AccountStation(services_.Operator()));
+  // A new trade password waits for the answer, scrambled; a fund password
+  // is not kept.
+  FNewPassword = kind == 0 ? scrambledNew : std::string();
   changeAnswered_ = false;
   if (kind == 0)
     link_->ChangeTradePassword(r);

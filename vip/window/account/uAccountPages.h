@@ -172,7 +172,7 @@ class TAccountPages {
   QPointer<fxdesk::TBillPage> billPage_;
   QPointer<TBankPanel> bankPanel_;
   std::vector<std::string> FFuturesBankAccounts;
-  std::string FNewPassword;
+  std::string FNewPassword;  // scrambled; the new trade password until its answer
   bool changeAnswered_ = false;
   QPointer<fxdesk::TfrmPreService> preService_;
   QPointer<fxdesk::TfrmQueryHisdata> history_;

@@ -143,7 +143,7 @@ TEST_F(VipAccountTest, BillByPartsIntoBillPrnMovesTheStepsOnlyWhenTheyAsked) {
     ASSERT_EQ(link_->bills.size(), c.fails ? 2u : 3u);
     for (std::size_t i = 0; i < link_->bills.size(); ++i) {
       EXPECT_EQ(+link_->bills[i].vc_frame, static_cast<std::int32_t>(i));
-      EXPECT_EQ(platform::readFixed(link_->bills[i].password), kPassword);
+      EXPECT_EQ(HeldPassword(link_->bills[i].password), kPassword);
       EXPECT_EQ(platform::readFixed(link_->bills[i].op_station), "127.0.0.1;001122334455");
     }
   }
@@ -217,7 +217,7 @@ TEST_F(VipAccountTest, BankRequestsAreCheckedWithFxdesksRulesAndSentWithTheirPas
     EXPECT_EQ(sent.occur_balance, c.confirm);
     EXPECT_EQ(sent.fund_password, c.type == 2 ? "" : "fund88");
     EXPECT_EQ(sent.bank_password, "bankpw");
-    EXPECT_EQ(platform::readFixed(sent.password), kPassword);
+    EXPECT_EQ(HeldPassword(sent.password), kPassword);
     // A request on its way takes amounts and passwords off the panel.
     EXPECT_TRUE(Bank().edtZzBalance->text().isEmpty());
     EXPECT_TRUE(Bank().FFundPassEdit->Value().empty());
@@ -302,11 +302,11 @@ TEST_F(VipAccountTest, OnlyAnAnsweredTradePasswordChangeReplacesTheSessionPasswo
     else if (c.answer < 0)
       link_->answerNow = [this] { Answer(FN_CHANGE_PASSWORD, -1, ErrorRow("原密码错误")); };
     pages->ChangePassword(c.kind, std::string(kPassword), "New#2024");
-    EXPECT_EQ(platform::readFixed(main.session.Password), c.password);
+    EXPECT_EQ(HeldPassword(main.session.Password), c.password);
     EXPECT_EQ(Boxes(), c.boxes);
     const auto& sent = c.kind == 0 ? link_->tradePasswords.back() : link_->fundPasswords.back();
-    EXPECT_EQ(platform::readFixed(sent.password), kPassword);
-    EXPECT_EQ(platform::readFixed(sent.new_password), "New#2024");
+    EXPECT_EQ(HeldPassword(sent.password), kPassword);
+    EXPECT_EQ(HeldPassword(sent.new_password), "New#2024");
   }
 }
 
@@ -342,7 +342,7 @@ TEST_F(VipAccountTest, BookingsCarryTheSessionsHeadAndTheirResultsReachTheWindow
   for (const vip::TPreServiceRecord* r :
        {&link_->bookings[0], &link_->withdrawals.at(0), &link_->cancels.at(0)}) {
     EXPECT_EQ(platform::trimBlanks(platform::readFixed(r->fund_account)), kAccount);
-    EXPECT_EQ(platform::readFixed(r->password), kPassword);
+    EXPECT_EQ(HeldPassword(r->password), kPassword);
     EXPECT_EQ(platform::readFixed(r->branch_no), "8");
     EXPECT_EQ(platform::readFixed(r->bank_no), "0102");
     EXPECT_EQ(platform::readFixed(r->fund_password), "fund88");

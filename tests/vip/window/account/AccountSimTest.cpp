@@ -20,6 +20,7 @@
 #include "dialogs/orders/ufrmPreService.h"
 #include "mainwindow/account/uBillPage.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
@@ -30,7 +31,6 @@
 #include "tests/vip/window/account/VipAccountRig.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 #include "vip/dialogs/lock/uLockDialogs.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -194,7 +194,7 @@ TEST_F(VipAccountSim, ChangedPasswordOpensTheLockScreen) {
   pages_->ChangePassword(0, Account().password, "New#2024");
   mainThread_.processPending();
   ASSERT_EQ(sim_.Requests(FN_CHANGE_PASSWORD).size(), 1u);
-  EXPECT_EQ(platform::readFixed(main_.session.Password), "New#2024");
+  EXPECT_EQ(viptest::HeldPassword(main_.session.Password), "New#2024");
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "密码修改成功！请牢记新密码！");
   // The old password no longer opens the lock screen; the new one does.

@@ -14,6 +14,7 @@
 
 #include "sim/FxSim.h"
 #include "support/DemoScenario.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -41,7 +42,7 @@ struct VipAccountRig {
     vip::ClearSession(main.session);
     main.session.Window = kDialog;
     vip::SetSessionFundAccount(main.session, kAccount);
-    vip::SetSessionPassword(main.session, account.password);
+    viptest::PutSessionPassword(main.session, account.password);
     vip::SetSessionOpStation(main.session, kStation);
     main.op.FundAccount = kAccount;
     main.op.StationPrefix = "127.0.0.1";

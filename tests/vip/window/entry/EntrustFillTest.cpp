@@ -60,7 +60,7 @@ TEST(EntrustFill, TheHeadComesFromTheSession) {
   platform::writeFixed(r.contract_code, "junk");
   FillEntrustHeader(r, main.session, main.op);
   EXPECT_EQ(readFixed(r.fund_account), "80001234");
-  EXPECT_EQ(readFixed(r.password), "Pw#1");
+  EXPECT_EQ(viptest::HeldPassword(r.password), "Pw#1");
   EXPECT_EQ(readFixed(r.op_station), "10.0.0.9;AABBCC");
   EXPECT_EQ(readFixed(r.branch_no), "8");
   EXPECT_EQ(readFixed(r.contract_code), "");

@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "support/NoBoxByDefault.h"
 #include "support/TempDir.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 #include "vip/window/entry/uOrderEntry.h"
 
@@ -44,7 +45,7 @@ inline void AddTradingCode(TSharedLists& lists, const char* exch, const char* co
 // two codes on "F4".
 inline void FillAccount(Fake& main) {
   SetSessionFundAccount(main.session, "80001234");
-  SetSessionPassword(main.session, "Pw#1");
+  viptest::PutSessionPassword(main.session, "Pw#1");
   SetSessionOpStation(main.session, "10.0.0.9;AABBCC");
   main.op.BranchNo = "8";
   main.lists.FContractList = {"F1,SR601,白糖601,10,1.000,1,1000,8%", "F2,m2601,豆粕2601,10,1.000,1,1000,7%",

@@ -95,7 +95,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
   ASSERT_EQ(sent_.size(), 1u);
   const TEntrustRecord& r = sent_[0];
   EXPECT_EQ(readFixed(r.fund_account), "80001234");
-  EXPECT_EQ(readFixed(r.password), "Pw#1");
+  EXPECT_EQ(viptest::HeldPassword(r.password), "Pw#1");
   EXPECT_EQ(readFixed(r.op_station), "10.0.0.9;AABBCC");
   EXPECT_EQ(readFixed(r.contract_code), "IF2601");
   EXPECT_EQ(readFixed(r.entrust_bs), "2");
