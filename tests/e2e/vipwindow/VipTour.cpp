@@ -336,9 +336,9 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   StringGrid& holds = ShowPage(vip::tpQueryHold, "AdvGridQueryHold");
   QMenu* menu = form_->Tables().TradeMenu();
   SaveAndCancel<fxdesk::TfrmHoldDone>("vip-32-reverse-open.png");
-  menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))->trigger();
+  EXPECT_TRUE(fxtest::ChooseCellMenuItem(holds, 1, 0, *menu,
+                                         menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))));
   EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
-  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, CellCenter(holds, 1, 0));
   SaveAndCancel<fxdesk::TfrmLockHold>("vip-33-lock.png", [](fxdesk::TfrmLockHold& dlg) {
     // The holdings come; a double click on the buy column proposes the lock.
     StringGrid& g = *dlg.AdvGrid_LockHold;
@@ -348,7 +348,8 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
     QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
     fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000);
   });
-  menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
+  EXPECT_TRUE(fxtest::ChooseCellMenuItem(holds, 1, 0, *menu,
+                                         menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))));
   EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
 }
 
