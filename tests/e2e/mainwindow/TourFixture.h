@@ -55,6 +55,9 @@ class GuiTour : public MainWindowE2E, protected grouptest::GroupWindowHands {
     QMenu* menu = bar.PopupMenu();
     ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 2000)) << name;
     ASSERT_TRUE(fxtest::ClickMenuItem(*menu, menu->findChild<QAction*>(QString::fromUtf8(name)))) << name;
+    // The window system gives the keys back to the window once the menu
+    // closed; offscreen they stay nowhere.
+    if (!QApplication::activeModalWidget()) fxtest::ActivateWindow(*form_);
   }
   // The fund bar refreshed from its menu, as a user does, and showing the
   // account's equity: its figures then agree with the pages beside it.
