@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,15 @@ class GuiTour : public MainWindowE2E, protected grouptest::GroupWindowHands {
     });
     QTest::mouseClick(open, Qt::LeftButton);
   }
+  // The next modal dialog is shown, saved as a picture and closed.
+  void AnswerWithPicture(const char* picture) {
+    modals_.answerWith([this, picture](QDialog& d) {
+      d.show();
+      Save(d, picture);
+      d.hide();
+      return int(QDialog::Rejected);
+    });
+  }
   // The next font dialog is answered with OK after the colour is chosen
   // (by its name in the list) and the dialog's picture saved.
   void AnswerFontDialog(const char* color, const char* picture) {
@@ -127,6 +137,11 @@ class GuiTour : public MainWindowE2E, protected grouptest::GroupWindowHands {
   void ShowPage(const char* name) {
     ClickTab(pages_, pages_->indexOf(Child<QWidget>(name)));
     ASSERT_EQ(pages_->currentWidget(), Child<QWidget>(name));
+  }
+  // The group entry's 下单方式 (按小组 or 按个人) picked by its button.
+  void ChooseEntryMode(const char* caption) {
+    for (QRadioButton* mode : plugin_->findChildren<QRadioButton*>())
+      if (mode->text() == QString::fromUtf8(caption)) fxtest::ClickBox(mode);
   }
   // A choice of one of the entry's lists, by its leading digit.
   void ChooseInEntry(const char* box, const char* leading) { fxtest::Choose(Child<QComboBox>(box), leading); }

@@ -4,7 +4,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <map>
 
 #include "e2e/mainwindow/TourFixture.h"
@@ -20,14 +19,12 @@ TEST_F(GuiTour, GroupOrders) {
   ASSERT_NO_FATAL_FAILURE(SendGroupOrder("cu2701", "86020", "2", 2));
   std::map<std::string, std::int32_t> copper;
   for (const auto& o : Book()) copper[o.account] = o.no;
-  for (QRadioButton* mode : plugin_->findChildren<QRadioButton*>())
-    if (mode->text() == QString::fromUtf8("按个人")) fxtest::ClickBox(mode);
+  ChooseEntryMode("按个人");
   ChooseInEntry("cbbGroupList", "80002001");
   ChooseInEntry("cbbEntrustBS", "2");
   ChooseInEntry("cbbEntrustKP", "2");
   ASSERT_NO_FATAL_FAILURE(SendGroupOrder("SR705", "5661", "2", 3));
-  for (QRadioButton* mode : plugin_->findChildren<QRadioButton*>())
-    if (mode->text() == QString::fromUtf8("按小组")) fxtest::ClickBox(mode);
+  ChooseEntryMode("按小组");
   ChooseInEntry("cbbGroupList", "1");
   ChooseInEntry("cbbEntrustBS", "1");
   ChooseInEntry("cbbEntrustKP", "1");

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 
 #include "e2e/mainwindow/TourFixture.h"
@@ -66,8 +65,7 @@ TEST_F(GuiTour, GroupWindow) {
   ClearEntry();
   TypeGroupOrder("cu2701", "86020", "2");
   QTest::mouseClick(Child<QPushButton>("btnPreEntrust"), Qt::LeftButton);
-  for (QRadioButton* mode : plugin_->findChildren<QRadioButton*>())
-    if (mode->text() == QString::fromUtf8("按个人")) fxtest::ClickBox(mode);
+  ChooseEntryMode("按个人");
   ChooseInEntry("cbbGroupList", "80002001");
   ChooseInEntry("cbbEntrustBS", "2");
   ClearEntry();
@@ -78,8 +76,7 @@ TEST_F(GuiTour, GroupWindow) {
   SaveWindow("27-05-pre-orders.png");
 
   // An option code in the entry beside the orders page and its splitter.
-  for (QRadioButton* mode : plugin_->findChildren<QRadioButton*>())
-    if (mode->text() == QString::fromUtf8("按小组")) fxtest::ClickBox(mode);
+  ChooseEntryMode("按小组");
   ChooseInEntry("cbbEntrustBS", "1");
   ShowPage("tsEntrust");
   ClearEntry();

@@ -80,19 +80,9 @@ TEST_F(GuiTour, TimersMenus) {
   identity->edtOldIdentityInfo->setText(QStringLiteral("我的暗号"));  // through the input method
   Save(*identity, "22-08-identity-text.png");
   QTest::mouseClick(identity->btnCancel, Qt::LeftButton);
-  modals_.answerWith([this](QDialog& d) {
-    d.show();
-    Save(d, "22-09-shortcut-editor.png");
-    d.hide();
-    return int(QDialog::Rejected);
-  });
+  AnswerWithPicture("22-09-shortcut-editor.png");
   ChooseMenuItem("mniNMenuHotKey");
-  modals_.answerWith([this](QDialog& d) {
-    d.show();
-    Save(d, "22-10-about.png");
-    d.hide();
-    return int(QDialog::Rejected);
-  });
+  AnswerWithPicture("22-10-about.png");
   ChooseMenuItem("mniNAbout");
   // An opening reminder's time, added on the 开盘收盘 page of 委托参数.
   modals_.answerWith([this](QDialog& d) {

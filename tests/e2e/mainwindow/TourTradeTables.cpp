@@ -102,13 +102,8 @@ TEST_F(GuiTour, TradeTables) {
   ASSERT_TRUE(ChooseCellMenuItem(query, 1, 0, *tables.TradeMenu(), looks));
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
 
-  // 自定义资金栏, answered with Cancel after its picture.
-  modals_.answerWith([this](QDialog& d) {
-    d.show();
-    Save(d, "21-11-fund-bar-settings.png");
-    d.hide();
-    return mrCancel;
-  });
+  // 自定义资金栏, left after its picture.
+  AnswerWithPicture("21-11-fund-bar-settings.png");
   ASSERT_NO_FATAL_FAILURE(ChooseFundBarItem("mniFrontFundConf"));
   EXPECT_EQ(modals_.unusedAnswers(), 0u);
 
