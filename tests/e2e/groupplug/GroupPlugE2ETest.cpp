@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 
+#include "e2e/groupplug/GroupWindowHands.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uMainMenu.h"
@@ -131,14 +132,14 @@ fxsim::Scenario GroupOfThreeScenario() {
 // The group window opened from the menu, typed into as a user and read back.
 // The plug-in is a library of its own with its own copy of the grid code; its
 // grids are found by name and read with this program's copy of the same class.
-class GroupOrderE2E : public GroupPlugE2E {
+class GroupOrderE2E : public GroupPlugE2E, protected grouptest::GroupWindowHands {
  protected:
   void SetUp() override {
     GroupPlugE2E::SetUp();
     sim_ = std::make_unique<fxsim::FxSim>(GroupOfThreeScenario());
   }
   void TearDown() override {
-    boxAnswerer_.stop();
+    StopAnsweringBoxes();
     GroupPlugE2E::TearDown();
   }
 
@@ -147,47 +148,10 @@ class GroupOrderE2E : public GroupPlugE2E {
     LogInToMainWindow(true);
     std::filesystem::copy_file(BASKETPLUG_PATH, dir_ / PLUGIN_FILE_BASKETPLUG);
     ChooseMenuItem("mniNBasketPlug");
-    plugin_ = form_->PluginHost().PluginWindow();
-    ASSERT_NE(plugin_, nullptr);
-    pages_ = plugin_->findChild<QTabWidget*>("pgczx");
-    ASSERT_NE(pages_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WatchGroupWindow(form_->PluginHost().PluginWindow()));
     ASSERT_TRUE(fxtest::waitUntil([&] { return pages_->isTabVisible(1); }, 15000));
-    // The plug-in's boxes are real message boxes: the ones the test expects
-    // are answered as a trader answers them; any other fails the test.
-    QObject::connect(&boxAnswerer_, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (onDialog && w->isVisible() && onDialog(*w)) continue;
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box || !box->isVisible()) continue;
-        const std::string text = box->text().toStdString();
-        questions_.push_back(text);
-        QAbstractButton* button = nullptr;
-        if (!expectedBoxes_.empty() && text.find(expectedBoxes_.front().first) != std::string::npos) {
-          button = box->button(expectedBoxes_.front().second);
-          expectedBoxes_.pop_front();
-        }
-        if (button == nullptr) ADD_FAILURE() << "a box nobody expected: " << text;
-        if (button != nullptr)
-          button->click();
-        else
-          box->done(0);
-      }
-    });
-    boxAnswerer_.start(10);
   }
 
-  template <class T>
-  T* Child(const char* name) const {
-    T* w = plugin_->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  platform::ui::StringGrid& Grid(const char* name) const {
-    return *static_cast<platform::ui::StringGrid*>(Child<QWidget>(name));
-  }
-  static std::string Cell(platform::ui::StringGrid& g, const char* column, int row) {
-    return g.cell(g.columnByName(column), row);
-  }
   // "account:filled/ordered:status" of every row of the detail grid.
   std::set<std::string> DetailRows() const {
     platform::ui::StringGrid& d = Grid("AdvGridEntrustDetail");
@@ -198,19 +162,10 @@ class GroupOrderE2E : public GroupPlugE2E {
     return out;
   }
 
-  // Contract, price and amount typed into the entry panel, moving between
-  // the boxes with the mouse as a trader does.
+  // A group order of the first group typed into the entry panel.
   void TypeOrder(const char* code, const char* price, const char* amount) {
-    auto* codeBox = Child<QComboBox>("cbbEntrustCode");
-    auto* priceBox = Child<QLineEdit>("edtEntrustPrice");
-    auto* amountBox = Child<QLineEdit>("edtEntrustAmount");
     ASSERT_EQ(Child<QComboBox>("cbbGroupList")->currentText().toStdString(), "5 一组");
-    QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
-    QTest::keyClicks(codeBox->lineEdit(), code);
-    QTest::mouseClick(priceBox, Qt::LeftButton);  // leaving the code checks the contract
-    QTest::keyClicks(priceBox, price);
-    QTest::mouseClick(amountBox, Qt::LeftButton);
-    QTest::keyClicks(amountBox, amount);
+    TypeGroupOrder(code, price, amount);
   }
 
   std::vector<fxsim::SimGroupOrderRow> Book() const {
@@ -230,15 +185,6 @@ class GroupOrderE2E : public GroupPlugE2E {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(piece) != std::string::npos; });
   }
-
-  QWidget* plugin_ = nullptr;
-  QTabWidget* pages_ = nullptr;
-  QTimer boxAnswerer_;
-  // A visible window of the plug-in other than a message box: true when handled.
-  std::function<bool(QWidget&)> onDialog;
-  std::vector<std::string> questions_;
-  // The boxes the test expects, in order: a part of the text and the button.
-  std::deque<std::pair<std::string, QMessageBox::StandardButton>> expectedBoxes_;
 };
 
 TEST_F(GroupOrderE2E, GroupOrderTypedInIsSentAsOneBatchFillsInPartsAndIsCancelledByBatch) {

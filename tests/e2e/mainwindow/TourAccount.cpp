@@ -56,7 +56,7 @@ TEST_F(GuiTour, AccountPages) {
   QTest::keyClick(bank.edtZzBalance, Qt::Key_Tab);
   Save(*form_, "25-02-bank-page.png");
 
-  form_->Shell().MainMenu().Click("NShowCodeBailInfo");
+  ChooseMenuItem("NShowCodeBailInfo");
   ASSERT_NE(account.BailForm(), nullptr);
   Save(*account.BailForm(), "25-04-margin-window.png");
   account.BailForm()->close();

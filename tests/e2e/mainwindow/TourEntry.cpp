@@ -32,12 +32,12 @@ TEST_F(GuiTour, Entry) {
     modals_.answerWith([horizontal](QDialog& d) {
       auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
       config.show();
-      config.pgc1->setCurrentWidget(config.ts2);
-      (horizontal ? config.rbHorizontal : config.rbVertical)->click();
+      ClickTab(config.pgc1, config.pgc1->indexOf(config.ts2));
+      fxtest::ClickBox(horizontal ? config.rbHorizontal : config.rbVertical);
       QTest::mouseClick(config.btnOk, Qt::LeftButton);
       return config.result();
     });
-    form_->Shell().MainMenu().Click("NEntrustConfig");
+    ChooseMenuItem("NEntrustConfig");
   };
   // The contract and hands typed in, one-click mode off, then on.
   auto saveBothModes = [this](const char* off, const char* on) {

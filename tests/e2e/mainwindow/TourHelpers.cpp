@@ -1,6 +1,6 @@
 // The tour of the outside helpers' stand-ins: the quick-list picker opened
 // from the menu (the library in the program folder) and the online updater's
-// window.
+// window with the update source the log-in server named.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +10,6 @@
 
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/settings/uMainShell.h"
-#include "platform/core/IniFile.h"
 #include "platform/patchwing/UpdaterWindow.h"
 #include "support/ModalWatch.h"
 
@@ -66,8 +65,18 @@ TEST_F(GuiTour, Helpers) {
     EXPECT_TRUE(driver.Ran()) << p.item;
   }
 
-  platform::IniFile(dir_ / "Client.ini").writeString("在线升级", "DownloadType", "1");
-  platform::IniFile(dir_ / "Client.ini").writeString("在线升级", "URL", "http://127.0.0.1/fxdesk/update");
+  // The broker now requires a newer client: the next log-in's refusal keeps
+  // where to fetch it in Client.ini and offers the update; the trader
+  // declines and the program ends. The updater program then shows that
+  // source.
+  form_.reset();
+  loginServer_->SetMode(fxsim::LoginReplyMode::RefuseMode1);
+  StartProgram();
+  boxes_.expect("客户端版本低于最低限制版本[9.0.0.0],是否现在升级!", platform::ui::MsgResult::No);
+  ScriptLogIn();
+  form_->FormShow();
+  EXPECT_FALSE(form_->LoggedIn());
+  EXPECT_EQ(boxes_.count(), 1u);
   testing::writeBytes(dir_ / "fxdesk", "");
   platform::patchwing::UpdaterWindow updater(dir_, "fxdesk");
   updater.show();

@@ -1,9 +1,11 @@
 // The tour's order-action dialogs: amend, reverse open, lock and quick close,
-// each filled as the main window fills it.
+// each opened from the main window on the demo account's orders and
+// positions and saved before it is cancelled.
 
-#include <QComboBox>
-#include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -12,71 +14,131 @@
 #include "dialogs/orders/ufrmLockHold.h"
 #include "dialogs/orders/ufrmModiPrice.h"
 #include "e2e/mainwindow/TourFixture.h"
+#include "mainwindow/actions/uOrderActions.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
 
 namespace fxdesk {
 namespace {
 
+using platform::ui::StringGrid;
+
+std::string CellOf(const StringGrid& g, const char* name, int row) {
+  return g.cell(g.columnByName(name), row);
+}
+
 TEST_F(GuiTour, OrderActions) {
-  TfrmModiPrice modi;
-  modi.edtEntrustNo->setText("1024");
-  modi.edtEntrustCode->setText("rb2705");
-  modi.edtEntrustBS->setText("买入");
-  modi.edtEntrustKP->setText("开仓");
-  modi.edtEntrustPrice->setText("3210");
-  modi.edtEntrustAmount->setText("6");
-  modi.show();
-  Save(modi, "24-01-amend.png");
+  LogInToMainWindow(true);
+  TTradeTables& tables = form_->Tables();
+  QMenu& menu = *tables.TradeMenu();
+  const auto item = [&](const char* name) { return menu.findChild<QAction*>(QString::fromLatin1(name)); };
 
-  TfrmHoldDone done;
-  done.edtEntrustCode->setText("rb2705");
-  done.SetSide(2);
-  done.edtEntrustKP->setText("反向开仓");
-  done.edtEntrustPrice->setText("3205");
-  done.edtEntrustAmount->setText("5");
-  done.show();
-  Save(done, "24-02-reverse-open.png");
+  // A copper buy below the market, working.
+  TypeOrder("cu2701", "1", "1 开仓", "85500", 6);
+  StringGrid& orders = *tables.Grid("AdvGridEntrust");
+  int row = -1;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        fxsim::MatchSimOrders(*sim_);
+        for (int r = 1; r < orders.rowCount() && row < 0; ++r)
+          if (CellOf(orders, "ContractCode", r) == "cu2701" && CellOf(orders, "Status", r) == "已报") row = r;
+        return row > 0;
+      },
+      5000));
+  const std::string no = CellOf(orders, "EntrustNo", row);
 
-  TfrmLockHold lock({});
-  auto* g = lock.AdvGrid_LockHold;
-  const char* row[] = {"rb2705", "5", "2", "投机", "1", "0"};
-  for (int c = 0; c < 6; ++c) g->setCell(c, 1, row[c]);
-  lock.AdvGrid_LockHoldDblClickCell(1, g->columnByName("BHoldAmount"));
-  lock.edtEntrustPrice->setText("3201");
-  lock.show();
-  Save(lock, "24-03-lock.png");
+  // 撤单改价: the dialog once the contract check brought the limits.
+  boxes_.expect("真的要撤消委托号为[" + no + "]的委托单吗？", platform::ui::MsgResult::Yes);
+  modals_.answerWith([this](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmModiPrice&>(d);
+    dlg.show();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+    Save(dlg, "24-01-amend.png");
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    dlg.hide();
+    return dlg.result();
+  });
+  ASSERT_TRUE(ChooseCellMenuItem(orders, row, 0, menu, item("NModiEntrustPrice")));
+  ASSERT_TRUE(modals_.wasShown("TfrmModiPrice"));
+  boxes_.clear();
+  fxtest::failOnUnscriptedBoxes(boxes_);
 
-  TFrmDropHoldQuick::Host host;
-  // The demo market's prices: bid, ask, last, settlement, limits, step.
-  host.FetchPrices = [](std::string_view code, std::string_view, TQuickPrices& p) {
-    if (code == "rb2705")
-      p = {true, 3207, 3209, 3208, 3208, 3433, 2983, 1};
-    else if (code == "ag2702")
-      p = {true, 10985, 10987, 10986, 10986, 12414, 9558, 1};
-    else
-      p = {true, 86100, 86120, 86110, 86110, 93000, 79220, 10};
-    return true;
-  };
-  host.GetQuickDropOption = [](std::string_view code) { return TQuickDropOption{std::string(code), 1, 2}; };
-  TFrmDropHoldQuick quick(host);
-  quick.FillHoldRows({{"rb2705", "1", "0", "TCF3001234", "5", "F3", "2"},
-                      {"ag2702", "2", "0", "TCF3001234", "3", "F3", "0"},
-                      {"cu2702", "1", "1", "TCF3001234", "1", "F3", "1"}},
-                     false);
-  quick.FillClosePrices();
-  quick.show();
-  // The second row's price typed by the trader.
-  platform::ui::StringGrid& drops = *quick.AdvGridQuickDropList;
-  QTableView* view = drops.view();
-  const QModelIndex price =
-      view->model()->index(drops.displayPosition(2) - 1, drops.columnByName("EntrustPrice"));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(price).center());
-  QWidget* editor = view->indexWidget(price);
-  ASSERT_NE(editor, nullptr);
-  QTest::keyClicks(editor, "3185");
-  QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_EQ(quick.Cell("EntrustPrice", 2), "3185");
-  Save(quick, "24-04-quick-close.png");
+  // The copper long on the positions page: 反向开仓 and 锁仓 on it.
+  ClickTab(tables.pgcTrade(), tpQueryHold);
+  StringGrid& holds = *tables.Grid("AdvGridQueryHold");
+  int held = -1;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        for (int r = 1; r < holds.rowCount() && held < 0; ++r)
+          if (CellOf(holds, "ContractCode", r) == "cu2701") held = r;
+        return held > 0;
+      },
+      5000));
+  ClickCell(holds, held, 0);
+  modals_.answerWith([this](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmHoldDone&>(d);
+    dlg.show();
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000));
+    Save(dlg, "24-02-reverse-open.png");
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    dlg.hide();
+    return dlg.result();
+  });
+  QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+
+  ClickCell(holds, held, 0);
+  modals_.answerWith([this](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmLockHold&>(d);
+    dlg.show();
+    // The positions answer fills the window's grid; a double click on the
+    // long hands proposes the lock.
+    StringGrid& g = *dlg.AdvGrid_LockHold;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return CellOf(g, "EntrustCode", 1) == "cu2701"; }, 5000));
+    DoubleClickCell(g, 1, g.columnByName("BHoldAmount"));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000));
+    Save(dlg, "24-03-lock.png");
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    dlg.hide();
+    return dlg.result();
+  });
+  QTest::mouseClick(form_->Actions()->btnLockHold, Qt::LeftButton);
+  ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
+
+  // 一键平仓 from the orders' menu: every position with the close price; the
+  // price of the soybean meal short typed by the trader.
+  ClickTab(tables.pgcTrade(), tpEntrust);
+  modals_.answerWith([this](QDialog& d) {
+    auto& quick = dynamic_cast<TFrmDropHoldQuick&>(d);
+    quick.show();
+    StringGrid& drops = *quick.AdvGridQuickDropList;
+    int meal = -1;
+    EXPECT_TRUE(fxtest::waitUntil(
+        [&] {
+          for (int r = 1; r <= quick.DataRows() && meal < 0; ++r)
+            if (quick.Cell("EntrustCode", r) == "m2705" && !quick.Cell("EntrustPrice", r).empty()) meal = r;
+          return meal > 0;
+        },
+        5000));
+    if (meal < 0) return int(QDialog::Rejected);
+    QTableView* view = drops.view();
+    const QModelIndex price =
+        view->model()->index(drops.displayPosition(meal) - 1, drops.columnByName("EntrustPrice"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(price).center());
+    if (QWidget* editor = view->indexWidget(price)) {
+      QTest::keyClicks(editor, "2975");
+      QTest::keyClick(editor, Qt::Key_Return);
+    } else {
+      ADD_FAILURE() << "no price editor";
+    }
+    EXPECT_EQ(quick.Cell("EntrustPrice", meal), "2975");
+    Save(quick, "24-04-quick-close.png");
+    QTest::mouseClick(quick.btnNo, Qt::LeftButton);
+    quick.hide();
+    return quick.result();
+  });
+  ASSERT_TRUE(ChooseCellMenuItem(orders, row, 0, menu, item("NmniQuickDrop")));
+  ASSERT_TRUE(modals_.wasShown("TFrmDropHoldQuick"));
 }
 
 }  // namespace

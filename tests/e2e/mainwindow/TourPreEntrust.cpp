@@ -20,31 +20,32 @@ namespace fxdesk {
 namespace {
 
 TEST_F(GuiTour, PreEntrust) {
-  LogInToMainWindow();
+  LogInToMainWindow(true);
   // Taller for more price rows, as wide as it first opened.
   form_->resize(form_->width(), 720);
   TEntryPanel& p = *form_->Entry();
   TMainPreEntrust& pre = *form_->TradingWiring()->PreEntrust();
-  p.Box().SetCodeText("SR701");
-  p.cbbEntrustBS->setCurrentIndex(0);
-  p.edtEntrustAmount->setText("2");
-  p.edtEntrustPrice->setText("5612");
-  pre.btnPreEntrust->click();
-  p.cbbEntrustBS->setCurrentIndex(1);
-  p.edtEntrustAmount->setText("1");
-  p.edtEntrustPrice->setText("5690");
-  pre.btnPreEntrust->click();
+  // Two sugar orders stored with 预埋: a buy and a sell above the market.
+  const auto store = [&](const char* side, const char* price, const char* hands) {
+    PickContract("SR701");
+    fxtest::Choose(p.cbbEntrustBS, side);
+    fxtest::ActivateWindow(*form_);
+    TypeInto(p.edtEntrustPrice, price);
+    TypeInto(p.edtEntrustAmount, hands);
+    QTest::mouseClick(pre.btnPreEntrust, Qt::LeftButton);
+  };
+  store("1", "5612", "2");
+  store("2", "5690", "1");
   platform::ui::StringGrid& grid = *form_->Tables().Grid("AdvGridPreEntrust");
   ASSERT_EQ(grid.cell(grid.columnByName("ContractCode"), 2), "SR701");
-  grid.setChecked(grid.columnByName("Selected"), 2, true);
   ASSERT_EQ(form_->Tables().ActiveTradePage(), tpPreEntrust);
-  QTest::qWait(50);
+  ClickCell(grid, 2, grid.columnByName("Selected"));
+  ASSERT_TRUE(grid.isChecked(grid.columnByName("Selected"), 2));
   Save(*form_, "23-16-pre-orders.png");
 
   // One-click mode: the multiplier row shows and the pre-order button moves
   // below the cancel-first row.
-  form_->TradingWiring()->QuickEntrust().chkQuickEntrust->click();
-  QTest::qWait(50);
+  QTest::mouseClick(form_->TradingWiring()->QuickEntrust().chkQuickEntrust, Qt::LeftButton);
   Save(*form_, "23-17-one-click-entry.png");
 }
 

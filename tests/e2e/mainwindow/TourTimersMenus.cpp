@@ -13,6 +13,7 @@
 #include "dialogs/lock/ufrmChangePass.h"
 #include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/mainwindow/TourFixture.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/settings/uMoveLabel.h"
@@ -35,38 +36,74 @@ TEST_F(GuiTour, TimersMenus) {
   LogInToMainWindow();
   Save(*form_->statusBar(), "22-01-clocks-bar.png");
 
+  // The menus, each opened by a click on its title in the menu bar.
   int n = 2;
+  QMenuBar* bar = form_->menuBar();
   for (const char* name : {"N1", "N3", "N4", "N6"}) {
     QMenu* menu = form_->Shell().MainMenu().Menu(name);
-    menu->popup(form_->mapToGlobal(QPoint(10, 10)));
-    fxtest::waitUntil([&] { return menu->isVisible(); }, 2000);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 2000)) << name;
     char file[64];
     std::snprintf(file, sizeof file, "22-%02d-menu-%s.png", n++, name);
     Save(*menu, file);
-    menu->hide();
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !menu->isVisible(); }, 2000)) << name;
   }
 
-  TfrmLock lock;
-  lock.show();
-  Save(lock, "22-06-lock-screen.png");
-  TfrmChangePass pass;
-  pass.show();
-  QTest::keyClicks(pass.edtNew, "aB3$x9");
-  Save(pass, "22-07-change-password.png");
-  TfrmSetIdentityInfo identity;
-  identity.edtOldIdentityInfo->setText(QStringLiteral("我的暗号"));
-  identity.show();
-  Save(identity, "22-08-identity-text.png");
-  TfrmSetMenuHotKey hotKeys(form_->menuBar(), dir_, "");
-  hotKeys.show();
-  Save(hotKeys, "22-09-shortcut-editor.png");
-  TfrmAbout about(dir_ / "fxdesk");
-  about.show();
-  Save(about, "22-10-about.png");
-  TfrmSetQuotation reminder;
-  reminder.edtTime->setText("09:00");
-  reminder.show();
-  Save(reminder, "22-11-reminder-time.png");
+  // The windows of the menu items, each saved and left again.
+  modals_.answerWith([this](QDialog& d) {
+    auto& lock = dynamic_cast<TfrmLock&>(d);
+    lock.show();
+    Save(lock, "22-06-lock-screen.png");
+    QWidget* entry = lock.FPasswordEdit != nullptr ? static_cast<QWidget*>(lock.FPasswordEdit) : lock.edtPass;
+    QTest::keyClicks(entry, kPassword);
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    lock.hide();
+    return lock.result();
+  });
+  ChooseMenuItem("NLockScreen");
+  ASSERT_TRUE(form_->isVisible());
+  modals_.answerWith([this](QDialog& d) {
+    auto& pass = dynamic_cast<TfrmChangePass&>(d);
+    pass.show();
+    QTest::keyClicks(pass.edtNew, "aB3$x9");
+    Save(pass, "22-07-change-password.png");
+    QTest::mouseClick(pass.btnCancel, Qt::LeftButton);
+    pass.hide();
+    return pass.result();
+  });
+  ChooseMenuItem("NChangePass");
+  ChooseMenuItem("mniNSetIdentityInfo");
+  auto* identity = form_->findChild<TfrmSetIdentityInfo*>();
+  ASSERT_NE(identity, nullptr);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return identity->isVisible(); }, 2000));
+  identity->edtOldIdentityInfo->setText(QStringLiteral("我的暗号"));  // through the input method
+  Save(*identity, "22-08-identity-text.png");
+  QTest::mouseClick(identity->btnCancel, Qt::LeftButton);
+  AnswerWithPicture("22-09-shortcut-editor.png");
+  ChooseMenuItem("mniNMenuHotKey");
+  AnswerWithPicture("22-10-about.png");
+  ChooseMenuItem("mniNAbout");
+  // An opening reminder's time, added on the 开盘收盘 page of 委托参数.
+  modals_.answerWith([this](QDialog& d) {
+    auto& config = dynamic_cast<TfrmEntrustConfig&>(d);
+    config.show();
+    fxtest::ClickPage(config.pgc1, "开盘收盘");
+    modals_.answerWith([this](QDialog& r) {
+      auto& reminder = dynamic_cast<TfrmSetQuotation&>(r);
+      reminder.show();
+      fxtest::TypeInto(reminder.edtTime, "09:00");
+      Save(reminder, "22-11-reminder-time.png");
+      reminder.hide();
+      return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(config.btnKPAdd, Qt::LeftButton);
+    config.hide();
+    return int(QDialog::Rejected);
+  });
+  ChooseMenuItem("NEntrustConfig");
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+  fxtest::ActivateWindow(*form_);
   Save(*form_, "22-12-main-window.png");
   // The notice of the log-in server's reply scrolls beside the status line,
   // the clocks to its right.

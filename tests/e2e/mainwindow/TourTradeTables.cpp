@@ -57,12 +57,11 @@ TEST_F(GuiTour, TradeTables) {
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(0, 1).empty(); }, 5000);
     if (s.page == tpQueryFund)
       fxtest::waitUntil([&] { return !tables.Grid("AdvGridQueryFund")->cell(1, 2).empty(); }, 5000);
-    QTest::qWait(50);
     Save(*form_, s.picture);
   }
   // The pop-up menu of the pending orders, opened by a right click on the
   // order: the items of that grid are offered.
-  tables.SetActivePage(tpEntrust);
+  ClickTab(tables.pgcTrade(), tpEntrust);
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   QTableView* view = orders.view();
@@ -77,36 +76,47 @@ TEST_F(GuiTour, TradeTables) {
   fxtest::waitUntil([&] { return !tables.FundBar().FundBarEdit(1)->text().trimmed().isEmpty(); }, 5000);
   Save(*tables.FundBar().Panel(), "21-09-fund-bar.png");
 
-  TfrmGridStyleConfig dialog(form_.get());
+  // 外观自定义 from the order query's pop-up menu: the font dialog of its
+  // headers answered, the dialog cancelled after its picture.
+  ClickTab(tables.pgcTrade(), tpQueryEntrust);
   platform::ui::StringGrid& query = *tables.Grid("AdvGridQueryEntrust");
-  dialog.BindGrid(query);
-  dialog.SetDemoStyle(query.columnHeaderFont(0), query.columnHeaderFontColor(0), query.columnFont(0),
-                      query.columnFontColor(0), QColor(Qt::white));
-  dialog.FFolder = form_->Steps().UserDir();
-  dialog.show();
-  AnswerFontDialog("深蓝色", "21-10b-grid-font-dialog.png");
-  QTest::mouseClick(dialog.findChild<QPushButton*>("btnHeaderFont"), Qt::LeftButton);
-  Save(dialog, "21-10-grid-appearance.png");
-  dialog.hide();
-
-  // 自定义资金栏, answered with Cancel after its picture.
+  // The trader's pause before the click on the grid's last row, which asks
+  // for the next page: the pages refuse a query within 250 ms of the last.
+  QTest::qWait(300);
+  QAction* looks = nullptr;
+  for (QAction* item : tables.TradeMenu()->actions())
+    if (item->text() == QString::fromUtf8("外观自定义")) looks = item;
   modals_.answerWith([this](QDialog& d) {
-    d.show();
-    Save(d, "21-11-fund-bar-settings.png");
-    d.hide();
-    return mrCancel;
+    auto* dialog = dynamic_cast<TfrmGridStyleConfig*>(&d);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not the look dialog: " << d.windowTitle().toStdString();
+      return int(mrCancel);
+    }
+    dialog->show();
+    AnswerFontDialog("深蓝色", "21-10b-grid-font-dialog.png");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btnHeaderFont"), Qt::LeftButton);
+    Save(*dialog, "21-10-grid-appearance.png");
+    dialog->hide();
+    return int(mrCancel);
   });
-  tables.FundBar().mniFrontFundConfClick();
+  ASSERT_TRUE(ChooseCellMenuItem(query, 1, 0, *tables.TradeMenu(), looks));
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
 
-  // The order log of this session.
-  TfrmLogView log(form_.get());
+  // 自定义资金栏, left after its picture.
+  AnswerWithPicture("21-11-fund-bar-settings.png");
+  ASSERT_NO_FATAL_FAILURE(ChooseFundBarItem("mniFrontFundConf"));
+  EXPECT_EQ(modals_.unusedAnswers(), 0u);
+
+  // The order log of this session, from the main menu.
   const auto file = EntrustLogFileName(kAccount, platform::localNow());
   ASSERT_TRUE(file.has_value());
-  fxtest::waitUntil([&] { return std::filesystem::exists(*file); }, 5000);
-  log.OpenLogFile(*file);
-  log.show();
-  Save(log, "21-12-order-log.png");
-  log.hide();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return std::filesystem::exists(*file); }, 5000));
+  ChooseMenuItem("mniNEntrustLog");
+  TfrmLogView* log = form_->findChild<TfrmLogView*>();
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return log->isVisible(); }, 2000));
+  Save(*log, "21-12-order-log.png");
+  log->close();
   for (const QString& p : saved_) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
 }
 

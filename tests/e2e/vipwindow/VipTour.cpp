@@ -332,13 +332,18 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
   EXPECT_TRUE(modals_.wasShown("TfrmModiPrice"));
   boxes_.clear();
 
-  // "反向开仓" and "锁仓" on the copper long row.
+  // "反向开仓" and "锁仓" on the copper long row. The menu offers the items
+  // of the grid with the focus, which a click gives only to the active
+  // window: offscreen, the window is not made active again once a dialog
+  // closed.
+  fxtest::ActivateWindow(*form_);
   StringGrid& holds = ShowPage(vip::tpQueryHold, "AdvGridQueryHold");
   QMenu* menu = form_->Tables().TradeMenu();
   SaveAndCancel<fxdesk::TfrmHoldDone>("vip-32-reverse-open.png");
-  menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))->trigger();
+  EXPECT_TRUE(fxtest::ChooseCellMenuItem(holds, 1, 0, *menu,
+                                         menu->findChild<QAction*>(QStringLiteral("mniNDropOpen"))));
   EXPECT_TRUE(modals_.wasShown("TfrmHoldDone"));
-  QTest::mouseClick(holds.view()->viewport(), Qt::LeftButton, {}, CellCenter(holds, 1, 0));
+  fxtest::ActivateWindow(*form_);
   SaveAndCancel<fxdesk::TfrmLockHold>("vip-33-lock.png", [](fxdesk::TfrmLockHold& dlg) {
     // The holdings come; a double click on the buy column proposes the lock.
     StringGrid& g = *dlg.AdvGrid_LockHold;
@@ -348,7 +353,8 @@ TEST_F(VipGuiTour, OrderActionDialogs) {
     QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
     fxtest::waitUntil([&] { return !dlg.edtEntrustPrice->text().isEmpty(); }, 5000);
   });
-  menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))->trigger();
+  EXPECT_TRUE(fxtest::ChooseCellMenuItem(holds, 1, 0, *menu,
+                                         menu->findChild<QAction*>(QStringLiteral("mniNLockHold"))));
   EXPECT_TRUE(modals_.wasShown("TfrmLockHold"));
 }
 
