@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ struct TSeen {
 };
 
 // Sends the request frame to 127.0.0.1:port and reads until the server
-// closes or stays silent for `quiet`.
-TSeen Exchange(std::uint16_t port, const std::string& frame, std::chrono::milliseconds quiet = 1500ms) {
+// closes, stays silent for `quiet`, or `enough` holds for the bytes read.
+TSeen Exchange(std::uint16_t port, const std::string& frame, std::chrono::milliseconds quiet = 1500ms,
+               const std::function<bool(const std::string&)>& enough = {}) {
   TSeen seen;
   const int fd = fxtest::ConnectLoopback(port);
   if (fd < 0) {
@@ -65,9 +67,20 @@ TSeen Exchange(std::uint16_t port, const std::string& frame, std::chrono::millis
       break;
     }
     seen.reads.emplace_back(buffer, static_cast<std::size_t>(n));
+    if (enough && enough(seen.All())) break;
   }
   ::close(fd);
   return seen;
+}
+
+// An exchange whose reply is one whole frame: reading ends as soon as the
+// frame is in, however slowly it comes (a busy machine, a proxy between);
+// only a frame that never comes waits out the long silence.
+TSeen ExchangeForFrame(std::uint16_t port, const std::string& frame) {
+  return Exchange(port, frame, 20s, [](const std::string& bytes) {
+    TLoginFrameReader reader;
+    return reader.Feed(bytes) == TResult::Frame;
+  });
 }
 
 // The scrambled reply text of the frame the bytes hold; fails the test when
@@ -291,7 +304,7 @@ TEST_F(LoginProtocol, VersionRefusalsByMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.modeText);
     server_->SetMode(c.mode);
-    const std::string letters = ReplyLetters(Exchange(server_->Port(), Request(), 300ms).All());
+    const std::string letters = ReplyLetters(ExchangeForFrame(server_->Port(), Request()).All());
     TVersionRefusal refusal;
     EXPECT_EQ(CheckVersionReply(letters, refusal), c.check);
     EXPECT_EQ(refusal.MinVersion, "3.2.1.0");
@@ -320,7 +333,7 @@ TEST_F(LoginProtocol, BrokenRepliesAreToldApartAndNeverReadPastTheirBytes) {
     SCOPED_TRACE("garbage body");
     server_->SetMode(fxsim::LoginReplyMode::GarbageBody);
     TLoginFrameReader reader;
-    ASSERT_EQ(reader.Feed(Exchange(server_->Port(), Request()).All()), TResult::Frame);
+    ASSERT_EQ(reader.Feed(ExchangeForFrame(server_->Port(), Request()).All()), TResult::Frame);
     std::string letters;
     EXPECT_EQ(DecodeLoginReplyBody(reader.TakeBody(), letters), TLoginReplyError::NotCompressed);
   }
@@ -400,7 +413,8 @@ TEST_F(LoginProtocol, ExchangeThroughTheRelayAndRealProxies) {
                           c.withUser ? user.c_str() : nullptr, c.withUser ? pass.c_str() : nullptr, c.kind);
     ASSERT_GT(port, 0);
     EXPECT_NE(port, proxy.port);
-    const std::string letters = ReplyLetters(Exchange(static_cast<std::uint16_t>(port), Request()).All());
+    const std::string letters =
+        ReplyLetters(ExchangeForFrame(static_cast<std::uint16_t>(port), Request()).All());
     TVersionRefusal refusal;
     EXPECT_EQ(CheckVersionReply(letters, refusal), TVersionCheck::Normal);
     EXPECT_EQ(relay->AcceptedCount(), 1);

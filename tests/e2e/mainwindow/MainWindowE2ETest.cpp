@@ -194,7 +194,17 @@ TEST_F(MainWindowE2E, PushedReportsReachTheReportAndPositionThreadsHandlers) {
 
 TEST_F(MainWindowE2E, ALogInDialogLeftWithoutOkClosesTheWindowAndSendsNothing) {
   StartAll();
-  modals_.answer(mrCancel);
+  // The trader leaves the log-in dialog with its 退出 button.
+  modals_.answerWith([](QDialog& d) {
+    auto* login = dynamic_cast<TfrmLogin*>(&d);
+    EXPECT_NE(login, nullptr) << "not the log-in dialog: " << d.metaObject()->className();
+    if (login == nullptr) return static_cast<int>(mrCancel);
+    login->show();
+    QTest::mouseClick(login->btn2, Qt::LeftButton);
+    const int result = login->result();
+    login->hide();
+    return result;
+  });
   form_->FormShow();
   EXPECT_FALSE(form_->LoggedIn());
   ASSERT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));

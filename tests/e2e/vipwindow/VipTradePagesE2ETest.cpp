@@ -191,23 +191,26 @@ TEST_F(VipTradePagesE2E, OrdersAreCancelledOneByDoubleClickAndTheRestByTheMenu) 
 
   const int row = rowOf(first);
   ASSERT_GT(row, 0);
+  const std::size_t ordersAsked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
   boxes_.expect("真的要撤消委托号为[" + first + "]的委托单吗？", platform::ui::MsgResult::Yes);
   fxtest::DoubleClickCell(orders, row, 0);
   ASSERT_TRUE(fxtest::waitUntil([&] { return cancelled(first); }, 5000)) << boxes_.shown().size();
   ASSERT_EQ(boxes_.count(), 1u);
   boxes_.clear();
   EXPECT_FALSE(cancelled(second));
-  // The back end confirms the cancel; its report reaches the row.
+  // The back end confirms the cancel; its report reaches the row. The
+  // cancel's answer asks the orders again: the page is settled once that
+  // query went out and the row shows the cancel.
   EXPECT_TRUE(fxtest::waitUntil(
       [&] {
         fxsim::ConfirmSimCancels(*sim_);
-        return CellOf(orders, "Status", rowOf(first)) == "已撤";
+        return sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() > ordersAsked &&
+               CellOf(orders, "Status", rowOf(first)) == "已撤";
       },
       5000))
       << CellOf(orders, "Status", rowOf(first));
 
   QMenu& menu = *Tables().TradeMenu();
-  QTest::qWait(300);
   boxes_.expect("确认要使用全部撤单吗？", platform::ui::MsgResult::Yes);
   ASSERT_TRUE(fxtest::ChooseCellMenuItem(orders, rowOf(second), 0, menu,
                                          menu.findChild<QAction*>("mniNWithDrawAll")));

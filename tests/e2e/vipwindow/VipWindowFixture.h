@@ -60,24 +60,27 @@ inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，�
 
 // The line fxdesk's hand-over of the demo's VIP account writes on the VIP
 // program's standard input.
-inline std::optional<std::string> HandOverLineFromFxdesk() {
+inline std::optional<std::string> HandOverLineFromFxdesk(
+    const platform::LocalTime& today = platform::localNow()) {
   fxdesk::TSessionRecord desk{};
   fxdesk::SetSessionFundAccount(desk, kVipAccount);
   fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
-  const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
+  const auto line = fxdesk::HandOverArguments(desk, today);
   return line ? std::optional<std::string>(*line + "\n") : std::nullopt;
 }
 
 // That line, read as the program entry reads it.
 inline std::optional<vip::THandOver> HandOverFromFxdesk() {
-  const auto line = HandOverLineFromFxdesk();
+  // One day for both ends, so that no midnight falls between them.
+  const platform::LocalTime today = platform::localNow();
+  const auto line = HandOverLineFromFxdesk(today);
   int fds[2];
   if (!line || ::pipe(fds) != 0) return std::nullopt;
   const std::string& input = *line;
   const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
   ::close(fds[1]);
   const char* args[] = {"fxdeskvip", "--handover-stdin"};
-  auto handOver = written ? vip::ReadHandOver(2, args, fds[0], platform::localNow()) : std::nullopt;
+  auto handOver = written ? vip::ReadHandOver(2, args, fds[0], today) : std::nullopt;
   ::close(fds[0]);
   return handOver;
 }

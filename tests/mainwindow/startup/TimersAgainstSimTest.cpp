@@ -185,8 +185,10 @@ TEST_F(MainTimersAgainstSim, HandOverStartsTheVipEditionWithThePasswordOnStandar
   bool ended = false;
   form_->Shell().Timers().Hooks().EndApplication = [&] { ended = true; };
   form_->SetUserSubsystem("2");
+  const platform::LocalTime before = platform::localNow();
   form_->Shell().Timers().tmrQRTHeartTimer();
   ASSERT_TRUE(fxtest::waitUntil([&] { return ended; }, 5000));
+  const platform::LocalTime after = platform::localNow();
   EXPECT_FALSE(form_->isVisible());
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
@@ -198,10 +200,13 @@ TEST_F(MainTimersAgainstSim, HandOverStartsTheVipEditionWithThePasswordOnStandar
   const std::string input = testing::readBytes(dir_ / "input.txt");
   EXPECT_EQ(args, std::string(kHandOverStdinArgument) + "\n");
   EXPECT_EQ(args.find(kPassword), std::string::npos);
-  const platform::LocalTime today = platform::localNow();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
-  EXPECT_EQ(input, std::string(kAccount) + "|" + kPassword + "|" + date + "\n");
+  // The day of the hand-over: a midnight may pass while it runs.
+  auto line = [](const platform::LocalTime& day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+    return std::string(kAccount) + "|" + kPassword + "|" + date + "\n";
+  };
+  EXPECT_TRUE(input == line(before) || input == line(after)) << input;
 }
 
 }  // namespace

@@ -49,11 +49,15 @@ constexpr char kVipAccount[] = "80005678";
 
 // The main window of the test: the recording fake whose hand-over starts the
 // VIP edition through a recording launcher.
+// The day the window hands over on, fixed so that no midnight can pass
+// between the hand-over and the check.
+constexpr platform::LocalTime kHandOverDay{2026, 12, 14, 9, 30, 0, 0};
+
 class MainWindow : public testing::FakeMainWindowServices {
  public:
   void HandOverToVip() override {
     FakeMainWindowServices::HandOverToVip();
-    StartVipEdition(launcher, session, "/opt/fxdesk", platform::localNow());
+    StartVipEdition(launcher, session, "/opt/fxdesk", kHandOverDay);
   }
   testing::FakeVipLauncher launcher;
 };
@@ -452,10 +456,7 @@ TEST_F(SessionOverLink, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
   const auto& start = main_.launcher.starts[0];
   EXPECT_EQ(start.program, std::filesystem::path("/opt/fxdesk/fxdeskvip"));
   EXPECT_EQ(start.workDir, std::filesystem::path("/opt/fxdesk"));
-  const platform::LocalTime today = platform::localNow();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
-  EXPECT_EQ(start.input, std::string(kVipAccount) + "|" + kPassword + "|" + date);
+  EXPECT_EQ(start.input, std::string(kVipAccount) + "|" + kPassword + "|2026-12-14");
   EXPECT_TRUE(main_.closingNotices.empty());
 }
 

@@ -408,7 +408,9 @@ class DeskWindow : public fxdesk::testing::FakeMainWindowServices {
  public:
   void HandOverToVip() override {
     FakeMainWindowServices::HandOverToVip();
-    fxdesk::StartVipEdition(launcher, session, "/opt/fxdesk", platform::localNow());
+    // A fixed day, so that no midnight can pass between the hand-over and
+    // the check.
+    fxdesk::StartVipEdition(launcher, session, "/opt/fxdesk", platform::LocalTime{2026, 12, 14, 9, 30, 0, 0});
   }
   fxdesk::testing::FakeVipLauncher launcher;
 };
@@ -436,10 +438,7 @@ TEST(VipDemoAccount, FxdeskHandsItOverAfterItsSubsystemQuery) {
     EXPECT_EQ(main.userSubsystem, "2");
     ASSERT_EQ(main.handOvers, 1);
     ASSERT_EQ(main.launcher.starts.size(), 1u);
-    const platform::LocalTime today = platform::localNow();
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", today.year, today.month, today.day);
-    EXPECT_EQ(main.launcher.starts[0].input, std::string(kAccount) + "|" + kPassword + "|" + date);
+    EXPECT_EQ(main.launcher.starts[0].input, std::string(kAccount) + "|" + kPassword + "|2026-12-14");
     trade.DetachCallbacks();
     sim.Stop();
     mainThread.processPending();

@@ -77,6 +77,7 @@ class VipEntryAgainstSim : public vipsim_test::VipSimFixture<EntryWindow> {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   }
   void TearDown() override {
+    EXPECT_EQ(boxes_.unusedAnswers(), 0u) << "a box the test expected did not show";
     main_.entry = nullptr;
     entry_.reset();
     platform::ui::setMessageBoxPresenter(nullptr);
@@ -125,7 +126,7 @@ TEST_F(VipEntryAgainstSim, ATypedLimitOrderIsCheckedConfirmedAndSentWithTheTradi
 
   // Two lots, confirmed.
   QTest::keyClicks(entry_->edtEntrustAmount, "2");
-  boxes_.answer(MsgResult::Yes);
+  boxes_.expect("合约：IF2612", MsgResult::Yes);
   entry_->btnEntrust->click();
   EXPECT_EQ(boxes_.last().caption, "下单确认");
   const auto order = sim_.WaitForRequestWhere(

@@ -90,6 +90,7 @@ class EntryTest : public fxdesk::testing::TempDirTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   }
   void TearDown() override {
+    EXPECT_EQ(boxes_.unusedAnswers(), 0u) << "a box the test expected did not show";
     entry_.reset();
     platform::ui::setMessageBoxPresenter(nullptr);
     TempDirTest::TearDown();

@@ -90,7 +90,8 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
   entry_->lbledtUpLimit->SetText("3850.6");
   entry_->lbledtDownLimit->SetText("3150.8");
   entry_->cbbEntrustBS->setCurrentIndex(1);
-  boxes_.answer(MsgResult::Yes);
+  const std::string question = "合约：IF2601\n卖出(投机,CF_B)\n开仓\n价格：3500.2\n数量：2";
+  boxes_.expect(question, MsgResult::Yes);
   entry_->btnEntrustClick();
   ASSERT_EQ(sent_.size(), 1u);
   const TEntrustRecord& r = sent_[0];
@@ -112,7 +113,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
   EXPECT_EQ(readFixed(r.downlimited_price), "3150.8");
   EXPECT_EQ(+r.futu_entrust_prop, 0);
   EXPECT_EQ(boxes_.last().caption, "下单确认");
-  EXPECT_EQ(boxes_.last().text, "合约：IF2601\n卖出(投机,CF_B)\n开仓\n价格：3500.2\n数量：2");
+  EXPECT_EQ(boxes_.last().text, question);
   EXPECT_EQ(waiting_, std::vector<std::int32_t>{kWaitingOrderNo});
   ASSERT_FALSE(main_.logs.empty());
   EXPECT_EQ(main_.logs.back().kind, kLogEntrust);
@@ -124,7 +125,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
 
   // A price of 0 outside "F3" is a market order.
   Fill("SR601", "F1", "0", "1");
-  boxes_.answer(MsgResult::Yes);
+  boxes_.expect("合约：SR601", MsgResult::Yes);
   entry_->btnEntrustClick();
   ASSERT_EQ(sent_.size(), 2u);
   EXPECT_EQ(+sent_[1].futu_entrust_prop, 1);
@@ -135,7 +136,7 @@ TEST_F(EntryTest, TheOrderGoesWithItsTradingCodeAndTheMarketFlag) {
 TEST_F(EntryTest, ADeclinedConfirmationKeepsWhatWasTyped) {
   Options([](fxdesk::TEntryOptions& o) { o.ConfirmEntrust = true; });
   Fill("SR601", "F1", "5600", "3");
-  boxes_.answer(MsgResult::No);
+  boxes_.expect("合约：SR601", MsgResult::No);
   EXPECT_TRUE(entry_->SubmitEntrust());
   EXPECT_TRUE(sent_.empty());
   EXPECT_TRUE(main_.logs.empty());
@@ -245,12 +246,13 @@ TEST_F(EntryTest, UpDownsStepAsTheContractSays) {
     EXPECT_EQ(entry_->AmountText(), c.expected) << c.text << (c.up ? " up" : " down");
   }
 
-  boxes_.answer({MsgResult::Ok, MsgResult::Ok});
+  boxes_.expect("委托价格输入非法！", MsgResult::Ok);
   entry_->SetPriceText("1.2.3");
   entry_->Box().udEntrustPriceClick(true);
   EXPECT_EQ(boxes_.last().text, "委托价格输入非法！");
   EXPECT_EQ(boxes_.last().caption, "错误信息");
   EXPECT_EQ(boxes_.last().icon, MsgIcon::Error);
+  boxes_.expect("委托手数输入非法！", MsgResult::Ok);
   entry_->SetAmountText("x");
   entry_->Box().udEntrustAmountClick(true);
   EXPECT_EQ(boxes_.last().text, "委托手数输入非法！");
