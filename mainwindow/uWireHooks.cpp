@@ -154,6 +154,7 @@ void WireHooks(TfrmMain& form) {
   form.Entry()->Hooks().MoveDepthPanel = [&form](bool horizontal) {
     const TfrmMain::TMainPanels& panels = form.Panels();
     DockDepthPanel(panels.pnlLevelPrice, panels.pnlPrice, panels.pnlCenter, horizontal);
+    form.FitDepthBesidePrices();
   };
 }
 

@@ -560,6 +560,7 @@ TFormPlacement TfrmMain::Placement() {
   p.moreStrips = {panels_.pnlFrontFund};
   p.entryStripWidth = [this] { return entryPanel_->StripWidthNeeded(); };
   p.entryVerticalHeight = [this] { return entryPanel_->VerticalHeightNeeded(); };
+  p.depthHeight = [this] { return prices_->FLevelPrice->HeightNeeded(); };
   p.stretchNeeds = [this] {
     TFundBar& bar = tables_->FundBar();
     return std::vector<TStretchNeed>{{bar.Panel(), bar.WidthNeeded()},
@@ -588,6 +589,8 @@ void TfrmMain::ApplyTradeSettings(const TTradeSettings& settings) {
 void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
   fxdesk::FitToScreen(Placement(), storedWidth, storedHeight);
 }
+
+void TfrmMain::FitDepthBesidePrices() { fxdesk::FitDepthBesidePrices(Placement()); }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
 

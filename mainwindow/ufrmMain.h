@@ -105,6 +105,8 @@ class TfrmMain : public QMainWindow,
   // stays within the screen (a low screen takes height from the price panel).
   void ApplyFormLayout(const TTradeSettings& settings);
   void FitToScreen(int storedWidth, int storedHeight);
+  // The depth frame beside the price pages shows whole (uFormPlacement.h).
+  void FitDepthBesidePrices();
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }

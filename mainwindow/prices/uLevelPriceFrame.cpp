@@ -77,6 +77,10 @@ void SetUpLevelGrid(StringGrid& grid, int rows, int priceWidth, int amountWidth,
   for (int c = 0; c < grid.colCount(); ++c) grid.setColumnFont(c, font, textColor);
 }
 
+int LevelFrameHeight(QWidget& top, const StringGrid& grid, int rows) {
+  return platform::ui::panelExtent(&top) + rows * grid.dataRowHeight();
+}
+
 TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::string_view)> priceDecimals)
     : QWidget(parent), priceDecimals_(std::move(priceDecimals)), bidColor_(kRed), askColor_(kRed) {
   setObjectName(QStringLiteral("FLevelPrice"));
@@ -122,6 +126,8 @@ TFrameLevelPrice::TFrameLevelPrice(QWidget* parent, std::function<int(std::strin
   }
   ResetLevels();
 }
+
+int TFrameLevelPrice::HeightNeeded() const { return LevelFrameHeight(*pnl1, *AdvGrid_LevelPrice, kRows); }
 
 std::string TFrameLevelPrice::CellText(int col, int row) const { return AdvGrid_LevelPrice->cell(col, row); }
 

@@ -27,6 +27,9 @@ namespace fxdesk {
 // Tahoma text in textColor; no visible selection, no scroll bars, no frame.
 void SetUpLevelGrid(platform::ui::StringGrid& grid, int rows, int priceWidth, int amountWidth,
                     const QColor& textColor);
+// The height a depth frame needs to show its top strip and the grid's first
+// `rows` rows whole.
+int LevelFrameHeight(QWidget& top, const platform::ui::StringGrid& grid, int rows);
 
 class TFrameLevelPrice : public QWidget {
   Q_OBJECT
@@ -42,6 +45,8 @@ class TFrameLevelPrice : public QWidget {
   static constexpr int kLastRow = 10;
   static constexpr int kOpenRow = 11;
   static constexpr int kPreSquareRow = 12;
+  // The height that shows every row whole.
+  int HeightNeeded() const;
   enum TRatioState { rsEqual = 0, rsAskSmaller = 1, rsBidSmaller = 2, rsNone = 4 };
 
   void ResetLevels();

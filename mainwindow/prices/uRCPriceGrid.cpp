@@ -299,6 +299,9 @@ void FillCodeRows(StringGrid& grid, TCodeList& list,
     for (int col = 0; col < grid.colCount(); ++col)
       grid.setCell(col, row, col == codeCol ? rows[i].first : col == nameCol ? rows[i].second : "-");
   }
+  // Codes and names show whole: their columns widen to the longest.
+  TRCPriceGrid::ExtendColWidth(grid, codeCol);
+  TRCPriceGrid::ExtendColWidth(grid, nameCol);
 }
 
 void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::filesystem::path& file) {

@@ -144,7 +144,8 @@ void FillExchangeRows(platform::ui::StringGrid& grid, TCodeList& list, std::stri
                       const std::vector<std::string>& lines, int codeTag, int nameTag);
 // A price page of the given contracts (code and name), in order: the code
 // list rebuilt with the trimmed codes, each row showing code and name and "-"
-// in every other column; one empty row when there is none.
+// in every other column, the code and name columns widened to show them
+// whole; one empty row when there is none.
 void FillCodeRows(platform::ui::StringGrid& grid, TCodeList& list,
                   const std::vector<std::pair<std::string, std::string>>& rows, int codeTag, int nameTag);
 // The row of a listed code while it lies above the bottom of the grid's

@@ -29,6 +29,14 @@ QRect ScreenOf(const QWidget& window) {
 
 int ShownExtent(QWidget* panel) { return panel->isHidden() ? 0 : platform::ui::panelExtent(panel); }
 
+// The depth frame shows beside the price pages (the horizontal entry).
+bool DepthBesidePrices(const TFormPlacement& place) {
+  const TDockedPanels& p = place.panels;
+  return place.depthHeight && p.pnlLevelPrice != nullptr && p.pnlPrice != nullptr &&
+         p.pnlLevelPrice->parentWidget() == p.pnlPrice && ShownExtent(p.pnlPrice) > 0 &&
+         ShownExtent(p.pnlLevelPrice) > 0;
+}
+
 }  // namespace
 
 int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs) {
@@ -105,10 +113,14 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   in.heightBesidePrice =
       menu + w.statusBar()->sizeHint().height() + strips +
       std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
-  in.priceHeight = ShownExtent(place.panels.pnlPrice);
+  const int priceHeight = ShownExtent(p.pnlPrice);
+  in.priceHeight = priceHeight;
+  // The depth frame beside the price pages (the horizontal entry) shows every
+  // row; a screen too low for it still takes height from the price panel.
+  if (DepthBesidePrices(place)) in.priceHeight = std::max(priceHeight, place.depthHeight());
   in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
   const TWindowFit fit = FitMainWindow(in);
-  if (fit.priceHeight != in.priceHeight) platform::ui::setPanelExtent(place.panels.pnlPrice, fit.priceHeight);
+  if (fit.priceHeight != priceHeight) platform::ui::setPanelExtent(p.pnlPrice, fit.priceHeight);
   // The window's least size follows the smaller price panel before the resize.
   place.clientArea->updateGeometry();
   if (QLayout* own = w.layout()) own->activate();
@@ -119,6 +131,11 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   if (QLayout* own = w.layout()) own->activate();
   const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
   if (more > w.width()) w.resize(more, w.height());
+}
+
+void FitDepthBesidePrices(const TFormPlacement& place) {
+  if (DepthBesidePrices(place) && ShownExtent(place.panels.pnlPrice) < place.depthHeight())
+    FitToScreen(place, place.window->width(), place.window->height());
 }
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {

@@ -51,6 +51,9 @@ struct TFormPlacement {
   // and the vertical panel's height (unset: nothing more).
   std::function<int()> entryStripWidth;
   std::function<int()> entryVerticalHeight;
+  // The height the depth frame needs to show every row (unset: nothing);
+  // docked beside the price pages it sets the price panel's least height.
+  std::function<int()> depthHeight;
   // Rows of figures or tabs that stretch with the window (the fund bar, the
   // page tabs, ...), each with the width it needs to show every entry whole:
   // the window grows until each has it.
@@ -63,6 +66,9 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout);
 // The window resized to the stored size (the defaults when none), grown to
 // what shows every control and held within the screen.
 void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight);
+// With the depth frame moved beside the price pages, the price panel grows
+// to show every row of it and the window with it, within the screen.
+void FitDepthBesidePrices(const TFormPlacement& place);
 // The window's place, size and price panel height into layout; the rest of
 // it as it was.
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout);

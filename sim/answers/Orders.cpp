@@ -313,6 +313,13 @@ std::string SimOrderReportBody(const Scenario& scenario, const SimOrderEvent& ev
   return OrderReport(scenario, event);
 }
 
+std::string SimOrderTime(const LedgerOrder& order) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", order.time / 10000, order.time / 100 % 100,
+                order.time % 100);
+  return time;
+}
+
 double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order) {
   return order.Pending() ? RoundCents((order.Opening() ? order.marginPerLot * order.Rest() : 0.0) +
                                       FrozenFee(scenario, order))
@@ -464,7 +471,10 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     if (no == 0) return Refuse(a, why);
     const LedgerOrder& o = *sim.Books().Order(no);
     const double available = sim.Books().Fund(o.account, sim.Prices()).available;
+    // The order as accepted: its status and time, and the money it froze.
     SimTable t({{"entrust_no", 'I'},
+                {"entrust_status"},
+                {"entrust_time"},
                 {"contract_code"},
                 {"entrust_bs"},
                 {"futures_direction"},
@@ -472,8 +482,12 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"entrust_amount", 'I'},
                 {"hedge_type"},
                 {"futu_exch_type"},
-                {"enable_balance", 'F', 0, 2}});
-    t.AddRow({o.no, o.contract, o.bs, o.direction, o.price, o.amount, o.hedge, o.exchange, available});
+                {"futures_account"},
+                {"enable_balance", 'F', 0, 2},
+                {"hold_balance", 'F', 0, 2}});
+    t.AddRow({o.no, std::string(1, o.status), SimOrderTime(o), o.contract, o.bs, o.direction, o.price,
+              o.amount, o.hedge, o.exchange, o.futuresAccount, available,
+              SimOrderFrozen(sim.GetScenario(), o)});
     a.Ok(t.Pack(B2));
   };
   sim.SetHandler(fxdesk::FN_SEND_ENTRUST, sendEntrust);
@@ -552,9 +566,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     std::size_t index = FirstIndex(key);
     for (const LedgerOrder* o : page) {
       const double frozen = SimOrderFrozen(s, *o);
-      char time[16];
-      std::snprintf(time, sizeof time, "%02d:%02d:%02d", o->time / 10000, o->time / 100 % 100, o->time % 100);
-      t.AddRow({o->no, std::string(time), o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price,
+      t.AddRow({o->no, SimOrderTime(*o), o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price,
                 o->amount, o->filled, RoundCents(o->filledValue), o->multiplier, o->cancelled,
                 std::string(1, o->status), frozen, std::string("C").append(std::to_string(o->no)),
                 o->price == 0 ? "1" : "0", o->futuresAccount, std::to_string(++index)});

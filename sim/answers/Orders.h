@@ -60,6 +60,8 @@ std::string SimFillReportBody(const SimOrderEvent& event);
 // The money an order still holds: the margin of the lots an opening order has
 // still to fill and their fee, in cents; 0 once it is final.
 double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order);
+// The time an order was placed as its answers give it: HH:MM:SS.
+std::string SimOrderTime(const LedgerOrder& order);
 
 // Places an order for the session on a channel: its number, or 0 and the
 // refusal. Takes the state lock itself.

@@ -75,8 +75,6 @@ void SendEntrust(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   std::lock_guard lock(sim.StateMutex());
   const LedgerOrder& o = *sim.Books().Order(no);
   const double available = sim.Books().Fund(o.account, sim.Prices()).available;
-  char time[16];
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", o.time / 10000, o.time / 100 % 100, o.time % 100);
   SimTable t({{"entrust_no"},
               {"entrust_status"},
               {"entrust_time"},
@@ -90,9 +88,8 @@ void SendEntrust(FxSim& sim, const SimRequest& r, SimAnswer& a) {
               {"futu_exch_type"},
               {"enable_balance", kBizTypeFloat, 20, 2},
               {"hold_balance", kBizTypeFloat, 20, 2}});
-  t.AddRow({o.no, std::string(1, o.status), std::string(time), o.contract, o.bs, o.direction, o.price,
-            o.amount, o.hedge, o.futuresAccount, o.exchange, available,
-            SimOrderFrozen(sim.GetScenario(), o)});
+  t.AddRow({o.no, std::string(1, o.status), SimOrderTime(o), o.contract, o.bs, o.direction, o.price, o.amount,
+            o.hedge, o.futuresAccount, o.exchange, available, SimOrderFrozen(sim.GetScenario(), o)});
   a.Ok(t.Pack(B1));
 }
 

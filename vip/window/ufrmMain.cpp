@@ -54,6 +54,7 @@
 #include "vip/window/entry/uPreEntrustPage.h"
 #include "vip/window/entry/uQuickEntrust.h"
 #include "vip/window/entry/uQuoteEntry.h"
+#include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainMenu.h"
 #include "vip/window/settings/uMainShell.h"
@@ -498,6 +499,7 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
   p.window = this;
   p.clientArea = clientArea_;
   p.panels = panels_;
+  p.depthHeight = [this] { return prices_->FLevelPrice->HeightNeeded(); };
   p.stretchNeeds = [this] {
     return std::vector<fxdesk::TStretchNeed>{
         fxdesk::TabsNeed(*tables_->pgcTrade()),

@@ -222,6 +222,7 @@ class TfrmMain : public QMainWindow,
   void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
                            std::string_view status) override;
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& report) override;
+  void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo) override;
   void RequestDelayedRefresh() override;
   bool ShowBusinessDetail() const override;
   // The order entry and the quotes into it (ufrmMainEntry.cpp).

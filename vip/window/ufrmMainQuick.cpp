@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uHelperLibrary.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
@@ -134,6 +135,7 @@ void TfrmMain::ReloadTradeSettings() {
   InitQuick();
   tables_->RefreshActiveTab();
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
+  fxdesk::FitDepthBesidePrices(Placement());
   entry_->ApplyEntryOrder(steps_->UserDir());
   entry_->FocusFirstEntryControl();
 }

@@ -221,6 +221,10 @@ void TfrmMain::AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& r
   tables_->AddBusinessByPush(grid, report);
 }
 
+void TfrmMain::FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo) {
+  tables_->FollowReportedOrder(grid, entrustNo);
+}
+
 void TfrmMain::RequestDelayedRefresh() { tables_->RequestDelayedRefresh(); }
 
 bool TfrmMain::ShowBusinessDetail() const { return tables_->FillsBesideShown(); }

@@ -72,6 +72,8 @@ TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return !CellOf(orders, "EntrustNo", 1).empty(); }, 5000));
   const std::string no = CellOf(orders, "EntrustNo", 1);
   EXPECT_EQ(CellOf(orders, "ContractCode", 1), "cu2601");
+  // The order's answer alone shows its status.
+  EXPECT_EQ(CellOf(orders, "Status", 1), "已报");
   EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
 
   // The order row follows the reports; the fills arrive beside it.

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,6 +30,9 @@
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
+#include "dialogs/quickentry/ufrmEntrustConfig.h"
+#include "e2e/EntrySettingsHands.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -40,6 +45,9 @@
 #include "support/NoBoxByDefault.h"
 #include "support/TraderHands.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPricePages.h"
 
 namespace viptest {
@@ -53,6 +61,13 @@ struct Desk {
   static constexpr int kChannel = fxsim::kSimChannelDesk;
   static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
   static QTabWidget* PricePages(Form& form) { return form.PricePages().pgcPrice; }
+  static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.PricePages().Grid(page); }
+  static platform::ui::StringGrid& DepthGrid(Form& form) {
+    return *form.PricePages().FLevelPrice->AdvGrid_LevelPrice;
+  }
+  static QCheckBox* DepthBox(Form& form) { return form.PricePages().chkShowLevelPrice; }
+  using EntryConfig = fxdesk::TfrmEntrustConfig;
+  static bool HorizontalEntry(Form& form) { return form.Entry()->Horizontal(); }
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
   // The trader logs in through the dialog; the window shows at step 103,
@@ -91,6 +106,13 @@ struct Vip {
   static constexpr int kChannel = fxsim::kSimChannelVip;
   static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
   static QTabWidget* PricePages(Form& form) { return form.Prices().pgcPrice; }
+  static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.Prices().Grid(page); }
+  static platform::ui::StringGrid& DepthGrid(Form& form) {
+    return *form.Prices().FLevelPrice->AdvGrid_LevelPrice;
+  }
+  static QCheckBox* DepthBox(Form& form) { return form.Entry().chkShowLevelPrice; }
+  using EntryConfig = vip::TfrmEntrustConfig;
+  static bool HorizontalEntry(Form& form) { return form.Entry().Horizontal(); }
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   // This edition shows no fund bar.
   static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
@@ -339,6 +361,72 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_EQ(hint->toolTip(), hint->text());
   }
+}
+
+// Whether the depth frame's columns and its rows down to the pre-settlement
+// price lie whole within its grid and within the window.
+::testing::AssertionResult DepthShowsWhole(const platform::ui::StringGrid& depth, const QWidget& window) {
+  constexpr int kPreSquareRow = fxdesk::TFrameLevelPrice::kPreSquareRow;
+  static_assert(kPreSquareRow == vip::TFrameLevelPrice::kPreSquareRow);
+  QTableView* view = depth.view();
+  int right = 0;
+  for (int c = 0; c < depth.colCount(); ++c) right += depth.colWidth(c);
+  const int bottom = view->rowViewportPosition(kPreSquareRow) + view->rowHeight(kPreSquareRow);
+  // What the panels around the grid leave of it to be seen.
+  const QRect shown = view->viewport()->visibleRegion().boundingRect();
+  const QPoint inWindow = view->viewport()->mapTo(&window, QPoint(right, bottom));
+  if (view->rowViewportPosition(kPreSquareRow) >= 0 && shown.contains(QRect(0, 0, right, bottom)) &&
+      inWindow.y() <= window.height() && inWindow.x() <= window.width())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the depth frame shows " << shown.width() << " x " << shown.height() << " pixels of the " << right
+         << " x " << bottom << " its columns and rows need";
+}
+
+// The window at its first size shows the contracts' codes and names whole on
+// every price page, and the whole depth frame beside the vertical entry and,
+// chosen in 委托参数, beside the price pages above the horizontal entry.
+TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheNamesAndTheDepthFrameShowWhole) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1300)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+
+  bool longName = false;
+  for (int page = 0; page < TypeParam::PricePages(form)->count(); ++page) {
+    platform::ui::StringGrid& grid = TypeParam::PriceGrid(form, page);
+    for (const char* column : {"Code", "CodeName"}) {
+      const int col = grid.columnByName(column);
+      if (col < 0 || !grid.isColumnShown(col)) continue;
+      for (int row = grid.fixedRows(); row < grid.rowCount(); ++row) {
+        const QString text = QString::fromStdString(grid.cell(col, row)).trimmed();
+        longName = longName || text == QStringLiteral("国际铜2702");
+        EXPECT_TRUE(Whole(grid.columnFont(col), text, grid.colWidth(col) - 4,
+                          grid.objectName().toStdString() + " " + column));
+      }
+    }
+  }
+  EXPECT_TRUE(longName) << "the demo market lists the longest name";
+
+  // 行情盘口 ticked, the depth frame shows.
+  if (!TypeParam::DepthBox(form)->isChecked()) fxtest::ClickBox(TypeParam::DepthBox(form));
+  ASSERT_TRUE(TypeParam::DepthBox(form)->isChecked());
+  platform::ui::StringGrid& depth = TypeParam::DepthGrid(form);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000));
+  EXPECT_TRUE(DepthShowsWhole(depth, form)) << "beside the vertical entry";
+
+  fxtest::SetEntrySettings<typename TypeParam::EntryConfig>(
+      this->modals_, form.Shell().MainMenu().Item("NEntrustConfig"), [](auto& d) {
+        fxtest::ClickPage(d.pgc1, "下单顺序");
+        fxtest::ClickBox(d.rbHorizontal);
+      });
+  ASSERT_TRUE(fxtest::waitUntil([&] { return TypeParam::HorizontalEntry(form); }, 5000));
+  ASSERT_TRUE(depth.isVisible());
+  // The panels take their new extents as the window's layout runs.
+  fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000);
+  EXPECT_TRUE(DepthShowsWhole(depth, form)) << "beside the price pages";
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+      << form.y() << " " << form.height();
 }
 
 // The trade line drops and comes back: what changed meanwhile (an order

@@ -123,6 +123,38 @@ TEST_F(VipTradePagesE2E, PagesFollowThePushesOfAnOrderFilledInParts) {
   EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 5000));
 }
 
+// An order placed at another terminal after the page was asked shows on
+// the pending orders and on the orders query once its report arrives, with
+// no refresh by the trader: the report names only its number and status, so
+// the page asks for its orders again.
+TEST_F(VipTradePagesE2E, AnOrderFromAnotherTerminalAppearsWithItsReport) {
+  LogInActive();
+  for (const auto& [key, name] :
+       {std::pair{Qt::Key_F3, "AdvGridEntrust"}, std::pair{Qt::Key_F4, "AdvGridQueryEntrust"}}) {
+    SCOPED_TRACE(name);
+    // An order the page's own answer lists shows that the answer arrived.
+    const std::string listed = std::to_string(PlaceElsewhere(5400, 1));
+    QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+    Key(key);
+    StringGrid& orders = Grid(name);
+    auto rowOf = [&](const std::string& no) {
+      for (int row = 1; row < orders.rowCount(); ++row)
+        if (CellOf(orders, "EntrustNo", row) == no) return row;
+      return -1;
+    };
+    ASSERT_TRUE(fxtest::waitUntil([&] { return rowOf(listed) > 0; }, 5000));
+
+    const std::string no = std::to_string(PlaceElsewhere(5400, 2, kVipF1TradingCode));
+    EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the reports go out; nothing fills
+    ASSERT_TRUE(fxtest::waitUntil(
+        [&] { return rowOf(no) > 0 && CellOf(orders, "ContractCode", rowOf(no)) == "SR701"; }, 5000));
+    const int row = rowOf(no);
+    EXPECT_EQ(CellOf(orders, "Status", row), "已报");
+    EXPECT_EQ(CellOf(orders, "EntrustAmount", row), "2");
+    EXPECT_EQ(CellOf(orders, "FutuAccount", row), kVipF1TradingCode);
+  }
+}
+
 TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
   LogInActive();
   // 60 orders far below the market stay pending.

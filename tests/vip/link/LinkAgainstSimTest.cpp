@@ -340,9 +340,9 @@ TEST_F(VipLinkAgainstSim, PushedQuotesReportsAndMessagesReachTheMainThreadInOrde
   EXPECT_EQ(main_.lists.FMessageList, (std::vector<std::string>{"1一", "2二", "3三"}));
   const std::string n = std::to_string(no);
   const std::vector<std::string> views = {
-      "afterWithdraw " + n,      "update 0 " + n + " - 2",                              // taken
-      "reverseOpen " + n,        "add 1 " + n + "/B1",     "update 0 " + n + " 1/1 7",  // the first lot
-      "reverseOpen " + n,        "add 1 " + n + "/B2",     "remove 0 " + n,             // the second lot
+      "afterWithdraw " + n,      "listOrder 0 " + n,   "update 0 " + n + " - 2",    // taken
+      "reverseOpen " + n,        "add 1 " + n + "/B1", "update 0 " + n + " 1/1 7",  // the first lot
+      "reverseOpen " + n,        "add 1 " + n + "/B2", "remove 0 " + n,             // the second lot
       "update 0 " + n + " 1/2 8"};
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.CallsOf(no).size() == views.size(); }));
   EXPECT_EQ(main_.CallsOf(no), views);

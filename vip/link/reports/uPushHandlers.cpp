@@ -70,9 +70,13 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
   const std::string status(1, r.entrust_status);
   const int page = main_.ActiveTradePage();
   if (page == kTradePageEntrust) {
-    if (PendingRowEnds(r.entrust_status)) main_.RemoveEntrustRow(TTradeGrid::AdvGridEntrust, r.entrust_no);
+    if (PendingRowEnds(r.entrust_status))
+      main_.RemoveEntrustRow(TTradeGrid::AdvGridEntrust, r.entrust_no);
+    else
+      main_.FollowReportedOrder(TTradeGrid::AdvGridEntrust, r.entrust_no);
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridEntrust, r.entrust_no, std::nullopt, status);
   } else if (page == kTradePageQueryEntrust) {
+    main_.FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, r.entrust_no);
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridQueryEntrust, r.entrust_no, std::nullopt, status);
   }
   main_.RequestDelayedRefresh();

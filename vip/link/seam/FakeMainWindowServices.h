@@ -181,6 +181,9 @@ class FakeMainWindowServices : public IMainWindowServices {
                     (fill ? fill->amount + "/" + std::to_string(fill->total) : std::string("-")) + " " +
                     std::string(status));
   }
+  void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo) override {
+    calls.push_back("listOrder " + GridNo(grid) + " " + std::to_string(entrustNo));
+  }
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& r) override {
     calls.push_back("add " + GridNo(grid) + " " + std::to_string(r.entrust_no) + "/" +
                     ReportText(r.futu_business_no));

@@ -198,6 +198,10 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   virtual void UpdateEntrustByPush(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/,
                                    const std::optional<TPushedFill>& /*fill*/, std::string_view /*status*/) {}
   virtual void AddBusinessByPush(TTradeGrid /*grid*/, const TBusinessReportRecord& /*report*/) {}
+  // An order report of an order the grid does not list yet (one placed at
+  // another terminal): the report names no more than its number and status,
+  // so the grid's orders are asked again.
+  virtual void FollowReportedOrder(TTradeGrid /*grid*/, std::int32_t /*entrustNo*/) {}
   // TfrmMain.RequestDelayedRefresh, after every pushed report: the fund (and
   // on the positions page the positions) asked again, at most once a second.
   virtual void RequestDelayedRefresh() {}

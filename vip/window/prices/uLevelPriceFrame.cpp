@@ -101,6 +101,10 @@ bool TFrameLevelPrice::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+int TFrameLevelPrice::HeightNeeded() const {
+  return fxdesk::LevelFrameHeight(*pnl1, *AdvGrid_LevelPrice, kPreSquareRow + 1);
+}
+
 std::string TFrameLevelPrice::CellText(int col, int row) const { return AdvGrid_LevelPrice->cell(col, row); }
 
 QColor TFrameLevelPrice::CellColor(int col, int row) const {

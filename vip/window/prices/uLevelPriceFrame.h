@@ -35,6 +35,8 @@ class TFrameLevelPrice : public QWidget {
   static constexpr int kLastRow = 10;
   static constexpr int kOpenRow = 11;
   static constexpr int kPreSquareRow = 12;
+  // The height that shows every level and price row whole.
+  int HeightNeeded() const;
 
   void ResetLevels();
   void SetLevelCode(std::string_view code);

@@ -276,6 +276,12 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
   if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
 }
 
+void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
+  StringGrid* grid = Grid(id);
+  if (grid == nullptr || reportsOverQuery_.QueryOnItsWay()) return;
+  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) < 0) QueryEntrusts(kFirstEntrustPage);
+}
+
 void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
 
 bool TTradeTables::DelayedRefresh() {

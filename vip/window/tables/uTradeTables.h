@@ -75,6 +75,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
+  // A report of an order the shown grid does not list: its orders asked
+  // again from the first page, unless an answer is on its way already.
+  void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo);
   // The fund (and on the positions page the positions) asked again after a
   // pushed report, at most once a second (uDelayedRefresh.h).
   void RequestDelayedRefresh();
