@@ -84,7 +84,9 @@ client_windows() {
   for pid in $(desk_client_pids "$DESK"); do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       xwininfo -id "$w" -all 2>/dev/null | grep -q "Override Redirect State: yes" && continue
-      kind="$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*_NET_WM_WINDOW_TYPE_\([A-Z]*\).*/\1/p')"
+      # The first type of the list is the one a window manager goes by (a
+      # tool window lists UTILITY first and NORMAL last, for managers that know no other).
+      kind="$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= *_NET_WM_WINDOW_TYPE_\([A-Z]*\).*/\1/p')"
       printf '%s %s %s\n' "$w" "${kind:-NONE}" "$(xdotool getwindowname "$w" 2>/dev/null)"
     done
   done
@@ -105,7 +107,12 @@ check_windows() {
   local w kind title
   while read -r w kind title; do
     [ -n "$w" ] || continue
-    expected_window "$kind" "$title" || fail "an unexpected window showed: \"$title\" ($kind)"
+    expected_window "$kind" "$title" && continue
+    # What the window is, to tell which part of the client showed it.
+    echo "== the unexpected window $w"
+    xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *\(Absolute\|Width\|Height\|Map State\)/  \1/p'
+    xprop -id "$w" WM_CLASS _NET_WM_PID WM_TRANSIENT_FOR _NET_WM_NAME 2>/dev/null | sed 's/^/  /'
+    fail "an unexpected window showed: \"$title\" ($kind)"
   done < <(client_windows)
 }
 
