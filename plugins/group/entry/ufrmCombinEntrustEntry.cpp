@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,13 +72,24 @@ void setTextColor(QWidget* w, const QColor& color) {
   w->setPalette(pal);
 }
 
-QLineEdit* infoBox(QWidget* parent, const char* name, const char* caption, int x, int y) {
+// A read-only information box below its caption, one to a line across the
+// panel: the caption column is as wide as the widest caption in the panel's
+// font, the box takes the rest, so that a fund of eight figures or a limit
+// price of six shows whole.
+QLineEdit* infoBox(QWidget* parent, const char* name, const char* caption, int y) {
+  constexpr int kPanelWidth = 178;  // the entry panel's width
+  constexpr int kLeft = 2;
+  int captionWidth = 0;
+  const QFontMetrics metrics(parent->font());
+  for (const char* text : {"可用金", "最大量", "涨停价", "跌停价"})
+    captionWidth = std::max(captionWidth, metrics.horizontalAdvance(QString::fromUtf8(text)) + 4);
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setGeometry(x, y + 3, 38, 14);
+  label->setGeometry(kLeft, y + 3, captionWidth, 14);
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setReadOnly(true);
-  edit->setGeometry(x + 38, y, 46, 20);
+  const int x = kLeft + captionWidth;
+  edit->setGeometry(x, y, kPanelWidth - x - 6, 20);
   return edit;
 }
 
@@ -122,10 +134,10 @@ void TfrmCombinEntrust::BuildGroupEntryControls() {
   chkShowDetail = new QCheckBox(QString::fromUtf8("下单前显示明细"), pnlInput);
   chkShowDetail->setObjectName("chkShowDetail");
   chkShowDetail->setGeometry(10, 142, 150, 18);
-  lbledtEnableMoney = infoBox(pnlEntrust, "lbledtEnableMoney", "可用金", 2, 312);
-  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 88, 312);
-  lbledtUpLimit = infoBox(pnlEntrust, "lbledtUpLimit", "涨停价", 2, 336);
-  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 88, 336);
+  lbledtEnableMoney = infoBox(pnlEntrust, "lbledtEnableMoney", "可用金", 312);
+  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 336);
+  lbledtUpLimit = infoBox(pnlEntrust, "lbledtUpLimit", "涨停价", 360);
+  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 384);
   setTextColor(lbledtUpLimit, Qt::red);
   setTextColor(lbledtDownLimit, QColor(0, 128, 0));
 
