@@ -320,12 +320,18 @@ TQuickDropOption GetQuickDropOption(const std::vector<TQuickDropOption>& options
   return {std::string(code), defaultType, defaultStep};
 }
 
+std::string QuickClosePriceText(double price, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 3 : std::min(decimals, 8), price);
+  return buf;
+}
+
 std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t ticks, bool buyRow,
-                                           std::string_view exchType, const TQuickPrices& p) {
+                                           std::string_view exchType, const TQuickPrices& p, int decimals) {
   if (style == 0) {
     if (exchType != "F3") return std::string("0.00");
     if (!p.fetched) return std::nullopt;
-    return formatted("%.3f", buyRow ? p.upLimit : p.downLimit);
+    return QuickClosePriceText(buyRow ? p.upLimit : p.downLimit, decimals);
   }
   if (!p.fetched) return std::nullopt;
   double base = buyRow ? p.ask : p.bid;
@@ -334,7 +340,7 @@ std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t tick
   double price = base + (buyRow ? 1 : -1) * p.step * ticks;
   if (buyRow && p.upLimit > 0 && price > p.upLimit) price = p.upLimit;
   if (!buyRow && price < p.downLimit) price = p.downLimit;
-  return formatted("%.3f", price);
+  return QuickClosePriceText(price, decimals);
 }
 
 std::string QuickClosePriceRefusal(std::string_view price, std::string_view exchType,

@@ -189,8 +189,12 @@ struct TQuickPrices {
 };
 // The closing price of a row (buyRow: the row's side holds "买"); nullopt
 // when it has none (its cell stays empty).
+// decimals: the contract's price decimals, -1 when unknown (then three).
 std::optional<std::string> QuickClosePrice(std::int32_t style, std::int32_t ticks, bool buyRow,
-                                           std::string_view exchType, const TQuickPrices& prices);
+                                           std::string_view exchType, const TQuickPrices& prices,
+                                           int decimals = -1);
+// A closing price written with the contract's decimals (three when unknown).
+std::string QuickClosePriceText(double price, int decimals);
 // The send step's price test (the price as typed or priced, the row's limit
 // cells); empty when the price may go, else the reason. A price above 0 is
 // checked against both limits, and refused when they are not known.

@@ -116,6 +116,10 @@ void TFrmDropHoldQuick::SetCell(const char* column, int row, std::string_view te
   AdvGridQuickDropList->setCell(AdvGridQuickDropList->columnByName(column), row, text);
 }
 
+int TFrmDropHoldQuick::RowPriceDecimals(int row) const {
+  return host_.PriceDecimals ? host_.PriceDecimals(Cell("EntrustCode", row)) : -1;
+}
+
 int TFrmDropHoldQuick::DataRows() const { return AdvGridQuickDropList->rowCount() - 1; }
 
 void TFrmDropHoldQuick::FillHoldRows(const std::vector<TQuickHoldRow>& rows, bool append) {
@@ -171,7 +175,8 @@ void TFrmDropHoldQuick::FillClosePrices() {
     }
     const TQuickDropOption o = host_.GetQuickDropOption ? host_.GetQuickDropOption(code) : TQuickDropOption{};
     const bool buyRow = contains(Cell("EntrustBS", row), "买");
-    if (auto price = QuickClosePrice(o.style, o.step, buyRow, exch, p)) SetCell("EntrustPrice", row, *price);
+    if (auto price = QuickClosePrice(o.style, o.step, buyRow, exch, p, RowPriceDecimals(row)))
+      SetCell("EntrustPrice", row, *price);
   }
 }
 
@@ -199,10 +204,13 @@ void TFrmDropHoldQuick::btnRefreshClick() {
                    num(Cell("PriceStep", row))};
     const bool buyRow = contains(Cell("EntrustBS", row), "买");
     if (!ticks) {
-      SetCell("EntrustPrice", row, Cell(buyRow ? "UpLimitPrice" : "DownLimitPrice", row));
+      SetCell("EntrustPrice", row,
+              QuickClosePriceText(num(Cell(buyRow ? "UpLimitPrice" : "DownLimitPrice", row)),
+                                  RowPriceDecimals(row)));
       continue;
     }
-    if (auto price = QuickClosePrice(1, n, buyRow, exch, p)) SetCell("EntrustPrice", row, *price);
+    if (auto price = QuickClosePrice(1, n, buyRow, exch, p, RowPriceDecimals(row)))
+      SetCell("EntrustPrice", row, *price);
   }
 }
 

@@ -59,6 +59,8 @@ class TFrmDropHoldQuick : public QDialog {
         QueryHoldsForQuickDrop;
     std::function<bool(std::string_view code, std::string_view exch, TQuickPrices& out)> FetchPrices;
     std::function<TQuickDropOption(std::string_view code)> GetQuickDropOption;
+    // The decimals a contract's prices are written with, -1 when unknown.
+    std::function<int(std::string_view code)> PriceDecimals;
     // Cancel by contract; the answer's code, the cancelled orders in rows.
     std::function<std::int32_t(std::string_view code, int scope, std::vector<TCancelledOrder>& rows)>
         WithdrawByContract;
@@ -105,6 +107,8 @@ class TFrmDropHoldQuick : public QDialog {
   void cbbTypeChange();
 
   std::string Cell(const char* column, int row) const;
+  // Decimals of the row's contract for its closing price, -1 when unknown.
+  int RowPriceDecimals(int row) const;
   void SetCell(const char* column, int row, std::string_view text);
   int DataRows() const;
 

@@ -436,6 +436,7 @@ void TOrderActions::NmniQuickDropClick() {
   host.FetchPrices = link_.fetchPrices;
   host.WithdrawByContract = link_.withdrawByContract;
   host.GetQuickDropOption = [this](std::string_view code) { return GetQuickDropOption(code); };
+  host.PriceDecimals = [this](std::string_view code) { return main_.GetPriceDecimals(code); };
   host.SendEntrust = [this](const TEntrustRecord& order) {
     TEntrustRecord rec = order;
     TEntrustRecord head;

@@ -43,7 +43,8 @@ void ClearEntryInput(TEntryPanel& panel) {
   panel.ShowContractInfo(nullptr);
 }
 
-void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal) {
+void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal,
+                    QWidget* entryPanel) {
   using platform::ui::Align;
   using platform::ui::AlignLayout;
   QWidget* target = horizontal ? priceArea : center;
@@ -59,7 +60,10 @@ void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool ho
   }
   const bool hidden = depth->isHidden();
   depth->setParent(target);
-  to->addWidget(depth, horizontal ? Align::Right : Align::Left, width);
+  if (!horizontal && entryPanel != nullptr)
+    to->insertWidgetAfter(entryPanel, depth, Align::Left, width);
+  else
+    to->addWidget(depth, horizontal ? Align::Right : Align::Left, width);
   depth->setVisible(!hidden);
   // Both areas take their new shape at once, not at the next layout pass.
   if (from) from->activate();

@@ -38,6 +38,10 @@ void ClearEntryInput(TEntryPanel& panel);
 // The depth panel docks at the right of the price area (priceArea) in the
 // horizontal entry layout and at the left of the centre (center), after the
 // vertical entry panel, otherwise; it keeps its width and its visibility.
-void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal);
+// entryPanel, when given, is the centre's entry panel the depth panel goes
+// right after (a centre with more left-docked panels); otherwise it goes
+// after the centre's last one.
+void DockDepthPanel(QWidget* depth, QWidget* priceArea, QWidget* center, bool horizontal,
+                    QWidget* entryPanel = nullptr);
 
 }  // namespace fxdesk

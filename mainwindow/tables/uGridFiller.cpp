@@ -195,6 +195,21 @@ TFillResult TGridFiller::InsertRowByRules(StringGrid& grid, std::string_view key
     std::vector<Value> values(static_cast<std::size_t>(rules.size()));
     for (int col = 0; col < rules.size(); ++col)
       if (const TFieldRule* rule = rules[col]) values[static_cast<std::size_t>(col)] = Show(*rule, src);
+    // A row already listed under the key came from a pushed report that
+    // overtook this answer on its own link: the report's picture is the
+    // later one, so the answer only fills the cells the report left empty.
+    const int keyCol = grid.columnByName(keyColumn);
+    const std::string key =
+        keyCol >= 0 ? platform::trimBlanks(values[static_cast<std::size_t>(keyCol)].value_or("")) : "";
+    if (const int listed = key.empty() ? -1 : FindRow(grid, keyColumn, key); listed > 0) {
+      StringGrid::UpdateBatch batch(grid);
+      for (int col = 0; col < rules.size(); ++col)
+        if (values[static_cast<std::size_t>(col)] && grid.cell(col, listed).empty())
+          grid.setCell(col, listed, *values[static_cast<std::size_t>(col)]);
+      grid.setRow(listed);
+      result.rowsWritten = 1;
+      return result;
+    }
     InsertTopRow(grid, keyColumn, [&](int row) {
       for (int col = 0; col < rules.size(); ++col)
         grid.setCell(col, row, values[static_cast<std::size_t>(col)].value_or(""));

@@ -126,7 +126,8 @@ class TGridFiller {
   TFillResult FillByRules(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how, TRuleTables tables) const;
   // The answer's first row as the new first row (InsertTopRow by the key
   // column): every value is read before the grid changes, so an answer that
-  // cannot be read adds no half row.
+  // cannot be read adds no half row. A key already listed keeps its row: the
+  // answer fills only that row's empty cells.
   TFillResult InsertRowByRules(StringGrid& grid, std::string_view keyColumn, TBizUnpacker& u,
                                TRuleTables tables) const;
   // Writes the answer's current row into a grid row.

@@ -71,13 +71,20 @@ void setTextColor(QWidget* w, const QColor& color) {
   w->setPalette(pal);
 }
 
-QLineEdit* infoBox(QWidget* parent, const char* name, const char* caption, int x, int y) {
+// A read-only information box under its caption, in one of the entry
+// panel's two columns below the order fields: each box takes its column's
+// whole width, so that a fund of eight figures or a limit price of six shows
+// whole, and the two rows fit the window's first height.
+QLineEdit* infoBox(QWidget* parent, const char* name, const char* caption, int column, int row) {
+  constexpr int kLeft = 2, kColumnWidth = 86, kColumnGap = 2, kTop = 296, kRowHeight = 34;
+  const int x = kLeft + column * (kColumnWidth + kColumnGap);
+  const int y = kTop + row * kRowHeight;
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setGeometry(x, y + 3, 38, 14);
+  label->setGeometry(x, y, kColumnWidth, 13);
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setReadOnly(true);
-  edit->setGeometry(x + 38, y, 46, 20);
+  edit->setGeometry(x, y + 13, kColumnWidth, 19);
   return edit;
 }
 
@@ -122,10 +129,10 @@ void TfrmCombinEntrust::BuildGroupEntryControls() {
   chkShowDetail = new QCheckBox(QString::fromUtf8("下单前显示明细"), pnlInput);
   chkShowDetail->setObjectName("chkShowDetail");
   chkShowDetail->setGeometry(10, 142, 150, 18);
-  lbledtEnableMoney = infoBox(pnlEntrust, "lbledtEnableMoney", "可用金", 2, 312);
-  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 88, 312);
-  lbledtUpLimit = infoBox(pnlEntrust, "lbledtUpLimit", "涨停价", 2, 336);
-  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 88, 336);
+  lbledtEnableMoney = infoBox(pnlEntrust, "lbledtEnableMoney", "可用金", 0, 0);
+  lbledtEnableAmount = infoBox(pnlEntrust, "lbledtEnableAmount", "最大量", 1, 0);
+  lbledtUpLimit = infoBox(pnlEntrust, "lbledtUpLimit", "涨停价", 0, 1);
+  lbledtDownLimit = infoBox(pnlEntrust, "lbledtDownLimit", "跌停价", 1, 1);
   setTextColor(lbledtUpLimit, Qt::red);
   setTextColor(lbledtDownLimit, QColor(0, 128, 0));
 

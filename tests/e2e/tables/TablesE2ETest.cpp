@@ -19,8 +19,10 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
+#include "support/HeldAnswers.h"
 #include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/records/uSessionRecord.h"
 
 namespace fxdesk {
@@ -59,6 +61,13 @@ class TablesE2E : public MainWindowE2E {
     return Tables().FundBar().FundBarEdit(field)->text().trimmed().toStdString();
   }
 };
+
+// The rows of a grid whose column reads the text.
+int RowsReading(const StringGrid& g, const char* name, const std::string& text) {
+  int n = 0;
+  for (int row = 1; row < g.rowCount(); ++row) n += CellOf(g, name, row) == text ? 1 : 0;
+  return n;
+}
 
 // The fields of the fund bar read below.
 constexpr int kBarRights = 1, kBarEnable = 2, kBarHoldProfit = 7;
@@ -213,6 +222,32 @@ TEST_F(TablesE2E, TheFundBarFollowsTheTradersOrderAndItsCancelAtOnce) {
       },
       5000))
       << BarText(kBarEnable);
+}
+
+// The order's reports travel apart from its answer: when they come first,
+// the answer that follows finds the order listed and adds no second row, nor
+// takes the reports' later status back.
+TEST_F(TablesE2E, AnOrderReportedBeforeItsAnswerIsListedOnce) {
+  LogIn();
+  StringGrid& orders = Grid("AdvGridEntrust");
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_SEND_ENTRUST);
+  SendOrder(2);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(orders, "ContractCode", 1) == "cu2601" && CellOf(orders, "Status", 1) == "已成"; },
+      5000))
+      << CellOf(orders, "Status", 1);
+  const std::string no = CellOf(orders, "EntrustNo", 1);
+  ASSERT_FALSE(no.empty());
+
+  held.Release();
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QString::fromStdString("委托号：" + no)); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(RowsReading(orders, "EntrustNo", no), 1);
+  EXPECT_EQ(CellOf(orders, "Status", 1), "已成");
+  EXPECT_EQ(CellOf(orders, "RealAmount", 1), "2");
 }
 
 }  // namespace

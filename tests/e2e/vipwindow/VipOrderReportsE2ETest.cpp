@@ -8,7 +8,9 @@
 
 #include "VipQuickE2E.h"
 #include "sim/answers/Orders.h"
+#include "support/HeldAnswers.h"
 #include "support/TraderHands.h"
+#include "vip/link/records/uFunctionNumbers.h"
 
 namespace viptest {
 namespace {
@@ -68,6 +70,36 @@ TEST_F(VipQuickE2E, TheReportsOfATypedOrderMoveItsPendingRow) {
   EXPECT_TRUE(HintHas(*form_, "委托号：[" + no + "] 撤单成功：[撤单数量：2]"))
       << form_->EntrustHintText().toStdString();
   EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked);  // the pushes alone
+}
+
+// The order's reports come on the push link, its answer on the trade link.
+// When the back end has taken and filled the order before its answer
+// arrives, the answer's row takes those reports too: a filled order does not
+// stay among the pending ones as not yet reported.
+TEST_F(VipQuickE2E, ReportsThatOvertakeTheOrdersAnswerAreLaidOverItsRow) {
+  LogInActive();
+  Key(Qt::Key_F3);
+  StringGrid& pending = Grid("AdvGridEntrust");
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Vip, vip::FN_SEND_ENTRUST);
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5400", "2");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }));
+
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "下单成功"); }))
+      << form_->EntrustHintText().toStdString();
+  const std::string hint = form_->EntrustHintText().toStdString();
+  const std::size_t at = hint.find("委托号：[") + std::string("委托号：[").size();
+  const std::string no = hint.substr(at, hint.find(']', at) - at);
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, std::stoi(no), 2), 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "成交编号"); }))
+      << form_->EntrustHintText().toStdString();
+
+  held.Release();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "委托指令已发出！委托号：" + no); }))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_LT(RowOf(pending, no), 0) << CellOf(pending, "Status", std::max(RowOf(pending, no), 1));
 }
 
 }  // namespace

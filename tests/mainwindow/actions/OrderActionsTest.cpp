@@ -326,9 +326,11 @@ class QuickCloseTest : public ::testing::Test {
     };
     h.AddFollowUp = [this](std::unique_ptr<TFollowUpAction> a) { followUps.push_back(std::move(a)); };
     h.WriteLog = [this](std::string_view line) { logs.emplace_back(line); };
+    h.PriceDecimals = priceDecimals;
     h.cancelFirst = true;
     return h;
   }
+  std::function<int(std::string_view)> priceDecimals;
   std::vector<TQuickHoldRow> holds = {{"rb2610", "1", "0", "SH0001", "1", "F3", "0"},
                                       {"ag2606", "2", "0", "ZZ01", "3", "F1", "0"},
                                       {"zn2605", "1", "0", "SH0001", "2", "F3", "0"}};
@@ -377,6 +379,34 @@ TEST_F(QuickCloseTest, SplitsTodayOnF3AndReportsCompletion) {
   dlg.cbbType->setCurrentIndex(0);
   dlg.btnRefreshClick();
   EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "2900.000");
+}
+
+// The closing prices are written with the contract's own decimals, by the
+// contract's rule and by the window's re-pricing alike; a contract the list
+// does not know keeps three.
+TEST_F(QuickCloseTest, ClosingPricesTakeTheContractsDecimals) {
+  holds = {{"rb2610", "1", "0", "SH0001", "5", "F3", "0"},
+           {"cu2701", "2", "0", "SH0001", "1", "F3", "0"},
+           {"ag2606", "2", "0", "ZZ01", "3", "F1", "0"}};
+  priceDecimals = [](std::string_view code) { return code == "rb2610" ? 0 : code == "cu2701" ? 1 : -1; };
+  TFrmDropHoldQuick dlg(Host());
+  ASSERT_EQ(dlg.LoadHolds(50), 0);
+  dlg.FillClosePrices();
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "3198");    // bid 3200 less 2 ticks
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 2), "3500.0");  // the up limit, market rule on F3
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 3), "0.00");    // a market order off F3
+  dlg.cbbType->setCurrentIndex(0);
+  dlg.btnRefreshClick();
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "2900");
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 2), "3500.0");
+  dlg.cbbType->setCurrentIndex(1);
+  QTest::keyClicks(dlg.edtStep, "3");
+  dlg.btnRefreshClick();
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 1), "3197");
+  EXPECT_EQ(dlg.Cell("EntrustPrice", 3), "3205.000");
+  dlg.btnYesClick();
+  EXPECT_EQ(sent, (std::vector<std::string>{"rb2610|2|2|3197|5|0", "cu2701|1|2|3205.0|1|0",
+                                            "ag2606|1|2|3205.000|3|0"}));
 }
 
 // A speculative and a hedge long position of one contract: a cancelled

@@ -83,6 +83,16 @@ TEST(EntryAreaTest, DepthPanelDocksInThePriceAreaBesideTheHorizontalStrip) {
   EXPECT_EQ(pages->width(), 800);
   DockDepthPanel(depth, price, center, false);  // already there: nothing moves
   EXPECT_EQ(centerLayout->extentOf(depth), 175);
+
+  // A centre with another left-docked panel after the entry panel: named,
+  // the entry panel keeps the depth panel right beside it.
+  auto* side = new QWidget(center);
+  centerLayout->addWidget(side, Align::Left, 100);
+  DockDepthPanel(depth, price, center, true);
+  DockDepthPanel(depth, price, center, false, entrust);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(depth->x(), 181);
+  EXPECT_EQ(side->x(), 181 + 175);
 }
 
 }  // namespace

@@ -265,8 +265,11 @@ TEST_F(FillersTest, NewOrderAnswerUsesTheEmptyRowOfAnEmptyTable) {
   EXPECT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "77");
   EXPECT_EQ(Cell(*grid, "RealAmount", 1), "0");
-  commn.InsertEntrustRow(*grid, a.Open());
+  Answer b({{"entrust_no"}, {"entrust_status"}, {"contract_code"}, {"futu_entrust_price", 'F'}},
+           {{"78", "0", "cu2501", 70000.0}});
+  commn.InsertEntrustRow(*grid, b.Open());
   EXPECT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "78");
 }
 
 // ---------------------------------------------------------- positions, fund

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -169,6 +170,33 @@ TEST_F(GroupEntry, ContractCheckAnswerSetsTheExchangeStepLimitsAndOnlyANewCodeIs
   window->cbbEntrustCodeExit();
   EXPECT_EQ(Errors().back(), "代理客户中未找到该帐户！");
   EXPECT_EQ(host.Requests(FN_CHECK_CONTRACT).size(), 3u);
+}
+
+// The information boxes show large figures whole: a fund of eight figures and
+// limit prices of six, each within its box and the box within the panel at
+// the window's first size.
+TEST_F(GroupEntry, InformationBoxesShowLargeFiguresWhole) {
+  host.responders[FN_CHECK_CONTRACT] = [](const Sent& s) -> std::optional<Reply> {
+    return Reply{Answer(TBizFormat::Biz2,
+                        {"futu_price_step", "uplimited_price", "downlimited_price", "sale_low_price",
+                         "buy_high_price", "futu_exch_type", "contract_code", "enable_balance"},
+                        {{"0.005", "110690.125", "106350.875", "108000", "107990", "F4",
+                          FieldOf(s, "contract_code"), "8202283.97"}})};
+  };
+  Open();
+  window->EntryModeButton(kEntryClient)->click();
+  window->GroupList()->setEditText("80005678");
+  Enter("T2703", "", "");
+  ASSERT_EQ(window->EnableMoneyBox()->text().toStdString(), "8202283.97");
+  for (QLineEdit* box : {window->EnableMoneyBox(), window->UpLimitBox(), window->DownLimitBox()}) {
+    ASSERT_GE(box->text().size(), 6) << box->text().toStdString();
+    // The text area: the contents less the frame and the edit's own margin.
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int room = box->contentsRect().width() - 2 * frame - 4;
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << box->objectName().toStdString();
+    EXPECT_LE(box->geometry().right(), box->parentWidget()->width()) << box->objectName().toStdString();
+    EXPECT_LE(box->geometry().bottom(), box->parentWidget()->height()) << box->objectName().toStdString();
+  }
 }
 
 TEST_F(GroupEntry, QuoteTextFillsTheEntryWithTheLinkedQuantityAndPrice) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/core/IniFile.h"
+#include "platform/ui/AlignLayout.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
 #include "vip/window/entry/uEntryPanel.h"
@@ -26,9 +27,15 @@ class VipEntryLayout : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     window_ = std::make_unique<QWidget>();
     window_->resize(900, 600);
-    for (QWidget** p : {&panels_.pnlEntrust, &panels_.pnlEntrustHorizontal, &panels_.pnlPrice,
-                        &panels_.pnlCenter, &panels_.pnlLevelPrice})
-      *p = new QWidget(window_.get());
+    // The window's docked panels, as the main window builds them.
+    using platform::ui::Align;
+    using platform::ui::newPanel;
+    new platform::ui::AlignLayout(window_.get());
+    panels_.pnlPrice = newPanel(window_.get(), "pnlPrice", Align::Top, 200);
+    panels_.pnlEntrustHorizontal = newPanel(window_.get(), "pnlEntrustHorizontal", Align::Top, 0);
+    panels_.pnlCenter = newPanel(window_.get(), "pnlCenter", Align::Client);
+    panels_.pnlEntrust = newPanel(panels_.pnlCenter, "pnlEntrust", Align::Left, 181);
+    panels_.pnlLevelPrice = newPanel(panels_.pnlCenter, "pnlLevelPrice", Align::Left, 175);
     panels_.setExtent = [this](QWidget* panel, int extent) { extents_[panel] = extent; };
     entry_ = std::make_unique<TEntryPanel>(panels_);
   }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "dialogs/orders/uEntryWidgets.h"
+#include "mainwindow/entry/uEntryArea.h"
 #include "platform/ui/AlignLayout.h"
 #include "vip/window/entry/uOrderEntry.h"
 
@@ -175,28 +176,17 @@ void TEntryPanel::SetEntryLayout(bool horizontal) {
     panels_.setExtent(block, 0);
     // The depth panel and its box go into the price panel, the box at the
     // price panel's right edge.
+    fxdesk::DockDepthPanel(panels_.pnlLevelPrice, panels_.pnlPrice, panels_.pnlCenter, true);
     if (panels_.pnlLevelPrice && panels_.pnlPrice) {
-      const int width = panels_.pnlLevelPrice->width();
-      panels_.pnlLevelPrice->setParent(panels_.pnlPrice);
-      if (auto* price = dynamic_cast<platform::ui::AlignLayout*>(panels_.pnlPrice->layout()))
-        price->addWidget(panels_.pnlLevelPrice, platform::ui::Align::Right, width);
       chkShowLevelPrice->setParent(panels_.pnlPrice);
       chkShowLevelPrice->move(
           panels_.pnlPrice->width() - chkShowLevelPrice->width() - panels_.pnlLevelPrice->width() - 10, 0);
-      panels_.pnlLevelPrice->show();
       chkShowLevelPrice->show();
     }
     return;
   }
   // Taken out of the strip, the two panels leave its layout as well.
-  if (panels_.pnlLevelPrice && panels_.pnlCenter &&
-      panels_.pnlLevelPrice->parentWidget() != panels_.pnlCenter) {
-    const int width = panels_.pnlLevelPrice->width();
-    panels_.pnlLevelPrice->setParent(panels_.pnlCenter);
-    if (auto* center = dynamic_cast<platform::ui::AlignLayout*>(panels_.pnlCenter->layout()))
-      center->insertWidgetAfter(block, panels_.pnlLevelPrice, platform::ui::Align::Left, width);
-    panels_.pnlLevelPrice->show();
-  }
+  fxdesk::DockDepthPanel(panels_.pnlLevelPrice, panels_.pnlPrice, panels_.pnlCenter, false, block);
   Reparent(block, {pnlEntrustInput, udEntrustPrice, udEntrustAmount, chkHedge, btnPreEntrust, chkQuickEntrust,
                    pnlEntrustInfo, chkShowLevelPrice});
   // Level with the one-click box on the block's top row.

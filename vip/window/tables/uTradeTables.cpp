@@ -13,9 +13,11 @@
 
 #include "mainwindow/actions/uTradeGridKeys.h"
 #include "mainwindow/tables/uDelayedRefresh.h"
+#include "mainwindow/tables/uGridFill.h"
 #include "mainwindow/tables/uTradePages.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/GridEvents.h"
 #include "platform/ui/MessageBoxes.h"
@@ -233,11 +235,38 @@ bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.InsertEntrustRow(*grid, u);
+  StringGrid* grid = Grid(id);
+  if (grid != nullptr && commnGrid_.InsertEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
 }
 
 void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.InsertQueryEntrustRow(*grid, u);
+  StringGrid* grid = Grid(id);
+  if (grid != nullptr && commnGrid_.InsertQueryEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
+}
+
+void TTradeTables::LayUnlistedReports(TTradeGrid id, StringGrid& grid) {
+  // The answer's row is the selected one.
+  const int col = grid.columnByName("EntrustNo");
+  const int row = grid.row();
+  if (col < 0 || row < 1 || row >= grid.rowCount()) return;
+  const auto no = platform::parseInt32(platform::trimView(grid.cell(col, row)));
+  if (!no) return;
+  std::vector<TKeptReport> reports;
+  for (auto it = unlisted_.begin(); it != unlisted_.end();) {
+    if (it->first == id && it->second.entrustNo == *no) {
+      reports.push_back(std::move(it->second));
+      it = unlisted_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const TKeptReport& r : reports) {
+    // The pending orders lose an order that has ended, as when its report
+    // first arrived.
+    if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+      commnGrid_.RemoveEntrustRow(grid, r.entrustNo);
+    commnGrid_.UpdateEntrustByPush(grid, r.entrustNo, r.fill, r.status);
+  }
 }
 
 int TTradeTables::ActiveTradePage() const { return pgcTrade_->currentIndex(); }
@@ -256,7 +285,13 @@ void TTradeTables::RemoveEntrustRow(TTradeGrid id, std::int32_t entrustNo) {
 void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
                                        const std::optional<TPushedFill>& fill, std::string_view status) {
   if (reportsOverQuery_.QueryOnItsWay()) reportsOverQuery_.Reported({entrustNo, fill, std::string(status)});
-  if (StringGrid* grid = Grid(id)) commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
+  StringGrid* grid = Grid(id);
+  if (grid == nullptr) return;
+  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) < 1) {
+    if (unlisted_.size() == kMaxUnlisted) unlisted_.pop_front();
+    unlisted_.push_back({id, {entrustNo, fill, std::string(status)}});
+  }
+  commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
 }
 
 void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {

@@ -79,6 +79,25 @@ TEST(VipRows, NewOrdersGoOnTop) {
   EXPECT_EQ(c.problems.size(), 1u);
 }
 
+// The answer of an order the grid lists already (a query or a report was
+// quicker) keeps its one row and the row's later status; it only fills the
+// cells left empty.
+TEST(VipRows, AnAnswerOfAListedOrderKeepsItsRow) {
+  CommnGrid c;
+  auto pending = MakeGrid("AdvGridEntrust");
+  Answer first = OrderAnswer("1001"), second = OrderAnswer("1002");
+  ASSERT_TRUE(c.grid.InsertEntrustRow(*pending, first.Open()));
+  ASSERT_TRUE(c.grid.InsertEntrustRow(*pending, second.Open()));
+  c.grid.UpdateEntrustByPush(*pending, 1001, vip::TPushedFill{"2", 2}, "7");
+  pending->setCell(pending->columnByName("Hedge"), 2, "");
+  ASSERT_TRUE(c.grid.InsertEntrustRow(*pending, first.Open()));
+  EXPECT_EQ(Column(*pending, "EntrustNo"), (std::vector<std::string>{"1002", "1001"}));
+  EXPECT_EQ(Cell(*pending, "Status", 2), "部成");
+  EXPECT_EQ(Cell(*pending, "RealAmount", 2), "2");
+  EXPECT_EQ(Cell(*pending, "Hedge", 2), "套保");
+  EXPECT_EQ(pending->row(), 2) << "the answered order is selected";
+}
+
 TEST(VipRows, APushedFillIsListedOnce) {
   CommnGrid c;
   auto fills = MakeGrid("AdvGridQueryBusin");
