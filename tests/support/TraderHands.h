@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -87,6 +88,21 @@ inline void TypeInto(QLineEdit* edit, const std::string& text) {
   QTest::mouseClick(edit, Qt::LeftButton);
   edit->selectAll();
   QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+// Chinese text as an input method commits it into the clicked box (keys
+// carry only Latin letters).
+inline void CommitThroughInputMethod(QWidget* box, const QString& text) {
+  QTest::mouseClick(box, Qt::LeftButton);
+  // An input method writes only into a box that takes its text (a read-only
+  // box does not).
+  if (!box->testAttribute(Qt::WA_InputMethodEnabled)) {
+    ADD_FAILURE() << box->objectName().toStdString() << " takes no input method text";
+    return;
+  }
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QApplication::sendEvent(box, &typed);
 }
 
 // The window system gives a shown window the keys; offscreen they may stay

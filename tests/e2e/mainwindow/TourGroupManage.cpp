@@ -22,8 +22,7 @@ TEST_F(GuiTour, GroupManage) {
   ShowPage("tsConfig");
   onDialog = [this](QWidget& w) {
     if (w.objectName() != "frmCombineGroupEdit") return false;
-    // Chinese comes through the input method: the box gets the whole text.
-    w.findChild<QLineEdit*>("edtGroupName")->setText(QString::fromUtf8("套利二组"));
+    fxtest::CommitThroughInputMethod(w.findChild<QLineEdit*>("edtGroupName"), QString::fromUtf8("套利二组"));
     fxtest::PickItem(w.findChild<QComboBox*>("cbbType"), 1);
     Save(w, "28-04-group-edit.png");
     QTest::mouseClick(w.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);

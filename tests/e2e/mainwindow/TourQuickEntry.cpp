@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -102,15 +101,11 @@ TEST_F(GuiTour, QuickEntry) {
                                           fxtest::TypeInto(drop.edtQuickConfigStep, "3");
                                         });
         fxtest::ClickPage(config.pgc1, "开盘收盘");
-        SaveSubDialog<TfrmSetQuotation>(config.btnKPAdd, "23-13-reminder-time.png",
-                                        [](TfrmSetQuotation& time) {
-                                          fxtest::TypeInto(time.edtTime, "09:00");
-                                          // Chinese comes through the input method.
-                                          QTest::mouseClick(time.edtPS, Qt::LeftButton);
-                                          QInputMethodEvent typed;
-                                          typed.setCommitString(QStringLiteral("商品交易所开盘"));
-                                          QApplication::sendEvent(time.edtPS, &typed);
-                                        });
+        SaveSubDialog<TfrmSetQuotation>(
+            config.btnKPAdd, "23-13-reminder-time.png", [](TfrmSetQuotation& time) {
+              fxtest::TypeInto(time.edtTime, "09:00");
+              fxtest::CommitThroughInputMethod(time.edtPS, QStringLiteral("商品交易所开盘"));
+            });
       });
   fxtest::ActivateWindow(*form_);
 

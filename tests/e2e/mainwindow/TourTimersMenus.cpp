@@ -77,7 +77,7 @@ TEST_F(GuiTour, TimersMenus) {
   auto* identity = form_->findChild<TfrmSetIdentityInfo*>();
   ASSERT_NE(identity, nullptr);
   ASSERT_TRUE(fxtest::waitUntil([&] { return identity->isVisible(); }, 2000));
-  identity->edtOldIdentityInfo->setText(QStringLiteral("我的暗号"));  // through the input method
+  fxtest::CommitThroughInputMethod(identity->edtNewIdentityInfo, QStringLiteral("我的暗号"));
   Save(*identity, "22-08-identity-text.png");
   QTest::mouseClick(identity->btnCancel, Qt::LeftButton);
   AnswerWithPicture("22-09-shortcut-editor.png");
