@@ -293,22 +293,26 @@ struct FxSim::Impl {
   }
 
   // Pushes records of one issue type: per session the rows of the keys it
-  // subscribed, one message each; a VIP session takes the first vipBytes of
-  // each record (none when 0).
+  // subscribed, one message each; a VIP session takes each record as
+  // vipRecord writes it (none when null).
   template <typename Rec, typename KeyOf>
-  int PushRecords(int issue, const std::vector<Rec>& records, KeyOf keyOf, std::size_t vipBytes) {
+  int PushRecords(int issue, const std::vector<Rec>& records, KeyOf keyOf,
+                  std::string (*vipRecord)(const Rec&)) {
     std::vector<std::pair<r4sdk::SessionPtr, std::vector<std::string>>> plan;
     {
       std::lock_guard lock(mu);
       for (const auto& [id, e] : sessions) {
         auto sub = e.subscriptions.find(issue);
         if (e.info.link != Link::Push || sub == e.subscriptions.end()) continue;
-        const std::size_t bytes = e.info.edition == Edition::Vip ? vipBytes : sizeof(Rec);
-        if (bytes == 0) continue;
+        const bool vipSession = e.info.edition == Edition::Vip;
+        if (vipSession && !vipRecord) continue;
         std::vector<std::string> rows;
         for (const Rec& rec : records) {
-          if (std::find(sub->second.begin(), sub->second.end(), keyOf(rec)) != sub->second.end())
-            rows.emplace_back(reinterpret_cast<const char*>(&rec), std::min(bytes, sizeof rec));
+          if (std::find(sub->second.begin(), sub->second.end(), keyOf(rec)) == sub->second.end()) continue;
+          if (vipSession)
+            rows.push_back(vipRecord(rec));
+          else
+            rows.emplace_back(reinterpret_cast<const char*>(&rec), sizeof rec);
         }
         if (!rows.empty()) plan.emplace_back(e.session, std::move(rows));
       }
@@ -598,11 +602,11 @@ int FxSim::PushQuote(const fxdesk::TQuoteRecord& quote) { return PushQuotes({quo
 int FxSim::PushArbitQuote(const fxdesk::TArbitQuoteRecord& quote) { return PushArbitQuotes({quote}); }
 
 int FxSim::PushQuotes(const std::vector<fxdesk::TQuoteRecord>& quotes) {
-  return impl_->PushRecords(kIssueQuote, quotes, QuoteCode, kVipQuoteBytes);
+  return impl_->PushRecords(kIssueQuote, quotes, QuoteCode, &VipQuoteRecord);
 }
 
 int FxSim::PushArbitQuotes(const std::vector<fxdesk::TArbitQuoteRecord>& quotes) {
-  return impl_->PushRecords(kIssueCombinationQuote, quotes, ArbitCode, 0);
+  return impl_->PushRecords<fxdesk::TArbitQuoteRecord>(kIssueCombinationQuote, quotes, ArbitCode, nullptr);
 }
 
 int FxSim::PushSystemMessage(int level, std::string_view content, std::string_view branch,

@@ -37,6 +37,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Orders.h"
 #include "sim/ledger/Statement.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -103,11 +104,21 @@ std::vector<std::string> BillParts(const std::vector<std::string>& lines) {
 struct HistoryRow {
   std::string date;
   std::int32_t entrustNo = 0, time = 0, hands = 0, multiplier = 1;
-  std::string businessNo, contract, bs, direction, hedge;
+  std::string businessNo, contract, bs, direction, hedge, futuresAccount;
   char status = '8';
   double price = 0, fillPrice = 0, fee = 0;
   std::int32_t filled = 0;
 };
+
+// The trading code a position brought from earlier days was opened under:
+// on the financial exchange a hedge went under its hedging code ("TB" ...),
+// anything else under the exchange's main code ("TC" ...), as the trading
+// codes query lists them.
+std::string OpeningTradingCode(const std::string& account, const std::string& exchange,
+                               const std::string& hedge) {
+  const bool hedging = exchange == "F4" && hedge == "1";
+  return std::string(hedging ? "TB" : "TC").append(exchange).append(LastDigits(account, 6));
+}
 
 std::string StatusName(char status) {
   static const std::map<char, const char*> names = {{'2', "已报"}, {'3', "已报待撤"}, {'4', "部成待撤"},
@@ -155,6 +166,7 @@ std::vector<HistoryRow> History(FxSim& sim, const std::string& account, const st
       r.bs = h.side;
       r.direction = "1";
       r.hedge = h.hedge;
+      r.futuresAccount = OpeningTradingCode(account, c->exchange, h.hedge);
       r.price = r.fillPrice = h.openPrice;
       r.hands = r.filled = h.hands;
       r.multiplier = c->multiplier;
@@ -177,6 +189,7 @@ std::vector<HistoryRow> History(FxSim& sim, const std::string& account, const st
       r.bs = f.bs;
       r.direction = f.direction;
       r.hedge = f.hedge;
+      r.futuresAccount = f.futuresAccount;
       r.fillPrice = f.price;
       r.filled = f.hands;
       r.multiplier = c ? c->multiplier : 1;
@@ -195,6 +208,7 @@ std::vector<HistoryRow> History(FxSim& sim, const std::string& account, const st
     r.bs = o.bs;
     r.direction = o.direction;
     r.hedge = o.hedge;
+    r.futuresAccount = o.futuresAccount;
     r.price = o.price;
     r.hands = o.amount;
     r.filled = o.filled;
@@ -429,13 +443,35 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"hedge_type", 'S'},
                 {"confirm_no", 'S'},
                 {"frozen_fare", 'F', 20, 2},
-                {"position_str", 'S'}});
+                {"position_str", 'S'},
+                {"futu_entrust_prop", 'S'},
+                {"futures_account", 'S'}});
+    AddSimOrderKindColumns(t);
     std::size_t index = HistoryStart(r.ValueOr("position_str"));
-    for (const HistoryRow& h : rows)
-      t.AddRow({std::atoi(h.date.c_str()), Clock(h.time), h.entrustNo, h.contract, h.bs, h.direction, h.price,
-                h.hands, h.filled, RoundCents(h.fillPrice * h.multiplier * h.filled), h.multiplier,
-                std::string(1, h.status), StatusName(h.status), 0.0, h.hedge,
-                std::string("C").append(std::to_string(h.entrustNo)), h.fee, std::to_string(++index)});
+    for (const HistoryRow& h : rows) {
+      std::vector<TBizValue> row{std::atoi(h.date.c_str()),
+                                 Clock(h.time),
+                                 h.entrustNo,
+                                 h.contract,
+                                 h.bs,
+                                 h.direction,
+                                 h.price,
+                                 h.hands,
+                                 h.filled,
+                                 RoundCents(h.fillPrice * h.multiplier * h.filled),
+                                 h.multiplier,
+                                 std::string(1, h.status),
+                                 StatusName(h.status),
+                                 0.0,
+                                 h.hedge,
+                                 std::string("C").append(std::to_string(h.entrustNo)),
+                                 h.fee,
+                                 std::to_string(++index),
+                                 SimEntrustProp(h.price),
+                                 h.futuresAccount};
+      AppendSimOrderKinds(row);
+      t.AddRow(std::move(row));
+    }
     a.Ok(t.Pack(B1));
   });
   sim.SetHandler(fxdesk::FN_QUERY_HISTORY_BUSINESS, [history](const SimRequest& r, SimAnswer& a) {
@@ -451,11 +487,13 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"open_drop_price", 'F', 20, 2},
                 {"business_amount", 'I'},
                 {"frozen_fare", 'F', 20, 2},
-                {"position_str", 'S'}});
+                {"position_str", 'S'},
+                {"hedge_type", 'S'},
+                {"futures_account", 'S'}});
     std::size_t index = HistoryStart(r.ValueOr("position_str"));
     for (const HistoryRow& h : rows)
       t.AddRow({h.businessNo, std::atoi(h.date.c_str()), h.time, h.entrustNo, h.contract, h.bs, h.direction,
-                h.fillPrice, h.filled, h.fee, std::to_string(++index)});
+                h.fillPrice, h.filled, h.fee, std::to_string(++index), h.hedge, h.futuresAccount});
     a.Ok(t.Pack(B1));
   });
 }

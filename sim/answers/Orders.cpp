@@ -320,6 +320,18 @@ std::string SimOrderTime(const LedgerOrder& order) {
   return time;
 }
 
+void AddSimOrderKindColumns(SimTable& table) {
+  for (const char* name :
+       {"weave_type", "arbitrage_code", "forceclose_reason", "forceclose_reason_name", "error_message"})
+    table.AddColumn({name});
+}
+
+void AppendSimOrderKinds(std::vector<TBizValue>& row) {
+  for (const char* value : {"0", "", "0", "", ""}) row.emplace_back(std::string(value));
+}
+
+std::string SimEntrustProp(double price) { return price == 0 ? "1" : "0"; }
+
 double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order) {
   return order.Pending() ? RoundCents((order.Opening() ? order.marginPerLot * order.Rest() : 0.0) +
                                       FrozenFee(scenario, order))
@@ -485,9 +497,24 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futures_account"},
                 {"enable_balance", 'F', 0, 2},
                 {"hold_balance", 'F', 0, 2}});
-    t.AddRow({o.no, std::string(1, o.status), SimOrderTime(o), o.contract, o.bs, o.direction, o.price,
-              o.amount, o.hedge, o.exchange, o.futuresAccount, available,
-              SimOrderFrozen(sim.GetScenario(), o)});
+    t.AddColumn({"futu_entrust_prop"});
+    AddSimOrderKindColumns(t);
+    std::vector<TBizValue> row{o.no,
+                               std::string(1, o.status),
+                               SimOrderTime(o),
+                               o.contract,
+                               o.bs,
+                               o.direction,
+                               o.price,
+                               o.amount,
+                               o.hedge,
+                               o.exchange,
+                               o.futuresAccount,
+                               available,
+                               SimOrderFrozen(sim.GetScenario(), o),
+                               SimEntrustProp(o.price)};
+    AppendSimOrderKinds(row);
+    t.AddRow(std::move(row));
     a.Ok(t.Pack(B2));
   };
   sim.SetHandler(fxdesk::FN_SEND_ENTRUST, sendEntrust);
@@ -561,15 +588,33 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futu_entrust_prop"},
                 {"futures_account"},
                 {"position_str"}});
+    AddSimOrderKindColumns(t);
     const std::string key = r.ValueOr("position_str");
     const auto page = Page(mine, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
     std::size_t index = FirstIndex(key);
     for (const LedgerOrder* o : page) {
       const double frozen = SimOrderFrozen(s, *o);
-      t.AddRow({o->no, SimOrderTime(*o), o->contract, o->exchange, o->bs, o->direction, o->hedge, o->price,
-                o->amount, o->filled, RoundCents(o->filledValue), o->multiplier, o->cancelled,
-                std::string(1, o->status), frozen, std::string("C").append(std::to_string(o->no)),
-                o->price == 0 ? "1" : "0", o->futuresAccount, std::to_string(++index)});
+      std::vector<TBizValue> row{o->no,
+                                 SimOrderTime(*o),
+                                 o->contract,
+                                 o->exchange,
+                                 o->bs,
+                                 o->direction,
+                                 o->hedge,
+                                 o->price,
+                                 o->amount,
+                                 o->filled,
+                                 RoundCents(o->filledValue),
+                                 o->multiplier,
+                                 o->cancelled,
+                                 std::string(1, o->status),
+                                 frozen,
+                                 std::string("C").append(std::to_string(o->no)),
+                                 SimEntrustProp(o->price),
+                                 o->futuresAccount,
+                                 std::to_string(++index)};
+      AppendSimOrderKinds(row);
+      t.AddRow(std::move(row));
     }
     a.Ok(t.Pack(B2));
   });

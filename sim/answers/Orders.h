@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/SimPack.h"
 #include "sim/ledger/Ledger.h"
 
 namespace fxsim {
@@ -62,6 +63,17 @@ std::string SimFillReportBody(const SimOrderEvent& event);
 double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order);
 // The time an order was placed as its answers give it: HH:MM:SS.
 std::string SimOrderTime(const LedgerOrder& order);
+
+// What an order's rows carry beside the books' fields, as the order tables
+// read them: the order type ("0", a plain order), the combination contract
+// (none), the forced-close reason ("0", not forced) and its name (none) and
+// the back end's message (none). The columns, and their values appended to a
+// row in the same order.
+void AddSimOrderKindColumns(SimTable& table);
+void AppendSimOrderKinds(std::vector<TBizValue>& row);
+// The price property of an order: "1" a market order (price 0), "0" a limit
+// order.
+std::string SimEntrustProp(double price);
 
 // Places an order for the session on a channel: its number, or 0 and the
 // refusal. Takes the state lock itself.

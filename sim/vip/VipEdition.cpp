@@ -1,6 +1,7 @@
 #include "sim/vip/VipEdition.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fxsim {
 
@@ -13,6 +14,30 @@ bool AllDigits(std::string_view text) {
 }
 
 }  // namespace
+
+std::string VipQuoteRecord(const fxdesk::TQuoteRecord& quote) {
+  fxdesk::TQuoteRecord q{};
+  std::memcpy(q.ContractCode, quote.ContractCode, sizeof q.ContractCode);
+  q.PreSquarePrice = quote.PreSquarePrice;
+  q.OpenPrice = quote.OpenPrice;
+  q.CurrentPrice = quote.CurrentPrice;
+  q.BuyPrice1 = quote.BuyPrice1;
+  q.BuyAmount1 = quote.BuyAmount1;
+  q.SellPrice1 = quote.SellPrice1;
+  q.SellAmount1 = quote.SellAmount1;
+  q.HighPrice = quote.HighPrice;
+  q.LowPrice = quote.LowPrice;
+  q.AvgPrice = quote.AvgPrice;
+  q.Direction = quote.Direction;
+  q.RealAmount = quote.RealAmount;
+  q.UnRealAmount = quote.UnRealAmount;
+  q.UpLimitPrice = quote.UpLimitPrice;
+  q.DownLimitPrice = quote.DownLimitPrice;
+  std::memcpy(q.ExchType, quote.ExchType, sizeof q.ExchType);
+  std::memcpy(q.BuyLevels, quote.BuyLevels, sizeof q.BuyLevels);
+  std::memcpy(q.SellLevels, quote.SellLevels, sizeof q.SellLevels);
+  return std::string(reinterpret_cast<const char*>(&q), kVipQuoteBytes);
+}
 
 bool OnVipSubsystem(const Scenario& scenario, const SimAccount& account) {
   return !scenario.subsystems.empty() && account.subsystem != scenario.subsystems.front();

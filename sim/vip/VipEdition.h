@@ -22,6 +22,11 @@ namespace fxsim {
 // The bytes of a quote record that a VIP session takes.
 inline constexpr std::size_t kVipQuoteBytes = vip::kQuoteRecordSize;
 
+// A quote as the VIP edition's 308-byte record: the fields it reads, at the
+// offsets of fxdesk's record; every other byte zero (fxdesk's record keeps
+// more in its first 308 bytes, the previous close among them).
+std::string VipQuoteRecord(const fxdesk::TQuoteRecord& quote);
+
 // An account the VIP edition serves: on a subsystem other than the first.
 bool OnVipSubsystem(const Scenario& scenario, const SimAccount& account);
 

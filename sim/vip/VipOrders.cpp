@@ -108,15 +108,14 @@ void WithdrawAll(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   a.Ok(PackReturn(B1, 0, ""));
 }
 
-// The generator's record of every asked code the scenario knows, cut to the
-// VIP edition's 308 bytes.
+// The generator's record of every asked code the scenario knows, as the VIP
+// edition's record.
 void QuoteSnapshot(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   std::vector<std::string> rows;
   {
     std::lock_guard lock(sim.StateMutex());
     for (std::size_t i = 0; i < r.RowCount(); ++i) {
-      if (auto q = sim.Quotes().Quote(r.ValueOr("contract_code", {}, i)))
-        rows.emplace_back(reinterpret_cast<const char*>(&*q), kVipQuoteBytes);
+      if (auto q = sim.Quotes().Quote(r.ValueOr("contract_code", {}, i))) rows.push_back(VipQuoteRecord(*q));
     }
   }
   if (rows.empty())

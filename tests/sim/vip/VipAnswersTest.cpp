@@ -18,6 +18,7 @@
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "tests/sim/SimTestClient.h"
+#include "tests/sim/vip/VipRequests.h"
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
 #include "tests/vip/link/ScrambledPassword.h"
@@ -31,94 +32,11 @@
 namespace {
 
 using namespace simtest;
+using namespace vipsim;
 using fxsim::Link;
 using vip::TPreParePack;
 
-constexpr char kVip[] = "80009001";
-constexpr char kDesk[] = "80001234";  // an account of fxdesk's subsystem
-constexpr char kPassword[] = "123456";
-constexpr char kFundPassword[] = "654321";
-constexpr char kDate[] = "20261214";
 const std::string kPushName = std::string(kVip) + "_H_AABBCCDDEEFF_7";
-
-// The VIP records of the tests, for the account given.
-struct Inputs {
-  std::string account = kVip;
-  std::string password = kPassword;
-  std::string checkField = vip::TBusinessToolKit::EncodeCheckField(kDate);
-
-  template <typename Record>
-  void Head(Record& r) const {
-    platform::writeFixed(r.fund_account, account);
-    viptest::PutPassword(r.password, password);
-    platform::writeFixed(r.op_station, "127.0.0.1;AABBCCDDEEFF");
-  }
-  vip::TSessionRecord Session() const {
-    vip::TSessionRecord s;
-    vip::ClearSession(s);
-    vip::SetSessionFundAccount(s, account);
-    viptest::PutSessionPassword(s, password);
-    vip::SetSessionOpStation(s, "127.0.0.1;AABBCCDDEEFF");
-    return s;
-  }
-  vip::TRequestHeader Header(std::string_view position = "") const {
-    vip::TRequestHeader h{};
-    Head(h);
-    platform::writeFixed(h.position_str, position);
-    h.begin_date = 20261201;
-    h.end_date = 20261214;
-    h.check_type = 1;
-    h.valid_date = 20261214;
-    return h;
-  }
-  vip::TEntrustRecord Order(std::string_view contract, std::string_view price, int hands) const {
-    vip::TEntrustRecord e;
-    vip::ClearEntrust(e);
-    Head(e);
-    platform::writeFixed(e.contract_code, contract);
-    platform::writeFixed(e.entrust_bs, "1");
-    platform::writeFixed(e.futures_direction, "1");
-    platform::writeFixed(e.futu_entrust_price, price);
-    platform::writeFixed(e.entrust_amount, std::to_string(hands));
-    platform::writeFixed(e.hedge_type, "0");
-    platform::writeFixed(e.futures_account, "TCF4009001");
-    platform::writeFixed(e.futu_exch_type, "F4");
-    platform::writeFixed(e.seat_no, "0001");
-    platform::writeFixed(e.branch_no, "1");
-    return e;
-  }
-  vip::TPreServiceRecord PreService(std::int32_t serial) const {
-    vip::TPreServiceRecord r{};
-    Head(r);
-    platform::writeFixed(r.fund_password, kFundPassword);
-    platform::writeFixed(r.branch_no, "1");
-    r.serial_no = serial;
-    platform::writeFixed(r.draw_type, "3");
-    platform::writeFixed(r.bank_no, "01");
-    platform::writeFixed(r.occur_balance, "100");
-    platform::writeFixed(r.occur_date, kDate);
-    platform::writeFixed(r.valid_date, "20261220");
-    return r;
-  }
-  vip::TBankReqParam Bank() const {
-    vip::TBankReqParam p;
-    Head(p);
-    p.bank_no = "01";
-    p.transfer_direction = "1";
-    p.fund_password = kFundPassword;
-    p.bank_password = "1";
-    p.occur_balance = "1000";
-    return p;
-  }
-};
-
-using Build = std::function<void(TBizPacker&, const Inputs&)>;
-
-std::string Body(TBizFormat format, const Build& build, const Inputs& in = {}) {
-  auto p = NewBizPacker(format);
-  build(*p, in);
-  return std::string(p->GetPack());
-}
 
 std::string ErrorInfo(const Received& r) {
   return fxdesk::DecodeRequestBody(r.body).Value("error_info").value_or("");
@@ -153,6 +71,22 @@ struct RawRecord {
     return out;
   }
 };
+
+// The fields of the edition's quote record (offset, width): code, the
+// prices and amounts from the pre-settlement to the open interest, the
+// limits and the exchange, the depth levels 2 to 5.
+constexpr std::pair<std::size_t, std::size_t> kVipQuoteFields[] = {{0, 13},  {16, 36},  {56, 12},
+                                                                   {72, 40}, {120, 19}, {212, 96}};
+
+std::vector<std::size_t> VipQuoteBytesOutsideFields(const std::string& record) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    bool inField = false;
+    for (const auto& [at, width] : kVipQuoteFields) inField = inField || (i >= at && i < at + width);
+    if (!inField && record[i] != '\0') out.push_back(i);
+  }
+  return out;
+}
 
 // Rows of a raw field in a pushed or answered body.
 std::vector<std::string> RawRows(const std::string& body, std::string_view field) {
@@ -453,7 +387,11 @@ TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
     std::lock_guard lock(sim.StateMutex());
     quote = *sim.Quotes().Quote("IF2612");
   }
-  std::memset(quote.Reserved7, 0x5a, sizeof quote.Reserved7);  // past the VIP edition's record
+  // fxdesk's record holds more than the edition reads, within its 308 bytes
+  // (the previous close) and past them.
+  quote.PreClosePrice = quote.PreSquarePrice;
+  std::memset(quote.Reserved5, 0x5a, sizeof quote.Reserved5);
+  std::memset(quote.Reserved7, 0x5a, sizeof quote.Reserved7);
   ASSERT_EQ(sim.PushQuote(quote), 2);
   auto pushed = [](Client& c) {
     auto m = c.recorder->WaitFor([](const Received& r) { return r.functionNo == fxsim::kFnPushData; });
@@ -462,8 +400,13 @@ TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
   const auto vipRows = pushed(vipPush), deskRows = pushed(deskPush);
   ASSERT_EQ(vipRows.size(), 1u);
   ASSERT_EQ(deskRows.size(), 1u);
-  EXPECT_EQ(vipRows[0], std::string(reinterpret_cast<const char*>(&quote), vip::kQuoteRecordSize));
-  EXPECT_EQ(deskRows[0].size(), sizeof(fxdesk::TQuoteRecord));
+  // The edition's record: its fields as fxdesk's record has them, every
+  // other byte zero.
+  const std::string deskBytes(reinterpret_cast<const char*>(&quote), sizeof quote);
+  for (const auto& [at, width] : kVipQuoteFields)
+    EXPECT_EQ(vipRows[0].substr(at, width), deskBytes.substr(at, width)) << "at " << at;
+  EXPECT_EQ(VipQuoteBytesOutsideFields(vipRows[0]), std::vector<std::size_t>{});
+  EXPECT_EQ(deskRows[0], deskBytes);
   // A cancel ends the VIP session's quotes; fxdesk's session keeps its own.
   ASSERT_TRUE(
       PushCall(vipPush, kPushName, fxsim::kFnCancelSubscription, fxsim::kIssueQuote, [](auto& p, auto&) {
@@ -478,7 +421,11 @@ TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
   EXPECT_EQ(snapshot->returnCode, 0);
   const auto rows = RawRows(snapshot->body, vip::kQuoteRawField);
   ASSERT_EQ(rows.size(), 2u);
-  for (const std::string& row : rows) EXPECT_EQ(row.size(), vip::kQuoteRecordSize);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.size(), vip::kQuoteRecordSize);
+    EXPECT_EQ(VipQuoteBytesOutsideFields(row), std::vector<std::size_t>{});
+    EXPECT_NE(vip::QuoteOf(row).CurrentPrice, 0.0);
+  }
   EXPECT_EQ(vip::ReportText(vip::QuoteOf(rows[1]).ContractCode), "cu2701");
 }
 
@@ -710,6 +657,154 @@ TEST_F(VipAnswersTest, FundFillsAndPositionsCarryWhatTheEditionsPagesRead) {
   for (std::size_t i = 0; i < fills.Rows.size(); ++i)
     EXPECT_EQ(fills.Value("futures_account", i), "TCF4009001");
   EXPECT_EQ(GridRows(Call(vip::FN_QUERY_HOLD, holds).body), 1);
+}
+
+// The fields the edition's grids read from the answer of a function number.
+struct AnswerFields {
+  std::int32_t functionNo;
+  const char* grid;
+  std::vector<std::string_view> fields;
+};
+
+const std::vector<AnswerFields>& VipGridFields() {
+  static const std::vector<AnswerFields> tables = {
+      {vip::FN_QUERY_ENTRUSTS,
+       "AdvGridEntrust and AdvGridQueryEntrust",
+       {"entrust_no",
+        "entrust_status",
+        "contract_code",
+        "entrust_bs",
+        "futures_direction",
+        "futu_entrust_price",
+        "entrust_amount",
+        "business_amount",
+        "hedge_type",
+        "futu_entrust_prop",
+        "weave_type",
+        "arbitrage_code",
+        "futures_account",
+        "entrust_time",
+        "business_balance",
+        "amount_per_hand",
+        "hold_balance",
+        "confirm_no",
+        "forceclose_reason_name",
+        "error_message",
+        "position_str"}},
+      {vip::FN_QUERY_BUSINESS_BY_MODE,
+       "AdvGridQueryBusin and AdvGridEntrustBusin",
+       {"futu_business_no", "entrust_no", "contract_code", "entrust_bs", "futures_direction",
+        "futu_business_price", "business_amount", "business_time", "frozen_fare", "futures_account",
+        "futu_position_str"}},
+      {vip::FN_QUERY_HOLD,
+       "AdvGridQueryHold",
+       {"contract_code", "entrust_bs", "today_open_amount", "enable_amount", "real_amount",
+        "futu_average_price", "hold_balance", "hold_profit", "hold_profit_float", "hedge_type",
+        "futu_exch_type", "futures_account", "futu_position_str"}},
+      {vip::FN_QUERY_FUND,
+       "AdvGridQueryFund",
+       {"rights_balance", "bail_balance", "real_drop", "real_drop_float", "hold_profit", "hold_profit_float",
+        "pre_rights_balance", "enable_balance", "fetch_balance", "futu_impawn_balance", "real_hold_balanceA",
+        "frozen_fare", "exch_risk"}},
+      {vip::FN_QUERY_CURRENTS,
+       "AdvGridQueryCurrent",
+       {"serial_no", "business_flag", "business_name", "post_balance", "occur_balance", "remark",
+        "position_str"}},
+      {vip::FN_QUERY_TRANSFER_REQUESTS,
+       "AdvGridBankReq",
+       {"entrust_time", "entrust_no", "trans_name", "entrust_name", "occur_balance", "cancel_info",
+        "bank_name"}},
+      {vip::FN_QUERY_HISTORY_ENTRUSTS,
+       "AdvGridQueryHisEntrust",
+       {"init_date",       "entrust_time",      "entrust_no",         "contract_code",
+        "entrust_bs",      "futures_direction", "futu_entrust_price", "entrust_amount",
+        "business_amount", "business_balance",  "amount_per_hand",    "status_name",
+        "hold_balance",    "hedge_type",        "confirm_no",         "forceclose_reason_name",
+        "error_message",   "futu_entrust_prop", "weave_type",         "arbitrage_code",
+        "futures_account", "position_str"}},
+      {vip::FN_QUERY_HISTORY_BUSINESS,
+       "AdvGridQueryHisBusin",
+       {"futu_business_no", "init_date", "business_time", "entrust_no", "contract_code", "entrust_bs",
+        "futures_direction", "open_drop_price", "business_amount", "frozen_fare", "hedge_type",
+        "futures_account", "position_str"}},
+      {vip::FN_QUERY_APPOINTMENTS,
+       "AdvGridPreService",
+       {"serial_no", "curr_date", "draw_type_name", "max_balance", "precont_date", "execute_date",
+        "treat_status_name", "remark", "treat_status", "draw_type", "bank_no", "position_str"}},
+  };
+  return tables;
+}
+
+// Each query the edition's grids show, as its pages ask for it.
+Build QueryOf(std::int32_t no) {
+  using P = TPreParePack;
+  switch (no) {
+    case vip::FN_QUERY_ENTRUSTS:
+      return [](auto& p, auto& in) { P::PackQueryEntrusts(p, in.Header("99999999"), in.checkField); };
+    case vip::FN_QUERY_BUSINESS_BY_MODE:
+      return [](auto& p, auto& in) { P::PackQueryBusinessByMode(p, in.Header("99999999"), in.checkField); };
+    case vip::FN_QUERY_HOLD:
+      return [](auto& p, auto& in) { P::PackQueryHold(p, in.Header(""), in.checkField); };
+    case vip::FN_QUERY_FUND:
+      return [](auto& p, auto& in) { P::PackQueryFund(p, in.Header(), in.checkField); };
+    case vip::FN_QUERY_CURRENTS:
+      return [](auto& p, auto& in) { P::PackQueryCurrents(p, in.Header("0"), in.checkField); };
+    case vip::FN_QUERY_TRANSFER_REQUESTS:
+      return [](auto& p, auto& in) { P::PackQueryTransferAccounts(p, in.Session(), in.checkField); };
+    case vip::FN_QUERY_HISTORY_ENTRUSTS:
+      return [](auto& p, auto& in) { P::PackQueryHistoryEntrusts(p, in.Header("99999999"), in.checkField); };
+    case vip::FN_QUERY_HISTORY_BUSINESS:
+      return [](auto& p, auto& in) { P::PackQueryHistoryBusiness(p, in.Header("99999999"), in.checkField); };
+    case vip::FN_QUERY_APPOINTMENTS:
+      return [](auto& p, auto& in) { P::PackQueryAppointments(p, in.PreService(0), in.checkField); };
+    default:
+      return {};
+  }
+}
+
+TEST_F(VipAnswersTest, EveryAnswerCarriesTheFieldsItsGridReads) {
+  // A day with something in every grid: a hedge order that fills, an order
+  // that rests at the down limit, a transfer, a bank balance and a booking.
+  using P = TPreParePack;
+  ASSERT_EQ(Call(vip::FN_SEND_ENTRUST,
+                 [](auto& p, auto& in) {
+                   vip::TEntrustRecord e = in.Order("IF2612", "0", 1);
+                   platform::writeFixed(e.hedge_type, "1");
+                   platform::writeFixed(e.futures_account, "TBF4009001");
+                   P::PackSendEntrust(p, e, in.checkField);
+                 })
+                .returnCode,
+            0);
+  ASSERT_GT(fxsim::MatchSimOrders(sim), 0);
+  std::string lowest;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    lowest = std::to_string(sim.Quotes().Quote("IF2612")->DownLimitPrice);
+  }
+  const Build steps[] = {
+      [&lowest](auto& p, auto& in) { P::PackSendEntrust(p, in.Order("IF2612", lowest, 1), in.checkField); },
+      [](auto& p, auto& in) { P::PackRequestTransfer(p, in.Bank(), in.checkField); },
+      [](auto& p, auto& in) { P::PackQueryBankBalance(p, in.Bank(), in.checkField); },
+      [](auto& p, auto& in) { P::PackRegisterAppointment(p, in.PreService(0), in.checkField); },
+  };
+  const std::int32_t stepNumbers[] = {vip::FN_SEND_ENTRUST, vip::FN_REQUEST_TRANSFER,
+                                      vip::FN_QUERY_BANK_BALANCE, vip::FN_REGISTER_APPOINTMENT};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Received r = Call(stepNumbers[i], steps[i]);
+    ASSERT_EQ(r.returnCode, 0) << stepNumbers[i] << ": " << ErrorInfo(r);
+  }
+
+  for (const AnswerFields& table : VipGridFields()) {
+    SCOPED_TRACE(std::to_string(table.functionNo) + " into " + table.grid);
+    const Received r = Call(table.functionNo, QueryOf(table.functionNo));
+    ASSERT_EQ(r.returnCode, 0) << ErrorInfo(r);
+    EXPECT_GT(GridRows(r.body), 0);
+    const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(r.body);
+    std::vector<std::string_view> missing;
+    for (std::string_view field : table.fields)
+      if (!d.Value(field)) missing.push_back(field);
+    EXPECT_EQ(missing, std::vector<std::string_view>{});
+  }
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// fxsim's answers to fxdesk read against what fxdesk's tables read: per
+// function number the fields its grid fillers, order rows and fund grid take
+// from the answer, and whether fxsim's answer over the wire carries each one
+// (with at least one row of data behind it).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/tables/uGridFill.h"
+#include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
+#include "sim/SimPack.h"
+#include "sim/answers/Orders.h"
+#include "tests/sim/SimTestClient.h"
+#include "tests/support/DemoScenario.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/uRequestCatalogue.h"
+#include "tradelink/requests/uRequestCheck.h"
+
+namespace {
+
+using namespace simtest;
+
+constexpr char kAccount[] = "80001234";
+
+// The fields a table of fxdesk reads from the answer of a function number.
+struct AnswerFields {
+  std::int32_t functionNo;
+  const char* reader;
+  std::vector<std::string_view> fields;
+};
+
+const std::vector<AnswerFields>& DeskAnswerFields() {
+  namespace d = fxdesk;
+  static const std::vector<AnswerFields> tables = {
+      {d::FN_SEND_ENTRUST,
+       "the new order row of the order tables",
+       {"entrust_no", "entrust_status", "contract_code", "entrust_bs", "futures_direction",
+        "futu_entrust_price", "entrust_amount", "hedge_type", "futu_entrust_prop", "weave_type",
+        "arbitrage_code", "entrust_time", "hold_balance", "forceclose_reason"}},
+      {d::FN_QUERY_ENTRUSTS,
+       "AdvGridEntrust and AdvGridQueryEntrust",
+       {"entrust_no",         "entrust_status", "contract_code",     "entrust_bs",       "futures_direction",
+        "futu_entrust_price", "entrust_amount", "business_amount",   "hedge_type",       "futu_entrust_prop",
+        "weave_type",         "arbitrage_code", "entrust_time",      "business_balance", "amount_per_hand",
+        "hold_balance",       "confirm_no",     "forceclose_reason", "error_message",    "futures_account",
+        "position_str"}},
+      {d::FN_QUERY_BUSINESS_BY_MODE,
+       "AdvGridQueryBusin",
+       {"futu_business_no", "entrust_no", "contract_code", "entrust_bs", "futures_direction",
+        "futu_business_price", "business_amount", "business_time", "frozen_fare", "position_str"}},
+      {d::FN_QUERY_CURRENTS,
+       "AdvGridQueryCurrent",
+       {"serial_no", "business_flag", "business_name", "post_balance", "occur_balance", "remark",
+        "position_str"}},
+      {d::FN_QUERY_TRANSFER_REQUESTS,
+       "AdvGridBankReq",
+       {"entrust_time", "entrust_no", "trans_name", "entrust_name", "occur_balance", "cancel_info",
+        "bank_name", "position_str"}},
+      {d::FN_QUERY_HISTORY_ENTRUSTS,
+       "AdvGridQueryHisEntrust",
+       {"init_date",       "entrust_time",      "entrust_no",         "contract_code",
+        "entrust_bs",      "futures_direction", "futu_entrust_price", "entrust_amount",
+        "business_amount", "business_balance",  "amount_per_hand",    "status_name",
+        "hold_balance",    "hedge_type",        "confirm_no",         "forceclose_reason_name",
+        "error_message",   "futu_entrust_prop", "weave_type",         "arbitrage_code",
+        "position_str"}},
+      {d::FN_QUERY_HISTORY_BUSINESS,
+       "AdvGridQueryHisBusin",
+       {"futu_business_no", "init_date", "business_time", "entrust_no", "contract_code", "entrust_bs",
+        "futures_direction", "open_drop_price", "business_amount", "frozen_fare", "position_str"}},
+      {d::FN_QUERY_APPOINTMENTS,
+       "AdvGridPreService",
+       {"serial_no", "curr_date", "draw_type_name", "max_balance", "precont_date", "execute_date",
+        "treat_status_name", "remark", "treat_status", "draw_type", "bank_no", "position_str"}},
+      {d::FN_QUERY_FUND,
+       "AdvGridQueryFund",
+       {"rights_balance", "enable_balance", "fetch_balance", "hold_profit_float", "hold_profit",
+        "pre_rights_balance", "futu_impawn_balance", "real_drop", "real_drop_float", "real_hold_balanceA",
+        "frozen_fare", "bail_balance", "exch_bail_balance"}},
+  };
+  return tables;
+}
+
+// A request of fxdesk's catalogue: every declared field, the values given by
+// name, else its constant, else empty.
+std::string BodyOf(std::int32_t functionNo, const std::map<std::string, std::string, std::less<>>& values) {
+  const auto& layout = *fxdesk::RequestLayoutsOf(functionNo).front();
+  fxsim::SimTable t;
+  std::vector<TBizValue> row;
+  for (const auto& f : layout.Fields) {
+    t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+    const auto v = values.find(f.Name);
+    row.emplace_back(v != values.end() ? v->second : std::string(f.Fixed ? f.Fixed : ""));
+  }
+  t.AddRow(std::move(row));
+  return t.Pack(layout.Format);
+}
+
+class DeskAnswerFieldsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sim.Start(), 0) << sim.LastError();
+    ASSERT_EQ(trade.Connect(sim.TradePort(), std::string(kAccount) + "_T_AABBCCDDEEFF_7"), 0);
+    const fxsim::SimAccount& account = *sim.GetScenario().FindAccount(kAccount);
+    token = account.sessionToken;
+    fundPassword = account.fundPassword;
+    const Received opened = Ask(fxdesk::FN_OPEN_TOKEN_SESSION, {{"db_token", account.dbToken}});
+    ASSERT_EQ(opened.returnCode, 0) << opened.errorInfo;
+    clientIndex = fxdesk::DecodeRequestBody(opened.body).Value("client_index").value_or("0");
+  }
+
+  // A request of the account's session, answered on this thread.
+  Received Ask(std::int32_t no, std::map<std::string, std::string, std::less<>> values) {
+    values.emplace("fund_account", kAccount);
+    values.emplace("token", token);
+    values.emplace("client_index", clientIndex);
+    values.emplace("op_station", "127.0.0.1;AABBCCDDEEFF");
+    const auto r = trade.Call(no, BodyOf(no, values));
+    EXPECT_TRUE(r) << no;
+    return r.value_or(Received{});
+  }
+
+  fxsim::FxSim sim{fxtest::DemoScenario()};
+  Client trade;
+  std::string token, clientIndex, fundPassword;
+};
+
+TEST_F(DeskAnswerFieldsTest, EveryAnswerCarriesTheFieldsItsTableReads) {
+  // A day with something in every table: a market order that fills, a
+  // limit order that rests, a transfer, a bank balance and a booking.
+  std::map<std::int32_t, Received> answers;
+  auto order = [&](const char* price) {
+    return Ask(fxdesk::FN_SEND_ENTRUST, {{"futu_exch_type", "F1"},
+                                         {"futures_account", "TCF1001234"},
+                                         {"contract_code", "SR701"},
+                                         {"entrust_bs", "1"},
+                                         {"hedge_type", "0"},
+                                         {"futures_direction", "1"},
+                                         {"futu_entrust_price", price},
+                                         {"entrust_amount", "1"}});
+  };
+  answers[fxdesk::FN_SEND_ENTRUST] = order("0");
+  ASSERT_EQ(answers[fxdesk::FN_SEND_ENTRUST].returnCode, 0) << answers[fxdesk::FN_SEND_ENTRUST].errorInfo;
+  ASSERT_GT(fxsim::MatchSimOrders(sim), 0);
+  std::string lowest;  // the down limit: an order there rests
+  {
+    std::lock_guard lock(sim.StateMutex());
+    lowest = std::to_string(sim.Quotes().Quote("SR701")->DownLimitPrice);
+  }
+  const Received resting = order(lowest.c_str());
+  ASSERT_EQ(resting.returnCode, 0) << resting.errorInfo;
+  const std::map<std::string, std::string, std::less<>> bank = {{"fund_password", fundPassword},
+                                                                {"bank_no", "01"},
+                                                                {"transfer_direction", "1"},
+                                                                {"occur_balance", "100"}};
+  for (const Received& done :
+       {Ask(fxdesk::FN_REQUEST_TRANSFER, bank),
+        Ask(fxdesk::FN_QUERY_BANK_BALANCE, {{"fund_password", fundPassword}, {"bank_no", "01"}}),
+        Ask(fxdesk::FN_REGISTER_APPOINTMENT,
+            {{"draw_type", "3"}, {"bank_no", "01"}, {"max_balance", "100"}, {"precont_date", "20261215"}})})
+    ASSERT_EQ(done.returnCode, 0) << done.functionNo << ": " << done.errorInfo;
+
+  const std::map<std::string, std::string, std::less<>> period = {{"begin_date", "20261201"},
+                                                                  {"end_date", "20261214"}};
+  for (const AnswerFields& table : DeskAnswerFields()) {
+    SCOPED_TRACE(std::to_string(table.functionNo) + " read by " + table.reader);
+    if (!answers.count(table.functionNo)) answers[table.functionNo] = Ask(table.functionNo, period);
+    const Received& a = answers[table.functionNo];
+    ASSERT_EQ(a.returnCode, 0) << a.errorInfo;
+    TBizPacketReader reader;
+    EXPECT_GT(fxdesk::AnswerRows(reader.Open(a.body)), 0);
+    const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(a.body);
+    std::vector<std::string_view> missing;
+    for (std::string_view field : table.fields)
+      if (!d.Value(field)) missing.push_back(field);
+    EXPECT_EQ(missing, std::vector<std::string_view>{});
+  }
+}
+
+}  // namespace
