@@ -8,7 +8,9 @@
 // between the bank balance and the account's books (bank to futures "1" is a
 // deposit, futures to bank "2" a withdrawal, refused above the withdrawable
 // money). Transfers and bookings are kept per account with serial numbers
-// from 1; the fund journal (404) is the books' journal of deposits,
+// from 1. A bank balance query is kept in the transfer list too, as a back
+// end logs it: the client shows the balance there, the type "查银行余额" and
+// the balance as the amount. The fund journal (404) is the books' journal of deposits,
 // withdrawals, fees and close profits. A booking is registered on the
 // scenario's trading date as confirmed ("1"); it may be cancelled ("3") while
 // pending ("0") or confirmed, and executed ("2") once while confirmed, with
@@ -45,10 +47,15 @@ struct SimBank {
 };
 constexpr SimBank kBanks[] = {{"01", "6222000011112222", "工商银行"}, {"02", "6227000033334444", "建设银行"}};
 
+// The transfer list's types: bank to futures, futures to bank, a bank balance
+// query.
+constexpr std::pair<const char*, const char*> kTransferNames[] = {
+    {"1", "银行转期货"}, {"2", "期货转银行"}, {"4", "查银行余额"}};
+
 struct Transfer {
   std::int32_t serial = 0;
-  std::string direction;  // "1" bank to futures, "2" futures to bank
-  double amount = 0;
+  std::string direction;  // a code of kTransferNames
+  double amount = 0;      // of a balance query: the balance
   std::string bankNo;
   std::int32_t time = 0;  // HHMMSS
 };
@@ -162,8 +169,10 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
     if (!KnownBank(r.ValueOr("bank_no"))) return Fail(a, "银行代码无效");
     std::lock_guard lock(world->mutex);
+    AccountBank& ab = world->accounts[account.fundAccount];
+    ab.transfers.push_back({world->nextSerial++, "4", ab.bankBalance, r.ValueOr("bank_no"), sim.TimeOfDay()});
     SimTable t({{"enable_balance", 'F', 20, 2}});
-    t.AddRow({world->accounts[account.fundAccount].bankBalance});
+    t.AddRow({ab.bankBalance});
     a.Ok(t.Pack(B1));
   });
 
@@ -203,8 +212,8 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
                 {"bank_name", 'S'},
                 {"position_str", 'S'}});
     for (const auto& tr : world->accounts[account.fundAccount].transfers)
-      t.AddRow({TimeText(tr.time), tr.serial, tr.direction == "1" ? "银行转期货" : "期货转银行", "成功",
-                tr.amount, "", BankName(tr.bankNo), std::to_string(tr.serial)});
+      t.AddRow({TimeText(tr.time), tr.serial, NameOf(kTransferNames, tr.direction), "成功", tr.amount, "",
+                BankName(tr.bankNo), std::to_string(tr.serial)});
     a.Ok(t.Pack(B1));
   });
 

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <string>
+#include <vector>
 
 #include "certlink/uICertlink.h"
 #include "dialogs/info/ufrmCA.h"
@@ -151,6 +153,49 @@ TEST_F(AccountE2E, ATransferRefreshesTheTransferListAndTheMoneyThatMayBeDrawn) {
   EXPECT_TRUE(
       fxtest::waitUntil([&] { return bank.edtCanDrawMoney->text().toDouble() == before + 100; }, 5000))
       << bank.edtCanDrawMoney->text().toStdString() << " after " << before;
+}
+
+// The rows of the transfer list as the trader reads them: type and amount.
+std::vector<std::string> TransferRows(const platform::ui::StringGrid& list) {
+  std::vector<std::string> rows;
+  for (int row = 1; row < list.rowCount(); ++row)
+    rows.push_back(list.cell(list.columnByName("TransName"), row) + " " +
+                   list.cell(list.columnByName("OccurBala"), row));
+  return rows;
+}
+
+// "04 查银行余额" on the bank page: the back end lists the query with the
+// bank's balance in the transfer list the page asks for again, newest on top;
+// the balance follows the transfer made before.
+TEST_F(AccountE2E, TheBankBalanceIsReadInTheTransferListAfterItsQuery) {
+  sim_->GetScenario().accounts.front().clientRights = "78";  // bank transfers, prices
+  LogInToMainWindow(true);
+  TBankPanel& bank = form_->Account().BankPanel();
+  PressKey(Qt::Key_F10);
+  ASSERT_EQ(form_->Tables().ActiveTradePage(), tpBankReq);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000));
+  const platform::ui::StringGrid& list = *form_->Tables().Grid(TTradeGrid::AdvGridBankReq);
+  const std::string fundPassword = sim_->GetScenario().accounts.front().fundPassword;
+
+  PickItem(bank.cbbBankBusiFlag, 0);  // 01 银转期
+  TypeInto(bank.edtZzBalance, "100");
+  TypeInto(bank.edtZzConfirmBalance, "100");
+  TypeInto(bank.FFundPassEdit, fundPassword);
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return TransferRows(list) == std::vector<std::string>{"银行转期货 100.00"}; }, 5000))
+      << ::testing::PrintToString(TransferRows(list)) << " " << form_->StatusText().toStdString();
+
+  PickItem(bank.cbbBankBusiFlag, 2);  // 04 查银行余额
+  EXPECT_FALSE(bank.edtZzBalance->isEnabled());
+  TypeInto(bank.FFundPassEdit, fundPassword);
+  QTest::mouseClick(bank.btnBankReq, Qt::LeftButton);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return TransferRows(list) == std::vector<std::string>{"查银行余额 499900.00", "银行转期货 100.00"};
+      },
+      5000))
+      << ::testing::PrintToString(TransferRows(list)) << " " << form_->StatusText().toStdString();
 }
 
 // The booking window's row as the trader reads it.

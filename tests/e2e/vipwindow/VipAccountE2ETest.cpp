@@ -169,9 +169,10 @@ TEST_F(VipAccountE2E, BankPageIsNotOfferedWithoutTheBankRight) {
   EXPECT_FALSE(form_->Account().BankPanel().isVisible());
 }
 
-// "04 查银行余额" greys out the fund password; the query goes out without it
-// and the back end answers it.
-TEST_F(VipAccountE2E, BankBalanceIsAskedForWithoutTheFundPassword) {
+// "04 查银行余额" greys out the fund password; the query goes out without it,
+// the back end answers it and lists it with the bank's balance in the
+// transfer list the page asks for again.
+TEST_F(VipAccountE2E, BankBalanceIsAskedForWithoutTheFundPasswordAndReadInTheTransferList) {
   LogInActive();
   ShowTradePage(vip::tpBankReq);
   vip::TBankPanel& bank = form_->Account().BankPanel();
@@ -190,6 +191,18 @@ TEST_F(VipAccountE2E, BankBalanceIsAskedForWithoutTheFundPassword) {
       [&] { return sim_->Requests(vip::FN_QUERY_TRANSFER_REQUESTS).size() > listed; }, 5000))
       << Status();
   EXPECT_EQ(Status().find("失败"), std::string::npos) << Status();
+  // The trader reads the balance in the list: the type and the amount.
+  const platform::ui::StringGrid& list = *form_->Tables().Grid(vip::TTradeGrid::AdvGridBankReq);
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (int row = 1; row < list.rowCount(); ++row)
+      out.push_back(list.cell(list.columnByName("TransName"), row) + " " +
+                    list.cell(list.columnByName("OccurBala"), row));
+    return out;
+  };
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return rows() == std::vector<std::string>{"查银行余额 500000.00"}; }, 5000))
+      << ::testing::PrintToString(rows()) << " " << Status();
 }
 
 TEST_F(VipAccountE2E, HistoryMenuOpensTheHistoryWindowWhichAsksForOrders) {
