@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dialogs/info/uKvFuMsgHint.h"
+#include "fuzz/NoQuoteLink.h"
 #include "fuzz/QtFuzzApp.h"
 #include "fuzz/ScratchFolder.h"
 #include "mainwindow/prices/uPricePages.h"
@@ -52,15 +53,6 @@ constexpr Contract kContracts[] = {{"F1", "SR605", "白糖"},  {"F2", "m2405", "
                                    {"F2", "m2409", "豆粕"},  {"F3", "cu2601", "沪铜"},
                                    {"F3", "sc2405", "原油"}, {"F4", "IF2606", "沪深"}};
 constexpr const char* kCombinations[] = {"SP m2405&m2409", "SPC m2405&y2405", "SP SR605&SR609"};
-
-class NoLink : public IQuoteSubscriptionLink {
- public:
-  void CancelSubscription(std::int32_t, std::int32_t) override {}
-  void SubscribeQuotes(const std::vector<std::string>&) override {}
-  void QueryQuoteSnapshot(const std::vector<std::string>&) override {}
-  void SubscribeArbitrageQuotes(const std::vector<std::string>&) override {}
-  void QueryArbitrageSnapshot(const std::vector<std::string>&) override {}
-};
 
 // The main window as far as pushed data reaches it: the real price pages,
 // the rest recorded by the fake.
@@ -122,7 +114,7 @@ struct Client {
   std::filesystem::path dir;
   platform::PlainDispatcher dispatcher;
   QuoteWindow window;
-  NoLink link;
+  fuzzsupport::NoQuoteLink link;
   fxtest::PricePanels panels;
   std::unique_ptr<TPricePages> pages;
   TFuturesR4Comm comm;

@@ -33,12 +33,17 @@ std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
 }
 
 void WriteServerLines(platform::IniFile& ini, const std::vector<std::string>& lines) {
+  // The old list's lines go and the new list lands in one rewrite of the
+  // file, however long the list.
+  const std::string section(kServers);
+  std::vector<platform::IniFile::Key> erase;
   const int old = ini.readCount(kServers, "Count", {"Server"});
-  for (int i = 1; i <= old; ++i)
-    if (ini.valueExists(kServers, ServerKey(i))) ini.eraseKey(kServers, ServerKey(i));
-  ini.writeInteger(kServers, "Count", static_cast<int>(lines.size()));
+  for (int i = 1; i <= old; ++i) erase.push_back({section, ServerKey(i)});
+  std::vector<platform::IniFile::Value> values;
+  values.push_back({section, "Count", std::to_string(lines.size())});
   for (std::size_t i = 0; i < lines.size(); ++i)
-    ini.writeString(kServers, ServerKey(static_cast<int>(i) + 1), lines[i]);
+    values.push_back({section, ServerKey(static_cast<int>(i) + 1), lines[i]});
+  ini.replaceKeys(erase, values);
 }
 
 TLoginServerRecord ParseServerLine(std::string_view line, std::size_t nameBytes) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -490,8 +491,13 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 
 int IniFile::highestKeyNumber(std::string_view section,
                               std::initializer_list<std::string_view> prefixes) const {
+  return highestKeyNumberUpTo(keys(section), prefixes, std::numeric_limits<int>::max());
+}
+
+int IniFile::highestKeyNumberUpTo(const std::vector<std::string>& sectionKeys,
+                                  std::initializer_list<std::string_view> prefixes, int limit) {
   int highest = -1;
-  for (const std::string& key : keys(section)) {
+  for (const std::string& key : sectionKeys) {
     for (std::string_view prefix : prefixes) {
       if (key.size() <= prefix.size() || !sameName(std::string_view(key).substr(0, prefix.size()), prefix))
         continue;
@@ -499,7 +505,8 @@ int IniFile::highestKeyNumber(std::string_view section,
       if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
       int n = 0;
       const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (ec == std::errc() && end == digits.data() + digits.size()) highest = std::max(highest, n);
+      if (ec == std::errc() && end == digits.data() + digits.size() && n <= limit)
+        highest = std::max(highest, n);
     }
   }
   return highest;
@@ -508,7 +515,17 @@ int IniFile::highestKeyNumber(std::string_view section,
 int IniFile::readCount(std::string_view section, std::string_view countKey,
                        std::initializer_list<std::string_view> prefixes, int first, int def) const {
   const int count = readInteger(section, countKey, def);
-  const int present = std::max(0, highestKeyNumber(section, prefixes) - first + 1);
+  // A numbered key far beyond the number of keys the section holds leaves a
+  // gap larger than the whole list: no list written by the program has one,
+  // a hand-edited one has a few, and counting up to it would walk absent keys
+  // by the billion. Such keys do not reach the count, so a reader never walks
+  // more than kCountGap entries beyond the section's own size.
+  constexpr std::size_t kCountGap = 64;
+  const std::vector<std::string> sectionKeys = keys(section);
+  const int limit =
+      static_cast<int>(std::min<std::size_t>(sectionKeys.size() + kCountGap, std::numeric_limits<int>::max() / 2)) +
+      first;
+  const int present = std::max(0, highestKeyNumberUpTo(sectionKeys, prefixes, limit) - first + 1);
   if (count <= present || count <= def) return count;
   reportBadSettingsValue(path_, section, countKey, readString(section, countKey));
   return std::max(present, def);
@@ -566,6 +583,24 @@ struct EncodedValue {
   std::string section, key, value;
 };
 
+// Erases a key (GBK names) from the parsed file: every duplicate of it goes,
+// so that a later one does not surface as the key's value once the first is
+// erased. Says whether a line went.
+bool eraseKeyLines(Document& doc, const std::string& s, const std::string& k) {
+  std::size_t header = doc.findSection(s);
+  if (header == Document::npos) return false;
+  std::size_t end = doc.sectionEnd(header);
+  bool changed = false;
+  for (std::size_t i = end; i-- > header + 1;) {
+    const Line& line = doc.lines[i];
+    if (line.kind == LineKind::Key && sameName(line.name, k)) {
+      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
@@ -585,6 +620,32 @@ bool IniFile::writeStrings(const std::vector<Value>& values) {
 
   forgetHeldPicture(*cache_);
   return rewrite(path_, true, [&encoded](Document& doc) {
+    for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
+    return true;
+  });
+}
+
+bool IniFile::replaceKeys(const std::vector<Key>& erase, const std::vector<Value>& values) {
+  std::vector<std::pair<std::string, std::string>> gone;
+  gone.reserve(erase.size());
+  for (const Key& key : erase) {
+    auto s = utf8ToGbkStrict(key.section);
+    auto k = utf8ToGbkStrict(key.key);
+    if (s && k) gone.emplace_back(std::move(*s), std::move(*k));  // else no such name can be in the file
+  }
+  std::vector<EncodedValue> encoded;
+  encoded.reserve(values.size());
+  for (const Value& value : values) {
+    auto s = sectionForWriting(value.section);
+    auto k = keyForWriting(value.key);
+    auto v = valueForWriting(value.value);
+    if (!s || !k || !v) return false;
+    encoded.push_back({std::move(*s), std::move(*k), std::move(*v)});
+  }
+
+  forgetHeldPicture(*cache_);
+  return rewrite(path_, true, [&](Document& doc) {
+    for (const auto& [s, k] : gone) eraseKeyLines(doc, s, k);
     for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
     return true;
   });
@@ -612,22 +673,7 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) {
   if (!s || !k) return true;  // no such name can be in the file
 
   forgetHeldPicture(*cache_);
-  return eraseLines(path_, [&](Document& doc) {
-    std::size_t header = doc.findSection(*s);
-    if (header == Document::npos) return false;
-    // Every duplicate of the key goes, so that a later one does not surface
-    // as the key's value once the first is erased.
-    std::size_t end = doc.sectionEnd(header);
-    bool changed = false;
-    for (std::size_t i = end; i-- > header + 1;) {
-      const Line& line = doc.lines[i];
-      if (line.kind == LineKind::Key && sameName(line.name, *k)) {
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
-        changed = true;
-      }
-    }
-    return changed;
-  });
+  return eraseLines(path_, [&](Document& doc) { return eraseKeyLines(doc, *s, *k); });
 }
 
 bool IniFile::eraseSection(std::string_view section) {

@@ -45,9 +45,10 @@ class IniFile {
   // A count of the section's numbered keys (prefix + first, prefix + first
   // + 1, ...): read like readInteger (default def), but never more than the
   // entries present reach (up to the highest number that one of the
-  // prefixes has in the file), so that a damaged count cannot make its
-  // reader walk billions of absent keys; a count cut down is reported as a
-  // bad value.
+  // prefixes has in the file, counting only numbers at most 64 above the
+  // section's number of keys), so that a damaged count, or a key with a huge
+  // number, cannot make its reader walk billions of absent keys; a count cut
+  // down is reported as a bad value.
   int readCount(std::string_view section, std::string_view countKey,
                 std::initializer_list<std::string_view> prefixes, int first = 1, int def = 0) const;
   // The highest n of the section's keys named prefix + n (ASCII letters of
@@ -72,6 +73,13 @@ class IniFile {
   bool writeFloat(std::string_view section, std::string_view key, double value);
 
   bool eraseKey(std::string_view section, std::string_view key);
+  // Erases the keys, then writes the values, in one rewrite of the file (all
+  // or, when a value cannot be written, nothing).
+  struct Key {
+    std::string section;
+    std::string key;
+  };
+  bool replaceKeys(const std::vector<Key>& erase, const std::vector<Value>& values);
   bool eraseSection(std::string_view section);
 
   std::vector<std::string> sections() const;
@@ -100,6 +108,9 @@ class IniFile {
   };
 
  private:
+  static int highestKeyNumberUpTo(const std::vector<std::string>& sectionKeys,
+                                  std::initializer_list<std::string_view> prefixes, int limit);
+
   std::filesystem::path path_;
   std::unique_ptr<Cache> cache_;
 };

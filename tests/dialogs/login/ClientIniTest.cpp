@@ -47,5 +47,35 @@ TEST_F(ClientIniTest, ACountBeyondTheServersPresentReadsThoseServers) {
   }
 }
 
+// One key numbered like the damaged count does not make the count good: the
+// reader walks no further than the section's own keys.
+TEST_F(ClientIniTest, AHugeCountWithAKeyOfThatNumberReadsNoEndlessList) {
+  const auto file = dir_ / "Client.ini";
+  platform::IniFile ini(file);
+  ASSERT_TRUE(ini.writeStrings({{"LoginServer", "Count", "2147483647"},
+                                {"LoginServer", "Server2147483647", "b;127.0.0.1;9"}}));
+  std::vector<std::string> notices;
+  platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) { notices.push_back(n.text); });
+  EXPECT_TRUE(ReadServerLines(ini).empty());
+  platform::setSettingsNoticeSink({});
+  EXPECT_EQ(notices.size(), 1u);
+}
+
+// A long list replaces a longer one whole: every old line goes, every new one
+// reads back in its order.
+TEST_F(ClientIniTest, ALongListReplacesTheOldOneWhole) {
+  platform::IniFile ini(dir_ / "Client.ini");
+  std::vector<std::string> old;
+  for (int i = 1; i <= 3000; ++i) old.push_back("旧" + std::to_string(i) + ";10.0.0.1;" + std::to_string(i));
+  WriteServerLines(ini, old);
+  EXPECT_EQ(ReadServerLines(ini), old);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 2000; ++i) lines.push_back("新" + std::to_string(i) + ";10.0.0.2;" + std::to_string(i));
+  WriteServerLines(ini, lines);
+  EXPECT_EQ(ReadServerLines(ini), lines);
+  EXPECT_FALSE(ini.valueExists("LoginServer", "Server2001"));
+  EXPECT_FALSE(ini.valueExists("LoginServer", "Server3000"));
+}
+
 }  // namespace
 }  // namespace fxdesk

@@ -448,7 +448,9 @@ TEST_F(IniFileTest, BoundedNumbersAndCountsTakeTheirDefaultWhenBad) {
       "[S]\r\nok=12\r\nlow=0\r\nhigh=2147483647\r\nword=big\r\nempty=\r\n"
       "[L]\r\nCount=2147483647\r\nItem1=a\r\nitem3=c\r\nItemX=x\r\n"
       "[M]\r\nCount=2\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n"
-      "[Z]\r\nCount=1\r\nItem0=a\r\n");
+      "[Z]\r\nCount=1\r\nItem0=a\r\n"
+      "[H]\r\nCount=2147483647\r\nItem2147483647=x\r\n"
+      "[G]\r\nCount=3\r\nItem1=a\r\nItem3=c\r\n");
   struct Case {
     const char* key;
     int expected;
@@ -474,6 +476,12 @@ TEST_F(IniFileTest, BoundedNumbersAndCountsTakeTheirDefaultWhenBad) {
   EXPECT_EQ(ini.readCount("M", "Count", {"Item"}), 2);
   EXPECT_EQ(ini.readCount("Z", "Count", {"Item"}, 0), 1);
   EXPECT_EQ(ini.readCount("none", "Count", {"Item"}, 1, -1), -1);
+  // A gap smaller than the list is kept: the missing entry reads as its default.
+  EXPECT_EQ(ini.readCount("G", "Count", {"Item"}), 3);
   EXPECT_TRUE(notices.empty());
+  // One key with a huge number does not lift a huge count: no list of two
+  // keys reaches that far.
+  EXPECT_EQ(ini.readCount("H", "Count", {"Item"}), 0);
+  EXPECT_EQ(notices.size(), 1u);
   setSettingsNoticeSink({});
 }
