@@ -42,7 +42,7 @@ struct Pages {
 
   std::filesystem::path dir;
   platform::PlainDispatcher dispatcher;
-  testing::FakeMainWindowServices window;
+  fxdesk::testing::FakeMainWindowServices window;
   fuzzsupport::NoQuoteLink link;
   fxtest::PricePanels panels;
   std::unique_ptr<fxdesk::TPricePages> pages;
@@ -63,13 +63,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzzsupport::ScratchFolder scratch("selfselect");
-  static Pages pages(scratch.dir);
+  // The pages live until the process ends, as the application's do.
+  static Pages* const pages = new Pages(scratch.dir);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const char* name : {"SelectPriceCode.ini", "SelectArbiPriceCode.ini"})
     fuzzsupport::writeBytes(scratch.dir / name, bytes);
 
-  pages.pages->LoadSelfSelectCodes(0);
-  pages.pages->LoadSelfSelectCodes(1);
+  pages->pages->LoadSelfSelectCodes(0);
+  pages->pages->LoadSelfSelectCodes(1);
 
   for (int mode : {0, 1}) {
     fxdesk::TfrmSelfPriceSelect dialog;
