@@ -607,23 +607,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   return writeStrings({{std::string(section), std::string(key), std::string(value)}});
 }
 
-bool IniFile::writeStrings(const std::vector<Value>& values) {
-  std::vector<EncodedValue> encoded;
-  encoded.reserve(values.size());
-  for (const Value& value : values) {
-    auto s = sectionForWriting(value.section);
-    auto k = keyForWriting(value.key);
-    auto v = valueForWriting(value.value);
-    if (!s || !k || !v) return false;
-    encoded.push_back({std::move(*s), std::move(*k), std::move(*v)});
-  }
-
-  forgetHeldPicture(*cache_);
-  return rewrite(path_, true, [&encoded](Document& doc) {
-    for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
-    return true;
-  });
-}
+bool IniFile::writeStrings(const std::vector<Value>& values) { return replaceKeys({}, values); }
 
 bool IniFile::replaceKeys(const std::vector<Key>& erase, const std::vector<Value>& values) {
   std::vector<std::pair<std::string, std::string>> gone;
