@@ -2,7 +2,10 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
@@ -143,9 +146,44 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
       RemoveRange(grid, firstUnwritten, unwritten);
     }
   }
+  if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy);
   RestoreRow(grid, selected);
   SetGridTag(grid, 0);
   return result;
+}
+
+void ListNewestFirst(StringGrid& grid, std::string_view column) {
+  const int col = grid.columnByName(column);
+  const int first = grid.fixedRows();
+  const int rows = grid.rowCount() - first;
+  if (col < 0 || rows < 2) return;
+  struct TRow {
+    std::optional<std::int32_t> key;
+    int at;
+  };
+  std::vector<TRow> order;
+  order.reserve(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const auto n = platform::parseInt32(platform::trimView(grid.cell(col, first + r)));
+    order.push_back({n, r});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const TRow& a, const TRow& b) {
+    if (a.key && b.key) return *a.key > *b.key;
+    return a.key.has_value() && !b.key.has_value();
+  });
+  bool moved = false;
+  for (int r = 0; r < rows; ++r) moved = moved || order[static_cast<std::size_t>(r)].at != r;
+  if (!moved) return;
+  StringGrid::UpdateBatch batch(grid);
+  std::vector<std::vector<QString>> texts(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < grid.colCount(); ++c)
+      texts[static_cast<std::size_t>(r)].push_back(grid.cellText(c, first + r));
+  for (int r = 0; r < rows; ++r) {
+    const auto& src = texts[static_cast<std::size_t>(order[static_cast<std::size_t>(r)].at)];
+    for (int c = 0; c < grid.colCount(); ++c)
+      grid.setCellText(c, first + r, src[static_cast<std::size_t>(c)]);
+  }
 }
 
 bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequency,
