@@ -93,8 +93,9 @@ struct TPagedFill {
 // first; rows without a number follow in their order. Order numbers grow
 // with time, so the newest order is on top, where a new order's row goes
 // (InsertTopRow): the rows keep their places when the orders are asked
-// again, and a click finds the order it was aimed at.
-void ListNewestFirst(StringGrid& grid, std::string_view column);
+// again, and a click finds the order it was aimed at. appendedFrom: the
+// first row of a page just appended below rows listed so already (0: none).
+void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom = 0);
 
 // How a fill ended: complete, or stopped at a row (the rows before it stay).
 struct TFillResult {

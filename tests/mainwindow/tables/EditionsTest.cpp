@@ -253,6 +253,15 @@ TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
     Answer next = OrdersNumbered({12, 13});
     c.fill(*grid, next.Open());
     EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"13", "12", "11", "10", "9", "8"}));
+    // A page of older orders goes below; one of orders in between among them.
+    fxdesk::SetGridTag(*grid, 10);
+    Answer older = OrdersNumbered({5, 7, 6});
+    c.fill(*grid, older.Open());
+    fxdesk::SetGridTag(*grid, 10);
+    Answer between = OrdersNumbered({14, 4});
+    c.fill(*grid, between.Open());
+    EXPECT_EQ(Column(*grid, "EntrustNo"),
+              (std::vector<std::string>{"14", "13", "12", "11", "10", "9", "8", "7", "6", "5", "4"}));
     // An answer already newest first stays so.
     Answer descending = OrdersNumbered({3, 2, 1});
     c.fill(*grid, descending.Open());
