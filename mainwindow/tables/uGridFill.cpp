@@ -2,7 +2,10 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
@@ -143,9 +146,81 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
       RemoveRange(grid, firstUnwritten, unwritten);
     }
   }
+  if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy, append ? start : 0);
   RestoreRow(grid, selected);
   SetGridTag(grid, 0);
   return result;
+}
+
+namespace {
+
+std::optional<std::int32_t> RowKey(const StringGrid& grid, int col, int row) {
+  return platform::parseInt32(platform::trimView(grid.cell(col, row)));
+}
+
+// Sorts the rows [from, to) by their keys, the highest first, rows without
+// one last in their order; only rows that move are written.
+void SortRows(StringGrid& grid, int col, int from, int to) {
+  struct TRow {
+    std::optional<std::int32_t> key;
+    int at;
+  };
+  std::vector<TRow> order;
+  for (int row = from; row < to; ++row) order.push_back({RowKey(grid, col, row), row});
+  std::stable_sort(order.begin(), order.end(), [](const TRow& a, const TRow& b) {
+    if (a.key && b.key) return *a.key > *b.key;
+    return a.key.has_value() && !b.key.has_value();
+  });
+  std::vector<std::vector<QString>> texts;
+  for (const TRow& r : order) {
+    texts.emplace_back();
+    for (int c = 0; c < grid.colCount(); ++c) texts.back().push_back(grid.cellText(c, r.at));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int row = from + static_cast<int>(i);
+    if (order[i].at == row) continue;
+    for (int c = 0; c < grid.colCount(); ++c) grid.setCellText(c, row, texts[i][static_cast<std::size_t>(c)]);
+  }
+}
+
+}  // namespace
+
+void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom) {
+  const int col = grid.columnByName(column);
+  const int first = grid.fixedRows();
+  const int end = grid.rowCount();
+  if (col < 0 || end - first < 2) return;
+  StringGrid::UpdateBatch batch(grid);
+  if (appendedFrom <= first || appendedFrom >= end) {
+    SortRows(grid, col, first, end);
+    return;
+  }
+  // An earlier fill listed the rows above the page in order already; the
+  // page is sorted by itself, then goes where its orders belong. A back end
+  // answers in pages of older or of newer orders, so the page goes below or
+  // above the others as one block; anything else is sorted as a whole.
+  SortRows(grid, col, appendedFrom, end);
+  const auto newestOld = RowKey(grid, col, first), oldestOld = RowKey(grid, col, appendedFrom - 1);
+  const auto newestNew = RowKey(grid, col, appendedFrom), oldestNew = RowKey(grid, col, end - 1);
+  if (!newestOld || !oldestOld || !newestNew || !oldestNew) {
+    SortRows(grid, col, first, end);
+  } else if (*newestNew < *oldestOld) {
+    // Older orders: below, where they are.
+  } else if (*oldestNew > *newestOld) {
+    // Newer orders: the page moves to the top.
+    const int count = end - appendedFrom;
+    std::vector<std::vector<QString>> texts(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < grid.colCount(); ++c)
+        texts[static_cast<std::size_t>(i)].push_back(grid.cellText(c, appendedFrom + i));
+    grid.insertRows(first, count);
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < grid.colCount(); ++c)
+        grid.setCellText(c, first + i, texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)]);
+    grid.removeRows(appendedFrom + count, count);
+  } else {
+    SortRows(grid, col, first, end);
+  }
 }
 
 bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequency,

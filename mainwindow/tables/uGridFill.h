@@ -83,7 +83,19 @@ struct TPagedFill {
   // An answer row for which this is true takes no grid row; it only moves
   // the hint.
   std::function<bool(TBizUnpacker&)> skipRow;
+  // When named: the grid's data rows are listed by the whole number in this
+  // column, the highest first, whatever order the answer and its pages come
+  // in (see ListNewestFirst).
+  std::string_view newestFirstBy = {};
 };
+
+// Lists the data rows by the whole number in the named column, the highest
+// first; rows without a number follow in their order. Order numbers grow
+// with time, so the newest order is on top, where a new order's row goes
+// (InsertTopRow): the rows keep their places when the orders are asked
+// again, and a click finds the order it was aimed at. appendedFrom: the
+// first row of a page just appended below rows listed so already (0: none).
+void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom = 0);
 
 // How a fill ended: complete, or stopped at a row (the rows before it stay).
 struct TFillResult {

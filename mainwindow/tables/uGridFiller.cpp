@@ -82,6 +82,14 @@ std::string TGridFiller::Price(std::string_view code, double value) const {
   return FormatNumber(PriceFormatOf(decimals), value);
 }
 
+std::string TGridFiller::OpenAveragePrice(std::string_view code, double value) const {
+  constexpr int kAverageDecimals = 2;
+  const int fallback = reading_.unknownPriceEmpty ? -1 : kAverageDecimals;
+  const int decimals = PriceDecimals ? PriceDecimals(platform::trimView(code)) : fallback;
+  if (decimals < 0 && reading_.unknownPriceEmpty) return {};
+  return FormatNumber(PriceFormatOf(std::max(decimals, kAverageDecimals)), value);
+}
+
 std::string TGridFiller::GetDictPrompt(std::string_view entry, std::string_view value) const {
   return FDictionary != nullptr ? FDictionary->GetPrompt(entry, value) : std::string();
 }
@@ -119,6 +127,10 @@ Value TGridFiller::Show(const TFieldRule& r, Row& row) const {
       const std::string code(row.Text("contract_code"));
       const auto avg = AverageOf(row, 1.0);
       return avg ? Price(code, *avg) : std::string();
+    }
+    case TShow::OpenAvgPrice: {
+      const std::string code(row.Text("contract_code"));
+      return OpenAveragePrice(code, row.Number(r.field));
     }
     case TShow::AvgPriceTwoDecimals: {
       const auto avg = AverageOf(row, 1e-9);
@@ -186,8 +198,9 @@ TFillResult TGridFiller::FillByRules(StringGrid& grid, TBizUnpacker& u, const TP
 }
 
 TFillResult TGridFiller::InsertRowByRules(StringGrid& grid, std::string_view keyColumn, TBizUnpacker& u,
-                                          TRuleTables tables) const {
+                                          TRuleTables tables) {
   TFillResult result;
+  std::string key;
   try {
     u.First();
     const TColumnRules rules(grid, tables, &u);
@@ -199,28 +212,46 @@ TFillResult TGridFiller::InsertRowByRules(StringGrid& grid, std::string_view key
     // overtook this answer on its own link: the report's picture is the
     // later one, so the answer only fills the cells the report left empty.
     const int keyCol = grid.columnByName(keyColumn);
-    const std::string key =
-        keyCol >= 0 ? platform::trimBlanks(values[static_cast<std::size_t>(keyCol)].value_or("")) : "";
+    key = keyCol >= 0 ? platform::trimBlanks(values[static_cast<std::size_t>(keyCol)].value_or("")) : "";
     if (const int listed = key.empty() ? -1 : FindRow(grid, keyColumn, key); listed > 0) {
       StringGrid::UpdateBatch batch(grid);
       for (int col = 0; col < rules.size(); ++col)
         if (values[static_cast<std::size_t>(col)] && grid.cell(col, listed).empty())
           grid.setCell(col, listed, *values[static_cast<std::size_t>(col)]);
       grid.setRow(listed);
-      result.rowsWritten = 1;
-      return result;
+    } else {
+      InsertTopRow(grid, keyColumn, [&](int row) {
+        for (int col = 0; col < rules.size(); ++col)
+          grid.setCell(col, row, values[static_cast<std::size_t>(col)].value_or(""));
+      });
+      grid.setRow(1);
     }
-    InsertTopRow(grid, keyColumn, [&](int row) {
-      for (int col = 0; col < rules.size(); ++col)
-        grid.setCell(col, row, values[static_cast<std::size_t>(col)].value_or(""));
-    });
-    grid.setRow(1);
     result.rowsWritten = 1;
   } catch (const std::exception& e) {
     result.complete = false;
     result.error = e.what();
+    return result;
   }
+  if (!key.empty()) LayUnlistedReports(grid, key);
   return result;
+}
+
+void TGridFiller::KeepUnlistedReport(const StringGrid& grid, std::string_view key, TLayReport lay) {
+  if (unlisted_.size() == kMaxUnlisted) unlisted_.pop_front();
+  unlisted_.push_back({&grid, std::string(platform::trimView(key)), std::move(lay)});
+}
+
+void TGridFiller::LayUnlistedReports(StringGrid& grid, std::string_view key) {
+  std::vector<TLayReport> reports;
+  for (auto it = unlisted_.begin(); it != unlisted_.end();) {
+    if (it->grid == &grid && it->key == key) {
+      reports.push_back(std::move(it->lay));
+      it = unlisted_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const TLayReport& lay : reports) lay(grid);
 }
 
 TFillResult TGridFiller::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u, const TLockHoldFields& f) const {

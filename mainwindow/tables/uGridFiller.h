@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -40,6 +41,7 @@ enum class TShow : std::uint8_t {
   Price,                // the value in the price format of the row's contract_code
   AvgPrice,             // the average fill price in the contract's price format
   AvgPriceTwoDecimals,  // the same with two decimals; 0 only when nothing was filled
+  OpenAvgPrice,         // a position's average open price (OpenAveragePrice)
   Side,                 // the edition's side text of the code
   SideTrimmed,          // the same without blanks
   OpenClose,            // the edition's open/close text of the code
@@ -120,6 +122,11 @@ class TGridFiller {
   std::function<int(std::string_view code)> PriceDecimals;
 
   std::string Price(std::string_view code, double value) const;
+  // A position's average open price: the contract's decimals, but never
+  // fewer than two. An average lies between the ticks (two lots at 5505
+  // and 5506 open at 5505.5), and rounded to the tick it would show a price
+  // the trader never paid and a profit that does not add up.
+  std::string OpenAveragePrice(std::string_view code, double value) const;
   std::string GetDictPrompt(std::string_view entry, std::string_view value) const;
 
   // A paged fill (FillPagedGrid) by the rules.
@@ -127,9 +134,21 @@ class TGridFiller {
   // The answer's first row as the new first row (InsertTopRow by the key
   // column): every value is read before the grid changes, so an answer that
   // cannot be read adds no half row. A key already listed keeps its row: the
-  // answer fills only that row's empty cells.
+  // answer fills only that row's empty cells. Then the reports kept for the
+  // key on this grid (KeepUnlistedReport) are laid over its row.
   TFillResult InsertRowByRules(StringGrid& grid, std::string_view keyColumn, TBizUnpacker& u,
-                               TRuleTables tables) const;
+                               TRuleTables tables);
+
+  // A pushed report of an order the grid does not list and that the report
+  // itself does not add. Reports travel on another link than the order's
+  // answer and may come first: the row that answer adds takes them then, in
+  // the order they came, so that an order filled or cancelled before its
+  // answer never shows as still waiting (nor stays on a page of orders that
+  // may be cancelled). lay applies the report to the grid it is given. The
+  // latest kMaxUnlisted reports are kept.
+  using TLayReport = std::function<void(StringGrid& grid)>;
+  static constexpr std::size_t kMaxUnlisted = 256;
+  void KeepUnlistedReport(const StringGrid& grid, std::string_view key, TLayReport lay);
   // Writes the answer's current row into a grid row.
   void WriteRow(StringGrid& grid, int row, const TColumnRules& rules, TBizUnpacker& u,
                 bool clearUnruled) const;
@@ -160,7 +179,16 @@ class TGridFiller {
   template <class Row>
   void Write(StringGrid& grid, int row, const TColumnRules& rules, Row& src, bool clearUnruled) const;
 
+  // Lays and forgets the reports kept for the key on the grid.
+  void LayUnlistedReports(StringGrid& grid, std::string_view key);
+
   TFieldReading reading_;
+  struct TUnlisted {
+    const StringGrid* grid;  // compared only, never reached through
+    std::string key;
+    TLayReport lay;
+  };
+  std::deque<TUnlisted> unlisted_;
 };
 
 }  // namespace fxdesk

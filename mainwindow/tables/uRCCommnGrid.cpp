@@ -45,6 +45,13 @@ TPagedFill Paged(bool trimHint) {
   return how;
 }
 
+// The orders pages list the newest order on top, as a new order's row goes.
+TPagedFill PagedOrders(bool trimHint) {
+  TPagedFill how = Paged(trimHint);
+  how.newestFirstBy = "EntrustNo";
+  return how;
+}
+
 // A new order has filled nothing yet; the order query leaves the fields the
 // order answer does not carry empty.
 constexpr TFieldRule kNewOrder[] = {{7, "0", TShow::Fixed}};
@@ -77,11 +84,11 @@ void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::in
 }
 
 void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  FillByRules(grid, u, Paged(true), {rules::kEntrust});
+  FillByRules(grid, u, PagedOrders(true), {rules::kEntrust});
 }
 
 void TRCCommnGrid::FillQueryEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  FillByRules(grid, u, Paged(false), {rules::kQueryEntrust});
+  FillByRules(grid, u, PagedOrders(false), {rules::kQueryEntrust});
 }
 
 void TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {
@@ -184,6 +191,25 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
     const std::string confirm = order ? fixedText(order->confirm_no) : fixedText(fill->confirm_no);
     const std::string statusText = EntrustStatusText(std::string(1, code));
 
+    // An order that may no longer be cancelled leaves a page of such orders
+    // (or never joins it). Its answer may still be on its way, as the
+    // reports overtake it, and would list the order as it was then: the
+    // answer's row takes this report again.
+    const auto keepForAnswer = [&] {
+      std::optional<TEntrustReportRecord> keptOrder;
+      std::optional<TBusinessReportRecord> keptFill;
+      if (order) keptOrder = *order;
+      if (fill) keptFill = *fill;
+      KeepUnlistedReport(
+          grid, no,
+          [this, entrustNo, keptOrder, keptFill, page, kind, onlyCancellable, status = std::string(status),
+           total = std::string(businessTotal)](StringGrid& g) {
+            const void* kept =
+                keptOrder ? static_cast<const void*>(&*keptOrder) : static_cast<const void*>(&*keptFill);
+            UpdateEntrustByPush(g, entrustNo, status, total, kept, page, kind, onlyCancellable);
+          });
+    };
+
     const int found = FindRow(grid, "EntrustNo", no);
     if (found > 0) {
       if (onlyCancellable && !IsCancellableStatus(code)) {
@@ -191,6 +217,7 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
           grid.removeRows(found, 1);
         else
           ResetRows(grid);
+        keepForAnswer();
       } else {
         if (statusCol >= 0) grid.setCell(statusCol, found, statusText);
         if (!businessTotal.empty() && realCol >= 0) grid.setCell(realCol, found, FormatInt(total));
@@ -218,15 +245,18 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
           WriteTagValues(grid, row, own, false);
         });
       };
-      if (page == kTradePageOrderQuery)
+      if (page == kTradePageOrderQuery) {
         insert({{0, order ? FormatInt(order->curr_time) : std::string()},
                 {1, no},
                 {8, order ? std::string("0.00") : Price(contract, fill->business_price)},
                 {9, statusText},
                 {11, hedge},
                 {12, confirm}});
-      else if (!onlyCancellable || IsCancellableStatus(code))
+      } else if (!onlyCancellable || IsCancellableStatus(code)) {
         insert({{0, no}, {1, statusText}, {8, hedge}});
+      } else {
+        keepForAnswer();
+      }
     }
     RestoreRow(grid, selected);
   } catch (const std::exception&) {
@@ -263,7 +293,7 @@ void TRCCommnGrid::WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h) 
                   {3, FormatInt(static_cast<long long>(h.enable_amount) - h.today_enable_amount)},
                   {4, FormatInt(h.enable_amount)},
                   {5, FormatInt(h.current_amount)},
-                  {6, Price(code, h.futu_average_price)},
+                  {6, OpenAveragePrice(code, h.futu_average_price)},
                   {7, FormatNumber("%.2f", h.hold_balance)},
                   {8, FormatNumber("%.2f", h.hold_profit)},
                   {9, FormatNumber("%.2f", h.hold_profit_float)},

@@ -63,7 +63,20 @@ std::optional<double> AveragePrice(double businessBalance, double businessAmount
 std::string FormatNumber(const char* pattern, double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, pattern, value);
-  return buf;
+  std::string text(buf);
+  // A figure that rounds to nothing has no sign: "-0.00" (a negated zero, a
+  // tiny loss left by the arithmetic) would read as a loss and take its
+  // colour.
+  const std::size_t minus = text.find('-');
+  if (minus != std::string::npos && text.find_first_of("123456789", minus) == std::string::npos &&
+      text.find_first_of("eEnN") == std::string::npos) {
+    // A padded field keeps its width.
+    if (minus > 0)
+      text[minus] = ' ';
+    else
+      text.erase(minus, 1);
+  }
+  return text;
 }
 
 std::string FormatInt(long long value) { return std::to_string(value); }

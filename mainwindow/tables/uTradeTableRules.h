@@ -48,7 +48,7 @@ std::string BusinessTimeText(std::string_view time);
 // 0 when the filled amount is not positive enough (minAmount).
 std::optional<double> AveragePrice(double businessBalance, double businessAmount, double amountPerHand,
                                    double minAmount = 1.0);
-// printf with one number.
+// printf with one number; a figure that shows as zero shows no minus sign.
 std::string FormatNumber(const char* pattern, double value);
 std::string FormatInt(long long value);
 // "%10.2f"-style texts trimmed of their padding.

@@ -1,5 +1,6 @@
 #include "tradelink/reports/uProfitCalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,8 +51,11 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote) {
     const double f = finiteOrZero(value - h.today_busin_balance - h.his_busin_balance);
     const double d = finiteOrZero(value - h.today_busin_balance - hisUnits * p);
     const bool isLong = std::strncmp(h.entrust_bs, "1", sizeof h.entrust_bs) == 0;
-    h.hold_profit_float = isLong ? f : -f;
-    h.hold_profit = isLong ? d : -d;
+    // A short position's profits are the negated figures; 0 - x, unlike -x,
+    // leaves a zero a plain zero (a price at its reference shows "0.00",
+    // not "-0.00").
+    h.hold_profit_float = isLong ? f : 0.0 - f;
+    h.hold_profit = isLong ? d : 0.0 - d;
     out.changedRows.push_back(std::to_string(i));
   }
   if (out.changedRows.empty()) return out;
@@ -64,10 +68,16 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote) {
 
 std::vector<std::string> FundTexts(const TFundValues& f, double totalFloat, double totalHold) {
   // The equity holds the marked position profit: it moves by as much as
-  // that profit moved since the fund answer.
-  return {general(f.rights_balance + totalHold - f.hold_profit),
-          general(f.enable_balance),
-          general(f.fetch_balance),
+  // that profit moved since the fund answer, and the money available with
+  // it (available = equity - margin - frozen). A profit is no money to draw
+  // before it is closed, a loss is: what may be drawn moves with the loss
+  // only, never below nothing.
+  const double moved = totalHold - f.hold_profit;
+  const double lossMoved = std::min(totalHold, 0.0) - std::min(f.hold_profit, 0.0);
+  const double fetch = lossMoved == 0 ? f.fetch_balance : std::max(f.fetch_balance + lossMoved, 0.0);
+  return {general(f.rights_balance + moved),
+          general(f.enable_balance + moved),
+          general(fetch),
           general(totalFloat),
           general(totalHold),
           general(f.pre_rights_balance),

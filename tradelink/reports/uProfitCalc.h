@@ -35,8 +35,11 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote);
 // The thirteen texts of the fund table: rights, enable, fetch, the floating
 // total, the marked total, pre-rights, impawn, real drop, real drop float,
 // real hold, frozen fare, bail, exchange bail; shortest general form. The
-// rights follow the marked total: the answer's rights moved by the change of
-// the marked position profit since that answer.
+// rights and the enable balance follow the marked total: the answer's
+// figures moved by the change of the marked position profit since that
+// answer, so that enable = rights - bail - frozen holds between answers as
+// it does in the answer. The fetch balance moves with the loss part of that
+// profit only (a profit is not drawn before it is closed), never below 0.
 std::vector<std::string> FundTexts(const TFundValues& fund, double totalFloat, double totalHold);
 
 }  // namespace fxdesk

@@ -11,8 +11,11 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/tables/uFundBar.h"
@@ -70,7 +73,8 @@ int RowsReading(const StringGrid& g, const char* name, const std::string& text) 
 }
 
 // The fields of the fund bar read below.
-constexpr int kBarRights = 1, kBarEnable = 2, kBarHoldProfit = 7;
+constexpr int kBarRights = 1, kBarEnable = 2, kBarFetch = 3, kBarHoldProfit = 7, kBarFrozen = 11,
+              kBarBail = 13;
 
 TEST_F(TablesE2E, AnOrderFilledInPartsMovesEveryTableAndTheExportReadsBack) {
   LogIn();
@@ -179,14 +183,23 @@ TEST_F(TablesE2E, TheFundBarShowsNoFigureBeforeItsAnswerAndItsEquityFollowsThePo
 
   // Between fund answers the quotes move the position profit, and the
   // equity with it: equity less position profit stays the day's balance.
+  // The money available moves as much (equity less margin less frozen), and
+  // what may be drawn is that less the profit not yet closed.
   for (int i = 0; i < 4; ++i) {
     const std::string before = BarText(kBarHoldProfit);
     sim_->PushQuoteStep();
     fxtest::waitUntil([&] { return BarText(kBarHoldProfit) != before; }, 2000);
-    const auto rights = BarFigure(kBarRights), hold = BarFigure(kBarHoldProfit);
-    ASSERT_TRUE(rights && hold);
+    const auto rights = BarFigure(kBarRights), hold = BarFigure(kBarHoldProfit),
+               enable = BarFigure(kBarEnable), fetch = BarFigure(kBarFetch), frozen = BarFigure(kBarFrozen),
+               bail = BarFigure(kBarBail);
+    ASSERT_TRUE(rights && hold && enable && fetch && frozen && bail);
     EXPECT_NEAR(*rights - *hold, fxsim::kDefaultBalance, 0.005)
         << BarText(kBarRights) << " with " << BarText(kBarHoldProfit);
+    EXPECT_NEAR(*enable, *rights - *bail - *frozen, 0.005)
+        << BarText(kBarEnable) << " beside " << BarText(kBarRights) << " - " << BarText(kBarBail) << " - "
+        << BarText(kBarFrozen);
+    EXPECT_NEAR(*fetch, std::max(0.0, *enable - std::max(0.0, *hold)), 0.005)
+        << BarText(kBarFetch) << " beside " << BarText(kBarEnable) << " with " << BarText(kBarHoldProfit);
   }
 }
 
@@ -248,6 +261,79 @@ TEST_F(TablesE2E, AnOrderReportedBeforeItsAnswerIsListedOnce) {
   EXPECT_EQ(RowsReading(orders, "EntrustNo", no), 1);
   EXPECT_EQ(CellOf(orders, "Status", 1), "已成");
   EXPECT_EQ(CellOf(orders, "RealAmount", 1), "2");
+}
+
+// A new order's row goes on top, and the orders asked again are listed the
+// same way: a refresh moves no row, so a click after it still lands on the
+// order it was aimed at.
+TEST_F(TablesE2E, TheOrdersKeepTheirRowsWhenAskedAgain) {
+  LogIn();
+  StringGrid& orders = Grid("AdvGridEntrust");
+  // Sugar bought below the market rests.
+  for (int i = 0; i < 3; ++i) {
+    TypeOrder("SR601", "1", "1 开仓", std::to_string(5100 - i), 1);
+    ASSERT_TRUE(
+        fxtest::waitUntil([&] { return RowsReading(orders, "ContractCode", "SR601") == i + 1; }, 5000))
+        << form_->StatusText().toStdString();
+  }
+  std::vector<std::string> listed;
+  for (int row = 1; row < orders.rowCount(); ++row) listed.push_back(CellOf(orders, "EntrustNo", row));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_TRUE(std::stoi(listed[0]) > std::stoi(listed[1]) && std::stoi(listed[1]) > std::stoi(listed[2]))
+      << listed[0] << " " << listed[1] << " " << listed[2];
+
+  // The fund asked after the orders would take the status line from the
+  // orders' answer: it waits until the end.
+  fxtest::HeldAnswers fund(*sim_, fxsim::Edition::Desk, FN_QUERY_FUND);
+  const QString answered = QStringLiteral("『查委托』返回成功！");
+  Key(Qt::Key_F5);
+  ASSERT_NE(form_->StatusText(), answered) << "the refresh asks";
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == answered; }, 5000))
+      << form_->StatusText().toStdString();
+  std::vector<std::string> again;
+  for (int row = 1; row < orders.rowCount(); ++row) again.push_back(CellOf(orders, "EntrustNo", row));
+  EXPECT_EQ(again, listed);
+}
+
+// With 显示可撤 ticked the orders page lists only orders that may still be
+// cancelled. An order filled before its answer comes takes no row from its
+// reports; the answer that follows must not list it as a working order.
+TEST_F(TablesE2E, WithOnlyCancellableShownAnOrderFilledBeforeItsAnswerIsNotListed) {
+  LogIn();
+  StringGrid& orders = Grid("AdvGridEntrust");
+  // A resting sugar order, picked with the right mouse button for the menu.
+  TypeOrder("SR601", "1", "1 开仓", "5100", 1);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "ContractCode", 1) == "SR601"; }, 5000));
+  const std::string resting = CellOf(orders, "EntrustNo", 1);
+  const std::size_t asked = sim_->Requests(634103).size();
+  QAction* onlyCancellable = Tables().mniHideCancel();
+  ASSERT_TRUE(ChooseCellMenuItem(orders, 1, 0, *Tables().TradeMenu(), onlyCancellable));
+  ASSERT_TRUE(onlyCancellable->isChecked());
+  // The orders are asked again with the filter; the resting one stays.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(634103).size() > asked; }, 5000));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return RowsReading(orders, "EntrustNo", resting) == 1; }, 5000));
+
+  fxtest::HeldAnswers held(*sim_, fxsim::Edition::Desk, FN_SEND_ENTRUST);
+  SendOrder(2);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held.Held() == 1; }, 5000));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  // The reports come first: the strip tells the fill, and the page lists no
+  // row of a filled order.
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return form_->EntrustHintText().contains(QStringLiteral("成交编号")); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(RowsReading(orders, "ContractCode", "cu2601"), 0);
+
+  held.Release();
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().contains(QStringLiteral("委托指令已发出！委托号：")); }, 5000))
+      << form_->EntrustHintText().toStdString();
+  const QString hint = form_->EntrustHintText();
+  const qsizetype at = hint.indexOf(QStringLiteral("委托号：")) + 4;
+  const std::string no = hint.mid(at, hint.indexOf(QLatin1Char('|'), at) - at).toStdString();
+  ASSERT_FALSE(no.empty());
+  EXPECT_EQ(RowsReading(orders, "EntrustNo", no), 0) << "listed as " << CellOf(orders, "Status", 1);
+  EXPECT_EQ(RowsReading(orders, "EntrustNo", resting), 1);
 }
 
 }  // namespace

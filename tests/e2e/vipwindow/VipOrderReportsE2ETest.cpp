@@ -5,7 +5,9 @@
 
 #include <QTest>
 #include <string>
+#include <vector>
 
+#include "OrderElsewhere.h"
 #include "VipQuickE2E.h"
 #include "sim/answers/Orders.h"
 #include "support/HeldAnswers.h"
@@ -100,6 +102,39 @@ TEST_F(VipQuickE2E, ReportsThatOvertakeTheOrdersAnswerAreLaidOverItsRow) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "委托指令已发出！委托号：" + no); }))
       << form_->EntrustHintText().toStdString();
   EXPECT_LT(RowOf(pending, no), 0) << CellOf(pending, "Status", std::max(RowOf(pending, no), 1));
+}
+
+// The pending orders list the newest order on top however they came: the
+// orders the page asks for, the trader's own order with its answer, and an
+// order from another terminal, whose report asks for the orders again. So
+// no row moves under the trader's pointer when the orders are asked again.
+TEST_F(VipQuickE2E, PendingOrdersListTheNewestOnTopHoweverTheyCame) {
+  LogInActive();
+  StringGrid& pending = Grid("AdvGridEntrust");
+  auto listed = [&] {
+    std::vector<std::string> numbers;
+    for (int row = pending.fixedRows(); row < pending.rowCount(); ++row)
+      numbers.push_back(CellOf(pending, "EntrustNo", row));
+    return numbers;
+  };
+  // Sugar bought below the market rests.
+  const std::string first = std::to_string(PlaceOrderElsewhere(*sim_, 5400, 1));
+  const std::string second = std::to_string(PlaceOrderElsewhere(*sim_, 5401, 1));
+  Key(Qt::Key_F3);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return RowOf(pending, first) > 0 && RowOf(pending, second) > 0; }));
+  EXPECT_EQ(listed(), (std::vector<std::string>{second, first}));
+
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5402", "1");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return listed().size() == 3; })) << form_->StatusText().toStdString();
+  const std::string own = CellOf(pending, "EntrustNo", 1);
+  EXPECT_EQ(listed(), (std::vector<std::string>{own, second, first}));
+
+  const std::string third = std::to_string(PlaceOrderElsewhere(*sim_, 5403, 1));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the reports go out; nothing fills
+  ASSERT_TRUE(fxtest::waitUntil([&] { return RowOf(pending, third) > 0; }));
+  EXPECT_EQ(listed(), (std::vector<std::string>{third, own, second, first}));
 }
 
 }  // namespace

@@ -191,6 +191,145 @@ TEST(EditionFillTimes, FillsShowClockTimes) {
   }
 }
 
+// ---------------------------------------------------------------- order rows
+
+// Orders of the numbers given, in that order, with every field the order
+// grids of both editions read.
+Answer OrdersNumbered(std::initializer_list<int> numbers) {
+  SimTable table({{"entrust_no"},
+                  {"entrust_time"},
+                  {"entrust_status"},
+                  {"contract_code"},
+                  {"entrust_bs"},
+                  {"futures_direction"},
+                  {"futu_entrust_price", 'F'},
+                  {"entrust_amount", 'F'},
+                  {"business_amount", 'F'},
+                  {"business_balance", 'F'},
+                  {"amount_per_hand", 'F'},
+                  {"hold_balance", 'F'},
+                  {"hedge_type"},
+                  {"futu_entrust_prop"},
+                  {"futures_account"},
+                  {"position_str"}});
+  for (int n : numbers)
+    table.AddRow({std::to_string(n), "93005", "2", "cu2501", "1", "1", 70000.0, 1.0, 0.0, 0.0, 5.0, 0.0, "0",
+                  "0", "T01", "P" + std::to_string(n)});
+  return Answer(std::move(table));
+}
+
+// A new order's row goes on top; the orders asked again list the same way,
+// the newest on top, whatever order the back end answers in and however
+// many pages it takes. So the rows keep their places across a refresh and a
+// click finds the order it was aimed at.
+TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
+  struct Case {
+    const Edition& edition;
+    const char* grid;
+    std::function<void(StringGrid&, TBizUnpacker&)> fill;
+  };
+  const Case cases[] = {
+      {kEditions[0], "AdvGridEntrust",
+       [](StringGrid& g, TBizUnpacker& u) {
+         fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634103);
+       }},
+      {kEditions[0], "AdvGridQueryEntrust",
+       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 0); }},
+      {kEditions[1], "AdvGridEntrust",
+       [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillPendingEntrusts);
+       }},
+      {kEditions[1], "AdvGridQueryEntrust", [](StringGrid& g, TBizUnpacker& u) {
+         vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillEntrusts);
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    Answer ascending = OrdersNumbered({8, 9, 10, 11});
+    c.fill(*grid, ascending.Open());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8"}));
+    // A following page of later orders joins them in the same order.
+    fxdesk::SetGridTag(*grid, 10);
+    Answer next = OrdersNumbered({12, 13});
+    c.fill(*grid, next.Open());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"13", "12", "11", "10", "9", "8"}));
+    // A page of older orders goes below; one of orders in between among them.
+    fxdesk::SetGridTag(*grid, 10);
+    Answer older = OrdersNumbered({5, 7, 6});
+    c.fill(*grid, older.Open());
+    fxdesk::SetGridTag(*grid, 10);
+    Answer between = OrdersNumbered({14, 4});
+    c.fill(*grid, between.Open());
+    EXPECT_EQ(Column(*grid, "EntrustNo"),
+              (std::vector<std::string>{"14", "13", "12", "11", "10", "9", "8", "7", "6", "5", "4"}));
+    // An answer already newest first stays so.
+    Answer descending = OrdersNumbered({3, 2, 1});
+    c.fill(*grid, descending.Open());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1"}));
+  }
+}
+
+// ---------------------------------------------------------------- positions
+
+// A position's average open price shows the contract's decimals but never
+// fewer than two: an average between two ticks shows as it is, in both
+// editions alike.
+TEST(EditionPositions, TheAverageOpenPriceShowsItsHalfTick) {
+  struct Price {
+    const char* code;
+    int decimals;
+    double average;
+    const char* shown;
+  };
+  const Price prices[] = {
+      {"SR701", 0, 5505.5, "5505.50"},   {"SR701", 0, 5470.5, "5470.50"}, {"SR701", 0, 5476.5, "5476.50"},
+      {"SR701", 0, 5493.5, "5493.50"},   {"SR701", 0, 5590, "5590.00"},   {"IF2612", 1, 4585.2, "4585.20"},
+      {"IF2612", 1, 4585.35, "4585.35"}, {"au2612", 2, 612.34, "612.34"}, {"xx2612", 3, 1.2345, "1.234"}};
+  const auto decimals = [&prices](std::string_view code) {
+    for (const Price& p : prices)
+      if (code == p.code) return p.decimals;
+    return -1;
+  };
+  // fxdesk lists the positions the position thread keeps.
+  for (const Price& p : prices) {
+    SCOPED_TRACE(std::string("fxdesk ") + p.code + " " + p.shown);
+    fxdesk::TRCCommnGrid filler(nullptr);
+    filler.PriceDecimals = decimals;
+    auto grid = EditionGrid(kEditions[0], "AdvGridQueryHold");
+    fxdesk::THoldList list;
+    auto h = std::make_unique<fxdesk::THoldsinfo>();
+    platform::writeFixed(h->contract_code, p.code);
+    platform::writeFixed(h->entrust_bs, "1");
+    h->futu_average_price = p.average;
+    list.emplace_back(p.code, std::move(h));
+    filler.FillHoldGrid(*grid, list);
+    EXPECT_EQ(Cell(*grid, "AvgPrice", 1), p.shown);
+  }
+  // The VIP edition lists the positions of the answer.
+  for (const Price& p : prices) {
+    SCOPED_TRACE(std::string("vip ") + p.code + " " + p.shown);
+    vip::TRCCommnGrid filler(nullptr);
+    filler.PriceDecimals = decimals;
+    auto grid = EditionGrid(kEditions[1], "AdvGridQueryHold");
+    Answer holds({{"contract_code"},
+                  {"entrust_bs"},
+                  {"today_open_amount", 'F'},
+                  {"enable_amount", 'F'},
+                  {"real_amount", 'F'},
+                  {"futu_average_price", 'F', 0, 4},
+                  {"hold_balance", 'F'},
+                  {"hold_profit", 'F'},
+                  {"hold_profit_float", 'F'},
+                  {"hedge_type"},
+                  {"futu_exch_type"},
+                  {"futures_account"},
+                  {"futu_position_str"}},
+                 {{p.code, "1", 0.0, 2.0, 2.0, p.average, 0.0, 0.0, 0.0, "0", "F1", "T01", "P1"}});
+    ASSERT_TRUE(filler.FillGridByFunction(*grid, holds.Open(), vip::kFillHold));
+    EXPECT_EQ(Cell(*grid, "AvgPrice", 1), p.shown);
+  }
+}
+
 // ---------------------------------------------------------------- pre-orders
 
 // Each edition lists its own pre-order store (the VIP one keeps the trading

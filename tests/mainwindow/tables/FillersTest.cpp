@@ -58,8 +58,10 @@ TEST_F(FillersTest, OrdersPageOfTwentyThenFifteenAppendsAndEndsTheAppend) {
   Answer second = OrdersPage(21, 15);
   commn.FillGridByFunction(*grid, second.Open(), 634103);
   EXPECT_EQ(grid->rowCount(), 36);
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 21), "21");
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 35), "35");
+  // The newest order on top, as a new order's row goes.
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "35");
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 15), "21");
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 35), "1");
   EXPECT_EQ(GridHint(*grid), "P35");
   EXPECT_EQ(GridTag(*grid), 0);
 
@@ -70,7 +72,7 @@ TEST_F(FillersTest, OrdersPageOfTwentyThenFifteenAppendsAndEndsTheAppend) {
   EXPECT_EQ(grid->rowCount(), 36);
   Answer three = OrdersPage(100, 3);
   commn.FillGridByFunction(*grid, three.Open(), 634103);
-  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"100", "101", "102"}));
+  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"102", "101", "100"}));
   commn.FillGridByFunction(*grid, none.Open(), 634103);
   EXPECT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "");
@@ -101,7 +103,7 @@ TEST_F(FillersTest, AveragePriceOfTheOrderQuery) {
             {"2", "cu2501", 12345.0, 0.0, 10.0, "b"},
             {"3", "cu2501", 12345.0, 3.0, 0.0, "c"}});
   commn.FillGridByFunction(*grid, a.Open(), 0);
-  EXPECT_EQ(Column(*grid, "AvgPrice"), (std::vector<std::string>{"411.50", "0.00", ""}));
+  EXPECT_EQ(Column(*grid, "AvgPrice"), (std::vector<std::string>{"", "0.00", "411.50"})) << "orders 3, 2, 1";
 }
 
 TEST_F(FillersTest, BankTransfersPageByFiveHundredNewestPageOnTop) {

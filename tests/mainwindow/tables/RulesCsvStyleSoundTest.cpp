@@ -49,6 +49,15 @@ TEST(TradeTableRules, NumbersTimesAndRisk) {
   EXPECT_EQ(fxdesk::RiskRateText(1, -5), "999999%");
   EXPECT_EQ(fxdesk::BuySellColor("买"), fxdesk::kColorMaroon);
   EXPECT_EQ(fxdesk::BuySellColor("卖"), fxdesk::kColorGreen);
+  // A figure that shows as zero shows no sign, in a grid of either edition.
+  struct Shown {
+    const char* pattern;
+    double value;
+    const char* text;
+  } shown[] = {{"%.2f", -0.0, "0.00"},      {"%.2f", -0.004, "0.00"},     {"%10.2f", -0.001, "      0.00"},
+               {"%.0f", -0.4, "0"},         {"%.2f", -0.005001, "-0.01"}, {"%.2f", -1250.5, "-1250.50"},
+               {"%.2f", -100.0, "-100.00"}, {"%.2f", 0.0, "0.00"}};
+  for (const Shown& s : shown) EXPECT_EQ(fxdesk::FormatNumber(s.pattern, s.value), s.text) << s.value;
   EXPECT_EQ(fxdesk::ProfitColor("-0.01"), fxdesk::kColorGreen);
   EXPECT_EQ(fxdesk::ProfitColor("0.00"), fxdesk::kColorRed);
   EXPECT_EQ(fxdesk::ProfitColor("abc"), fxdesk::kColorRed);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,10 +120,60 @@ TEST(Profit, FundTextsInTableOrder) {
   f.frozen_fare = 11;
   f.bail_balance = 12;
   f.exch_bail_balance = 0.125;
-  // The equity moves with the marked position profit: 2 at the answer, 5 now.
+  // The equity and the money available move with the marked position
+  // profit: 2 at the answer, 5 now.
   f.hold_profit = 2;
-  EXPECT_EQ(FundTexts(f, -4.5, 5), (std::vector<std::string>{"1000003.5", "2", "3", "-4.5", "5", "6", "7",
+  EXPECT_EQ(FundTexts(f, -4.5, 5), (std::vector<std::string>{"1000003.5", "5", "3", "-4.5", "5", "6", "7",
                                                              "8", "9", "10", "11", "12", "0.125"}));
+}
+
+// A short position priced at its reference has made nothing: its profits
+// are plain zeros, which show as "0.00" (a negated zero would show "-0.00").
+TEST(Profit, AShortPositionAtItsReferencePriceHasPlainZeroProfits) {
+  TSharedLists l;
+  addContract(l, "m2705", 10);
+  THoldsinfo& sell = addHold(l, "m2705", "2", 5, 0, 149050, 5);
+  TQuoteRecord q = quote("m2705", 2981, 2981);
+  CalculateHoldProfits(l, q);
+  char text[32];
+  for (double v : {sell.hold_profit, sell.hold_profit_float}) {
+    std::snprintf(text, sizeof text, "%.2f", v);
+    EXPECT_STREQ(text, "0.00");
+  }
+}
+
+// Between fund answers the quotes move the marked position profit; the
+// figures a trader adds up keep agreeing as they do in an answer:
+// equity = balance + profit, available = equity - margin - frozen, and
+// what may be drawn = available less the profit not yet closed (never
+// below 0). Each case is an answer with its profit, then a new profit.
+TEST(Profit, FundFiguresMoveTogetherWithThePositionProfit) {
+  struct Case {
+    const char* what;
+    double balance, bail, frozen, answered, now;
+    const char *rights, *enable, *fetch;
+  } cases[] = {
+      {"a profit grows", 1000000, 200000, 10000, 1550, 1590, "1001590", "791590", "790000"},
+      {"a profit turns to a loss", 1000000, 200000, 10000, 1550, -300, "999700", "789700", "789700"},
+      {"a loss grows", 1000000, 200000, 10000, -300, -800, "999200", "789200", "789200"},
+      {"a loss turns to a profit", 1000000, 200000, 10000, -800, 200, "1000200", "790200", "790000"},
+      {"a loss beyond what is available", 10000, 9000, 0, 2000, -1500, "8500", "-500", "0"},
+      {"nothing moved", 1000000, 200000, 10000, 0, 0, "1000000", "790000", "790000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFundValues f;
+    f.hold_profit = c.answered;
+    f.rights_balance = c.balance + c.answered;
+    f.bail_balance = c.bail;
+    f.real_hold_balanceA = c.frozen;
+    f.enable_balance = f.rights_balance - c.bail - c.frozen;
+    f.fetch_balance = std::max(0.0, f.enable_balance - std::max(0.0, c.answered));
+    const auto texts = FundTexts(f, 0, c.now);
+    EXPECT_EQ(texts[0], c.rights);
+    EXPECT_EQ(texts[1], c.enable);
+    EXPECT_EQ(texts[2], c.fetch);
+  }
 }
 
 TEST(CalculationHandler, RefreshesChangedRowsAndTheFundOnlyWhenAPositionMatched) {

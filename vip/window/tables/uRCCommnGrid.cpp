@@ -53,7 +53,7 @@ constexpr TFieldRule kHold[] = {{0, "contract_code", Trimmed},
                                 {3, "enable_amount", IntDifference, nullptr, "today_open_amount"},
                                 {4, "enable_amount", Int},
                                 {5, "real_amount", Int},
-                                {6, "futu_average_price", Price},
+                                {6, "futu_average_price", OpenAvgPrice},
                                 {7, "hold_balance", Number, "%.2f"},
                                 {8, "hold_profit", Number, "%.2f"},
                                 {9, "hold_profit_float", Number, "%.2f"},
@@ -216,6 +216,7 @@ bool TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::in
 
 TFillResult TRCCommnGrid::FillPendingEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
   TPagedFill how = Paged("position_str", true);
+  how.newestFirstBy = "EntrustNo";
   // Partly cancelled and cancelled orders are no longer pending.
   how.skipRow = [](TBizUnpacker& row) {
     const std::string status = platform::trimBlanks(row.FieldByName("entrust_status")->AsText());
@@ -225,7 +226,9 @@ TFillResult TRCCommnGrid::FillPendingEntrustGrid(StringGrid& grid, TBizUnpacker&
 }
 
 TFillResult TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  return FillByRules(grid, u, Paged("position_str", false), {rules::kEntrust, fxrules::kQueryEntrust});
+  TPagedFill how = Paged("position_str", false);
+  how.newestFirstBy = "EntrustNo";
+  return FillByRules(grid, u, how, {rules::kEntrust, fxrules::kQueryEntrust});
 }
 
 TFillResult TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {

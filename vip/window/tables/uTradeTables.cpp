@@ -235,38 +235,19 @@ bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  StringGrid* grid = Grid(id);
-  if (grid != nullptr && commnGrid_.InsertEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertEntrustRow(*grid, u);
 }
 
 void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  StringGrid* grid = Grid(id);
-  if (grid != nullptr && commnGrid_.InsertQueryEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
+  if (StringGrid* grid = Grid(id)) commnGrid_.InsertQueryEntrustRow(*grid, u);
 }
 
-void TTradeTables::LayUnlistedReports(TTradeGrid id, StringGrid& grid) {
-  // The answer's row is the selected one.
-  const int col = grid.columnByName("EntrustNo");
-  const int row = grid.row();
-  if (col < 0 || row < 1 || row >= grid.rowCount()) return;
-  const auto no = platform::parseInt32(platform::trimView(grid.cell(col, row)));
-  if (!no) return;
-  std::vector<TKeptReport> reports;
-  for (auto it = unlisted_.begin(); it != unlisted_.end();) {
-    if (it->first == id && it->second.entrustNo == *no) {
-      reports.push_back(std::move(it->second));
-      it = unlisted_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (const TKeptReport& r : reports) {
-    // The pending orders lose an order that has ended, as when its report
-    // first arrived.
-    if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
-      commnGrid_.RemoveEntrustRow(grid, r.entrustNo);
-    commnGrid_.UpdateEntrustByPush(grid, r.entrustNo, r.fill, r.status);
-  }
+void TTradeTables::LayReport(TTradeGrid id, StringGrid& grid, const TKeptReport& r) {
+  // The pending orders lose an order that has ended, as when its report
+  // first arrived.
+  if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+    commnGrid_.RemoveEntrustRow(grid, r.entrustNo);
+  commnGrid_.UpdateEntrustByPush(grid, r.entrustNo, r.fill, r.status);
 }
 
 int TTradeTables::ActiveTradePage() const { return pgcTrade_->currentIndex(); }
@@ -287,10 +268,14 @@ void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
   if (reportsOverQuery_.QueryOnItsWay()) reportsOverQuery_.Reported({entrustNo, fill, std::string(status)});
   StringGrid* grid = Grid(id);
   if (grid == nullptr) return;
-  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) < 1) {
-    if (unlisted_.size() == kMaxUnlisted) unlisted_.pop_front();
-    unlisted_.push_back({id, {entrustNo, fill, std::string(status)}});
-  }
+  const std::string no = std::to_string(entrustNo);
+  // A report of an order not listed yet may have overtaken the order's own
+  // answer (it comes on the push link): the answer's row takes it.
+  if (fxdesk::FindRow(*grid, "EntrustNo", no) < 1)
+    commnGrid_.KeepUnlistedReport(
+        *grid, no, [this, id, r = TKeptReport{entrustNo, fill, std::string(status)}](StringGrid& g) {
+          LayReport(id, g, r);
+        });
   commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
 }
 
@@ -298,13 +283,7 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
   if (grid == nullptr) return;
-  for (const TKeptReport& r : over) {
-    // The pending orders lose an order that has ended, as when its report
-    // first arrived.
-    if (*shown == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
-      commnGrid_.RemoveEntrustRow(*grid, r.entrustNo);
-    commnGrid_.UpdateEntrustByPush(*grid, r.entrustNo, r.fill, r.status);
-  }
+  for (const TKeptReport& r : over) LayReport(*shown, *grid, r);
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -174,13 +173,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
     std::string status;
   };
   fxdesk::TReportsOverQuery<TKeptReport> reportsOverQuery_;
-  // Reports of orders a grid did not list yet: they may have overtaken the
-  // order's own answer (they come on the push link), whose row takes them
-  // when it is added. The latest kMaxUnlisted are kept.
-  static constexpr std::size_t kMaxUnlisted = 256;
-  std::deque<std::pair<TTradeGrid, TKeptReport>> unlisted_;
-  // Lays the kept reports of the order the grid has just listed on top.
-  void LayUnlistedReports(TTradeGrid id, StringGrid& grid);
+  // Lays a kept report over the grid again.
+  void LayReport(TTradeGrid id, StringGrid& grid, const TKeptReport& r);
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   QTabWidget* pgcTrade_ = nullptr;
   fxdesk::TTradeGridSet<TTradeGrid> grids_;

@@ -75,7 +75,8 @@ TEST(VipFillers, PendingOrdersLeaveOutCancelledOnesAndPageOn) {
   Answer a = Orders(1, 10, "2562722522");
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, a.Open(), kFillPendingEntrusts));
   ASSERT_TRUE(c.grid.FillGridByFunction(*all, a.Open(), kFillEntrusts));
-  EXPECT_EQ(Column(*pending, "EntrustNo"), (std::vector<std::string>{"1", "4", "5", "6", "7", "9", "10"}));
+  EXPECT_EQ(Column(*pending, "EntrustNo"), (std::vector<std::string>{"10", "9", "7", "6", "5", "4", "1"}))
+      << "the newest on top";
   EXPECT_EQ(GridHint(*pending), "P10") << "the skipped rows still move the hint, trimmed";
   EXPECT_EQ(all->rowCount(), 11);
   EXPECT_EQ(GridHint(*all), " P10 ") << "the orders grid keeps the hint as received";
@@ -93,11 +94,11 @@ TEST(VipFillers, PendingOrdersLeaveOutCancelledOnesAndPageOn) {
   Answer next = Orders(11, 2);
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
   EXPECT_EQ(Column(*pending, "EntrustNo"),
-            (std::vector<std::string>{"1", "4", "5", "6", "7", "9", "10", "11", "12"}));
+            (std::vector<std::string>{"12", "11", "10", "9", "7", "6", "5", "4", "1"}));
   EXPECT_EQ(GridTag(*pending), 0);
   // The next refresh replaces the rows.
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
-  EXPECT_EQ(Column(*pending, "EntrustNo"), (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(Column(*pending, "EntrustNo"), (std::vector<std::string>{"12", "11"}));
   EXPECT_TRUE(c.problems.empty());
 }
 
@@ -316,7 +317,7 @@ TEST(VipFillers, AFillThatStopsPartWaySaysSo) {
                  {"position_str"}},
                 rows);
   EXPECT_FALSE(c.grid.FillGridByFunction(*grid, broken.Open(), kFillEntrusts));
-  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"21", "22"}));
+  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"22", "21"}));
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_NE(c.problems[0].find("『委托查询』"), std::string::npos) << c.problems[0];
   EXPECT_NE(c.problems[0].find("2行"), std::string::npos) << c.problems[0];

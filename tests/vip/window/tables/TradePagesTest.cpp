@@ -236,7 +236,7 @@ TEST_F(VipTradePages, PagingOnTheLastRowWithinTheLimit) {
   // The page comes and is appended.
   Answer next = Orders(4, 4);
   tables->FillGridByFunction(vip::TTradeGrid::AdvGridQueryEntrust, next.Open(), vip::kFillEntrusts);
-  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"4", "3", "2", "1"}));
   // Down again within 250 ms: refused, the hint is kept.
   host.now += 249;
   grid.setRow(4);
