@@ -263,7 +263,8 @@ void TTradeTables::LayUnlistedReports(TTradeGrid id, StringGrid& grid) {
   for (const TKeptReport& r : reports) {
     // The pending orders lose an order that has ended, as when its report
     // first arrived.
-    if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+    if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() &&
+        PendingRowEnds(r.status.front(), r.fill.has_value()))
       commnGrid_.RemoveEntrustRow(grid, r.entrustNo);
     commnGrid_.UpdateEntrustByPush(grid, r.entrustNo, r.fill, r.status);
   }
@@ -301,7 +302,8 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   for (const TKeptReport& r : over) {
     // The pending orders lose an order that has ended, as when its report
     // first arrived.
-    if (*shown == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+    if (*shown == TTradeGrid::AdvGridEntrust && !r.status.empty() &&
+        PendingRowEnds(r.status.front(), r.fill.has_value()))
       commnGrid_.RemoveEntrustRow(*grid, r.entrustNo);
     commnGrid_.UpdateEntrustByPush(*grid, r.entrustNo, r.fill, r.status);
   }
