@@ -39,6 +39,16 @@ std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
 }
 
+// Whether a cell's text shows whole in its column, in the column's font.
+::testing::AssertionResult ShowsWhole(const StringGrid& g, const char* name, int row) {
+  const int col = g.columnByName(name);
+  const QString text = QString::fromStdString(g.cell(col, row)).trimmed();
+  const int needed = QFontMetrics(g.columnFont(col)).horizontalAdvance(text);
+  if (!text.isEmpty() && needed <= g.colWidth(col) - 4) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << " \"" << text.toStdString() << "\" needs " << needed
+                                       << " px, the column is " << g.colWidth(col);
+}
+
 class VipTradePagesE2E : public VipWindowE2E {
  protected:
   std::int32_t PlaceElsewhere(double price, int hands, const char* tradingCode = "") {
@@ -152,6 +162,7 @@ TEST_F(VipTradePagesE2E, AnOrderFromAnotherTerminalAppearsWithItsReport) {
     EXPECT_EQ(CellOf(orders, "Status", row), "已报");
     EXPECT_EQ(CellOf(orders, "EntrustAmount", row), "2");
     EXPECT_EQ(CellOf(orders, "FutuAccount", row), kVipF1TradingCode);
+    EXPECT_TRUE(ShowsWhole(orders, "FutuAccount", row));
   }
 }
 
@@ -336,6 +347,7 @@ TEST_F(VipTradePagesE2E, FillsShowTheirTimeAndTradingCodeAndAFlatAccountNoPositi
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == asked; }, 5000));
   EXPECT_EQ(CellOf(fills, "RealTime", 1), "09:30:05");
   EXPECT_EQ(CellOf(fills, "FutuAccount", 1), kVipF1TradingCode);
+  EXPECT_TRUE(ShowsWhole(fills, "FutuAccount", 1));
   const std::string pushed = std::to_string(PlaceElsewhere(0, 1, kVipF1TradingCode));
   EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == pushed; }, 5000));

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "mainwindow/actions/uTradeGridKeys.h"
+#include "mainwindow/prices/uRCPriceGrid.h"
 #include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uGridFill.h"
 #include "mainwindow/tables/uTradePages.h"
@@ -229,19 +230,36 @@ void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) { grids_.Regist
 
 // ------------------------------------------------------------ fillers
 
+namespace {
+
+// Trading codes show whole: the column widens to the longest, as the price
+// pages' code and name columns do (a hidden column stays hidden).
+void WidenTradingCodes(StringGrid& grid) {
+  fxdesk::TRCPriceGrid::ExtendColWidth(grid, grid.columnByName("FutuAccount"));
+}
+
+}  // namespace
+
 bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t gridFunction) {
   StringGrid* grid = Grid(id);
-  return grid == nullptr || commnGrid_.FillGridByFunction(*grid, u, gridFunction);
+  if (grid == nullptr) return true;
+  const bool whole = commnGrid_.FillGridByFunction(*grid, u, gridFunction);
+  WidenTradingCodes(*grid);
+  return whole;
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
   StringGrid* grid = Grid(id);
-  if (grid != nullptr && commnGrid_.InsertEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
+  if (grid == nullptr || !commnGrid_.InsertEntrustRow(*grid, u)) return;
+  WidenTradingCodes(*grid);
+  LayUnlistedReports(id, *grid);
 }
 
 void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
   StringGrid* grid = Grid(id);
-  if (grid != nullptr && commnGrid_.InsertQueryEntrustRow(*grid, u)) LayUnlistedReports(id, *grid);
+  if (grid == nullptr || !commnGrid_.InsertQueryEntrustRow(*grid, u)) return;
+  WidenTradingCodes(*grid);
+  LayUnlistedReports(id, *grid);
 }
 
 void TTradeTables::LayUnlistedReports(TTradeGrid id, StringGrid& grid) {
@@ -310,7 +328,10 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
+  if (StringGrid* grid = Grid(id)) {
+    commnGrid_.AddBusinessByPush(*grid, record);
+    WidenTradingCodes(*grid);
+  }
 }
 
 void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
