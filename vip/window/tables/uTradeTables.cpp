@@ -99,7 +99,8 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
   const std::string name = grid->objectName().toStdString();
   fxdesk::SetTradeGridColors(*grid, {&TRCPriceGrid::HoldGridGetCellColor, &TRCPriceGrid::FundGridGetCellColor,
                                      &TTradeTables::AdvGridEntrustGetCellColor});
-  connect(grid, &StringGrid::cellRightClicked, this, [this, grid](int, int) { ShowTradeMenu(grid); });
+  connect(grid, &StringGrid::cellRightClicked, this,
+          [this, grid](int row, int) { ShowTradeMenu(grid, row); });
   if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")
     connect(grid, &StringGrid::cellDoubleClicked, this, [this, grid](int row, int) {
       if (row >= grid->fixedRows()) host_.CancelEntrustRow(*grid, row);
@@ -587,11 +588,10 @@ void TTradeTables::chkQryHoldByActionClick() {
   mnuFlashClick(false);
 }
 
-void TTradeTables::ShowTradeMenu(StringGrid* grid) {
-  // The items shown are those of the grid with the focus (its Enter
-  // handler); the right click gave it the focus.
+void TTradeTables::ShowTradeMenu(StringGrid* grid, int row) {
   menuGrid_ = grid;
-  pmTrade_->popup(QCursor::pos());
+  fxdesk::PopupGridMenu(*pmTrade_, kGridMenuItems, GridMenuItems(grid->objectName().toStdString()), *grid,
+                        row);
 }
 
 void TTradeTables::mniNExportDataClick(StringGrid& grid) {

@@ -161,7 +161,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void ConnectGrid(StringGrid* grid);
   void Run(const std::vector<TPageRequest>& requests, bool fromTimer);
   bool DelayedRefresh();
-  void ShowTradeMenu(StringGrid* grid);
+  void ShowTradeMenu(StringGrid* grid, int row);
   void SwitchGridMenuItems(std::string_view grid, bool visible);
   int BusinessRadioMode() const;
 
