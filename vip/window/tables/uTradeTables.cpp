@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "mainwindow/actions/uTradeGridKeys.h"
 #include "mainwindow/prices/uRCPriceGrid.h"
@@ -316,6 +317,7 @@ void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
 
 void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
+  ContinueReload(shown);
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
   if (grid == nullptr) return;
   for (const TKeptReport& r : over) {
@@ -338,7 +340,42 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
 void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
   StringGrid* grid = Grid(id);
   if (grid == nullptr || reportsOverQuery_.QueryOnItsWay()) return;
-  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) < 0) QueryEntrusts(kFirstEntrustPage);
+  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) > 0) return;
+  if (std::find(askedUnlisted_.begin(), askedUnlisted_.end(), entrustNo) != askedUnlisted_.end()) return;
+  if (askedUnlisted_.size() == kMaxUnlisted) askedUnlisted_.pop_front();
+  askedUnlisted_.push_back(entrustNo);
+  const int pages = entrustPagesAsked_;
+  const int col = grid->columnByName("EntrustNo");
+  const int row = grid->row();
+  std::string selected = col >= 0 && row >= 1 && row < grid->rowCount() ? grid->cell(col, row) : "";
+  QueryEntrusts(kFirstEntrustPage);
+  reload_ = TReload{id, pages, std::move(selected)};
+}
+
+void TTradeTables::ContinueReload(std::optional<TTradeGrid> shown) {
+  if (!reload_) return;
+  StringGrid* grid = shown && *shown == reload_->grid ? Grid(*shown) : nullptr;
+  // Another page's answer, a failed one, or a page of the grid's own list
+  // that ended: the reload ends.
+  if (grid == nullptr) {
+    reload_.reset();
+    return;
+  }
+  if (reload_->pages > 0) {
+    --reload_->pages;
+    if (fxdesk::RequestGridPage(
+            *grid, [] { return true; },
+            [this](const std::string& hint) {
+              QueryEntrusts(hint);
+              return true;
+            }))
+      return;
+  }
+  // Every page is back: the order selected before is selected again.
+  if (const int row = fxdesk::FindRow(*grid, "EntrustNo", reload_->selected);
+      !reload_->selected.empty() && row > 0)
+    grid->setRow(row);
+  reload_.reset();
 }
 
 void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
@@ -356,6 +393,13 @@ bool TTradeTables::DelayedRefresh() {
 // ------------------------------------------------------------ queries
 
 void TTradeTables::QueryEntrusts(std::string_view position) {
+  if (position == kFirstEntrustPage) {
+    // A first page asked for another reason ends a reload on its way.
+    entrustPagesAsked_ = 0;
+    reload_.reset();
+  } else {
+    ++entrustPagesAsked_;
+  }
   TRequestHeader h = host_.FillRequestHeader();
   platform::writeFixed(h.position_str, sizeof h.position_str, position);
   platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
@@ -430,6 +474,14 @@ void TTradeTables::RefreshActiveTab() {
   const int page = ActiveTradePage();
   host_.LayoutEntryArea(page);
   Run(PageRefreshRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
+  refreshTag_ = 0;
+  queryFrequency_.Stamp();
+}
+
+void TTradeTables::RefreshAllTables() {
+  const int page = ActiveTradePage();
+  host_.LayoutEntryArea(page);
+  Run(ReconnectRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
   refreshTag_ = 0;
   queryFrequency_.Stamp();
 }

@@ -76,8 +76,11 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
-  // A report of an order the shown grid does not list: its orders asked
-  // again from the first page, unless an answer is on its way already.
+  // A report of an order the shown grid does not list: the orders asked
+  // again, the pages the trader has loaded as well (the first page, then as
+  // many following pages), unless an answer is on its way already. Each
+  // order is asked for once: an order the loaded pages do not hold is not
+  // asked for again by its later reports.
   void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo);
   // The fund (and on the positions page the positions) asked again after a
   // pushed report, at most once a second (uDelayedRefresh.h).
@@ -94,6 +97,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   // ---- commands
   void RefreshActiveTab();
+  // The trade link came back: the page on show refreshed, and every other
+  // page's table asked again (ReconnectRequests).
+  void RefreshAllTables();
   void pgcTradeChange() { RefreshActiveTab(); }
   // The refresh command; fromShortCut applies the 100 ms guard.
   void mnuFlashClick(bool fromShortCut);
@@ -181,6 +187,19 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   std::deque<std::pair<TTradeGrid, TKeptReport>> unlisted_;
   // Lays the kept reports of the order the grid has just listed on top.
   void LayUnlistedReports(TTradeGrid id, StringGrid& grid);
+  // Orders' pages: the following pages asked since the last first page, and
+  // a reload of that many after a report of an unlisted order (its grid,
+  // the pages still to ask, the order number selected before).
+  int entrustPagesAsked_ = 0;
+  struct TReload {
+    TTradeGrid grid;
+    int pages = 0;
+    std::string selected;
+  };
+  std::optional<TReload> reload_;
+  void ContinueReload(std::optional<TTradeGrid> shown);
+  // The unlisted orders asked for already; the latest kMaxUnlisted.
+  std::deque<std::int32_t> askedUnlisted_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   QTabWidget* pgcTrade_ = nullptr;
   fxdesk::TTradeGridSet<TTradeGrid> grids_;
