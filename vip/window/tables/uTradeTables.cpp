@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -235,9 +236,17 @@ void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) { grids_.Regist
 namespace {
 
 // Trading codes show whole: the column widens to the longest, as the price
-// pages' code and name columns do (a hidden column stays hidden).
+// pages' code and name columns do (a hidden column stays hidden). An answer
+// measures every row; a row added by itself is measured alone.
 void WidenTradingCodes(StringGrid& grid) {
   fxdesk::TRCPriceGrid::ExtendColWidth(grid, grid.columnByName("FutuAccount"));
+}
+void WidenTradingCodeOf(StringGrid& grid, int row) {
+  const int col = grid.columnByName("FutuAccount");
+  if (col < 0 || grid.colWidth(col) == 0 || row < grid.fixedRows() || row >= grid.rowCount()) return;
+  const int wanted =
+      QFontMetrics(grid.columnFont(col)).horizontalAdvance(grid.cellText(col, row).trimmed()) + 10;
+  if (grid.colWidth(col) < wanted) grid.setColWidth(col, wanted);
 }
 
 }  // namespace
@@ -253,14 +262,14 @@ bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
   StringGrid* grid = Grid(id);
   if (grid == nullptr || !commnGrid_.InsertEntrustRow(*grid, u)) return;
-  WidenTradingCodes(*grid);
+  WidenTradingCodeOf(*grid, grid->row());
   LayUnlistedReports(id, *grid);
 }
 
 void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
   StringGrid* grid = Grid(id);
   if (grid == nullptr || !commnGrid_.InsertQueryEntrustRow(*grid, u)) return;
-  WidenTradingCodes(*grid);
+  WidenTradingCodeOf(*grid, grid->row());
   LayUnlistedReports(id, *grid);
 }
 
@@ -333,7 +342,7 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
   if (StringGrid* grid = Grid(id)) {
     commnGrid_.AddBusinessByPush(*grid, record);
-    WidenTradingCodes(*grid);
+    WidenTradingCodeOf(*grid, 1);
   }
 }
 

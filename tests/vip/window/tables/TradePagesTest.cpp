@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
 
 #include "VipTablesFixture.h"
 #include "platform/core/TextCodec.h"
@@ -329,6 +330,30 @@ TEST_F(VipTradePages, ATradeLinkThatCameBackAsksEveryPage) {
   tables->SetActivePage(vip::tpQueryBusiness);
   tables->RefreshAllTables();
   EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{622202, 1503, 1508}));
+}
+
+// A trading code longer than its column widens it, whether an answer or a
+// pushed fill brings it; a hidden column stays hidden.
+TEST_F(VipTradePages, TradingCodesShowWhole) {
+  const std::string code = "TCF2009001WIDE";
+  StringGrid& fills = *tables->Grid("AdvGridQueryBusin");
+  const int col = fills.columnByName("FutuAccount");
+  const int needed = QFontMetrics(fills.columnFont(col)).horizontalAdvance(QString::fromStdString(code));
+  ASSERT_LT(fills.colWidth(col), needed);
+  vip::TBusinessReportRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.entrust_no = 1001;
+  platform::writeFixed(r.futu_business_no, "F1");
+  platform::writeFixed(r.contract_code, "cu2501");
+  platform::writeFixed(r.futures_account, code);
+  tables->AddBusinessByPush(vip::TTradeGrid::AdvGridQueryBusin, r);
+  EXPECT_GE(fills.colWidth(col), needed + 4);
+
+  StringGrid& holds = *tables->Grid("AdvGridQueryHold");
+  tables->ShowQryHoldByAction(false);
+  Answer a({{"contract_code"}, {"futures_account"}}, {{"cu2501", code}});
+  tables->FillGridByFunction(vip::TTradeGrid::AdvGridQueryHold, a.Open(), vip::kFillHold);
+  EXPECT_EQ(holds.colWidth(holds.columnByName("FutuAccount")), 0);
 }
 
 TEST_F(VipTradePages, TheRefreshTimerAsksEveryFifteenthTick) {
