@@ -40,7 +40,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   setWindowTitle(QStringLiteral("迷你委托"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(178, 366);
+  setFixedSize(178, 326 + kMiniHintHeight + 4);
 
   pnlEntrustInput_ = new QWidget(this);
   pnlEntrustInput_->setGeometry(0, 0, 178, 185);
@@ -70,13 +70,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   chkTopShow->setObjectName(QStringLiteral("chkTopShow"));
   chkTopShow->setFocusPolicy(Qt::NoFocus);
   chkTopShow->setGeometry(4, 306, 80, 18);
-  // The hint has a row of its own, two lines high: an order's result with
-  // its number shows whole.
-  lblHint = new QLabel(this);
-  lblHint->setObjectName(QStringLiteral("lblHint"));
-  lblHint->setGeometry(4, 326, 170, 36);
-  lblHint->setWordWrap(true);
-  lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblHint = NewMiniHintLine(this, 326);
 
   TEntryBox& e = *entry_;
   e.status = [this](std::uint8_t kind, std::string_view text) { ShowStatusMessage(kind, text); };
@@ -164,6 +158,15 @@ void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text) {
     label.setStyleSheet(QStringLiteral("color: black;"));
   label.setText(Q(text));
   label.setToolTip(Q(text));
+}
+
+QLabel* NewMiniHintLine(QWidget* window, int top) {
+  auto* line = new QLabel(window);
+  line->setObjectName(QStringLiteral("lblHint"));
+  line->setGeometry(4, top, window->width() - 8, kMiniHintHeight);
+  line->setWordWrap(true);
+  line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return line;
 }
 
 void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {

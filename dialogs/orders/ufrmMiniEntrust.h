@@ -54,6 +54,12 @@ class IMiniEntrustHost {
 // The mini window's hint line: kind 0 red, kind 1 black, other kinds keep
 // the colour; the text is also its tool tip. Both editions' windows use it.
 void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text);
+// The mini window's hint line, made at the given top: a row of its own the
+// window's width, two lines high, so that an order's result shows whole,
+// its number included. Both editions' windows use it; the window ends
+// kMiniHintHeight + 4 below that top.
+inline constexpr int kMiniHintHeight = 36;
+QLabel* NewMiniHintLine(QWidget* window, int top);
 
 class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #include "mainwindow/tables/uTradePages.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QRadioButton>
@@ -95,6 +96,14 @@ void ShowMenuItems(QMenu& menu, std::span<const std::string_view> items, bool vi
   for (std::string_view item : items)
     if (auto* a = menu.findChild<QAction*>(QString::fromLatin1(item.data(), static_cast<int>(item.size()))))
       a->setVisible(visible);
+}
+
+void PopupGridMenu(QMenu& menu, std::span<const std::string_view> every,
+                   std::span<const std::string_view> own, StringGrid& grid, int row) {
+  ShowMenuItems(menu, every, false);
+  ShowMenuItems(menu, own, true);
+  if (row >= grid.fixedRows() && row < grid.rowCount() && grid.row() != row) grid.setRow(row);
+  menu.popup(QCursor::pos());
 }
 
 std::function<std::filesystem::path(const std::string& suggested)> CsvSaveDialog(QWidget* parent) {

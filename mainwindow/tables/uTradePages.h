@@ -85,6 +85,13 @@ void SetTradeGridColors(StringGrid& grid, const TGridColorHooks& hooks);
 
 // Shows or hides the menu's items of those object names.
 void ShowMenuItems(QMenu& menu, std::span<const std::string_view> items, bool visible);
+// The trade menu opened by a right click on a grid's row: of the items the
+// grids switch (every), only the grid's own show, whatever focus changes
+// did before (a dialog or another window may have taken the keyboard while
+// the page changed), and the clicked data row is the grid's selected row,
+// the one the items act on. Then the menu pops up at the pointer.
+void PopupGridMenu(QMenu& menu, std::span<const std::string_view> every,
+                   std::span<const std::string_view> own, StringGrid& grid, int row);
 
 // The export's save dialog, "*.csv" with the suggested name; an empty path
 // when the user cancelled.

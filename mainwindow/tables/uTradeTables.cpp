@@ -751,11 +751,9 @@ void TTradeTables::chkQryHoldByActionClick() {
   mnuFlashClick(false);
 }
 
-void TTradeTables::ShowTradeMenu(StringGrid* grid, int /*row*/) {
-  // The items shown are those of the grid with the focus (its Enter
-  // handler); the right click gave it the focus.
+void TTradeTables::ShowTradeMenu(StringGrid* grid, int row) {
   menuGrid_ = grid;
-  pmTrade_->popup(QCursor::pos());
+  PopupGridMenu(*pmTrade_, kGridMenuItems, GridMenuItems(grid->objectName().toStdString()), *grid, row);
 }
 
 QSplitterHandle* TTradeTables::splV() const { return splitV_->handle(1); }

@@ -105,11 +105,10 @@ void TRealBackProcessThread::Execute() {
   RunWorkerLoop([this](const TQueueNode& node) { Handle(node); });
 }
 
-std::string TRealBackProcessThread::OrderReportText(const TEntrustReportRecord& r, std::string_view stamp,
-                                                    std::string_view cancelStatuses) {
+std::string TRealBackProcessThread::OrderReportText(const TEntrustReportRecord& r, std::string_view stamp) {
   const std::string head = std::string(stamp) + "委托号：[" + std::to_string(r.entrust_no) + "] ";
   const std::string local = field(r.futu_report_no);
-  if (r.entrust_status != '\0' && cancelStatuses.find(r.entrust_status) != std::string_view::npos)
+  if (r.entrust_status != '\0' && kCancelReportStatuses.find(r.entrust_status) != std::string_view::npos)
     return head + "撤单成功：[撤单数量：" + std::to_string(r.cacel_amount) + "][本地单号:" + local + "]";
   switch (r.entrust_status) {
     case '2':

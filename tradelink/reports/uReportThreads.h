@@ -67,10 +67,8 @@ class TRealBackProcessThread : public TBaseProessThread {
   }
 
   // The hint and order-log texts of a report; stamp is "HH:MM:SS ZZZ ->".
-  // An order report says "撤单成功" for the statuses in cancelStatuses (the
-  // VIP edition's reports say it only once the cancel is done).
-  static std::string OrderReportText(const TEntrustReportRecord& record, std::string_view stamp,
-                                     std::string_view cancelStatuses = kCancelReportStatuses);
+  // An order report says "撤单成功" for kCancelReportStatuses.
+  static std::string OrderReportText(const TEntrustReportRecord& record, std::string_view stamp);
   static std::string FillReportText(const TBusinessReportRecord& record, std::string_view stamp);
 
   // Handler of one queued report (main thread).

@@ -193,8 +193,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   timers.TradeReconnected = [this] {
     core_->SetTradeLinkState(1);
     // What changed while the link was down (an order whose answer went with
-    // it) shows at once.
-    tables_->RefreshActiveTab();
+    // it, a fill, a position) shows at once, on every page.
+    tables_->RefreshAllTables();
   };
   timers.ResubscribeQuotes = [this] {
     SubscribeAccountPushes();

@@ -637,5 +637,56 @@ TEST_F(QuickCloseE2E, ACancelledHedgeCloseIsReplacedByAHedgeClose) {
   ExpectNoBox();
 }
 
+// The trade menu's items that show, top to bottom.
+std::string ShownItems(QMenu& menu) {
+  std::string out;
+  for (QAction* a : menu.actions())
+    if (a->isVisible() && !a->isSeparator()) out += (out.empty() ? "" : " ") + a->text().toStdString();
+  return out;
+}
+
+// A right click on a row opens the menu of that row's grid alone: after the
+// positions' lock window was opened from the menu and closed, the pending
+// orders' menu offers no position item, and the positions' no order item.
+TEST_F(ActionsE2E, EachTradePagesMenuOffersOnlyItsOwnItems) {
+  fxsim::AddSimPosition(*sim_, kAccount, "cu2601", "1", "0", 2, 87000);
+  const int orderRow = LogInWithWorkingBuy(1);
+  ASSERT_GT(orderRow, 0);
+  const std::string no = CellOf(Grid("AdvGridEntrust"), "EntrustNo", orderRow);
+  QMenu& menu = *Tables().TradeMenu();
+  auto menuOn = [&](StringGrid& grid, int row) {
+    RightClickCell(grid, row, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    const std::string shown = ShownItems(menu);
+    menu.hide();
+    return shown;
+  };
+  ASSERT_TRUE(WaitForHolds([&](StringGrid&) { return HoldRow("cu2601", "买") > 0; }));
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  const std::string holdItems = menuOn(holds, HoldRow("cu2601", "买"));
+  EXPECT_NE(holdItems.find("反向开仓"), std::string::npos) << holdItems;
+  EXPECT_EQ(holdItems.find("撤单"), std::string::npos) << holdItems;
+
+  // 锁仓 opens its window, which the trader closes.
+  modals_.answerWith([&](QDialog& d) {
+    d.show();
+    fxtest::ActivateWindow(d);
+    auto& dlg = dynamic_cast<TfrmLockHold&>(d);
+    return Press(dlg, dlg.btnCancel);
+  });
+  ASSERT_TRUE(ChooseTradeMenuItem("AdvGridQueryHold", HoldRow("cu2601", "买"), "mniNLockHold"));
+  ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
+
+  QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
+  PressKey(Qt::Key_F3);
+  StringGrid& orders = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(orders, "EntrustNo", 1) == no; }, 5000));
+  const std::string orderItems = menuOn(orders, 1);
+  EXPECT_NE(orderItems.find("撤单"), std::string::npos) << orderItems;
+  EXPECT_EQ(orderItems.find("反向开仓"), std::string::npos) << orderItems;
+  EXPECT_EQ(orderItems.find("锁仓"), std::string::npos) << orderItems;
+  EXPECT_EQ(orderItems.find("数据导出"), std::string::npos) << orderItems;
+}
+
 }  // namespace
 }  // namespace fxdesk

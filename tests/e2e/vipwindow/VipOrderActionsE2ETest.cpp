@@ -487,3 +487,63 @@ TEST_F(VipOrderActionsE2E, PushedOrderStatesSoundOncePerGroupWithinItsGap) {
 
 }  // namespace
 }  // namespace viptest
+
+namespace viptest {
+namespace {
+
+// The trade menu's items that show, top to bottom.
+std::string ShownItems(QMenu& menu) {
+  std::string out;
+  for (QAction* a : menu.actions())
+    if (a->isVisible() && !a->isSeparator()) out += (out.empty() ? "" : " ") + a->text().toStdString();
+  return out;
+}
+
+// A right click on a row opens the menu of that row's grid alone: after the
+// positions' lock dialog was opened and closed, the pending orders' menu
+// offers no position item, and the positions' no order item.
+TEST_F(VipOrderActionsE2E, EachTradePagesMenuOffersOnlyItsOwnItems) {
+  HoldCopper(3, 2);
+  const std::string no = std::to_string(PendingBuyElsewhere(*sim_, 1));
+  LogInActive();
+  QMenu& menu = *Tables().TradeMenu();
+  const std::string holdItems = "数据导出 反向开仓 锁仓 外观自定义";
+  const std::string orderItems = "撤单 撤单改价 全部撤单 外观自定义";
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  StringGrid& pending = Grid("AdvGridEntrust");
+
+  const int holdRow = ShowCopperLong("5");
+  ASSERT_GT(holdRow, 0);
+  fxtest::RightClickCell(holds, holdRow, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+  EXPECT_EQ(ShownItems(menu), holdItems);
+  menu.hide();
+
+  // 锁仓 opens its dialog, which the trader closes.
+  modals_.answerWith([&](QDialog& d) {
+    d.show();
+    Activate(d);
+    auto& dlg = dynamic_cast<fxdesk::TfrmLockHold&>(d);
+    return Press(dlg, dlg.btnCancel);
+  });
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(holds, holdRow, 0, menu, MenuItem("mniNLockHold")));
+  ASSERT_TRUE(modals_.wasShown("TfrmLockHold"));
+
+  Key(Qt::Key_F3);
+  int orderRow = -1;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return (orderRow = RowOf(pending, "EntrustNo", no)) > 0; }, 5000));
+  fxtest::RightClickCell(pending, orderRow, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+  EXPECT_EQ(ShownItems(menu), orderItems);
+  menu.hide();
+
+  Key(Qt::Key_F8);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return RowOf(holds, "ContractCode", "cu2701") > 0; }, 5000));
+  fxtest::RightClickCell(holds, RowOf(holds, "ContractCode", "cu2701"), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+  EXPECT_EQ(ShownItems(menu), holdItems);
+  menu.hide();
+}
+
+}  // namespace
+}  // namespace viptest

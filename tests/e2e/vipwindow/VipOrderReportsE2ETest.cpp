@@ -10,6 +10,7 @@
 #include "OrderElsewhere.h"
 #include "VipQuickE2E.h"
 #include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
 #include "support/HeldAnswers.h"
 #include "support/TraderHands.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -29,6 +30,27 @@ int RowOf(const platform::ui::StringGrid& g, const std::string& no) {
 
 bool HintHas(vip::TfrmMain& form, const std::string& text) {
   return form.EntrustHintText().toStdString().find(text) != std::string::npos;
+}
+
+// The back end pushes an order report of the account's order with this
+// status and cancelled amount (as a back end that reports a cancel request
+// before its outcome does).
+void PushOrderReport(fxsim::FxSim& sim, std::int32_t no, char status, int cancelled) {
+  std::string key;
+  std::string record;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    const fxsim::Scenario& scenario = sim.GetScenario();
+    fxsim::SimOrderEvent e;
+    e.order = *sim.Books().Order(no);
+    e.order.status = status;
+    e.order.cancelled = cancelled;
+    e.status = status;
+    const fxsim::SimAccount* account = scenario.FindAccount(e.order.account);
+    key = fxsim::FxSim::AccountKey(std::to_string(account->branch), e.order.account);
+    record = fxsim::VipReportRecord(scenario, e);
+  }
+  ASSERT_EQ(sim.PushIssue(fxsim::kIssueOrderReport, key, fxsim::PackVipReportRows({{record, false}})), 1);
 }
 
 TEST_F(VipQuickE2E, TheReportsOfATypedOrderMoveItsPendingRow) {
@@ -72,6 +94,35 @@ TEST_F(VipQuickE2E, TheReportsOfATypedOrderMoveItsPendingRow) {
   EXPECT_TRUE(HintHas(*form_, "委托号：[" + no + "] 撤单成功：[撤单数量：2]"))
       << form_->EntrustHintText().toStdString();
   EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked);  // the pushes alone
+}
+
+// A report that the cancel of an order is asked ("3") says 撤单成功 with the
+// amount and takes the order out of the pending orders; one that its cancel
+// was refused ("D") keeps the order there, which still works.
+TEST_F(VipQuickE2E, ACancelReportTakesThePendingRowOutAndSaysSo) {
+  const std::int32_t first = PlaceOrderElsewhere(*sim_, 5400, 2, kVipF1TradingCode);
+  const std::int32_t second = PlaceOrderElsewhere(*sim_, 5401, 1, kVipF1TradingCode);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  LogInActive();
+  Key(Qt::Key_F3);
+  StringGrid& pending = Grid("AdvGridEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    return RowOf(pending, std::to_string(first)) > 0 && RowOf(pending, std::to_string(second)) > 0;
+  }));
+
+  PushOrderReport(*sim_, first, '3', 2);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return RowOf(pending, std::to_string(first)) < 0; }));
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    return HintHas(*form_, "委托号：[" + std::to_string(first) + "] 撤单成功：[撤单数量：2][本地单号:");
+  })) << form_->EntrustHintText().toStdString();
+
+  PushOrderReport(*sim_, second, 'D', 0);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return HintHas(*form_, "撤单废单"); }))
+      << form_->EntrustHintText().toStdString();
+  const int row = RowOf(pending, std::to_string(second));
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(CellOf(pending, "Status", row), "撤废");
 }
 
 // The order's reports come on the push link, its answer on the trade link.

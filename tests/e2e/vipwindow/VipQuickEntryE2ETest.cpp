@@ -179,6 +179,7 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
   std::string sentPrice, hint;
   QString miniModeAtStart;
   QPoint closedAt;
+  bool shownResult = false;
   modals_.answerWith([&](QDialog& d) {
     auto* mini = dynamic_cast<vip::TfrmMiniEntrust*>(&d);
     if (!mini) return int(QDialog::Rejected);
@@ -202,10 +203,17 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
     sentPrice = entry.PriceText();
     QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
     Orders(1);
-    fxtest::waitUntil([&] {
-      return mini->lblHint->text() != QStringLiteral("请输入委托参数") && !mini->lblHint->text().isEmpty();
-    });
+    shownResult = fxtest::waitUntil(
+        [&] { return mini->lblHint->text().startsWith(QStringLiteral("委托指令已发出！委托号：")); }, 5000);
     hint = mini->lblHint->text().toStdString();
+    // The whole line shows, the order's number included.
+    const QLabel& line = *mini->lblHint;
+    const QRect needed = line.fontMetrics().boundingRect(QRect(0, 0, line.width(), 1000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, line.text());
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_LE(needed.width(), line.width()) << hint;
+    EXPECT_LE(needed.height(), line.height()) << hint;
+    EXPECT_LE(line.geometry().bottom(), mini->height());
     d.move(120, 80);
     closedAt = d.pos();
     d.hide();
@@ -220,7 +228,7 @@ TEST_F(VipQuickE2E, TheMiniWindowFollowsThePriceAndSendsItsOrderInPlaceOfTheMain
   EXPECT_EQ(orders[0].ValueOr("entrust_bs"), "2");
   EXPECT_EQ(orders[0].ValueOr("entrust_amount"), "1");
   EXPECT_DOUBLE_EQ(Number(orders[0].ValueOr("futu_entrust_price")), Number(sentPrice));
-  EXPECT_EQ(hint.find("失败"), std::string::npos) << hint;
+  EXPECT_TRUE(shownResult) << hint;
   EXPECT_EQ(miniModeAtStart, QStringLiteral("固定价"));
   EXPECT_EQ(mainPriceLabel->text(), QStringLiteral("跟随价"));
   // Its place is kept: MiniX the top, MiniY the left.

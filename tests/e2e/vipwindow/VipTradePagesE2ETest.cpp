@@ -22,7 +22,9 @@
 #include "VipWindowFixture.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "e2e/HeldOrdersAnswer.h"
+#include "mainwindow/startup/uShellTimers.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/answers/Orders.h"
 #include "sim/ledger/Ledger.h"
 #include "support/ModalWatch.h"
 #include "support/ReadCsv.h"
@@ -37,6 +39,16 @@ using platform::ui::StringGrid;
 
 std::string CellOf(const StringGrid& g, const char* name, int row) {
   return g.cell(g.columnByName(name), row);
+}
+
+// Whether a cell's text shows whole in its column, in the column's font.
+::testing::AssertionResult ShowsWhole(const StringGrid& g, const char* name, int row) {
+  const int col = g.columnByName(name);
+  const QString text = QString::fromStdString(g.cell(col, row)).trimmed();
+  const int needed = QFontMetrics(g.columnFont(col)).horizontalAdvance(text);
+  if (!text.isEmpty() && needed <= g.colWidth(col) - 4) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << " \"" << text.toStdString() << "\" needs " << needed
+                                       << " px, the column is " << g.colWidth(col);
 }
 
 class VipTradePagesE2E : public VipWindowE2E {
@@ -152,6 +164,7 @@ TEST_F(VipTradePagesE2E, AnOrderFromAnotherTerminalAppearsWithItsReport) {
     EXPECT_EQ(CellOf(orders, "Status", row), "已报");
     EXPECT_EQ(CellOf(orders, "EntrustAmount", row), "2");
     EXPECT_EQ(CellOf(orders, "FutuAccount", row), kVipF1TradingCode);
+    EXPECT_TRUE(ShowsWhole(orders, "FutuAccount", row));
   }
 }
 
@@ -198,6 +211,91 @@ TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
       if (orders.isColumnShown(c) && !orders.columnCaption(c).empty()) shown.push_back(orders.cell(c, r));
     EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
   }
+}
+
+// A report of an order beyond the pages the trader has loaded asks the
+// orders again, as many pages as were loaded, and keeps the row the trader
+// had selected; that order's later reports ask nothing more.
+TEST_F(VipTradePagesE2E, AReportOfAnOrderBeyondTheLoadedPagesKeepsThemAndAsksOnce) {
+  for (int i = 0; i < 110; ++i) PlaceElsewhere(5400, 1);
+  fxsim::MatchSimOrders(*sim_);  // taken before this session began
+  LogInActive();
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 51; }, 5000)) << orders.rowCount();
+  orders.view()->setFocus();
+  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
+  QTest::qWait(300);
+  QTest::keyClick(orders.view(), Qt::Key_Down);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 101; }, 5000)) << orders.rowCount();
+  fxtest::ClickCell(orders, 77, 0);
+  const std::string selected = CellOf(orders, "EntrustNo", 77);
+  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
+
+  // A new order at another terminal, beyond the loaded pages.
+  const std::int32_t no = PlaceElsewhere(5400, 1);
+  EXPECT_EQ(fxsim::MatchSimOrders(*sim_), 1);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() == asked + 2 && orders.rowCount() == 101 &&
+               CellOf(orders, "EntrustNo", orders.row()) == selected;
+      },
+      5000))
+      << orders.rowCount() << " rows, " << sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() - asked << " asked";
+  const auto requests = sim_->Requests(vip::FN_QUERY_ENTRUSTS);
+  EXPECT_FALSE(requests.back().ValueOr("position_str").empty()) << "the second page";
+
+  // Its cancel is reported: nothing is asked. The positions page asked
+  // after it shows that every request before it has arrived.
+  ASSERT_FALSE(fxsim::CancelSimOrder(*sim_, kVipAccount, no));
+  EXPECT_EQ(fxsim::ConfirmSimCancels(*sim_), 1);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return form_->EntrustHintText().toStdString().find("委托号：[" + std::to_string(no) + "] 撤单成功") !=
+               std::string::npos;
+      },
+      5000))
+      << form_->EntrustHintText().toStdString();
+  const std::size_t holdsAsked = sim_->Requests(vip::FN_QUERY_HOLD).size();
+  Key(Qt::Key_F8);
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(vip::FN_QUERY_HOLD).size() > holdsAsked; }, 5000));
+  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked + 2);
+}
+
+// The trade link goes down and comes back while the pending orders show: the
+// fills and positions pages, not opened since, show the fill the back end
+// made meanwhile at once.
+TEST_F(VipTradePagesE2E, ATradeLinkThatComesBackRefreshesEveryPage) {
+  LogInActive();
+  StringGrid& holds = Grid("AdvGridQueryHold");
+  StringGrid& fills = Grid("AdvGridQueryBusin");
+  Key(Qt::Key_F8);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText() == QString::fromUtf8("『查持仓』返回成功！"); }, 5000));
+  Key(Qt::Key_F6);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText() == QString::fromUtf8("『查成交』返回成功！"); }, 5000));
+  Key(Qt::Key_F3);
+  ASSERT_EQ(Tables().ActiveTradePage(), vip::tpEntrust);
+
+  // A fill at another terminal: its report comes while the pending orders
+  // show.
+  const std::string no = std::to_string(PlaceElsewhere(0, 1, kVipF1TradingCode));
+  EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().toStdString().find("成交编号") != std::string::npos; }, 5000));
+  EXPECT_EQ(CellOf(fills, "EntrustNo", 1), "");
+  EXPECT_EQ(CellOf(holds, "ContractCode", 1), "");
+
+  std::uint64_t first = 0;
+  for (const auto& session : sim_->Sessions(fxsim::Link::Trade)) first = std::max(first, session.id);
+  ASSERT_NE(first, 0u);
+  sim_->CloseSession(first);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(fills, "EntrustNo", 1) == no && CellOf(holds, "ContractCode", 1) == "SR701"; },
+      8 * fxdesk::TShellTimers::kReconnIntervalMs));
+  EXPECT_EQ(Tables().ActiveTradePage(), vip::tpEntrust);
 }
 
 // A double click cancels one pending order after its question; "全部撤单"
@@ -336,6 +434,7 @@ TEST_F(VipTradePagesE2E, FillsShowTheirTimeAndTradingCodeAndAFlatAccountNoPositi
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == asked; }, 5000));
   EXPECT_EQ(CellOf(fills, "RealTime", 1), "09:30:05");
   EXPECT_EQ(CellOf(fills, "FutuAccount", 1), kVipF1TradingCode);
+  EXPECT_TRUE(ShowsWhole(fills, "FutuAccount", 1));
   const std::string pushed = std::to_string(PlaceElsewhere(0, 1, kVipF1TradingCode));
   EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);
   ASSERT_TRUE(fxtest::waitUntil([&] { return CellOf(fills, "EntrustNo", 1) == pushed; }, 5000));

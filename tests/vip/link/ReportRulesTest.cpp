@@ -37,11 +37,15 @@ TBusinessReportRecord Fill(char status) {
   return r;
 }
 
-TEST(VipReportRules, APendingRowEndsOnlyWhenTheOrderCanNoLongerChange) {
-  const std::string ends = "5689";
+// An order report keeps the pending row while the order may still be
+// cancelled from it (未报, 已报, 部成, 撤废); a fill takes it out once the
+// order is done ("5", "8").
+TEST(VipReportRules, WhichReportTakesThePendingRowOut) {
+  const std::string stays = "027D";
   for (char status : std::string("0123456789CDZ")) {
     SCOPED_TRACE(status);
-    EXPECT_EQ(PendingRowEnds(status), ends.find(status) != std::string::npos);
+    EXPECT_EQ(PendingRowEnds(status, false), stays.find(status) == std::string::npos);
+    EXPECT_EQ(PendingRowEnds(status, true), status == '5' || status == '8');
   }
 }
 
@@ -53,8 +57,8 @@ TEST(VipReportRules, OrderHintsByStatus) {
   };
   const Case cases[] = {
       {'2', stamp + "委托号：[1001] 下单成功：[本地单号：L-9]"},
-      {'3', ""},  // the cancel is asked for, not done
-      {'4', ""},
+      {'3', stamp + "委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]"},
+      {'4', stamp + "委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]"},
       {'5', stamp + "委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]"},
       {'6', stamp + "委托号：[1001] 撤单成功：[撤单数量：3][本地单号:L-9]"},
       {'D', stamp + "委托号：[1001] 撤单废单：[本地单号：L-9]"},
@@ -202,16 +206,31 @@ TEST(VipReportRules, ReportsOnEachTradePage) {
        false,
        '2',
        {"afterWithdraw 1001", "listOrder 0 1001", "update 0 1001 - 2", "refresh", "sound 2"}},
-      {"cancel pending keeps the row",
+      {"cancel asked, the row leaves",
        0,
        false,
        '3',
-       {"afterWithdraw 1001", "listOrder 0 1001", "update 0 1001 - 3", "refresh", "sound 3"}},
-      {"cancel refused keeps the row",
+       {"afterWithdraw 1001", "remove 0 1001", "update 0 1001 - 3", "refresh", "sound 3"}},
+      {"part-filled order waiting for its cancel, the row leaves",
+       0,
+       false,
+       '4',
+       {"afterWithdraw 1001", "remove 0 1001", "update 0 1001 - 4", "refresh", "sound 4"}},
+      {"part fill reported as an order keeps the row, the rest may be cancelled",
+       0,
+       false,
+       '7',
+       {"afterWithdraw 1001", "listOrder 0 1001", "update 0 1001 - 7", "refresh", "sound 7"}},
+      {"cancel refused keeps the row, the order still works",
        0,
        false,
        'D',
        {"afterWithdraw 1001", "listOrder 0 1001", "update 0 1001 - D", "refresh", "sound D"}},
+      {"refused order leaves",
+       0,
+       false,
+       '9',
+       {"afterWithdraw 1001", "remove 0 1001", "update 0 1001 - 9", "refresh", "sound 9"}},
       {"cancelled order leaves",
        0,
        false,
@@ -233,6 +252,11 @@ TEST(VipReportRules, ReportsOnEachTradePage) {
        true,
        '8',
        {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2/5 8", "refresh", "sound 8"}},
+      {"fill of an order cancelled in part",
+       0,
+       true,
+       '5',
+       {"reverseOpen 1001", "add 1 1001/F-1", "remove 0 1001", "update 0 1001 2/5 5", "refresh", "sound 5"}},
       {"fill, orders page", 1, true, '8', {"reverseOpen 1001", "update 2 1001 2/5 8", "refresh", "sound 8"}},
       {"fill, fills page", 2, true, '8', {"reverseOpen 1001", "add 3 1001/F-1", "refresh", "sound 8"}},
       {"fill, positions page", 4, true, '8', {"reverseOpen 1001", "refresh", "sound 8"}},

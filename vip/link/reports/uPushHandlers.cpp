@@ -25,12 +25,13 @@ std::string Head(std::string_view stamp, std::int32_t entrustNo) {
 
 }  // namespace
 
-bool PendingRowEnds(char status) noexcept {
-  return status == '5' || status == '6' || status == '8' || status == '9';
+bool PendingRowEnds(char status, bool fill) noexcept {
+  if (fill) return status == '5' || status == '8';
+  return status == '\0' || kStillCancellable.find(status) == std::string_view::npos;
 }
 
 std::string OrderReportText(const TEntrustReportRecord& report, std::string_view stamp) {
-  return fxdesk::TRealBackProcessThread::OrderReportText(report.Shared, stamp, kCancelDoneStatuses);
+  return fxdesk::TRealBackProcessThread::OrderReportText(report.Shared, stamp);
 }
 
 std::string FillReportText(const TBusinessReportRecord& r, std::string_view stamp) {
@@ -70,7 +71,7 @@ void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std:
   const std::string status(1, r.entrust_status);
   const int page = main_.ActiveTradePage();
   if (page == kTradePageEntrust) {
-    if (PendingRowEnds(r.entrust_status))
+    if (PendingRowEnds(r.entrust_status, false))
       main_.RemoveEntrustRow(TTradeGrid::AdvGridEntrust, r.entrust_no);
     else
       main_.FollowReportedOrder(TTradeGrid::AdvGridEntrust, r.entrust_no);
@@ -99,7 +100,8 @@ void TPushHandlers::HandleBusinessReport(const TBusinessReportRecord& r, std::st
   const int page = main_.ActiveTradePage();
   if (page == kTradePageEntrust) {
     main_.AddBusinessByPush(TTradeGrid::AdvGridEntrustBusin, r);
-    if (PendingRowEnds(r.entrust_status)) main_.RemoveEntrustRow(TTradeGrid::AdvGridEntrust, r.entrust_no);
+    if (PendingRowEnds(r.entrust_status, true))
+      main_.RemoveEntrustRow(TTradeGrid::AdvGridEntrust, r.entrust_no);
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridEntrust, r.entrust_no, amount, status);
   } else if (page == kTradePageQueryEntrust) {
     main_.UpdateEntrustByPush(TTradeGrid::AdvGridQueryEntrust, r.entrust_no, amount, status);

@@ -15,18 +15,17 @@ namespace vip {
 
 class IMainWindowServices;
 
-// Whether a report with this order status takes the order's row out of the
-// pending-orders grid: only when the order can no longer change or be
-// cancelled ("5" 部撤, "6" 已撤, "8" 已成, "9" 废单). An order waiting for its
-// cancel ("3", "4"), partly filled ("7") or whose cancel was refused ("D")
-// keeps its row.
-bool PendingRowEnds(char status) noexcept;
+// Whether a report takes the order's row out of the pending-orders grid. An
+// order report does unless the order may still be cancelled from that grid
+// (kStillCancellable: "0" 未报, "2" 已报, "7" 部成, "D" 撤废, the statuses the
+// cancel-all list takes); one waiting for its cancel ("3", "4") or ended
+// leaves. A fill does when the order's status after it is "5" (部撤) or "8"
+// (已成).
+inline constexpr std::string_view kStillCancellable = "027D";
+bool PendingRowEnds(char status, bool fill) noexcept;
 
-// The order hint of a pushed order report (fxdesk's texts); stamp is
-// "HH:MM:SS ZZZ ->". Empty for a status without a text. "3" and "4" only ask
-// for the cancel: they say nothing until the back end reports the cancel
-// done ("5", "6").
-inline constexpr std::string_view kCancelDoneStatuses = "56";
+// The order hint of a pushed order report (fxdesk's texts, "撤单成功" for "3"
+// to "6"); stamp is "HH:MM:SS ZZZ ->". Empty for a status without a text.
 std::string OrderReportText(const TEntrustReportRecord& report, std::string_view stamp);
 // The order hint of a pushed fill with status "7" or "8"; empty otherwise.
 std::string FillReportText(const TBusinessReportRecord& report, std::string_view stamp);

@@ -26,7 +26,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   setWindowTitle(QStringLiteral("迷你委托"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(178, 360);
+  setFixedSize(178, 358 + fxdesk::kMiniHintHeight + 4);
 
   auto* pnlEntrust = new QWidget(this);
   pnlEntrust->setObjectName(QStringLiteral("pnlEntrust"));
@@ -59,9 +59,8 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   chkTopShow->setObjectName(QStringLiteral("chkTopShow"));
   chkTopShow->setFocusPolicy(Qt::NoFocus);
   chkTopShow->setGeometry(4, 338, 80, 18);
-  lblHint = new QLabel(QStringLiteral("请输入委托参数"), this);
-  lblHint->setObjectName(QStringLiteral("lblHint"));
-  lblHint->setGeometry(86, 338, 90, 18);
+  lblHint = fxdesk::NewMiniHintLine(this, 358);
+  lblHint->setText(QStringLiteral("请输入委托参数"));
   connect(chkTopShow, &QCheckBox::toggled, this, [this](bool on) {
     if (SetMainTopMost) SetMainTopMost(on);
   });

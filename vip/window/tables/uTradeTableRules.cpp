@@ -28,6 +28,21 @@ std::vector<TPageRequest> PageRefreshRequests(int page, bool contractListLoaded,
   }
 }
 
+std::vector<TPageRequest> ReconnectRequests(int page, bool contractListLoaded, bool fillsBeside) {
+  std::vector<TPageRequest> r = PageRefreshRequests(page, contractListLoaded, fillsBeside);
+  const TPageRequest every[] = {{TPageQuery::Entrusts, std::string(kFirstEntrustPage)},
+                                {TPageQuery::Business, std::string(kFirstEntrustPage)},
+                                {TPageQuery::Hold, std::string(kFirstHoldPage)},
+                                {TPageQuery::Fund, ""}};
+  for (const TPageRequest& q : every) {
+    bool asked = false;
+    for (const TPageRequest& have : r) asked = asked || have.query == q.query;
+    // The orders wait for the contract list, as the pending page's do.
+    if (!asked && (q.query != TPageQuery::Entrusts || contractListLoaded)) r.push_back(q);
+  }
+  return r;
+}
+
 std::vector<TPageRequest> TimerRefreshRequests(int page) {
   const std::string first(kFirstEntrustPage);
   switch (page) {

@@ -35,6 +35,10 @@ inline constexpr std::string_view kFirstCurrentPage = "0";
 // What refreshing a page asks: the pending orders only once the contract
 // list is in, then their fills when they show beside them.
 std::vector<TPageRequest> PageRefreshRequests(int page, bool contractListLoaded, bool fillsBeside);
+// What a trade link that came back asks: the page on show as its refresh
+// asks it, then the orders, the fills, the positions and the fund that it
+// did not ask, so that no page keeps rows of the session that went down.
+std::vector<TPageRequest> ReconnectRequests(int page, bool contractListLoaded, bool fillsBeside);
 // What the 15th tick of the refresh timer asks on a page.
 std::vector<TPageRequest> TimerRefreshRequests(int page);
 // The statuses the orders query asks: the working ones from the pending

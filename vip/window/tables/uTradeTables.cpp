@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -10,8 +11,10 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "mainwindow/actions/uTradeGridKeys.h"
+#include "mainwindow/prices/uRCPriceGrid.h"
 #include "mainwindow/tables/uDelayedRefresh.h"
 #include "mainwindow/tables/uGridFill.h"
 #include "mainwindow/tables/uTradePages.h"
@@ -98,7 +101,8 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
   const std::string name = grid->objectName().toStdString();
   fxdesk::SetTradeGridColors(*grid, {&TRCPriceGrid::HoldGridGetCellColor, &TRCPriceGrid::FundGridGetCellColor,
                                      &TTradeTables::AdvGridEntrustGetCellColor});
-  connect(grid, &StringGrid::cellRightClicked, this, [this, grid](int, int) { ShowTradeMenu(grid); });
+  connect(grid, &StringGrid::cellRightClicked, this,
+          [this, grid](int row, int) { ShowTradeMenu(grid, row); });
   if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")
     connect(grid, &StringGrid::cellDoubleClicked, this, [this, grid](int row, int) {
       if (row >= grid->fixedRows()) host_.CancelEntrustRow(*grid, row);
@@ -229,23 +233,49 @@ void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) { grids_.Regist
 
 // ------------------------------------------------------------ fillers
 
+namespace {
+
+// Trading codes show whole: the column widens to the longest, as the price
+// pages' code and name columns do (a hidden column stays hidden). An answer
+// measures every row; a row added by itself is measured alone.
+void WidenTradingCodes(StringGrid& grid) {
+  fxdesk::TRCPriceGrid::ExtendColWidth(grid, grid.columnByName("FutuAccount"));
+}
+void WidenTradingCodeOf(StringGrid& grid, int row) {
+  const int col = grid.columnByName("FutuAccount");
+  if (col < 0 || grid.colWidth(col) == 0 || row < grid.fixedRows() || row >= grid.rowCount()) return;
+  const int wanted =
+      QFontMetrics(grid.columnFont(col)).horizontalAdvance(grid.cellText(col, row).trimmed()) + 10;
+  if (grid.colWidth(col) < wanted) grid.setColWidth(col, wanted);
+}
+
+}  // namespace
+
 bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t gridFunction) {
   StringGrid* grid = Grid(id);
-  return grid == nullptr || commnGrid_.FillGridByFunction(*grid, u, gridFunction);
+  if (grid == nullptr) return true;
+  const bool whole = commnGrid_.FillGridByFunction(*grid, u, gridFunction);
+  WidenTradingCodes(*grid);
+  return whole;
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.InsertEntrustRow(*grid, u);
+  StringGrid* grid = Grid(id);
+  if (grid == nullptr || !commnGrid_.InsertEntrustRow(*grid, u)) return;
+  WidenTradingCodeOf(*grid, grid->row());
 }
 
 void TTradeTables::InsertQueryEntrustRow(TTradeGrid id, TBizUnpacker& u) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.InsertQueryEntrustRow(*grid, u);
+  StringGrid* grid = Grid(id);
+  if (grid == nullptr || !commnGrid_.InsertQueryEntrustRow(*grid, u)) return;
+  WidenTradingCodeOf(*grid, grid->row());
 }
 
 void TTradeTables::LayReport(TTradeGrid id, StringGrid& grid, const TKeptReport& r) {
   // The pending orders lose an order that has ended, as when its report
   // first arrived.
-  if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() && PendingRowEnds(r.status.front()))
+  if (id == TTradeGrid::AdvGridEntrust && !r.status.empty() &&
+      PendingRowEnds(r.status.front(), r.fill.has_value()))
     commnGrid_.RemoveEntrustRow(grid, r.entrustNo);
   commnGrid_.UpdateEntrustByPush(grid, r.entrustNo, r.fill, r.status);
 }
@@ -281,19 +311,58 @@ void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
 
 void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
+  ContinueReload(shown);
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
   if (grid == nullptr) return;
   for (const TKeptReport& r : over) LayReport(*shown, *grid, r);
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.AddBusinessByPush(*grid, record);
+  if (StringGrid* grid = Grid(id)) {
+    commnGrid_.AddBusinessByPush(*grid, record);
+    WidenTradingCodeOf(*grid, 1);
+  }
 }
 
 void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
   StringGrid* grid = Grid(id);
   if (grid == nullptr || reportsOverQuery_.QueryOnItsWay()) return;
-  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) < 0) QueryEntrusts(kFirstEntrustPage);
+  if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) > 0) return;
+  if (std::find(askedUnlisted_.begin(), askedUnlisted_.end(), entrustNo) != askedUnlisted_.end()) return;
+  if (askedUnlisted_.size() == kMaxUnlisted) askedUnlisted_.pop_front();
+  askedUnlisted_.push_back(entrustNo);
+  const int pages = entrustPagesAsked_;
+  const int col = grid->columnByName("EntrustNo");
+  const int row = grid->row();
+  std::string selected = col >= 0 && row >= 1 && row < grid->rowCount() ? grid->cell(col, row) : "";
+  QueryEntrusts(kFirstEntrustPage);
+  reload_ = TReload{id, pages, std::move(selected)};
+}
+
+void TTradeTables::ContinueReload(std::optional<TTradeGrid> shown) {
+  if (!reload_) return;
+  StringGrid* grid = shown && *shown == reload_->grid ? Grid(*shown) : nullptr;
+  // Another page's answer, a failed one, or a page of the grid's own list
+  // that ended: the reload ends.
+  if (grid == nullptr) {
+    reload_.reset();
+    return;
+  }
+  if (reload_->pages > 0) {
+    --reload_->pages;
+    if (fxdesk::RequestGridPage(
+            *grid, [] { return true; },
+            [this](const std::string& hint) {
+              QueryEntrusts(hint);
+              return true;
+            }))
+      return;
+  }
+  // Every page is back: the order selected before is selected again.
+  if (const int row = fxdesk::FindRow(*grid, "EntrustNo", reload_->selected);
+      !reload_->selected.empty() && row > 0)
+    grid->setRow(row);
+  reload_.reset();
 }
 
 void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
@@ -311,6 +380,13 @@ bool TTradeTables::DelayedRefresh() {
 // ------------------------------------------------------------ queries
 
 void TTradeTables::QueryEntrusts(std::string_view position) {
+  if (position == kFirstEntrustPage) {
+    // A first page asked for another reason ends a reload on its way.
+    entrustPagesAsked_ = 0;
+    reload_.reset();
+  } else {
+    ++entrustPagesAsked_;
+  }
   TRequestHeader h = host_.FillRequestHeader();
   platform::writeFixed(h.position_str, sizeof h.position_str, position);
   platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
@@ -385,6 +461,14 @@ void TTradeTables::RefreshActiveTab() {
   const int page = ActiveTradePage();
   host_.LayoutEntryArea(page);
   Run(PageRefreshRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
+  refreshTag_ = 0;
+  queryFrequency_.Stamp();
+}
+
+void TTradeTables::RefreshAllTables() {
+  const int page = ActiveTradePage();
+  host_.LayoutEntryArea(page);
+  Run(ReconnectRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
   refreshTag_ = 0;
   queryFrequency_.Stamp();
 }
@@ -543,11 +627,10 @@ void TTradeTables::chkQryHoldByActionClick() {
   mnuFlashClick(false);
 }
 
-void TTradeTables::ShowTradeMenu(StringGrid* grid) {
-  // The items shown are those of the grid with the focus (its Enter
-  // handler); the right click gave it the focus.
+void TTradeTables::ShowTradeMenu(StringGrid* grid, int row) {
   menuGrid_ = grid;
-  pmTrade_->popup(QCursor::pos());
+  fxdesk::PopupGridMenu(*pmTrade_, kGridMenuItems, GridMenuItems(grid->objectName().toStdString()), *grid,
+                        row);
 }
 
 void TTradeTables::mniNExportDataClick(StringGrid& grid) {

@@ -75,8 +75,11 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void UpdateEntrustByPush(TTradeGrid grid, std::int32_t entrustNo, const std::optional<TPushedFill>& fill,
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
-  // A report of an order the shown grid does not list: its orders asked
-  // again from the first page, unless an answer is on its way already.
+  // A report of an order the shown grid does not list: the orders asked
+  // again, the pages the trader has loaded as well (the first page, then as
+  // many following pages), unless an answer is on its way already. Each
+  // order is asked for once: an order the loaded pages do not hold is not
+  // asked for again by its later reports.
   void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo);
   // The fund (and on the positions page the positions) asked again after a
   // pushed report, at most once a second (uDelayedRefresh.h).
@@ -93,6 +96,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   // ---- commands
   void RefreshActiveTab();
+  // The trade link came back: the page on show refreshed, and every other
+  // page's table asked again (ReconnectRequests).
+  void RefreshAllTables();
   void pgcTradeChange() { RefreshActiveTab(); }
   // The refresh command; fromShortCut applies the 100 ms guard.
   void mnuFlashClick(bool fromShortCut);
@@ -160,7 +166,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void ConnectGrid(StringGrid* grid);
   void Run(const std::vector<TPageRequest>& requests, bool fromTimer);
   bool DelayedRefresh();
-  void ShowTradeMenu(StringGrid* grid);
+  void ShowTradeMenu(StringGrid* grid, int row);
   void SwitchGridMenuItems(std::string_view grid, bool visible);
   int BusinessRadioMode() const;
 
@@ -175,6 +181,20 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   fxdesk::TReportsOverQuery<TKeptReport> reportsOverQuery_;
   // Lays a kept report over the grid again.
   void LayReport(TTradeGrid id, StringGrid& grid, const TKeptReport& r);
+  static constexpr std::size_t kMaxUnlisted = 256;
+  // Orders' pages: the following pages asked since the last first page, and
+  // a reload of that many after a report of an unlisted order (its grid,
+  // the pages still to ask, the order number selected before).
+  int entrustPagesAsked_ = 0;
+  struct TReload {
+    TTradeGrid grid;
+    int pages = 0;
+    std::string selected;
+  };
+  std::optional<TReload> reload_;
+  void ContinueReload(std::optional<TTradeGrid> shown);
+  // The unlisted orders asked for already; the latest kMaxUnlisted.
+  std::deque<std::int32_t> askedUnlisted_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick
   QTabWidget* pgcTrade_ = nullptr;
   fxdesk::TTradeGridSet<TTradeGrid> grids_;

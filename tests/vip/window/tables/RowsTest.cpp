@@ -149,6 +149,23 @@ TEST(VipRows, FilledQuantityIsCappedAndNeverCountedTwice) {
   }
 }
 
+// The back end sends a fill report again (a push link that came back, a
+// report laid over a query that counted it): the order's filled total it
+// carries keeps the quantity where it was, where adding the fill's own
+// quantity to the row would count it twice.
+TEST(VipRows, AFillReportedTwiceIsCountedOnce) {
+  CommnGrid c;
+  auto grid = MakeGrid("AdvGridEntrust");
+  grid->setCell(grid->columnByName("EntrustNo"), 1, "1001");
+  grid->setCell(grid->columnByName("EntrustAmount"), 1, "5");
+  grid->setCell(grid->columnByName("RealAmount"), 1, "1");
+  const vip::TPushedFill fill{"2", 3};
+  c.grid.UpdateEntrustByPush(*grid, 1001, fill, "7");
+  EXPECT_EQ(Cell(*grid, "RealAmount", 1), "3");
+  c.grid.UpdateEntrustByPush(*grid, 1001, fill, "7");
+  EXPECT_EQ(Cell(*grid, "RealAmount", 1), "3");
+}
+
 TEST(VipRows, OnlyTheOrdersRowIsRemoved) {
   CommnGrid c;
   auto grid = MakeGrid("AdvGridEntrust");

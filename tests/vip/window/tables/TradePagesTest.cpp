@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
 
 #include "VipTablesFixture.h"
 #include "platform/core/TextCodec.h"
@@ -248,6 +249,111 @@ TEST_F(VipTradePages, PagingOnTheLastRowWithinTheLimit) {
   host.now += 1;
   QTest::keyClick(grid.view(), Qt::Key_Down);
   EXPECT_EQ(host.sent.size(), 2u);
+}
+
+// A report of an order the paged orders page does not list asks the orders
+// again, the page the trader loaded after the first as well, and keeps the
+// selection; the order is asked for once, whatever reports follow.
+TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
+  using vip::TTradeGrid;
+  const std::string all = "0123456789CD";
+  tables->SetActivePage(vip::tpQueryEntrust);
+  StringGrid& grid = *tables->Grid("AdvGridQueryEntrust");
+  auto answer = [&](int first, int last) {
+    Answer a = Orders(first, last);
+    tables->FillGridByFunction(TTradeGrid::AdvGridQueryEntrust, a.Open(), vip::kFillEntrusts);
+    tables->EntrustsAnswered(TTradeGrid::AdvGridQueryEntrust);
+  };
+  tables->RefreshActiveTab();
+  answer(1, 50);
+  host.now += 1000;
+  grid.setRow(50);
+  QTest::keyClick(grid.view(), Qt::Key_Down);
+  answer(51, 100);
+  grid.setRow(77);
+  ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));
+  host.sent.clear();
+
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 42);  // listed
+  EXPECT_TRUE(host.sent.empty());
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);  // an answer is on its way
+  EXPECT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}}));
+  answer(1, 50);
+  EXPECT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));
+  answer(51, 100);
+  EXPECT_EQ(host.sent.size(), 2u) << "as many pages as were loaded";
+  EXPECT_EQ(grid.rowCount(), 101);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), "77");
+
+  // Order 120 is not among the loaded pages: its later reports ask nothing;
+  // order 121's first one asks.
+  host.sent.clear();
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
+  EXPECT_TRUE(host.sent.empty());
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);
+  EXPECT_EQ(host.sent.size(), 1u);
+  // A refresh of the trader's own asks the first page alone.
+  tables->EntrustsAnswered(std::nullopt);
+  host.now += 1000;
+  tables->RefreshActiveTab();
+  answer(1, 50);
+  EXPECT_EQ(host.sent.size(), 2u);
+}
+
+// A trade link that came back asks the page on show as its refresh does,
+// then the orders, fills, positions and fund it did not ask.
+TEST_F(VipTradePages, ATradeLinkThatCameBackAsksEveryPage) {
+  struct Case {
+    int page;
+    bool fillsBeside;
+    std::vector<std::int32_t> asked;
+  };
+  const std::vector<Case> cases = {
+      {vip::tpEntrust, false, {622201, 622202, 1503, 1508}},
+      {vip::tpEntrust, true, {622201, 622202, 1503, 1508}},
+      {vip::tpQueryHold, false, {1503, 622201, 622202, 1508}},
+      {vip::tpQueryFund, false, {1508, 622201, 622202, 1503}},
+      {vip::tpQueryCurrent, false, {404, 622201, 622202, 1503, 1508}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    host.sent.clear();
+    tables->chkShowBusinDetail()->setChecked(c.fillsBeside);
+    tables->SetActivePage(c.page);
+    tables->RefreshAllTables();
+    EXPECT_EQ(host.Functions(), c.asked);
+  }
+  // Before the contract list is in, the orders wait as on the pending page.
+  host.sent.clear();
+  host.contractsLoaded = false;
+  tables->SetActivePage(vip::tpQueryBusiness);
+  tables->RefreshAllTables();
+  EXPECT_EQ(host.Functions(), (std::vector<std::int32_t>{622202, 1503, 1508}));
+}
+
+// A trading code longer than its column widens it, whether an answer or a
+// pushed fill brings it; a hidden column stays hidden.
+TEST_F(VipTradePages, TradingCodesShowWhole) {
+  const std::string code = "TCF2009001WIDE";
+  StringGrid& fills = *tables->Grid("AdvGridQueryBusin");
+  const int col = fills.columnByName("FutuAccount");
+  const int needed = QFontMetrics(fills.columnFont(col)).horizontalAdvance(QString::fromStdString(code));
+  ASSERT_LT(fills.colWidth(col), needed);
+  vip::TBusinessReportRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.entrust_no = 1001;
+  platform::writeFixed(r.futu_business_no, "F1");
+  platform::writeFixed(r.contract_code, "cu2501");
+  platform::writeFixed(r.futures_account, code);
+  tables->AddBusinessByPush(vip::TTradeGrid::AdvGridQueryBusin, r);
+  EXPECT_GE(fills.colWidth(col), needed + 4);
+
+  StringGrid& holds = *tables->Grid("AdvGridQueryHold");
+  tables->ShowQryHoldByAction(false);
+  Answer a({{"contract_code"}, {"futures_account"}}, {{"cu2501", code}});
+  tables->FillGridByFunction(vip::TTradeGrid::AdvGridQueryHold, a.Open(), vip::kFillHold);
+  EXPECT_EQ(holds.colWidth(holds.columnByName("FutuAccount")), 0);
 }
 
 TEST_F(VipTradePages, TheRefreshTimerAsksEveryFifteenthTick) {
