@@ -470,8 +470,11 @@ bool TfrmMain::AskCertificatePin() {
 void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
-  // Kept as the program's title only: given to the toolkit as its display
-  // name it would be appended to the title of every window and box.
+  // The application's title is the window's text on the task bar (its icon
+  // text), as in fxdesk; the caption keeps its own. Given to the toolkit as
+  // its display name it would be appended to the title of every window and
+  // box instead.
+  setWindowIconText(QString::fromStdString(applicationTitle_));
 }
 
 void TfrmMain::InitTradeWindow() {

@@ -42,6 +42,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
                                               1016, 1532,   634101, 1510,   634103, 255503, 634102};
   EXPECT_EQ(TradeRequests(), requests);
   EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
+  EXPECT_EQ(form_->windowIconText().toStdString(), form_->ApplicationTitle());  // the task bar's text
   EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
   const std::string waitLines = form_->Steps().WaitWindow()->mmoLog->toPlainText().toStdString();
   EXPECT_NE(waitLines.find("开始获取" + TBusinessToolKit::FunctionName(1535) + "...."), std::string::npos)
