@@ -13,6 +13,7 @@
 #include "VipQuickE2E.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/startup/uShellTimers.h"
 #include "sim/answers/Orders.h"
 #include "support/HeldAnswers.h"
 #include "support/TraderHands.h"
@@ -152,6 +153,26 @@ TEST_F(VipQuickE2E, AnOpeningOrderWaitsForTheBillToBeConfirmed) {
   const auto sent = sim_->WaitForRequest(vip::FN_SEND_ENTRUST, 5s);
   ASSERT_TRUE(sent) << form_->StatusText().toStdString();
   EXPECT_EQ(sent->ValueOr("contract_code"), "SR701");
+}
+
+// The back end takes an order and never answers it: once the answer wait has
+// passed, the status line says the order's fate is unknown and where it will
+// show; nothing else is sent for it.
+TEST_F(VipQuickE2E, AnOrderLeftUnansweredIsToldAsOfUnknownFate) {
+  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_SEND_ENTRUST,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  LogInActive();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5400", "2");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_SEND_ENTRUST, 5s));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText().contains(QString::fromUtf8(fxdesk::kEntrustFateUnknownText)); },
+      20000))
+      << form_->StatusText().toStdString();
+  EXPECT_TRUE(form_->StatusText().contains(QStringLiteral("请求等待应答超时！")))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(sim_->Requests(vip::FN_SEND_ENTRUST).size(), 1u);
 }
 
 }  // namespace
