@@ -607,6 +607,13 @@ void TfrmMain::InitTradeView(const TTradeSettings& settings) {
 }
 
 void TfrmMain::StopMessageFlash() { shell_->Toasts().StopFlash(); }
+void TfrmMain::SetApplicationTitle(std::string title) {
+  applicationTitle_ = std::move(title);
+  // The application's title is the window's text on the task bar (its icon
+  // text); the caption keeps its own.
+  setWindowIconText(QString::fromStdString(applicationTitle_));
+}
+
 void TfrmMain::OpenCfmmcBillSite() { account_->CfmmcSite().OpenCfmmcBillSite(0); }
 void TfrmMain::CheckClientVersion() { shell_->CheckClientVersion(); }
 

@@ -113,7 +113,7 @@ class TfrmMain : public QMainWindow,
   QString StatusText() const;
   QString EntrustHintText() const;
   // The application's title (the task bar's text), set after the log-in.
-  void SetApplicationTitle(std::string title) override { applicationTitle_ = std::move(title); }
+  void SetApplicationTitle(std::string title) override;
   const std::string& ApplicationTitle() const { return applicationTitle_; }
 
   // ---- IMainWindowServices

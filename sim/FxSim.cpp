@@ -422,6 +422,12 @@ void FxSim::Stop() {
   d.changed.notify_all();
 }
 
+bool FxSim::Hold(std::chrono::milliseconds duration) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.timerMutex);
+  return !d.timerWake.wait_for(lock, duration, [&] { return d.timerStop; });
+}
+
 std::string FxSim::LastError() const { return impl_->lastError; }
 std::uint16_t FxSim::TradePort() const { return impl_->trade ? impl_->trade->Port() : 0; }
 std::uint16_t FxSim::PushPort() const { return impl_->push ? impl_->push->Port() : 0; }

@@ -190,6 +190,9 @@ class FxSim {
   // transfers carry. The local time unless a test sets a clock of its own.
   std::int32_t TimeOfDay() const;
   void SetTimeOfDay(std::function<std::int32_t()> clock);
+  // Holds the calling handler (a slow back end) for that long, or until the
+  // simulator stops; false when it stopped.
+  bool Hold(std::chrono::milliseconds duration);
 
   // ---- handler table ----
   // Installs or replaces the handler of a function number (fxdesk's, or the

@@ -207,6 +207,7 @@ std::string Scenario::Validate() {
   }
   if (quoteIntervalMs < 0 || heartbeatIntervalMs < 0) out << "intervals must not be negative\n";
   if (sessionAgeMs < 0) out << "SessionAgeMs must not be negative\n";
+  if (billDelayMs < 0) out << "BillDelayMs must not be negative\n";
   return out.str();
 }
 
@@ -258,6 +259,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.quoteIntervalMs = ini.readInteger("Scenario", "QuoteIntervalMs", s.quoteIntervalMs);
   s.heartbeatIntervalMs = ini.readInteger("Scenario", "HeartbeatIntervalMs", s.heartbeatIntervalMs);
   s.sessionAgeMs = ini.readInteger("Scenario", "SessionAgeMs", s.sessionAgeMs);
+  s.billDelayMs = ini.readInteger("Scenario", "BillDelayMs", s.billDelayMs);
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");
   if (!subsystems.empty()) {

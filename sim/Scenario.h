@@ -10,6 +10,7 @@
 //                    HeartbeatIntervalMs=<ms, 0 = off>  TradingDate=<yyyymmdd>
 //                    Subsystems=<numbers of the back-end subsystems, comma separated>
 //                    SessionAgeMs=<ms a token session may stay idle, 0 = for ever>
+//                    BillDelayMs=<ms the settlement bill's first part is held back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
@@ -124,6 +125,9 @@ struct Scenario {
   // A token session with no heart-beat or request for longer than this is
   // expired: its heart-beats go unanswered. 0 keeps sessions for ever.
   int sessionAgeMs = 0;
+  // A slow back end: the answer with the first part of a settlement bill goes
+  // out this much later (the link's other answers wait behind it). 0: at once.
+  int billDelayMs = 0;
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;

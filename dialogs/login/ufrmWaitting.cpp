@@ -116,6 +116,10 @@ void TfrmWaitting2::AddLine(std::string_view text) {
   mmoLog->appendPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
 }
 
+void TfrmWaitting2::SayWaitingFor(std::string_view name) {
+  lbl1->setText(QString::fromStdString("正在等待『" + std::string(name) + "』应答..."));
+}
+
 void TfrmWaitting2::WMStepProgress(platform::WParam wParam, platform::LParam lParam) {
   const std::string name = namer_(static_cast<std::int32_t>(lParam));
   if (wParam == -1)

@@ -41,6 +41,9 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   explicit TfrmWaitting2(QWidget* parent = nullptr, TFunctionNamer namer = {});
 
   void AddLine(std::string_view text);
+  // A step outlasted the step wait and goes on: the label says what the
+  // window waits for ("正在等待『name』应答...").
+  void SayWaitingFor(std::string_view name);
   // The WM_STEP_PROGRESS handler.
   void WMStepProgress(platform::WParam wParam, platform::LParam lParam);
 

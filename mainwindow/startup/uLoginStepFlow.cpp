@@ -47,7 +47,8 @@ TLoginStepFlow::TLoginStepFlow(TStepTable steps, TOutlet outlet)
                                       [this](std::int32_t code) { ReportStepProgress(code); },
                                       [this](std::int32_t code) { StepTimedOut(code); },
                                       [this](const std::exception& e) { StepFailed(e); },
-                                      [](std::int32_t code) { return !IsLocalStep(code); }}) {}
+                                      [](std::int32_t code) { return StepWaitOf(code); },
+                                      [this](std::int32_t code) { StepStillWaiting(code); }}) {}
 
 TLoginStepFlow::~TLoginStepFlow() = default;
 
@@ -71,6 +72,10 @@ void TLoginStepFlow::StepTimedOut(std::int32_t code) {
   if (wait_ && wait_->isVisible())
     outlet_.PostToWindow(wait_->handle(), WM_STEP_PROGRESS, static_cast<platform::WParam>(-1), code);
   outlet_.ReportError(text);
+}
+
+void TLoginStepFlow::StepStillWaiting(std::int32_t code) {
+  if (wait_ && wait_->isVisible()) wait_->SayWaitingFor(name_(code));
 }
 
 void TLoginStepFlow::StepFailed(const std::exception& e) {

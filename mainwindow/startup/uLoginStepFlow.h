@@ -61,7 +61,9 @@ class TLoginStepFlow : public QObject {
   // the trading window and show what the user reads or confirms, waiting as
   // long as that takes); every other code names the request it sends, and
   // only such a step is reported when its answer does not come within the
-  // step wait.
+  // step wait. The settlement bill's step (1521) is not cut short: the next
+  // step shows the bill, so the sequence waits for it however long it takes,
+  // and the wait window says what it waits for.
   struct TStepTable {
     std::vector<std::int32_t> Codes;
     // The name of a step or request in the time-out report and the wait
@@ -69,6 +71,11 @@ class TLoginStepFlow : public QObject {
     std::function<std::string(std::int32_t code)> Name;
   };
   static bool IsLocalStep(std::int32_t code) { return code >= 100 && code <= 105; }
+  static constexpr std::int32_t kBillStep = 1521;
+  static TStepWait StepWaitOf(std::int32_t code) {
+    if (IsLocalStep(code)) return TStepWait::None;
+    return code == kBillStep ? TStepWait::Told : TStepWait::CutShort;
+  }
   // The names of the steps both editions run alike (the local steps and the
   // dictionary query); nullptr for any other code.
   static const char* LoginStepName(std::int32_t code);
@@ -166,6 +173,7 @@ class TLoginStepFlow : public QObject {
 
   void ReportStepProgress(std::int32_t code);
   void StepTimedOut(std::int32_t code);
+  void StepStillWaiting(std::int32_t code);
 
   std::function<std::string(std::int32_t code)> name_;
   TOutlet outlet_;

@@ -131,7 +131,7 @@ void TMainTimers::AfterSysJobs() {
 
 void TMainTimers::tmrQRTHeartTimer() {
   if (links_ == nullptr) return;
-  if (heart_.Tick() == THeartbeatCounter::TAction::QuerySubsystemStatus)
+  if (heart_.Tick(!main_.UserSubsystem().empty()) == THeartbeatCounter::TAction::QuerySubsystemStatus)
     links_->QuerySubsystemStatus(main_.UserSubsystem());
   else
     links_->SendTokenHeartbeat();

@@ -61,7 +61,7 @@ void TStepQueue::Close() {
 }
 
 void TStepQueue::ArmStepWait(std::int32_t code) {
-  if (!hooks_.AwaitsAnswer || !hooks_.AwaitsAnswer(code) || stepWaitMs_ <= 0) return;
+  if (!hooks_.WaitOf || hooks_.WaitOf(code) == TStepWait::None || stepWaitMs_ <= 0) return;
   const std::uint64_t serial = serial_;
   stepTimer_.disconnect();
   connect(&stepTimer_, &QTimer::timeout, this, [this, code, serial] { StepTimedOut(code, serial); });
@@ -70,6 +70,10 @@ void TStepQueue::ArmStepWait(std::int32_t code) {
 
 void TStepQueue::StepTimedOut(std::int32_t code, std::uint64_t serial) {
   if (serial != serial_ || current_ != code) return;
+  if (hooks_.WaitOf(code) == TStepWait::Told) {
+    if (hooks_.StillWaiting) hooks_.StillWaiting(code);
+    return;
+  }
   if (hooks_.TimedOut) hooks_.TimedOut(code);
   RunNext();
 }

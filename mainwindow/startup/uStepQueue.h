@@ -8,7 +8,9 @@
 //   earlier step (a second post for the same step) and is ignored, so it
 //   cannot make the step after this one start early;
 // - a step that waits for a back-end answer which never comes is reported
-//   after the step wait and the sequence goes on. The other steps (those that
+//   after the step wait and the sequence goes on, unless what follows needs
+//   that answer (the settlement bill the next step shows): such a step keeps
+//   waiting, and the wait says what it waits for. The other steps (those that
 //   build windows or wait for the user to close one) have no such limit.
 // A step that throws stops the sequence there.
 
@@ -24,6 +26,18 @@ namespace fxdesk {
 
 inline constexpr int kDefaultStepWaitMs = 15000;
 
+// How the step wait treats a step.
+enum class TStepWait : std::uint8_t {
+  // No limit: a step of the client's own, or one that waits for the user.
+  None,
+  // A step that waits for a back-end answer: after the step wait it is
+  // reported and the next step follows.
+  CutShort,
+  // A step whose answer the following steps need: after the step wait the
+  // wait is told, and the step goes on waiting for its answer.
+  Told,
+};
+
 class TStepQueue : public QObject {
   Q_OBJECT
 
@@ -37,8 +51,10 @@ class TStepQueue : public QObject {
     std::function<void(std::int32_t code)> TimedOut;
     // RunStep threw: the sequence stops.
     std::function<void(const std::exception& e)> Failed;
-    // Steps that wait for a back-end answer: only they have the step wait.
-    std::function<bool(std::int32_t code)> AwaitsAnswer;
+    // What the step wait does with a step.
+    std::function<TStepWait(std::int32_t code)> WaitOf;
+    // A step of TStepWait::Told outlasted the step wait; it goes on waiting.
+    std::function<void(std::int32_t code)> StillWaiting;
   };
 
   TStepQueue(std::vector<std::int32_t> codes, THooks hooks, QObject* parent = nullptr);

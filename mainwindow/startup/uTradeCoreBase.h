@@ -49,14 +49,20 @@ std::string ExceptionText(std::exception_ptr e);
 // main thread's messages between the looks.
 bool WaitForLink(const std::function<bool()>& up, int waitMs);
 
+// Written to the application log with the link's error text when a link
+// cannot be connected.
+inline constexpr std::string_view kTradeConnectFailedText = "连接服务器失败:";
+inline constexpr std::string_view kPushConnectFailedText = "连接M服务器失败:";
+
 // The edition's differences in how its links come up.
 struct TLinkStart {
   // How long a link is waited for after its connect call.
   int waitMs = 3000;
   // Written to the application log, with the link's error text, when the
-  // first connect call of the trade or push link fails; empty: nothing.
-  std::string_view tradeConnectFailedText;
-  std::string_view pushConnectFailedText;
+  // first connection of the trade or push link fails or does not become
+  // usable; empty: nothing.
+  std::string_view tradeConnectFailedText = kTradeConnectFailedText;
+  std::string_view pushConnectFailedText = kPushConnectFailedText;
 };
 
 // TParts names the edition's types:
@@ -224,16 +230,21 @@ class TTradeCoreOf {
       link->CreatePushConnection();
       rc = link->ConnectPush();
     }
-    if (rc != 0) {
+    const auto failed = [&](int code) {
       const std::string_view text =
           kTrade ? linkStart_.tradeConnectFailedText : linkStart_.pushConnectFailedText;
       if (first && !text.empty())
         WriteLog(lkApp,
-                 std::string(text) + (kTrade ? link->GetTradeErrorText(rc) : link->GetPushErrorText(rc)));
+                 std::string(text) + (kTrade ? link->GetTradeErrorText(code) : link->GetPushErrorText(code)));
       return false;
-    }
-    return WaitForLink([&link] { return kTrade ? link->IsTradeConnected() : link->IsPushConnected(); },
-                       linkStart_.waitMs);
+    };
+    if (rc != 0) return failed(rc);
+    if (WaitForLink([&link] { return kTrade ? link->IsTradeConnected() : link->IsPushConnected(); },
+                    linkStart_.waitMs))
+      return true;
+    // Connected, then gone before it could be used: the reason it went.
+    const auto connection = kTrade ? link->GetTradeConnection() : link->GetPushConnection();
+    return failed(connection ? connection->GetLastError() : rc);
   }
 
   int tradeLinkState_ = 3;

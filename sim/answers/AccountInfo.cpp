@@ -360,6 +360,14 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
         return FailAnswer(a, B1, kRefused, "帐单帧号无效");
       }
     }
+    if (part == 0) {
+      int delayMs = 0;
+      {
+        std::lock_guard state(sim.StateMutex());
+        delayMs = sim.GetScenario().billDelayMs;
+      }
+      if (delayMs > 0 && !sim.Hold(std::chrono::milliseconds(delayMs))) return a.Drop();
+    }
     StatementRequest asked{account.fundAccount, r.ValueOr("begin_date"), r.ValueOr("end_date"), false};
     asked.monthly = asked.fromDate != asked.toDate;
     std::lock_guard lock(world->mutex);

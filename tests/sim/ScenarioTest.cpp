@@ -96,18 +96,20 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_DOUBLE_EQ(c.upLimit, 4400);
   EXPECT_DOUBLE_EQ(c.downLimit, 3600);
   EXPECT_EQ(s->sessionAgeMs, 0);  // sessions never age unless told to
+  EXPECT_EQ(s->billDelayMs, 0);   // bills come at once unless told otherwise
   EXPECT_DOUBLE_EQ(a.balance, fxsim::kDefaultBalance);
   EXPECT_TRUE(a.holdings.empty());
   EXPECT_FALSE(a.billToConfirm);
   EXPECT_EQ(a.billConfirmRefusal, "");
   s = fxsim::Scenario::Load(
-      Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\n" +
+      Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\nBillDelayMs=17000\n" +
             "[Account 8009]\nBalance=250000.5\nBillToConfirm=1\nPositions=a2601:2:1:3:3990:20261211\n" +
             "BillConfirmRefusal=帐单已过确认期限\n" +
             "[Contract a2605]\nExchange=F2\nPreSettlement=4010\nFee=2\nFeeRate=0.0001\n"),
       &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->sessionAgeMs, 90000);
+  EXPECT_EQ(s->billDelayMs, 17000);
   const auto* brought = s->FindAccount("8009");
   ASSERT_NE(brought, nullptr);
   EXPECT_DOUBLE_EQ(brought->balance, 250000.5);

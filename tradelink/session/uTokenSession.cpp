@@ -85,8 +85,8 @@ std::optional<std::string> RenewalNotice(std::int32_t kickoffCount, std::int32_t
 
 // ---- heart-beat counter
 
-THeartbeatCounter::TAction THeartbeatCounter::Tick() {
-  if (count_ >= 2) {
+THeartbeatCounter::TAction THeartbeatCounter::Tick(bool subsystemKnown) {
+  if (count_ >= 2 && subsystemKnown) {
     count_ = 0;
     return TAction::QuerySubsystemStatus;
   }

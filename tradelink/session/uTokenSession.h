@@ -62,7 +62,10 @@ class THeartbeatCounter {
 
   // One timer tick: with two or more beats unanswered the count restarts at
   // 0 and the subsystem status is asked; otherwise a beat goes out and counts.
-  TAction Tick();
+  // The status is asked only of a known subsystem: until the post-login
+  // query of the account's subsystem is answered, a beat goes out instead and
+  // the status is asked on the first tick after the number came.
+  TAction Tick(bool subsystemKnown = true);
   // A heart-beat answer with return code 0.
   void Answered() { --count_; }
   int Count() const { return count_; }

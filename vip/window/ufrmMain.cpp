@@ -98,12 +98,11 @@ class TfrmMain::TTimerHost : public fxdesk::IShellTimerHost {
 class TfrmMain::TReconnectLinks : public fxdesk::ILinkReconnect {
  public:
   explicit TReconnectLinks(TfrmMain& main) : main_(main) {}
+  // A lost link is connected again on its existing connection, as it was
+  // configured at the log-in.
   int ConnectTrade() override {
     TFuturesR4Comm* trade = main_.core_->Trade();
-    if (!trade) return -1;
-    trade->ConfigTradeConnection(main_.operator_, main_.proxy_);
-    trade->CreateTradeConnection();
-    return trade->ConnectTrade();
+    return trade ? trade->ConnectTrade() : -1;
   }
   bool IsTradeConnected() override {
     return main_.core_->Trade() && main_.core_->Trade()->IsTradeConnected();
@@ -115,8 +114,6 @@ class TfrmMain::TReconnectLinks : public fxdesk::ILinkReconnect {
       main_.core_->ConnectPush(main_.operator_, main_.proxy_);
       return main_.core_->Push() && main_.core_->PushLinkUp() ? 0 : -1;
     }
-    push->ConfigPushConnection(main_.operator_, main_.proxy_);
-    push->CreatePushConnection();
     return push->ConnectPush();
   }
   bool IsPushConnected() override { return main_.core_->PushLinkUp(); }
@@ -197,8 +194,9 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     tables_->RefreshAllTables();
   };
   timers.ResubscribeQuotes = [this] {
-    SubscribeAccountPushes();
+    // The quotes of the visible rows first, then the account's pushes.
     ResubscribeQuotes();
+    SubscribeAccountPushes();
   };
 
   statusBar()->setObjectName(QStringLiteral("pnlBottom"));
@@ -470,8 +468,11 @@ bool TfrmMain::AskCertificatePin() {
 void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
-  // Kept as the program's title only: given to the toolkit as its display
-  // name it would be appended to the title of every window and box.
+  // The application's title is the window's text on the task bar (its icon
+  // text), as in fxdesk; the caption keeps its own. Given to the toolkit as
+  // its display name it would be appended to the title of every window and
+  // box instead.
+  setWindowIconText(QString::fromStdString(applicationTitle_));
 }
 
 void TfrmMain::InitTradeWindow() {

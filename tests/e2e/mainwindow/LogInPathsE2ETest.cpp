@@ -90,6 +90,10 @@ class LogInPathsE2E : public TraderE2E {
     if (!accepted) {
       ExpectLogInRefused();
       EXPECT_TRUE(fxtest::waitUntil([&] { return BrokerRefusedTradeLink(refusal); }, 5000));
+      // The application log says why there was no log-in.
+      EXPECT_TRUE(fxtest::waitUntil(
+          [&] { return AppLog().find(std::string(kTradeConnectFailedText)) != std::string::npos; }, 5000))
+          << AppLog();
       return;
     }
     ExpectLogIn();

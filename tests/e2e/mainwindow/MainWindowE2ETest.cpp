@@ -2,7 +2,9 @@
 // through the real dialog, the post-login steps in their order, the caption,
 // and the shutdown with its log-out requests and last log record.
 
+#include <QLabel>
 #include <QScreen>
+#include <mutex>
 
 #include "e2e/mainwindow/MainWindowFixture.h"
 #include "mainwindow/account/uAccountPages.h"
@@ -40,6 +42,7 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
                                               1016, 1532,   634101, 1510,   634103, 255503, 634102};
   EXPECT_EQ(TradeRequests(), requests);
   EXPECT_EQ(form_->ApplicationTitle(), "『80001234』--模拟客户");
+  EXPECT_EQ(form_->windowIconText().toStdString(), form_->ApplicationTitle());  // the task bar's text
   EXPECT_EQ(form_->windowTitle().toStdString(), "岚拓期货网上交易V5.0(QRT)--『80001234:模拟客户』");
   const std::string waitLines = form_->Steps().WaitWindow()->mmoLog->toPlainText().toStdString();
   EXPECT_NE(waitLines.find("开始获取" + TBusinessToolKit::FunctionName(1535) + "...."), std::string::npos)
@@ -142,6 +145,46 @@ INSTANTIATE_TEST_SUITE_P(Notes, SilentStepE2E, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& note) {
                            return note.param ? "SecondNote" : "OneNote";
                          });
+
+// The day's bill awaits confirmation and the back end takes longer than the
+// step wait to make it: the steps wait for it, the wait window says what it
+// waits for, the bill window then shows the bill, and every later step runs
+// once, in its order, after the trader confirms it.
+TEST_F(MainWindowE2E, ABillSlowerThanTheStepWaitIsWaitedForAndShown) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().FindAccount(kAccount)->billToConfirm = true;
+    sim_->GetScenario().billDelayMs = kDefaultStepWaitMs + 5000;
+  }
+  StartAll();
+  ScriptLogIn();
+  form_->FormShow();
+  TLoginSteps& steps = form_->Steps();
+  const QString waitingForBill = QString::fromUtf8("正在等待『查询帐单』应答...");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return steps.WaitWindow() && steps.WaitWindow()->lbl1->text() == waitingForBill; },
+      kDefaultStepWaitMs + 10000))
+      << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.CurrentStep(), 1521);
+  EXPECT_TRUE(steps.WaitWindow()->isVisible());
+
+  ASSERT_TRUE(fxtest::waitUntil([&] { return steps.BillWindow() && steps.BillWindow()->isVisible(); }, 20000))
+      << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.CurrentStep(), 102);
+  EXPECT_FALSE(steps.WaitWindow()->isVisible());
+  EXPECT_FALSE(steps.SysMsgWindow() && steps.SysMsgWindow()->isVisible());
+  const QString bill = steps.BillWindow()->mmoBillReport->toPlainText();
+  EXPECT_NE(bill.indexOf(QString::fromUtf8(kAccount)), -1) << bill.toStdString();
+  EXPECT_EQ(bill.indexOf(QString::fromUtf8("帐单自动查询未能成功返回")), -1) << bill.toStdString();
+
+  QTest::mouseClick(steps.BillWindow()->btnConfirm, Qt::LeftButton);
+  ASSERT_TRUE(sim_->WaitForRequest(FN_QRT_CONFIRM_BILL, 5s));
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.Started(), LoginStepCodes());
+  EXPECT_EQ(form_->StatusText().indexOf(QString::fromUtf8("应答超时")), -1)
+      << form_->StatusText().toStdString();
+  EXPECT_FALSE(sim_->Requests(FN_QUERY_SETTLEMENT_BILL).empty());
+}
 
 TEST_F(MainWindowE2E, ALostSessionOfATradingRequestIsOpenedAgain) {
   LogInToMainWindow(true);

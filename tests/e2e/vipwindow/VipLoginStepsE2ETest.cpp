@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include "dialogs/info/ufrmCA.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmWaitting.h"
+#include "mainwindow/startup/uStepQueue.h"
 #include "support/TraderHands.h"
 #include "support/UsbKeyFiles.h"
 #include "vip/window/account/uAccountPages.h"
@@ -108,8 +111,8 @@ TEST_F(VipLoginStepsE2E, ThePinDialogCancelledEndsTheProgram) {
   StartProgram([&] { AnswerThePinDialog(nullptr); });
   // The window is never shown: the program has ended once the dialog was
   // answered and no step is left.
-  ASSERT_TRUE(fxtest::waitUntil(
-      [&] { return modals_.wasShown("TfrmCA") && form_->Steps().Remaining() == 0; }, 15000))
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return modals_.wasShown("TfrmCA") && form_->Steps().Remaining() == 0; }, 15000))
       << "stuck at step " << form_->Steps().CurrentStep();
   EXPECT_FALSE(form_->isVisible());
   EXPECT_TRUE(sim_->Requests(vip::FN_QUERY_IDENTITY_INFO).empty());
@@ -135,6 +138,45 @@ TEST_F(VipLoginStepsE2E, ABillAwaitingConfirmationIsShownBeforeTheWindowAndConfi
   ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
   EXPECT_TRUE(form_->isVisible());
   EXPECT_FALSE(sim_->Requests(vip::FN_QUERY_CONTRACT_MARGINS).empty());
+}
+
+// The bill awaits confirmation and the back end takes longer than the step
+// wait to make it: the steps wait for it, the wait window says what it waits
+// for, the bill window then shows the bill, and the later steps run once, in
+// their order, after the trader closes it.
+TEST_F(VipLoginStepsE2E, ABillSlowerThanTheStepWaitIsWaitedForAndShown) {
+  ChangeAccount([](fxsim::SimAccount& a) { a.billToConfirm = true; });
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().billDelayMs = fxdesk::kDefaultStepWaitMs + 5000;
+  }
+  StartProgram();
+  vip::TLoginSteps& steps = form_->Steps();
+  const QString waitingForBill = QString::fromUtf8("正在等待『查询帐单』应答...");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return steps.WaitWindow() && steps.WaitWindow()->lbl1->text() == waitingForBill; },
+      fxdesk::kDefaultStepWaitMs + 10000))
+      << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.CurrentStep(), 1521);
+  EXPECT_TRUE(steps.WaitWindow()->isVisible());
+
+  fxdesk::TfrmQueryBill* bill = nullptr;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return (bill = ShownBillWindow()) != nullptr; }, 20000))
+      << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.CurrentStep(), 102);
+  EXPECT_FALSE(steps.WaitWindow()->isVisible());
+  EXPECT_FALSE(form_->isVisible());
+  const QString text = bill->mmoBillReport->toPlainText();
+  EXPECT_NE(text.indexOf(QString::fromUtf8(kVipAccount)), -1) << text.toStdString();
+  EXPECT_EQ(text.indexOf(QString::fromUtf8("帐单自动查询未能成功返回")), -1) << text.toStdString();
+
+  QTest::mouseClick(bill->btnConfirm, Qt::LeftButton);
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_CONFIRM_BILL, 5s));
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << steps.CurrentStep();
+  EXPECT_EQ(steps.Started(), vip::LoginStepCodes());
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->StatusText().indexOf(QString::fromUtf8("应答超时")), -1)
+      << form_->StatusText().toStdString();
 }
 
 // The log-in server tells of a newer version (upgrade mode 0): the last step

@@ -3,17 +3,26 @@
 // record has it (order number, local number, cancelled amount and status;
 // every other byte zero), and the window takes them by those fields.
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "OrderElsewhere.h"
 #include "VipQuickE2E.h"
+#include "dialogs/info/ufrmQueryBill.h"
+#include "mainwindow/account/uBillPage.h"
+#include "mainwindow/startup/uShellTimers.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "support/HeldAnswers.h"
 #include "support/TraderHands.h"
 #include "vip/link/records/uFunctionNumbers.h"
+#include "vip/window/account/uAccountPages.h"
+#include "vip/window/tables/uTradeTables.h"
 
 namespace viptest {
 namespace {
@@ -186,6 +195,70 @@ TEST_F(VipQuickE2E, PendingOrdersListTheNewestOnTopHoweverTheyCame) {
   EXPECT_GT(fxsim::MatchSimOrders(*sim_), 0);  // the reports go out; nothing fills
   ASSERT_TRUE(fxtest::waitUntil([&] { return RowOf(pending, third) > 0; }));
   EXPECT_EQ(listed(), (std::vector<std::string>{third, own, second, first}));
+}
+
+// The trader leaves the day's bill unconfirmed at log-in: an opening order is
+// refused before anything goes out; once the bill is confirmed on its page,
+// the same order reaches the back end.
+TEST_F(VipQuickE2E, AnOpeningOrderWaitsForTheBillToBeConfirmed) {
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    sim_->GetScenario().FindAccount(kVipAccount)->billToConfirm = true;
+  }
+  StartProgram();
+  fxdesk::TfrmQueryBill* bill = nullptr;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return (bill = form_->Account().BillWindow()) != nullptr && bill->isVisible(); }, 30000))
+      << "stuck at step " << form_->Steps().CurrentStep();
+  boxes_.expect("帐单未确认，不能下开仓单！\n是否继续？", platform::ui::MsgResult::Yes);
+  QTest::mouseClick(bill->btnCancel, Qt::LeftButton);
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  EXPECT_EQ(boxes_.unusedAnswers(), 0u);
+  boxes_.clear();  // the question was expected
+  Activate(*form_);
+
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5400", "2");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("帐单尚未确认！"); }))
+      << form_->StatusText().toStdString();
+  EXPECT_TRUE(sim_->Requests(vip::FN_SEND_ENTRUST).empty());
+
+  // The bill asked for on its page and confirmed there.
+  QTabBar* tabs = form_->Tables().pgcTrade()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::tpQueryBill).center());
+  fxdesk::TBillPage& page = form_->Account().BillPage();
+  ASSERT_TRUE(page.isVisible());
+  QTest::mouseClick(page.btnQueriBillReport, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return page.mmoBillReport->blockCount() > 10; }, 8000));
+  QTest::mouseClick(page.btnConfirmBill, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Operator().TabConfirmFlag == "0"; }, 5000));
+
+  Activate(*form_);
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  const auto sent = sim_->WaitForRequest(vip::FN_SEND_ENTRUST, 5s);
+  ASSERT_TRUE(sent) << form_->StatusText().toStdString();
+  EXPECT_EQ(sent->ValueOr("contract_code"), "SR701");
+}
+
+// The back end takes an order and never answers it: once the answer wait has
+// passed, the status line says the order's fate is unknown and where it will
+// show; nothing else is sent for it.
+TEST_F(VipQuickE2E, AnOrderLeftUnansweredIsToldAsOfUnknownFate) {
+  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_SEND_ENTRUST,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  LogInActive();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeOrder(entry, "SR701", "5400", "2");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(sim_->WaitForRequest(vip::FN_SEND_ENTRUST, 5s));
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->StatusText().contains(QString::fromUtf8(fxdesk::kEntrustFateUnknownText)); },
+      20000))
+      << form_->StatusText().toStdString();
+  EXPECT_TRUE(form_->StatusText().contains(QStringLiteral("请求等待应答超时！")))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(sim_->Requests(vip::FN_SEND_ENTRUST).size(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 
@@ -18,7 +20,10 @@
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/startup/uShellTimers.h"
+#include "platform/core/TextUtil.h"
 #include "vip/dialogs/login/ufrmLogin.h"
+#include "vip/window/prices/uPriceColumns.h"
+#include "vip/window/prices/uPricePages.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uTradeCore.h"
 
@@ -149,8 +154,32 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   EXPECT_NE(AppLog().find("程序启动"), std::string::npos);
 }
 
+// "任务栏标题显示当前用户资金账号和姓名" of 委托参数: on (the default), the task
+// bar shows the account and the client's name; unticked, the program's plain
+// title, and the name is off the task bar; ticked again, it is back. The
+// window's caption keeps the account either way.
+TEST_F(VipWindowE2E, TheTaskBarShowsTheAccountAndNameOnlyWhileTheTraderWantsIt) {
+  LogInActive();
+  const std::string named = std::string("『") + kVipAccount + "』--" + ClientName();
+  EXPECT_EQ(form_->windowIconText().toStdString(), named);
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    SetEntrySettings([&](vip::TfrmEntrustConfig& d) { fxtest::SetBox(d.chkShowNameOnTask, show); });
+    EXPECT_EQ(form_->windowIconText().toStdString(), show ? named : std::string("Ostrela"));
+    EXPECT_NE(form_->windowTitle().indexOf(QString::fromUtf8(kVipAccount)), -1);
+  }
+}
+
 TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   LogIn();
+  // The trader looks at the Zhengzhou prices: their rows are in view.
+  vip::TPricePages& prices = form_->Prices();
+  QTabBar* tabs = prices.pgcPrice->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(vip::ppZZ).center());
+  const platform::ui::StringGrid& grid = prices.Grid(vip::ppZZ);
+  const int codeCol = grid.columnByTag(vip::ptCode);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() > 2 && !grid.cell(codeCol, 1).empty(); }));
+  ASSERT_TRUE(sim_->WaitForSubscription(fxsim::kIssueQuote, platform::trimBlanks(grid.cell(codeCol, 1)), 5s));
   const fxsim::FxSimOptions options = [&] {
     fxsim::FxSimOptions o = sim_->Options();
     o.tradePort = sim_->TradePort();
@@ -175,9 +204,16 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   // order. The log thread writes the lines after the queue emptied.
   for (const char* line : {"与交易服务器重新建立连接成功！", "与主推服务器重新建立连接成功！"})
     EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(line) != std::string::npos; })) << line;
-  // The account's pushes are subscribed again, and a request of the trader
-  // is answered on the trade link without a new log-in.
+  // The quotes of the visible rows are subscribed again first, then the
+  // account's pushes (one link, sent in turn: they arrive in that order); a
+  // request of the trader is answered on the trade link without a new log-in.
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
+  std::vector<int> issues;
+  for (const fxsim::SimRequest& r : sim_->Requests(fxsim::kFnSubscribe)) issues.push_back(r.issueType);
+  const auto firstQuote = std::find(issues.begin(), issues.end(), vip::ISSUE_QUOTE);
+  ASSERT_NE(firstQuote, issues.end());
+  EXPECT_LT(firstQuote - issues.begin(),
+            std::find(issues.begin(), issues.end(), fxsim::kIssueOrderReport) - issues.begin());
   ChooseMenuItem("mniNSetIdentityInfo");
   auto* identity = form_->findChild<fxdesk::TfrmSetIdentityInfo*>();
   ASSERT_NE(identity, nullptr);

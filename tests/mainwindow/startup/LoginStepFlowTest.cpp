@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
@@ -82,6 +83,23 @@ TEST_F(LoginStepFlow, ASilentStepIsReportedByItsNameAndTheNextStepIsPostedWithTh
                                          WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0}));
   flow.Close();
   EXPECT_FALSE(flow.WaitWindow()->isVisible());
+}
+
+// WM_NEXT_STEP moves the steps only with the fixed tag in wParam: a note with
+// any other value is not the steps' own and leaves the running step alone.
+TEST_F(LoginStepFlow, OnlyANextStepNoteWithTheFixedTagMovesTheSteps) {
+  StepFlow flow(services_);
+  flow.SetStepWait(0);
+  flow.RunNextLoginStep();
+  ASSERT_EQ(flow.CurrentStep(), 1);
+  QCoreApplication::processEvents();  // what was queued before step 1 began has run
+  for (const std::intptr_t other : {std::intptr_t{0}, std::intptr_t{-1}, std::intptr_t{kFixedTagValue} + 1}) {
+    flow.WMNextStep(other);
+    EXPECT_EQ(flow.CurrentStep(), 1) << other;
+  }
+  flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue));
+  EXPECT_EQ(flow.CurrentStep(), 101);
+  flow.Close();
 }
 
 // An edition's steps: each of its own steps keeps a window open for the user

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
 #include <deque>
+#include <functional>
+#include <memory>
 
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/startup/uExchangeClocks.h"
@@ -218,6 +225,65 @@ TEST_F(MainTimersTest, FundBarRefreshesEveryFiftyFirstTickWhileVisible) {
   EXPECT_EQ(main.fundQueries, 2);
 }
 
+// What restarts the idle count of the auto lock, as the application sees
+// the trader's input: a key let go, a mouse button, text from the input
+// method; a key going down, the pointer moving or the wheel turning do not.
+TEST_F(MainTimersTest, OnlyKeyReleasesButtonsAndTextRestartTheIdleCount) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<QEvent>()> event;
+    bool restarts;
+  };
+  const QPointF at(5, 5);
+  const Case cases[] = {
+      {"key down", [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier); },
+       false},
+      {"key up", [] { return std::make_unique<QKeyEvent>(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier); },
+       true},
+      {"pointer moved",
+       [at] {
+         return std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton,
+                                              Qt::NoModifier);
+       },
+       false},
+      {"wheel",
+       [at] {
+         return std::make_unique<QWheelEvent>(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                              Qt::NoScrollPhase, false);
+       },
+       false},
+      {"button down",
+       [at] {
+         return std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                              Qt::LeftButton, Qt::NoModifier);
+       },
+       true},
+      {"input method text",
+       [] {
+         auto e = std::make_unique<QInputMethodEvent>();
+         e->setCommitString(QStringLiteral("买"));
+         return e;
+       },
+       true},
+  };
+  main.Operator().UseAutoLock = 1;
+  main.Operator().AutoLockSeconds = 300;
+  QWidget window;
+  const auto send = [&](const Case& c) {
+    std::unique_ptr<QEvent> e = c.event();
+    QCoreApplication::sendEvent(&window, e.get());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    send(cases[4]);  // a click: the count starts here
+    TickAfter(299000);
+    send(c);
+    const int before = locks;
+    TickAfter(1000);
+    EXPECT_EQ(locks - before, c.restarts ? 0 : 1);
+  }
+}
+
 TEST_F(MainTimersTest, HeartbeatFallsBackToTheStatusQueryAfterTwoUnansweredBeats) {
   main.SetUserSubsystem("1");
   timers.Start();
@@ -232,6 +298,23 @@ TEST_F(MainTimersTest, HeartbeatFallsBackToTheStatusQueryAfterTwoUnansweredBeats
   timers.tmrQRTHeartTimer();
   EXPECT_EQ(links.calls,
             (std::vector<std::string>{"250503:1", "634004", "634004", "634004", "634004", "250503:1"}));
+}
+
+// The trader reads the bill or the messages of the post-login steps longer
+// than a heart-beat period: the timer ticks before the step that asks for the
+// account's subsystem. The status of no subsystem is never asked (the back end
+// would refuse it with a red hint); the beats keep the session alive, and the
+// first tick after the number came asks for its status.
+TEST_F(MainTimersTest, TheSubsystemStatusWaitsForTheAccountsSubsystemNumber) {
+  timers.Start();
+  timers.Stop();
+  timers.tmrQRTHeartTimer();
+  timers.HeartbeatAnswered();
+  timers.tmrQRTHeartTimer();  // one beat left unanswered
+  main.SetUserSubsystem("1");
+  timers.tmrQRTHeartTimer();
+  timers.tmrQRTHeartTimer();
+  EXPECT_EQ(links.calls, (std::vector<std::string>{"634004", "634004", "250503:1", "634004"}));
 }
 
 TEST_F(MainTimersTest, ReconnectQueueTriesTheLinksInTurnUntilEachIsBack) {

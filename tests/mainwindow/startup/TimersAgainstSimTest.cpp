@@ -129,6 +129,8 @@ TEST_P(AgedSessionAgainstSim, UnansweredBeatsOfAnAgedSessionLeadToTheSubsystemQu
   bool ended = false;
   form_->Shell().Timers().Hooks().EndApplication = [&] { ended = true; };
   TMainTimers& timers = form_->Shell().Timers();
+  // The post-login step's answer with the account's subsystem is in.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->UserSubsystem() == "1"; }, 5000));
   sim_->ClearRequests();
   timers.tmrQRTHeartTimer();  // the first tick after the log-in asks at once
   ASSERT_TRUE(sim_->WaitForRequest(250503, 5s).has_value());

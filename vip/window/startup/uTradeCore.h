@@ -25,9 +25,9 @@ namespace vip {
 
 using fxdesk::kProgramExitText;
 using fxdesk::kProgramStartText;
+using fxdesk::kPushConnectFailedText;
+using fxdesk::kTradeConnectFailedText;
 using fxdesk::kUnknownErrorText;
-inline constexpr std::string_view kTradeConnectFailedText = "连接服务器失败:";
-inline constexpr std::string_view kPushConnectFailedText = "连接M服务器失败:";
 inline constexpr std::string_view kSetIdentityDoneText = "『设置预留验证信息』成功";
 inline constexpr std::string_view kSetIdentityFailText = "『设置预留验证信息』失败：";
 
