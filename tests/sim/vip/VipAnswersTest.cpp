@@ -243,7 +243,7 @@ TEST_F(VipAnswersTest, EveryRequestOfTheEditionsBuildersIsAnsweredInFormatOne) {
          in.Head(r);
          P::PackConfirmBill(p, r, in.checkField);
        },
-       ""},
+       "[251033]帐单已确认"},  // the demo's bill awaits no confirmation
       {vip::FN_QUERY_CONTRACT_MARGINS,
        [](auto& p, auto& in) { P::PackQueryContractMargins(p, in.Header(), in.checkField); }, ""},
       {vip::FN_CHECK_CONTRACT,
@@ -422,6 +422,10 @@ TEST_F(VipAnswersTest, TradingCodesCarryTheMainCodesAndTheF4CodesOfBothHedgeKind
 
 TEST_F(VipAnswersTest, TheClientReportAnswersThePreviousLogIn) {
   sim.SetTimeOfDay([] { return 93005; });
+  ASSERT_EQ(
+      Call(vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); })
+          .returnCode,
+      0);
   auto report = [&](const char* mark, const char* ip) {
     return Call(vip::FN_REPORT_CLIENT_INFO, [mark, ip](auto& p, auto&) {
       vip::TClientInfo c;
