@@ -87,6 +87,9 @@ bool Refuse(SimAnswer& a, TBizFormat format, std::int32_t code, const std::strin
 
 bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   if (r.session.link != Link::Trade || r.session.edition != Edition::Desk) return true;
+  // The log-in names its account elsewhere (its fund_account goes out as 0)
+  // and proves it with its password, counting wrong ones.
+  if (r.functionNo == fxdesk::FN_VERIFY_CLIENT) return true;
   const TBizFormat format = r.decoded.Format;
   const std::string account = r.ValueOr("fund_account");
   const auto token = r.Value("token");
