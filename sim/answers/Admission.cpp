@@ -44,24 +44,22 @@ namespace {
 constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::string_view kTradeMark = "_T_";
 
+// The agent's combination (1017), groups and group clients (1018-1020,
+// 1022-1024) and a client's password check (1058).
+constexpr std::int32_t kAgencyOwnProof[] = {1017, 1018, 1019, 1020, 1022, 1023, 1024, 1058};
+
 // Answers that check the proof of their own request.
 bool ProvesItself(std::int32_t functionNo) {
-  static constexpr std::int32_t kOwnProof[] = {
-      fxdesk::FN_VERIFY_CLIENT,
-      fxdesk::FN_GET_DB_TOKEN,
-      fxdesk::FN_OPEN_TOKEN_SESSION,
-      fxdesk::FN_RENEW_TOKEN,
-      fxdesk::FN_CHANGE_PASSWORD,
-      1017,  // the agent's combination
-      1018,
-      1019,
-      1020,
-      1022,
-      1023,
-      1024,  // the agent's groups and group clients
-      1058,  // a client's password
-  };
-  return std::find(std::begin(kOwnProof), std::end(kOwnProof), functionNo) != std::end(kOwnProof);
+  switch (functionNo) {
+    case fxdesk::FN_GET_DB_TOKEN:
+    case fxdesk::FN_OPEN_TOKEN_SESSION:
+    case fxdesk::FN_RENEW_TOKEN:
+    case fxdesk::FN_CHANGE_PASSWORD:
+      return true;
+    default:
+      return std::find(std::begin(kAgencyOwnProof), std::end(kAgencyOwnProof), functionNo) !=
+             std::end(kAgencyOwnProof);
+  }
 }
 
 // The account a trade link's login name names; "" when it names none.
