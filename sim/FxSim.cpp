@@ -62,6 +62,7 @@ struct FxSim::Impl {
   mutable std::mutex handlerMutex;
   std::map<std::pair<Edition, std::int32_t>, std::shared_ptr<const Handler>> handlers;
   std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
+  std::shared_ptr<const RequestGate> gate;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
@@ -184,23 +185,30 @@ struct FxSim::Impl {
 
     std::shared_ptr<const Handler> handler;
     std::shared_ptr<const std::function<void(const SimRequest&)>> watcher;
+    std::shared_ptr<const RequestGate> admission;
     {
       std::lock_guard lock(handlerMutex);
       auto it = handlers.find({r.session.edition, r.functionNo});
       if (it != handlers.end()) handler = it->second;
       watcher = observer;
+      admission = gate;
     }
-    if (watcher) (*watcher)(r);
-    if (handler) {
-      try {
-        (*handler)(r, answer);
-      } catch (const std::exception& e) {
-        answer = SimAnswer{};
-        answer.Fail("answer to " + std::to_string(r.functionNo) + " failed: " + e.what());
+    // A request the gate refuses reaches no observer (it keeps no session
+    // alive) and no handler: the refusal is the answer.
+    const bool admitted = !admission || (*admission)(r, answer);
+    if (admitted) {
+      if (watcher) (*watcher)(r);
+      if (handler) {
+        try {
+          (*handler)(r, answer);
+        } catch (const std::exception& e) {
+          answer = SimAnswer{};
+          answer.Fail("answer to " + std::to_string(r.functionNo) + " failed: " + e.what());
+        }
+      } else if (!subscription) {
+        answer.Fail((catalogued ? "no answer for function number " : "unknown function number ") +
+                    std::to_string(r.functionNo));
       }
-    } else if (!subscription) {
-      answer.Fail((catalogued ? "no answer for function number " : "unknown function number ") +
-                  std::to_string(r.functionNo));
     }
     if (options.onAnswered) options.onAnswered(r, answer);
     Answer(s, packetId, r.functionNo, answer);
@@ -483,6 +491,11 @@ void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) 
   impl_->observer = observer
                         ? std::make_shared<const std::function<void(const SimRequest&)>>(std::move(observer))
                         : nullptr;
+}
+
+void FxSim::SetRequestGate(RequestGate gate) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->gate = gate ? std::make_shared<const RequestGate>(std::move(gate)) : nullptr;
 }
 
 Handler FxSim::GetHandler(Edition edition, std::int32_t functionNo) const {

@@ -23,7 +23,8 @@
 // (620001; issue 17 only for the session's own account) and cancellations
 // (620002, which end every key of the issue type whatever the cancel type)
 // are recorded per session before any handler runs
-// and are acknowledged with return code 0 when no handler is set. Messages of
+// and are acknowledged with return code 0 when no handler is set. A request
+// gate (SetRequestGate) may refuse a request before its handler runs. Messages of
 // packet type 1 (the client's answer to a heart-beat) are recorded, never
 // answered.
 //
@@ -212,6 +213,13 @@ class FxSim {
   // Sees every request that passed its body check, before its handler, on
   // the session's thread (the token sessions' activity); empty: none.
   void SetRequestObserver(std::function<void(const SimRequest&)> observer);
+  // Decides, after the body check and before the observer and the handler,
+  // whether a request may be answered at all: who sent it on which link, for
+  // which account, with what proof. A gate that returns false has written
+  // its refusal into the answer, which goes out instead of the handler's.
+  // Empty: every request goes on.
+  using RequestGate = std::function<bool(const SimRequest&, SimAnswer&)>;
+  void SetRequestGate(RequestGate gate);
 
   // ---- what arrived ----
   // Waits for the nth request (1 = first) of that number among those kept

@@ -9,6 +9,7 @@ namespace fxsim {
 void RegisterCatalogueAnswers(FxSim& sim, Scenario& scenario) {
   RegisterQuoteAnswers(sim, scenario);
   RegisterSessionAnswers(sim, scenario);
+  RegisterAdmission(sim, scenario);
   RegisterAccountInfoAnswers(sim, scenario);
   RegisterBankAnswers(sim, scenario);
   RegisterReferenceAnswers(sim, scenario);

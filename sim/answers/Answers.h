@@ -53,6 +53,12 @@ void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
 // The token check of those answers, for handlers set after the catalogue's;
 // a second check of the same handler does no harm.
 void WrapClientTokenChecks(FxSim& sim);
+// Who may ask what on the trade link (FxSim::SetRequestGate); see
+// sim/answers/Admission.cpp. Registered after the session answers.
+void RegisterAdmission(FxSim& sim, Scenario& scenario);
+// Whether this back end has issued the account's token: a token session of
+// the account was registered (634001 or 634005), whether still online or not.
+bool SimTokenIssued(const FxSim& sim, std::string_view fundAccount);
 // Locks an account: its log-in and token requests fail from now on.
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 // Test control: every token session's last sign of life moves `idle` into

@@ -147,6 +147,15 @@ void LockSimAccount(const FxSim& sim, std::string_view fundAccount) {
   world->locked.insert(std::string(fundAccount));
 }
 
+bool SimTokenIssued(const FxSim& sim, std::string_view fundAccount) {
+  auto world = worlds.Find(sim);
+  if (!world) return false;
+  std::lock_guard lock(world->mutex);
+  for (const auto& r : world->registrations)
+    if (r.account == fundAccount) return true;
+  return false;
+}
+
 void AgeSimSessions(const FxSim& sim, std::chrono::milliseconds idle) {
   auto world = worlds.Find(sim);
   if (!world) return;

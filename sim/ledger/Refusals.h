@@ -41,6 +41,13 @@ inline constexpr SimRefusalKind kRefuseToken{31017, "令牌无效或已过期"};
 inline constexpr SimRefusalKind kRefuseExchange{31018, "交易所与合约不符"};
 inline constexpr SimRefusalKind kRefuseTradingCode{31019, "交易编码不存在"};
 inline constexpr SimRefusalKind kRefuseSeat{31020, "席位号与交易编码不符"};
+// Who asks: an account that is not the connection's own (nor, for an agent,
+// one of its clients), and a request that needs a log-in the connection has
+// not made.
+inline constexpr SimRefusalKind kRefuseForeignAccount{31021, "无权操作该资金帐号"};
+inline constexpr SimRefusalKind kRefuseNotLoggedIn{31022, "客户未登录"};
+// The bill of the day was confirmed already (the code the client looks for).
+inline constexpr SimRefusalKind kRefuseBillConfirmed{251033, "[251033]帐单已确认"};
 // Money.
 inline constexpr SimRefusalKind kRefuseFetchable{41001, "可取资金不足"};
 inline constexpr SimRefusalKind kRefuseNoStatement{41002, "所查日期没有结算单"};

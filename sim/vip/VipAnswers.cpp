@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ constexpr std::string_view kFirstPage = "99999999";
 struct VipWorld {
   std::mutex mutex;
   std::map<std::string, std::string> lastLogin;  // "ip;yyyymmdd;hhmmss" by fund account
+  std::set<std::uint64_t> proven;                // trade sessions that proved their account's password
+
+  // Remembers a session that proved the password; forgets the closed ones
+  // now and then, so that many short connections cost no memory.
+  void Prove(FxSim& sim, std::uint64_t session) {
+    std::lock_guard lock(mutex);
+    if (proven.size() >= kProvenKept) {
+      std::set<std::uint64_t> open;
+      for (const SimSessionInfo& info : sim.Sessions(Link::Trade))
+        if (proven.count(info.id)) open.insert(info.id);
+      proven = std::move(open);
+    }
+    proven.insert(session);
+  }
+  bool Proven(std::uint64_t session) {
+    std::lock_guard lock(mutex);
+    return proven.count(session) != 0;
+  }
+  static constexpr std::size_t kProvenKept = 256;
 };
 
 SimWorlds<VipWorld> worlds;
@@ -160,7 +180,6 @@ const std::vector<Delegation>& Delegations() {
       {vip::FN_CHANGE_PASSWORD, d::FN_CHANGE_PASSWORD, {}},
       {vip::FN_QUERY_CURRENTS, d::FN_QUERY_CURRENTS, {}},
       {vip::FN_QUERY_TRANSFER_ACCOUNTS, d::FN_QUERY_TRANSFER_ACCOUNTS, {}},
-      {vip::FN_CONFIRM_BILL, d::FN_QRT_CONFIRM_BILL, {}},
       {vip::FN_REQUEST_TRANSFER, d::FN_REQUEST_TRANSFER, BankNumberOfList},
       {vip::FN_QUERY_TRANSFER_REQUESTS, d::FN_QUERY_TRANSFER_REQUESTS, {}},
       {vip::FN_QUERY_BANK_BALANCE, d::FN_QUERY_BANK_BALANCE, BalanceWithoutFundPassword},
@@ -199,6 +218,8 @@ void RegisterDelegation(FxSim& sim, const Delegation& d) {
     SimRequest asked = r;
     if (d.adapt) d.adapt(sim, asked);
     desk(asked, a);
+    if (d.vipNo == vip::FN_VERIFY_CLIENT && a.returnCode == 0)
+      if (auto world = worlds.Find(sim)) world->Prove(sim, r.session.id);
     AnswerTrim trim = d.vipNo == vip::FN_QUERY_ENTRUSTS && a.returnCode == 0 ? StatusSetOf(r) : AnswerTrim();
     if (a.returnCode == 0)
       if (AnswerTrim names = VipFieldNames(d.vipNo))
@@ -222,6 +243,22 @@ void TradeAccounts(const SimAccount& account, SimAnswer& a) {
   for (const VipTradingCode& c : VipTradingCodes(account))
     t.AddRow({c.exchange, c.mainFlag, c.seat, c.code, c.rights, c.restricts});
   a.Ok(t.Pack(B1));
+}
+
+// The bill confirmation confirms the day's bill once. A bill that awaits no
+// confirmation (confirmed already, or none to confirm) is answered with the
+// back end's code 251033 in error_info, which the client takes for done; a
+// scenario's refusal refuses every confirmation.
+void ConfirmBill(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+  SimAccount admitted;
+  if (!AdmitVipRequest(sim, r, a, &admitted)) return;
+  std::lock_guard lock(sim.StateMutex());
+  SimAccount* account = sim.GetScenario().FindAccount(admitted.fundAccount);
+  if (!account) return RefuseVip(a, kRefused, "资金帐号不存在");
+  if (!account->billConfirmRefusal.empty()) return RefuseVip(a, kRefused, account->billConfirmRefusal);
+  if (!account->billToConfirm) return RefuseVip(a, kRefuseBillConfirmed.errorNo, kRefuseBillConfirmed.text);
+  account->billToConfirm = false;
+  a.Ok(PackReturn(B1, 0, ""));
 }
 
 std::string Hhmmss(std::int32_t time) {
@@ -272,26 +309,42 @@ bool CheckFieldHides(std::string_view checkField, std::string_view text) {
 bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* out) {
   const bool login = r.functionNo == vip::FN_VERIFY_CLIENT;
   const std::string number = platform::trimBlanks(r.ValueOr(login ? "account_content" : "fund_account"));
-  std::lock_guard lock(sim.StateMutex());
-  const Scenario& scenario = sim.GetScenario();
-  const SimAccount* account = scenario.FindAccount(number);
+  const auto password = r.Value("password");
+  const auto scrambled = r.Value("combine_password");
+  // The log-in and the password change check their passwords themselves.
+  const bool ownCheck = login || r.functionNo == vip::FN_CHANGE_PASSWORD;
   auto refuse = [&a](const char* text) {
     RefuseVip(a, kRefused, text);
     return false;
   };
-  if (!account) return refuse("资金帐号不存在");
-  if (!OnVipSubsystem(scenario, *account)) return refuse("客户不属于本子系统");
-  // The log-in and the password change check their passwords themselves.
-  if (!login && r.functionNo != vip::FN_CHANGE_PASSWORD) {
-    if (const auto password = r.Value("password"); password && *password != account->password)
-      return refuse("交易密码错误");
-    if (const auto scrambled = r.Value("combine_password");
-        scrambled && TryDecryptText(*scrambled) != account->password)
-      return refuse("交易密码错误");
+  auto refuseAs = [&a](const SimRefusalKind& kind) {
+    RefuseVip(a, kind.errorNo, kind.text);
+    return false;
+  };
+  {
+    std::lock_guard lock(sim.StateMutex());
+    const Scenario& scenario = sim.GetScenario();
+    const SimAccount* account = scenario.FindAccount(number);
+    if (!account) return refuse("资金帐号不存在");
+    if (!OnVipSubsystem(scenario, *account)) return refuse("客户不属于本子系统");
+    if (!login && r.session.link == Link::Trade &&
+        number != VipLoginAccount(Link::Trade, r.session.loginName))
+      return refuseAs(kRefuseForeignAccount);
+    if (!ownCheck) {
+      if (password && *password != account->password) return refuse("交易密码错误");
+      if (scrambled && TryDecryptText(*scrambled) != account->password) return refuse("交易密码错误");
+    }
+    if (const auto field = r.Value("check_field"); field && !CheckFieldHides(*field, scenario.tradingDate))
+      return refuse("校验字段错误");
+    if (out) *out = *account;
   }
-  if (const auto field = r.Value("check_field"); field && !CheckFieldHides(*field, scenario.tradingDate))
-    return refuse("校验字段错误");
-  if (out) *out = *account;
+  if (ownCheck || r.session.link != Link::Trade) return true;
+  auto world = worlds.Find(sim);
+  if (!world) return true;
+  if (password || scrambled)
+    world->Prove(sim, r.session.id);
+  else if (!world->Proven(r.session.id))
+    return refuseAs(kRefuseNotLoggedIn);
   return true;
 }
 
@@ -336,6 +389,9 @@ void SetRequestValue(SimRequest& r, std::string_view field, std::string value) {
 void RegisterVipAnswers(FxSim& sim, Scenario&) {
   auto world = worlds.Fresh(sim);
   for (const Delegation& d : Delegations()) RegisterDelegation(sim, d);
+
+  sim.SetHandler(Edition::Vip, vip::FN_CONFIRM_BILL,
+                 [&sim](const SimRequest& r, SimAnswer& a) { ConfirmBill(sim, r, a); });
 
   sim.SetHandler(Edition::Vip, vip::FN_QUERY_TRADE_ACCOUNTS, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;

@@ -8,18 +8,21 @@
 // VipEdition.h). The answers are written in packet format 1.
 //
 // Every trade-link request is checked before it is answered: its account
-// must be one of the VIP subsystem's, the trade password where the request
-// carries it ("password"; 1016 its scrambled "combine_password"), and the
-// check field where it carries one (the trading date hidden among random
-// digits). A failed check is a business refusal (return code kRefused,
-// error_info). The log-in 200 checks its password as fxdesk's does, with the
-// same lock after three wrong ones.
+// must be one of the VIP subsystem's and the one the trade link logged in
+// under, the trade password where the request carries it ("password"; 1016
+// its scrambled "combine_password"), and the check field where it carries
+// one (the trading date hidden among random digits); a request without a
+// trade password needs a connection that proved it (AdmitVipRequest in
+// sim/vip/VipSupport.h). A failed check is a business refusal (error_info). The log-in 200 checks its
+// password as fxdesk's does, with the same lock after three wrong ones.
 //
 // Where the two editions ask the same thing the answer is fxdesk's, from the
 // same handler over the same books (the VIP request's fields read under
-// fxdesk's names; 1008 is fxdesk's bill confirmation, 622106 and 622203
-// fxdesk's identity text). The VIP edition's own answers: the trading codes
-// (1500, with an F4 code for speculation and one for hedging), the client
+// fxdesk's names; 622106 and 622203 fxdesk's identity text). The VIP
+// edition's own answers: the bill confirmation (1008, which confirms the
+// day's bill once and answers any later one with the code 251033, "already
+// confirmed"), the trading codes (1500, with an F4 code for speculation and
+// one for hedging), the client
 // report (1060, which answers the account's previous log-in), the order
 // (622104, whose trading code, exchange and seat must be one of the account's
 // trading codes for the contract's exchange) and cancel-all (1059), the

@@ -56,6 +56,10 @@ std::string VipLoginAccount(Link link, std::string_view loginName) {
 Edition EditionOfSession(const Scenario& scenario, Link link, std::string_view loginName) {
   const std::string account = VipLoginAccount(link, loginName);
   if (account.empty()) return Edition::Desk;
+  // Only the VIP edition logs its trade link in under the bare account: its
+  // requests are that edition's whatever the account, and its answers refuse
+  // an account they do not serve as that back end does.
+  if (link == Link::Trade) return Edition::Vip;
   const SimAccount* a = scenario.FindAccount(account);
   return a && OnVipSubsystem(scenario, *a) ? Edition::Vip : Edition::Desk;
 }

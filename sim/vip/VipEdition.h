@@ -1,13 +1,15 @@
 #pragma once
 // Which edition of the client a session belongs to. fxsim serves the
 // accounts its scenario keeps on a subsystem other than the first (the one
-// fxdesk serves) with the VIP edition's function set: a session is the VIP
-// edition's when the account its login name names is such an account. The
-// VIP edition logs its trade link in under the bare fund account and its push
-// link under the account, "_H_", the network card's address, "_" and a thread
-// number; fxdesk's links carry "_T_" or "_H_" after the account, and an
-// fxdesk trade link stays fxdesk's whatever its account (fxdesk logs such an
-// account in before it hands it over).
+// fxdesk serves) with the VIP edition's function set. The VIP edition logs
+// its trade link in under the bare fund account and its push link under the
+// account, "_H_", the network card's address, "_" and a thread number;
+// fxdesk's links carry "_T_" or "_H_" after the account. A trade link named
+// by a bare account is the VIP edition's whatever the account (the VIP
+// answers refuse an account of fxdesk's subsystem in Chinese, as that back
+// end does); a push link is the VIP edition's when its account is one the
+// VIP subsystem holds. An fxdesk trade link stays fxdesk's whatever its
+// account (fxdesk logs such an account in before it hands it over).
 
 #include <cstddef>
 #include <string>

@@ -14,11 +14,17 @@
 
 namespace fxsim {
 
-// The request's account must be the VIP subsystem's and the trade password
+// The request's account must be the VIP subsystem's and the one the trade
+// link logged in under (kRefuseForeignAccount), and the trade password
 // (where the request carries it; 1016 scrambled in combine_password) and the
 // check field (where it carries one) must be right; otherwise the answer is
 // refused and false comes back. The log-in and the password change check
-// their passwords themselves. The account is copied to `account` when given.
+// their passwords themselves. A request that carries no trade password
+// (1056, 1060, 622101) is answered only on a connection that proved the
+// account's: by a log-in or by an admitted request that carried it
+// (kRefuseNotLoggedIn otherwise); the edition logs in once, and a trade link
+// it reconnects carries the password with its next request. The account is
+// copied to `account` when given.
 bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* account = nullptr);
 
 // A refusal of the VIP edition: return code kRefused, the text as error_info.

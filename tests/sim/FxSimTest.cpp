@@ -507,7 +507,8 @@ std::string BodyWith(fxdesk::TBuilderId builder, const std::map<std::string, std
 
 std::string IdentityText(Client& c) {
   auto answer = c.Call(fxdesk::FN_QUERY_IDENTITY_INFO,
-                       BodyWith(fxdesk::TBuilderId::QueryIdentityInfo, {{"fund_account", "80001234"}}));
+                       BodyWith(fxdesk::TBuilderId::QueryIdentityInfo,
+                                {{"fund_account", "80001234"}, {"password", "123456"}}));
   if (!answer || answer->returnCode != 0) return "<no answer>";
   TBizPacketReader reader;
   return std::string(reader.Open(answer->body).FieldByName("remark")->AsText());
@@ -569,20 +570,21 @@ std::string FieldOf(const std::string& body, std::string_view name) {
 TEST(FxSimDemo, TheVipAccountIsOnTheOtherSubsystemAndTheDemoAccountTradesHere) {
   FxSim sim(fxtest::DemoScenario());
   ASSERT_EQ(sim.Start(), 0) << sim.LastError();
-  Client trade;
-  ASSERT_EQ(trade.Connect(sim.TradePort(), "80009001_T_AABBCCDDEEFF_7"), 0);
   struct Case {
     std::string account;
-    int registration;        // 634001: -1 sends the client to its subsystem checks
-    std::string subsystem;   // 255503
-    std::string status;      // 250503 of that subsystem: "0" the other one, the hand-over
+    int registration;       // 634001: -1 sends the client to its subsystem checks
+    std::string subsystem;  // 255503
+    std::string status;     // 250503 of that subsystem: "0" the other one, the hand-over
   };
   for (const Case& c : {Case{"80009001", -1, "2", "0"}, Case{"80001234", 0, "1", "1"}}) {
     SCOPED_TRACE(c.account);
-    auto a = trade.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
-                        BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION, {{"fund_account", c.account},
-                                                               {"db_token", "DB" + c.account},
-                                                               {"reuse_token", "1"}}));
+    // Each account on fxdesk's trade link of its own, as the client names it.
+    Client trade;
+    ASSERT_EQ(trade.Connect(sim.TradePort(), c.account + "_T_AABBCCDDEEFF_7"), 0);
+    auto a = trade.Call(
+        fxdesk::FN_OPEN_TOKEN_SESSION,
+        BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION,
+               {{"fund_account", c.account}, {"db_token", "DB" + c.account}, {"reuse_token", "1"}}));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->returnCode, c.registration) << a->errorInfo;
     a = trade.Call(fxdesk::FN_QUERY_USER_SUBSYSTEM,

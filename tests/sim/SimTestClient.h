@@ -18,6 +18,7 @@
 #include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCatalogue.h"
 
 namespace simtest {
@@ -192,6 +193,17 @@ inline std::string ValidBody(const fxdesk::TRequestLayout& layout,
     t.AddRow(std::move(row));
   }
   return t.Pack(layout.Format);
+}
+
+// The token session fxdesk registers for an account at its log-in (post-login
+// step 634001, with the database token of 654099), on the account's own
+// trade link: the back end answers token requests only for issued tokens.
+inline bool RegisterTokenSession(Client& link, const std::string& account, const std::string& dbToken) {
+  const auto answer =
+      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
+                          {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}}));
+  return answer && answer->returnCode == 0;
 }
 
 // A subscription key list: one row per key of the builder.

@@ -191,18 +191,26 @@ class FaultsE2E : public MainWindowE2E {
   }
   void ClickOrder() { QTest::mouseClick(form_->Entry()->btnEntrust, Qt::LeftButton); }
 
-  // fxsim's book of the account's orders, asked on its own trade port as a
-  // back-office client would ask it; nullopt when it could not be asked just
-  // now (a connection or an answer too slow on a busy machine).
+  // fxsim's book of the account's orders, asked on its own trade port by a
+  // second client of the account, which logs in as a client does (the
+  // database token, then a token session that joins the trader's); nullopt
+  // when it could not be asked just now (a connection or an answer too slow
+  // on a busy machine).
   std::optional<std::vector<BookedOrder>> ReadBook() {
     simtest::Client client;
-    // A back-office login name: no session of the trader's account.
-    if (client.Connect(tradePort_, "BOOK_T_0A0B0C0D0E0F_9") != 0) return std::nullopt;
-    // The orders query as the catalogue lays it out, with the account's token
-    // from fxsim's own scenario.
+    if (client.Connect(tradePort_, std::string(kAccount) + "_T_0A0B0C0D0E0F_9") != 0) return std::nullopt;
+    const std::string section = "Account " + std::string(kAccount);
+    const platform::IniFile scenario(dir_ / "scenario.ini");
+    const auto db = client.Call(FN_GET_DB_TOKEN,
+                                simtest::ValidBody(RequestLayout(TBuilderId::GetDbToken), {""},
+                                                   {{"fund_account", kAccount},
+                                                    {"password", scenario.readString(section, "Password")}}));
+    if (!db || db->returnCode != 0) return std::nullopt;
+    const auto dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token");
+    if (!dbToken || !simtest::RegisterTokenSession(client, kAccount, *dbToken)) return std::nullopt;
+    // The orders query as the catalogue lays it out, with the account's token.
     const TRequestLayout& layout = RequestLayout(TBuilderId::QueryEntrusts);
-    const std::string token = platform::IniFile(dir_ / "scenario.ini")
-                                  .readString("Account " + std::string(kAccount), "SessionToken");
+    const std::string token = scenario.readString(section, "SessionToken");
     fxsim::SimTable q;
     std::vector<TBizValue> row;
     for (const auto& f : layout.Fields) {

@@ -81,6 +81,31 @@ TEST_F(VipWindowE2E, AVersionRefusalOfTheLogInServerShowsTheDialogAndLeavesClien
   boxes_.clear();  // every box was expected
 }
 
+// An account of fxdesk's subsystem handed over: the back end refuses the
+// hidden log-in in the system's words, which the trader reads on the log-in
+// dialog that is now shown, and closes it.
+TEST_F(VipWindowE2E, AnAccountOfTheOtherSubsystemIsRefusedInTheBackEndsWords) {
+  constexpr char kNotHere[] = "客户不属于本子系统";
+  handOverAccount_ = "80001234";
+  boxes_.expect(kNotHere, platform::ui::MsgResult::Ok);
+  bool shownToTrader = false;
+  StartProgram({}, [&](QDialog& d) {
+    auto& login = dynamic_cast<vip::TfrmLogin&>(d);
+    d.show();
+    fxtest::waitUntil([&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); },
+                      15000);
+    shownToTrader = login.ShownToUser();
+    if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
+    const int result = d.result();
+    d.hide();
+    return result;
+  });
+  EXPECT_TRUE(shownToTrader);
+  EXPECT_FALSE(form_->LoggedIn());
+  EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{kNotHere});
+  boxes_.clear();  // the one box was expected
+}
+
 TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   LogIn();
   // The last margin page asks for the orders once, whichever step runs

@@ -58,22 +58,22 @@ inline constexpr char kVipPassword[] = "123456";
 // The notice of the log-in dialog on the offscreen screen (800 x 600).
 inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，建议使用1024*768及以上分辨率！";
 
-// The line fxdesk's hand-over of the demo's VIP account writes on the VIP
-// program's standard input.
+// The line fxdesk's hand-over of the demo's VIP account (or of another
+// account) writes on the VIP program's standard input.
 inline std::optional<std::string> HandOverLineFromFxdesk(
-    const platform::LocalTime& today = platform::localNow()) {
+    const platform::LocalTime& today = platform::localNow(), const char* account = kVipAccount) {
   fxdesk::TSessionRecord desk{};
-  fxdesk::SetSessionFundAccount(desk, kVipAccount);
+  fxdesk::SetSessionFundAccount(desk, account);
   fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
   const auto line = fxdesk::HandOverArguments(desk, today);
   return line ? std::optional<std::string>(*line + "\n") : std::nullopt;
 }
 
 // That line, read as the program entry reads it.
-inline std::optional<vip::THandOver> HandOverFromFxdesk() {
+inline std::optional<vip::THandOver> HandOverFromFxdesk(const char* account = kVipAccount) {
   // One day for both ends, so that no midnight falls between them.
   const platform::LocalTime today = platform::localNow();
-  const auto line = HandOverLineFromFxdesk(today);
+  const auto line = HandOverLineFromFxdesk(today, account);
   int fds[2];
   if (!line || ::pipe(fds) != 0) return std::nullopt;
   const std::string& input = *line;
@@ -149,7 +149,9 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
   void CheckBoxes() override { EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{}); }
 
   // What fxdesk's hand-over writes, read as the program entry reads it.
-  static std::optional<vip::THandOver> HandOverFromFxdesk() { return viptest::HandOverFromFxdesk(); }
+  std::optional<vip::THandOver> HandOverFromFxdesk() const {
+    return viptest::HandOverFromFxdesk(handOverAccount_.c_str());
+  }
 
   // The program started: the main form initialised and shown; FormShow runs
   // the hidden log-in, whose dialog the modal runner lets run to its end
@@ -230,6 +232,10 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
       if (b.text != kSmallScreenNotice) out.push_back(b.text);
     return out;
   }
+
+  // The account fxdesk hands over: the demo's VIP account unless a test
+  // hands another.
+  std::string handOverAccount_ = kVipAccount;
 };
 
 }  // namespace viptest

@@ -57,7 +57,8 @@ TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
   std::set<std::string> beats;
   for (const auto& r : sim.Requests(FN_TOKEN_HEARTBEAT))
     beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token") + "/" + r.ValueOr("client_index"));
-  EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/1", "80009999/TK80009999/2"}));
+  // (The agent's own session, registered at its log-in, holds index 1.)
+  EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/2", "80009999/TK80009999/3"}));
   // ... and the back end answers them: the plug-in's layout is accepted.
   auto beatAnswers = [&] {
     std::vector<int> codes;

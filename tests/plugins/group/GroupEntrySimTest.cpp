@@ -128,6 +128,8 @@ TEST_F(GroupEntrySim, BackEndRefusesAGroupOrderWithAWrongTokenOrForAnotherAgents
     auto answer = link.Call(FN_SEND_AGENCY_ENTRUST, p->GetPack());
     return answer ? answer->returnCode : 99;
   };
+  // The plug-in logs its client in first, which issues the client's token.
+  ASSERT_TRUE(simtest::RegisterTokenSession(link, "80005678", "DB80005678"));
   EXPECT_EQ(send("80005678", "TK80005678", "80001234"), 0);
   EXPECT_NE(send("80005678", "TK80009999", "80001234"), 0);  // another client's token
   EXPECT_NE(send("80005678", "TK80005678", "80005678"), 0);  // not an agent of the combination

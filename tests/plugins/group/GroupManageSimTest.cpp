@@ -51,6 +51,9 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
+    // fxdesk registered the agent's token session at its log-in, before any
+    // plug-in opens.
+    ASSERT_TRUE(simtest::RegisterTokenSession(link, "80001234", "DB80001234"));
     session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);

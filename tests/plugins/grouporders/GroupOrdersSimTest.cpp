@@ -45,6 +45,9 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
+    // fxdesk registered the agent's token session at its log-in, before any
+    // plug-in opens.
+    ASSERT_TRUE(simtest::RegisterTokenSession(link, "80001234", "DB80001234"));
     // The reports of seeded orders go to this session: it must be known first.
     ASSERT_TRUE(sim.WaitForSessions(fxsim::Link::Trade, 1, std::chrono::seconds(5)));
     session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");

@@ -7,11 +7,14 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "mainwindow/tables/uGridFill.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/TextUtil.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/answers/AnswerSupport.h"
@@ -177,7 +180,7 @@ TEST_F(VipAnswersTest, EveryRequestOfTheEditionsBuildersIsAnsweredInFormatOne) {
          in.Head(r);
          P::PackConfirmBill(p, r, in.checkField);
        },
-       ""},
+       "[251033]帐单已确认"},  // the demo's bill awaits no confirmation
       {vip::FN_QUERY_CONTRACT_MARGINS,
        [](auto& p, auto& in) { P::PackQueryContractMargins(p, in.Header(), in.checkField); }, ""},
       {vip::FN_CHECK_CONTRACT,
@@ -322,6 +325,121 @@ TEST_F(VipAnswersTest, RequestsAreCheckedForTheAccountThePasswordAndTheCheckFiel
   }
 }
 
+// Hostile VIP clients: a trade link answers only for the account it logged in
+// under, and a request without the trade password only once the link proved
+// it; a link the client reconnects proves it again with its next request.
+TEST_F(VipAnswersTest, ATradeLinkIsAnsweredOnlyForItsOwnAccountAndAfterItProvedThePassword) {
+  {
+    // A second account of the VIP subsystem, with a password of its own.
+    std::lock_guard lock(sim.StateMutex());
+    fxsim::SimAccount other = *sim.GetScenario().FindAccount(kVip);
+    other.fundAccount = "80009002";
+    other.password = "222222";
+    sim.GetScenario().accounts.push_back(other);
+  }
+  const Build fund = [](auto& p, auto& in) { TPreParePack::PackQueryFund(p, in.Header(), in.checkField); };
+  const Build login = [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); };
+  const Build order = [](auto& p, auto& in) {
+    TPreParePack::PackSendEntrust(p, in.Order("IF2612", "4500", 1), in.checkField);
+  };
+  const Build report = [](auto& p, auto& in) {
+    vip::TClientInfo c;
+    c.FundAccount = in.account;
+    c.LoginMark = "I";
+    TPreParePack::PackReportClientInfo(p, c);
+  };
+  auto as = [](const char* account, const char* password) {
+    Inputs in;
+    in.account = account;
+    in.password = password;
+    return in;
+  };
+  std::map<std::string, Client> links;
+  struct Step {
+    const char* what;
+    const char* link;  // the login name: the bare account, as the edition gives it
+    std::int32_t no;
+    Build build;
+    Inputs in;
+    int returnCode;
+    const char* errorInfo;
+  };
+  const Step steps[] = {
+      {"the client report before any log-in",
+       kVip,
+       vip::FN_REPORT_CLIENT_INFO,
+       report,
+       {},
+       31022,
+       "客户未登录"},
+      {"another account's order with its right password", "80009002", vip::FN_SEND_ENTRUST, order,
+       as(kVip, kPassword), 31021, "无权操作该资金帐号"},
+      {"another account's funds with its right password", "80009002", vip::FN_QUERY_FUND, fund,
+       as(kVip, kPassword), 31021, "无权操作该资金帐号"},
+      {"the link's own account with a wrong password", kVip, vip::FN_SEND_ENTRUST, order, as(kVip, "000000"),
+       fxsim::kRefused, "交易密码错误"},
+      {"the log-in", kVip, vip::FN_VERIFY_CLIENT, login, {}, 0, ""},
+      {"the client report after it", kVip, vip::FN_REPORT_CLIENT_INFO, report, {}, 0, ""},
+      {"the link's own order", kVip, vip::FN_SEND_ENTRUST, order, {}, 0, ""},
+      {"a reconnected link's client report",
+       "80009001 ",
+       vip::FN_REPORT_CLIENT_INFO,
+       report,
+       {},
+       31022,
+       "客户未登录"},
+      {"its query with the password", "80009001 ", vip::FN_QUERY_FUND, fund, {}, 0, ""},
+      {"its client report then", "80009001 ", vip::FN_REPORT_CLIENT_INFO, report, {}, 0, ""},
+      // fxdesk's account handed to the VIP edition: refused in Chinese, not
+      // read against fxdesk's catalogue.
+      {"the log-in of fxdesk's account", kDesk, vip::FN_VERIFY_CLIENT, login, as(kDesk, kPassword),
+       fxsim::kRefused, "客户不属于本子系统"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    auto [it, fresh] = links.try_emplace(step.link);
+    // A trailing blank stands for a second connection under the same name.
+    const std::string name = platform::trimBlanks(step.link);
+    if (fresh) {
+      ASSERT_EQ(it->second.Connect(sim.TradePort(), name), 0);
+    }
+    const auto r = it->second.Call(step.no, Body(TBizFormat::Biz1, step.build, step.in));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->returnCode, step.returnCode) << r->errorInfo;
+    EXPECT_EQ(r->returnCode == 0 ? std::string() : ErrorInfo(*r), step.errorInfo);
+  }
+  std::lock_guard lock(sim.StateMutex());
+  std::size_t booked = 0;
+  for (const auto& [no, o] : sim.Books().Orders()) booked += o.account == kVip;
+  EXPECT_EQ(booked, 1u);  // the link's own order alone
+}
+
+// The day's bill is confirmed once; a second confirmation is answered with
+// the back end's "already confirmed" code, which the edition takes for done.
+TEST_F(VipAnswersTest, ASecondBillConfirmationIsAnsweredAlreadyConfirmed) {
+  {
+    std::lock_guard lock(sim.StateMutex());
+    sim.GetScenario().FindAccount(kVip)->billToConfirm = true;
+  }
+  const Build login = [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); };
+  const Build confirm = [](auto& p, auto& in) {
+    vip::TBillConfirmRecord r{};
+    in.Head(r);
+    TPreParePack::PackConfirmBill(p, r, in.checkField);
+  };
+  auto flag = [&] {
+    return fxdesk::DecodeRequestBody(Call(vip::FN_VERIFY_CLIENT, login).body).Value("tabconfirm_flag");
+  };
+  EXPECT_EQ(flag(), "1");
+  const Received first = Call(vip::FN_CONFIRM_BILL, confirm);
+  EXPECT_EQ(first.returnCode, 0) << first.errorInfo;
+  EXPECT_EQ(flag(), "0");
+  const Received second = Call(vip::FN_CONFIRM_BILL, confirm);
+  EXPECT_EQ(second.returnCode, 251033);
+  EXPECT_NE(ErrorInfo(second).find("251033"), std::string::npos) << ErrorInfo(second);
+  EXPECT_EQ(second.errorInfo, ErrorInfo(second));
+}
+
 TEST_F(VipAnswersTest, EachSessionSpeaksItsOwnEditionsCatalogue) {
   // The VIP edition's trading codes: no request of fxdesk's ...
   const std::string vipBody = Body(TBizFormat::Biz1, [](auto& p, auto& in) {
@@ -356,6 +474,10 @@ TEST_F(VipAnswersTest, TradingCodesCarryTheMainCodesAndTheF4CodesOfBothHedgeKind
 
 TEST_F(VipAnswersTest, TheClientReportAnswersThePreviousLogIn) {
   sim.SetTimeOfDay([] { return 93005; });
+  ASSERT_EQ(
+      Call(vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); })
+          .returnCode,
+      0);
   auto report = [&](const char* mark, const char* ip) {
     return Call(vip::FN_REPORT_CLIENT_INFO, [mark, ip](auto& p, auto&) {
       vip::TClientInfo c;

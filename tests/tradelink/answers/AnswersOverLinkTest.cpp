@@ -104,6 +104,7 @@ class AnswersOverLink : public ::testing::Test {
       return c;
     });
     main_.op.ReuseToken = "1";
+    main_.op.FundAccount = kAccount;  // the trade link logs in under the account
     ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
 
     TSessionRecord& s = main_.session;

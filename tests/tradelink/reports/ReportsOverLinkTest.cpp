@@ -29,6 +29,7 @@
 #include "tradelink/reports/uReportAnswers.h"
 #include "tradelink/reports/uReportThreads.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/session/uTokenSession.h"
 #include "tradelink/threads/uTradeAnswerThread.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
@@ -38,6 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
 constexpr char kToken[] = "TK80001234";
 
 // The main window of the test: the recording fake whose orders, order
@@ -101,15 +103,21 @@ class ReportsOverLink : public ::testing::Test {
     main_.contractExchType = "F3";
     ClearSession(main_.session);
     SetSessionFundAccount(main_.session, kAccount);
-    SetSessionToken(main_.session, EncryptText(kToken));
+    SetSessionPassword(main_.session, EncryptText(kPassword));
     SetSessionOpStation(main_.session, fxtest::kSimStation);
 
     TReportSinks sinks{&report_, &update_, [this] { update_.RefreshHolds(); }};
     InstallReportAnswers(recvData_, main_, sinks, margins_);
+    InstallSessionAnswers(recvData_, sessionAnswers_);
     trade_.SetAnswerDispatcher(&recvData_);
 
     main_.op.FundAccount = kAccount;
     ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
+    // The token session the back end answers orders for, as the client
+    // registers it after its log-in.
+    trade_.OpenTokenSession(&main_.session);
+    ASSERT_EQ(+main_.session.ReturnCode, 0);
+    ASSERT_EQ(::DecryptText(SessionToken(main_.session)), kToken);
   }
   void TearDown() override {
     trade_.DetachCallbacks();
@@ -206,6 +214,7 @@ class ReportsOverLink : public ::testing::Test {
   TUpdateProessThread update_{main_, [this](std::string& error) { return trade_.LoadHoldsList(&error); }};
   TRealBackProcessThread report_{main_, engine_, [this] { update_.RefreshHolds(); }};
   TProcessRecvData recvData_{main_};
+  TSessionAnswers sessionAnswers_{main_};
   TContractMarginsPager margins_;
   TTradeAnswerThreadProc answerQueue_{
       [this](std::int32_t f, std::int32_t r, TBizUnpacker& u, const std::string& stamp) {

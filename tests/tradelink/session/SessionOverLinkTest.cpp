@@ -445,6 +445,9 @@ TEST_F(SessionOverLink, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) 
 }
 
 TEST_F(SessionOverLink, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
+  // The log-in dialog opens the trade link under the account typed.
+  main_.op.FundAccount = kVipAccount;
+  ASSERT_TRUE(fxtest::OpenTradeLink(trade_, main_.op, sim_->TradePort(), mainThread_));
   LogInAs(kVipAccount, kPassword);
   Register();
   ASSERT_EQ(+main_.session.ReturnCode, -1);  // the registration refuses the account
