@@ -236,12 +236,8 @@ void TfrmMain::SendReverseOpenOrder(const TBusinessReportRecord& report) {
 void TfrmMain::PlayTradeSound(char status) {
   // The settings as they stand now: the settings dialog may have changed
   // them; the groups' last times stay.
-  fxdesk::TTradeSounds& s = *sounds_;
-  s.Enabled = settings_.UseSoundHint;
-  s.FSoundFile = {settings_.EntrustOKSound, settings_.EntrustFalseSound, settings_.RealBackSound,
-                  settings_.WithDrawSound};
-  s.FSoundInterval = settings_.EntrustOKTime;
-  s.PlayTradeSound(status, platform::ui::soundService());
+  sounds_->Apply(settings_);
+  sounds_->PlayTradeSound(status, platform::ui::soundService());
 }
 
 }  // namespace vip
