@@ -16,6 +16,7 @@
 #include "mainwindow/account/uAccountPages.h"
 #include "mainwindow/account/uBankPanel.h"
 #include "mainwindow/account/uBillPage.h"
+#include "mainwindow/actions/uHoldButtons.h"
 #include "mainwindow/actions/uTradeGridKeys.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/settings/uMainMenu.h"
@@ -156,11 +157,11 @@ void WireOrderActions(TfrmMain& form, TWiredViews& wired) {
     tables.RegisterGrid(TTradeGrid::AdvGrid_LockHold, grid);
   };
   // "反向开仓" and "锁仓" beside the positions page's options.
-  QWidget* holdStrip = tables.chkQryHoldByAction()->parentWidget();
-  actions.CreateHoldButtons(holdStrip);
-  auto* holdStripLayout = dynamic_cast<platform::ui::AlignLayout*>(holdStrip->layout());
-  holdStripLayout->addWidget(actions.btnDropOpen, Align::Left, 80);
-  holdStripLayout->addWidget(actions.btnLockHold, Align::Left, 80);
+  const THoldButtons holdButtons = AddHoldButtons(
+      *tables.chkQryHoldByAction()->parentWidget(), [&actions] { actions.btnDropOpenClick(); },
+      [&actions] { actions.btnLockHoldClick(); });
+  actions.btnDropOpen = holdButtons.btnDropOpen;
+  actions.btnLockHold = holdButtons.btnLockHold;
   // Down and Page Down on the last row of a trade grid ask its next page.
   auto* pagingKeys =
       new TTradeGridKeys([&tables](StringGrid& grid) { tables.RequestNextPage(grid); }, &wired);

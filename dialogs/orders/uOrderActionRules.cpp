@@ -156,15 +156,18 @@ std::string FormatPrice(std::string_view priceFormat, double value) {
   return formatted(format.c_str(), value);
 }
 
-TActionCheck CheckModiPrice(const TModiPriceInput& in) {
+TActionCheck CheckModiPrice(const TModiPriceInput& in, const TModiPriceRules& rules) {
   const std::string priceText = platform::trimBlanks(in.price);
   if (priceText.empty()) return refuse("请输入委托价格！", TActionField::Price);
   const auto price = ReadNumber(priceText);
   if (!price || *price < 0) return refuse("请正确输入委托价格！", TActionField::Price);
   // The limits come with the contract check; without them the price cannot
-  // be checked, so the dialog waits for them.
-  if (!in.limitsKnown) return refuse("正在检查合约，请稍候再试！", TActionField::Price);
-  if (isZero(*price) && in.exchType == "F3") return refuse("该市场暂不支持市价委托！", TActionField::Price);
+  // be checked, so the dialog waits for them unless the edition takes a price
+  // unchecked against unknown limits.
+  if (rules.waitForLimits && !in.limitsKnown)
+    return refuse("正在检查合约，请稍候再试！", TActionField::Price);
+  if (rules.noMarketOnF3 && isZero(*price) && in.exchType == "F3")
+    return refuse("该市场暂不支持市价委托！", TActionField::Price);
   if (auto r = limitRefusal(*price, in.upLimit, in.downLimit, in.priceFormat, false)) return *r;
   if (in.priceStep > 0) {
     const double ticks = *price / in.priceStep;

@@ -88,6 +88,15 @@ struct TActionCheck {
 // trimmed.
 std::string FormatPrice(std::string_view priceFormat, double value);
 
+// What an edition's amend dialog refuses beyond the common checks.
+struct TModiPriceRules {
+  // OK waits until the contract check has brought the limits
+  // ("正在检查合约，请稍候再试！").
+  bool waitForLimits = true;
+  // A price of 0 (a market order) is refused on "F3".
+  bool noMarketOnF3 = true;
+};
+
 // TfrmModiPrice.CheckInput. Limits and step are plain values (0 unknown).
 struct TModiPriceInput {
   std::string price;
@@ -99,7 +108,7 @@ struct TModiPriceInput {
   double priceStep = 0;
   bool limitsKnown = false;  // the contract check has answered
 };
-TActionCheck CheckModiPrice(const TModiPriceInput& in);
+TActionCheck CheckModiPrice(const TModiPriceInput& in, const TModiPriceRules& rules = {});
 
 // TfrmHoldDone.CheckInput.
 struct THoldDoneInput {

@@ -6,9 +6,10 @@
 
 namespace fxdesk {
 
-TfrmModiPrice::TfrmModiPrice(QWidget* parent)
+TfrmModiPrice::TfrmModiPrice(QWidget* parent, TModiPriceRules rules)
     : TOrderTicket(QStringLiteral("撤单改价"),
-                   {"合约代码：", "买卖：", "开平：", "改单委托价格：", "改单委托数量："}, parent) {
+                   {"合约代码：", "买卖：", "开平：", "改单委托价格：", "改单委托数量："}, parent),
+      rules_(rules) {
   setFixedSize(382, 230);
   auto* label = new QLabel(QStringLiteral("委托号："), this);
   label->setGeometry(12, 160, 120, 24);
@@ -32,7 +33,7 @@ bool TfrmModiPrice::CheckInput() {
   in.downLimit = FDownLimit;
   in.priceStep = FPriceStep;
   in.limitsKnown = FLimitsKnown;
-  return Report(CheckModiPrice(in));
+  return Report(CheckModiPrice(in, rules_));
 }
 
 }  // namespace fxdesk

@@ -1,7 +1,8 @@
 #pragma once
 // TfrmModiPrice, "撤单改价": the new price and hands of an order that is
-// cancelled and sent again. It accepts only once the contract check has
-// brought the limits and the inputs pass the checks.
+// cancelled and sent again. It accepts once the inputs pass the checks; the
+// edition's rules say whether it first waits for the contract check's limits
+// and whether it refuses a market price on "F3".
 
 #include "dialogs/orders/uOrderTicket.h"
 
@@ -11,7 +12,7 @@ namespace fxdesk {
 
 class TfrmModiPrice : public TOrderTicket {
  public:
-  explicit TfrmModiPrice(QWidget* parent = nullptr);
+  explicit TfrmModiPrice(QWidget* parent = nullptr, TModiPriceRules rules = {});
 
   QLineEdit* edtEntrustNo = nullptr;
   double FPriceStep = 0;
@@ -19,6 +20,9 @@ class TfrmModiPrice : public TOrderTicket {
   // Checks the hedge box from the order's hedge text ("1" or "套保").
   void SetHedgeText(std::string_view hedgeText);
   bool CheckInput() override;
+
+ private:
+  TModiPriceRules rules_;
 };
 
 }  // namespace fxdesk

@@ -31,7 +31,17 @@ constexpr std::array<OneKey, 11> kOneKeys = {{{"/", 111},
                                               {",", 188},
                                               {".", 190}}};
 
-std::size_t oneKeyCount(TActionKey which) { return which == TActionKey::WithdrawAll ? 11 : 4; }
+std::size_t oneKeyCount(TActionKey which) {
+  switch (which) {
+    case TActionKey::WithdrawAll:
+      return 11;
+    case TActionKey::QuickClose:
+      return 4;
+    case TActionKey::WithdrawAllCombination:
+      break;
+  }
+  return 0;
+}
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -86,8 +96,15 @@ std::string CheckActionKey(TActionKey which, std::string_view text, std::string_
     return isMenuShortCut(std::stoi(code)) ? "快捷键设置冲突，请重新设置" : "";
   if (key.find('+') != std::string_view::npos)
     return isMenuShortCutText(key) ? "快捷键设置冲突，请重新设置" : "";
-  return which == TActionKey::WithdrawAll ? "除小键盘/*-+四个键及符号键外，请使用组合键作为全部撤单快捷键！"
-                                          : "除小键盘/*-+四个键外，请使用组合键作为一键平仓快捷键！";
+  switch (which) {
+    case TActionKey::WithdrawAll:
+      return "除小键盘/*-+四个键及符号键外，请使用组合键作为全部撤单快捷键！";
+    case TActionKey::QuickClose:
+      return "除小键盘/*-+四个键外，请使用组合键作为一键平仓快捷键！";
+    case TActionKey::WithdrawAllCombination:
+      break;
+  }
+  return "全部撤单快捷键只支持组合键，请重新设置！";
 }
 
 std::string NumpadKeyText(int digit) { return "Numpad " + std::to_string(digit); }

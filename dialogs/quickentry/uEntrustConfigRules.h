@@ -13,8 +13,10 @@
 namespace fxdesk {
 
 // Which action key: the cancel-all key takes all eleven one-key texts, the
-// quick-close key the four keypad keys only.
-enum class TActionKey { WithdrawAll, QuickClose };
+// quick-close key the four keypad keys only; a cancel-all key of combinations
+// takes digits and letters (with their modifiers) only, any other key giving
+// no text.
+enum class TActionKey { WithdrawAll, QuickClose, WithdrawAllCombination };
 
 // The one-key text of a virtual-key code ("/" for 111), or empty when the
 // key is not one of the edit's one-key keys.

@@ -125,7 +125,8 @@ std::string WriteOptionElements(const std::filesystem::path& file, std::string_v
 }
 
 std::string ReadCodeAmountFile(const std::filesystem::path& file,
-                               std::vector<std::pair<std::string, std::string>>& rows) {
+                               std::vector<std::pair<std::string, std::string>>& rows,
+                               bool commaLessIsValue) {
   rows.clear();
   std::vector<std::string> lines;
   switch (platform::readGbkLines(file, lines)) {
@@ -138,7 +139,9 @@ std::string ReadCodeAmountFile(const std::filesystem::path& file,
   }
   for (const std::string& line : lines) {
     const auto comma = line.find(',');
-    if (comma == std::string::npos)
+    if (comma == std::string::npos && commaLessIsValue)
+      rows.emplace_back(std::string(), line);
+    else if (comma == std::string::npos)
       rows.emplace_back(line, std::string());
     else
       rows.emplace_back(line.substr(0, comma), line.substr(comma + 1));
@@ -200,7 +203,9 @@ void TRCQuickMoudleOne::LoadDefaultAmounts(const std::filesystem::path& folder) 
   FDefaultAmounts.clear();
   for (const char* name : {kQuickCodeDAmountFile, kQuickTypeDAmountFile}) {
     std::vector<std::pair<std::string, std::string>> rows;
-    ReadCodeAmountFile(folder / name, rows);
+    // A damaged line without a comma sets no code's hands: the code falls
+    // through to its variety's.
+    ReadCodeAmountFile(folder / name, rows, true);
     for (auto& [key, value] : rows) FDefaultAmounts.emplace(std::move(key), std::move(value));
   }
 }

@@ -74,9 +74,12 @@ std::string WriteOptionElements(const std::filesystem::path& file, std::string_v
 std::optional<std::string> AttributeOf(const TXmlAttributes& element, std::string_view name);
 
 // Contract code (or variety) and default hands, one line each: "code,amount".
-// Missing file: no rows. The error text when the file cannot be read.
+// Missing file: no rows. The error text when the file cannot be read. A line
+// without a comma is a code without hands, or, with commaLessIsValue, hands
+// without a code (an empty key, which no code finds).
 std::string ReadCodeAmountFile(const std::filesystem::path& file,
-                               std::vector<std::pair<std::string, std::string>>& rows);
+                               std::vector<std::pair<std::string, std::string>>& rows,
+                               bool commaLessIsValue = false);
 // Writes the rows; a table without entries is written as one line ",". A cell
 // holding a comma or a line break is refused (nothing written).
 std::string WriteCodeAmountFile(const std::filesystem::path& file,

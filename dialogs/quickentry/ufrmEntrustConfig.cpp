@@ -32,6 +32,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ShortCutText.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ComboDropDown.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ShortCutKeys.h"
 #include "platform/ui/Sound.h"
@@ -187,6 +188,9 @@ void TfrmEntrustConfig::BuildGeneralPage() {
   cbbUDRefer->addItems({"上一笔", "昨结算"});
   grid->addWidget(lblUDRefer, row, 0);
   grid->addWidget(cbbUDRefer, row++, 1);
+  // Both lists widen to their longest item when they drop down.
+  cbbWithdrawType->installEventFilter(this);
+  cbbUDRefer->installEventFilter(this);
   grid->setRowStretch(row, 1);
 
   connect(chkQiuckCode, &QCheckBox::clicked, this, [this](bool on) {
@@ -309,6 +313,9 @@ void TfrmEntrustConfig::ShowHint(QWidget* control) {
 }
 
 bool TfrmEntrustConfig::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == cbbWithdrawType || watched == cbbUDRefer) &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+    platform::ui::fitComboDropDownWidth(*static_cast<QComboBox*>(watched));
   if (event->type() == QEvent::Enter) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w == ts1 || w == tsQuickEntrust)
@@ -374,7 +381,7 @@ bool TfrmEntrustConfig::IsMultiplierKey(std::string_view text) const {
 
 std::string TfrmEntrustConfig::WithdrawAllKeyRefusal(const std::string& text) const {
   return CheckActionKey(
-      TActionKey::WithdrawAll, text, s(edtQuickDropShutCut->text()),
+      ActionKeyKind(false), text, s(edtQuickDropShutCut->text()),
       [this](int code) { return IsMenuShortCut(code); },
       [this](std::string_view t) { return IsMenuShortCutText(t); });
 }
@@ -398,12 +405,16 @@ bool TfrmEntrustConfig::CheckQuickCloseHotKey(const std::string& text) {
   return false;
 }
 
+TActionKey TfrmEntrustConfig::ActionKeyKind(bool quickClose) const {
+  if (quickClose) return TActionKey::QuickClose;
+  return options_.withdrawAllOneKeys ? TActionKey::WithdrawAll : TActionKey::WithdrawAllCombination;
+}
+
 void TfrmEntrustConfig::CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift,
                                              bool ctrl, bool alt) {
   edit.clear();
   edit.setProperty("keyDown", true);
-  edit.Stored =
-      CaptureActionKey(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll, vk, shift, ctrl, alt);
+  edit.Stored = CaptureActionKey(ActionKeyKind(quickClose), vk, shift, ctrl, alt);
 }
 
 void TfrmEntrustConfig::CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClose) {
@@ -412,8 +423,7 @@ void TfrmEntrustConfig::CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClos
   if (!edit.property("keyDown").toBool()) return;
   edit.setProperty("keyDown", false);
   edit.setText(q(edit.Stored));
-  const std::string code = OneKeyCode(quickClose ? TActionKey::QuickClose : TActionKey::WithdrawAll,
-                                      platform::trimView(edit.Stored));
+  const std::string code = OneKeyCode(ActionKeyKind(quickClose), platform::trimView(edit.Stored));
   if (!code.empty()) edit.Stored = code;
 }
 
@@ -458,7 +468,7 @@ void TfrmEntrustConfig::LoadSettings() {
   edtAutoLock->setText(q(ini.readString("Param", "AutoLockTime", "5")));
   flag(chkDropOpenNeedConfirm, "DopOpenNeedConfirm", true);
   edtWithDrwAllHotKey->Stored = ini.readString("Param", "WithDrawAll");
-  edtWithDrwAllHotKey->setText(q(ShownActionKey(TActionKey::WithdrawAll, edtWithDrwAllHotKey->Stored)));
+  edtWithDrwAllHotKey->setText(q(ShownActionKey(ActionKeyKind(false), edtWithDrwAllHotKey->Stored)));
   cbbWithdrawType->setCurrentIndex(ini.readInteger("Param", "WithDrawAllType", 0));
   cbbUDRefer->setCurrentIndex(ini.readInteger("Param", "UDRefer", 0));
 

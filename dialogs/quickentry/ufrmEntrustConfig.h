@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "platform/core/IniFile.h"
 
@@ -46,6 +47,17 @@ struct TEntrustConfigOptions {
   // The boxes for smart prices, Enter in the price box, the fund bar, the
   // quote reference and the one-click multiplier, with their keys.
   bool priceAndFundOptions = true;
+  // The cancel-all key may be one of the keypad keys "/*-+" or a symbol key
+  // alone; else it is captured from digits and letters only.
+  bool withdrawAllOneKeys = true;
+  // The mode-two keys are checked for clashes on every change of their
+  // texts, the filling on show included; else only when a key is released
+  // in them.
+  bool quickKeysCheckedOnChange = true;
+  // In the mode-two row dialog a typed number of ticks rewrites its price at
+  // once; else the price follows the ticks only through the arrows, or when
+  // the ticks are left with the price still empty.
+  bool typedTicksSetPrice = true;
 };
 
 class TfrmEntrustConfig : public QDialog {
@@ -239,6 +251,8 @@ class TfrmEntrustConfig : public QDialog {
   void BuildQuickEntrustPage();
   void BuildQuickDropPage();
   void BuildQuotationPage();
+  // The kind of the cancel-all (quickClose false) or quick-close key.
+  TActionKey ActionKeyKind(bool quickClose) const;
   void CaptureActionKeyDown(TKeyCaptureEdit& edit, bool quickClose, int vk, bool shift, bool ctrl, bool alt);
   void CaptureActionKeyUp(TKeyCaptureEdit& edit, bool quickClose);
   void QuickKeyUp(TKeyCaptureEdit& edit, int vk);

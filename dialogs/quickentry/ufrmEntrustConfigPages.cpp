@@ -153,9 +153,10 @@ void TfrmEntrustConfig::BuildQuickEntrustPage() {
     keys->addWidget(new QLabel(captions[i], grpQuickEntrust), i / 2, (i % 2) * 2);
     keys->addWidget(edit, i / 2, (i % 2) * 2 + 1);
     edit->onKeyUp = [this, edit](const TKeyCaptureEdit::Key& k) { QuickKeyUp(*edit, k.vk); };
-    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-      if (!property("inKeyUp").toBool()) QuickKeyChanged(*edit, false);
-    });
+    if (options_.quickKeysCheckedOnChange)
+      connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        if (!property("inKeyUp").toBool()) QuickKeyChanged(*edit, false);
+      });
   }
   chkQuickEntrustNeedConfirm = new QCheckBox("一键下单需手工确认", grpQuickEntrust);
   chkQuickEntrustNeedConfirm->setProperty(
@@ -419,7 +420,7 @@ void TfrmEntrustConfig::btn1Click() {
 }
 
 void TfrmEntrustConfig::btnAddClick() {
-  TfrmQuickEntrustSet dialog(*this, this);
+  TfrmQuickEntrustSet dialog(*this, this, options_.typedTicksSetPrice);
   dialog.FConfigDir = ConfigFolder();
   dialog.FModify = 0;
   platform::ui::showModal(dialog);
@@ -429,7 +430,7 @@ void TfrmEntrustConfig::btnModiClick() {
   StringGrid& grid = *AdvGrid_DefaultAmount;
   const int row = grid.row();
   if (row < 1 || trimmed(grid, 0, row).empty()) return;
-  TfrmQuickEntrustSet dialog(*this, this);
+  TfrmQuickEntrustSet dialog(*this, this, options_.typedTicksSetPrice);
   dialog.FConfigDir = ConfigFolder();
   dialog.FModify = 1;
   dialog.FillFromRow(grid.cell(0, row), grid.cell(1, row), grid.cell(2, row), grid.cell(3, row),

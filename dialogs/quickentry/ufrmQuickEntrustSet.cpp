@@ -35,8 +35,8 @@ void digits(QLineEdit* edit, const char* pattern) {
 }
 }  // namespace
 
-TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* parent)
-    : QDialog(parent), config_(config) {
+TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* parent, bool typedTicksSetPrice)
+    : QDialog(parent), config_(config), typedTicksSetPrice_(typedTicksSetPrice) {
   setWindowTitle("一键下单默认参数设置");
   auto* grid = new QGridLayout(this);
   auto edit = [&](const char* caption, int row, int col, int maxLength) {
@@ -103,14 +103,14 @@ TfrmQuickEntrustSet::TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* par
   edtCodeName->installEventFilter(this);
   for (QLineEdit* e : {edtBuyAmount, edtSellAmount, edtBuyPrice, edtSellPrice})
     connect(e, &QLineEdit::textChanged, this, dirty);
-  connect(edtBuyPricePoint, &QLineEdit::textChanged, this, [this](const QString& t) {
-    btnApply->setEnabled(true);
-    PointsToPrice(s(t), *edtBuyPrice);
-  });
-  connect(edtSellPricePoint, &QLineEdit::textChanged, this, [this](const QString& t) {
-    btnApply->setEnabled(true);
-    PointsToPrice(s(t), *edtSellPrice);
-  });
+  for (QLineEdit* points : {edtBuyPricePoint, edtSellPricePoint}) {
+    connect(points, &QLineEdit::textChanged, this, [this, points](const QString& t) {
+      btnApply->setEnabled(true);
+      // A price the trader corrected by hand stays unless typed ticks rule it.
+      if (typedTicksSetPrice_) PointsToPrice(s(t), PriceOf(*points));
+    });
+    points->installEventFilter(this);
+  }
   connect(udBuyPricePointUp, &QToolButton::clicked, this, [this] { StepPoints(*edtBuyPricePoint, true); });
   connect(udBuyPricePointDown, &QToolButton::clicked, this, [this] { StepPoints(*edtBuyPricePoint, false); });
   connect(udSellPricePointUp, &QToolButton::clicked, this, [this] { StepPoints(*edtSellPricePoint, true); });
@@ -172,8 +172,19 @@ void TfrmQuickEntrustSet::edtCodeNameExit() {
   }
 }
 
+QLineEdit& TfrmQuickEntrustSet::PriceOf(const QLineEdit& points) const {
+  return &points == edtBuyPricePoint ? *edtBuyPrice : *edtSellPrice;
+}
+
 bool TfrmQuickEntrustSet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtCodeName && event->type() == QEvent::FocusOut) edtCodeNameExit();
+  // Ticks left with their price still empty give it its value.
+  if ((watched == edtBuyPricePoint || watched == edtSellPricePoint) && event->type() == QEvent::FocusOut &&
+      !typedTicksSetPrice_) {
+    auto& points = *static_cast<QLineEdit*>(watched);
+    QLineEdit& price = PriceOf(points);
+    if (numberOr(s(points.text()), 0) > 0 && price.text().isEmpty()) PointsToPrice(s(points.text()), price);
+  }
   return QDialog::eventFilter(watched, event);
 }
 
@@ -186,6 +197,11 @@ void TfrmQuickEntrustSet::StepPoints(QLineEdit& points, bool up) {
   const int value = platform::parseInt32(platform::trimView(s(points.text()))).value_or(0);
   const int next = up ? value + 1 : value - 1;
   points.setText(!up && next < 1 ? QString("0") : QString::number(next));
+  if (!typedTicksSetPrice_) {
+    // The arrow sets the price even when the ticks stay (0 on the down arrow).
+    btnApply->setEnabled(true);
+    PointsToPrice(s(points.text()), PriceOf(points));
+  }
 }
 
 bool TfrmQuickEntrustSet::CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid,

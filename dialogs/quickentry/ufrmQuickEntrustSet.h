@@ -20,7 +20,10 @@ class TfrmQuickEntrustSet : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* parent = nullptr);
+  // typedTicksSetPrice: a typed number of ticks rewrites its price at once;
+  // else the price follows the ticks through the arrows, and when the ticks
+  // are left while the price is still empty.
+  TfrmQuickEntrustSet(TfrmEntrustConfig& config, QWidget* parent = nullptr, bool typedTicksSetPrice = true);
 
   std::string FConfigDir;
   int FModify = 0;
@@ -61,9 +64,12 @@ class TfrmQuickEntrustSet : public QDialog {
 
  private:
   void StepPoints(QLineEdit& points, bool up);
+  // The price edit of a ticks edit.
+  QLineEdit& PriceOf(const QLineEdit& points) const;
   bool CheckOffset(QLineEdit& edit, const char* wrong, const char* invalid, const char* below,
                    const char* multiple);
   TfrmEntrustConfig& config_;
+  bool typedTicksSetPrice_ = true;
   bool shown_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -395,15 +394,6 @@ void TOrderActions::LockHold() {
   if (!BuildSplitOrders(first, dlg.FExchType, today, dlg.FUpLimit, dlg.FDownLimit, orders)) return;
   main_.WriteLog(lkEntrust, Stamp() + "即将进行锁仓操作");
   for (const TEntrustRecord& rec : orders) main_.ConfirmAndSendEntrust(rec);
-}
-
-void TOrderActions::CreateHoldButtons(QWidget* parent) {
-  btnDropOpen = new QPushButton(QStringLiteral("反向开仓"), parent);
-  btnDropOpen->setObjectName(QStringLiteral("btnDropOpen"));
-  btnLockHold = new QPushButton(QStringLiteral("锁仓"), parent);
-  btnLockHold->setObjectName(QStringLiteral("btnLockHold"));
-  connect(btnDropOpen, &QPushButton::clicked, this, [this] { btnDropOpenClick(); });
-  connect(btnLockHold, &QPushButton::clicked, this, [this] { btnLockHoldClick(); });
 }
 
 void TOrderActions::AdvGridQueryHoldDblClickCell(const THoldRowValues& row, std::string_view column) {

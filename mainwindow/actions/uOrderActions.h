@@ -129,11 +129,10 @@ class TOrderActions : public QObject {
   void mniNLockHoldClick();
   void btnLockHoldClick() { mniNLockHoldClick(); }
   void LockHold();
-  // The positions page's buttons "反向开仓" and "锁仓", made on parent and
-  // connected to their handlers; the caller places them.
+  // The positions page's buttons "反向开仓" and "锁仓" (AddHoldButtons),
+  // clicking the two handlers above.
   QPushButton* btnDropOpen = nullptr;
   QPushButton* btnLockHold = nullptr;
-  void CreateHoldButtons(QWidget* parent);
   // Called with the lock window's grid once the window exists and with null
   // before it goes, so that the positions answers reach it meanwhile.
   std::function<void(platform::ui::StringGrid*)> registerLockHoldGrid;

@@ -169,7 +169,7 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
   const TPluginDllModuleDeal deal = slot_.DllModuleDeal;
   gate_.Attach([deal](const void* data, std::int32_t length, std::int32_t code,
                       std::int32_t errorNo) { deal(data, length, code, errorNo); },
-               fileName == PLUGIN_FILE_BASKETPLUG);
+               fileName == PLUGIN_FILE_BASKETPLUG, SessionFundAccount(main_.Session()));
   void* window = slot_.LoadDLLModule(parent, moduleName.c_str(), &main_.Session(), &context_);
   if (!window) {
     // A refused load leaves nothing behind: no slot, no library.

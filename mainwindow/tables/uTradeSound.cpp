@@ -38,7 +38,7 @@ int TTradeSounds::GroupOf(char status) {
   }
 }
 
-void TTradeSounds::Apply(const TTradeSettings& s) {
+void TTradeSounds::Apply(const TTradeOptions& s) {
   Enabled = s.UseSoundHint;
   FSoundFile = {s.EntrustOKSound, s.EntrustFalseSound, s.RealBackSound, s.WithDrawSound};
   FSoundInterval = s.EntrustOKTime;

@@ -15,7 +15,7 @@ class SoundService;
 
 namespace fxdesk {
 
-struct TTradeSettings;
+struct TTradeOptions;
 
 class TTradeSounds {
  public:
@@ -32,7 +32,8 @@ class TTradeSounds {
   std::array<std::int32_t, 4> FSoundInterval{};  // seconds
   std::array<std::uint32_t, 4> FSoundTick{};
 
-  void Apply(const TTradeSettings& settings);
+  // The sound settings both editions read (their options' common part).
+  void Apply(const TTradeOptions& settings);
   // TfrmMain.PlayTradeSound.
   void PlayTradeSound(char status, platform::ui::SoundService& sound);
 

@@ -247,6 +247,10 @@ void TFuturesR4Comm::SendRawRequest(const void* data, std::int32_t length, std::
   // when it is really there.
   if (length < 0 || (length > 0 && !data)) return;
   const bool sync = flag == 0;
+  // An asynchronous answer comes through the gate, which learns of the
+  // request before it goes.
+  TPluginDispatchGate* const asker = !sync && services_ ? services_->PluginGate() : nullptr;
+  if (asker) asker->PluginAsked(functionNo);
   // SendItems holds the trade link's request lock from the new message to
   // the answer, so this request never overlaps one of the main window's.
   TAnswer answer = SendItems(
@@ -255,6 +259,7 @@ void TFuturesR4Comm::SendRawRequest(const void* data, std::int32_t length, std::
         message.GetItem(r4sdk::TAG_BODY)->SetRawData(data, static_cast<std::size_t>(length));
       },
       sync, sync ? kPassThroughWaitMs : 0);
+  if (asker && answer.Result != TSendResult::Sent) asker->PluginRequestNotSent(functionNo);
   if (!answer.Answered() || !services_) return;
   // The synchronous answer goes to the plug-in alone, whatever its code.
   if (TPluginDispatchGate* gate = services_->PluginGate())

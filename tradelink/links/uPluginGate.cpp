@@ -1,21 +1,25 @@
 #include "tradelink/links/uPluginGate.h"
 
 #include "platform/core/TextUtil.h"
+#include "tradelink/packets/BizPacket.h"
 
 namespace fxdesk {
 
 TPluginDispatchGate::TPluginDispatchGate() { SetOwnFunctions(kPluginOwnFunctions); }
 
-void TPluginDispatchGate::Attach(DispatchEntry entry, bool groupPlugin) {
+void TPluginDispatchGate::Attach(DispatchEntry entry, bool groupPlugin, std::string_view ownAccount) {
   std::lock_guard lock(mutex_);
   entry_ = std::move(entry);
   groupActive_ = groupPlugin && entry_;
+  ownAccount_ = platform::trimBlanks(ownAccount);
+  pluginShared_ = 0;
 }
 
 void TPluginDispatchGate::Detach() {
   std::lock_guard lock(mutex_);
   entry_ = nullptr;
   groupActive_ = false;
+  pluginShared_ = 0;
 }
 
 void TPluginDispatchGate::SetGroupPluginActive(bool active) {
@@ -46,7 +50,48 @@ bool TPluginDispatchGate::HandAnswer(const void* data, std::int32_t length, std:
                                      std::int32_t returnCode) {
   std::lock_guard lock(mutex_);
   if (entry_) entry_(data, length, functionNo, returnCode);
-  return !groupActive_ || ownFunctions_.contains(functionNo) || functionNo == kPluginSharedFunction;
+  if (!groupActive_ || ownFunctions_.contains(functionNo)) return true;
+  return functionNo == kPluginSharedFunction && HostsOwnSharedAnswer(data, length);
+}
+
+void TPluginDispatchGate::PluginAsked(std::int32_t functionNo) {
+  std::lock_guard lock(mutex_);
+  if (functionNo == kPluginSharedFunction && entry_) ++pluginShared_;
+}
+
+void TPluginDispatchGate::PluginRequestNotSent(std::int32_t functionNo) {
+  std::lock_guard lock(mutex_);
+  if (functionNo == kPluginSharedFunction && pluginShared_ > 0) --pluginShared_;
+}
+
+bool TPluginDispatchGate::HostsOwnSharedAnswer(const void* data, std::int32_t length) {
+  std::string named;
+  if (data != nullptr && length > 0) {
+    // One reader pair per SDK thread, reused from answer to answer.
+    thread_local TBizPacketReader reader;
+    try {
+      TBizUnpacker& rows =
+          reader.Open(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)));
+      if (rows.FieldExists("fund_account") && rows.GetRowCount() > 0) {
+        rows.First();
+        named = platform::trimBlanks(rows.FieldByName("fund_account")->AsText());
+      }
+    } catch (const std::exception&) {
+      named.clear();
+    }
+  }
+  if (!named.empty()) {
+    if (!ownAccount_.empty() && named == ownAccount_) return true;
+    if (pluginShared_ > 0) --pluginShared_;
+    return ownAccount_.empty();
+  }
+  // No account named (a refusal, or an empty answer): the plug-in's while it
+  // waits for one, else the host's.
+  if (pluginShared_ > 0) {
+    --pluginShared_;
+    return false;
+  }
+  return true;
 }
 
 bool TPluginDispatchGate::SendQuote(const void* record, std::int32_t length) {

@@ -33,9 +33,10 @@ inline constexpr std::string_view kPluginOwnFunctions[] = {"452",  "1051", "1052
                                                            "1510", "1525", "1527", "620200", "620201"};
 
 // The fund answer reaches the host as well while the group plug-in runs, so
-// that the fund bar keeps following the account's own figures; the host's
-// fund answer leaves the answers for the plug-in's clients alone (their
-// fund_account is another one).
+// that the fund bar keeps following the account's own figures. Only the
+// answers to the trader's own account reach it: an answer that names another
+// account is a client's, and one that names none (a refusal) is taken as the
+// answer to the oldest fund query the plug-in is still waiting for, if any.
 inline constexpr std::int32_t kPluginSharedFunction = 634101;
 
 class TPluginDispatchGate {
@@ -48,8 +49,9 @@ class TPluginDispatchGate {
   TPluginDispatchGate();
 
   // Main thread. Makes entry the dispatch entry of the loaded plug-in;
-  // groupPlugin: the group plug-in (mniNBasketPlug checked).
-  void Attach(DispatchEntry entry, bool groupPlugin);
+  // groupPlugin: the group plug-in (mniNBasketPlug checked); ownAccount: the
+  // trader's fund account.
+  void Attach(DispatchEntry entry, bool groupPlugin, std::string_view ownAccount = {});
   // Main thread. Waits for a dispatch call in progress, then forgets the
   // entry: afterwards no thread calls into the plug-in.
   void Detach();
@@ -64,8 +66,13 @@ class TPluginDispatchGate {
   // Any thread. Hands a received answer or report to the loaded plug-in and
   // says whether the host's answer queue takes it as well: always without
   // the group plug-in, else only for the numbers of FPluginOwnFunctions and
-  // kPluginSharedFunction.
+  // the trader's own answers of kPluginSharedFunction.
   bool HandAnswer(const void* data, std::int32_t length, std::int32_t functionNo, std::int32_t returnCode);
+  // Any thread: the plug-in sends a request whose answer comes through
+  // HandAnswer (told before it goes, so that no answer can overtake it), or
+  // the request did not go out after all.
+  void PluginAsked(std::int32_t functionNo);
+  void PluginRequestNotSent(std::int32_t functionNo);
   // Any thread (TfrmMain.SendQuoteToPlugin): hands a contract quote record to
   // the loaded plug-in with PLUGIN_CMD_MARKET_DATA. False when none is loaded.
   bool SendQuote(const void* record, std::int32_t length);
@@ -75,8 +82,14 @@ class TPluginDispatchGate {
  private:
   mutable std::recursive_mutex mutex_;
   DispatchEntry entry_;
+  // Whether an answer of kPluginSharedFunction is the trader's own.
+  bool HostsOwnSharedAnswer(const void* data, std::int32_t length);
+
   bool groupActive_ = false;
   std::set<std::int32_t> ownFunctions_;
+  std::string ownAccount_;
+  // The plug-in's kPluginSharedFunction requests not answered yet.
+  int pluginShared_ = 0;
 };
 
 }  // namespace fxdesk

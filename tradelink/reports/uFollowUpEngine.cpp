@@ -253,8 +253,29 @@ std::string TFollowUpEngine::TimeoutText(const TFollowUpAction& a) {
   switch (a.kind) {
     case fkAmend:
       return "[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！";
-    case fkReverseOpen:
-      return "[反向开仓]等待平仓委托状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！";
+    case fkReverseOpen: {
+      // The trader must learn that the opening order will not follow: the
+      // closing order may still fill later and leave the account flat.
+      std::string text = "[反向开仓]平仓委托";
+      if (a.awaited_no <= 0) {
+        text += std::to_string(kFollowUpTimeoutMs / 1000);
+        text += "秒内未得到应答，反向开仓委托未发出，未开新仓，请手工查询委托进行相应的委托操作！";
+        return text;
+      }
+      text += "[";
+      text += std::to_string(a.awaited_no);
+      text += "]";
+      text += std::to_string(kFollowUpTimeoutMs / 1000);
+      if (a.opened_amount > 0) {
+        text += "秒内未全部成交，反向开仓只开了";
+        text += std::to_string(a.opened_amount);
+        text += "手，其余未发出";
+      } else {
+        text += "秒内未成交，反向开仓委托未发出，未开新仓";
+      }
+      text += "；该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！";
+      return text;
+    }
     case fkQuickClose:
       return "[一键平仓][" + FollowUpField(a.contract_code) + "]" +
              "等待撤单请求超时,发送新委托取消,请手工查询委托进行相应的委托操作!";

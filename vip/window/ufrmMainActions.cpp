@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "dialogs/orders/uEntryWidgets.h"
+#include "mainwindow/actions/uHoldButtons.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
@@ -193,6 +194,10 @@ void TfrmMain::BuildActions() {
   if (StringGrid* holds = tables_->Grid(TTradeGrid::AdvGridQueryHold))
     QObject::connect(holds, &StringGrid::cellDoubleClicked, this,
                      [this](int row, int col) { positionActions_->AdvGridQueryHoldDblClickCell(row, col); });
+  // "反向开仓" and "锁仓" beside the positions page's options.
+  fxdesk::AddHoldButtons(
+      *tables_->chkQryHoldByAction()->parentWidget(), [this] { positionActions_->btnDropOpenClick(); },
+      [this] { positionActions_->btnLockHoldClick(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -236,12 +241,8 @@ void TfrmMain::SendReverseOpenOrder(const TBusinessReportRecord& report) {
 void TfrmMain::PlayTradeSound(char status) {
   // The settings as they stand now: the settings dialog may have changed
   // them; the groups' last times stay.
-  fxdesk::TTradeSounds& s = *sounds_;
-  s.Enabled = settings_.UseSoundHint;
-  s.FSoundFile = {settings_.EntrustOKSound, settings_.EntrustFalseSound, settings_.RealBackSound,
-                  settings_.WithDrawSound};
-  s.FSoundInterval = settings_.EntrustOKTime;
-  s.PlayTradeSound(status, platform::ui::soundService());
+  sounds_->Apply(settings_);
+  sounds_->PlayTradeSound(status, platform::ui::soundService());
 }
 
 }  // namespace vip

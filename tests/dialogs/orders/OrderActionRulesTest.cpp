@@ -106,6 +106,24 @@ TEST(OrderActionRules, AmendRowAndDialogChecks) {
     EXPECT_EQ(r.ok, std::string(c.message).empty()) << c.price;
     EXPECT_EQ(r.focus, c.focus) << c.price;
   }
+  // An edition that neither waits for the limits nor refuses a market price
+  // on F3 keeps every other check.
+  const TModiPriceRules lenient{false, false};
+  const Case lenientCases[] = {
+      {"3200", "1", 0, 0, 0, false, "F1", "", TActionField::None},
+      {"0", "1", 0, 0, 0, false, "F3", "", TActionField::None},
+      {"0", "1", 3300, 3150, 0, true, "F3", "", TActionField::None},
+      {"3100", "1", 3300, 3150, 0, true, "F3", "委托价格小于跌停价：3150.000", TActionField::Price},
+      {"3200.3", "1", 0, 0, 0.2, false, "F1", "该合约最小价差为：0.200", TActionField::Price},
+      {"-3", "1", 0, 0, 0, false, "F1", "请正确输入委托价格！", TActionField::Price},
+      {"3200", "0", 0, 0, 0, false, "F1", "请正确输入委托数量！", TActionField::Amount},
+  };
+  for (const auto& c : lenientCases) {
+    TModiPriceInput in{c.price, c.amount, "", c.exch, c.up, c.down, c.step, c.known};
+    const TActionCheck r = CheckModiPrice(in, lenient);
+    EXPECT_EQ(r.message, c.message) << "lenient " << c.price;
+    EXPECT_EQ(r.focus, c.focus) << "lenient " << c.price;
+  }
 
   // Reverse open: price 0 passes known limits off F3, F3 refuses it, amount 0 is refused.
   EXPECT_TRUE(CheckHoldDone({"0", "5", "", "F1", 3300, 3150}).ok);

@@ -3,20 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 
+#include "dialogs/info/ufrmSetQuotation.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
-#include "dialogs/info/ufrmSetQuotation.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
@@ -235,6 +240,62 @@ TEST_F(EntrustConfig, ModeTwoKeysClashOnShowAndOnKeyPress) {
   EXPECT_EQ(form->edtQuickBSell->Tag, 101);
   form->btnOkClick();
   EXPECT_EQ(Ini("HotKey", "BS"), "Numpad 5");
+}
+
+// The keys are checked against the real main menu's short-cuts.
+TEST_F(EntrustConfig, KeysThatTheMainMenuUsesAreRefused) {
+  QMenuBar menuBar;
+  QMenu* trade = menuBar.addMenu("委托下单");
+  trade->addAction("保存")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  trade->addAction("刷新")->setShortcut(QKeySequence(Qt::Key_D));
+  trade->addAction("计算器")->setShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
+  auto form = Open();
+  form->FMainMenu = &menuBar;
+  form->show();
+  struct Case {
+    TKeyCaptureEdit* edit;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int page;
+    const char* refusal;
+  } cases[] = {
+      {form->edtWithDrwAllHotKey, Qt::Key_S, Qt::ControlModifier, 0, "快捷键设置冲突，请重新设置"},
+      {form->edtQuickDropShutCut, Qt::Key_S, Qt::ControlModifier, 4, "快捷键设置冲突，请重新设置"},
+      {form->edtQuickDropShutCut, Qt::Key_Asterisk, Qt::KeypadModifier, 4, "快捷键设置冲突，请重新设置"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    boxes_.clear();
+    QTest::keyClick(form->edtWithDrwAllHotKey, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(form->edtQuickDropShutCut, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(c.edit, c.key, c.modifiers);
+    form->pgc1->setCurrentIndex(c.page);
+    form->btnOkClick();
+    ASSERT_EQ(boxes_.count(), 1u);
+    EXPECT_EQ(boxes_.last().text, c.refusal);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+  }
+  // A mode-two key the menu uses is emptied when it is pressed.
+  boxes_.clear();
+  QTest::keyClick(form->edtQuickSBuy, Qt::Key_D);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "快捷键设置与主菜单快捷键设置冲突！");
+  EXPECT_EQ(form->edtQuickSBuy->text(), "");
+}
+
+// The cancel-all and quote-reference lists drop down as wide as their
+// longest item.
+TEST_F(EntrustConfig, TheChoiceListsDropDownAsWideAsTheirLongestItem) {
+  auto form = Open();
+  form->show();
+  for (QComboBox* box : {form->cbbWithdrawType, form->cbbUDRefer}) {
+    box->resize(60, box->height());
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+      widest = std::max(widest, QFontMetrics(box->font()).horizontalAdvance(box->itemText(i)));
+    QTest::keyClick(box, Qt::Key_Shift);
+    EXPECT_GE(box->view()->minimumWidth(), widest) << box->objectName().toStdString();
+  }
 }
 
 TEST_F(EntrustConfig, ModeTwoTableRowsAndItsFile) {

@@ -26,6 +26,14 @@ TEST(ActionKeys, CaptureAndStoredForms) {
       {TActionKey::QuickClose, 186, false, false, false, ""},  // symbol keys: cancel-all only
       {TActionKey::QuickClose, 107, false, false, false, "+"},
       {TActionKey::QuickClose, 0x74, false, false, false, ""},  // F5
+      // A cancel-all key of combinations: digits and letters only.
+      {TActionKey::WithdrawAllCombination, 'K', false, true, false, "Ctrl+K"},
+      {TActionKey::WithdrawAllCombination, '7', true, false, true, "Shift+Alt+7"},
+      {TActionKey::WithdrawAllCombination, 'K', false, false, false, "K"},
+      {TActionKey::WithdrawAllCombination, 111, false, false, false, ""},  // keypad "/"
+      {TActionKey::WithdrawAllCombination, 107, false, true, false, ""},   // keypad "+"
+      {TActionKey::WithdrawAllCombination, 186, false, false, false, ""},  // ";"
+      {TActionKey::WithdrawAllCombination, 0x74, false, true, false, ""},  // F5
   };
   for (const Case& c : cases)
     EXPECT_EQ(CaptureActionKey(c.which, c.vk, c.shift, c.ctrl, c.alt), c.stored) << c.vk;
@@ -34,6 +42,8 @@ TEST(ActionKeys, CaptureAndStoredForms) {
   EXPECT_EQ(ShownActionKey(TActionKey::WithdrawAll, "222"), "'");
   EXPECT_EQ(ShownActionKey(TActionKey::QuickClose, "222"), "222");
   EXPECT_EQ(ShownActionKey(TActionKey::QuickClose, "Ctrl+Q"), "Ctrl+Q");
+  EXPECT_EQ(OneKeyCode(TActionKey::WithdrawAllCombination, "/"), "");
+  EXPECT_EQ(ShownActionKey(TActionKey::WithdrawAllCombination, "111"), "111");
 }
 
 TEST(ActionKeys, ClashChecks) {

@@ -83,12 +83,12 @@ TEST_F(QuickModule, ForeignRootMalformedAndBadValues) {
 }
 
 TEST_F(QuickModule, DefaultAmountsByCodeThenVariety) {
-  WriteGbk(kQuickCodeDAmountFile, "IF1109,3\r\nIF1112,3,\r\ncu1201,0\r\n");
+  WriteGbk(kQuickCodeDAmountFile, "IF1109,3\r\nIF1112,3,\r\ncu1201,0\r\nIF1203\r\n");
   WriteGbk(kQuickTypeDAmountFile, "IF,2\r\nif1109,9\r\n");
   module_.LoadDefaultAmounts(dir_);
   EXPECT_EQ(module_.GetDefaultAmount("IF1109"), 3);
   EXPECT_EQ(module_.GetDefaultAmount("if1109"), 3);  // case ignored; the first file's value kept
-  EXPECT_EQ(module_.GetDefaultAmount("IF1203"), 2);
+  EXPECT_EQ(module_.GetDefaultAmount("IF1203"), 2);  // its line without a comma names no code
   EXPECT_EQ(module_.GetDefaultAmount("IF1112"), 1);  // "3," is not an integer
   EXPECT_EQ(module_.GetDefaultAmount("cu1109"), 1);
   EXPECT_EQ(module_.GetDefaultAmount("cu1201"), 0);  // the caller refuses 0

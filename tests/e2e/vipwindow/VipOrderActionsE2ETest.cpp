@@ -104,8 +104,9 @@ class VipOrderActionsE2E : public VipWindowE2E {
   }
 
   // A pending buy of SR701 placed elsewhere, amended with "=" on page F4 to
-  // the price and hands given; its number.
-  std::string AmendPendingOrder(const char* price, const char* hands) {
+  // the price and hands given (once the contract check has brought the
+  // limits, unless they never come); its number.
+  std::string AmendPendingOrder(const char* price, const char* hands, bool limitsCome = true) {
     const std::string no = std::to_string(PendingBuyElsewhere(*sim_, 2));
     Key(Qt::Key_F4);
     StringGrid& orders = Grid("AdvGridQueryEntrust");
@@ -122,7 +123,9 @@ class VipOrderActionsE2E : public VipWindowE2E {
       const QString tradingCode = dlg.edtFuturesAccount ? dlg.edtFuturesAccount->text() : QString();
       EXPECT_EQ(tradingCode, kVipF1TradingCode);
       // The contract check brings the limits while the dialog shows.
-      EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+      if (limitsCome) {
+        EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
+      }
       TypeOver(dlg.edtEntrustPrice, price);
       TypeOver(dlg.edtEntrustAmount, hands);
       return Press(dlg, dlg.btnOK);
@@ -260,6 +263,24 @@ TEST_F(VipOrderActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
   EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
 }
 
+// The contract check is never answered: the trader's new price is taken as
+// typed, without waiting for limits that do not come, and the amend goes on.
+TEST_F(VipOrderActionsE2E, AnAmendIsConfirmedWithoutWaitingForItsContractCheck) {
+  LogInActive();
+  const fxsim::Handler answer = sim_->GetHandler(fxdesk::FN_CHECK_CONTRACT);
+  sim_->SetHandler(fxdesk::FN_CHECK_CONTRACT,
+                   [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  const std::size_t checks = sim_->Requests(vip::FN_CHECK_CONTRACT).size();
+  const std::size_t before = Sent();
+  AmendPendingOrder("5410", "1", false);
+  EXPECT_TRUE(
+      fxtest::waitUntil([&] { return sim_->Requests(vip::FN_CHECK_CONTRACT).size() > checks; }, 5000));
+  sim_->SetHandler(fxdesk::FN_CHECK_CONTRACT, answer);
+  EXPECT_GT(fxsim::ConfirmSimCancels(*sim_), 0);
+  ASSERT_TRUE(WaitForSent(before + 1)) << form_->EntrustHintText().toStdString();
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"SR701|1|1|5410|1"}));
+}
+
 // The answer to the entry's check of another contract never comes: the amend
 // dialog's own answer still reaches it.
 TEST_F(VipOrderActionsE2E, ALostCheckAnswerOfTheEntryLeavesTheAmendDialogItsOwn) {
@@ -385,6 +406,65 @@ TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseRestsOpensWhenTheCloseFills) {
   ASSERT_TRUE(WaitForSent(before + 2)) << form_->EntrustHintText().toStdString();
   EXPECT_EQ(SentOrders(before + 1), (std::vector<std::string>{"cu2701|2|1|90000|2"}));
   EXPECT_TRUE(form_->FollowUps().List().empty());
+}
+
+// The close (reverse open by the positions page's button) still rests when
+// the wait for it ends: the opening order is not sent, not even when the
+// close fills a moment later, and the order hint in the information strip
+// tells the trader so.
+TEST_F(VipOrderActionsE2E, AReverseOpenWhoseCloseStillRestsAtTheTimeOutSaysNothingWasOpened) {
+  fxsim::AddSimPosition(*sim_, kVipAccount, "cu2701", "1", "0", 2, 86000, false);
+  LogInActive();
+  const int row = ShowCopperLong("2");
+  ASSERT_GT(row, 0);
+  modals_.answerWith([&](QDialog& d) {
+    auto& dlg = dynamic_cast<fxdesk::TfrmHoldDone&>(d);
+    dlg.show();
+    TypeOver(dlg.edtEntrustPrice, "90000");  // far above the bid: the close rests
+    return Press(dlg, dlg.btnOK);
+  });
+  const std::size_t before = Sent();
+  // The row picked, then the page's button.
+  ClickCell(Grid("AdvGridQueryHold"), row, 0);
+  auto* button = form_->findChild<QPushButton*>(QStringLiteral("btnDropOpen"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(modals_.wasShown("TfrmHoldDone"));
+  ASSERT_TRUE(WaitForSent(before + 1));
+  EXPECT_EQ(SentOrders(before), (std::vector<std::string>{"cu2701|2|2|90000|2"}));
+  // The close's number, from its row on F4 (the window active again once the
+  // dialog has gone).
+  Activate(*form_);
+  Key(Qt::Key_F4);
+  StringGrid& orders = Grid("AdvGridQueryEntrust");
+  std::string closeNo;
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        const int r = RowOf(orders, "EntrustPrice", "90000");
+        closeNo = r > 0 ? CellOf(orders, "EntrustNo", r) : std::string();
+        return !closeNo.empty();
+      },
+      5000))
+      << [&] {
+           std::string rows;
+           for (int r = orders.fixedRows(); r < orders.rowCount(); ++r)
+             rows += CellOf(orders, "EntrustNo", r) + ":" + CellOf(orders, "EntrustPrice", r) + " ";
+           return rows;
+         }();
+  const std::string told = "[反向开仓]平仓委托[" + closeNo +
+                           "]6秒内未成交，反向开仓委托未发出，未开新仓；"
+                           "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！";
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return form_->EntrustHintText().toStdString().find(told) != std::string::npos; }, 15000))
+      << form_->EntrustHintText().toStdString();
+
+  // The close fills after the time-out: nothing is opened.
+  const std::string resting = CellOf(orders, "Status", RowOf(orders, "EntrustNo", closeNo));
+  ASSERT_GT(fxsim::FillSimOrder(*sim_, std::stoi(closeNo), 2), 0);
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return CellOf(orders, "Status", RowOf(orders, "EntrustNo", closeNo)) != resting; }, 5000));
+  EXPECT_EQ(Sent(), before + 1);
 }
 
 TEST_F(VipOrderActionsE2E, ALockThroughTheLockDialogClosesTodayAndEarlierLotsApart) {

@@ -14,6 +14,7 @@
 #include "support/Eventually.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
@@ -131,6 +132,27 @@ TEST_F(PluginHostTest, SynchronousAnswerArrivesInsideTheSendAndAsynchronousOneFr
   Host().UnloadPluginModules(kClearAllModules);
   EXPECT_FALSE(Host().IsPluginLoaded("stub.so"));
   EXPECT_EQ(StubLog(), "<not loaded>");
+}
+
+// Loaded as the group plug-in, the host's gate knows the trader's account:
+// a fund answer of the trader's reaches the host, one of a client does not.
+TEST_F(PluginHostTest, AsTheGroupPluginOnlyTheTradersOwnFundAnswersReachTheHost) {
+  Install(STUBPLUG_PATH, PLUGIN_FILE_BASKETPLUG);
+  platform::writeFixed(main_.session.FundAccount, "80001234");
+  ASSERT_TRUE(Host().LoadPluginModule(PLUGIN_FILE_BASKETPLUG, "StubModule", &panel_));
+  ASSERT_TRUE(Host().Gate().GroupPluginActive());
+  auto toHost = [this](const char* account) {
+    auto p = NewBizPacker(TBizFormat::Biz2);
+    p->BeginPack();
+    p->AddStrField("fund_account", 18);
+    p->FieldByName("fund_account")->SetValue(std::string(account));
+    p->EndPack();
+    const std::string body(p->GetPack());
+    return Host().Gate().HandAnswer(body.data(), static_cast<std::int32_t>(body.size()), 634101, 0);
+  };
+  EXPECT_TRUE(toHost("80001234"));
+  EXPECT_FALSE(toHost("80002001"));
+  Host().UnloadPluginModules(kClearAllModules);
 }
 
 TEST_F(PluginHostTest, CallbackRoutesCommandsAndForwardsTheRest) {

@@ -60,6 +60,21 @@ std::string AnswerBody() {
   return std::string(p->GetPack());
 }
 
+// A fund answer: the account named (empty: a refusal without rows of
+// figures, error_no and error_info only).
+std::string FundBody(const std::string& account, int errorNo = 0, const std::string& errorInfo = {}) {
+  auto p = NewBizPacker(TBizFormat::Biz2);
+  p->BeginPack();
+  p->AddIntField("error_no");
+  p->AddStrField("error_info", 255);
+  if (!account.empty()) p->AddStrField("fund_account", 18);
+  p->FieldByName("error_no")->SetValue(errorNo);
+  p->FieldByName("error_info")->SetValue(errorInfo);
+  if (!account.empty()) p->FieldByName("fund_account")->SetValue(account);
+  p->EndPack();
+  return std::string(p->GetPack());
+}
+
 std::string Filled(std::size_t n, char first) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
@@ -110,7 +125,7 @@ class CallbackRouting : public ::testing::Test {
           pluginCalls.push_back({code, errorNo, std::string(static_cast<const char*>(data), length),
                                  market.QueuedCount(), calc.QueuedCount()});
         },
-        group);
+        group, services.op.FundAccount);
   }
   // Answers that reached the answer dispatcher, after the queue handed them over.
   bool WaitAnswers(std::size_t n) {
@@ -284,6 +299,53 @@ TEST_F(CallbackRouting, AnswersGoToThePluginAndToTheHostAsThePluginKindDecides) 
     } else {
       EXPECT_EQ(answers.QueuedCount(), 0u);
     }
+  }
+}
+
+// While the group plug-in runs, the fund answers of its clients stay with
+// it: a client's refused fund query neither reaches the host's answer
+// handlers (status line, the host's own wait, a new log-in for a refused
+// token) nor does a client's figures; the trader's own answers still do.
+TEST_F(CallbackRouting, AClientsFundAnswerWhileTheGroupPluginRunsStaysWithThePlugin) {
+  services.op.FundAccount = "80001234";
+  AttachPlugin(true);
+  const std::string request = FundBody("80002001");
+  auto clientAsks = [&] {
+    comm->SendRawRequest(request.data(), static_cast<std::int32_t>(request.size()), FN_QUERY_FUND, 1);
+  };
+  struct Case {
+    const char* name;
+    int clientQueries;  // the plug-in's fund queries before the answer
+    std::string body;
+    int errorNo;
+    bool toHost;
+  };
+  const Case cases[] = {
+      {"a client's refusal", 1, FundBody("", 22004, "令牌无效"), 22004, false},
+      {"a client's figures", 1, FundBody("80002001"), 0, false},
+      {"a client's figures nobody waits for", 0, FundBody("80002002"), 0, false},
+      {"the trader's own figures while a client waits", 1, FundBody("80001234"), 0, true},
+      {"the client's refusal that follows", 0, FundBody("", 22004, "令牌无效"), 22004, false},
+      {"the trader's own refusal", 0, FundBody("", 30001, "查询失败"), 30001, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pluginCalls.clear();
+    dispatched.clear();
+    for (int i = 0; i < c.clientQueries; ++i) clientAsks();
+    Deliver(TLinkSide::Trade, MakeMessage(FN_QUERY_FUND, 1, c.body, c.errorNo));
+    ASSERT_EQ(pluginCalls.size(), 1u);
+    EXPECT_EQ(pluginCalls[0].data, c.body);
+    // A margins answer after it: the host's queue hands over in order, so
+    // whatever the fund answer put there comes first.
+    Deliver(TLinkSide::Trade, MakeMessage(FN_QUERY_CONTRACT_MARGINS, 1, AnswerBody()));
+    ASSERT_TRUE(WaitAnswers(1));
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected =
+        c.toHost ? std::vector<std::pair<std::int32_t, std::int32_t>>{{FN_QUERY_FUND, c.errorNo},
+                                                                      {FN_QUERY_CONTRACT_MARGINS, 0}}
+                 : std::vector<std::pair<std::int32_t, std::int32_t>>{{FN_QUERY_CONTRACT_MARGINS, 0}};
+    ASSERT_TRUE(WaitAnswers(expected.size()));
+    EXPECT_EQ(dispatched, expected);
   }
 }
 

@@ -325,9 +325,29 @@ TEST(FollowUpTexts, TimeoutTextsByKind) {
   a.kind = fkAmend;
   EXPECT_EQ(TFollowUpEngine::TimeoutText(a),
             "[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
-  a.kind = fkReverseOpen;
-  EXPECT_EQ(TFollowUpEngine::TimeoutText(a),
-            "[反向开仓]等待平仓委托状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
+  // A reverse open says plainly what was (not) opened: the closing order may
+  // still fill after the time-out, and nothing follows it then.
+  struct Case {
+    std::int32_t awaited;
+    std::int32_t opened;
+    const char* text;
+  } cases[] = {
+      {-1, 0,
+       "[反向开仓]平仓委托6秒内未得到应答，反向开仓委托未发出，未开新仓，请手工查询委托进行相应的委托操作！"},
+      {1013, 0,
+       "[反向开仓]平仓委托[1013]6秒内未成交，反向开仓委托未发出，未开新仓；"
+       "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！"},
+      {1013, 2,
+       "[反向开仓]平仓委托[1013]6秒内未全部成交，反向开仓只开了2手，其余未发出；"
+       "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！"},
+  };
+  for (const Case& c : cases) {
+    a = TFollowUpAction{};
+    a.kind = fkReverseOpen;
+    a.awaited_no = c.awaited;
+    a.opened_amount = c.opened;
+    EXPECT_EQ(TFollowUpEngine::TimeoutText(a), c.text) << c.awaited << " " << c.opened;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <utility>
 
+#include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "vip/dialogs/quickentry/uEntrustConfigRules.h"
 
 namespace vip {
@@ -17,7 +19,18 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TfrmEntrustConfig::TfrmEntrustConfig(QWidget* parent)
-    : fxdesk::TfrmEntrustConfig(parent, fxdesk::TEntrustConfigOptions{false, false}) {
+    : fxdesk::TfrmEntrustConfig(parent, kEntrustConfigOptions) {
+  // The last cancel-all choice warns that it reaches orders the window does
+  // not show.
+  cbbWithdrawType->setItemText(3, QStringLiteral("撤销所有可撤委托(包括界面可能不可见的委托,慎用!)"));
+  // The two cancel-all hints belong to the key edit and the choice, not to
+  // their captions.
+  for (auto [caption, control] : {std::pair<QWidget*, QWidget*>{lbl11, edtWithDrwAllHotKey},
+                                  std::pair<QWidget*, QWidget*>{lbl12, cbbWithdrawType}}) {
+    control->setProperty("hintText", caption->property("hintText"));
+    control->installEventFilter(this);
+    caption->setProperty("hintText", QVariant());
+  }
   chkShowNameOnTask = new QCheckBox(QStringLiteral("任务栏标题显示当前用户资金账号和姓名"), ts1);
   chkShowNameOnTask->setObjectName(QStringLiteral("chkShowNameOnTask"));
   chkShowNameOnTask->setProperty("hintText", QStringLiteral("在任务栏标题处显示当前用户的资产账号和姓名."));

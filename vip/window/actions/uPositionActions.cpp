@@ -109,7 +109,7 @@ void TPositionActions::NModiEntrustPriceClick() {
   const std::string no = platform::trimBlanks(values->EntrustNo);
   const std::string tradingCode = Cell(*grid, "FutuAccount", row);
 
-  modiPrice_ = std::make_unique<fxdesk::TfrmModiPrice>(hooks_.owner);
+  modiPrice_ = std::make_unique<fxdesk::TfrmModiPrice>(hooks_.owner, kModiPriceRules);
   struct Release {
     std::unique_ptr<fxdesk::TfrmModiPrice>& p;
     ~Release() { p.reset(); }

@@ -75,6 +75,9 @@ class TPositionActions {
   // "反向开仓" and "锁仓" on the positions grid's selected row.
   void mniNDropOpenClick();
   void mniNLockHoldClick();
+  // The positions page's buttons of the same names.
+  void btnDropOpenClick() { mniNDropOpenClick(); }
+  void btnLockHoldClick() { mniNLockHoldClick(); }
   // A double click on the positions grid.
   void AdvGridQueryHoldDblClickCell(int row, int col);
 

@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <cstring>
 
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
@@ -21,6 +28,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "support/TempDir.h"
+#include "support/TraderHands.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 
 namespace vip {
@@ -156,6 +164,127 @@ TEST_F(VipEntrustConfigDialog, ARuleFileThatCannotBeWrittenIsReportedNotTakenAsS
   form->btnOkClick();
   EXPECT_NE(form->result(), QDialog::Accepted);
   EXPECT_EQ(boxes_.count(), 2u);
+}
+
+// The cancel-all key is pressed as a combination of a digit or letter: the
+// keypad keys "/*-+" and the symbol keys give no key at all.
+TEST_F(VipEntrustConfigDialog, TheCancelAllKeyTakesOnlyDigitsAndLetters) {
+  auto form = Open();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* shown;
+  } cases[] = {
+      {Qt::Key_K, Qt::ControlModifier, "Ctrl+K"},
+      {Qt::Key_Slash, Qt::KeypadModifier, ""},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, ""},
+      {Qt::Key_Minus, Qt::KeypadModifier, ""},
+      {Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier, ""},
+      {Qt::Key_Semicolon, Qt::NoModifier, ""},
+      {Qt::Key_BracketLeft, Qt::ControlModifier, ""},
+      {Qt::Key_7, Qt::ShiftModifier | Qt::AltModifier, "Shift+Alt+7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    form->edtWithDrwAllHotKey->setText("Ctrl+Q");
+    QTest::keyClick(form->edtWithDrwAllHotKey, c.key, c.modifiers);
+    EXPECT_EQ(form->edtWithDrwAllHotKey->text().toStdString(), c.shown);
+    EXPECT_EQ(form->edtWithDrwAllHotKey->Stored, c.shown);
+  }
+}
+
+// The VIP texts of the cancel-all choice and the hints of its two controls.
+TEST_F(VipEntrustConfigDialog, TheCancelAllControlsCarryTheirOwnHintsAndTheCarefulChoice) {
+  auto form = Open();
+  EXPECT_EQ(form->cbbWithdrawType->itemText(3).toStdString(),
+            "撤销所有可撤委托(包括界面可能不可见的委托,慎用!)");
+  // Its list drops down wide enough for it.
+  QTest::keyClick(form->cbbWithdrawType, Qt::Key_Shift);
+  EXPECT_GE(
+      form->cbbWithdrawType->view()->minimumWidth(),
+      QFontMetrics(form->cbbWithdrawType->font()).horizontalAdvance(form->cbbWithdrawType->itemText(3)));
+  // The mouse moves over a control: its hint shows, the page clears it,
+  // and a caption leaves what was shown.
+  struct Case {
+    QWidget* over;
+    const char* shown;
+  } cases[] = {
+      {form->edtWithDrwAllHotKey, "★ 设置全部撤单快捷键，为防止误操作请使用组合键。"},
+      {form->ts1, ""},
+      {form->cbbWithdrawType, "★ 使用全部撤单命令时撤销定义选项"},
+      {form->lbl11, "★ 使用全部撤单命令时撤销定义选项"},
+      {form->ts1, ""},
+      {form->lbl12, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over->metaObject()->className());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(c.over, &enter);
+    EXPECT_EQ(form->lblhint->text().toStdString(), c.shown);
+  }
+}
+
+// A stored pair of equal mode-two keys is shown as stored: the clash check
+// runs when a key is released in an edit, not when the dialog fills them.
+TEST_F(VipEntrustConfigDialog, StoredModeTwoKeysAreShownAsStoredAndCheckedOnlyOnAKey) {
+  {
+    platform::IniFile ini(ini_);
+    ini.writeString("HotKey", "SB", "K");
+    ini.writeString("HotKey", "BB", "K");
+  }
+  auto form = Open();
+  EXPECT_EQ(boxes_.count(), 0u);
+  EXPECT_EQ(form->edtQuickSBuy->text(), "K");
+  EXPECT_EQ(form->edtQuickBBuy->text(), "K");
+  boxes_.expect("快捷键设置与卖价买进冲突！", MsgResult::Ok);
+  QTest::keyClick(form->edtQuickBSell, Qt::Key_K);
+  EXPECT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(form->edtQuickBSell->text(), "");
+}
+
+// Ticks typed into the mode-two row leave a price the trader corrected by
+// hand; the arrows set the price from the ticks (the down arrow on 0 too),
+// and ticks left while the price is empty fill it.
+TEST_F(VipEntrustConfigDialog, TypedTicksLeaveTheCorrectedPriceAndTheArrowsSetIt) {
+  auto form = Open();
+  form->PutDefaultAmountRow("IF1109", "1", "1", "0.4", "0.2", 0);
+  form->AdvGrid_DefaultAmount->setRow(1);
+  modals_.answerWith([&](QDialog& d) {
+    auto& row = dynamic_cast<fxdesk::TfrmQuickEntrustSet&>(d);
+    row.show();
+    fxtest::ActivateWindow(row);
+    EXPECT_EQ(row.lblPriceStep->text(), "0.200");
+    EXPECT_EQ(row.edtBuyPricePoint->text(), "2");
+    // The trader corrects the price by hand, then types other ticks.
+    row.edtBuyPrice->setFocus();
+    row.edtBuyPrice->selectAll();
+    QTest::keyClicks(row.edtBuyPrice, "0.6");
+    row.edtBuyPricePoint->setFocus();
+    row.edtBuyPricePoint->selectAll();
+    QTest::keyClicks(row.edtBuyPricePoint, "5");
+    EXPECT_EQ(row.edtBuyPrice->text(), "0.6");
+    EXPECT_TRUE(row.btnApply->isEnabled());
+    // The arrows set it from the ticks.
+    QTest::mouseClick(row.udBuyPricePointUp, Qt::LeftButton);
+    EXPECT_EQ(row.edtBuyPricePoint->text(), "6");
+    EXPECT_EQ(row.edtBuyPrice->text(), "1.2");
+    // The down arrow on 0 leaves 0 and empties the price.
+    row.edtSellPricePoint->setText("0");
+    EXPECT_EQ(row.edtSellPrice->text(), "0.2");
+    QTest::mouseClick(row.udSellPricePointDown, Qt::LeftButton);
+    EXPECT_EQ(row.edtSellPricePoint->text(), "0");
+    EXPECT_EQ(row.edtSellPrice->text(), "");
+    // Ticks left while the price is empty give it its value.
+    row.edtSellPricePoint->setFocus();
+    row.edtSellPricePoint->selectAll();
+    QTest::keyClicks(row.edtSellPricePoint, "3");
+    EXPECT_EQ(row.edtSellPrice->text(), "");
+    row.edtSellPrice->setFocus();
+    EXPECT_EQ(row.edtSellPrice->text(), "0.6");
+    return QDialog::Rejected;
+  });
+  form->btnModiClick();
+  ASSERT_TRUE(modals_.wasShown("TfrmQuickEntrustSet"));
 }
 
 TEST_F(VipEntrustConfigDialog, DefaultsRowEndsWithOkOnlyForARowThatPassesItsCheck) {

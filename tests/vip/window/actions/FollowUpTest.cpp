@@ -248,9 +248,9 @@ TEST_F(VipFollowUps, TimeOutWalkEveryThirdTick) {
   EXPECT_EQ(host.queries, 4);
   EXPECT_TRUE(engine.List().empty());
   ASSERT_EQ(window.hints.size(), 2u);  // newest first
-  EXPECT_EQ(
-      window.hints[0].second,
-      "09:30:15 250 ->[反向开仓]等待平仓委托状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
+  EXPECT_EQ(window.hints[0].second,
+            "09:30:15 250 ->[反向开仓]平仓委托[2001]6秒内未成交，反向开仓委托未发出，未开新仓；"
+            "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！");
   EXPECT_EQ(
       window.hints[1].second,
       "09:30:15 250 ->[撤单改价]等待原委托撤单状态超时，发送新委托取消，请手工查询委托进行相应的委托操作！");
