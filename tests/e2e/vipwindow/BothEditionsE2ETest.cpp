@@ -579,5 +579,44 @@ TYPED_TEST(BothEditionsE2E, ATradeLinkThatComesBackAsksForTheOrdersAtOnce) {
       5000));
 }
 
+// The VIP edition's "行情盘口" box moves into the price panel with the entry
+// strip: 10 pixels left of the depth frame at the panel's right edge, at the
+// edge itself while the frame is hidden, whatever size the window takes, and
+// ticked it shows the whole frame.
+class VipDepthBoxE2E : public BothEditionsE2E<Vip> {};
+
+TEST_F(VipDepthBoxE2E, WithTheEntryStripTheDepthBoxKeepsToTheDepthFrameAtThePricePanelsRightEdge) {
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini").writeString("EntrustOrder", "Style", "0");
+  this->LogIn();
+  vip::TfrmMain& form = *this->form_;
+  ASSERT_TRUE(form.Entry().Horizontal());
+  QCheckBox* box = form.Entry().chkShowLevelPrice;
+  QWidget* prices = form.Panels().pnlPrice;
+  QWidget* frame = form.Panels().pnlLevelPrice;
+  const QTabBar* tabs = form.Prices().pgcPrice->tabBar();
+  const auto boxRight = [&] { return box->geometry().right() + 1; };
+  // Where the box belongs: left of the frame when ticked, else at the edge.
+  const auto placed = [&] {
+    return box->isChecked() ? frame->width() > 0 && boxRight() == frame->x() - 10
+                            : boxRight() == prices->width() - 10;
+  };
+  ASSERT_EQ(box->parentWidget(), prices);
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(box->isChecked() ? "ticked" : "not ticked");
+    EXPECT_TRUE(fxtest::waitUntil(placed, 2000))
+        << "box ends at " << boxRight() << ", frame at " << frame->x() << ", panel " << prices->width();
+    for (int i = 0; i < tabs->count(); ++i)
+      EXPECT_FALSE(box->geometry().intersects(tabs->tabRect(i).translated(tabs->mapTo(prices, QPoint(0, 0)))))
+          << "the box lies over the tab " << tabs->tabText(i).toStdString();
+    if (box->isChecked()) {
+      EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(Vip::DepthGrid(form), form)); }, 2000));
+      EXPECT_TRUE(DepthShowsWhole(Vip::DepthGrid(form), form));
+      EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
+    }
+    fxtest::ClickBox(box);
+  }
+}
+
 }  // namespace
 }  // namespace viptest
