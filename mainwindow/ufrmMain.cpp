@@ -561,6 +561,7 @@ TFormPlacement TfrmMain::Placement() {
   p.entryStripWidth = [this] { return entryPanel_->StripWidthNeeded(); };
   p.entryVerticalHeight = [this] { return entryPanel_->VerticalHeightNeeded(); };
   p.depthHeight = [this] { return prices_->FLevelPrice->HeightNeeded(); };
+  p.tradeGrid = tables_->Grid("AdvGridEntrust");
   p.stretchNeeds = [this] {
     TFundBar& bar = tables_->FundBar();
     return std::vector<TStretchNeed>{{bar.Panel(), bar.WidthNeeded()},

@@ -88,12 +88,13 @@ struct TInfoBoxLayout {
   std::array<int, 6> verticalLefts{48, 48, 48, 48, 48, 48};
   std::array<int, 6> verticalWidths{121, 121, 121, 121, 121, 121};
 };
-// The VIP edition's five boxes (no separate sell-hold box).
+// The VIP edition's five boxes (no separate sell-hold box); beside the
+// tables they share one column, right of the longest caption (买持/卖持).
 inline constexpr TInfoBoxLayout kVipInfoBoxLayout{45,
                                                   {0, 60, 0, 40, 40, 40},
                                                   {115, 70, 0, 50, 75, 75},
-                                                  {48, 62, 0, 48, 48, 48},
-                                                  {121, 102, 0, 121, 121, 121}};
+                                                  {62, 62, 0, 62, 62, 62},
+                                                  {107, 107, 0, 107, 107, 107}};
 
 struct TInfoBoxes {
   TInfoBox* lbledtEnableMoney = nullptr;

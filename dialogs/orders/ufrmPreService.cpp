@@ -12,12 +12,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "dialogs/orders/uCheckResultBox.h"
 #include "dialogs/orders/uPreServiceRules.h"
 #include "dialogs/quickentry/uUpDownFocus.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
@@ -25,7 +28,6 @@
 #include "platform/ui/StringGrid.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -90,6 +92,13 @@ TfrmPreService::TfrmPreService(QWidget* owner) : QDialog(owner) {
                                  {"treat_status", 8, "", 0},
                                  {"DrawType", 9, "", 0},
                                  {"BankNo", 10, "", 0}});
+  // The list shows every column whole beside the booking form: the window
+  // grows to it.
+  int columns = 0;
+  for (int c = 0; c < AdvGridPreService->colCount(); ++c) columns += AdvGridPreService->colWidth(c);
+  QTableView* view = AdvGridPreService->view();
+  AdvGridPreService->setMinimumWidth(columns + 2 * view->frameWidth() +
+                                     view->verticalScrollBar()->sizeHint().width());
 
   auto* group = new QGroupBox(QString::fromUtf8("预约登记"), this);
   group->setFixedWidth(220);

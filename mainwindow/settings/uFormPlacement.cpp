@@ -14,6 +14,7 @@
 #include "platform/core/SettingsNotices.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
+#include "platform/ui/UnshownLayout.h"
 
 namespace fxdesk {
 
@@ -35,6 +36,17 @@ bool DepthBesidePrices(const TFormPlacement& place) {
   return place.depthHeight && p.pnlLevelPrice != nullptr && p.pnlPrice != nullptr &&
          p.pnlLevelPrice->parentWidget() == p.pnlPrice && ShownExtent(p.pnlPrice) > 0 &&
          ShownExtent(p.pnlLevelPrice) > 0;
+}
+
+// The trade panel's height at which its table shows the least rows: what
+// the panel holds besides the table's rows (page tabs, the page's boxes, the
+// information strip, the header, frames) and the rows; 0 without a table
+// shown.
+int TradeRowsHeight(const TFormPlacement& place) {
+  const platform::ui::StringGrid* grid = place.tradeGrid;
+  if (grid == nullptr || !grid->view()->isVisibleTo(place.window)) return 0;
+  return place.panels.pnlTrade->height() - grid->view()->viewport()->height() +
+         kLeastTradeRows * grid->dataRowHeight();
 }
 
 }  // namespace
@@ -66,6 +78,10 @@ TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGri
 
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   QMainWindow& w = *place.window;
+  // The window is made (not shown) so that the platform can tell the title
+  // bar and borders it will add, where it knows them before the window is
+  // mapped.
+  w.winId();
   if (layout.PriceH > 0) platform::ui::setPanelExtent(place.panels.pnlPrice, layout.PriceH);
   const QRect screen = ScreenOf(w);
   const QRect desktop = w.screen() ? w.screen()->availableVirtualGeometry() : screen;
@@ -103,16 +119,16 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   const int across = ShownExtent(p.pnlEntrust) + ShownExtent(p.pnlLevelPrice) + tradeMin.width();
   // The stretching rows are measured at the window's present size, with the
   // layout placed.
-  if (QLayout* own = w.layout()) own->activate();
+  platform::ui::layOutUnshown(w);
   const int stretched = place.stretchNeeds ? WindowWidthForNeeds(w, place.stretchNeeds()) : 0;
   in.neededWidth =
       std::max({kLeastWindowWidth, place.entryStripWidth ? place.entryStripWidth() : 0, across, stretched});
   const int menu = w.menuBar()->isHidden() ? 0 : w.menuBar()->sizeHint().height();
   int strips = ShownExtent(p.pnlEntrustHorizontal);
   for (QWidget* panel : place.moreStrips) strips += ShownExtent(panel);
-  in.heightBesidePrice =
-      menu + w.statusBar()->sizeHint().height() + strips +
-      std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
+  const int centre = std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
+  in.heightBesidePrice = menu + w.statusBar()->sizeHint().height() + strips + centre;
+  in.tradeRowsMore = std::max(0, TradeRowsHeight(place) - centre);
   const int priceHeight = ShownExtent(p.pnlPrice);
   in.priceHeight = priceHeight;
   // The depth frame beside the price pages (the horizontal entry) shows every
@@ -128,7 +144,7 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   // Rows placed anew at the new width may still want a few pixels more
   // (page tabs beside a corner button): one more step gives them.
   if (!place.stretchNeeds) return;
-  if (QLayout* own = w.layout()) own->activate();
+  platform::ui::layOutUnshown(w);
   const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
   if (more > w.width()) w.resize(more, w.height());
 }

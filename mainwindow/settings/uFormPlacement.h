@@ -38,6 +38,9 @@ TStretchNeed TabsNeed(const QTabWidget& pages);
 // A page control whose pages hold the grid: every column of the grid whole.
 TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid);
 
+// The rows of the trade pages' table the window keeps room for at its size.
+constexpr int kLeastTradeRows = 8;
+
 // The window, its docked panels (mainwindow/uMainPanels.h) and what they
 // need.
 struct TFormPlacement {
@@ -54,6 +57,9 @@ struct TFormPlacement {
   // The height the depth frame needs to show every row (unset: nothing);
   // docked beside the price pages it sets the price panel's least height.
   std::function<int()> depthHeight;
+  // The table the trade pages show first: the window keeps room for a few of
+  // its rows (unset: no room kept).
+  const platform::ui::StringGrid* tradeGrid = nullptr;
   // Rows of figures or tabs that stretch with the window (the fund bar, the
   // page tabs, ...), each with the width it needs to show every entry whole:
   // the window grows until each has it.

@@ -11,7 +11,7 @@ TWindowFit FitMainWindow(const TWindowFitInput& in) {
   if (in.availableHeight > 0 && room < in.priceHeight)
     fit.priceHeight = std::min(in.priceHeight, std::max(in.minPriceHeight, room));
   fit.width = std::max(in.storedWidth, in.neededWidth);
-  fit.height = std::max(in.storedHeight, in.heightBesidePrice + fit.priceHeight);
+  fit.height = std::max(in.storedHeight, in.heightBesidePrice + in.tradeRowsMore + fit.priceHeight);
   if (in.availableWidth > 0) fit.width = std::min(fit.width, in.availableWidth);
   if (in.availableHeight > 0) fit.height = std::min(fit.height, in.availableHeight);
   return fit;

@@ -2,7 +2,9 @@
 // The main window's size after the log-in: the stored size (800 x 600 by
 // default), grown to what shows every control of the layout, and held
 // within the screen; when the screen is too low for everything, the price
-// panel gives up height down to a floor so that the entry stays whole.
+// panel gives up height down to a floor so that the entry stays whole. The
+// trade pages get room for a few rows of their table where the screen has
+// it; the price panel gives up no height for them.
 
 namespace fxdesk {
 
@@ -15,6 +17,7 @@ struct TWindowFitInput {
   int heightBesidePrice = 0;  // bars, strip and the entry area's need
   int priceHeight = 0;        // the price panel as set
   int minPriceHeight = 0;
+  int tradeRowsMore = 0;  // what the trade pages' rows need beyond the entry area's need
 };
 
 struct TWindowFit {

@@ -26,6 +26,16 @@ struct TRow {
   int boxAbove = 6;  // how far the box sits above its label's top
 };
 
+// The condition box lies under its caption across the panel: its longest
+// texts ("5 GTD指定日期前有效") need more than the box column's width.
+void PlaceConditionRow(TfrmOrderPlug& f, int top) {
+  f.lblEntrustCondition->move(kLabelX, top);
+  f.cbbEntrustCondition->setGeometry(kLabelX, top + kConditionBelow, f.pnlEntrustInput->width() - 2 * kLabelX,
+                                     f.cbbEntrustCondition->height());
+  f.lblEntrustCondition->show();
+  f.cbbEntrustCondition->show();
+}
+
 // Places the rows from the first code label down, then the up-downs beside
 // their edits and the hedge box beside the side box.
 void PlaceRows(TfrmOrderPlug& f, const std::vector<TRow>& rows) {
@@ -110,8 +120,8 @@ void TRCResetEntrustStyle::LayoutSingleCode(TfrmOrderPlug& f, bool trigger) {
                          {f.lblEntrustPrice, f.edtEntrustPrice}};
   if (trigger) rows.push_back({f.lblSpringPrice, f.edtSpringPrice});
   rows.push_back({f.lblEntrustAmount, f.edtEntrustAmount});
-  rows.push_back({f.lblEntrustCondition, f.cbbEntrustCondition});
   PlaceRows(f, rows);
+  PlaceConditionRow(f, kCodeTop + static_cast<int>(rows.size()) * kRowStep);
   PlaceButtonBelow(f, f.cbbEntrustCondition);
 }
 
@@ -150,7 +160,7 @@ void TRCResetEntrustStyle::FillTimeConditions(TfrmOrderPlug& f, std::optional<st
 void TRCResetEntrustStyle::ShowValidDateForGTD(TfrmOrderPlug& f) {
   if (!f.cbbEntrustCondition->isVisibleTo(&f)) return;
   if (f.cbbEntrustCondition->currentText().contains("GTD")) {
-    f.lblValidDate->move(kLabelX, f.lblEntrustCondition->y() + kRowStep);
+    f.lblValidDate->move(kLabelX, f.cbbEntrustCondition->y() + kRowStep + 6);
     f.dtpValidDate->move(kBoxX, f.lblValidDate->y() - 6);
     f.dtpValidDate->setDate(QDate::currentDate());
     f.lblValidDate->show();

@@ -21,6 +21,8 @@ inline constexpr int kBoxWidth = 135;
 inline constexpr int kEditWidth = 119;
 inline constexpr int kRowStep = 26;
 inline constexpr int kCodeTop = 36;
+// The condition box lies this far below its caption's top, across the panel.
+inline constexpr int kConditionBelow = 18;
 
 class TRCResetEntrustStyle {
  public:

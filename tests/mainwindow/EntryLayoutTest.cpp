@@ -124,7 +124,7 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
     TWindowFit out;
   };
   // stored w/h, screen w/h, needed width, height beside the price panel,
-  // price panel, its floor.
+  // price panel, its floor, what the trade pages' rows need more.
   const Row rows[] = {
       // A large screen: the default 800 x 600 grows to show everything.
       {{800, 600, 1920, 1040, 900, 560, 300, 120}, {900, 860, 300}},
@@ -134,6 +134,11 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
       {{800, 600, 1024, 728, 900, 560, 300, 120}, {900, 728, 168}},
       // A very low screen: the price panel keeps its floor.
       {{800, 600, 800, 600, 900, 560, 300, 120}, {800, 600, 120}},
+      // The trade pages' rows make the window taller where the screen has
+      // room; a low screen gives them what is left, the price panel keeps
+      // its height.
+      {{800, 600, 1920, 1040, 900, 330, 300, 120, 144}, {900, 774, 300}},
+      {{800, 600, 1024, 700, 900, 330, 300, 120, 144}, {900, 700, 300}},
   };
   for (const Row& r : rows) {
     const TWindowFit fit = FitMainWindow(r.in);

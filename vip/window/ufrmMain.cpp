@@ -501,6 +501,7 @@ fxdesk::TFormPlacement TfrmMain::Placement() {
   p.clientArea = clientArea_;
   p.panels = panels_;
   p.depthHeight = [this] { return prices_->FLevelPrice->HeightNeeded(); };
+  p.tradeGrid = tables_->Grid("AdvGridEntrust");
   p.stretchNeeds = [this] {
     return std::vector<fxdesk::TStretchNeed>{
         fxdesk::TabsNeed(*tables_->pgcTrade()),

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 
 #include "dialogs/orders/uEntryRules.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/dialogs/views/uViewDialogs.h"
@@ -120,6 +121,7 @@ void TfrmMain::BuildEntry() {
     const int page = prices_->ActivePricePage();
     if (page >= 0) prices_->ShowRowInDepthFrame(page, prices_->Grid(page).row());
   };
+  c.fitDepthFrame = [this] { fxdesk::FitDepthBesidePrices(Placement()); };
   c.tradePageIndex = [this] { return tables_->ActiveTradePage(); };
   c.showTradePage = [this](int page) { tables_->SetActivePage(page); };
   c.restoreEntryLayout = [this] { viewsHost_->LayoutEntryArea(tables_->ActiveTradePage()); };

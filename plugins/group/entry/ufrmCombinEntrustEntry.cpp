@@ -106,9 +106,14 @@ void TfrmCombinEntrust::BuildGroupEntryControls() {
   }
   lblGroupName = new QLabel(QString::fromUtf8("小组"), pnlEntrust);
   lblGroupName->setObjectName("lblGroupName");
-  lblGroupName->setGeometry(7, 45, 30, 14);
-  cbbGroupList->setGeometry(40, 42, 131, 20);
+  lblGroupName->setGeometry(7, 45, 26, 14);
+  // Wide enough for an account and a name of four characters; a longer one
+  // is cut at its end, never the account at its start.
+  cbbGroupList->setGeometry(35, 42, 141, 20);
   connect(cbbGroupList, &QComboBox::currentTextChanged, this, [this] { cbbGroupListChange(); });
+  connect(cbbGroupList, &QComboBox::currentIndexChanged, this, [this] {
+    if (cbbGroupList->lineEdit()) cbbGroupList->lineEdit()->setCursorPosition(0);
+  });
 
   imgSellEntrustBg = new QLabel(pnlInput);
   imgSellEntrustBg->setObjectName("imgSellEntrustBg");

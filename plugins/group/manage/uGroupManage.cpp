@@ -216,6 +216,11 @@ void TGroupManage::PageChanged() {
   const bool here = parts_.pages->currentWidget() == parts_.page;
   if (here) {
     FillGroupGrid();
+    // The group the grid shows selected lists its members, as a click on it
+    // would (a grid that selects a group and lists nothing reads as a group
+    // without members).
+    if (const auto selected = SelectedGroupNo(); selected && *selected != shownGroup_)
+      AdvGridGroupClickCell(parts_.groupGrid->row());
     if (check->parentWidget() != grpCheckList) {
       checkHome_ = check->parentWidget();
       check->setParent(grpCheckList);

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,7 +154,6 @@ class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
     this->form_ = std::make_unique<Form>(nullptr, this->dir_);
     TEdition::Prepare(*this->form_);
     ASSERT_TRUE(this->form_->InitMainForm());
-    this->form_->show();
     this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
     this->form_->FormShow();
   }
@@ -295,7 +297,7 @@ TYPED_TEST(BothEditionsE2E, AStoredSizeAndPlaceNoScreenShowsAreNamedAndNeverKept
 // and the line of the information strip show whole (a line longer than the
 // strip ends in "…" and the tooltip holds it).
 TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) {
-  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1300)
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
   this->LogIn();
   auto& form = *this->form_;
@@ -387,7 +389,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
 // every price page, and the whole depth frame beside the vertical entry and,
 // chosen in 委托参数, beside the price pages above the horizontal entry.
 TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheNamesAndTheDepthFrameShowWhole) {
-  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1300)
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
   this->LogIn();
   auto& form = *this->form_;
@@ -429,6 +431,128 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheNamesAndTheDepthFrameShowWhole) {
       << form.y() << " " << form.height();
 }
 
+// A row of the window that stretches with it: the width its holder gives
+// it and the width its content takes.
+struct RowRoom {
+  std::string name;
+  int room = 0;
+  int content = 0;
+};
+
+// A page control's tabs take the row beside its corner controls.
+RowRoom TabRow(const std::string& name, const QTabWidget& pages) {
+  const QTabBar* tabs = pages.tabBar();
+  RowRoom row{name, pages.width(), 0};
+  for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+    if (const QWidget* w = pages.cornerWidget(corner); w != nullptr && w->isVisible()) row.room -= w->width();
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) row.content += tabs->tabRect(i).width();
+  return row;
+}
+
+// Where the controls a trader sees on the panel end, in its coordinates.
+QRect ShownControls(const QWidget& panel) {
+  QRect bounds;
+  for (QWidget* w : panel.findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QAbstractButton*>(w) ||
+                         (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->text().isEmpty());
+    if (control && w->isVisibleTo(&panel)) bounds |= QRect(w->mapTo(&panel, QPoint(0, 0)), w->size());
+  }
+  return bounds;
+}
+
+// The window at its first size is as large as its content needs and no
+// larger (a few pixels spare): each stretching row (the page tabs, the fund
+// page, the fund bar, the entry strip) shows whole and the widest one fills
+// the window; the trade page shows a good number of order rows; the entry
+// and the depth frame show whole, and the window is no taller than the
+// tallest of them needs. Less than 800 x 600 it never is.
+template <class TEdition>
+void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
+  constexpr int kSpare = 32;
+  constexpr int kLeastWidth = 800;
+  constexpr int kLeastHeight = 600;
+  constexpr int kOrderRows = 8;
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+      << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
+  const fxdesk::TDockedPanels& panels = form.Panels();
+  QTabWidget* trade = TEdition::TradePages(form);
+
+  std::vector<RowRoom> rows = {TabRow("trade tabs", *trade),
+                               TabRow("price tabs", *TEdition::PricePages(form))};
+  fxtest::ClickPage(trade, "F7资金查询");
+  platform::ui::StringGrid& fund = *TEdition::Grid(form, "AdvGridQueryFund");
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 10000));
+  RowRoom fundPage{"fund page", fund.view()->viewport()->width(), 0};
+  for (int c = 0; c < fund.colCount(); ++c) fundPage.content += fund.colWidth(c);
+  rows.push_back(fundPage);
+  fxtest::ClickPage(trade, "F3委托挂单");
+  if (fxdesk::TFundBar* bar = TEdition::FundBar(form)) {
+    RowRoom fundBar{"fund bar", bar->Panel()->width(), 0};
+    for (int field = 0; field < 16; ++field)
+      if (bar->FundBarEdit(field)->isVisibleTo(bar->Panel()))
+        fundBar.content = std::max(fundBar.content, bar->FundBarEdit(field)->geometry().right() + 1);
+    rows.push_back(fundBar);
+  }
+  const bool horizontal = TEdition::HorizontalEntry(form);
+  QWidget* entry = horizontal ? panels.pnlEntrustHorizontal : panels.pnlEntrust;
+  const QRect controls = ShownControls(*entry);
+  ASSERT_FALSE(controls.isEmpty());
+  if (horizontal) rows.push_back({"entry strip", entry->width(), controls.right() + 1});
+
+  int widest = kLeastWidth;
+  for (const RowRoom& row : rows) {
+    EXPECT_LE(row.content, row.room) << row.name << " is cut at the window's width " << form.width();
+    widest = std::max(widest, form.width() - row.room + row.content);
+  }
+  EXPECT_GE(form.width(), kLeastWidth);
+  EXPECT_LE(form.width(), widest + kSpare) << "the widest row needs a window of " << widest;
+
+  // Heights the window needs for what its columns show: the order rows, the
+  // entry's controls, the depth frame's rows.
+  platform::ui::StringGrid& orders = *TEdition::Grid(form, "AdvGridEntrust");
+  QWidget* ordersRows = orders.view()->viewport();
+  EXPECT_GE(ordersRows->height(), kOrderRows * orders.dataRowHeight())
+      << "the order page shows " << ordersRows->height() / orders.dataRowHeight() << " rows";
+  int tallest =
+      std::max(kLeastHeight, form.height() - ordersRows->height() + kOrderRows * orders.dataRowHeight());
+  EXPECT_LE(controls.bottom() + 1, entry->height()) << "the entry's controls are cut";
+  tallest = std::max(tallest, form.height() - entry->height() + controls.bottom() + 1);
+  platform::ui::StringGrid& depth = TEdition::DepthGrid(form);
+  if (TEdition::DepthBox(form)->isChecked()) {
+    constexpr int kPreSquareRow = fxdesk::TFrameLevelPrice::kPreSquareRow;
+    QTableView* view = depth.view();
+    const int bottom = view->rowViewportPosition(kPreSquareRow) + view->rowHeight(kPreSquareRow);
+    EXPECT_TRUE(DepthShowsWhole(depth, form));
+    tallest = std::max(tallest, form.height() - view->viewport()->height() + bottom);
+  }
+  EXPECT_GE(form.height(), kLeastHeight);
+  EXPECT_LE(form.height(), tallest + kSpare) << "what the window shows needs a window of " << tallest;
+}
+
+// The window at the size it first takes (nothing stored) on the screen the
+// tests run on; ctest runs these on X screens of 1280 x 1024, 1600 x 1000 and
+// 2560 x 1440 pixels.
+TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowIsAsLargeAsItsContentNeeds) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  ExpectTheFirstSizeFitsItsContent<TypeParam>(*this->form_);
+}
+
+// The same with the entry above the trade pages, as an earlier session that
+// chose 横向排列 in 委托参数 left the settings.
+TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowWithTheEntryStripIsAsLargeAsItsContentNeeds) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini").writeString("EntrustOrder", "Style", "0");
+  this->LogIn();
+  ASSERT_TRUE(TypeParam::HorizontalEntry(*this->form_));
+  ExpectTheFirstSizeFitsItsContent<TypeParam>(*this->form_);
+}
+
 // The trade line drops and comes back: what changed meanwhile (an order
 // whose answer went with the line) is asked for on the new session at once,
 // not at the next periodic refresh.
@@ -453,6 +577,45 @@ TYPED_TEST(BothEditionsE2E, ATradeLinkThatComesBackAsksForTheOrdersAtOnce) {
         return false;
       },
       5000));
+}
+
+// The VIP edition's "行情盘口" box moves into the price panel with the entry
+// strip: 10 pixels left of the depth frame at the panel's right edge, at the
+// edge itself while the frame is hidden, whatever size the window takes, and
+// ticked it shows the whole frame.
+class VipDepthBoxE2E : public BothEditionsE2E<Vip> {};
+
+TEST_F(VipDepthBoxE2E, WithTheEntryStripTheDepthBoxKeepsToTheDepthFrameAtThePricePanelsRightEdge) {
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini").writeString("EntrustOrder", "Style", "0");
+  this->LogIn();
+  vip::TfrmMain& form = *this->form_;
+  ASSERT_TRUE(form.Entry().Horizontal());
+  QCheckBox* box = form.Entry().chkShowLevelPrice;
+  QWidget* prices = form.Panels().pnlPrice;
+  QWidget* frame = form.Panels().pnlLevelPrice;
+  const QTabBar* tabs = form.Prices().pgcPrice->tabBar();
+  const auto boxRight = [&] { return box->geometry().right() + 1; };
+  // Where the box belongs: left of the frame when ticked, else at the edge.
+  const auto placed = [&] {
+    return box->isChecked() ? frame->width() > 0 && boxRight() == frame->x() - 10
+                            : boxRight() == prices->width() - 10;
+  };
+  ASSERT_EQ(box->parentWidget(), prices);
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(box->isChecked() ? "ticked" : "not ticked");
+    EXPECT_TRUE(fxtest::waitUntil(placed, 2000))
+        << "box ends at " << boxRight() << ", frame at " << frame->x() << ", panel " << prices->width();
+    for (int i = 0; i < tabs->count(); ++i)
+      EXPECT_FALSE(box->geometry().intersects(tabs->tabRect(i).translated(tabs->mapTo(prices, QPoint(0, 0)))))
+          << "the box lies over the tab " << tabs->tabText(i).toStdString();
+    if (box->isChecked()) {
+      EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(Vip::DepthGrid(form), form)); }, 2000));
+      EXPECT_TRUE(DepthShowsWhole(Vip::DepthGrid(form), form));
+      EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
+    }
+    fxtest::ClickBox(box);
+  }
 }
 
 }  // namespace

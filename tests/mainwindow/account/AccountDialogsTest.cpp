@@ -17,16 +17,17 @@
 #include "dialogs/info/ufrmQueryBail.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/orders/ufrmPreService.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "tests/support/GridShowsWhole.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UsbKeyFiles.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {
@@ -201,6 +202,15 @@ TEST_F(AccountWindowsTest, BookingIsMadeCancelledAndExecuted) {
   EXPECT_EQ(+executed[0].serial_no, 17);
   EXPECT_STREQ(executed[0].draw_type, "3");
   EXPECT_STREQ(executed[0].bank_no, "3");
+}
+
+// The booking list shows every column whole beside the booking form, the
+// last one (处理状态, 备注) too.
+TEST_F(AccountWindowsTest, TheBookingListShowsEveryColumnWhole) {
+  TfrmPreService form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(fxtest::ColumnsShowWhole(*form.AdvGridPreService));
 }
 
 TEST_F(AccountWindowsTest, BookingBankListsKeepTheBankNumberAsWritten) {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <map>
 
@@ -411,6 +413,32 @@ TEST_F(OrderPlugForm, EachOrderTypeHasItsLayout) {
   f.cbbEntrustCondition->setCurrentIndex(3);
   EXPECT_TRUE(f.dtpValidDate->isVisibleTo(&f));
   EXPECT_EQ(f.btnEntrust->y(), f.dtpValidDate->y() + 30);
+}
+
+// Each exchange's time conditions show whole in their box, the longest
+// ("5 GTD指定日期前有效") too, and the box stays inside the entry panel.
+TEST_F(OrderPlugForm, EveryTimeConditionShowsWholeInItsBox) {
+  TfrmOrderPlug& f = Form();
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.ApplyOrderType(otLimit);
+  QComboBox* box = f.cbbEntrustCondition;
+  for (const char* exchange : {"F1", "F2", "F3", "F4"}) {
+    f.RefillConditions(std::string_view(exchange));
+    ASSERT_GT(box->count(), 1) << exchange;
+    EXPECT_LE(box->geometry().right(), box->parentWidget()->width() - 1) << exchange;
+    for (int i = 0; i < box->count(); ++i) {
+      box->setCurrentIndex(i);
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      option.currentText = box->currentText();
+      const QRect room =
+          box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->currentText()), room.width())
+          << exchange << " " << box->currentText().toStdString();
+    }
+  }
 }
 
 TEST_F(OrderPlugForm, HiddenMenuKeysAndKeyFilters) {

@@ -37,14 +37,15 @@ namespace {
 
 // Clients 80005678, 80009999 and 80003333 (whose check fails); group 5 by
 // base and group 6 by total, each with the three as members of ratios 1, 2, 3.
-std::string EntryGroupsAnswer() {
-  std::vector<std::vector<std::string>> rows = {{"1", "9", "甲组合"},
-                                                {"2", "", "", "80001234", "代理人", ""},
-                                                {"2", "", "", "80005678", "客户甲", EncryptText("654321")},
-                                                {"2", "", "", "80009999", "客户乙", EncryptText("111111")},
-                                                {"2", "", "", "80003333", "客户丙", EncryptText("000000")},
-                                                {"3", "", "", "", "", "", "5", "一组", "1"},
-                                                {"3", "", "", "", "", "", "6", "二组", "2"}};
+std::string EntryGroupsAnswer(const std::string& firstClientsName = "客户甲") {
+  std::vector<std::vector<std::string>> rows = {
+      {"1", "9", "甲组合"},
+      {"2", "", "", "80001234", "代理人", ""},
+      {"2", "", "", "80005678", firstClientsName, EncryptText("654321")},
+      {"2", "", "", "80009999", "客户乙", EncryptText("111111")},
+      {"2", "", "", "80003333", "客户丙", EncryptText("000000")},
+      {"3", "", "", "", "", "", "5", "一组", "1"},
+      {"3", "", "", "", "", "", "6", "二组", "2"}};
   for (const char* group : {"5", "6"}) {
     int ratio = 1;
     for (const char* account : {"80005678", "80009999", "80003333"})
@@ -196,6 +197,26 @@ TEST_F(GroupEntry, InformationBoxesShowLargeFiguresWhole) {
     EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << box->objectName().toStdString();
     EXPECT_LE(box->geometry().right(), box->parentWidget()->width()) << box->objectName().toStdString();
     EXPECT_LE(box->geometry().bottom(), box->parentWidget()->height()) << box->objectName().toStdString();
+  }
+}
+
+// Ordering for one client, the client box shows each client's account and a
+// name of four characters whole.
+TEST_F(GroupEntry, TheClientBoxShowsTheAccountAndTheNameWhole) {
+  host.responders[FN_QUERY_AGENCY_GROUPS] = [](const Sent&) { return Reply{EntryGroupsAnswer("模拟客户")}; };
+  Open();
+  window->EntryModeButton(kEntryClient)->click();
+  QComboBox* clients = window->GroupList();
+  ASSERT_GE(clients->count(), 2);
+  for (int i = 0; i < clients->count(); ++i) {
+    clients->setCurrentIndex(i);
+    QLineEdit* edit = clients->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    const QString text = edit->text();
+    // The text area: the edit less its margins.
+    const int room = edit->contentsRect().width() - 4;
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
+    EXPECT_LE(clients->geometry().right(), clients->parentWidget()->width()) << text.toStdString();
   }
 }
 

@@ -124,6 +124,14 @@ TEST_F(GroupManagePage, GroupsChangeOnlyByTheirAnswersAndAQueuedAnswerKeepsItsRo
   EXPECT_EQ(Groups().cell(1, 2), "四组");
 }
 
+// The page shown, the group the grid shows selected lists its members.
+TEST_F(GroupManagePage, TheSelectedGroupListsItsMembersWhenThePageShows) {
+  ASSERT_EQ(Groups().row(), 1);
+  EXPECT_EQ(Row(Groups(), 1, 1), "5|");
+  EXPECT_EQ(Row(Members(), 1, 4), "80005678|2|1|Yes|");
+  EXPECT_EQ(manage->lblClientCount->text(), "1");
+}
+
 TEST_F(GroupManagePage, ClientsAreAddedModifiedAndDeletedInTheShownGroup) {
   Groups().setRow(1);
   manage->AdvGridGroupClickCell(1);

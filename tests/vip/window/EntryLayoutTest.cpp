@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "dialogs/orders/uEntryWidgets.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/AlignLayout.h"
 #include "tests/support/QtTestApp.h"
@@ -98,6 +99,25 @@ TEST_F(VipEntryLayout, TheHedgeLabelIsClearOfItsBoxAndTheDepthBoxLevelWithTheOne
   EXPECT_EQ(entry_->chkShowLevelPrice->parentWidget(), panels_.pnlEntrust);
   EXPECT_EQ(entry_->chkShowLevelPrice->geometry().topLeft(), QPoint(5, 5));
   EXPECT_EQ(entry_->chkQuickEntrust->y(), entry_->chkShowLevelPrice->y());
+}
+
+// Beside the tables the five information boxes line up in one column, each
+// caption whole between the panel's edge and its box.
+TEST_F(VipEntryLayout, TheInformationBoxesLineUpWithTheirCaptionsWholeBesideThem) {
+  Apply("1", "合约|买卖|开平|价格|数量|");
+  const fxdesk::TInfoBox* first = entry_->lbledtEnableMoney;
+  for (const fxdesk::TInfoBox* box :
+       {entry_->lbledtEnableMoney, entry_->lbledtHoldInfo, entry_->lbledtEnableAmount,
+        entry_->lbledtDownLimit, entry_->lbledtUpLimit}) {
+    const std::string name = box->objectName().toStdString();
+    EXPECT_EQ(box->x(), first->x()) << name;
+    EXPECT_EQ(box->geometry().right(), first->geometry().right()) << name;
+    const QLabel* caption = box->Label();
+    const QPoint at = caption->mapTo(panels_.pnlEntrust, QPoint(0, 0));
+    const QPoint boxAt = box->mapTo(panels_.pnlEntrust, QPoint(0, 0));
+    EXPECT_GE(at.x(), 2) << name << " caption touches the panel's edge";
+    EXPECT_LE(at.x() + caption->fontMetrics().horizontalAdvance(caption->text()), boxAt.x()) << name;
+  }
 }
 
 TEST_F(VipEntryLayout, StyleZeroMakesAStripAboveTheTablesAndBackAgain) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,12 +180,14 @@ void TEntryPanel::SetEntryLayout(bool horizontal) {
     fxdesk::DockDepthPanel(panels_.pnlLevelPrice, panels_.pnlPrice, panels_.pnlCenter, true);
     if (panels_.pnlLevelPrice && panels_.pnlPrice) {
       chkShowLevelPrice->setParent(panels_.pnlPrice);
-      chkShowLevelPrice->move(
-          panels_.pnlPrice->width() - chkShowLevelPrice->width() - panels_.pnlLevelPrice->width() - 10, 0);
+      PlaceDepthBox();
       chkShowLevelPrice->show();
+      for (QWidget* panel : {panels_.pnlPrice, panels_.pnlLevelPrice}) panel->installEventFilter(this);
     }
     return;
   }
+  for (QWidget* panel : {panels_.pnlPrice, panels_.pnlLevelPrice})
+    if (panel) panel->removeEventFilter(this);
   // Taken out of the strip, the two panels leave its layout as well.
   fxdesk::DockDepthPanel(panels_.pnlLevelPrice, panels_.pnlPrice, panels_.pnlCenter, false, block);
   Reparent(block, {pnlEntrustInput, udEntrustPrice, udEntrustAmount, chkHedge, btnPreEntrust, chkQuickEntrust,
@@ -195,6 +198,18 @@ void TEntryPanel::SetEntryLayout(bool horizontal) {
   panels_.setExtent(strip, 0);
   pnlEntrustInfo->setGeometry(0, 213, 171, 110);
   panels_.setExtent(block, 181);
+}
+
+void TEntryPanel::PlaceDepthBox() {
+  const int frame = panels_.pnlLevelPrice->isHidden() ? 0 : panels_.pnlLevelPrice->width();
+  chkShowLevelPrice->move(panels_.pnlPrice->width() - chkShowLevelPrice->width() - frame - 10, 0);
+  chkShowLevelPrice->raise();
+}
+
+bool TEntryPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && horizontal_ && chkShowLevelPrice->parentWidget() == panels_.pnlPrice)
+    PlaceDepthBox();
+  return QObject::eventFilter(watched, event);
 }
 
 void TEntryPanel::ApplyEntryOrder(const std::filesystem::path& accountDir) {

@@ -97,7 +97,15 @@ class TEntryPanel : public QObject {
   fxdesk::TInfoBox* lbledtDownLimit = nullptr;
   fxdesk::TInfoBox* lbledtUpLimit = nullptr;
 
+ protected:
+  // The price panel or the depth frame resized: the box keeps its place.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // In the horizontal layout "行情盘口" sits 10 pixels left of the depth
+  // frame at the price panel's right edge (at the edge itself while the
+  // frame is hidden), wherever the window's size and the box put the frame.
+  void PlaceDepthBox();
   void Reparent(QWidget* parent, std::initializer_list<QWidget*> widgets);
   void AdoptControls(const TOrderEntry& entry);
   void BuildControls();

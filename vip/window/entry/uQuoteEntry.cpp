@@ -287,6 +287,7 @@ void TQuoteEntry::chkShowLevelPriceClick(bool checked) {
   if (ctx_.setPanelExtent && ctx_.pnlLevelPrice)
     ctx_.setPanelExtent(ctx_.pnlLevelPrice, checked ? kLevelPanelWidth : 0);
   if (checked && ctx_.showCurrentRowInDepthFrame) ctx_.showCurrentRowInDepthFrame();
+  if (checked && ctx_.fitDepthFrame) ctx_.fitDepthFrame();
 }
 
 void TQuoteEntry::AdvGridPrice_ZZEnter() {

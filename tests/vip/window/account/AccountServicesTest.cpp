@@ -26,6 +26,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
 #include "support/BankPanelLayout.h"
+#include "support/GridShowsWhole.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "tests/vip/window/account/FakeVipAccountLink.h"
@@ -315,6 +316,10 @@ TEST_F(VipAccountTest, BookingsCarryTheSessionsHeadAndTheirResultsReachTheWindow
   platform::ui::ScopedModalRunner scopedModals{modals};
   modals.answerWith([this](QDialog& d) {
     auto& window = dynamic_cast<fxdesk::TfrmPreService&>(d);
+    // The list shows every column whole as the window opens.
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(fxtest::ColumnsShowWhole(*window.AdvGridPreService));
     // Both bank lists are asked for while none is cached.
     window.loadBanks(0);
     window.loadBanks(1);

@@ -1,0 +1,20 @@
+#include "platform/ui/UnshownLayout.h"
+
+#include <QImage>
+#include <QLayout>
+#include <QRegion>
+
+namespace platform::ui {
+
+void layOutUnshown(QWidget& window) {
+  if (QLayout* own = window.layout()) own->activate();
+  if (window.isVisible()) return;
+  // Rendering a window that is not shown lays out the whole tree first, as a
+  // show does (the pending resizes delivered, each control's layout run, the
+  // controls taken as visible meanwhile), and maps nothing. One pixel is
+  // painted, so the cost is the layout's.
+  QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  window.render(&pixel, QPoint(), QRegion(0, 0, 1, 1), QWidget::RenderFlags());
+}
+
+}  // namespace platform::ui

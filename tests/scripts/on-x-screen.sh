@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a GUI test program on a real X server of its own, a screen of the
+# size given, without a window manager: the windows are mapped, laid out and
+# sized as the X platform does it, not as the offscreen platform does.
+#
+#   on-x-screen.sh <width>x<height> <program> [arguments...]
+#
+# The display number is one the X server finds free, so that several of
+# these run at once. Exits with 77 (skipped) when Xvfb is not installed.
+set -euo pipefail
+SIZE="$1"
+shift
+command -v Xvfb >/dev/null || {
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+}
+
+WORK="$(mktemp -d)"
+XVFB_PID=""
+cleanup() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$WORK/runtime"
+Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+deadline=$((SECONDS + 30))
+until [ -s "$WORK/display" ]; do
+  if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "FAIL: Xvfb did not start"
+    cat "$WORK/xvfb.log"
+    exit 1
+  fi
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$WORK/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
+unset WAYLAND_DISPLAY
+status=0
+"$@" || status=$?
+exit "$status"
