@@ -110,6 +110,7 @@ class DeskAnswerFieldsTest : public ::testing::Test {
     const fxsim::SimAccount& account = *sim.GetScenario().FindAccount(kAccount);
     token = account.sessionToken;
     fundPassword = account.fundPassword;
+    password = account.password;
     const Received opened = Ask(fxdesk::FN_OPEN_TOKEN_SESSION, {{"db_token", account.dbToken}});
     ASSERT_EQ(opened.returnCode, 0) << opened.errorInfo;
     clientIndex = fxdesk::DecodeRequestBody(opened.body).Value("client_index").value_or("0");
@@ -119,6 +120,7 @@ class DeskAnswerFieldsTest : public ::testing::Test {
   Received Ask(std::int32_t no, std::map<std::string, std::string, std::less<>> values) {
     values.emplace("fund_account", kAccount);
     values.emplace("token", token);
+    values.emplace("password", password);  // the requests that carry the trade password
     values.emplace("client_index", clientIndex);
     values.emplace("op_station", "127.0.0.1;AABBCCDDEEFF");
     const auto r = trade.Call(no, BodyOf(no, values));
@@ -128,7 +130,7 @@ class DeskAnswerFieldsTest : public ::testing::Test {
 
   fxsim::FxSim sim{fxtest::DemoScenario()};
   Client trade;
-  std::string token, clientIndex, fundPassword;
+  std::string token, clientIndex, fundPassword, password;
 };
 
 TEST_F(DeskAnswerFieldsTest, EveryAnswerCarriesTheFieldsItsTableReads) {

@@ -271,6 +271,7 @@ TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
   QTest::keyClick(grid.view(), Qt::Key_Down);
   answer(51, 100);
   grid.setRow(77);
+  const std::string selected = grid.cell(grid.columnByName("EntrustNo"), 77);
   ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));
   host.sent.clear();
 
@@ -284,7 +285,7 @@ TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
   answer(51, 100);
   EXPECT_EQ(host.sent.size(), 2u) << "as many pages as were loaded";
   EXPECT_EQ(grid.rowCount(), 101);
-  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), "77");
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), selected) << "the order selected before";
 
   // Order 120 is not among the loaded pages: its later reports ask nothing;
   // order 121's first one asks.
