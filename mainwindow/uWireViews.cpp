@@ -62,6 +62,12 @@ class TWiredViews : public QObject {
     return sysMsg_;
   }
 
+  // The one order-log window: each menu click shows it again on today's log.
+  TfrmLogView* LogView() {
+    if (!logView_) logView_ = new TfrmLogView(&form_);
+    return logView_;
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
@@ -79,6 +85,7 @@ class TWiredViews : public QObject {
   TTradeTablesActionView view_;
   std::vector<StringGrid*> deleteGrids_;
   TfrmSysMsg* sysMsg_ = nullptr;
+  TfrmLogView* logView_ = nullptr;
 };
 
 QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
@@ -219,14 +226,14 @@ void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
   items["NShowCodeBailInfo"] = shell.WindowCommand([&form] { form.Account().NShowCodeBailInfoClick(&form); });
   items["mniNQueryHisData"] = shell.WindowCommand([&form] { form.Account().mniNQueryHisDataClick(&form); });
   items["mniNPreService"] = shell.WindowCommand([&form] { form.Account().mniNPreServiceClick(&form); });
-  items["mniNEntrustLog"] = [&form] {
+  items["mniNEntrustLog"] = [&form, &wired] {
     const auto file =
         EntrustLogFileName(platform::trimBlanks(SessionFundAccount(form.Session())), platform::localNow());
     if (!file) return;
-    auto* view = new TfrmLogView(&form);
-    view->setAttribute(Qt::WA_DeleteOnClose);
+    TfrmLogView* view = wired.LogView();
     view->OpenLogFile(*file);
     view->show();
+    view->raise();
   };
   items["NShowSysMsg"] = [&wired] {
     TfrmSysMsg* window = wired.SysMsg();

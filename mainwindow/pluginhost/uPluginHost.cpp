@@ -69,6 +69,17 @@ void ErrorBox(const std::string& text) {
 
 }  // namespace
 
+std::size_t EntrustLogStampBytes(std::string_view text) {
+  // "HH:MM:SS ZZZ ->": digits where the digits go, the rest as written.
+  constexpr std::string_view kShape = "00:00:00 000 ->";
+  if (text.size() < kShape.size()) return 0;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return 0;
+  }
+  return kShape.size();
+}
+
 TPluginHost::TPluginHost(IMainWindowServices& main, std::filesystem::path programFolder,
                          TPluginHostHooks hooks)
     : main_(main), programFolder_(std::move(programFolder)), hooks_(std::move(hooks)) {
@@ -220,10 +231,10 @@ void TPluginHost::PluginCallback(const void* data, std::int32_t length, std::int
       return;
     case PLUGIN_CMD_ENTRUST_LOG: {
       const std::string text = TextOf(data, length);
-      // The hint shows the text without the plug-in's time stamp; the order
-      // log keeps the whole line.
-      constexpr std::size_t kStampBytes = 15;
-      const std::string hint = text.size() >= kStampBytes ? text.substr(kStampBytes) : text;
+      // The hint shows the text without the plug-in's time stamp
+      // ("HH:MM:SS ZZZ ->"), when it has one; the order log keeps the whole
+      // line.
+      const std::string hint = text.substr(EntrustLogStampBytes(text));
       if (flag == PLUGIN_LOG_FAILED)
         main_.ShowEntrustHint(kHintError, hint);
       else if (flag == PLUGIN_LOG_ONLY)

@@ -32,6 +32,10 @@ inline constexpr std::string_view kClearAllModules = "ClearAllMoudle";
 inline constexpr int kEntrustPanelWidth = 181;        // pnlEntrust without a plug-in
 inline constexpr int kEntrustPanelPluginWidth = 205;  // pnlEntrust holding orderplug
 
+// The bytes of the time stamp "HH:MM:SS ZZZ ->" an order-log line of a
+// plug-in starts with; 0 when it has none.
+std::size_t EntrustLogStampBytes(std::string_view text);
+
 // What the host asks of the main window beyond IMainWindowServices; each hook
 // may be left empty (then the action does nothing).
 struct TPluginHostHooks {

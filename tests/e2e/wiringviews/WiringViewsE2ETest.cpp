@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "dialogs/info/ufrmLogView.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "e2e/HeldOrdersAnswer.h"
 #include "e2e/mainwindow/MainWindowFixture.h"
@@ -134,6 +135,13 @@ TEST_F(WiringViewsE2E, AccountPagesSitInTheTradePagesAndTheMenuOpensWindows) {
   auto* sysMsg = form_->findChild<TfrmSysMsg*>();
   ASSERT_NE(sysMsg, nullptr);
   EXPECT_TRUE(sysMsg->isVisible());
+
+  // The order log opens in one window however often it is chosen.
+  ChooseMenuItem("mniNEntrustLog");
+  ChooseMenuItem("mniNEntrustLog");
+  const auto logs = form_->findChildren<TfrmLogView*>();
+  ASSERT_EQ(logs.size(), 1);
+  EXPECT_TRUE(logs.front()->isVisible());
 }
 
 }  // namespace

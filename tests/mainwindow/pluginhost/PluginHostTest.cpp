@@ -303,5 +303,20 @@ TEST_F(PluginHostTest, MenuHandlerEmbedsOrderplugAndUnloadingRestoresThePanel) {
   EXPECT_TRUE(panel_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
+// An order-log line's hint loses the plug-in's time stamp only when the line
+// starts with one: a plug-in that sends none keeps its whole text.
+TEST(PluginEntrustLog, OnlyATimeStampIsCutFromTheHint) {
+  struct Case {
+    const char* text;
+    std::size_t stamp;
+  };
+  for (const Case& c : {Case{"12:00:00 000 ->下单成功", 15}, Case{"09:31:05 123 ->", 15},
+                        Case{"委托失败：价格超出涨跌停板", 0}, Case{"12:00:00 000 -", 0}, Case{"12:00:0x 000 ->ok", 0},
+                        Case{"short", 0}, Case{"", 0}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EntrustLogStampBytes(c.text), c.stamp);
+  }
+}
+
 }  // namespace
 }  // namespace fxdesk
