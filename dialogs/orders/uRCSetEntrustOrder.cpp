@@ -102,11 +102,14 @@ void TSetEntrustOrder::ApplyTabOrder(const TEntryControls& c, const TEntryTabOrd
 }
 
 std::string TSetEntrustOrder::ReadEntryOrder(const std::filesystem::path& accountDir) {
+  // Before the log-in there is no account folder: the default order, and no
+  // settings file of whatever folder the program was started from.
+  if (accountDir.empty()) return kDefaultEntryOrder;
   platform::IniFile ini(accountDir / kIniName);
   std::string order = ini.readString(kSection, "Order", "");
   if (order.empty()) {
     order = kDefaultEntryOrder;
-    if (!accountDir.empty()) ini.writeString(kSection, "Order", order);
+    ini.writeString(kSection, "Order", order);
   }
   return order;
 }
@@ -115,7 +118,8 @@ int TSetEntrustOrder::ArrangeEntryControls(const std::filesystem::path& accountD
                                            const TEntryControls& controls, bool mini,
                                            const TEntryLayoutParams& params) {
   int style = 1;
-  if (!mini) style = platform::IniFile(accountDir / kIniName).readInteger(kSection, "Style", 1);
+  if (!mini && !accountDir.empty())
+    style = platform::IniFile(accountDir / kIniName).readInteger(kSection, "Style", 1);
   const auto order = ParseEntryOrder(ReadEntryOrder(accountDir));
   PlaceEntryControls(controls, order, style == 0, mini, params);
   return order[0];

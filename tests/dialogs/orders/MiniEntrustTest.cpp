@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
+#include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
@@ -185,6 +187,21 @@ TEST_F(MiniEntrustTest, ClosingSavesTopAsMiniXAndLeftAsMiniY) {
   platform::IniFile ini(dir_ / "ZiZizuv.ini");
   EXPECT_EQ(ini.readInteger("Position", "MiniX", -1), mini_->y());
   EXPECT_EQ(ini.readInteger("Position", "MiniY", -1), mini_->x());
+}
+
+// Before the log-in there is no account folder: the entry takes the default
+// row order, and a ZiZizuv.ini in the folder the program was started from is
+// neither read nor written.
+class EntryOrderBeforeLogIn : public testing::TempDirTest {};
+
+TEST_F(EntryOrderBeforeLogIn, TakesTheDefaultOrderAndLeavesTheWorkingFolderAlone) {
+  const auto started = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  platform::IniFile("ZiZizuv.ini").writeString("EntrustOrder", "Order", "价格|数量|合约|买卖|开平|");
+  const std::string order = TSetEntrustOrder::ReadEntryOrder({});
+  std::filesystem::current_path(started);
+  EXPECT_EQ(order, kDefaultEntryOrder);
+  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("EntrustOrder", "Order"), "价格|数量|合约|买卖|开平|");
 }
 
 }  // namespace

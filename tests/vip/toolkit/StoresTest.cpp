@@ -11,25 +11,7 @@
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/toolkit/uSDK.h"
 
-#if __has_include("vip/link/records/uEntrustRecord.h")
 #include "vip/link/records/uEntrustRecord.h"
-#else
-namespace vip {
-// The store's fields of the edition's order record, until the records stand.
-struct TEntrustRecord {
-  char contract_code[7];
-  char entrust_bs[2];
-  char futures_direction[2];
-  char futu_entrust_price[16];
-  char entrust_amount[10];
-  char hedge_type[2];
-  std::int32_t entrust_source;
-  char futures_account[13];
-  char uplimited_price[16];
-  char downlimited_price[16];
-};
-}  // namespace vip
-#endif
 
 namespace vip {
 namespace {
