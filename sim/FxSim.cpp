@@ -181,7 +181,6 @@ struct FxSim::Impl {
     }
     if (r.functionNo == kFnSubscribe) Subscribe(r);
     if (r.functionNo == kFnCancelSubscription) CancelSubscription(r);
-    Record(r);
 
     std::shared_ptr<const Handler> handler;
     std::shared_ptr<const std::function<void(const SimRequest&)>> watcher;
@@ -210,6 +209,11 @@ struct FxSim::Impl {
                     std::to_string(r.functionNo));
       }
     }
+    // Kept only now, once its handler's effect is in the simulator's state: a
+    // test that has seen the request may act on what it did (confirm the
+    // cancel it marked, fill the order it booked). Still before the answer,
+    // so a client holding the answer finds its request kept.
+    Record(r);
     if (options.onAnswered) options.onAnswered(r, answer);
     Answer(s, packetId, r.functionNo, answer);
   }

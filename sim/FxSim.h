@@ -222,6 +222,8 @@ class FxSim {
   void SetRequestGate(RequestGate gate);
 
   // ---- what arrived ----
+  // A request is kept once its handler has run (what the handler did to the
+  // books is there when a waiter sees it) and before its answer goes out.
   // Waits for the nth request (1 = first) of that number among those kept
   // since the start or the last ClearRequests, on any link; nullopt when the
   // timeout passes.

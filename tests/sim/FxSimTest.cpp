@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -141,6 +144,51 @@ TEST_F(FxSimTest, DroppedAnswerLetsTheCallersWaitRunOut) {
   ASSERT_TRUE(sim.WaitForRequest(kScripted, kWait));
   std::string out;
   EXPECT_EQ(trade.connection->Receive(handle, out, 50), r4sdk::kErrTimeout);
+}
+
+// Whoever sees a request kept may act on what its handler did (confirm the
+// cancel it marked, fill the order it booked): while the handler is still at
+// work the request is not kept yet, and once it is, the handler's effect is
+// there. Its answer comes after.
+TEST_F(FxSimTest, ARequestIsKeptOnlyOnceItsHandlerHasDoneItsWork) {
+  ConnectTrade();
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false;
+    bool open = false;
+    bool done = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  sim.SetHandler(kScripted, [gate](const SimRequest&, SimAnswer& a) {
+    std::unique_lock lock(gate->m);
+    gate->entered = true;
+    gate->cv.notify_all();
+    gate->cv.wait_for(lock, kWait, [&] { return gate->open; });
+    gate->done = true;
+    a.Ok({});
+  });
+  auto openGate = [gate] {
+    std::lock_guard lock(gate->m);
+    gate->open = true;
+    gate->cv.notify_all();
+  };
+  ASSERT_GT(trade.Post(kScripted, {}), 0);
+  {
+    std::unique_lock lock(gate->m);
+    ASSERT_TRUE(gate->cv.wait_for(lock, kWait, [&] { return gate->entered; }));
+  }
+  EXPECT_TRUE(sim.Requests(kScripted).empty()) << "kept while its handler is at work";
+  EXPECT_FALSE(sim.WaitForRequest(kScripted, std::chrono::milliseconds(0)));
+
+  openGate();
+  ASSERT_TRUE(sim.WaitForRequest(kScripted, kWait));
+  {
+    std::lock_guard lock(gate->m);
+    EXPECT_TRUE(gate->done);
+  }
+  ASSERT_TRUE(trade.recorder->WaitFor([](const Received& m) { return m.functionNo == kScripted; }));
+  EXPECT_EQ(sim.Requests(kScripted).size(), 1u);
 }
 
 TEST_F(FxSimTest, NumbersWithoutHandlerAnswerMinusOneWithTheNumber) {

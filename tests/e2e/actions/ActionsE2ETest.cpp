@@ -116,11 +116,24 @@ class ActionsE2E : public MainWindowE2E {
     return out;
   }
 
-  // Logged in with a copper buy below the market working: its row.
+  // Logged in with a copper buy below the market working: its row, shown in
+  // full. The order's report may come before its answer; the row it adds
+  // lacks the order's type (what an amend checks) until the orders' answer.
   int LogInWithWorkingBuy(int hands) {
     LogIn();
     Send("cu2601", "1", "1", "80000", hands);
-    return WaitForOrderRow(80000, "已报");
+    const int row = WaitForOrderRow(80000, "已报");
+    if (row < 0) return row;
+    StringGrid& orders = Grid("AdvGridEntrust");
+    const std::string no = CellOf(orders, "EntrustNo", row);
+    int shown = -1;
+    fxtest::waitUntil(
+        [&] {
+          shown = RowWhere(orders, {{"EntrustNo", no}});
+          return shown > 0 && !CellOf(orders, "WeaveType", shown).empty();
+        },
+        5000);
+    return shown > 0 && !CellOf(orders, "WeaveType", shown).empty() ? shown : -1;
   }
 
   // Waits until fxsim has received n orders from the given request on.

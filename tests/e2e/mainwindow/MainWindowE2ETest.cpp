@@ -73,11 +73,14 @@ TEST_F(MainWindowE2E, LogInRunsEveryStepInOrderAndShutsDownCleanly) {
   form_.reset();
   EXPECT_EQ(sim_->Requests(FN_CLOSE_TOKEN_SESSION).size(), 1u);
   // The shutdown cancels every quote subscription once (cancel type 1); the
-  // price pages cancel by issue type (2) while they follow their rows.
+  // price pages cancel by issue type (2) while they follow their rows. The
+  // cancel goes out unanswered on the push link: it arrives when it arrives.
+  const auto cancelsAll = [](const fxsim::SimRequest& r) {
+    return r.functionNo == 620002 && r.ValueOr("cancel_type") == "1";
+  };
+  EXPECT_TRUE(sim_->WaitForRequestWhere(cancelsAll, 5s));
   const auto cancels = sim_->Requests(620002);
-  EXPECT_EQ(std::count_if(cancels.begin(), cancels.end(),
-                          [](const fxsim::SimRequest& r) { return r.ValueOr("cancel_type") == "1"; }),
-            1);
+  EXPECT_EQ(std::count_if(cancels.begin(), cancels.end(), cancelsAll), 1);
   // The layout was saved, the mini window's place kept.
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("FormSize", "Width"), 900);
   EXPECT_EQ(platform::IniFile(tradeIni).readInteger("Position", "MiniX"), 33);

@@ -98,7 +98,9 @@ TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEnd) {
   ASSERT_TRUE(bank.isVisible());
   // The page asks for the transfer accounts and the transfer list.
   ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000)) << Status();
-  EXPECT_FALSE(sim_->Requests(vip::FN_QUERY_TRANSFER_REQUESTS).empty());
+  // The list's request goes out on its own: the accounts' answer does not
+  // say it has reached the back end.
+  EXPECT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_TRANSFER_REQUESTS, 5s)) << Status();
   ASSERT_EQ(bank.cbbBankBusiFlag->currentIndex(), 0);  // bank to futures
 
   QTest::keyClicks(bank.edtZzBalance, "100");

@@ -128,11 +128,19 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
   ASSERT_EQ(login.size(), 1u);
   EXPECT_EQ(login[0].ValueOr("remark"), "VIP Login");
   // Step 103: the account's pushes on the push link, in their order (the
-  // quotes of the rows in view come and go with the price pages).
+  // quotes of the rows in view come and go with the price pages). They go
+  // out on their own link: the trade link's requests do not say they have
+  // arrived.
   std::vector<std::pair<std::int32_t, int>> pushes;
-  for (const auto& r : sim_->Requests())
-    if (r.session.link == fxsim::Link::Push && r.packetType == 0 && r.issueType != vip::ISSUE_QUOTE)
-      pushes.emplace_back(r.functionNo, r.issueType);
+  fxtest::waitUntil(
+      [&] {
+        pushes.clear();
+        for (const auto& r : sim_->Requests())
+          if (r.session.link == fxsim::Link::Push && r.packetType == 0 && r.issueType != vip::ISSUE_QUOTE)
+            pushes.emplace_back(r.functionNo, r.issueType);
+        return pushes.size() >= 4;
+      },
+      5000);
   EXPECT_EQ(pushes,
             (std::vector<std::pair<std::int32_t, int>>{{vip::FN_SUBSCRIBE, vip::ISSUE_ORDER_REPORT},
                                                        {vip::FN_SUBSCRIBE, vip::ISSUE_SYSTEM_MESSAGE},
