@@ -393,7 +393,11 @@ void TfrmMain::FormDestroy() {
   if (pluginHost_) pluginHost_->UnloadPluginModules(kClearAllModules);
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
-  if (initDone_) core_->Guarded([this] { CloseMainForm(); });
+  if (initDone_) {
+    // The files saved at the close that cannot be written: one box a folder.
+    const TSettingsNotices::TBatch batch(*settingsNotices_);
+    core_->Guarded([this] { CloseMainForm(); });
+  }
   core_->Stop();
   initDone_ = false;
 }

@@ -548,6 +548,8 @@ void TfrmMain::FormDestroy() {
   destroyed_ = true;
   FormClose();
   if (initDone_) {
+    // The files saved at the close that cannot be written: one box a folder.
+    const fxdesk::TSettingsNotices::TBatch batch(*settingsNotices_);
     core_->Guarded([this] { CloseMainForm(); });
     core_->Guarded([] { platform::dispatcher().processPending(); });
   }
