@@ -25,6 +25,7 @@
 #include "platform/ui/Screenshot.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uOrderEntry.h"
@@ -175,6 +176,34 @@ TYPED_TEST(BothMainWindows, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
     EXPECT_EQ(boxes.last().caption, "错误信息");
     platform::setProgramFolder({});
   }
+}
+
+// The trade link went down: its text stays on the status line while the
+// link is down, whatever success a late answer reports; another failure
+// replaces it, and once the link is back every text shows again.
+TYPED_TEST(BothMainWindows, ATradeLinkDownTextStaysUntilTheLinkIsBack) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  platform::setProgramFolder(folder);
+  {
+    TypeParam form(nullptr, folder);
+    ASSERT_TRUE(form.InitMainForm());
+    const QString down = QString::fromUtf8(fxdesk::kTradeLinkDownText.data(),
+                                           static_cast<qsizetype>(fxdesk::kTradeLinkDownText.size()));
+    // As the link's close reports it: the text, then the icon.
+    form.ShowStatusMessage(fxdesk::kStatusError, fxdesk::kTradeLinkDownText);
+    form.SetLinkIconState(fxdesk::TLinkSide::Trade, 1);
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
+    EXPECT_EQ(form.StatusText(), down);
+    form.ShowStatusMessage(fxdesk::kStatusError, "委托失败");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("委托失败"));
+    form.ShowStatusMessage(fxdesk::kStatusError, fxdesk::kTradeLinkDownText);
+    form.SetLinkIconState(fxdesk::TLinkSide::Trade, 0);
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("『查资金』返回成功！"));
+    form.FormDestroy();
+  }
+  platform::setProgramFolder({});
 }
 
 // What a crashed write left in the program folder is gone after the start.

@@ -589,7 +589,7 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
