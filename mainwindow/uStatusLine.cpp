@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/seam/IMainWindowServices.h"
 
 namespace fxdesk {
@@ -15,7 +16,8 @@ QString Text(std::string_view text) {
 }
 }  // namespace
 
-void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text) {
+void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
+  if (tradeLinkDown && kind != kStatusError && line.text() == Text(kTradeLinkDownText)) return;
   if (kind == kStatusError)
     line.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)

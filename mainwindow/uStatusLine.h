@@ -9,8 +9,11 @@
 namespace fxdesk {
 
 // The status line: kind kStatusError red, kStatusInfo black, any other
-// keeps its colour; text and tooltip become the text.
-void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text);
+// keeps its colour; text and tooltip become the text. While the trade link
+// is down (tradeLinkDown), the text that says so stays until another
+// failure: an answer's success that arrives after the link went down must
+// not hide it.
+void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown = false);
 // The order hint, red for a failure, green else; its tooltip the same text.
 void ShowHintLine(QLabel& hint, bool failure, std::string_view text);
 

@@ -36,6 +36,7 @@ class TMainTablesHost : public ITradeTablesHost {
   std::filesystem::path UserDir() override;
   bool FundBarShown() override;
   bool BankTransferAllowed() override;
+  void ReportProblem(const std::string& text) override;
   bool LockHoldShowing() override;
   bool BankFundPassCheckShown() override;
   void FocusBankFundPassCheck() override;
@@ -99,6 +100,10 @@ const TMemDB* TMainTablesHost::Dictionary() { return &main_.Core().Dictionary();
 std::filesystem::path TMainTablesHost::UserDir() { return main_.Steps().UserDir(); }
 bool TMainTablesHost::FundBarShown() { return main_.Operator().ShowFundOnTop != 0; }
 bool TMainTablesHost::BankTransferAllowed() { return main_.Operator().BankTransferAllowed != 0; }
+void TMainTablesHost::ReportProblem(const std::string& text) {
+  main_.ShowStatusMessage(kStatusError, text);
+  main_.WriteLog(lkApp, text);
+}
 bool TMainTablesHost::LockHoldShowing() {
   IEntryDialog* lock = main_.LockHoldWindow();
   return lock != nullptr && lock->IsShowing();

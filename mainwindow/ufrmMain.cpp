@@ -393,7 +393,11 @@ void TfrmMain::FormDestroy() {
   if (pluginHost_) pluginHost_->UnloadPluginModules(kClearAllModules);
   core_->LogOut(initDone_ && loggedIn_, session_);
   loggedIn_ = false;
-  if (initDone_) core_->Guarded([this] { CloseMainForm(); });
+  if (initDone_) {
+    // The files saved at the close that cannot be written: one box a folder.
+    const TSettingsNotices::TBatch batch(*settingsNotices_);
+    core_->Guarded([this] { CloseMainForm(); });
+  }
   core_->Stop();
   initDone_ = false;
 }
@@ -428,7 +432,7 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {

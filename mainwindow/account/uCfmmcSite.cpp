@@ -1,8 +1,11 @@
 #include "mainwindow/account/uCfmmcSite.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
+#include <cctype>
 
 #include "mainwindow/account/uBillPage.h"
 #include "platform/core/FileIo.h"
@@ -90,10 +93,44 @@ std::string TCfmmcSite::LoginPageAddress(const std::string& loginAddress) {
       .toStdString();
 }
 
+namespace {
+constexpr std::string_view kLoginPagePrefix = "cfmmc-";
+constexpr std::string_view kLoginPageSuffix = ".html";
+// The letters writePrivateFile puts in place of "XXXXXX".
+constexpr std::size_t kLoginPageNameLetters = 6;
+
+bool IsLoginPageName(const std::string& name) {
+  if (name.size() != kLoginPagePrefix.size() + kLoginPageNameLetters + kLoginPageSuffix.size()) return false;
+  if (!name.starts_with(kLoginPagePrefix) || !name.ends_with(kLoginPageSuffix)) return false;
+  for (std::size_t i = kLoginPagePrefix.size(); i < kLoginPagePrefix.size() + kLoginPageNameLetters; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+}  // namespace
+
+void TCfmmcSite::RemoveLeftLoginPages(const std::filesystem::path& dir, std::time_t now) {
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return;
+  const std::time_t lifetime = kLoginPageLifetimeMs / 1000;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::filesystem::path& path = it->path();
+    if (!IsLoginPageName(path.filename().string())) continue;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_mtime > now - lifetime) continue;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+}
+
 void TCfmmcSite::OpenCfmmcBillSite(int automatic) {
   const TAccount account = account_();
   if (automatic == 0) {
     const auto dir = userDir();
+    RemoveLeftLoginPages(dir, now());
     if (!account.autoLogin || dir.empty()) return;
     if (!TakeDailyCfmmcMarker(dir / kCfmmcMarkerName, now())) return;
   }

@@ -43,8 +43,16 @@ class TCfmmcSite {
   static constexpr int kLoginPageLifetimeMs = 60000;
 
   // automatic 0: the post-login step (once a day, when configured);
-  // otherwise the button (always).
+  // otherwise the button (always). The post-login step first removes the
+  // log-in pages an earlier run of the account left in the user folder
+  // (ended before it could remove them): RemoveLeftLoginPages.
   void OpenCfmmcBillSite(int automatic);
+
+  // Removes the log-in pages ("cfmmc-XXXXXX.html", plain files) in `dir`
+  // whose time of writing lies more than kLoginPageLifetimeMs before `now`:
+  // their forwarding is over, and a page another running client of the
+  // account has just written stays for its browser.
+  static void RemoveLeftLoginPages(const std::filesystem::path& dir, std::time_t now);
 
   // The user folder (the day's marker file).
   std::function<std::filesystem::path()> userDir = [] { return std::filesystem::path(); };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uEntrustRecord.h"
 
 class QCheckBox;
@@ -42,6 +43,9 @@ class IPreEntrustHost {
                               const std::string& futuAccount) = 0;
 };
 
+// The pre-order could not be stored (the file could not be written).
+inline constexpr std::string_view kPreEntrustNotStoredText = "预埋单保存失败";
+
 // Stores a validated order (none: refused, its reason already shown) through
 // an edition's toolkit; false with a status text when nothing was added.
 template <class ToolKit, class Record>
@@ -50,7 +54,12 @@ bool AddValidatedPreEntrust(IPreEntrustHost& host, const std::filesystem::path& 
   if (!record) return false;
   std::string error;
   if (!ToolKit::AddPreEntrust(file, *record, time, &error).empty()) return true;
-  host.ShowStatus(error.empty() ? "预埋单保存失败" : error, true);
+  // The trader must know the order is not kept: a box, which no later
+  // answer on the status line can hide.
+  const std::string text = error.empty() ? std::string(kPreEntrustNotStoredText)
+                                         : std::string(kPreEntrustNotStoredText) + "：" + error;
+  host.ShowStatus(text, true);
+  platform::ui::messageBox(nullptr, text, "错误提示", platform::ui::MsgIcon::Error);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/core/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -30,10 +31,37 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
   if (!showIt || !show_) return;
   // Shown from the main thread; a box from another thread waits for it.
   platform::Dispatcher& d = platform::dispatcher();
-  if (d.isMainThread())
+  if (d.isMainThread() && batches_ > 0 && notice.kind == platform::SettingsProblem::WriteFailed)
+    held_.push_back(notice.file);
+  else if (d.isMainThread())
     show_(notice.text);
   else
     d.post([show = show_, text = notice.text] { show(text); });
+}
+
+TSettingsNotices::TBatch::TBatch(TSettingsNotices& notices) : notices_(notices) { ++notices_.batches_; }
+
+TSettingsNotices::TBatch::~TBatch() {
+  if (--notices_.batches_ > 0) return;
+  std::vector<std::filesystem::path> held;
+  held.swap(notices_.held_);
+  if (held.empty() || !notices_.show_) return;
+  if (held.size() == 1) {
+    notices_.show_(platform::settingsWriteFailedText(held.front()));
+    return;
+  }
+  // One box for them all: the folder that holds them, and each file's path
+  // below it.
+  std::filesystem::path folder = held.front().parent_path();
+  const auto holds = [](const std::filesystem::path& dir, const std::filesystem::path& file) {
+    return std::mismatch(dir.begin(), dir.end(), file.begin(), file.end()).first == dir.end();
+  };
+  for (const auto& file : held)
+    while (!folder.empty() && !holds(folder, file) && folder.parent_path() != folder)
+      folder = folder.parent_path();
+  std::vector<std::string> names;
+  for (const auto& file : held) names.push_back(file.lexically_relative(folder).string());
+  notices_.show_(platform::settingsFilesWriteFailedText(folder, names));
 }
 
 std::unique_ptr<TSettingsNotices> WindowSettingsNotices(QWidget* window,

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/SettingsNotices.h"
 
@@ -31,12 +32,29 @@ class TSettingsNotices {
   // The sink: called on any thread.
   void Deal(const platform::SettingsNotice& notice);
 
+  // While a batch lives (opened on the main thread, as the window closes and
+  // saves its files), files that cannot be written are logged each but shown
+  // together when it ends: one box naming the folder that holds them and
+  // each file below it.
+  class TBatch {
+   public:
+    explicit TBatch(TSettingsNotices& notices);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+   private:
+    TSettingsNotices& notices_;
+  };
+
  private:
   std::function<void(const std::string&)> log_;
   std::function<void(const std::string&)> show_;
   std::mutex mutex_;
-  std::set<std::string> logged_;           // texts of bad values and refused files
-  std::set<std::filesystem::path> shown_;  // files the user was told about
+  std::set<std::string> logged_;             // texts of bad values and refused files
+  std::set<std::filesystem::path> shown_;    // files the user was told about
+  int batches_ = 0;                          // open batches (main thread)
+  std::vector<std::filesystem::path> held_;  // failed writes held for the batch's box
 };
 
 // The notices of a main window, either edition's: logged through log, shown

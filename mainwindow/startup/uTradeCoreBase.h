@@ -20,9 +20,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Dispatcher.h"
 #include "platform/core/LocalTime.h"
 #include "tradelink/links/uLinkSide.h"
 #include "tradelink/links/uProxyInfo.h"
+#include "tradelink/seam/IWindowTexts.h"
+#include "tradelink/threads/uCommThread.h"
 #include "tradelink/threads/uLogWriter.h"
 
 namespace fxdesk {
@@ -89,6 +92,17 @@ class TTradeCoreOf {
     if (started_) return;
     MakeProgramFolder(programFolder / "Log");
     CreateThreads();
+    // An order or message log that cannot be written is said once a file,
+    // on the status line and in the application log.
+    for (int n : {2, 3})
+      if (TLogThreadProc* thread = threads_.LogThread(n))
+        thread->SetWriteFailed([this, alive = std::weak_ptr<int>(alive_)](const std::filesystem::path& file) {
+          platform::dispatcher().post([this, alive, text = LogWriteFailedText(file)] {
+            if (alive.expired() || stopped_) return;
+            main_.ShowStatusMessage(kStatusError, text);
+            WriteLog(lkApp, text);
+          });
+        });
     log_ = std::make_unique<TLogWriter>(threads_.LogThread(1), threads_.LogThread(2), threads_.LogThread(3));
     log_->OpenAppLog(platform::localNow());
     started_ = true;
@@ -203,6 +217,8 @@ class TTradeCoreOf {
   TLinkStart linkStart_;
   TThreads threads_;
   std::unique_ptr<TLogWriter> log_;
+  // Expires with the core: a task posted by a log thread finds it gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   TDispatcher recvData_;
   std::unique_ptr<TLink> trade_;
   std::unique_ptr<TLink> push_;

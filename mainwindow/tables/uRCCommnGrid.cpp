@@ -14,6 +14,7 @@
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uContractRecords.h"
 #include "tradelink/records/uMemTable.h"
+#include "tradelink/records/uPreEntrustStore.h"
 #include "tradelink/records/uReportRecords.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -150,8 +151,10 @@ void TRCCommnGrid::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u) {
 
 void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid) {
   std::vector<std::string> list;
-  TBusinessToolKit::ListPreEntrusts(FFolder / std::string(kPreEntrustFileName), list, ",0,");
+  std::string error;
+  TBusinessToolKit::ListPreEntrusts(FFolder / std::string(kPreEntrustFileName), list, ",0,", &error);
   FillListedRows(grid, list, rules::kPreEntrustFields, {rules::kPreEntrust});
+  if (!error.empty() && ReportProblem) ReportProblem(PreEntrustListProblemText(error));
 }
 
 // ------------------------------------------------- rows from answers and reports

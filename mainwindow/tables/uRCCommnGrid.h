@@ -44,6 +44,8 @@ class TRCCommnGrid : public TGridFiller {
   explicit TRCCommnGrid(const TMemDB* dictionary);
 
   std::filesystem::path FFolder;  // the user folder
+  // A file the page could not read (status line and application log).
+  std::function<void(const std::string& text)> ReportProblem;
   // The fund bar's field setter (FillFundGrid updates the bar).
   FundBarSetter SetFundBarField;
   // Asks the next page of the bank transfers.

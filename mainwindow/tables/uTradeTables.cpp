@@ -92,6 +92,7 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
+  commnGrid_.ReportProblem = [this](const std::string& text) { host_.ReportProblem(text); };
   fundBar_ = std::make_unique<TFundBar>(pnlFrontFund);
   fundBar_->OnRefresh = [this] {
     fundBarTag_ = 0;

@@ -58,6 +58,8 @@ class ITradeTablesHost {
   virtual void RefreshEntryInfo() {}
   // Milliseconds of the system tick count.
   virtual std::uint32_t TickCount();
+  // A problem the tables met (a damaged file): status line and application log.
+  virtual void ReportProblem(const std::string& /*text*/) {}
 };
 
 }  // namespace fxdesk

@@ -61,6 +61,24 @@ std::string settingsWriteFailedText(const std::filesystem::path& file) {
   return text;
 }
 
+std::string settingsFilesWriteFailedText(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& names) {
+  constexpr std::size_t kNamesShown = 6;
+  std::string text = "以下设置文件无法写入，原内容未改动（文件夹 ";
+  text += folder.string();
+  text += "）：";
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    if (i > 0) text += "、";
+    text += names[i];
+  }
+  if (names.size() > kNamesShown) {
+    text += " 等";
+    text += std::to_string(names.size());
+    text += "个文件";
+  }
+  return text;
+}
+
 void reportBadSettingsValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                             std::string_view value) {
   reportSettingsNotice({SettingsProblem::BadValue, file, badSettingsValueText(file, section, key, value)});

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,10 @@ std::string badSettingsValueText(const std::filesystem::path& file, std::string_
                                  std::string_view key, std::string_view value);
 std::string settingsFileTooLargeText(const std::filesystem::path& file);
 std::string settingsWriteFailedText(const std::filesystem::path& file);
+// Several files of one folder that could not be written: the folder, then
+// the files' names (the first few, and how many there are in all).
+std::string settingsFilesWriteFailedText(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& names);
 
 // Each reports its notice with its text.
 void reportBadSettingsValue(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -14,6 +14,7 @@
 
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uMainTimers.h"
+#include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -22,14 +23,19 @@
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtDispatcher.h"
 #include "platform/ui/Screenshot.h"
+#include "support/Eventually.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/threads/uLogWriter.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uMainTimers.h"
+#include "vip/window/startup/uTradeCore.h"
 #include "vip/window/ufrmMain.h"
 
 using fxdesk::TfrmMain;
@@ -175,6 +181,66 @@ TYPED_TEST(BothMainWindows, AStartInAFolderThatCannotBeWrittenSaysWhichFolder) {
     EXPECT_EQ(boxes.last().caption, "错误信息");
     platform::setProgramFolder({});
   }
+}
+
+// The trade link went down: its text stays on the status line while the
+// link is down, whatever success a late answer reports; another failure
+// replaces it, and once the link is back every text shows again.
+TYPED_TEST(BothMainWindows, ATradeLinkDownTextStaysUntilTheLinkIsBack) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  platform::setProgramFolder(folder);
+  {
+    TypeParam form(nullptr, folder);
+    ASSERT_TRUE(form.InitMainForm());
+    const QString down = QString::fromUtf8(fxdesk::kTradeLinkDownText.data(),
+                                           static_cast<qsizetype>(fxdesk::kTradeLinkDownText.size()));
+    // As the link's close reports it: the text, then the icon.
+    form.ShowStatusMessage(fxdesk::kStatusError, fxdesk::kTradeLinkDownText);
+    form.SetLinkIconState(fxdesk::TLinkSide::Trade, 1);
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
+    EXPECT_EQ(form.StatusText(), down);
+    form.ShowStatusMessage(fxdesk::kStatusError, "委托失败");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("委托失败"));
+    form.ShowStatusMessage(fxdesk::kStatusError, fxdesk::kTradeLinkDownText);
+    form.SetLinkIconState(fxdesk::TLinkSide::Trade, 0);
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("『查资金』返回成功！"));
+    form.FormDestroy();
+  }
+  platform::setProgramFolder({});
+}
+
+// The account's order log cannot be written (a read-only disk; here a
+// folder in its place): the records are lost, and the trader is told once,
+// on the status line and in the application log, not once a record.
+TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  platform::ui::ScopedQtDispatcher mainThread;
+  platform::setProgramFolder(folder);
+  const auto log = EntrustLogFileName("80001234", platform::localNow());
+  ASSERT_TRUE(log);
+  std::filesystem::create_directories(*log);
+  const std::string text = "日志文件无法写入，记录未保存：" + log->string();
+  {
+    TypeParam form(nullptr, folder);
+    ASSERT_TRUE(form.InitMainForm());
+    ASSERT_TRUE(form.Core().OpenAccountLogs("80001234"));
+    for (int i = 0; i < 3; ++i) form.Core().WriteLog(lkEntrust, "一笔委托");
+    EXPECT_TRUE(fxdesk::testing::eventually([&] {
+      QCoreApplication::processEvents();
+      return form.StatusText().toStdString() == text;
+    }));
+    form.FormDestroy();
+  }
+  std::string appLog;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
+    if (e.is_regular_file()) appLog += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
+  std::size_t said = 0;
+  for (std::size_t at = appLog.find(text); at != std::string::npos; at = appLog.find(text, at + 1)) ++said;
+  EXPECT_EQ(said, 1u) << appLog;
+  platform::setProgramFolder({});
 }
 
 // What a crashed write left in the program folder is gone after the start.

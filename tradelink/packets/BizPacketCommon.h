@@ -303,7 +303,8 @@ class NameIndex {
 // The look-up of every field read: inlined so that it costs no call. Names
 // of 4 to 16 bytes (nearly all) are compared as their words alone; the rest
 // take the general path out of line.
-[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::LookupShort(std::string_view name) const noexcept {
+[[gnu::always_inline]] inline const NameIndex::Slot* NameIndex::LookupShort(
+    std::string_view name) const noexcept {
   const std::size_t n = name.size();
   const Key k = ShortKey(name.data(), n);
   for (std::size_t i = Home(k, n);; i = (i + 1) & mask_) {
@@ -453,9 +454,7 @@ class ReadDataset : public TBizDataset {
   std::int32_t GetIndex() const override { return index_; }
   std::int32_t GetColCount() const override { return fieldCount_; }
   std::int32_t GetRowCount() const override { return rowCount_; }
-  TBizField* FieldByName(std::string_view name) override {
-    return names_.FindField(name, &emptyField_);
-  }
+  TBizField* FieldByName(std::string_view name) override { return names_.FindField(name, &emptyField_); }
   TBizField* FieldByName(std::int32_t column) override;
   bool IsBOF() const override { return cursor_.Bof(); }
   bool IsEOF() const override { return cursor_.Eof(); }
@@ -523,6 +522,13 @@ template <typename Dataset>
 class ReadPacket : public TBizUnpacker {
  public:
   ReadPacket() { MakeEmptyField(noField_); }
+  // The copy of the body goes overwritten: a request read back (to check or
+  // describe it) may carry a password.
+  ~ReadPacket() override {
+    if (buf_) platform::wipeBytes(buf_.get(), capacity_);
+  }
+  ReadPacket(const ReadPacket&) = delete;
+  ReadPacket& operator=(const ReadPacket&) = delete;
 
   std::int32_t GetDatasetCount() const override { return count_; }
   TBizDataset* GetDataset(std::string_view name) override {
@@ -576,6 +582,7 @@ class ReadPacket : public TBizUnpacker {
   // The body copied into buf_, which grows and never shrinks.
   void CopyBody(const void* buffer, std::size_t length) {
     if (length > capacity_) {
+      if (buf_) platform::wipeBytes(buf_.get(), capacity_);
       buf_ = std::make_unique_for_overwrite<char[]>(length);
       capacity_ = length;
     }

@@ -31,6 +31,14 @@ inline constexpr std::string_view kPreEntrustFileName = "PreEntrust.xml";
 inline constexpr std::int32_t kPreEntrustWaiting = 0;
 inline constexpr std::int32_t kPreEntrustDone = -1;  // deleted by the user or sent
 
+// What the pre-order page of either edition says when the file could not be
+// listed (damaged, not a file); the file itself is kept.
+inline std::string PreEntrustListProblemText(std::string_view error) {
+  std::string text = "『预埋挂单』";
+  text += error;
+  return text;
+}
+
 // One pre-order as the file holds it (UTF-8 texts, trimmed).
 struct TPreEntrustItem {
   std::string code;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/TextCodec.h"
 #include "platform/core/FixedConstants.h"
+#include "platform/core/TextCodec.h"
 
 namespace fxdesk {
 namespace {
@@ -96,11 +96,9 @@ std::optional<std::string> TDecodedRequest::Value(std::string_view name, std::si
   return std::nullopt;
 }
 
-TDecodedRequest DecodeRequestBody(std::string_view body) {
-  return DecodeRequestBody(body, BizFormatOf(body));
-}
+namespace {
 
-TDecodedRequest DecodeRequestBody(std::string_view body, TBizFormat format) {
+TDecodedRequest Decode(std::string_view body, TBizFormat format, TSecretFieldTest secret) {
   TDecodedRequest d;
   d.Format = format;
   if (body.size() > 0x7FFFFFFF) {
@@ -129,12 +127,26 @@ TDecodedRequest DecodeRequestBody(std::string_view body, TBizFormat format) {
     for (ds->First(); !ds->IsEOF(); ds->Next()) {
       std::vector<std::string> row;
       row.reserve(static_cast<std::size_t>(cols));
-      for (std::int32_t c = 0; c < cols; ++c)
-        row.push_back(platform::gbkToUtf8(ds->FieldByName(c)->GetRaw()));
+      for (std::int32_t c = 0; c < cols; ++c) {
+        const bool hidden = secret != nullptr && secret(d.Columns[static_cast<std::size_t>(c)].Name);
+        row.push_back(hidden ? std::string() : platform::gbkToUtf8(ds->FieldByName(c)->GetRaw()));
+      }
       d.Rows.push_back(std::move(row));
     }
   }
   return d;
+}
+
+}  // namespace
+
+TDecodedRequest DecodeRequestBody(std::string_view body) { return Decode(body, BizFormatOf(body), nullptr); }
+
+TDecodedRequest DecodeRequestBody(std::string_view body, TBizFormat format) {
+  return Decode(body, format, nullptr);
+}
+
+TDecodedRequest DecodeRequestBody(std::string_view body, TSecretFieldTest secret) {
+  return Decode(body, BizFormatOf(body), secret);
 }
 
 TRequestCheck CheckRequestBody(std::int32_t functionNo, std::string_view body) {

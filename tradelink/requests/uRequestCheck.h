@@ -42,6 +42,11 @@ struct TDecodedRequest {
 // With the reader the first byte selects, or with the one given.
 TDecodedRequest DecodeRequestBody(std::string_view body);
 TDecodedRequest DecodeRequestBody(std::string_view body, TBizFormat format);
+// Names the fields whose values are secrets (passwords).
+using TSecretFieldTest = bool (*)(std::string_view name);
+// The same with the values of the secret fields left empty: the plain
+// secret is never copied out of the body (the reader's copy of it is wiped).
+TDecodedRequest DecodeRequestBody(std::string_view body, TSecretFieldTest secret);
 
 struct TRequestCheck {
   bool Ok = false;

@@ -242,6 +242,9 @@ class TLogThreadProc : public TBaseProessThread {
   std::filesystem::path FileName() const;
   // Queues the record's bytes (GBK, possibly scrambled) with kind 5.
   bool AddLog(std::string_view record) { return PushKind(record.data(), record.size(), qkLogRecord); }
+  // Told on the log thread, once for each file, that a record could not be
+  // written to it (the record is lost).
+  void SetWriteFailed(std::function<void(const std::filesystem::path& file)> failed);
 
  protected:
   void Execute() override;
@@ -249,6 +252,8 @@ class TLogThreadProc : public TBaseProessThread {
  private:
   mutable std::mutex nameMutex_;
   std::filesystem::path fileName_;
+  std::function<void(const std::filesystem::path&)> writeFailed_;  // under nameMutex_
+  std::filesystem::path failedFile_;                               // the log thread's
   platform::LocalClock clock_;
   std::uint64_t rollOverSize_;
 };

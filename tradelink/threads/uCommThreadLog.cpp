@@ -71,6 +71,11 @@ void TLogThreadProc::SetFileName(const std::filesystem::path& name) {
   fileName_ = name;
 }
 
+void TLogThreadProc::SetWriteFailed(std::function<void(const std::filesystem::path&)> failed) {
+  std::lock_guard lock(nameMutex_);
+  writeFailed_ = std::move(failed);
+}
+
 std::filesystem::path TLogThreadProc::FileName() const {
   std::lock_guard lock(nameMutex_);
   return fileName_;
@@ -81,7 +86,16 @@ void TLogThreadProc::Execute() {
   // ends: the records of the last moments of a run are the ones most needed.
   while (WaitForItem()) {
     const TQueueNode& node = ReadNode();
-    AppendLogRecord(FileName(), node.Bytes(), rollOverSize_, clock_);
+    const std::filesystem::path file = FileName();
+    if (!AppendLogRecord(file, node.Bytes(), rollOverSize_, clock_) && !file.empty() && file != failedFile_) {
+      failedFile_ = file;
+      std::function<void(const std::filesystem::path&)> failed;
+      {
+        std::lock_guard lock(nameMutex_);
+        failed = writeFailed_;
+      }
+      if (failed) failed(file);
+    }
     AdvanceRead();
   }
 }

@@ -30,6 +30,12 @@ std::optional<std::filesystem::path> MessageLogFileName(std::string_view fundAcc
   return accountLogName(fundAccount, "MyMsg", date);
 }
 
+std::string LogWriteFailedText(const std::filesystem::path& file) {
+  std::string text = "日志文件无法写入，记录未保存：";
+  text += file.string();
+  return text;
+}
+
 TLogWriter::TLogWriter(TLogThreadProc* app, TLogThreadProc* entrust, TLogThreadProc* message,
                        Scrambler scrambler, platform::LocalClock clock)
     : app_(app),

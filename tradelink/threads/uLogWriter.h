@@ -32,6 +32,10 @@ std::optional<std::filesystem::path> EntrustLogFileName(std::string_view fundAcc
 std::optional<std::filesystem::path> MessageLogFileName(std::string_view fundAccount,
                                                         const platform::LocalTime& date);
 
+// The order or message log that cannot be written (the records are lost);
+// the text names the file.
+std::string LogWriteFailedText(const std::filesystem::path& file);
+
 class TLogWriter {
  public:
   // Turns the GBK bytes of a record into its scrambled line.

@@ -114,7 +114,7 @@ XmlFileResult SaveGbkXml(const std::filesystem::path& file, const pugi::xml_docu
   // old or the new file, and a leftover the next start removes); a file
   // without write permission is left as it is.
   if (!platform::writeFileAtomically(file, *gbk))
-    return fail(XmlFileStatus::Unreadable, file, "cannot be written");
+    return fail(XmlFileStatus::Unreadable, file, "文件无法写入，原内容未改动");
   return {};
 }
 

@@ -550,6 +550,8 @@ void TfrmMain::FormDestroy() {
   destroyed_ = true;
   FormClose();
   if (initDone_) {
+    // The files saved at the close that cannot be written: one box a folder.
+    const fxdesk::TSettingsNotices::TBatch batch(*settingsNotices_);
     core_->Guarded([this] { CloseMainForm(); });
     core_->Guarded([] { platform::dispatcher().processPending(); });
   }
@@ -589,7 +591,7 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {

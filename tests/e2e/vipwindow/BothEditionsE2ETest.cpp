@@ -239,6 +239,49 @@ TYPED_TEST(BothEditionsE2E, WhatInterruptedWritesLeftInTheAccountFolderGoesAtThe
   EXPECT_TRUE(std::filesystem::exists(running));
 }
 
+// A run killed within the minute its margin-centre log-in page lives left
+// the page (the centre's password in its address) in the account's folder:
+// the next log-in removes it, and no other file of the folder.
+TYPED_TEST(BothEditionsE2E, AMarginCentrePageAKilledRunLeftGoesAtTheNextLogIn) {
+  namespace fs = std::filesystem;
+  fs::create_directories(this->AccountDir());
+  const fs::path left = this->AccountDir() / "cfmmc-q1W2e3.html";
+  const fs::path other = this->AccountDir() / "cfmmc-notes.txt";
+  for (const fs::path& f : {left, other}) {
+    fxdesk::testing::writeBytes(f,
+                                "<meta http-equiv=\"refresh\" content=\"0;url=https://centre/?passwd=x\">");
+    fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::hours(3));
+  }
+  this->LogIn();
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// The account's folder of an earlier session, read-only now: the files the
+// window saves as it closes cannot be written, and the trader is told so in
+// one box that names the folder and the files, not in a box for each file.
+TYPED_TEST(BothEditionsE2E, FilesOfTheAccountThatCannotBeSavedAtTheCloseAreNamedInOneBox) {
+  namespace fs = std::filesystem;
+  this->LogIn();
+  this->form_.reset();  // the first session saves its files
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(this->AccountDir()))
+    if (e.is_regular_file() && e.path().parent_path().filename() != "Log") files.push_back(e.path());
+  ASSERT_GT(files.size(), 2u);
+  this->LogIn();
+  for (const fs::path& f : files) fs::permissions(f, fs::perms::owner_read, fs::perm_options::replace);
+  this->boxes_.expect("以下设置文件无法写入", platform::ui::MsgResult::Ok);
+  this->form_.reset();
+  std::vector<std::string> said;
+  for (const auto& b : this->boxes_.shown())
+    if (b.text.find("无法写入") != std::string::npos) said.push_back(b.text);
+  ASSERT_EQ(said.size(), 1u) << said.front();
+  EXPECT_NE(said[0].find("文件夹 " + this->AccountDir().string() + "）"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("style/"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("个文件"), std::string::npos) << said[0];
+  for (const fs::path& f : files) fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 // A file where the account's folder should be: the trader is told in a box
 // that names it and the program ends, instead of a transparent window that
 // never finishes its steps.

@@ -107,6 +107,43 @@ class VipSecretsE2E : public VipQuickE2E {
     ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
     Activate(*form_);
   }
+  // The program started as fxdesk starts it for this account: the hand-over
+  // line on its standard input, the password written one unmasked character
+  // at a time, read by the program entry. The hidden log-in succeeds.
+  void LogInByHandOver(const std::vector<unsigned char>& masked) {
+    const platform::LocalTime today = platform::localNow();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string head = std::string(kVipAccount) + "|";
+    ASSERT_EQ(::write(fds[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    for (unsigned char m : masked) {
+      const char c = static_cast<char>(m ^ fxtest::SecretScan::kMask);
+      ASSERT_EQ(::write(fds[1], &c, 1), 1);
+    }
+    const std::string tail = "|" + fxdesk::HandOverDateText(today) + "\n";
+    ASSERT_EQ(::write(fds[1], tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+    ::close(fds[1]);
+    const char* args[] = {"fxdeskvip", "--handover-stdin"};
+    std::optional<vip::THandOver> handOver = vip::ReadHandOver(2, args, fds[0], today);
+    ::close(fds[0]);
+    ASSERT_TRUE(handOver);
+    StartProgram({}, {}, std::move(handOver));
+    ASSERT_TRUE(form_->LoggedIn());
+  }
+  // An order typed and sent; its row shows in the orders page.
+  void SendOrder() {
+    Key(Qt::Key_F3);
+    vip::TOrderEntry& entry = form_->OrderEntry();
+    TypeOrder(entry, "SR701", "5400", "2");
+    QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+    StringGrid& pending = Grid("AdvGridEntrust");
+    const int code = pending.columnByName("ContractCode");
+    ASSERT_TRUE(fxtest::waitUntil([&] {
+      for (int row = pending.fixedRows(); row < pending.rowCount(); ++row)
+        if (platform::trimBlanks(pending.cell(code, row)) == "SR701") return true;
+      return false;
+    })) << form_->StatusText().toStdString();
+  }
   // "锁定屏幕" chosen; the trader unlocks by typing the password.
   void LockAndUnlock(const std::vector<unsigned char>& masked) {
     int result = 0;
@@ -142,22 +179,35 @@ TEST_F(VipSecretsE2E, NoPlainCopyOfThePasswordOutlivesTheLogOut) {
   ASSERT_EQ(scan.Count(), 0);
 
   LogInByTyping(masked);
-  Key(Qt::Key_F3);
-  vip::TOrderEntry& entry = form_->OrderEntry();
-  TypeOrder(entry, "SR701", "5400", "2");
-  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
-  StringGrid& pending = Grid("AdvGridEntrust");
-  const int code = pending.columnByName("ContractCode");
-  ASSERT_TRUE(fxtest::waitUntil([&] {
-    for (int row = pending.fixedRows(); row < pending.rowCount(); ++row)
-      if (platform::trimBlanks(pending.cell(code, row)) == "SR701") return true;
-    return false;
-  })) << form_->StatusText().toStdString();
+  SendOrder();
   LockAndUnlock(masked);
   EXPECT_TRUE(form_->isVisible());
   EXPECT_EQ(scan.Count(), 0) << "while logged in";
 
   form_.reset();  // the trader closes the window: the log-out goes out
+  EXPECT_EQ(scan.Count(), 0) << "after the log-out";
+}
+
+// The normal start: fxdesk hands the password over on standard input and the
+// hidden log-in uses it; no plain copy of it stays while the trader trades,
+// nor once the window is closed.
+TEST_F(VipSecretsE2E, NoPlainCopyOfAHandedOverPasswordStaysWhileLoggedIn) {
+  if (!fxtest::kMemoryMeasured) GTEST_SKIP() << "memory scan not run under a sanitizer";
+  const std::vector<unsigned char> masked = fxtest::SecretScan::MaskedTestPassword();
+  const fxtest::SecretScan scan(masked);
+  WriteScenario(masked);
+  StartFxsim();
+  ASSERT_EQ(scan.Count(), 0);
+
+  LogInByHandOver(masked);
+  EXPECT_EQ(scan.Count(), 0) << "at the log-in";
+  ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+  Activate(*form_);
+  EXPECT_EQ(scan.Count(), 0) << "after the log-in steps";
+  SendOrder();
+  EXPECT_EQ(scan.Count(), 0) << "while logged in";
+
+  form_.reset();
   EXPECT_EQ(scan.Count(), 0) << "after the log-out";
 }
 

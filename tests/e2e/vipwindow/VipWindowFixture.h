@@ -157,9 +157,12 @@ class VipWindowE2E : public WindowAgainstSim<vip::TfrmMain> {
   // the hidden log-in, whose dialog the modal runner lets run to its end
   // (or logInDialog acts on it as the trader would).
   // scriptSteps queues the answers of the dialogs the steps show after it.
+  // handOver: what the program entry read; fxdesk's hand-over of the demo's
+  // VIP account when none is given.
   void StartProgram(const std::function<void()>& scriptSteps = {},
-                    platform::ui::ScriptedModalRunner::Action logInDialog = {}) {
-    auto handOver = HandOverFromFxdesk();
+                    platform::ui::ScriptedModalRunner::Action logInDialog = {},
+                    std::optional<vip::THandOver> handOver = std::nullopt) {
+    if (!handOver) handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
     form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
     form_->SetHandOver(std::move(*handOver));

@@ -193,6 +193,35 @@ TEST_F(AccountPagesTest, MarginCentreSiteOncePerDayWithEscapedLogIn) {
   EXPECT_FALSE(std::filesystem::exists(page));
 }
 
+// A run that ended before its minute was over (killed, crashed) left its
+// log-in page, with the centre's password in its address, in the user
+// folder: the next log-in's step removes it, and nothing else.
+TEST_F(AccountPagesTest, ALogInPageAnEarlierRunLeftGoesAtTheNextLogIn) {
+  using namespace std::chrono_literals;
+  namespace fs = std::filesystem;
+  TCfmmcSite& site = pages_->CfmmcSite();
+  site.openAddress = [](const std::string&) { return true; };
+  const auto written = [&](const char* name, fs::file_time_type when) {
+    testing::writeBytes(dir_ / name, "<html>passwd=secret</html>");
+    fs::last_write_time(dir_ / name, when);
+  };
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  written("cfmmc-Ab12Cd.html", now - 2h);      // an earlier run's page
+  written("cfmmc-Zz99Yy.html", now - 5s);      // another client's, still being read
+  written("cfmmc-Ab12Cd.html.bak", now - 2h);  // not a page of ours
+  written("cfmmc-AB.html", now - 2h);
+  written("centre.html", now - 2h);
+  fs::create_directory(dir_ / "cfmmc-Folder.html");
+  fs::last_write_time(dir_ / "cfmmc-Folder.html", now - 2h);
+
+  site.OpenCfmmcBillSite(0);  // the post-login step (the site itself is not configured)
+
+  EXPECT_FALSE(fs::exists(dir_ / "cfmmc-Ab12Cd.html"));
+  for (const char* kept :
+       {"cfmmc-Zz99Yy.html", "cfmmc-Ab12Cd.html.bak", "cfmmc-AB.html", "centre.html", "cfmmc-Folder.html"})
+    EXPECT_TRUE(fs::exists(dir_ / kept)) << kept;
+}
+
 TEST_F(AccountPagesTest, TheCentrePasswordIsOnNoCommandLine) {
   // A stand-in for the desktop's opener that keeps its command line and the
   // page it was given to open.

@@ -379,5 +379,24 @@ TEST_F(PreEntrust, StoredSentBottomUpAndDeleted) {
   EXPECT_EQ(Listed(), std::vector<std::string>{"cu1109"});
 }
 
+// A pre-order the file cannot take (PreEntrust.xml read-only): the trader
+// is told in Chinese in a box, which no later answer on the status line
+// hides; the file keeps what it held.
+TEST_F(PreEntrust, AnOrderTheFileCannotTakeIsSaidInABox) {
+  Store("IF1109", "7");
+  const auto file = dir_ / "PreEntrust.xml";
+  const std::string before = testing::readBytes(file);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  const std::string text = "预埋单保存失败：PreEntrust.xml: 文件无法写入，原内容未改动";
+  boxes_.expect(text, MsgResult::Ok);
+  Store("cu1109", "1");
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, text);
+  EXPECT_EQ(target_.status, text);
+  EXPECT_EQ(testing::readBytes(file), before);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"IF1109"});
+}
+
 }  // namespace
 }  // namespace fxdesk

@@ -400,5 +400,55 @@ TEST_F(EditionPreOrders, OnlyTheUnsentNewestFirst) {
   }
 }
 
+// A damaged pre-order file shows an empty page in both editions, is said
+// the same way by both and stays as it was.
+TEST_F(EditionPreOrders, ADamagedFileIsSaidTheSameWayByBothAndKept) {
+  using Fill = std::function<void(StringGrid&, const std::filesystem::path&, std::vector<std::string>&)>;
+  const std::pair<const Edition*, Fill> editions[] = {
+      {&kEditions[0],
+       [](StringGrid& g, const std::filesystem::path& file, std::vector<std::string>& said) {
+         fxdesk::TRCCommnGrid c(nullptr);
+         c.FFolder = file.parent_path();
+         c.ReportProblem = [&said](const std::string& text) { said.push_back(text); };
+         c.FillPreEntrustGrid(g);
+       }},
+      {&kEditions[1], [](StringGrid& g, const std::filesystem::path& file, std::vector<std::string>& said) {
+         vip::TRCCommnGrid c(nullptr);
+         c.ReportProblem = [&said](const std::string& text) { said.push_back(text); };
+         c.FillPreEntrustGrid(g, file);
+       }}};
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: a folder in place of the file
+    const char* said;
+  };
+  const Case cases[] = {
+      {"random bytes", "\x81\x20\xff\xfe<\x01", "『预埋挂单』PreEntrust.xml: not valid GBK text"},
+      {"truncated", "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<PreEntrusts><Item id=\"1\"",
+       "『预埋挂单』PreEntrust.xml: damaged XML"},
+      {"a folder", nullptr, "『预埋挂单』PreEntrust.xml: not a file"}};
+  for (const auto& [edition, fill] : editions)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(edition->name) + " " + c.name);
+      const auto folder = dir_ / edition->name / c.name;
+      const auto file = folder / "PreEntrust.xml";
+      std::filesystem::create_directories(folder);
+      if (c.bytes != nullptr)
+        fxdesk::testing::writeBytes(file, c.bytes);
+      else
+        std::filesystem::create_directory(file);
+      auto grid = EditionGrid(*edition, "AdvGridPreEntrust");
+      std::vector<std::string> said;
+      fill(*grid, file, said);
+      EXPECT_EQ(Column(*grid, "PreEntrustNo"), (std::vector<std::string>{""}));
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_TRUE(said[0].starts_with(c.said)) << said[0];
+      if (c.bytes != nullptr)
+        EXPECT_EQ(fxdesk::testing::readBytes(file), c.bytes);
+      else
+        EXPECT_TRUE(std::filesystem::is_directory(file));
+    }
+}
+
 }  // namespace
 }  // namespace tables_test

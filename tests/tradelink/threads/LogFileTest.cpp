@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -157,6 +158,35 @@ TEST_F(LogThreads, RecordsWithoutAFileNameAreDroppedAndTheThreadGoesOn) {
   ASSERT_TRUE(t.AddLog("after the name"));
   t.Stop();
   EXPECT_EQ(readAll(dir.path() / "x.log"), "after the name");
+}
+
+// A log file that cannot be written (a folder in its place, a read-only
+// disk): the records are lost, and the owner is told once for each file,
+// not once a record.
+TEST_F(LogThreads, AFileThatCannotBeWrittenIsToldOnceForEachFile) {
+  TempFolder dir;
+  std::mutex m;
+  std::vector<fs::path> told;
+  TLogThreadProc t;
+  t.SetWriteFailed([&](const fs::path& file) {
+    std::lock_guard lock(m);
+    told.push_back(file);
+  });
+  const fs::path blocked = dir.path() / "MyEntrust20240131.log";
+  const fs::path blockedToo = dir.path() / "MyEntrust20240201.log";
+  fs::create_directory(blocked);
+  fs::create_directory(blockedToo);
+  t.SetFileName(blocked);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.AddLog("lost"));
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return t.QueuedCount() == 0; }));
+  t.SetFileName(blockedToo);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(t.AddLog("lost too"));
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return t.QueuedCount() == 0; }));
+  t.SetFileName(dir.path() / "MyEntrust20240202.log");
+  ASSERT_TRUE(t.AddLog("kept"));
+  t.Stop();
+  EXPECT_EQ(told, (std::vector<fs::path>{blocked, blockedToo}));
+  EXPECT_EQ(readAll(dir.path() / "MyEntrust20240202.log"), "kept");
 }
 
 struct AccountCase {

@@ -13,7 +13,8 @@ std::string MaskedRequestText(std::int32_t functionNo, std::string_view body) {
   std::string text = "[";
   text += std::to_string(functionNo);
   text += "]";
-  const fxdesk::TDecodedRequest decoded = fxdesk::DecodeRequestBody(body);
+  // The passwords are masked, so their values are never copied out.
+  const fxdesk::TDecodedRequest decoded = fxdesk::DecodeRequestBody(body, IsSecretField);
   if (!decoded.Error.empty()) {
     text += " ";
     text += decoded.Error;

@@ -15,6 +15,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uPreEntrustStore.h"
 #include "tradelink/toolkit/uSDK.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 
@@ -424,7 +425,7 @@ void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid, const std::filesystem::p
   std::string error;
   TBusinessToolKit::ListPreEntrusts(file, list, ",0,", &error);
   FillListedRows(grid, list, rules::kPreEntrustFields, {rules::kPreEntrust, fxrules::kPreEntrust});
-  if (!error.empty() && ReportProblem) ReportProblem("『预埋挂单』" + error);
+  if (!error.empty() && ReportProblem) ReportProblem(PreEntrustListProblemText(error));
 }
 
 }  // namespace vip

@@ -156,5 +156,24 @@ TEST_F(VipPreEntrust, UnconfirmedBillSendsNothing) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"cu2501"}));
 }
 
+// A pre-order the file cannot take (PreEntrust.xml read-only): the trader
+// is told in Chinese in a box, which a late answer on the status line cannot
+// hide; the file keeps what it held.
+TEST_F(VipPreEntrust, AnOrderTheFileCannotTakeIsSaidInABox) {
+  Store("SR701", "T0001");
+  const auto file = dir_ / "PreEntrust.xml";
+  const std::string before = fxdesk::testing::readBytes(file);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  const std::string text = "预埋单保存失败：PreEntrust.xml: 文件无法写入，原内容未改动";
+  boxes_.expect(text, platform::ui::MsgResult::Ok);
+  Store("IF2412", "T0004");
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, text);
+  EXPECT_EQ(target_.statuses.back(), text);
+  EXPECT_EQ(fxdesk::testing::readBytes(file), before);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"SR701"});
+}
+
 }  // namespace
 }  // namespace vip
