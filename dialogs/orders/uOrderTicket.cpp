@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,13 @@ bool TicketAcceptsKey(int key, const QString& text, bool point) {
   for (QChar c : text)
     if (!c.isDigit() && !(point && c == u'.')) return false;
   return true;
+}
+
+bool TicketEditingShortcut(const QKeyEvent& key) {
+  for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                      QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+    if (key.matches(k)) return true;
+  return false;
 }
 
 std::string PriceOnExit(std::string_view priceFormat, const std::string& price) {
@@ -137,6 +145,7 @@ bool TOrderTicket::eventFilter(QObject* watched, QEvent* event) {
       btnOK->setFocus();
       return true;
     }
+    if (TicketEditingShortcut(*key)) return false;
     if (!TicketAcceptsKey(key->key(), key->text(), watched == edtEntrustPrice)) return true;
   }
   return QDialog::eventFilter(watched, event);

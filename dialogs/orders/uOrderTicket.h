@@ -11,6 +11,7 @@
 #include "tradelink/seam/IAnswerViews.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QLabel;
@@ -21,6 +22,9 @@ namespace fxdesk {
 // digits, Backspace, Enter and the editing keys; any other character is
 // dropped.
 bool TicketAcceptsKey(int key, const QString& text, bool point);
+// The line edit's own editing keys (select all, copy, cut, paste, undo,
+// redo), which the digit filter lets through to the box.
+bool TicketEditingShortcut(const QKeyEvent& key);
 // A price box left: the trimmed price in the contract's format (0 when it is
 // not a number); unchanged when the format or the price is empty.
 std::string PriceOnExit(std::string_view priceFormat, const std::string& price);

@@ -173,6 +173,7 @@ bool TfrmLockHold::eventFilter(QObject* watched, QEvent* event) {
         btnOK->setFocus();
         return true;
       default:
+        if (TicketEditingShortcut(*key)) break;
         if (!TicketAcceptsKey(key->key(), key->text(), true)) return true;
     }
   }

@@ -78,7 +78,8 @@ class GridPainter : public QAbstractItemDelegate {
     const int col = source.column();
     const int row = source.row();
     const GridColumn& column = model_.column(col);
-    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool placeholder = grid_.isPlaceholderRow(row);
+    const bool selected = option.state.testFlag(QStyle::State_Selected) && !placeholder;
     const QRect& r = option.rect;
     painter->fillRect(r, selected                 ? grid_.selectionColor_
                          : column.color.isValid() ? column.color
@@ -88,6 +89,7 @@ class GridPainter : public QAbstractItemDelegate {
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     const QString& text = model_.text(col, row);
     if (column.checkBox) {
+      if (placeholder) return;
       paintCheck(painter, r, text == QLatin1String(StringGrid::kChecked.data(), 1));
       return;
     }
@@ -792,11 +794,18 @@ void StringGrid::onHeaderClicked(int col) {
   emit cellClicked(0, col);
 }
 
+bool StringGrid::isPlaceholderRow(int modelRow) const {
+  if (model_->rows() != 1 || modelRow != 0) return false;
+  for (int col = 0; col < model_->columnCount(); ++col)
+    if (!model_->text(col, 0).isEmpty()) return false;
+  return true;
+}
+
 void StringGrid::onClicked(int displayRow, int col) {
   const QModelIndex source = d_->proxy->mapToSource(d_->proxy->index(displayRow, col));
   if (!source.isValid()) return;
   const int row = source.row() + fixedRows_;
-  if (model_->column(col).checkBox) {
+  if (model_->column(col).checkBox && !isPlaceholderRow(source.row())) {
     const bool checked = !isChecked(col, row);
     setChecked(col, row, checked);
     emit checkClicked(row, col, checked);

@@ -9,6 +9,8 @@
 // colours and alignment are per column; a hook may recolour the text of single
 // cells when they are painted. Check-box columns hold "Y" or "N"; password
 // columns keep their text and show one asterisk per character.
+// An empty table keeps one blank data row below its fixed rows; that row is
+// drawn neither selected nor with a check box, and a click does not tick it.
 //
 // Writes change the cell at once; the view is told of the first change after a
 // quiet spell at the next turn of the event loop, and of a stream of changes at
@@ -257,6 +259,8 @@ class StringGrid : public QWidget {
   void userMovedSection(int logical, int oldVisual, int newVisual);
   void onClicked(int displayRow, int col);
   void onHeaderClicked(int col);
+  // The blank row of an empty table (model row).
+  bool isPlaceholderRow(int modelRow) const;
   bool validColumn(int col) const;
   int modelRow(int row) const { return row - fixedRows_; }
 

@@ -178,12 +178,19 @@ class ActionsE2E : public MainWindowE2E {
     ClickCell(Grid("AdvGridQueryHold"), HoldRow("cu2601", "买"), 0);
     return true;
   }
+  // A price typed over an order dialog's price: the box clicked, Ctrl+A,
+  // then the digits.
+  static void TypeOverPrice(QLineEdit* edit, const char* price) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromUtf8(price));
+  }
   // "反向开仓" pressed, the closing order's price typed in its window, OK.
   void ReverseOpenAt(const char* price) {
     modals_.answerWith([&](QDialog& d) {
       auto& dlg = dynamic_cast<TfrmHoldDone&>(d);
       dlg.show();
-      TypeInto(dlg.edtEntrustPrice, price);
+      TypeOverPrice(dlg.edtEntrustPrice, price);
       return Press(dlg, dlg.btnOK);
     });
     QTest::mouseClick(form_->Actions()->btnDropOpen, Qt::LeftButton);
@@ -293,7 +300,7 @@ TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {
     dlg.show();
     EXPECT_EQ(dlg.edtEntrustAmount->text(), "3");
     fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000);
-    TypeInto(dlg.edtEntrustPrice, "80010");
+    TypeOverPrice(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();
@@ -333,7 +340,7 @@ TEST_F(ActionsE2E, AnAmendWhoseContractCheckFailsCanStillBeConfirmed) {
     // The refusal is the check's answer: the dialog waits no longer.
     EXPECT_TRUE(fxtest::waitUntil([&] { return dlg.FLimitsKnown; }, 5000));
     EXPECT_EQ(dlg.FUpLimit, 0);
-    TypeInto(dlg.edtEntrustPrice, "80010");
+    TypeOverPrice(dlg.edtEntrustPrice, "80010");
     return Press(dlg, dlg.btnOK);
   });
   const std::size_t before = sim_->Requests(FN_SEND_ENTRUST).size();

@@ -52,8 +52,8 @@ using fxtest::ClickCell;
 using fxtest::DoubleClickCell;
 // A text typed over a box's contents.
 void TypeOver(QLineEdit* edit, const char* text) {
-  edit->setFocus();
-  edit->selectAll();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Backspace);
   QTest::keyClicks(edit, QString::fromUtf8(text));
 }

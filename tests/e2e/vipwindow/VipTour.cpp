@@ -122,9 +122,10 @@ TEST_F(VipGuiTour, TradingWindow) {
   Save(*form_, "vip-00-first-window.png");
   form_->resize(1200, 760);
 
-  // An order of the account, placed at another terminal, filled lot by lot.
+  // An order of the account, placed at another terminal with the account's
+  // trading code, filled lot by lot.
   fxsim::SetSimFillChunk(*sim_, 1);
-  PlaceOrderElsewhere(*sim_, 0, 2);
+  PlaceOrderElsewhere(*sim_, 0, 2, kVipF1TradingCode);
   fxsim::MatchSimOrders(*sim_);
 
   // The Zhengzhou page with moving prices; a click on its first row puts
@@ -172,7 +173,7 @@ TEST_F(VipGuiTour, TradingWindow) {
 
   // A buy far under the market, placed at another terminal: it rests on the
   // orders page.
-  ASSERT_NE(PlaceOrderElsewhere(*sim_, 5400, 1), 0);
+  ASSERT_NE(PlaceOrderElsewhere(*sim_, 5400, 1, kVipF1TradingCode), 0);
   // Each trade page the trader sees, after its query.
   vip::TTradeTables& tables = form_->Tables();
   QTabWidget* pages = tables.pgcTrade();
@@ -196,6 +197,11 @@ TEST_F(VipGuiTour, TradingWindow) {
     // The order of the other terminal shows after "F5刷新".
     if (s.page == vip::tpEntrust) QTest::mouseClick(tables.btnRefresh(), Qt::LeftButton);
     if (s.grid) fxtest::waitUntil([&] { return !tables.Grid(s.grid)->cell(1, 1).empty(); }, 2000);
+    // Orders and fills name the trading code they went out with.
+    if (s.page == vip::tpEntrust || s.page == vip::tpQueryBusiness) {
+      StringGrid& g = *tables.Grid(s.grid);
+      EXPECT_EQ(g.cell(g.columnByName("FutuAccount"), 1), kVipF1TradingCode) << s.picture;
+    }
     if (s.page == vip::tpBankReq) {
       // The transfer accounts listed, the transfer type chosen.
       QComboBox* banks = form_->Account().BankPanel().cbbBankID;

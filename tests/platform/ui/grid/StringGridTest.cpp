@@ -206,6 +206,42 @@ TEST_F(StringGridTest, CheckCellsToggleOnClick) {
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1}}));
 }
 
+// An empty table's one blank row: a click neither ticks nor highlights it,
+// and no check box is drawn in it; once it holds data it is an ordinary row.
+TEST_F(StringGridTest, TheBlankRowOfAnEmptyTableIsNeitherTickedNorHighlighted) {
+  grid->setColumns({{"Selected", 0, "选中", 30, CellAlign::Center, true}, {"Code", 1, "合约", 80}});
+  grid->setRowCount(2);
+  show();
+  int ticks = 0;
+  QObject::connect(grid.get(), &StringGrid::checkClicked, [&](int, int, bool) { ++ticks; });
+  // Every pixel inside the cell (its grid lines left out) has the colour.
+  const auto plain = [&](int col, const QColor& color) {
+    const QImage image = grid->view()->viewport()->grab().toImage();
+    const QRect r = cellRect(1, col).adjusted(0, 0, -2, -2);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (image.pixelColor(x, y) != color) return false;
+    return true;
+  };
+
+  QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellRect(1, 0).center());
+  QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellRect(1, 1).center());
+  EXPECT_EQ(grid->cell(0, 1), "");
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(plain(0, grid->gridColor()));
+  EXPECT_TRUE(plain(1, grid->gridColor()));
+
+  grid->setCell(1, 1, "SR701");
+  QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellRect(1, 0).center());
+  EXPECT_TRUE(grid->isChecked(0, 1));
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !plain(0, grid->selectionColor()); }));
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    const QImage image = grid->view()->viewport()->grab().toImage();
+    return image.pixelColor(cellRect(1, 1).topLeft() + QPoint(1, 1)) == grid->selectionColor();
+  }));
+}
+
 // An editable column opens an editor on a click, in the sorted grid too;
 // Enter or commitEdit write the cell and report it, Esc drops the text.
 TEST_F(StringGridTest, EditableColumnTakesTypedText) {
