@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "mainwindow/prices/uRCPriceGrid.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/StringGrid.h"
@@ -362,6 +363,10 @@ void TGridFiller::WriteFundFigures(StringGrid& grid, const TFundFigures& f) {
   grid.setCell(3, 4, FormatNumber("%10.2f", f.frozen));
   grid.setCell(3, 5,
                !platform::trimView(grid.cell(2, 5)).empty() ? FormatNumber("%.2f", f.fare) : std::string());
+}
+
+void TGridFiller::FitTransferAmounts(StringGrid& grid) {
+  TRCPriceGrid::ExtendColWidth(grid, grid.columnByName("OccurBala"));
 }
 
 }  // namespace fxdesk

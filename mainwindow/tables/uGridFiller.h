@@ -172,6 +172,9 @@ class TGridFiller {
   // Clears the values and writes the figures; the exchange risk and the fee
   // only beside their labels.
   static void WriteFundFigures(StringGrid& grid, const TFundFigures& f);
+  // Widens the transfer list's amount column to its longest amount: a bank
+  // balance of millions is read whole, not cut to its last digits.
+  static void FitTransferAmounts(StringGrid& grid);
 
  private:
   template <class Row>

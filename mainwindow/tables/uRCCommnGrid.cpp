@@ -126,6 +126,7 @@ void TRCCommnGrid::FillBankTransferGrid(StringGrid& grid, TBizUnpacker& u) {
     } catch (const std::exception&) {
     }
   }
+  FitTransferAmounts(grid);
   if (rows == kBankPageRows) {
     if (QueryBankTransfers) QueryBankTransfers();
   } else {

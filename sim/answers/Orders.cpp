@@ -566,9 +566,13 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
     const Scenario& s = sim.GetScenario();
+    // The status set (显示可撤 asks for the cancellable ones) is kept before
+    // paging, so that every page holds orders of the set only.
+    const std::string statuses = r.ValueOr("en_entrust_status");
     std::vector<const LedgerOrder*> mine;
     for (const auto& [no, o] : sim.Books().Orders())
-      if (o.account == account) mine.push_back(&o);
+      if (o.account == account && (statuses.empty() || statuses.find(o.status) != std::string::npos))
+        mine.push_back(&o);
     SimTable t({{"entrust_no", 'I'},
                 {"entrust_time"},
                 {"contract_code"},

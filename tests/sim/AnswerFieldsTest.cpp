@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -183,6 +184,47 @@ TEST_F(DeskAnswerFieldsTest, EveryAnswerCarriesTheFieldsItsTableReads) {
       if (!d.Value(field)) missing.push_back(field);
     EXPECT_EQ(missing, std::vector<std::string_view>{});
   }
+}
+
+// The orders page with 显示可撤 ticked asks for the cancellable statuses only:
+// an order cancelled a moment ago leaves the list, a resting one stays, and
+// the query of every status still lists both.
+TEST_F(DeskAnswerFieldsTest, OrdersQueryKeepsOnlyTheStatusesItAsksFor) {
+  std::string lowest;  // the down limit: an order there rests
+  {
+    std::lock_guard lock(sim.StateMutex());
+    lowest = std::to_string(sim.Quotes().Quote("SR701")->DownLimitPrice);
+  }
+  auto rest = [&] {
+    const Received r = Ask(fxdesk::FN_SEND_ENTRUST, {{"futu_exch_type", "F1"},
+                                                     {"futures_account", "TCF1001234"},
+                                                     {"contract_code", "SR701"},
+                                                     {"entrust_bs", "1"},
+                                                     {"hedge_type", "0"},
+                                                     {"futures_direction", "1"},
+                                                     {"futu_entrust_price", lowest},
+                                                     {"entrust_amount", "1"}});
+    EXPECT_EQ(r.returnCode, 0) << r.errorInfo;
+    return fxdesk::DecodeRequestBody(r.body).Value("entrust_no").value_or("");
+  };
+  const std::string cancelled = rest();
+  const std::string resting = rest();
+  const Received cancel = Ask(fxdesk::FN_WITHDRAW_ENTRUST, {{"entrust_no", cancelled}});
+  ASSERT_EQ(cancel.returnCode, 0) << cancel.errorInfo;
+  fxsim::ConfirmSimCancels(sim);
+
+  auto listed = [&](const char* statuses) {
+    const Received a = Ask(fxdesk::FN_QUERY_ENTRUSTS, {{"en_entrust_status", statuses}});
+    EXPECT_EQ(a.returnCode, 0) << a.errorInfo;
+    const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(a.body);
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < d.Rows.size(); ++i) numbers.push_back(d.Value("entrust_no", i).value_or(""));
+    return numbers;
+  };
+  EXPECT_EQ(listed("0127D"), std::vector<std::string>{resting});
+  const std::vector<std::string> all = listed("0123456789CDGWYZ");
+  EXPECT_NE(std::find(all.begin(), all.end(), cancelled), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), resting), all.end());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <cstring>
 
 #include "TablesFixture.h"
@@ -131,6 +132,17 @@ TEST_F(FillersTest, BankTransfersPageByFiveHundredNewestPageOnTop) {
   EXPECT_EQ(Cell(*grid, "SerialNo", 1), "999");
   EXPECT_EQ(Cell(*grid, "SerialNo", 499), "501");
   EXPECT_EQ(Cell(*grid, "SerialNo", 500), "500");
+}
+
+// A bank balance query lists the balance as its amount: a balance of
+// millions shows whole in the amount column, not cut to its last digits.
+TEST_F(FillersTest, BankTransfersAmountColumnHoldsTheLongestAmount) {
+  auto grid = MakeGrid("AdvGridBankReq");
+  Answer a({{"entrust_no"}, {"occur_balance", 'F'}, {"position_str"}}, {{"1", 12345678.9, "1"}});
+  commn.FillGridByFunction(*grid, a.Open(), 1012);
+  const int col = grid->columnByName("OccurBala");
+  ASSERT_EQ(Cell(*grid, "OccurBala", 1), "12345678.90");
+  EXPECT_GT(grid->colWidth(col), QFontMetrics(grid->columnFont(col)).horizontalAdvance("12345678.90"));
 }
 
 TEST_F(FillersTest, LockGridHasOneRowPerHedgeType) {

@@ -250,7 +250,9 @@ TFillResult TRCCommnGrid::FillTransferGrid(StringGrid& grid, TBizUnpacker& u) {
   TPagedFill how = Paged("", true);
   how.resetFirst = true;
   how.lastRowFirst = true;
-  return FillByRules(grid, u, how, {fxrules::kBankTransfers});
+  const TFillResult result = FillByRules(grid, u, how, {fxrules::kBankTransfers});
+  FitTransferAmounts(grid);
+  return result;
 }
 
 TFillResult TRCCommnGrid::FillHisEntrustGrid(StringGrid& grid, TBizUnpacker& u) {

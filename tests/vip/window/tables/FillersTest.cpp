@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include "VipTablesFixture.h"
 #include "platform/core/TextCodec.h"
 #include "support/TempDir.h"
@@ -168,6 +170,13 @@ TEST(VipFillers, TransfersShowLastAnswerRowFirstAndJournalKeepsItsPadding) {
   c.grid.FillGridByFunction(*bank, a.Open(), vip::kFillTransfers);
   EXPECT_EQ(Column(*bank, "SerialNo"), (std::vector<std::string>{"C", "B", "A"}));
   EXPECT_EQ(Cell(*bank, "OccurBala", 1), "3.00");
+  // A bank balance of millions shows whole in the amount column.
+  Answer balance({{"entrust_no"}, {"occur_balance", 'F'}}, {{"D", 12345678.9}});
+  c.grid.FillGridByFunction(*bank, balance.Open(), vip::kFillTransfers);
+  const int amounts = bank->columnByName("OccurBala");
+  ASSERT_EQ(Cell(*bank, "OccurBala", 1), "12345678.90");
+  EXPECT_GT(bank->colWidth(amounts),
+            QFontMetrics(bank->columnFont(amounts)).horizontalAdvance("12345678.90"));
 
   auto journal = MakeGrid("AdvGridQueryCurrent");
   Answer j({{"serial_no"}, {"occur_balance", 'F'}, {"post_balance", 'F'}, {"position_str"}},
