@@ -92,6 +92,11 @@ TEST_F(FxSimFlood, OutOfDescriptorsTheSurplusIsClosedAndTheServerRecovers) {
 }
 
 TEST_F(FxSimFlood, SessionsWhoseThreadCannotStartAreClosedAndTheServerGoesOn) {
+  // AddressSanitizer's runtime maps memory of its own for each new thread
+  // (its signal stack) and ends the program when that fails, so under it an
+  // address-space limit kills the server by design; the plain build checks
+  // that the server closes such sessions and goes on.
+  if (fxtest::kSanitized) GTEST_SKIP() << "a sanitized program ends itself when its runtime runs out of memory";
   // Room for the program as it is and some 30 more sessions (each a thread
   // with its stack, its buffers and its objects): the sessions beyond fail to
   // get a thread or memory.
