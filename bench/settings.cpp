@@ -3,15 +3,26 @@
 // of a key does not grow with the file. Measured on files of 4 KiB and of the
 // largest size a settings file may have, settled on disk (the usual case)
 // and just written (each read checks the bytes).
+//
+// Floor, in the same run: the same file's bytes read into memory (open,
+// read, close), which any reader of it pays. Goal: on the largest file,
+// settled, the 80 keys within 3 times the floor: the file is read and parsed
+// once, and each key costs a look-up, not a pass over the file. Printed after
+// the table with the ratios.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/IniFile.h"
 
@@ -21,9 +32,8 @@ namespace fs = std::filesystem;
 
 // A file of about `bytes` bytes: 80 keys in [Param] after sections of filler.
 fs::path SettingsFile(std::size_t bytes, bool settled) {
-  const fs::path file = fs::temp_directory_path() /
-                        ("bench_settings_" + std::to_string(::getpid()) + "_" + std::to_string(bytes) +
-                         (settled ? "_s.ini" : "_w.ini"));
+  const fs::path file = fs::temp_directory_path() / ("bench_settings_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(bytes) + (settled ? "_s.ini" : "_w.ini"));
   std::string text;
   for (int s = 0; text.size() + 4096 < bytes; ++s) {
     text += "[Filler" + std::to_string(s) + "]\r\n";
@@ -52,6 +62,67 @@ BENCHMARK(BM_EightyKeys)
     ->ArgNames({"bytes", "settled"})
     ->Unit(benchmark::kMillisecond);
 
+// The floor: the file's bytes read into memory.
+void BM_ReadBytesFloor(benchmark::State& state) {
+  const fs::path file = SettingsFile(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  fs::remove(file);
+}
+BENCHMARK(BM_ReadBytesFloor)
+    ->ArgsProduct({{4 << 10, static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096}, {1, 0}})
+    ->ArgNames({"bytes", "settled"})
+    ->Unit(benchmark::kMillisecond);
+
+// Milliseconds a run, by its arguments ("bytes:4096/settled:1").
+std::map<std::string, double> gKeysMs, gFloorMs;
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const std::size_t slash = name.find('/');
+      if (slash == std::string::npos) continue;
+      const std::string args = name.substr(slash + 1);
+      (name.rfind("BM_ReadBytesFloor", 0) == 0 ? gFloorMs : gKeysMs)[args] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("\n80 keys of a settings file beside reading its bytes (floor):\n");
+  for (const auto& [args, ms] : gKeysMs) {
+    const auto floor = gFloorMs.find(args);
+    const double f = floor == gFloorMs.end() ? 0 : floor->second;
+    std::printf("  %-28s keys %9.4f ms, floor %9.4f ms, ratio x%.2f\n", args.c_str(), ms, f,
+                f > 0 ? ms / f : 0.0);
+  }
+  const std::string largest =
+      "bytes:" + std::to_string(static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096) +
+      "/settled:1";
+  const auto keys = gKeysMs.find(largest);
+  const auto floor = gFloorMs.find(largest);
+  const bool ran = keys != gKeysMs.end() && floor != gFloorMs.end() && floor->second > 0;
+  std::printf("  goal: largest file, settled, keys <= 3 x floor (x%.2f): %s\n",
+              ran ? keys->second / floor->second : 0.0,
+              !ran                                ? "not run"
+              : keys->second <= 3 * floor->second ? "met"
+                                                  : "NOT MET");
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  return 0;
+}

@@ -353,5 +353,13 @@ int main(int argc, char** argv) {
       gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.busy * 100);
   std::printf("  ratio to the floor: p99 %4.2f, busy %4.2f\n", ratio(gReports.p99, gReportsFloor.p99),
               ratio(gReports.busy, gReportsFloor.busy));
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  std::printf(
+      "  goal: fill <= 50 ms (%.1f): %s; report p99 <= 20 ms (%.2f), main thread <= 25 %% busy (%.1f %%), "
+      "every report painted (%d not): %s\n",
+      gOnePageMs, verdict(gOnePageMs > 0 && gOnePageMs <= 50), gReports.p99, gReports.busy * 100,
+      gReports.unpainted,
+      verdict(gReports.measured > 0 && gReports.p99 <= 20 && gReports.busy <= 0.25 &&
+              gReports.unpainted == 0));
   return 0;
 }
