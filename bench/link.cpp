@@ -294,6 +294,7 @@ BENCHMARK(BM_PushToCallbackFloor)->UseRealTime()->Unit(benchmark::kMillisecond)-
 // Keeps the pushes a second of each run, for the summary.
 class Collector : public benchmark::ConsoleReporter {
  public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto found = run.counters.find("pushes_per_s");

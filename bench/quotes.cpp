@@ -75,6 +75,8 @@ void fillBook(CountingWindow& w) {
       w.lists.FHoldList.emplace_back(codeOf(i), std::move(h));
     }
   }
+  // The fund answer is in: every recalculation refills the fund table.
+  w.lists.FFundValues.answered = true;
   w.pricePage = 0;
   w.depthVisible = true;
 }
