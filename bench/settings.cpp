@@ -4,11 +4,12 @@
 // largest size a settings file may have, settled on disk (the usual case)
 // and just written (each read checks the bytes).
 //
-// Floor, in the same run: the same file's bytes read into memory (open,
-// read, close), which any reader of it pays. Goal: on the largest file,
-// settled, the 80 keys within 3 times the floor: the file is read and parsed
-// once, and each key costs a look-up, not a pass over the file. Printed after
-// the table with the ratios.
+// In the same run: the same file with one key read (the peer: the file
+// opened and parsed once, one look-up), and the file's bytes read into
+// memory (the floor: open, read, close, which any reader pays). Goal: on the
+// largest file, settled, the 80 keys within 1.10 times the one key: the file
+// is parsed once, and each further key costs a look-up, not a pass over the
+// file. Printed after the table with the ratios.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -62,6 +63,20 @@ BENCHMARK(BM_EightyKeys)
     ->ArgNames({"bytes", "settled"})
     ->Unit(benchmark::kMillisecond);
 
+// The peer: one key of the same file.
+void BM_OneKey(benchmark::State& state) {
+  const fs::path file = SettingsFile(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    platform::IniFile ini(file);
+    benchmark::DoNotOptimize(ini.readInteger("Param", "Key79", 0));
+  }
+  fs::remove(file);
+}
+BENCHMARK(BM_OneKey)
+    ->ArgsProduct({{4 << 10, static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096}, {1, 0}})
+    ->ArgNames({"bytes", "settled"})
+    ->Unit(benchmark::kMillisecond);
+
 // The floor: the file's bytes read into memory.
 void BM_ReadBytesFloor(benchmark::State& state) {
   const fs::path file = SettingsFile(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
@@ -78,7 +93,7 @@ BENCHMARK(BM_ReadBytesFloor)
     ->Unit(benchmark::kMillisecond);
 
 // Milliseconds a run, by its arguments ("bytes:4096/settled:1").
-std::map<std::string, double> gKeysMs, gFloorMs;
+std::map<std::string, double> gKeysMs, gOneKeyMs, gFloorMs;
 
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -90,7 +105,9 @@ class Collector : public benchmark::ConsoleReporter {
       const std::size_t slash = name.find('/');
       if (slash == std::string::npos) continue;
       const std::string args = name.substr(slash + 1);
-      (name.rfind("BM_ReadBytesFloor", 0) == 0 ? gFloorMs : gKeysMs)[args] = run.GetAdjustedRealTime();
+      (name.rfind("BM_ReadBytesFloor", 0) == 0 ? gFloorMs
+       : name.rfind("BM_OneKey", 0) == 0       ? gOneKeyMs
+                                               : gKeysMs)[args] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -106,24 +123,25 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  std::printf("\n80 keys of a settings file beside reading its bytes (floor):\n");
+  std::printf("\n80 keys of a settings file beside one key (peer) and reading its bytes (floor):\n");
+  const auto at = [](const std::map<std::string, double>& m, const std::string& args) {
+    const auto found = m.find(args);
+    return found == m.end() ? 0.0 : found->second;
+  };
   for (const auto& [args, ms] : gKeysMs) {
-    const auto floor = gFloorMs.find(args);
-    const double f = floor == gFloorMs.end() ? 0 : floor->second;
-    std::printf("  %-28s keys %9.4f ms, floor %9.4f ms, ratio x%.2f\n", args.c_str(), ms, f,
-                f > 0 ? ms / f : 0.0);
+    const double one = at(gOneKeyMs, args), floor = at(gFloorMs, args);
+    std::printf("  %-28s 80 keys %9.4f ms, one key %9.4f ms (x%.2f), bytes read %9.4f ms (x%.1f)\n",
+                args.c_str(), ms, one, one > 0 ? ms / one : 0.0, floor, floor > 0 ? ms / floor : 0.0);
   }
   const std::string largest =
       "bytes:" + std::to_string(static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096) +
       "/settled:1";
-  const auto keys = gKeysMs.find(largest);
-  const auto floor = gFloorMs.find(largest);
-  const bool ran = keys != gKeysMs.end() && floor != gFloorMs.end() && floor->second > 0;
-  std::printf("  goal: largest file, settled, keys <= 3 x floor (x%.2f): %s\n",
-              ran ? keys->second / floor->second : 0.0,
-              !ran                                ? "not run"
-              : keys->second <= 3 * floor->second ? "met"
-                                                  : "NOT MET");
+  const double keys = at(gKeysMs, largest), one = at(gOneKeyMs, largest);
+  std::printf("  goal: largest file, settled, 80 keys <= 1.10 x one key (x%.2f): %s\n",
+              one > 0 ? keys / one : 0.0,
+              keys <= 0 || one <= 0 ? "not run"
+              : keys <= 1.10 * one  ? "met"
+                                    : "NOT MET");
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }
