@@ -89,6 +89,9 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The last healthy log-in in microseconds, -1 when refused.
+long gLastLogInUs = -1;
+
 // Logs in with the SDK; milliseconds it took, or -1 when refused.
 long HealthyLogIn(std::uint16_t port) {
   auto cfg = r4sdk::NewConfig();
@@ -97,7 +100,9 @@ long HealthyLogIn(std::uint16_t port) {
   auto conn = r4sdk::NewConnection(cfg);
   conn->Create(nullptr);
   const auto t0 = Clock::now();
+  gLastLogInUs = -1;
   if (conn->Connect(5000) != 0) return -1;
+  gLastLogInUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
 }
 
@@ -105,7 +110,7 @@ long HealthyLogIn(std::uint16_t port) {
 // log-in on an idle fxsim.
 std::vector<std::pair<std::string, long>> gLogIns;
 long Noted(const char* flood, long ms) {
-  gLogIns.emplace_back(flood, ms);
+  gLogIns.emplace_back(flood, gLastLogInUs);
   return ms;
 }
 
@@ -358,11 +363,14 @@ int main() {
   std::vector<long> idle;
   {
     Sim sim;
-    for (int i = 0; i < 5; ++i) idle.push_back(HealthyLogIn(sim.port));
+    for (int i = 0; i < 5; ++i) {
+      HealthyLogIn(sim.port);
+      idle.push_back(gLastLogInUs);
+    }
   }
   std::sort(idle.begin(), idle.end());
-  const long idleMs = idle[idle.size() / 2];
-  std::printf("healthy log-in on an idle fxsim (peer), median of 5: %ld ms\n", idleMs);
+  const long idleUs = idle[idle.size() / 2];
+  std::printf("healthy log-in on an idle fxsim (peer), median of 5: %ld us\n", idleUs);
   bool ok = OpeningFrames();
   ok = OutOfDescriptors() && ok;
   ok = OutOfAddressSpace() && ok;
@@ -370,10 +378,10 @@ int main() {
   ok = InSessionFlood() && ok;
   ok = SilentSessions() && ok;
   ok = SilentPartialRequests() && ok;
-  std::printf("\nhealthy log-ins during and after the floods beside the idle peer (%ld ms):\n", idleMs);
-  for (const auto& [flood, ms] : gLogIns)
-    std::printf("  %-8s %6ld ms, ratio %.1f\n", flood.c_str(), ms,
-                ms >= 0 && idleMs > 0 ? static_cast<double>(ms) / static_cast<double>(idleMs) : 0.0);
+  std::printf("\nhealthy log-ins during and after the floods beside the idle peer (%ld us):\n", idleUs);
+  for (const auto& [flood, us] : gLogIns)
+    std::printf("  %-8s %8ld us, ratio %.1f\n", flood.c_str(), us,
+                us >= 0 && idleUs > 0 ? static_cast<double>(us) / static_cast<double>(idleUs) : 0.0);
   std::printf("goal: every bound held: %s\n", ok ? "met" : "NOT MET");
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
