@@ -36,9 +36,11 @@
 namespace fxbench {
 
 // The log-in dialog answered by typing the account and password into it;
-// onShown runs once it is shown, onFinished when it ends.
+// onShown runs once it is shown, onClick just before the log-in button is
+// clicked, onFinished when the dialog ends.
 inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* account, const char* password,
-                        std::function<void()> onFinished = {}, std::function<void(QDialog&)> onShown = {}) {
+                        std::function<void()> onFinished = {}, std::function<void(QDialog&)> onShown = {},
+                        std::function<void()> onClick = {}) {
   modals.answerWith([=](QDialog& d) {
     auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
     login.show();
@@ -48,6 +50,7 @@ inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* a
     login.PasswordEdit()->ShowMask();
     login.edtPicPass->setText(QString::fromStdString(login.VerifyCode()));
     if (onFinished) QObject::connect(&login, &QDialog::finished, [onFinished](int) { onFinished(); });
+    if (onClick) onClick();
     login.btnLogin->click();
     WaitUntil([&] { return login.result() != 0; }, 10000, 0);
     const int result = login.result();

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QSize>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -70,16 +71,28 @@ class PaintTracker {
     end_ = end < 0 ? static_cast<int>(contracts_) : end;
     inFlight_.assign(contracts_, {});
     samples_.clear();
+    pushedAt_.clear();
     merged_ = 0;
     shown_.assign(contracts_, 0);
     last_.assign(contracts_, 0);
     pushes_.assign(contracts_, 0);
+    handed_.clear();
   }
   void Pushed(int contract, std::int64_t price, Clock::time_point t) {
     std::lock_guard lock(mu_);
     inFlight_[static_cast<std::size_t>(contract)].emplace(price, t);
     last_[static_cast<std::size_t>(contract)] = price;
     ++pushes_[static_cast<std::size_t>(contract)];
+  }
+  // The page's quote handler took the price on the main thread: the part
+  // of its wait spent before the page (link, queue, hand-over), noted for
+  // the contracts counted.
+  void Handed(int contract, std::int64_t price, Clock::time_point t) {
+    std::lock_guard lock(mu_);
+    if (contract < first_ || contract >= end_ || contract >= static_cast<int>(contracts_)) return;
+    const auto& m = inFlight_[static_cast<std::size_t>(contract)];
+    const auto it = m.find(price);
+    if (it != m.end()) handed_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
   }
   // A frame painted the contract's cell with this price: it and every older
   // price still waiting for the contract are shown, each after its own wait.
@@ -92,6 +105,7 @@ class PaintTracker {
     if (contract >= first_ && contract < end_) {
       for (auto it = m.begin(); it != end; ++it) {
         samples_.push_back(std::chrono::duration<double, std::milli>(t - it->second).count());
+        pushedAt_.push_back(it->second);
         if (it->first != price) ++merged_;  // overtaken before a frame showed it
       }
     }
@@ -116,6 +130,15 @@ class PaintTracker {
     std::lock_guard lock(mu_);
     return samples_;
   }
+  // When each sample's price was pushed (in the order of Samples()).
+  std::vector<Clock::time_point> PushedAt() {
+    std::lock_guard lock(mu_);
+    return pushedAt_;
+  }
+  std::vector<double> HandedSamples() {
+    std::lock_guard lock(mu_);
+    return handed_;
+  }
   std::size_t Merged() {
     std::lock_guard lock(mu_);
     return merged_;
@@ -135,10 +158,12 @@ class PaintTracker {
   int end_ = 0;
   std::vector<std::map<std::int64_t, Clock::time_point>> inFlight_;
   std::vector<double> samples_;
+  std::vector<Clock::time_point> pushedAt_;
   std::size_t merged_ = 0;
   std::vector<std::int64_t> shown_;
   std::vector<std::int64_t> last_;
   std::vector<std::size_t> pushes_;
+  std::vector<double> handed_;
 };
 
 // The contracts the price benchmarks quote, named by code(i) for i below
@@ -187,6 +212,7 @@ class PaintProbe {
   PaintProbe(platform::ui::StringGrid& grid, int contracts)
       : grid_(grid), col_(grid.columnByName("CurrentPrice")), tracker_(contracts) {
     grid_.setCellPaintHook([this, contracts](QPainter&, const QRect&, int row, int col) {
+      NoteFrame(Clock::now());
       if (col == col_ && row >= 1 && row <= contracts) {
         tracker_.Painted(row - 1, PriceIn(grid_.cellText(col_, row)), Clock::now());
         Check();
@@ -197,6 +223,16 @@ class PaintProbe {
   ~PaintProbe() { grid_.setCellPaintHook({}); }
 
   PaintTracker& Tracker() { return tracker_; }
+  // Frames the grid painted since the last call, and the longest one's paint
+  // (from its first cell to its last).
+  void TakeFrames(int& frames, double& longestMs) {
+    NoteFrame(Clock::now() + std::chrono::seconds(1));  // ends the frame in progress
+    frames = frames_;
+    longestMs = longestMs_;
+    frames_ = 0;
+    longestMs_ = 0;
+    frameStart_ = lastCell_ = {};
+  }
   platform::ui::StringGrid& Grid() { return grid_; }
   int Column() const { return col_; }
 
@@ -220,6 +256,22 @@ class PaintProbe {
   void Check() {
     if (loop_ && done_ && done_()) QTimer::singleShot(0, loop_, &QEventLoop::quit);
   }
+  // Cells painted less than 2 ms apart belong to one frame.
+  void NoteFrame(Clock::time_point now) {
+    if (lastCell_ != Clock::time_point{} && now - lastCell_ < std::chrono::milliseconds(2)) {
+      lastCell_ = now;
+      return;
+    }
+    if (lastCell_ != Clock::time_point{}) {
+      ++frames_;
+      longestMs_ =
+          std::max(longestMs_, std::chrono::duration<double, std::milli>(lastCell_ - frameStart_).count());
+    }
+    frameStart_ = lastCell_ = now;
+  }
+  Clock::time_point frameStart_{}, lastCell_{};
+  int frames_ = 0;
+  double longestMs_ = 0;
 
   platform::ui::StringGrid& grid_;
   int col_;
@@ -236,9 +288,49 @@ struct PaintRun {
   std::size_t counted = 0;  // of them, shown by a frame: the latency samples
   std::size_t merged = 0;   // of the counted, overtaken before a frame showed them
   double p50 = 0, p99 = 0;
+  // Push to the page's quote handler, where the bench can see it (none
+  // otherwise): the share of the wait spent before the page.
+  std::size_t handed = 0;
+  double handP50 = 0, handP99 = 0;
   double busy = 0;
   double drainMs = 0;
+  // The prices at or above the p99 latency, by when they were pushed: in how
+  // many bursts (pushes more than 20 ms apart start a new one), and when the
+  // first bursts began (ms from the start of the run). A tail made by one
+  // stall of the process is one burst; a cost that comes back now and then
+  // shows as bursts spread over the run.
+  int frames = 0;
+  double longestFrameMs = 0;
+  int tailBursts = 0;
+  std::vector<double> tailBurstStartsMs;
+  int runs = 1;
+  std::vector<double> samples, handedSamples;  // as measured, for pooling
 };
+
+// Several runs of one path taken together: percentiles over all their
+// samples, counts summed, busy averaged, the worst drain and frame kept.
+inline PaintRun Pool(const std::vector<PaintRun>& runs) {
+  PaintRun all;
+  if (runs.empty()) return all;
+  all.runs = static_cast<int>(runs.size());
+  for (const PaintRun& r : runs) {
+    all.pushed += r.pushed / static_cast<double>(runs.size());
+    all.inView += r.inView;
+    all.counted += r.counted;
+    all.merged += r.merged;
+    all.handed += r.handed;
+    all.busy += r.busy / static_cast<double>(runs.size());
+    all.drainMs = std::max(all.drainMs, r.drainMs);
+    all.frames += r.frames;
+    all.longestFrameMs = std::max(all.longestFrameMs, r.longestFrameMs);
+    all.tailBursts += r.tailBursts;
+    all.samples.insert(all.samples.end(), r.samples.begin(), r.samples.end());
+    all.handedSamples.insert(all.handedSamples.end(), r.handedSamples.begin(), r.handedSamples.end());
+  }
+  Percentiles(all.samples, all.p50, all.p99);
+  Percentiles(all.handedSamples, all.handP50, all.handP99);
+  return all;
+}
 
 // Pushes rate * seconds prices from a thread of its own, contract n %
 // contracts for the n-th, each a price of its own from `seq`, by
@@ -250,6 +342,7 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   PaintRun r;
   PaintTracker& tracker = probe.Tracker();
   tracker.Reset(first, end);
+  probe.TakeFrames(r.frames, r.longestFrameMs);
   const long total = static_cast<long>(rate * seconds);
   std::atomic<bool> pushedAll{false};
   const double cpu0 = ThreadCpuSeconds();
@@ -272,6 +365,7 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
                  static_cast<int>(seconds * 1000) + drainLimitMs);
   const Clock::time_point t1 = Clock::now();
   const double cpu1 = ThreadCpuSeconds();
+  probe.TakeFrames(r.frames, r.longestFrameMs);
   pusher.join();
   const double wall = std::chrono::duration<double>(t1 - t0).count();
   r.pushed = static_cast<double>(total) / std::chrono::duration<double>(lastPush - t0).count();
@@ -282,6 +376,23 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   r.counted = samples.size();
   r.merged = tracker.Merged();
   Percentiles(samples, r.p50, r.p99);
+  {
+    const std::vector<Clock::time_point> at = tracker.PushedAt();
+    std::vector<double> tail;
+    for (std::size_t i = 0; i < samples.size() && i < at.size(); ++i)
+      if (samples[i] >= r.p99) tail.push_back(std::chrono::duration<double, std::milli>(at[i] - t0).count());
+    std::sort(tail.begin(), tail.end());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+      if (i == 0 || tail[i] - tail[i - 1] > 20) {
+        ++r.tailBursts;
+        r.tailBurstStartsMs.push_back(tail[i]);
+      }
+  }
+  const std::vector<double> handed = tracker.HandedSamples();
+  r.handed = handed.size();
+  Percentiles(handed, r.handP50, r.handP99);
+  r.samples = samples;
+  r.handedSamples = handed;
   return r;
 }
 
@@ -313,8 +424,11 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size,
     std::atomic<std::int64_t> seq{0};
     r = RunPaced(
         probe, rate, seconds, contracts, first, end, seq,
-        [&plain](int i, std::int64_t price) {
-          platform::dispatcher().post([&plain, i, price] { plain.setCell(2, i + 1, std::to_string(price)); });
+        [&plain, &probe](int i, std::int64_t price) {
+          platform::dispatcher().post([&plain, &probe, i, price] {
+            probe.Tracker().Handed(i, price, Clock::now());
+            plain.setCell(2, i + 1, std::to_string(price));
+          });
         },
         drainLimitMs);
     QCoreApplication::processEvents();  // tasks still queued run while the grid lives
@@ -322,23 +436,55 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size,
   return r;
 }
 
+inline void PrintTail(const PaintRun& r);
+
 // The result lines: a path at a rate with its ratios to the floor, and the
 // floor itself.
 inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost, const PaintRun& floor) {
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  char lostText[32] = "";
+  if (lost >= 0) std::snprintf(lostText, sizeof lostText, "%d lost; ", lost);
   std::printf(
       "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view "
-      "(%zu of them overtaken before a frame), main thread %4.1f %% busy; %d lost; drain %.1f ms; to the "
+      "(%zu of them overtaken before a frame), main thread %4.1f %% busy; %sdrain %.1f ms; to the "
       "floor: p99 x%.2f, busy x%.2f\n",
-      path, rate, r.pushed, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100, lost, r.drainMs,
+      path, rate, r.pushed, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100, lostText, r.drainMs,
       ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
+  if (r.handed > 0)
+    std::printf(
+        "  %-6s %6s   of which push to the page's handler: p50 %6.2f ms, p99 %6.2f ms (floor %.2f, %.2f)\n",
+        "", "", r.handP50, r.handP99, floor.handP50, floor.handP99);
+  PrintTail(r);
+}
+inline void PrintTail(const PaintRun& r) {
+  std::printf(
+      "  %-6s %6s   %d frames, the longest painted in %.2f ms; the slowest 1 %% of each run pushed in %d "
+      "burst(s)",
+      "", "", r.frames, r.longestFrameMs, r.tailBursts);
+  if (r.runs == 1) {
+    std::printf(", from ms");
+    for (std::size_t i = 0; i < r.tailBurstStartsMs.size() && i < 8; ++i)
+      std::printf(" %.0f", r.tailBurstStartsMs[i]);
+    if (r.tailBurstStartsMs.size() > 8) std::printf(" ...");
+  }
+  std::printf("\n");
 }
 inline void PrintFloor(double rate, const PaintRun& floor) {
   std::printf(
       "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view, "
-      "main thread %4.1f %% busy (posted task, plain grid)\n",
-      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.busy * 100);
+      "main thread %4.1f %% busy, drain %.1f ms (posted task, plain grid)\n",
+      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.busy * 100,
+      floor.drainMs);
+  PrintTail(floor);
 }
+
+// The latency goal of the price pages: the 99th percentile at most this
+// many times the floor's at the same rate in the same run.
+inline constexpr double kFloorP99Goal = 1.10;
+inline bool P99WithinFloorGoal(const PaintRun& r, const PaintRun& floor) {
+  return floor.counted > 0 && r.counted > 0 && r.p99 <= kFloorP99Goal * floor.p99;
+}
+inline const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // Qt for a price benchmark: offscreen unless told otherwise, the default
 // font.

@@ -35,6 +35,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/r4sdk/R4Sdk.h"
@@ -87,6 +89,9 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The last healthy log-in in microseconds, -1 when refused.
+long gLastLogInUs = -1;
+
 // Logs in with the SDK; milliseconds it took, or -1 when refused.
 long HealthyLogIn(std::uint16_t port) {
   auto cfg = r4sdk::NewConfig();
@@ -95,8 +100,18 @@ long HealthyLogIn(std::uint16_t port) {
   auto conn = r4sdk::NewConnection(cfg);
   conn->Create(nullptr);
   const auto t0 = Clock::now();
+  gLastLogInUs = -1;
   if (conn->Connect(5000) != 0) return -1;
+  gLastLogInUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+// The healthy log-ins of the floods, by flood, beside the peer: the same
+// log-in on an idle fxsim.
+std::vector<std::pair<std::string, long>> gLogIns;
+long Noted(const char* flood, long ms) {
+  gLogIns.emplace_back(flood, gLastLogInUs);
+  return ms;
 }
 
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value) {
@@ -120,7 +135,7 @@ bool OpeningFrames() {
   for (int i = 0; i < 20; ++i)
     flood.push_back(
         std::async(std::launch::async, [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20); }));
-  const long during = HealthyLogIn(sim.port);
+  const long during = Noted("flood 1", HealthyLogIn(sim.port));
   std::size_t most = 0;
   for (auto& f : flood) most = std::max(most, f.get());
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -160,7 +175,7 @@ bool OutOfDescriptors() {
       held, kept, room);
   fxtest::CloseAll(idle);
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = HealthyLogIn(sim.port);
+  const long after = Noted("flood 2", HealthyLogIn(sim.port));
   std::printf("  healthy log-in after the idle ones left: %ld ms\n", after);
   return Report(
       shed && kept >= room && held < 1.0 && after >= 0,
@@ -189,7 +204,7 @@ bool OutOfAddressSpace() {
   const long base = fxtest::OpenDescriptors(sim.pid()) - static_cast<long>(sessions.size());
   sessions.clear();
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = HealthyLogIn(sim.port);
+  const long after = Noted("flood 3", HealthyLogIn(sim.port));
   std::printf("  healthy log-in afterwards: %ld ms\n", after);
   return Report(served == 60 && alive && after >= 0,
                 "every one of the 60 is served, fxsim stays up and serves a healthy client");
@@ -229,7 +244,7 @@ bool IdleCrowdDuringLogIns() {
   // Let the crowd take every place first.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<long> times;
-  for (int i = 0; i < 5; ++i) times.push_back(HealthyLogIn(sim.port));
+  for (int i = 0; i < 5; ++i) times.push_back(Noted("flood 4", HealthyLogIn(sim.port)));
   long worst = 0;
   bool all = true;
   std::printf("  %zu idle connections opened;", crowd.Opened());
@@ -257,7 +272,7 @@ bool InSessionFlood() {
   int whole = 0;
   for (auto& f : flood) whole += f.get() ? 1 : 0;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  const long after = HealthyLogIn(sim.port);
+  const long after = Noted("flood 5", HealthyLogIn(sim.port));
   // What the whole requests held goes back once fxsim has handled them.
   fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
   const long peak = fxtest::PeakRssKb(sim.pid());
@@ -344,6 +359,18 @@ int main() {
   double load[3] = {0, 0, 0};
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  // The peer: five healthy log-ins on an idle fxsim.
+  std::vector<long> idle;
+  {
+    Sim sim;
+    for (int i = 0; i < 5; ++i) {
+      HealthyLogIn(sim.port);
+      idle.push_back(gLastLogInUs);
+    }
+  }
+  std::sort(idle.begin(), idle.end());
+  const long idleUs = idle[idle.size() / 2];
+  std::printf("healthy log-in on an idle fxsim (peer), median of 5: %ld us\n", idleUs);
   bool ok = OpeningFrames();
   ok = OutOfDescriptors() && ok;
   ok = OutOfAddressSpace() && ok;
@@ -351,5 +378,12 @@ int main() {
   ok = InSessionFlood() && ok;
   ok = SilentSessions() && ok;
   ok = SilentPartialRequests() && ok;
+  std::printf("\nhealthy log-ins during and after the floods beside the idle peer (%ld us):\n", idleUs);
+  for (const auto& [flood, us] : gLogIns)
+    std::printf("  %-8s %8ld us, ratio %.1f\n", flood.c_str(), us,
+                us >= 0 && idleUs > 0 ? static_cast<double>(us) / static_cast<double>(idleUs) : 0.0);
+  std::printf("goal: every bound held: %s\n", ok ? "met" : "NOT MET");
+  ::getloadavg(load, 3);
+  std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return ok ? 0 : 1;
 }

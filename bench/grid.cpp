@@ -414,5 +414,14 @@ int main(int argc, char** argv) {
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   (goal <= 60)\n", gPaced,
               gPacedRepaints);
   std::printf("  six grids of 500 rows: %.1f MB peak resident size added   (goal < 30)\n", gMemoryMb);
+  const double itemRatio = gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0;
+  const double tableRatio = gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0;
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  std::printf(
+      "  goal: >= 200000 quotes/s: %s; >= 3 x each model (x%.1f, x%.1f): %s; <= 60 repaints/s at 50000/s: "
+      "%s; "
+      "six grids < 30 MB: %s\n",
+      verdict(gGridRate >= 200000), itemRatio, tableRatio, verdict(itemRatio >= 3 && tableRatio >= 3),
+      verdict(gPaced > 0 && gPacedRepaints <= 60), verdict(gMemoryMb < 30));
   return 0;
 }

@@ -381,8 +381,9 @@ int main(int argc, char** argv) {
                 r.allocs);
   }
   if (!gUnpack.empty())
-    std::printf("  lowest of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5)\n",
-                worst[0], worst[1]);
+    std::printf(
+        "  lowest of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5): %s\n",
+        worst[0], worst[1], worst[0] >= 0.6 && worst[1] >= 0.5 ? "met" : "NOT MET");
   std::printf(
       "\nrun-time names: the copies of the names into the buffer timed alone (each read back once), and the "
       "reader's time without them:\n");

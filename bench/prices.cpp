@@ -23,9 +23,11 @@
 // the market-price thread does for every quote anyway, fxsim's own cost (it
 // runs in this process on other threads).
 //
-// Goals: at 20,000 quotes/s, p99 <= 20 ms over every price, the main thread
-// at most 35 % busy, nothing lost; at 50,000 quotes/s the page keeps up (the
-// drain stays short).
+// Goals: at 20,000 quotes/s, p99 over every price <= 1.10 x the floor's p99
+// at the same rate in the same run, the main thread at most 35 % busy,
+// nothing lost; at 50,000 quotes/s the page keeps up: its drain (last push
+// to every row in the window painted) within kDrainGoalMs, three frames of
+// the grid's 17 ms cadence, and nothing lost.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -68,13 +70,17 @@ constexpr int kContracts = 200;
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kRunSeconds = 2.0;
+constexpr double kWarmUpSeconds = 0.3;
+constexpr int kRounds = 3;
 constexpr int kDrainLimitMs = 5000;
+constexpr double kDrainGoalMs = 51;
 
 struct RateResult {
   double rate = 0;
   fxbench::PaintRun run;
   int lost = 0;
-  fxbench::PaintRun floor;  // at the same rate
+  fxbench::PaintRun floor;         // at the same rate
+  std::vector<RateResult> rounds;  // every run, when this is their sum
 };
 std::vector<RateResult> gResults;
 
@@ -151,6 +157,14 @@ class PricesBench : public fxbench::MainWindowHarness {
             top_ - 1, top_ - 1 + visible_, [&](int i) { return BookPrice(i); }, 5000))
       return "the snapshot did not reach the page";
     return {};
+  }
+
+  // A short run that warms the path up: nothing of it is kept.
+  void WarmUp(double rate) {
+    fxbench::RunPaced(
+        *probe_, rate, kWarmUpSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
+        [this](int i, std::int64_t price) { PushPrice(i, price); }, kDrainLimitMs);
+    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, Page().size(), top_, kDrainLimitMs);
   }
 
   RateResult Run(double rate) {
@@ -283,14 +297,33 @@ PricesBench* gBench = nullptr;
 void BM_QuotesToPricePage(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
   RateResult r;
+  r.rate = rate;
   for (auto _ : state) {
+    // A short run first, then rounds of the page and the floor in turn: a
+    // stall of the shared machine meets one run, not one path.
     if (std::string error = gBench->PreparePage(); !error.empty()) {
       state.SkipWithError(error.c_str());
       return;
     }
-    r = gBench->Run(rate);
-    gBench->RunFloor(rate, r);
-    state.SetIterationTime(kRunSeconds);
+    gBench->WarmUp(rate);
+    std::vector<fxbench::PaintRun> runs, floors;
+    for (int round = 0; round < kRounds; ++round) {
+      // Each run ends scrolled down (its check of the rows below); the page
+      // goes back to the top row and its snapshot for the next.
+      if (std::string error = round == 0 ? std::string() : gBench->PreparePage(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      RateResult one = gBench->Run(rate);
+      gBench->RunFloor(rate, one);
+      r.lost += one.lost;
+      runs.push_back(one.run);
+      floors.push_back(one.floor);
+      r.rounds.push_back(std::move(one));
+    }
+    r.run = fxbench::Pool(runs);
+    r.floor = fxbench::Pool(floors);
+    state.SetIterationTime(2 * kRounds * kRunSeconds);
   }
   state.counters["p50_ms"] = r.run.p50;
   state.counters["p99_ms"] = r.run.p99;
@@ -324,13 +357,39 @@ int main(int argc, char** argv) {
       kContracts, bench.top(), bench.top() + bench.visible() - 1, bench.top() - 1,
       kContracts - (bench.top() + bench.visible() - 1));
   for (const RateResult& r : gResults) {
+    for (std::size_t i = 0; i < r.rounds.size(); ++i) {
+      std::printf(" round %zu of %zu:\n", i + 1, r.rounds.size());
+      fxbench::PrintRun("fxdesk", r.rate, r.rounds[i].run, r.rounds[i].lost, r.rounds[i].floor);
+      fxbench::PrintFloor(r.rate, r.rounds[i].floor);
+    }
+    std::printf(" all %d rounds at %.0f/s (percentiles over every sample; lost summed, the longest drain):\n",
+                kRounds, r.rate);
     fxbench::PrintRun("fxdesk", r.rate, r.run, r.lost, r.floor);
     fxbench::PrintFloor(r.rate, r.floor);
   }
-  std::printf(
-      "  goal at 20000/s: p99 <= 20 ms over every price, main thread <= 35 %% busy, 0 lost; at 50000/s: "
-      "keeps "
-      "up (short drain)\n");
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  bool ran20k = false, ran50k = false;
+  for (const RateResult& r : gResults) {
+    if (r.rate == 20000) {
+      ran20k = true;
+      const bool met = fxbench::P99WithinFloorGoal(r.run, r.floor) && r.run.busy <= 0.35 && r.lost == 0;
+      std::printf(
+          "  goal at 20000/s: p99 <= %.2f x floor (%.2f ms: %.2f ms measured, x%.2f), main thread <= 35 %% "
+          "busy (%.1f %%), 0 lost (%d): %s\n",
+          fxbench::kFloorP99Goal, fxbench::kFloorP99Goal * r.floor.p99, r.run.p99,
+          ratio(r.run.p99, r.floor.p99), r.run.busy * 100, r.lost, fxbench::Verdict(met));
+    } else if (r.rate == 50000) {
+      ran50k = true;
+      const bool met = r.run.drainMs <= kDrainGoalMs && r.lost == 0;
+      std::printf(
+          "  goal at 50000/s: keeps up, drain <= %.0f ms (%.1f ms measured; floor %.1f ms), 0 lost (%d): %s "
+          "(p99 x%.2f of the floor, not a goal at this rate)\n",
+          kDrainGoalMs, r.run.drainMs, r.floor.drainMs, r.lost, fxbench::Verdict(met),
+          ratio(r.run.p99, r.floor.p99));
+    }
+  }
+  if (!ran20k) std::printf("  goal at 20000/s: not run\n");
+  if (!ran50k) std::printf("  goal at 50000/s: not run\n");
   fxbench::PrintLoadAverage();
   return 0;
 }

@@ -21,6 +21,13 @@
 // the backlog), "Paced100k" puts one item every 10 us (latency at the rate the
 // goal names). Counters: items/s, p50_us and p99_us from put to handling on the
 // main thread.
+//
+// After the table the program prints, per pace and dispatcher, the worker
+// design (Ring) beside its plain form (BareHandOver, the peer) and the bare
+// queue (the floor), with the ratios. Goals: on the Qt dispatcher, as the
+// programs run, the ring is no slower than its plain form when flooded
+// (items/s at least the peer's) and, at 100,000 items/s, its p99 is within
+// the hand-over budget (4 ms) and at most 1.10 times the peer's.
 
 #include <benchmark/benchmark.h>
 
@@ -32,9 +39,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -263,6 +273,67 @@ void Register(const char* name, std::int64_t interval) {
 
 }  // namespace
 
+// What each run measured, by benchmark name.
+struct Figures {
+  double itemsPerSecond = 0, p50 = 0, p99 = 0;
+};
+std::map<std::string, Figures> gFigures;
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const auto value = [&](const char* name) {
+        const auto found = run.counters.find(name);
+        return found == run.counters.end() ? 0.0 : found->second.value;
+      };
+      std::string name = run.benchmark_name();
+      name = name.substr(0, name.find("/real_time"));
+      name = name.substr(0, name.rfind('/'));  // the interval argument
+      gFigures[name] = {value("items_per_second"), value("p50_us"), value("p99_us")};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void PrintSummary() {
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const auto get = [](const std::string& name) {
+    const auto found = gFigures.find(name);
+    return found == gFigures.end() ? Figures{} : found->second;
+  };
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "\nworker queue (Ring) beside its plain form (BareHandOver, the peer) and the bare queue (floor):\n");
+  for (const char* pace : {"Flood", "Paced100k"})
+    for (const char* main : {"Plain", "Qt"}) {
+      const Figures ring = get(std::string("Ring/") + main + "/" + pace);
+      const Figures peer = get(std::string("BareHandOver/") + main + "/" + pace);
+      const Figures floor = get(std::string("Bare/") + pace);
+      std::printf(
+          "  %-9s %-5s ring %9.0f items/s p50 %8.1f us p99 %8.1f us; peer %9.0f items/s p99 %8.1f us; floor "
+          "%9.0f items/s p99 %8.1f us; ring/peer: items/s x%.2f, p99 x%.2f; ring/floor p99 x%.2f\n",
+          pace, main, ring.itemsPerSecond, ring.p50, ring.p99, peer.itemsPerSecond, peer.p99,
+          floor.itemsPerSecond, floor.p99, ratio(ring.itemsPerSecond, peer.itemsPerSecond),
+          ratio(ring.p99, peer.p99), ratio(ring.p99, floor.p99));
+    }
+  const Figures floodRing = get("Ring/Qt/Flood"), floodPeer = get("BareHandOver/Qt/Flood");
+  const Figures pacedRing = get("Ring/Qt/Paced100k"), pacedPeer = get("BareHandOver/Qt/Paced100k");
+  const bool ran =
+      floodRing.itemsPerSecond > 0 && floodPeer.itemsPerSecond > 0 && pacedRing.p99 > 0 && pacedPeer.p99 > 0;
+  const bool met = ran && floodRing.itemsPerSecond >= floodPeer.itemsPerSecond && pacedRing.p99 <= 4000 &&
+                   pacedRing.p99 <= 1.10 * pacedPeer.p99;
+  std::printf(
+      "  goal (Qt dispatcher): flooded, ring items/s >= the peer's (x%.2f); at 100k/s ring p99 <= 4000 us "
+      "(%.1f) and <= 1.10 x the peer's (x%.2f): %s\n",
+      ratio(floodRing.itemsPerSecond, floodPeer.itemsPerSecond), pacedRing.p99,
+      ratio(pacedRing.p99, pacedPeer.p99), ran ? (met ? "met" : "NOT MET") : "not run");
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   for (const auto& [pace, interval] : {std::pair{"Flood", 0}, std::pair{"Paced100k", 10000}}) {
@@ -275,7 +346,9 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
+  PrintSummary();
   return 0;
 }

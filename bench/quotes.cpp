@@ -10,11 +10,20 @@
 // threads have handled every quote of the batch: items/s is the rate at which
 // the calculation keeps up with the market price.
 //
-// Goal: at least 50,000 quotes/s.
+// Floor, in the same run: the same quotes through two queue threads of the
+// same kind (TQueueWorkerThread) whose handlers on the main thread only
+// count them: the queues and hand-overs any design pays, without showing or
+// calculating anything.
+//
+// Goal: at least 50,000 quotes/s; printed with the floor, the ratio and the
+// verdict after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -66,11 +75,22 @@ void fillBook(CountingWindow& w) {
       w.lists.FHoldList.emplace_back(codeOf(i), std::move(h));
     }
   }
+  // The fund answer is in: every recalculation refills the fund table.
+  w.lists.FFundValues.answered = true;
   w.pricePage = 0;
   w.depthVisible = true;
 }
 
+double gPathPerSecond = 0, gFloorPerSecond = 0;
+constexpr double kGoalPerSecond = 50000;
+
+// Quotes a second over the benchmark's iterations.
+double PerSecond(const benchmark::State& state, double seconds) {
+  return seconds > 0 ? static_cast<double>(state.iterations()) * kQuotesPerRun / seconds : 0;
+}
+
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
+  double seconds = 0;
   platform::PlainDispatcher main;
   platform::setDispatcher(&main);
   CountingWindow window;
@@ -88,6 +108,7 @@ void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
     fxdesk::TCalculateProessThread calc(window);
     long expectedFund = 0;
     for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
       const long shownBefore = window.shown.load();
       for (int n = 0; n < kQuotesPerRun; ++n) {
         TQuoteRecord& q = quotes[static_cast<std::size_t>(n % kContracts)];
@@ -99,6 +120,7 @@ void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
       main.pumpUntil([&] {
         return window.shown.load() - shownBefore >= kQuotesPerRun && window.fundRefills >= expectedFund;
       });
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (window.fundRefills != expectedFund) state.SkipWithError("the calculation fell behind");
     price.Stop();
@@ -106,9 +128,63 @@ void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
   }
   platform::setDispatcher(nullptr);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kQuotesPerRun);
+  gPathPerSecond = PerSecond(state, seconds);
 }
 BENCHMARK(BM_QuotesThroughPriceAndCalculation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor: the same puts on two queue threads whose handlers count.
+void BM_Floor(benchmark::State& state) {
+  platform::PlainDispatcher main;
+  platform::setDispatcher(&main);
+  std::vector<TQuoteRecord> quotes(kContracts);
+  for (int i = 0; i < kContracts; ++i) {
+    TQuoteRecord& q = quotes[static_cast<std::size_t>(i)];
+    std::memset(&q, 0, sizeof q);
+    std::strncpy(q.ContractCode, codeOf(i).c_str(), sizeof q.ContractCode - 1);
+    q.CurrentPrice = 5001;
+  }
+  double seconds = 0;
+  {
+    long priced = 0, calculated = 0;
+    TQueueWorkerThread price("", [&](const TQueueNode&) { ++priced; });
+    TQueueWorkerThread calc("", [&](const TQueueNode&) { ++calculated; });
+    long expected = 0;
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int n = 0; n < kQuotesPerRun; ++n) {
+        TQuoteRecord& q = quotes[static_cast<std::size_t>(n % kContracts)];
+        q.CurrentPrice += 1;
+        price.PushKind(&q, sizeof q, qkQuote);
+        calc.PushKind(&q, sizeof q, qkQuote);
+      }
+      expected += kQuotesPerRun;
+      main.pumpUntil([&] { return priced >= expected && calculated >= expected; });
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    price.Stop();
+    calc.Stop();
+  }
+  platform::setDispatcher(nullptr);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kQuotesPerRun);
+  gFloorPerSecond = PerSecond(state, seconds);
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "\nquotes through the market-price and calculation threads (%d contracts, 400 positions):\n"
+      "  path  %10.0f quotes/s\n  floor %10.0f quotes/s (the same queues, handlers that count)\n"
+      "  ratio to the floor %.2f\n  goal: path >= %.0f quotes/s: %s\n  load average %.2f %.2f %.2f\n",
+      kContracts, gPathPerSecond, gFloorPerSecond,
+      gFloorPerSecond > 0 ? gPathPerSecond / gFloorPerSecond : 0.0, kGoalPerSecond,
+      gPathPerSecond >= kGoalPerSecond ? "met" : "NOT MET", load[0], load[1], load[2]);
+  return 0;
+}

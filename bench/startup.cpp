@@ -15,12 +15,16 @@
 //                     run: a child that starts the same way and shows a
 //                     plain dialog with one label (what any Qt program of
 //                     this kind pays).
-//   first log-in      from the dialog's successful end until the last
-//                     post-login step is done, the first log-in of a cold
-//                     process. Floor, in the same run: the trade-link
-//                     requests of that log-in sent again, one at a time and
-//                     synchronously, to the same fxsim, their round trips
-//                     summed (the best of five passes).
+//   first log-in      from the click on the dialog's log-in button until
+//                     the last post-login step is done, the first log-in of
+//                     a cold process: the dialog's own exchange with the
+//                     log-in server and the trade link, then the steps (the
+//                     dialog's part is printed beside it). Floor, in the
+//                     same run: the trade-link requests from the click on
+//                     sent again, one at a time and synchronously, to the
+//                     same fxsim, their round trips summed (the best of five
+//                     passes); the log-in server's framed exchange is not in
+//                     the floor.
 //   ten log-ins       one child logs in ten times, each time with a new main
 //                     window that goes away afterwards; its resident size
 //                     after each (and the warm log-in times) must stay flat.
@@ -58,8 +62,9 @@
 // with different counts, compared with heaptrack_print -d, show what each
 // log-in left).
 //
-// Goals: start to dialog <= 300 ms; first log-in <= 250 ms; the resident size
-// flat across ten log-ins.
+// Goals: start to dialog <= 300 ms (median); first log-in from the click
+// <= 250 ms (median); the resident size flat across ten log-ins: with Qt's
+// pixmap cache capped, it grows by at most kFlatMb over the last five.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -113,13 +118,14 @@ constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
+constexpr double kFlatMb = 0.5;
 
 // ---------------------------------------------------------------- the child
 
 // The program's start with the log-in; `logIns` log-ins, each with a new
-// main window. With a handshake the parent is told of the log-in's end and
-// answers before the steps are timed, so that it can mark where the steps'
-// requests begin.
+// main window, each timed from the click on the log-in button. With a
+// handshake the parent is told of the click and answers before it is made,
+// so that it can mark where the log-in's requests begin.
 // The pixmap cache limit of the third ten-log-in child.
 constexpr int kCappedPixmapsKb = 64;
 
@@ -139,21 +145,21 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
 
   int rc = 0;
   for (int n = 0; n < logIns && rc == 0; ++n) {
-    Clock::time_point loggedIn{};
+    Clock::time_point clicked{}, loggedIn{};
     fxbench::ScriptLogIn(
-        modals, kAccount, kPassword,
-        [&] {
-          if (handshake) {
-            Tell("loggedin", NowNs());
-            AwaitParent();
-          }
-          loggedIn = Clock::now();
-        },
+        modals, kAccount, kPassword, [&] { loggedIn = Clock::now(); },
         [&](QDialog& d) {
           if (n > 0) return;
           FirstPaint paint(d);
           fxbench::WaitUntil([&] { return paint.painted; }, 10000, 0);
           Tell("shown", NowNs());
+        },
+        [&] {
+          if (handshake) {
+            Tell("clicking", NowNs());
+            AwaitParent();
+          }
+          clicked = Clock::now();
         });
     auto form = std::make_unique<fxdesk::TfrmMain>(nullptr, dir);
     if (!form->InitMainForm()) {
@@ -168,7 +174,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
       formShown = true;
     });
     fxbench::WaitUntil([&] { return formShown; }, 30000, 0);
-    if (!form->LoggedIn() || loggedIn == Clock::time_point{}) {
+    if (!form->LoggedIn() || clicked == Clock::time_point{} || loggedIn == Clock::time_point{}) {
       rc = 5;
       break;
     }
@@ -178,7 +184,8 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
       rc = 6;
       break;
     }
-    Tell("login_us", std::chrono::duration_cast<std::chrono::microseconds>(end - loggedIn).count());
+    Tell("login_us", std::chrono::duration_cast<std::chrono::microseconds>(end - clicked).count());
+    Tell("dialog_us", std::chrono::duration_cast<std::chrono::microseconds>(loggedIn - clicked).count());
     Tell("contracts", static_cast<std::int64_t>(form->Lists().FContractList.size()));
     Tell("holds", static_cast<std::int64_t>(form->Lists().FHoldList.size()));
     form.reset();
@@ -203,7 +210,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
 // --------------------------------------------------------------- the parent
 
 struct Figures {
-  std::vector<double> shownMs, bareMs, firstLogInMs;
+  std::vector<double> shownMs, bareMs, firstLogInMs, dialogMs;
   double floorMs = 0;
   std::size_t floorRequests = 0;
   // After each of the ten log-ins: as they are, and with Qt's pixmap cache
@@ -233,12 +240,12 @@ class StartupBench : public fxbench::MainWindowHarness {
   }
 
   // A cold child: start to dialog and the first log-in; the trade-link
-  // requests of its steps are kept for the floor.
+  // requests from the click on are kept for the floor.
   bool ColdStart(Figures& f) {
     const ChildRun run = RunChild({"--child", "first", dir_.string()},
                                   [&](const std::string& key, std::int64_t, FILE* toChild) {
-                                    if (key != "loggedin") return;
-                                    sim_->ClearRequests();  // what follows belongs to the steps
+                                    if (key != "clicking") return;
+                                    sim_->ClearRequests();  // what follows belongs to the log-in
                                     std::fputs("go\n", toChild);
                                     std::fflush(toChild);
                                   });
@@ -248,6 +255,8 @@ class StartupBench : public fxbench::MainWindowHarness {
     }
     f.shownMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
     f.firstLogInMs.push_back(static_cast<double>(run.told.at("login_us")[0]) / 1e3);
+    if (run.told.count("dialog_us"))
+      f.dialogMs.push_back(static_cast<double>(run.told.at("dialog_us")[0]) / 1e3);
     f.contracts = run.told.at("contracts")[0];
     f.holds = run.told.at("holds")[0];
     f.peakMb = std::max(f.peakMb, static_cast<double>(run.told.at("peak_kb")[0]) / 1024.0);
@@ -374,15 +383,18 @@ int main(int argc, char** argv) {
       "average "
       "%.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf(
       "  start to log-in dialog shown, median of %zu: %7.1f ms   bare Qt dialog %6.1f ms   ratio %4.1f"
-      "   (goal <= 300 ms)\n",
-      f.shownMs.size(), Median(f.shownMs), Median(f.bareMs), ratio(Median(f.shownMs), Median(f.bareMs)));
+      "   (goal <= 300 ms: %s)\n",
+      f.shownMs.size(), Median(f.shownMs), Median(f.bareMs), ratio(Median(f.shownMs), Median(f.bareMs)),
+      verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
   std::printf(
-      "  first log-in to last step, median of %zu: %7.1f ms   floor (%zu round trips) %6.1f ms   ratio %4.1f"
-      "   (goal <= 250 ms)\n",
-      f.firstLogInMs.size(), Median(f.firstLogInMs), f.floorRequests, f.floorMs,
-      ratio(Median(f.firstLogInMs), f.floorMs));
+      "  first log-in, click to last step, median of %zu: %7.1f ms (the dialog's part %.1f ms)   floor (%zu "
+      "round trips) %6.1f ms   ratio %4.1f   (goal <= 250 ms: %s)\n",
+      f.firstLogInMs.size(), Median(f.firstLogInMs), Median(f.dialogMs), f.floorRequests, f.floorMs,
+      ratio(Median(f.firstLogInMs), f.floorMs),
+      verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
@@ -418,5 +430,14 @@ int main(int argc, char** argv) {
         f.logInsCleared.rssMb.back() - f.logInsCleared.rssMb[5],
         f.logInsCapped.rssMb.back() - f.logInsCapped.rssMb[5],
         static_cast<long long>(f.logInsCapped.pixmapLimitKb));
+  if (f.logInsCapped.rssMb.size() == kLogIns) {
+    const double growth = f.logInsCapped.rssMb.back() - f.logInsCapped.rssMb[5];
+    std::printf(
+        "  goal: resident size flat, growth over the last five with the cache capped <= %.1f MB (%+.2f MB): "
+        "%s\n",
+        kFlatMb, growth, verdict(growth <= kFlatMb));
+  } else {
+    std::printf("  goal: resident size flat: not run\n");
+  }
   return 0;
 }

@@ -219,6 +219,11 @@ ReportRun RunReports(bool floorOnly) {
   Paint(*grid);
   const int inView = grid->topRow() + grid->visibleRowCount() - 1;
   const int statusCol = grid->columnByName("Status");
+  // The order each row holds, as the fill laid the rows out.
+  const int noCol = grid->columnByName("EntrustNo");
+  std::vector<std::int32_t> noOnRow(static_cast<std::size_t>(kOrders) + 1, 0);
+  for (int row = 1; row <= kOrders && row < grid->rowCount(); ++row)
+    noOnRow[static_cast<std::size_t>(row)] = grid->cellText(noCol, row).toInt();
 
   // Which row each report goes to and the status it sets: a row's status
   // alternates, so that every report changes what the row shows.
@@ -275,7 +280,7 @@ ReportRun RunReports(bool floorOnly) {
       std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / kReportsPerSecond * i));
       fxdesk::TEntrustReportRecord r{};
       const int row = rowOf[static_cast<std::size_t>(i)];
-      r.entrust_no = row;  // the fill put order n on row n
+      r.entrust_no = noOnRow[static_cast<std::size_t>(row)];
       r.batch_no = i;
       platform::writeFixed(r.contract_code, "cu2601");
       r.entrust_status = statusOf[static_cast<std::size_t>(i)];
@@ -353,5 +358,13 @@ int main(int argc, char** argv) {
       gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.busy * 100);
   std::printf("  ratio to the floor: p99 %4.2f, busy %4.2f\n", ratio(gReports.p99, gReportsFloor.p99),
               ratio(gReports.busy, gReportsFloor.busy));
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  std::printf(
+      "  goal: fill <= 50 ms (%.1f): %s; report p99 <= 20 ms (%.2f), main thread <= 25 %% busy (%.1f %%), "
+      "every report painted (%d not): %s\n",
+      gOnePageMs, verdict(gOnePageMs > 0 && gOnePageMs <= 50), gReports.p99, gReports.busy * 100,
+      gReports.unpainted,
+      verdict(gReports.measured > 0 && gReports.p99 <= 20 && gReports.busy <= 0.25 &&
+              gReports.unpainted == 0));
   return 0;
 }

@@ -20,12 +20,19 @@
 //   fxdesk: fxdesk::TFuturesR4Comm push link, its callback,
 //           fxdesk::TMarketPriceProessThread::ShowQuote.
 //
-// Runs: (1) VIP throughput: 200,000 quotes pushed as fast as fxsim pushes
-// them; floor 100,000 quotes/s handled, none lost, none out of order.
-// (2) Latency at 20,000 quotes/s for 2 s each: p50 and p99 from push to
-// handler, VIP, fxdesk, VIP, fxdesk; each path's better run (by p99) counts,
-// so that one burst of the shared machine does not decide; goal: the VIP
-// path's within 1.2 times fxdesk's (the baseline).
+// The floor, in the same run and on the same fxsim: a bare r4sdk push
+// connection subscribed to a third contract, whose callback reads each
+// message, copies the record out of its body and posts it to the main
+// thread by a task of its own, where the same probe takes it: the transport,
+// the SDK's framing and a hand-over to the main thread, and nothing else.
+//
+// Runs: (1) throughput: 200,000 quotes pushed as fast as fxsim pushes them,
+// to the floor, the VIP path and fxdesk's; goal: the VIP path handles at
+// least 100,000 quotes/s, none lost, none out of order.
+// (2) Latency at 20,000 quotes/s for 2 s each: floor, VIP, fxdesk, three
+// rounds; every run is kept and printed, and each path's p50 and p99 are
+// taken over the samples of all its runs; goal: the VIP path's within 1.2
+// times fxdesk's (the peer), each printed with its ratio to the floor.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_link);
 // the load average is printed with the results.
@@ -46,12 +53,16 @@
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Tags.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/vip/VipEdition.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/packets/BizPacket.h"
 #include "tradelink/reports/uQuoteThreads.h"
+#include "tradelink/requests/uRCTradeProc.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
@@ -64,10 +75,11 @@ using Clock = std::chrono::steady_clock;
 constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
 constexpr long kThroughputQuotes = 200000;
-constexpr double kFloorPerSecond = 100000;
+constexpr double kThroughputGoal = 100000;
 constexpr double kLatencyRate = 20000;
 constexpr double kLatencySeconds = 2.0;
 constexpr double kRatioGoal = 1.2;
+constexpr int kLatencyRounds = 3;
 
 double NowNs() {
   return static_cast<double>(
@@ -123,7 +135,46 @@ struct RunResult {
   long outOfOrder = 0;
   double perSecond = 0;
   double p50 = 0, p99 = 0;  // microseconds
+  std::vector<double> latencyUs;
 };
+
+// The floor's client: a bare push connection whose callback copies each
+// pushed record out of its message and posts it to the main thread.
+class FloorCallback final : public r4sdk::ICallbackInterface {
+ public:
+  explicit FloorCallback(Probe& probe) : probe_(probe) {}
+  // Where the record lies in the pushed body.
+  std::atomic<std::size_t> recordAt{std::string::npos};
+
+  void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
+  void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
+  void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char* buffer, std::size_t length) override {
+    const std::size_t at = recordAt.load();
+    if (at == std::string::npos) return;
+    auto m = r4sdk::NewESBMessage(0);
+    if (!m->SetBuffer(buffer, length) || m->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt() != fxsim::kFnPushData)
+      return;
+    const std::string_view body = m->GetItem(r4sdk::TAG_BODY)->GetRawData();
+    if (body.size() < at + fxsim::kVipQuoteBytes) return;
+    fxdesk::TQuoteRecord q{};
+    std::memcpy(&q, body.data() + at, fxsim::kVipQuoteBytes);
+    platform::dispatcher().post([this, q] { probe_.Take(q); });
+  }
+
+ private:
+  Probe& probe_;
+};
+
+// The median and the 99th percentile of samples.
+void Percentiles(std::vector<double> samples, double& p50, double& p99) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  p50 = samples[samples.size() / 2];
+  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+
+enum class Path { Floor, Vip, Desk };
+const char* PathName(Path p) { return p == Path::Floor ? "floor" : p == Path::Vip ? "VIP" : "fxdesk"; }
 
 // fxsim with an account of each edition, each edition's push link subscribed
 // to a contract of its own.
@@ -138,12 +189,14 @@ class Bench {
     s.accounts.push_back(vipAccount);
     vipCode_ = s.contracts.at(0).code;
     deskCode_ = s.contracts.at(1).code;
+    floorCode_ = s.contracts.at(2).code;
     sim_ = std::make_unique<fxsim::FxSim>(s);
     if (sim_->Start() != 0) return "fxsim: " + sim_->LastError();
     {
       std::lock_guard lock(sim_->StateMutex());
       vipQuote_ = *sim_->Quotes().Quote(vipCode_);
       deskQuote_ = *sim_->Quotes().Quote(deskCode_);
+      floorQuote_ = *sim_->Quotes().Quote(floorCode_);
     }
 
     if (!vipThreads_.CreateThreads()) return "VIP threads";
@@ -167,13 +220,36 @@ class Bench {
       return "fxdesk push link";
     deskPush_.SubscribeQuotes({deskCode_});
 
-    if (!sim_->WaitForSubscription(fxsim::kIssueQuote, vipCode_, std::chrono::seconds(5)) ||
+    // The floor: a bare connection subscribed to a third contract.
+    floorConfig_->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(sim_->PushPort()));
+    floorConfig_->SetString("r4sdk", "login_name", kFloorLogin);
+    floorConfig_->SetString("r4sdk", "heartbeat_time", "0");
+    floorConnection_ = r4sdk::NewConnection(floorConfig_);
+    floorConnection_->Create(floorCallback_);
+    if (floorConnection_->Connect(3000) != 0) return "floor push link";
+    {
+      const std::unique_ptr<TBizPacker> keys = NewBizPacker(TBizFormat::Biz2);
+      fxdesk::TPreParePack::PackSubscribeQuotes(*keys, {floorCode_});
+      const std::string_view packed = keys->GetPack();
+      auto m = r4sdk::NewESBMessage(0);
+      m->Prepare(r4sdk::PACKET_REQUEST, fxsim::kFnSubscribe);
+      m->GetItem(r4sdk::TAG_SUBSCRIBE_KEYS)->SetRawData(packed.data(), packed.size());
+      m->GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(kFloorLogin);
+      m->GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueQuote);
+      const std::string_view request = m->GetBuffer();
+      if (floorConnection_->Send(request.data(), request.size(), r4sdk::kSendCallback) < 0)
+        return "floor subscription";
+    }
+
+    if (!sim_->WaitForSubscription(fxsim::kIssueQuote, floorCode_, std::chrono::seconds(5)) ||
+        !sim_->WaitForSubscription(fxsim::kIssueQuote, vipCode_, std::chrono::seconds(5)) ||
         !sim_->WaitForSubscription(fxsim::kIssueQuote, deskCode_, std::chrono::seconds(5)))
       return "subscriptions";
     return {};
   }
 
   ~Bench() {
+    if (floorConnection_) floorConnection_->Close();
     vipPush_.DetachCallbacks();
     deskPush_.DetachCallbacks();
     vipThreads_.StopThreads();
@@ -186,16 +262,20 @@ class Bench {
   // Pushes `count` quotes of one edition's contract, at `rate` a second (0:
   // as fast as fxsim pushes), and waits until the main thread has handled
   // them all or nothing moves for 10 s.
-  RunResult Run(bool vip, long count, double rate) {
-    Probe& probe = vip ? vipProbe_ : deskProbe_;
+  RunResult Run(Path path, long count, double rate) {
+    const bool vip = path == Path::Vip;
+    Probe& probe = path == Path::Floor ? floorProbe_ : vip ? vipProbe_ : deskProbe_;
     probe.Reset();
-    // One push message body per edition, its record patched for every quote.
-    fxdesk::TQuoteRecord base = vip ? vipQuote_ : deskQuote_;
-    const std::string record(reinterpret_cast<const char*>(&base), vip ? fxsim::kVipQuoteBytes : sizeof base);
+    // One push message body per path, its record patched for every quote;
+    // the floor's carries the VIP edition's 308 bytes.
+    fxdesk::TQuoteRecord base = path == Path::Floor ? floorQuote_ : vip ? vipQuote_ : deskQuote_;
+    const std::string record(reinterpret_cast<const char*>(&base),
+                             path == Path::Desk ? sizeof base : fxsim::kVipQuoteBytes);
     std::string body = fxsim::PackQuoteRows({record});
     const std::size_t at = body.find(record);
     if (at == std::string::npos) return {};
-    const std::string& code = vip ? vipCode_ : deskCode_;
+    if (path == Path::Floor) floorCallback_->recordAt = at;
+    const std::string& code = path == Path::Floor ? floorCode_ : vip ? vipCode_ : deskCode_;
     std::atomic<long> pushed{0};
     const Clock::time_point t0 = Clock::now();
     std::thread pusher([&] {
@@ -233,12 +313,8 @@ class Bench {
     r.handled = probe.handled.load();
     r.outOfOrder = probe.outOfOrder;
     r.perSecond = static_cast<double>(r.handled) / wall;
-    std::vector<double> lat = probe.latencyUs;
-    std::sort(lat.begin(), lat.end());
-    if (!lat.empty()) {
-      r.p50 = lat[lat.size() / 2];
-      r.p99 = lat[std::min(lat.size() - 1, lat.size() * 99 / 100)];
-    }
+    r.latencyUs = probe.latencyUs;
+    Percentiles(r.latencyUs, r.p50, r.p99);
     return r;
   }
 
@@ -249,8 +325,14 @@ class Bench {
     return true;
   }();
   std::unique_ptr<fxsim::FxSim> sim_;
-  std::string vipCode_, deskCode_;
-  fxdesk::TQuoteRecord vipQuote_{}, deskQuote_{};
+  std::string vipCode_, deskCode_, floorCode_;
+  fxdesk::TQuoteRecord vipQuote_{}, deskQuote_{}, floorQuote_{};
+
+  static constexpr char kFloorLogin[] = "80001234_H_AABBCCDDEEFF_7";
+  Probe floorProbe_;
+  std::shared_ptr<FloorCallback> floorCallback_ = std::make_shared<FloorCallback>(floorProbe_);
+  r4sdk::ConfigPtr floorConfig_ = r4sdk::NewConfig();
+  r4sdk::ConnectionPtr floorConnection_;
 
   Probe vipProbe_;
   VipWindow vipWindow_{vipProbe_};
@@ -264,8 +346,8 @@ class Bench {
 };
 
 Bench* gBench = nullptr;
-RunResult gThroughput;
-RunResult gVipLatency, gDeskLatency;
+RunResult gThroughput[3];                // by Path
+std::vector<RunResult> gLatencyRuns[3];  // by Path, every run
 
 void Report(benchmark::State& state, const RunResult& r) {
   state.counters["handled_per_s"] = r.perSecond;
@@ -275,36 +357,59 @@ void Report(benchmark::State& state, const RunResult& r) {
   state.counters["p99_us"] = r.p99;
 }
 
-void BM_VipQuoteThroughput(benchmark::State& state) {
+// Arg: the path (0 floor, 1 VIP, 2 fxdesk).
+void BM_QuoteThroughput(benchmark::State& state) {
+  const auto path = static_cast<Path>(state.range(0));
+  RunResult& r = gThroughput[state.range(0)];
   for (auto _ : state) {
-    gThroughput = gBench->Run(true, kThroughputQuotes, 0);
-    state.SetIterationTime(static_cast<double>(gThroughput.handled) / std::max(1.0, gThroughput.perSecond));
+    r = gBench->Run(path, kThroughputQuotes, 0);
+    state.SetIterationTime(static_cast<double>(r.handled) / std::max(1.0, r.perSecond));
   }
-  Report(state, gThroughput);
-  if (gThroughput.handled != kThroughputQuotes) state.SkipWithError("quotes lost");
+  state.SetLabel(PathName(path));
+  Report(state, r);
+  if (r.handled != kThroughputQuotes) state.SkipWithError("quotes lost");
 }
-BENCHMARK(BM_VipQuoteThroughput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuoteThroughput)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// Arg 1: the VIP path, 0: fxdesk's; each runs twice, the better run counts.
+// Arg: the path; floor, VIP and fxdesk take turns, every run counts.
 void BM_QuoteLatencyAt20k(benchmark::State& state) {
-  const bool vip = state.range(0) == 1;
+  const auto path = static_cast<Path>(state.range(0));
   RunResult r;
   for (auto _ : state) {
-    r = gBench->Run(vip, static_cast<long>(kLatencyRate * kLatencySeconds), kLatencyRate);
+    r = gBench->Run(path, static_cast<long>(kLatencyRate * kLatencySeconds), kLatencyRate);
     state.SetIterationTime(kLatencySeconds);
   }
+  state.SetLabel(PathName(path));
   Report(state, r);
-  RunResult& kept = vip ? gVipLatency : gDeskLatency;
-  if (kept.handled == 0 || r.p99 < kept.p99) kept = r;
+  gLatencyRuns[state.range(0)].push_back(std::move(r));
+}
+void LatencyRounds(benchmark::internal::Benchmark* b) {
+  for (int round = 0; round < kLatencyRounds; ++round) b->Arg(0)->Arg(1)->Arg(2);
 }
 BENCHMARK(BM_QuoteLatencyAt20k)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(0)
+    ->Apply(LatencyRounds)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// A path's latency over the samples of all its runs.
+RunResult Pooled(const std::vector<RunResult>& runs) {
+  RunResult all;
+  for (const RunResult& r : runs) {
+    all.pushed += r.pushed;
+    all.handled += r.handled;
+    all.outOfOrder += r.outOfOrder;
+    all.latencyUs.insert(all.latencyUs.end(), r.latencyUs.begin(), r.latencyUs.end());
+  }
+  Percentiles(all.latencyUs, all.p50, all.p99);
+  return all;
+}
 
 }  // namespace
 
@@ -321,21 +426,44 @@ int main(int argc, char** argv) {
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const RunResult& t = gThroughput;
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf(
-      "\n308-byte quotes pushed by fxsim to the main thread's handler (loopback, one quote a message):\n");
+      "\n308-byte quotes pushed by fxsim to the main thread's handler (loopback, one quote a message); "
+      "floor: "
+      "a bare push connection posting each record to the main thread:\n");
+  const RunResult& tf = gThroughput[0];
+  const RunResult& tv = gThroughput[1];
+  const RunResult& td = gThroughput[2];
+  for (int p = 0; p < 3; ++p) {
+    const RunResult& t = gThroughput[p];
+    std::printf("  throughput %-6s %9.0f quotes/s handled, %ld of %ld pushed lost, %ld out of order\n",
+                PathName(static_cast<Path>(p)), t.perSecond, t.pushed - t.handled, t.pushed, t.outOfOrder);
+  }
+  std::printf("  VIP throughput to the floor x%.2f, to fxdesk x%.2f\n", ratio(tv.perSecond, tf.perSecond),
+              ratio(tv.perSecond, td.perSecond));
+  std::printf("  goal: VIP >= %.0f quotes/s handled, 0 lost, 0 out of order: %s\n", kThroughputGoal,
+              verdict(tv.handled > 0 && tv.perSecond >= kThroughputGoal && tv.pushed == tv.handled &&
+                      tv.outOfOrder == 0));
+  std::printf("  at %.0f quotes/s, every run (push to handler):\n", kLatencyRate);
+  for (int p = 0; p < 3; ++p)
+    for (const RunResult& r : gLatencyRuns[p])
+      std::printf("    %-6s p50 %7.1f us, p99 %7.1f us, %ld of %ld handled\n", PathName(static_cast<Path>(p)),
+                  r.p50, r.p99, r.handled, r.pushed);
+  const RunResult f = Pooled(gLatencyRuns[0]);
+  const RunResult v = Pooled(gLatencyRuns[1]);
+  const RunResult d = Pooled(gLatencyRuns[2]);
   std::printf(
-      "  VIP throughput: %.0f quotes/s handled (floor %.0f), %ld of %ld pushed lost, %ld out of order: %s\n",
-      t.perSecond, kFloorPerSecond, t.pushed - t.handled, t.pushed, t.outOfOrder,
-      t.perSecond >= kFloorPerSecond && t.pushed == t.handled && t.outOfOrder == 0 ? "met" : "NOT MET");
-  const RunResult& v = gVipLatency;
-  const RunResult& d = gDeskLatency;
-  std::printf(
-      "  at %.0f quotes/s: VIP p50 %.1f us, p99 %.1f us; fxdesk (baseline) p50 %.1f us, p99 %.1f us\n",
-      kLatencyRate, v.p50, v.p99, d.p50, d.p99);
-  const double r50 = d.p50 > 0 ? v.p50 / d.p50 : 0, r99 = d.p99 > 0 ? v.p99 / d.p99 : 0;
-  std::printf("  ratio VIP / fxdesk: p50 %.2f, p99 %.2f (goal <= %.1f): %s\n", r50, r99, kRatioGoal,
-              r50 <= kRatioGoal && r99 <= kRatioGoal ? "met" : "NOT MET");
+      "  over all runs: floor p50 %.1f us, p99 %.1f us; VIP p50 %.1f us, p99 %.1f us; fxdesk p50 %.1f us, "
+      "p99 %.1f us\n",
+      f.p50, f.p99, v.p50, v.p99, d.p50, d.p99);
+  std::printf("  to the floor: VIP p50 x%.2f, p99 x%.2f; fxdesk p50 x%.2f, p99 x%.2f\n", ratio(v.p50, f.p50),
+              ratio(v.p99, f.p99), ratio(d.p50, f.p50), ratio(d.p99, f.p99));
+  const double r50 = ratio(v.p50, d.p50), r99 = ratio(v.p99, d.p99);
+  std::printf("  goal: VIP / fxdesk p50 %.2f, p99 %.2f, each <= %.1f, 0 lost (%ld): %s\n", r50, r99,
+              kRatioGoal, v.pushed - v.handled,
+              verdict(!v.latencyUs.empty() && !d.latencyUs.empty() && r50 <= kRatioGoal &&
+                      r99 <= kRatioGoal && v.pushed == v.handled));
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -20,10 +20,14 @@
 //
 // Latency (every price to a row in view, from its push to the first frame
 // that paints it or a newer price of its contract), drain, main-thread busy
-// and the floor: as PricePaint.h measures them. Lost: a
-// contract in view that did not end painting its last pushed price.
-// Goal (VIP at 20,000 quotes/s): p99 <= 20 ms, main thread < 50 % busy,
-// nothing lost.
+// and the floor: as PricePaint.h measures them; the part of each wait spent
+// before the page (push to the quote handler) is printed beside it, so that
+// a tail shows whether the link and queue or the page and its frames made
+// it. Lost: a contract in view that did not end painting its last pushed
+// price.
+// Goal (VIP at 20,000 quotes/s): p99 <= 1.10 x the floor's p99 at the same
+// rate in the same run, main thread < 50 % busy, nothing lost. fxdesk's page
+// is the peer, printed with its ratios.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_prices);
 // the load average is printed with the results.
@@ -39,6 +43,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -74,6 +80,8 @@ constexpr int kContracts = 200;
 constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
 constexpr double kRunSeconds = 2.0;
+constexpr double kWarmUpSeconds = 0.3;
+constexpr int kRounds = 3;
 constexpr int kDrainLimitMs = 5000;
 constexpr int kPage = 2;  // the Dalian page
 
@@ -113,12 +121,27 @@ struct Screen {
   }
 };
 
+// A quote the page's handler takes, noted on the price's way to the screen:
+// contract n's code ends in 3000 + n.
+void NoteHanded(fxbench::PaintProbe* probe, const fxdesk::TQuoteRecord& q) {
+  if (probe == nullptr) return;
+  const std::string code(q.ContractCode, strnlen(q.ContractCode, sizeof q.ContractCode));
+  if (code.size() < 3) return;
+  const int i = std::atoi(code.c_str() + 2) - 3000;
+  if (i >= 0 && i < kContracts)
+    probe->Tracker().Handed(i, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
+}
+
 // The VIP main window as the push handlers see it: the price pages.
 class VipWindow : public vip::testing::FakeMainWindowServices {
  public:
   explicit VipWindow(vip::TPricePages& pages) : pages_(pages) {}
   int ActivePricePage() const override { return pages_.ActivePricePage(); }
-  void UpdatePriceRow(int page, const vip::TQuoteRecord& q) override { pages_.UpdatePriceRow(page, q); }
+  void UpdatePriceRow(int page, const vip::TQuoteRecord& q) override {
+    NoteHanded(probe, q);
+    pages_.UpdatePriceRow(page, q);
+  }
+  fxbench::PaintProbe* probe = nullptr;
   bool DepthFrameVisible() const override { return pages_.DepthFrameVisible(); }
   void ShowLevelQuote(const vip::TQuoteRecord& q) override { pages_.ShowLevelQuote(q); }
   void FollowEntrustPrice(const vip::TQuoteRecord&) override {}
@@ -131,7 +154,11 @@ class DeskWindow : public fxdesk::testing::FakeMainWindowServices {
  public:
   fxdesk::TPricePages* pages = nullptr;
   int ActivePricePage() const override { return pages->ActivePricePage(); }
-  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override { pages->UpdatePriceRow(page, q); }
+  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override {
+    NoteHanded(probe, q);
+    pages->UpdatePriceRow(page, q);
+  }
+  fxbench::PaintProbe* probe = nullptr;
   bool DepthFrameVisible() const override { return pages->DepthFrameVisible(); }
   void ShowLevelQuote(const fxdesk::TQuoteRecord& q) override { pages->ShowLevelQuote(q); }
   void FollowEntrustPrice(const fxdesk::TQuoteRecord&) override {}
@@ -156,7 +183,8 @@ struct PathResult {
 struct RateResult {
   double rate = 0;
   PathResult vip, desk;
-  fxbench::PaintRun floor;  // at the same rate
+  fxbench::PaintRun floor;                                      // at the same rate
+  std::vector<fxbench::PaintRun> vipRuns, deskRuns, floorRuns;  // every run
 };
 std::vector<RateResult> gResults;
 
@@ -190,6 +218,7 @@ class Bench {
     vipThreads_ = std::make_unique<vip::TRCThreadManager>(*vipWindow_);
     if (!vipThreads_->CreateThreads()) return "VIP threads";
     vipWindow_->marketQueue = vipThreads_->MarketPriceThread();
+
     vipWindow_->op.FundAccount = kVipAccount;
     vipWindow_->op.PushServer = "127.0.0.1";
     vipWindow_->op.PushPort = sim_->PushPort();
@@ -237,10 +266,14 @@ class Bench {
     fxbench::WaitUntil([] { return false; }, 300);  // what fxsim pushed on its own lands first
     vipProbe_ = std::make_unique<fxbench::PaintProbe>(Grid(true), kContracts);
     deskProbe_ = std::make_unique<fxbench::PaintProbe>(Grid(false), kContracts);
+    vipWindow_->probe = vipProbe_.get();
+    deskWindow_->probe = deskProbe_.get();
     return {};
   }
 
   ~Bench() {
+    if (vipWindow_) vipWindow_->probe = nullptr;
+    if (deskWindow_) deskWindow_->probe = nullptr;
     vipProbe_.reset();
     deskProbe_.reset();
     if (vipPush_) vipPush_->DetachCallbacks();
@@ -257,9 +290,27 @@ class Bench {
   RateResult Run(double rate) {
     RateResult r;
     r.rate = rate;
-    r.vip = RunPath(true, rate);
-    r.desk = RunPath(false, rate);
-    r.floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs);
+    // A short run of each first, so that no measured run pays for the first
+    // paints, the worker threads' start or the allocations of a first run.
+    RunPath(true, rate, kWarmUpSeconds);
+    RunPath(false, rate, kWarmUpSeconds);
+    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs);
+    // Rounds of the three in turn: a stall of the shared machine meets one
+    // run, not one path.
+    std::vector<fxbench::PaintRun> vipRuns, deskRuns, floorRuns;
+    for (int round = 0; round < kRounds; ++round) {
+      r.floorRuns.push_back(
+          fxbench::RunFloor(rate, kRunSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs));
+      PathResult v = RunPath(true, rate, kRunSeconds);
+      r.vipRuns.push_back(v.run);
+      r.vip.lost += v.lost;
+      PathResult d = RunPath(false, rate, kRunSeconds);
+      r.deskRuns.push_back(d.run);
+      r.desk.lost += d.lost;
+    }
+    r.vip.run = fxbench::Pool(r.vipRuns);
+    r.desk.run = fxbench::Pool(r.deskRuns);
+    r.floor = fxbench::Pool(r.floorRuns);
     return r;
   }
 
@@ -286,13 +337,13 @@ class Bench {
 
   // An edition's path: the contracts in view (the page's top rows) must end
   // painting their last price.
-  PathResult RunPath(bool vip, double rate) {
+  PathResult RunPath(bool vip, double rate, double seconds) {
     PathResult p;
     fxbench::PaintProbe& probe = vip ? *vipProbe_ : *deskProbe_;
     const std::vector<fxdesk::TQuoteRecord>& records = vip ? vipRecords_ : deskRecords_;
     const int visible = Visible(vip);
     p.run = fxbench::RunPaced(
-        probe, rate, kRunSeconds, kContracts, 0, visible, priceSeq_,
+        probe, rate, seconds, kContracts, 0, visible, priceSeq_,
         [&](int i, std::int64_t price) {
           fxdesk::TQuoteRecord q = records[static_cast<std::size_t>(i)];
           q.CurrentPrice = static_cast<double>(price);
@@ -312,7 +363,7 @@ void BM_QuotesToPriceGrid(benchmark::State& state) {
   RateResult r;
   for (auto _ : state) {
     r = gBench->Run(rate);
-    state.SetIterationTime(3 * kRunSeconds);
+    state.SetIterationTime(3 * kRounds * kRunSeconds);
   }
   state.counters["vip_p99_ms"] = r.vip.run.p99;
   state.counters["vip_main_busy"] = r.vip.run.busy;
@@ -345,17 +396,32 @@ int main(int argc, char** argv) {
       "price of its contract:\n",
       kContracts, bench.Visible(true), bench.Visible(false));
   for (const RateResult& r : gResults) {
+    for (std::size_t i = 0; i < r.vipRuns.size(); ++i) {
+      std::printf(" round %zu of %zu:\n", i + 1, r.vipRuns.size());
+      fxbench::PrintFloor(r.rate, r.floorRuns[i]);
+      fxbench::PrintRun("VIP", r.rate, r.vipRuns[i], -1, r.floorRuns[i]);
+      fxbench::PrintRun("fxdesk", r.rate, r.deskRuns[i], -1, r.floorRuns[i]);
+    }
+    std::printf(" all %d rounds at %.0f/s (percentiles over every sample of a path):\n", kRounds, r.rate);
+    fxbench::PrintFloor(r.rate, r.floor);
     fxbench::PrintRun("VIP", r.rate, r.vip.run, r.vip.lost, r.floor);
     fxbench::PrintRun("fxdesk", r.rate, r.desk.run, r.desk.lost, r.floor);
-    fxbench::PrintFloor(r.rate, r.floor);
+    std::printf("  VIP to fxdesk (peer): p99 x%.2f, busy x%.2f\n",
+                r.desk.run.p99 > 0 ? r.vip.run.p99 / r.desk.run.p99 : 0.0,
+                r.desk.run.busy > 0 ? r.vip.run.busy / r.desk.run.busy : 0.0);
   }
-  const char* verdict = "not run";
-  for (const RateResult& r : gResults)
-    if (r.rate == 20000)
-      verdict = r.vip.run.p99 <= 20 && r.vip.run.busy < 0.5 && r.vip.lost == 0 ? "met" : "NOT MET";
-  std::printf(
-      "  goal (VIP at 20000/s): p99 <= 20 ms over every price, main thread < 50 %% busy, 0 lost: %s\n",
-      verdict);
+  for (const RateResult& r : gResults) {
+    if (r.rate != 20000) continue;
+    const bool met =
+        fxbench::P99WithinFloorGoal(r.vip.run, r.floor) && r.vip.run.busy < 0.5 && r.vip.lost == 0;
+    std::printf(
+        "  goal (VIP at 20000/s): p99 <= %.2f x floor (%.2f ms: %.2f ms measured, x%.2f), main thread < 50 "
+        "%% "
+        "busy (%.1f %%), 0 lost (%d): %s\n",
+        fxbench::kFloorP99Goal, fxbench::kFloorP99Goal * r.floor.p99, r.vip.run.p99,
+        r.floor.p99 > 0 ? r.vip.run.p99 / r.floor.p99 : 0.0, r.vip.run.busy * 100, r.vip.lost,
+        fxbench::Verdict(met));
+  }
   fxbench::PrintLoadAverage();
   return 0;
 }

@@ -24,7 +24,16 @@
 // Left out: fxsim's own cost (it runs in the parent), a window manager and a
 // real display.
 //
-// Goal: every sample within 1 s.
+// The child tells where it stands, so that each sample splits into process
+// start (to main: loading the program and its libraries, static
+// initialisation), Qt (the application object and the default font), window
+// build (the VIP main window to InitMainForm's end), log-in (shown, the
+// hidden log-in from the event loop's first turn) and post-login steps (to
+// the last step done and the window painted); the medians of each are
+// printed.
+//
+// Goal: every sample (not the median) within 300 ms; printed with the
+// floors beside it and the ratio of the worst sample to their sum.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -63,7 +72,7 @@ constexpr char kAccount[] = "80009001";
 constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
-constexpr double kGoalMs = 1000;
+constexpr double kGoalMs = 300;
 // A child that has not got there by then is stuck: it ends itself.
 constexpr int kChildLimitMs = 60000;
 
@@ -72,6 +81,7 @@ constexpr int kChildLimitMs = 60000;
 // fxdeskvip's start, then the steps to their end. Tells "ready" when the
 // window is usable; a non-zero exit says what failed.
 int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
+  fxbench::Tell("main", fxbench::NowNs());
   const char* const handOverArgs[] = {"fxdeskvip", "--handover-stdin"};
   std::optional<vip::THandOver> handOver =
       vip::ReadHandOver(2, handOverArgs, STDIN_FILENO, platform::localNow());
@@ -82,6 +92,7 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
   platform::ui::ScopedQtDispatcher mainThread;
   platform::setProgramFolder(dir);
   QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
+  fxbench::Tell("qt", fxbench::NowNs());
 
   int rc = 0;
   {
@@ -89,6 +100,7 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
     form.SetHandOver(std::move(*handOver));
     handOver.reset();
     if (!form.InitMainForm()) return 5;
+    fxbench::Tell("built", fxbench::NowNs());
     fxbench::FirstPaint painted(form);
     form.show();
     bool formShown = false;
@@ -98,6 +110,7 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
     });
     fxbench::WaitUntil([&] { return formShown; }, kChildLimitMs, 0);
     if (!form.LoggedIn()) return 6;
+    fxbench::Tell("loggedin", fxbench::NowNs());
     vip::TLoginSteps& steps = form.Steps();
     bool done = fxbench::WaitUntil([&] { return steps.Remaining() == 0 && steps.CurrentStep() == 0; },
                                    kChildLimitMs, 0);
@@ -136,8 +149,14 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
+// The phases of a sample, by what the child tells at each one's end.
+constexpr const char* kPhases[] = {"main", "qt", "built", "loggedin", "ready"};
+constexpr const char* kPhaseNames[] = {"process start", "Qt", "window build", "log-in", "post-login steps"};
+constexpr int kPhaseCount = 5;
+
 struct Figures {
   std::vector<double> readyMs, bareMs;
+  std::vector<double> phaseMs[kPhaseCount];
   double floorMs = 0;
   std::size_t floorRequests = 0;
   double peakMb = 0;
@@ -178,6 +197,13 @@ class VipStartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     f.readyMs.push_back(static_cast<double>(run.told.at("ready")[0] - run.startNs) / 1e6);
+    std::int64_t from = run.startNs;
+    for (int i = 0; i < kPhaseCount; ++i) {
+      if (!run.told.count(kPhases[i])) break;
+      const std::int64_t to = run.told.at(kPhases[i])[0];
+      f.phaseMs[i].push_back(static_cast<double>(to - from) / 1e6);
+      from = to;
+    }
     f.contracts = run.told.at("contracts")[0];
     f.peakMb = std::max(f.peakMb, static_cast<double>(run.told.at("peak_kb")[0]) / 1024.0);
     lastRun_.clear();
@@ -259,12 +285,20 @@ int main(int argc, char** argv) {
   std::printf("  start of the process to the last post-login step done and the window painted, %zu samples:",
               f.readyMs.size());
   for (double ms : f.readyMs) std::printf(" %.0f", ms);
-  std::printf("\n  median %7.1f ms, worst %7.1f ms   (goal: every sample <= %.0f ms: %s)\n",
-              fxbench::Median(f.readyMs), worst, kGoalMs, worst <= kGoalMs ? "met" : "NOT MET");
-  std::printf("  floor: a bare Qt program to its first dialog painted, median %6.1f ms\n",
+  std::printf("\n  median %7.1f ms, worst %7.1f ms\n", fxbench::Median(f.readyMs), worst);
+  std::printf("  medians by phase:");
+  for (int i = 0; i < kPhaseCount; ++i)
+    std::printf("%s %s %.1f ms", i == 0 ? "" : ",", kPhaseNames[i], fxbench::Median(f.phaseMs[i]));
+  std::printf("\n  floor: a bare Qt program to its first dialog painted, median %6.1f ms\n",
               fxbench::Median(f.bareMs));
   std::printf("  floor: the run's %zu trade requests again, one at a time, %6.1f ms\n", f.floorRequests,
               f.floorMs);
+  const double floorSum = fxbench::Median(f.bareMs) + f.floorMs;
+  std::printf("  ratio to the floors' sum (%.1f ms): median %.2f, worst %.2f\n", floorSum,
+              floorSum > 0 ? fxbench::Median(f.readyMs) / floorSum : 0.0,
+              floorSum > 0 ? worst / floorSum : 0.0);
+  std::printf("  goal: every sample <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
+              worst <= kGoalMs ? "met" : "NOT MET");
   std::printf("  loaded: %lld contracts; the child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   return 0;

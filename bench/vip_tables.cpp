@@ -10,8 +10,17 @@
 // frame paints what the row holds then, so it shows that report or a later
 // one of the same order).
 //
+// Floors, in the same run: for the fill, the same 5,000 rows of texts, taken
+// from a filled pending-orders grid beforehand, written straight into a new
+// grid of the same columns and painted (no reading, no formatting); for the
+// reports, the same reports through the same fxsim, push link, thread and
+// push handlers, the window writing each report's status text into its
+// order's cell and nothing else (no trade-table work).
+//
 // Goals: a 5,000-order answer into the grid within 100 ms; report-to-painted-
-// row p99 within 20 ms, with the main thread less than half busy.
+// row p99 within 20 ms, with the main thread less than half busy, and every
+// report painted. Each figure is printed with its floor, the ratio and the
+// verdict.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_tables);
 // the load average is printed with the results.
@@ -67,9 +76,13 @@ constexpr int kPageRows = 50;
 constexpr int kReports = 3000;  // 1,000 a second
 constexpr char kAccount[] = "80009001";
 
-double gOnePageMs = 0, gPendingMs = 0, gPagedMs = 0;
-double gP50Ms = 0, gP99Ms = 0, gBusy = 0;
-long gLost = 0, gCounted = 0;
+double gOnePageMs = 0, gPendingMs = 0, gPagedMs = 0, gFillFloorMs = 0;
+// One run of the pushed reports: the trade tables' path, or the floor.
+struct ReportRun {
+  double p50 = 0, p99 = 0, busy = 0;
+  long lost = 0, counted = 0;
+};
+ReportRun gReports, gReportsFloor;
 int gInView = 0;
 
 std::unique_ptr<StringGrid> Grid(const char* name) {
@@ -128,6 +141,40 @@ void BM_FillPagedOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPagedOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor of the fill: the cells of a filled pending-orders grid written
+// into a new one and painted.
+void BM_FillFloor(benchmark::State& state) {
+  std::vector<std::vector<std::string>> cells;
+  {
+    vip::TRCCommnGrid commn = Commn();
+    TBizPacketReader reader;
+    auto grid = Grid("AdvGridEntrust");
+    commn.FillGridByFunction(*grid, reader.Open(fxtest::VipOrdersAnswer(1, kOrders)),
+                             vip::kFillPendingEntrusts);
+    for (int r = 1; r < grid->rowCount(); ++r) {
+      cells.emplace_back();
+      for (int c = 0; c < grid->colCount(); ++c) cells.back().push_back(grid->cell(c, r));
+    }
+  }
+  for (auto _ : state) {
+    auto grid = Grid("AdvGridEntrust");
+    QElapsedTimer t;
+    t.start();
+    {
+      StringGrid::UpdateBatch batch(*grid);
+      grid->setRowCount(static_cast<int>(cells.size()) + 1);
+      for (std::size_t r = 0; r < cells.size(); ++r)
+        for (std::size_t c = 0; c < cells[r].size(); ++c)
+          grid->setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
+    }
+    QApplication::processEvents();
+    gFillFloorMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  }
+  state.counters["ms"] = gFillFloorMs;
+  if (cells.size() != static_cast<std::size_t>(kOrders)) state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_FillFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 class Host : public vip::ITradeTablesHost {
  public:
   vip::TRequestHeader FillRequestHeader() override { return {}; }
@@ -174,6 +221,13 @@ class ReportTracker {
       reports.pop_front();
     }
   }
+  // Forgets every report, for the next run.
+  void Reset() {
+    std::lock_guard lock(mu_);
+    pending_.clear();
+    samples_.clear();
+    pushed_ = painted_ = 0;
+  }
   // Every report pushed has been painted.
   bool AllPainted() {
     std::lock_guard lock(mu_);
@@ -204,27 +258,43 @@ class ReportTracker {
 };
 
 // The VIP window as the push handlers see it: the trade pages, noting each
-// report written into the pending-orders grid.
+// report written into the pending-orders grid. As the floor it writes the
+// report's status text into its order's cell and does nothing else.
 class Window : public vip::testing::FakeMainWindowServices {
  public:
   Window(vip::TTradeTables& tables, ReportTracker& tracker) : tables_(tables), tracker_(tracker) {}
+  // The floor: rows of the orders by number, and the status column.
+  void SetFloor(StringGrid* grid, int statusCol, std::unordered_map<std::int32_t, int> rows) {
+    floorGrid_ = grid;
+    floorStatusCol_ = statusCol;
+    floorRows_ = std::move(rows);
+  }
   int ActiveTradePage() const override { return tables_.ActiveTradePage(); }
   void RemoveEntrustRow(vip::TTradeGrid grid, std::int32_t no) override {
-    tables_.RemoveEntrustRow(grid, no);
+    if (!floorGrid_) tables_.RemoveEntrustRow(grid, no);
   }
   void UpdateEntrustByPush(vip::TTradeGrid grid, std::int32_t no, const std::optional<vip::TPushedFill>& fill,
                            std::string_view status) override {
-    tables_.UpdateEntrustByPush(grid, no, fill, status);
+    if (floorGrid_) {
+      const auto row = floorRows_.find(no);
+      if (grid == vip::TTradeGrid::AdvGridEntrust && row != floorRows_.end())
+        floorGrid_->setCell(floorStatusCol_, row->second, std::string(status));
+    } else {
+      tables_.UpdateEntrustByPush(grid, no, fill, status);
+    }
     if (grid == vip::TTradeGrid::AdvGridEntrust) tracker_.Written(no);
   }
   void AddBusinessByPush(vip::TTradeGrid grid, const vip::TBusinessReportRecord& r) override {
-    tables_.AddBusinessByPush(grid, r);
+    if (!floorGrid_) tables_.AddBusinessByPush(grid, r);
   }
   void ShowEntrustHint(int, std::string_view) override {}
 
  private:
   vip::TTradeTables& tables_;
   ReportTracker& tracker_;
+  StringGrid* floorGrid_ = nullptr;
+  int floorStatusCol_ = -1;
+  std::unordered_map<std::int32_t, int> floorRows_;
 };
 
 // The n-th report (from 0) of an order: its status turns from the answer's
@@ -283,8 +353,12 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   const int noCol = pending->columnByName("EntrustNo");
   const int statusCol = pending->columnByName("Status");
   std::vector<std::int32_t> inView;
-  for (int d = pending->topRow(); d < pending->topRow() + pending->visibleRowCount(); ++d)
-    inView.push_back(pending->cellText(noCol, pending->rowAtDisplay(d)).toInt());
+  std::unordered_map<std::int32_t, int> floorRows;  // their rows
+  for (int d = pending->topRow(); d < pending->topRow() + pending->visibleRowCount(); ++d) {
+    const int row = pending->rowAtDisplay(d);
+    inView.push_back(pending->cellText(noCol, row).toInt());
+    floorRows[inView.back()] = row;
+  }
   gInView = static_cast<int>(inView.size());
   if (inView.size() < 5) return state.SkipWithError("fewer than five rows in view");
   ReportTracker tracker;
@@ -311,7 +385,10 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   if (!sim.WaitForSubscription(fxsim::kIssueOrderReport, key, std::chrono::seconds(5)))
     return state.SkipWithError("subscription");
 
-  for (auto _ : state) {
+  // One run of kReports reports, 1,000 a second, to the orders in view.
+  const auto run = [&] {
+    ReportRun r;
+    tracker.Reset();
     std::atomic<bool> done{false};
     const Clock::time_point start = Clock::now();
     const double cpu0 = fxbench::ThreadCpuSeconds();
@@ -329,18 +406,29 @@ void BM_PushedReportsToRows(benchmark::State& state) {
     // wake the loop.
     fxbench::WaitUntil([&] { return done.load() && tracker.AllPainted(); }, 20000, 0);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    gBusy = (fxbench::ThreadCpuSeconds() - cpu0) / wall;
+    r.busy = (fxbench::ThreadCpuSeconds() - cpu0) / wall;
     feeder.join();
     const std::vector<double> samples = tracker.TakeSamples();
-    gCounted = static_cast<long>(samples.size());
-    gLost = tracker.Pushed() - gCounted;
-    fxbench::Percentiles(samples, gP50Ms, gP99Ms);
+    r.counted = static_cast<long>(samples.size());
+    r.lost = tracker.Pushed() - r.counted;
+    fxbench::Percentiles(samples, r.p50, r.p99);
+    return std::make_pair(r, wall);
+  };
+  for (auto _ : state) {
+    const auto [tablesRun, wall] = run();
+    gReports = tablesRun;
     state.SetIterationTime(wall);
+    // The floor: the same reports, each writing its status text alone.
+    window.SetFloor(pending, statusCol, floorRows);
+    gReportsFloor = run().first;
+    window.SetFloor(nullptr, -1, {});
   }
-  state.counters["p50_ms"] = gP50Ms;
-  state.counters["p99_ms"] = gP99Ms;
-  state.counters["main_busy"] = gBusy;
-  state.counters["lost"] = static_cast<double>(gLost);
+  state.counters["p50_ms"] = gReports.p50;
+  state.counters["p99_ms"] = gReports.p99;
+  state.counters["main_busy"] = gReports.busy;
+  state.counters["lost"] = static_cast<double>(gReports.lost);
+  state.counters["floor_p99_ms"] = gReportsFloor.p99;
+  state.counters["floor_busy"] = gReportsFloor.busy;
   push.DetachCallbacks();
   threads.StopThreads();
   pending->setCellPaintHook({});
@@ -359,18 +447,36 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  const double fillMs = std::max(gOnePageMs, gPendingMs);
   std::printf("\nVIP orders tables:\n");
   std::printf(
-      "  a %d-order answer: orders grid %.1f ms, pending grid %.1f ms (goal <= 100); in pages of %d: %.1f "
-      "ms\n",
-      kOrders, gOnePageMs, gPendingMs, kPageRows, gPagedMs);
+      "  a %d-order answer: orders grid %.1f ms, pending grid %.1f ms; floor (its texts written into a new "
+      "grid) %.1f ms; ratio %.1f, %.1f\n",
+      kOrders, gOnePageMs, gPendingMs, gFillFloorMs, ratio(gOnePageMs, gFillFloorMs),
+      ratio(gPendingMs, gFillFloorMs));
+  std::printf("  in pages of %d: %.1f ms, ratio %.1f to the floor\n", kPageRows, gPagedMs,
+              ratio(gPagedMs, gFillFloorMs));
+  std::printf("  goal: a %d-order answer into either grid <= 100 ms (%.1f ms): %s\n", kOrders, fillMs,
+              verdict(gOnePageMs > 0 && gPendingMs > 0 && fillMs <= 100));
   std::printf(
       "  pushed report to its painted row at 1000/s through fxsim and the push link (%d orders in view, "
-      "every "
-      "report changes its row's status; from the push to the first frame painting the status cell after the "
-      "handler wrote it): p50 %.2f ms, p99 %.2f ms over %ld reports (goal <= 20); main thread %.0f %% busy; "
+      "every report changes its row's status; from the push to the first frame painting the status cell "
+      "after the handler wrote it): p50 %.2f ms, p99 %.2f ms over %ld reports; main thread %.1f %% busy; "
       "%ld never painted\n",
-      gInView, gP50Ms, gP99Ms, gCounted, gBusy * 100, gLost);
+      gInView, gReports.p50, gReports.p99, gReports.counted, gReports.busy * 100, gReports.lost);
+  std::printf(
+      "  floor (the same reports and link, the window writing the status text alone): p50 %.2f ms, p99 %.2f "
+      "ms over %ld reports; main thread %.1f %% busy; %ld never painted\n",
+      gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.counted, gReportsFloor.busy * 100,
+      gReportsFloor.lost);
+  std::printf("  ratio to the floor: p99 x%.2f, busy x%.2f\n", ratio(gReports.p99, gReportsFloor.p99),
+              ratio(gReports.busy, gReportsFloor.busy));
+  std::printf(
+      "  goal: report p99 <= 20 ms (%.2f), main thread < 50 %% busy (%.1f %%), 0 never painted (%ld): %s\n",
+      gReports.p99, gReports.busy * 100, gReports.lost,
+      verdict(gReports.counted > 0 && gReports.p99 <= 20 && gReports.busy < 0.5 && gReports.lost == 0));
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }
