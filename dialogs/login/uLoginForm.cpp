@@ -520,7 +520,8 @@ void TLoginForm::WMLoginServerDone() {
   StopRelay();
   if (!FWaitting) FWaitting = std::make_unique<TfrmWaitting>();
   FWaitting->show();
-  platform::IniFile(FConfigFile).writeInteger("LoginServer", "index", lstLoginServer->currentRow() + 1);
+  platform::IniFile ini(FConfigFile);
+  WriteLoginSettings(ini, {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
   FReplyAccepted = true;
   BeforeTradeLogin();
   FTimeOutTicks = kTimeOutTicks;
@@ -571,8 +572,9 @@ void TLoginForm::WMLoginResult(platform::WParam wParam, platform::LParam lParam)
     return;
   }
   platform::IniFile ini(FConfigFile);
-  ini.writeBool("Param", "SaveId", chkSaveName->isChecked());
-  ini.writeString("Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string());
+  WriteLoginSettings(
+      ini, {{"Param", "SaveId", chkSaveName->isChecked() ? "1" : "0"},
+            {"Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string()}});
   LoginSucceeded();
   done(mrOk);
 }
