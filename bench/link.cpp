@@ -6,10 +6,12 @@
 // SDK (an echo thread answering each request's bytes; a writer streaming the
 // push message's bytes to a reader thread that counts whole messages).
 //
-// Every link is set up once. Then the SDK and its floor take turns, round by
-// round (SDK first in odd rounds, the floor first in even ones), so that a
-// busy spell of the machine falls on both alike; each round's figures and
-// their ratio are printed and the verdict rests on the median ratio.
+// The SDK and its floor take turns, round by round (SDK first in odd rounds,
+// the floor first in even ones), so that a busy spell of the machine falls on
+// both alike; each round's figures and their ratio are printed and the
+// verdict rests on the median ratio. Each round trip run has a connection
+// (or socket pair and echo thread) of its own, made before its clock
+// starts; the push links stay for the whole run.
 // Goals: the SDK's round-trip p50 at most 3 times the plain socket's; its
 // pushes at least 0.6 of the plain stream's messages a second.
 
@@ -173,8 +175,6 @@ class SdkSide {
  public:
   std::string Start() {
     if (echo_.Start() != 0) return "echo server did not start";
-    rtConn_ = ConnectTo(echo_.Port(), std::make_shared<CountingCallback>());
-    if (!rtConn_) return "no round-trip connection";
     if (pushServer_.Start() != 0) return "push server did not start";
     pushConn_ = ConnectTo(pushServer_.Port(), counter_);
     if (!pushConn_) return "no push connection";
@@ -189,20 +189,24 @@ class SdkSide {
     return session_ ? std::string() : "no push session";
   }
   ~SdkSide() {
-    if (rtConn_) rtConn_->Close();
     if (pushConn_) pushConn_->Close();
   }
 
+  // A run of round trips on a connection of its own (made before the
+  // clock starts), so that no run inherits another's threads.
   Latency RoundTrips(int n) {
+    const ConnectionPtr conn = ConnectTo(echo_.Port(), std::make_shared<CountingCallback>());
+    if (!conn) return {};
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(n));
     std::string answer;
     for (int i = 0; i < n; ++i) {
       const auto t0 = Clock::now();
-      const int h = rtConn_->Send(request_.data(), request_.size(), kSendReceive);
-      if (h <= 0 || rtConn_->Receive(h, answer, 1000) != 0) return {};
+      const int h = conn->Send(request_.data(), request_.size(), kSendReceive);
+      if (h <= 0 || conn->Receive(h, answer, 1000) != 0) return {};
       micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
+    conn->Close();
     Latency l;
     Percentiles(std::move(micros), l.p50, l.p99);
     return l;
@@ -226,7 +230,6 @@ class SdkSide {
   const std::string request_ = RequestMessage();
   const std::string quote_ = QuoteMessage();
   Server echo_{{}, EchoHandlers()};
-  ConnectionPtr rtConn_;
   Server pushServer_{{}, {}};
   std::shared_ptr<CountingCallback> counter_ = std::make_shared<CountingCallback>();
   ConnectionPtr pushConn_;
@@ -238,14 +241,8 @@ class SdkSide {
 class PlainSide {
  public:
   std::string Start() {
-    std::tie(rtClient_, rtServer_) = TcpPair();
     std::tie(pushClient_, pushServer_) = TcpPair();
-    if (rtClient_ < 0 || rtServer_ < 0 || pushClient_ < 0 || pushServer_ < 0) return "no socket pair";
-    echo_ = std::thread([fd = rtServer_, n = request_.size()] {
-      std::string in(n, '\0');
-      while (ReadAll(fd, in.data(), n) && WriteAll(fd, in.data(), n)) {
-      }
-    });
+    if (pushClient_ < 0 || pushServer_ < 0) return "no socket pair";
     reader_ = std::thread([this, fd = pushClient_, n = quote_.size()] {
       std::string in(n, '\0');
       while (ReadAll(fd, in.data(), n)) received_.fetch_add(1, std::memory_order_release);
@@ -253,25 +250,41 @@ class PlainSide {
     return {};
   }
   ~PlainSide() {
-    if (rtClient_ >= 0) ::shutdown(rtClient_, SHUT_RDWR);
     if (pushServer_ >= 0) ::shutdown(pushServer_, SHUT_RDWR);
-    if (echo_.joinable()) echo_.join();
     if (reader_.joinable()) reader_.join();
-    for (int fd : {rtClient_, rtServer_, pushClient_, pushServer_})
+    for (int fd : {pushClient_, pushServer_})
       if (fd >= 0) ::close(fd);
   }
 
+  // A run of round trips on a socket pair and echo thread of its own (made
+  // before the clock starts), as the SDK's run has its connection.
   Latency RoundTrips(int n) {
+    const auto [client, server] = TcpPair();
+    if (client < 0 || server < 0) {
+      for (int fd : {client, server})
+        if (fd >= 0) ::close(fd);
+      return {};
+    }
+    std::thread echo([fd = server, size = request_.size()] {
+      std::string in(size, '\0');
+      while (ReadAll(fd, in.data(), size) && WriteAll(fd, in.data(), size)) {
+      }
+    });
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(n));
     std::string answer(request_.size(), '\0');
-    for (int i = 0; i < n; ++i) {
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) {
       const auto t0 = Clock::now();
-      if (!WriteAll(rtClient_, request_.data(), request_.size()) ||
-          !ReadAll(rtClient_, answer.data(), answer.size()))
-        return {};
-      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      ok =
+          WriteAll(client, request_.data(), request_.size()) && ReadAll(client, answer.data(), answer.size());
+      if (ok) micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
+    ::shutdown(client, SHUT_RDWR);
+    echo.join();
+    ::close(client);
+    ::close(server);
+    if (!ok) return {};
     Latency l;
     Percentiles(std::move(micros), l.p50, l.p99);
     return l;
@@ -290,8 +303,8 @@ class PlainSide {
  private:
   const std::string request_ = RequestMessage();
   const std::string quote_ = QuoteMessage();
-  int rtClient_ = -1, rtServer_ = -1, pushClient_ = -1, pushServer_ = -1;
-  std::thread echo_, reader_;
+  int pushClient_ = -1, pushServer_ = -1;
+  std::thread reader_;
   std::atomic<long> received_{0};
   long pushed_ = 0;
 };
