@@ -20,11 +20,14 @@
 //           fxdesk::TMarketPriceProessThread::ShowQuote.
 //
 // The floor, in the same run and from the same server: a bare r4sdk push
-// connection whose callback reads each message, copies the record out of
-// its body into a list and, when the list was empty, posts one task to the
-// main thread that takes every record waiting to the same probe: the
+// connection whose callback copies the record out of each message at the
+// place the run's message holds it (nothing parsed). For latency it puts
+// the record into a list and, when the list was empty, posts one task to
+// the main thread that takes every record waiting to the same probe: the
 // transport, the SDK's framing and a batched hand-over to the main thread,
-// and nothing else.
+// and nothing else. For capacity the probe takes the record on the SDK's
+// thread: the transport and the framing alone, less than any client of the
+// quotes can do.
 //
 // Runs, each path (floor, VIP, fxdesk) in turn within a round, the order
 // turning from round to round (nine rounds of the first kind, five of the
@@ -110,8 +113,9 @@ double NowNs() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
 }
 
-// The probe in the main window's price-row update (main thread only, apart
-// from the atomic count).
+// The probe in the main window's price-row update: one thread takes the
+// quotes of a run (the main thread, or the capacity floor's SDK thread);
+// the count is what other threads read while it runs.
 struct Probe {
   std::atomic<long> handled{0};
   std::vector<double> latencyUs;
@@ -165,26 +169,30 @@ struct RunResult {
 };
 
 // The floor's client: a bare push connection whose callback copies each
-// pushed record out of its message into a list; the first record of an
-// empty list posts the task that hands the list to the main thread.
+// pushed record out of its message (at the place the run's message has it,
+// so nothing is parsed) into a list; the first record of an empty list
+// posts the task that hands the list to the main thread.
 class FloorCallback final : public r4sdk::ICallbackInterface {
  public:
-  explicit FloorCallback(Probe& probe) : probe_(probe) {}
-  // Where the record lies in the pushed body.
-  std::atomic<std::size_t> recordAt{std::string::npos};
+  // handOver false: the probe takes each record on the SDK's thread, with
+  // no hand-over at all.
+  FloorCallback(Probe& probe, bool handOver) : probe_(probe), handOver_(handOver) {}
+  // The run's message: its length and where the record lies in it.
+  void Expect(std::size_t length, std::size_t recordAt) {
+    length_ = length;
+    recordAt_ = recordAt;
+  }
 
   void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
   void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
   void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char* buffer, std::size_t length) override {
-    const std::size_t at = recordAt.load();
-    if (at == std::string::npos) return;
-    auto m = r4sdk::NewESBMessage(0);
-    if (!m->SetBuffer(buffer, length) || m->GetItem(r4sdk::TAG_FUNCTION_NO)->GetInt() != fxsim::kFnPushData)
-      return;
-    const std::string_view body = m->GetItem(r4sdk::TAG_BODY)->GetRawData();
-    if (body.size() < at + fxsim::kVipQuoteBytes) return;
+    if (length != length_.load() || recordAt_.load() + fxsim::kVipQuoteBytes > length) return;
     fxdesk::TQuoteRecord q{};
-    std::memcpy(&q, body.data() + at, fxsim::kVipQuoteBytes);
+    std::memcpy(&q, buffer + recordAt_.load(), fxsim::kVipQuoteBytes);
+    if (!handOver_) {
+      probe_.Take(q);
+      return;
+    }
     bool first = false;
     {
       std::lock_guard lock(mutex_);
@@ -205,6 +213,9 @@ class FloorCallback final : public r4sdk::ICallbackInterface {
   }
 
   Probe& probe_;
+  const bool handOver_;
+  std::atomic<std::size_t> length_{0};
+  std::atomic<std::size_t> recordAt_{0};
   std::mutex mutex_;
   std::vector<fxdesk::TQuoteRecord> waiting_;
   std::vector<fxdesk::TQuoteRecord> taken_;  // main thread only
@@ -410,8 +421,13 @@ class Bench {
     const std::string body = fxsim::PackQuoteRows({record});
     const std::size_t inBody = body.find(record);
     if (inBody == std::string::npos) return {};
-    floorCallback_->recordAt = inBody;
-    queuedFloorCallback_->recordAt = inBody;
+    {
+      const std::string message = PushMessage(body);
+      const std::size_t inMessage = message.find(record);
+      if (inMessage == std::string::npos) return {};
+      floorCallback_->Expect(message.size(), inMessage);
+      queuedFloorCallback_->Expect(message.size(), inMessage);
+    }
     const std::string& code = path == Path::Floor ? floorCode_ : vip ? vipCode_ : deskCode_;
     std::atomic<long> pushed{0};
     std::atomic<double> sourceSeconds{0}, sourceCpu{0};
@@ -524,8 +540,8 @@ class Bench {
   fxdesk::TQuoteRecord vipQuote_{}, deskQuote_{}, floorQuote_{};
 
   Probe floorProbe_;
-  std::shared_ptr<FloorCallback> floorCallback_ = std::make_shared<FloorCallback>(floorProbe_);
-  std::shared_ptr<FloorCallback> queuedFloorCallback_ = std::make_shared<FloorCallback>(floorProbe_);
+  std::shared_ptr<FloorCallback> floorCallback_ = std::make_shared<FloorCallback>(floorProbe_, true);
+  std::shared_ptr<FloorCallback> queuedFloorCallback_ = std::make_shared<FloorCallback>(floorProbe_, false);
   r4sdk::ConnectionPtr floorConnection_;
   r4sdk::ConnectionPtr queuedFloorConnection_;
 
