@@ -80,8 +80,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr char kAccount[] = "80009001";
 constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
