@@ -12,10 +12,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Measure.h"
 #include "dialogs/info/ufrmQueryBill.h"
@@ -103,7 +108,13 @@ class MainWindowHarness {
   // error text, empty on success.
   std::string StartSim(fxsim::Scenario scenario, const std::function<void(fxsim::FxSim&)>& prepare = {}) {
     if (std::string problems = scenario.Validate(); !problems.empty()) return problems;
-    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario));
+    fxsim::FxSimOptions options;
+    options.onAnswered = [this](const fxsim::SimRequest& r, const fxsim::SimAnswer&) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      std::lock_guard lock(stampedMutex_);
+      stamped_.push_back({std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), r});
+    };
+    sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario), std::move(options));
     if (sim_->Start() != 0) return sim_->LastError();
     if (prepare) prepare(*sim_);
     loginServer_ = std::make_unique<fxsim::LoginServer>(fxsim::LoginServerOptionsFor(*sim_));
@@ -113,6 +124,18 @@ class MainWindowHarness {
     return {};
   }
 
+  // A request fxsim answered, with the steady clock's nanoseconds when its
+  // answer went out (the clock a child's NowNs reads too).
+  struct Stamped {
+    std::int64_t ns = 0;
+    fxsim::SimRequest request;
+  };
+  // The requests answered since the last call, taken out.
+  std::vector<Stamped> TakeStamped() {
+    std::lock_guard lock(stampedMutex_);
+    return std::exchange(stamped_, {});
+  }
+
  protected:
   std::filesystem::path dir_;
   platform::ui::QtDispatcher dispatcher_;
@@ -120,6 +143,10 @@ class MainWindowHarness {
   platform::ui::ScriptedModalRunner modals_;
   std::unique_ptr<fxsim::FxSim> sim_;
   std::unique_ptr<fxsim::LoginServer> loginServer_;
+
+ private:
+  std::mutex stampedMutex_;
+  std::vector<Stamped> stamped_;
 };
 
 }  // namespace fxbench

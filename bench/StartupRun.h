@@ -6,9 +6,12 @@
 // report, and a fresh process per sample: the benchmark starts itself again
 // as a child, which tells the parent what it measured in "key value" lines.
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@
 #include "platform/ui/DefaultFont.h"
 #include "sim/FxSim.h"
 #include "sim/Scenario.h"
+#include "tradelink/toolkit/uLoginFrame.h"
 
 extern char** environ;
 
@@ -172,15 +176,18 @@ inline ChildRun RunChild(const std::vector<std::string>& args,
 
 // The iterations of a cold-start benchmark: per iteration a bare start
 // (bench.BareStart(f)) and a cold one (cold(f)), one after the other so that
-// both meet the same load, each iteration timed by the last of `samples`
-// (milliseconds); then the floor of the last cold run (bench.Floor,
-// bench.LastRunRequests) into f.floorMs and f.floorRequests. False when a
-// step failed; the state then says why (f.error).
+// both meet the same load (the bare one first in even iterations, last in
+// odd ones), each iteration timed by the last of `samples` (milliseconds);
+// then the floor of the last cold run (bench.Floor, bench.LastRunRequests)
+// into f.floorMs and f.floorRequests. False when a step failed; the state
+// then says why (f.error).
 template <typename Bench, typename Figures, typename Cold>
 bool MeasureColdStarts(benchmark::State& state, Bench& bench, Figures& f, const std::vector<double>& samples,
                        Cold cold) {
+  std::int64_t round = 0;
   for (auto _ : state) {
-    if (!bench.BareStart(f) || !cold(f)) {
+    const bool bareFirst = round++ % 2 == 0;
+    if ((bareFirst && !bench.BareStart(f)) || !cold(f) || (!bareFirst && !bench.BareStart(f))) {
       state.SkipWithError(f.error.c_str());
       return false;
     }
@@ -220,12 +227,15 @@ inline fxsim::Scenario GrownScenario(int contracts) {
   return s;
 }
 
-// The requests sent again over one trade link logged in as loginName (the
+// The requests sent again over a new trade link logged in as loginName (the
 // name decides the edition fxsim answers in), one at a time, waiting for
-// each answer; the best sum of their round trips over a few passes (the
-// floor, not the noise). Negative when something failed (`error` says what).
-inline double RequestFloor(int tradePort, const std::string& loginName,
-                           const std::vector<fxsim::SimRequest>& requests, std::string& error) {
+// each answer; the best sum of their round trips over `passes` passes (the
+// floor, not the noise). With sessionStartMs the link's own start (the
+// SDK's connect and session start) is timed into it. Negative when
+// something failed (`error` says what).
+inline double RequestRoundTrips(int tradePort, const std::string& loginName,
+                                const std::vector<fxsim::SimRequest>& requests, std::string& error,
+                                int passes, double* sessionStartMs = nullptr) {
   class NullCallback : public r4sdk::ICallbackInterface {
    public:
     void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
@@ -238,10 +248,12 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
   cfg->SetString("r4sdk", "login_name", loginName);
   auto conn = r4sdk::NewConnection(cfg);
   conn->Create(std::make_shared<NullCallback>());
+  const auto t0 = Clock::now();
   if (conn->Connect(3000) != 0) {
     error = "no link to fxsim";
     return -1;
   }
+  if (sessionStartMs) *sessionStartMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   std::vector<std::string> buffers;
   for (const auto& r : requests) {
     auto m = r4sdk::NewESBMessage();
@@ -251,22 +263,58 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
   }
   double best = -1;
   std::string answer;
-  for (int pass = 0; pass < 5; ++pass) {
+  for (int pass = 0; pass < passes; ++pass) {
     double sum = 0;
     for (const auto& b : buffers) {
-      const auto t0 = Clock::now();
+      const auto t1 = Clock::now();
       const int h = conn->Send(b.data(), b.size(), r4sdk::kSendReceive);
       if (h <= 0 || conn->Receive(h, answer, 3000) != 0) {
         error = "a request was not answered";
         conn->Close();
         return -1;
       }
-      sum += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      sum += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
     }
     if (best < 0 || sum < best) best = sum;
   }
   conn->Close();
   return best;
+}
+
+// The floor of a run's requests: the best of five passes over one link.
+inline double RequestFloor(int tradePort, const std::string& loginName,
+                           const std::vector<fxsim::SimRequest>& requests, std::string& error) {
+  return RequestRoundTrips(tradePort, loginName, requests, error, 5);
+}
+
+// The log-in server exchange sent again: connect, the request frame, the
+// whole reply. Milliseconds; negative when it failed.
+inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  double ms = -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    fxdesk::TLoginFrameReader reader;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+      if (reader.Feed(std::string_view(buf, static_cast<std::size_t>(n))) ==
+          fxdesk::TLoginFrameReader::TResult::Frame) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        break;
+      }
+  }
+  ::close(fd);
+  return ms;
 }
 
 }  // namespace fxbench

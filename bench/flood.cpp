@@ -3,8 +3,14 @@
 // scenario opens it served, and whether a healthy client could still log in.
 // Each flood is bounded and ends by itself.
 //
+// A healthy log-in is the one fxdesk makes: its trade link (the SDK's
+// session start), the database token asked for with the account's password
+// (654099) and the token session registered with the token that answer gave
+// (634001); it counts as served when the registration answers with a token.
+// A request "taken whole" is one fxsim read to its last byte and answered.
+//
 //   1. 20 connections, each opening with a 16 MiB start-up frame, while a
-//      healthy client logs in. Bound: fxsim's peak resident memory < 64 MiB,
+//      healthy client logs in. Bound: fxsim's peak resident memory < 16 MiB,
 //      and the healthy client is served.
 //   2. 80 idle connections with fxsim limited to 64 descriptors. Bound: the
 //      surplus is closed and no more (every descriptor fxsim had free keeps
@@ -15,8 +21,10 @@
 //      Bound: every one of the 60 is served, fxsim stays up and serves a
 //      healthy client afterwards.
 //   4. 64 connections idle before log-in, each opened again as soon as fxsim
-//      closes it, while healthy clients log in. Bound: every healthy log-in
-//      succeeds, each within 2 s.
+//      closes it, while healthy clients log in, each beside a log-in on an
+//      idle fxsim (the peer) in interleaved rounds. Bound: every healthy
+//      log-in succeeds, each within 2 s. Goal: the median of the rounds'
+//      ratios (log-in beside the flood / idle log-in) at most 10.
 //   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
 //      frame fxsim takes) at once. Bound: every one of the 50 requests is
 //      taken whole, fxsim's peak resident memory < 128 MiB, and it serves a
@@ -30,6 +38,8 @@
 //      the silent ones within 8 s of falling silent (an incomplete large
 //      request may stay silent for 5 s), every one of the 20 requests is taken
 //      whole, and fxsim's peak resident memory < 128 MiB.
+// Every other healthy log-in is printed beside an idle log-in made just
+// before or after it (the order alternating), with the ratio.
 // The exit code is 0 when every bound held.
 
 #include <sys/resource.h>
@@ -48,10 +58,14 @@
 #include <utility>
 #include <vector>
 
+#include "Rounds.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackFlood.h"
 #include "tests/support/ProcessStats.h"
+#include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace {
 
@@ -89,29 +103,59 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The last healthy log-in in microseconds, -1 when refused.
-long gLastLogInUs = -1;
+// The built-in scenario's account and its password.
+constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
+constexpr int kLogInRounds = 9;
+constexpr double kLogInRatioGoal = 10;
+constexpr long kPeakGoalKb = 16 * 1024;
 
-// Logs in with the SDK; milliseconds it took, or -1 when refused.
-long HealthyLogIn(std::uint16_t port) {
-  auto cfg = r4sdk::NewConfig();
-  cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port));
-  cfg->SetString("r4sdk", "login_name", "80001234_T_AABBCCDDEEFF_1");
-  auto conn = r4sdk::NewConnection(cfg);
-  conn->Create(nullptr);
+// A healthy log-in as fxdesk makes it, timed from the trade link's connect
+// to the registration's answer: microseconds, or -1 when refused.
+long HealthyLogInUs(std::uint16_t port) {
+  fxdesk::TFuturesR4Comm link;
+  fxdesk::TROperator op;
+  op.FundAccount = kAccount;
+  op.TradeServer = "127.0.0.1";
+  op.TradePort = port;
+  link.ConfigTradeConnection(op, {});
+  link.CreateTradeConnection();
+  fxdesk::TSessionRecord session{};
+  fxdesk::SetSessionFundAccount(session, kAccount);
+  fxdesk::SetSessionPassword(session, ::EncryptText(kPassword));
+  fxdesk::SetSessionOpStation(session, "bench_flood");
   const auto t0 = Clock::now();
-  gLastLogInUs = -1;
-  if (conn->Connect(5000) != 0) return -1;
-  gLastLogInUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+  bool served = link.ConnectTrade() == 0;
+  if (served) {
+    link.ReLogin(&session);
+    served = session.ReturnCode == 0 && !fxdesk::SessionToken(session).empty();
+  }
+  const long us =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+  link.CloseTradeConnection();
+  fxdesk::ClearSession(session);
+  return served ? us : -1;
 }
 
-// The healthy log-ins of the floods, by flood, beside the peer: the same
-// log-in on an idle fxsim.
-std::vector<std::pair<std::string, long>> gLogIns;
-long Noted(const char* flood, long ms) {
-  gLogIns.emplace_back(flood, gLastLogInUs);
-  return ms;
+// The idle peer: an fxsim nothing floods, running beside every flood.
+std::uint16_t gIdlePort = 0;
+
+// A healthy log-in beside a flood and one on the idle peer, in the order
+// given (so that pairs can alternate); the flood's is kept under its name.
+struct LogInPair {
+  std::string flood;
+  long us = -1, idleUs = -1;
+};
+std::vector<LogInPair> gLogIns;
+// Flood 4's rounds: a log-in beside the flood and one on the idle peer.
+fxbench::RoundPairs gFlood4;
+long LogInBeside(const char* flood, std::uint16_t port, bool idleFirst = false) {
+  LogInPair p{flood};
+  if (idleFirst) p.idleUs = HealthyLogInUs(gIdlePort);
+  p.us = HealthyLogInUs(port);
+  if (!idleFirst) p.idleUs = HealthyLogInUs(gIdlePort);
+  gLogIns.push_back(p);
+  return p.us;
 }
 
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value) {
@@ -135,7 +179,7 @@ bool OpeningFrames() {
   for (int i = 0; i < 20; ++i)
     flood.push_back(
         std::async(std::launch::async, [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20); }));
-  const long during = Noted("flood 1", HealthyLogIn(sim.port));
+  const long during = LogInBeside("flood 1", sim.port);
   std::size_t most = 0;
   for (auto& f : flood) most = std::max(most, f.get());
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -143,9 +187,9 @@ bool OpeningFrames() {
   std::printf(
       "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; most bytes one flooder's socket took "
       "before fxsim closed it: %zu;\n"
-      "  healthy log-in during the flood: %ld ms; flood over in %.2f s\n",
+      "  healthy log-in during the flood: %ld us; flood over in %.2f s\n",
       before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, during, secs);
-  return Report(peak < 64 * 1024 && during >= 0, "peak RSS < 64 MiB and the healthy client is served");
+  return Report(peak < kPeakGoalKb && during >= 0, "peak RSS < 16 MiB and the healthy client is served");
 }
 
 bool OutOfDescriptors() {
@@ -175,8 +219,8 @@ bool OutOfDescriptors() {
       held, kept, room);
   fxtest::CloseAll(idle);
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = Noted("flood 2", HealthyLogIn(sim.port));
-  std::printf("  healthy log-in after the idle ones left: %ld ms\n", after);
+  const long after = LogInBeside("flood 2", sim.port, true);
+  std::printf("  healthy log-in after the idle ones left: %ld us\n", after);
   return Report(
       shed && kept >= room && held < 1.0 && after >= 0,
       "the surplus is closed and no more, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
@@ -204,8 +248,8 @@ bool OutOfAddressSpace() {
   const long base = fxtest::OpenDescriptors(sim.pid()) - static_cast<long>(sessions.size());
   sessions.clear();
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = Noted("flood 3", HealthyLogIn(sim.port));
-  std::printf("  healthy log-in afterwards: %ld ms\n", after);
+  const long after = LogInBeside("flood 3", sim.port);
+  std::printf("  healthy log-in afterwards: %ld us\n", after);
   return Report(served == 60 && alive && after >= 0,
                 "every one of the 60 is served, fxsim stays up and serves a healthy client");
 }
@@ -243,18 +287,22 @@ bool IdleCrowdDuringLogIns() {
   fxtest::IdleCrowd crowd(sim.port, 64);
   // Let the crowd take every place first.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::vector<long> times;
-  for (int i = 0; i < 5; ++i) times.push_back(Noted("flood 4", HealthyLogIn(sim.port)));
-  long worst = 0;
+  gFlood4 = fxbench::Interleave(
+      "healthy log-in beside the idle crowd", "us", kLogInRounds,
+      [&] { return static_cast<double>(HealthyLogInUs(sim.port)); },
+      [] { return static_cast<double>(HealthyLogInUs(gIdlePort)); });
+  double worst = 0;
   bool all = true;
   std::printf("  %zu idle connections opened;", crowd.Opened());
-  for (long t : times) {
-    std::printf(" %ld", t);
-    all = all && t >= 0;
+  for (std::size_t i = 0; i < gFlood4.contender.size(); ++i) {
+    const double t = gFlood4.contender[i];
+    std::printf(" %.0f", t);
+    all = all && t >= 0 && gFlood4.floor[i] >= 0;
     worst = std::max(worst, t);
   }
-  std::printf(" ms for 5 healthy log-ins; fxsim closed %d idle ones, each opened again\n", crowd.Reopened());
-  return Report(all && worst <= 2000, "every healthy log-in succeeds within 2 s");
+  std::printf(" us for %d healthy log-ins; fxsim closed %d idle ones, each opened again\n", kLogInRounds,
+              crowd.Reopened());
+  return Report(all && worst <= 2e6, "every healthy log-in succeeds within 2 s");
 }
 
 bool InSessionFlood() {
@@ -272,13 +320,13 @@ bool InSessionFlood() {
   int whole = 0;
   for (auto& f : flood) whole += f.get() ? 1 : 0;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  const long after = Noted("flood 5", HealthyLogIn(sim.port));
+  const long after = LogInBeside("flood 5", sim.port, true);
   // What the whole requests held goes back once fxsim has handled them.
   fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
   const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
       "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, %d "
-      "closed; flood over in %.2f s; healthy log-in afterwards: %ld ms\n",
+      "closed; flood over in %.2f s; healthy log-in afterwards: %ld us\n",
       before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, 50 - whole, secs, after);
   return Report(whole == 50 && peak < 128 * 1024 && after >= 0 && sim.child.Alive(),
                 "every one of the 50 requests is taken whole, peak RSS < 128 MiB and fxsim serves a healthy "
@@ -359,31 +407,39 @@ int main() {
   double load[3] = {0, 0, 0};
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-  // The peer: five healthy log-ins on an idle fxsim.
-  std::vector<long> idle;
-  {
-    Sim sim;
-    for (int i = 0; i < 5; ++i) {
-      HealthyLogIn(sim.port);
-      idle.push_back(gLastLogInUs);
-    }
+  // The peer: an fxsim that nothing floods, for the whole run.
+  Sim idle;
+  if (idle.port == 0) {
+    std::fprintf(stderr, "the idle fxsim did not start\n");
+    return 2;
   }
-  std::sort(idle.begin(), idle.end());
-  const long idleUs = idle[idle.size() / 2];
-  std::printf("healthy log-in on an idle fxsim (peer), median of 5: %ld us\n", idleUs);
-  bool ok = OpeningFrames();
+  gIdlePort = idle.port;
+  const long idleFirst = HealthyLogInUs(gIdlePort);
+  std::printf("healthy log-in on the idle fxsim (peer), the first: %ld us; its resident size %.1f MB\n",
+              idleFirst, fxtest::RssKb(idle.pid()) / 1024.0);
+  bool ok = idleFirst >= 0;
+  ok = OpeningFrames() && ok;
   ok = OutOfDescriptors() && ok;
   ok = OutOfAddressSpace() && ok;
   ok = IdleCrowdDuringLogIns() && ok;
   ok = InSessionFlood() && ok;
   ok = SilentSessions() && ok;
   ok = SilentPartialRequests() && ok;
-  std::printf("\nhealthy log-ins during and after the floods beside the idle peer (%ld us):\n", idleUs);
-  for (const auto& [flood, us] : gLogIns)
-    std::printf("  %-8s %8ld us, ratio %.1f\n", flood.c_str(), us,
-                us >= 0 && idleUs > 0 ? static_cast<double>(us) / static_cast<double>(idleUs) : 0.0);
+  std::printf("\nhealthy log-ins during and after the floods, each beside one on the idle peer:\n");
+  for (const LogInPair& p : gLogIns)
+    std::printf("  %-8s %8ld us, idle peer %8ld us, ratio %.1f\n", p.flood.c_str(), p.us, p.idleUs,
+                p.us >= 0 && p.idleUs > 0 ? static_cast<double>(p.us) / static_cast<double>(p.idleUs) : 0.0);
+  bool logInsMet = false;
+  if (!gFlood4.contender.empty()) {
+    std::printf("flood 4:\n");
+    logInsMet = fxbench::PrintRounds(gFlood4, fxbench::Goal::AtMost, kLogInRatioGoal, "idle peer");
+  }
+  std::printf("the idle peer's peak resident size over the run: %.1f MB\n",
+              fxtest::PeakRssKb(idle.pid()) / 1024.0);
   std::printf("goal: every bound held: %s\n", ok ? "met" : "NOT MET");
+  std::printf("goal: a healthy log-in beside a flood <= %.0f x the idle one (flood 4, median ratio): %s\n",
+              kLogInRatioGoal, logInsMet ? "met" : "NOT MET");
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-  return ok ? 0 : 1;
+  return ok && logInsMet ? 0 : 1;
 }

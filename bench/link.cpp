@@ -1,13 +1,19 @@
 // The back-end link over loopback: synchronous request round trips (client
-// -> in-process echo server -> client, with p50/p99 latency), and pushed
+// -> in-process echo server -> client, p50 and p99 latency), and pushed
 // quote-sized messages from the server to the client's callback.
 //
-// Floors, in the same run: the same bytes over a plain loopback TCP socket
-// pair without the SDK (an echo thread answering each request's bytes; a
-// writer thread streaming the push message's bytes to a reader that counts
-// whole messages). Goals: the SDK's round trip p50 at most 3 times the plain
-// socket's, and its pushes at least a third of the plain stream's messages a
-// second; printed after the table with the ratios and verdicts.
+// Floors: the same bytes over a plain loopback TCP socket pair without the
+// SDK (an echo thread answering each request's bytes; a writer streaming the
+// push message's bytes to a reader thread that counts whole messages).
+//
+// The SDK and its floor take turns, round by round (SDK first in odd rounds,
+// the floor first in even ones), so that a busy spell of the machine falls on
+// both alike; each round's figures and their ratio are printed and the
+// verdict rests on the median ratio. Each round trip run has a connection
+// (or socket pair and echo thread) of its own, made before its clock
+// starts; the push links stay for the whole run.
+// Goals: the SDK's round-trip p50 at most 3 times the plain socket's; its
+// pushes at least 0.6 of the plain stream's messages a second.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -22,10 +28,15 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "Rounds.h"
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Server.h"
 #include "platform/r4sdk/Tags.h"
@@ -34,8 +45,14 @@ using namespace r4sdk;
 
 namespace {
 
-double gSdkP50 = 0, gSdkP99 = 0, gSdkPushes = 0;
-double gRawP50 = 0, gRawP99 = 0, gRawPushes = 0;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 9;
+constexpr int kRoundTripsPerRun = 4000;
+constexpr long kPushesPerRun = 100000;
+constexpr double kRoundTripGoal = 3.0;  // SDK p50 at most this x the floor's
+constexpr double kPushGoal = 0.6;       // SDK pushes/s at least this x the floor's
+constexpr std::size_t kQuoteBody = 312;
 
 void Percentiles(std::vector<double> v, double& p50, double& p99) {
   if (v.empty()) return;
@@ -90,9 +107,7 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-constexpr std::size_t kQuoteBody = 312;
-
-std::string quoteMessage() {
+std::string QuoteMessage() {
   auto m = NewESBMessage();
   m->Prepare(PACKET_ANSWER, 620003);
   m->GetItem(TAG_ISSUE_TYPE)->SetInt(16);
@@ -101,7 +116,15 @@ std::string quoteMessage() {
   return std::string(m->GetBuffer());
 }
 
-ServerHandlers echoHandlers() {
+std::string RequestMessage() {
+  auto req = NewESBMessage();
+  req->Prepare(PACKET_REQUEST, 1000);
+  const std::string body(64, 'r');
+  req->GetItem(TAG_BODY)->SetRawData(body.data(), body.size());
+  return std::string(req->GetBuffer());
+}
+
+ServerHandlers EchoHandlers() {
   ServerHandlers h;
   h.onRequest = [](const SessionPtr& s, std::uint32_t id, const char* data, std::size_t len) {
     auto m = NewESBMessage();
@@ -117,21 +140,19 @@ class CountingCallback : public ICallbackInterface {
  public:
   void OnConnectionReady(const ConnectionPtr&) override {}
   void OnConnectionClosed(const ConnectionPtr&) override {}
-  void OnReceiveMessage(const ConnectionPtr&, int, const char*, std::size_t length) override {
-    bytes += length;
-    if (received.fetch_add(1, std::memory_order_relaxed) + 1 == target.load(std::memory_order_relaxed)) {
+  void OnReceiveMessage(const ConnectionPtr&, int, const char*, std::size_t) override {
+    if (received.fetch_add(1, std::memory_order_acq_rel) + 1 >= target.load(std::memory_order_acquire)) {
       std::lock_guard lock(m);
       cv.notify_all();
     }
   }
   std::atomic<long> received{0};
   std::atomic<long> target{-1};
-  std::size_t bytes = 0;
   std::mutex m;
   std::condition_variable cv;
 };
 
-ConnectionPtr connectTo(std::uint16_t port, CallbackPtr cb) {
+ConnectionPtr ConnectTo(std::uint16_t port, CallbackPtr cb) {
   auto cfg = NewConfig();
   cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port));
   cfg->SetString("r4sdk", "login_name", "bench");
@@ -142,196 +163,250 @@ ConnectionPtr connectTo(std::uint16_t port, CallbackPtr cb) {
   return conn;
 }
 
-void BM_SyncRoundTrip(benchmark::State& state) {
-  Server server({}, echoHandlers());
-  if (server.Start() != 0) {
-    state.SkipWithError("server did not start");
-    return;
-  }
-  auto conn = connectTo(server.Port(), std::make_shared<CountingCallback>());
-  if (!conn) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  auto req = NewESBMessage();
-  req->Prepare(PACKET_REQUEST, 1000);
-  const std::string body(64, 'r');
-  req->GetItem(TAG_BODY)->SetRawData(body.data(), body.size());
-  const std::string buf(req->GetBuffer());
-  std::vector<double> micros;
-  micros.reserve(1 << 20);
-  std::string answer;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const int h = conn->Send(buf.data(), buf.size(), kSendReceive);
-    if (h <= 0 || conn->Receive(h, answer, 1000) != 0) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-    micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  Percentiles(micros, gSdkP50, gSdkP99);
-  state.counters["p50_us"] = gSdkP50;
-  state.counters["p99_us"] = gSdkP99;
-  state.counters["round_trips_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  conn->Close();
-}
-BENCHMARK(BM_SyncRoundTrip)->UseRealTime()->MinTime(2.0);
-
-// The floor of the round trip: the request's bytes over a plain socket,
-// echoed by a thread.
-void BM_SyncRoundTripFloor(benchmark::State& state) {
-  auto req = NewESBMessage();
-  req->Prepare(PACKET_REQUEST, 1000);
-  const std::string body(64, 'r');
-  req->GetItem(TAG_BODY)->SetRawData(body.data(), body.size());
-  const std::string buf(req->GetBuffer());
-  const auto [client, server] = TcpPair();
-  if (client < 0 || server < 0) return state.SkipWithError("no socket pair");
-  std::thread echo([server = server, n = buf.size()] {
-    std::string in(n, '\0');
-    while (ReadAll(server, in.data(), n) && WriteAll(server, in.data(), n)) {
-    }
-  });
-  std::vector<double> micros;
-  micros.reserve(1 << 20);
-  std::string answer(buf.size(), '\0');
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!WriteAll(client, buf.data(), buf.size()) || !ReadAll(client, answer.data(), answer.size())) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-    micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  ::shutdown(client, SHUT_RDWR);
-  echo.join();
-  ::close(client);
-  ::close(server);
-  Percentiles(micros, gRawP50, gRawP99);
-  state.counters["p50_us"] = gRawP50;
-  state.counters["p99_us"] = gRawP99;
-}
-BENCHMARK(BM_SyncRoundTripFloor)->UseRealTime()->MinTime(2.0);
-
-void BM_PushToCallback(benchmark::State& state) {
-  Server server({}, {});
-  if (server.Start() != 0) {
-    state.SkipWithError("server did not start");
-    return;
-  }
-  auto cb = std::make_shared<CountingCallback>();
-  auto conn = connectTo(server.Port(), cb);
-  if (!conn) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  SessionPtr session;
-  for (int i = 0; i < 1000 && !session; ++i) {
-    auto all = server.Sessions();
-    if (!all.empty())
-      session = all.front();
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!session) {
-    state.SkipWithError("no session");
-    return;
-  }
-  const std::string quote = quoteMessage();
-  constexpr long kBatch = 100000;
-  long total = 0;
-  for (auto _ : state) {
-    cb->target = total + kBatch;
-    for (long i = 0; i < kBatch; ++i) {
-      while (session->Push(quote.data(), quote.size()) == kErrQueueFull) std::this_thread::yield();
-    }
-    total += kBatch;
-    std::unique_lock lock(cb->m);
-    if (!cb->cv.wait_for(lock, std::chrono::seconds(30), [&] { return cb->received.load() >= total; })) {
-      state.SkipWithError("pushes lost");
-      break;
-    }
-  }
-  state.counters["pushes_per_s"] =
-      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-  state.counters["message_bytes"] = static_cast<double>(quote.size());
-  conn->Close();
-}
-BENCHMARK(BM_PushToCallback)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The floor of the pushes: the message's bytes streamed over a plain socket
-// to a reader thread that counts whole messages.
-void BM_PushToCallbackFloor(benchmark::State& state) {
-  const std::string quote = quoteMessage();
-  const auto [client, server] = TcpPair();
-  if (client < 0 || server < 0) return state.SkipWithError("no socket pair");
-  std::atomic<long> received{0};
-  std::thread reader([client = client, n = quote.size(), &received] {
-    std::string in(n, '\0');
-    while (ReadAll(client, in.data(), n)) received.fetch_add(1, std::memory_order_release);
-  });
-  constexpr long kBatch = 100000;
-  long total = 0;
-  for (auto _ : state) {
-    for (long i = 0; i < kBatch; ++i)
-      if (!WriteAll(server, quote.data(), quote.size())) return state.SkipWithError("write failed");
-    total += kBatch;
-    while (received.load(std::memory_order_acquire) < total) std::this_thread::yield();
-  }
-  ::shutdown(server, SHUT_RDWR);
-  reader.join();
-  ::close(client);
-  ::close(server);
-  state.counters["pushes_per_s"] =
-      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_PushToCallbackFloor)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps the pushes a second of each run, for the summary.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto found = run.counters.find("pushes_per_s");
-      if (found == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name();
-      if (name.rfind("BM_PushToCallbackFloor", 0) == 0)
-        gRawPushes = found->second.value;
-      else if (name.rfind("BM_PushToCallback", 0) == 0)
-        gSdkPushes = found->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+// One run of round trips: its p50 and p99 in microseconds; p50 < 0 when a
+// round trip failed.
+struct Latency {
+  double p50 = -1, p99 = -1;
 };
+
+// The SDK's side: an echo server and a connection for the round trips, a
+// server whose session pushes to a counting callback for the pushes.
+class SdkSide {
+ public:
+  std::string Start() {
+    if (echo_.Start() != 0) return "echo server did not start";
+    if (pushServer_.Start() != 0) return "push server did not start";
+    pushConn_ = ConnectTo(pushServer_.Port(), counter_);
+    if (!pushConn_) return "no push connection";
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!session_ && Clock::now() < until) {
+      auto all = pushServer_.Sessions();
+      if (!all.empty())
+        session_ = all.front();
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return session_ ? std::string() : "no push session";
+  }
+  ~SdkSide() {
+    if (pushConn_) pushConn_->Close();
+  }
+
+  // A run of round trips on a connection of its own (made before the
+  // clock starts), so that no run inherits another's threads.
+  Latency RoundTrips(int n) {
+    const ConnectionPtr conn = ConnectTo(echo_.Port(), std::make_shared<CountingCallback>());
+    if (!conn) return {};
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(n));
+    std::string answer;
+    for (int i = 0; i < n; ++i) {
+      const auto t0 = Clock::now();
+      const int h = conn->Send(request_.data(), request_.size(), kSendReceive);
+      if (h <= 0 || conn->Receive(h, answer, 1000) != 0) return {};
+      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    conn->Close();
+    Latency l;
+    Percentiles(std::move(micros), l.p50, l.p99);
+    return l;
+  }
+
+  // Messages a second the callback took; 0 when some were lost.
+  double Pushes(long n) {
+    const long total = pushed_ + n;
+    counter_->target = total;
+    const auto t0 = Clock::now();
+    for (long i = 0; i < n; ++i)
+      while (session_->Push(quote_.data(), quote_.size()) == kErrQueueFull) std::this_thread::yield();
+    pushed_ = total;
+    std::unique_lock lock(counter_->m);
+    if (!counter_->cv.wait_for(lock, std::chrono::seconds(30), [&] { return counter_->received >= total; }))
+      return 0;
+    return static_cast<double>(n) / std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+ private:
+  const std::string request_ = RequestMessage();
+  const std::string quote_ = QuoteMessage();
+  Server echo_{{}, EchoHandlers()};
+  Server pushServer_{{}, {}};
+  std::shared_ptr<CountingCallback> counter_ = std::make_shared<CountingCallback>();
+  ConnectionPtr pushConn_;
+  SessionPtr session_;
+  long pushed_ = 0;
+};
+
+// The floor's side: the same bytes over plain socket pairs.
+class PlainSide {
+ public:
+  std::string Start() {
+    std::tie(pushClient_, pushServer_) = TcpPair();
+    if (pushClient_ < 0 || pushServer_ < 0) return "no socket pair";
+    reader_ = std::thread([this, fd = pushClient_, n = quote_.size()] {
+      std::string in(n, '\0');
+      while (ReadAll(fd, in.data(), n)) received_.fetch_add(1, std::memory_order_release);
+    });
+    return {};
+  }
+  ~PlainSide() {
+    if (pushServer_ >= 0) ::shutdown(pushServer_, SHUT_RDWR);
+    if (reader_.joinable()) reader_.join();
+    for (int fd : {pushClient_, pushServer_})
+      if (fd >= 0) ::close(fd);
+  }
+
+  // A run of round trips on a socket pair and echo thread of its own (made
+  // before the clock starts), as the SDK's run has its connection.
+  Latency RoundTrips(int n) {
+    const auto [client, server] = TcpPair();
+    if (client < 0 || server < 0) {
+      for (int fd : {client, server})
+        if (fd >= 0) ::close(fd);
+      return {};
+    }
+    std::thread echo([fd = server, size = request_.size()] {
+      std::string in(size, '\0');
+      while (ReadAll(fd, in.data(), size) && WriteAll(fd, in.data(), size)) {
+      }
+    });
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(n));
+    std::string answer(request_.size(), '\0');
+    bool ok = true;
+    for (int i = 0; i < n && ok; ++i) {
+      const auto t0 = Clock::now();
+      ok =
+          WriteAll(client, request_.data(), request_.size()) && ReadAll(client, answer.data(), answer.size());
+      if (ok) micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    ::shutdown(client, SHUT_RDWR);
+    echo.join();
+    ::close(client);
+    ::close(server);
+    if (!ok) return {};
+    Latency l;
+    Percentiles(std::move(micros), l.p50, l.p99);
+    return l;
+  }
+
+  double Pushes(long n) {
+    const long total = pushed_ + n;
+    const auto t0 = Clock::now();
+    for (long i = 0; i < n; ++i)
+      if (!WriteAll(pushServer_, quote_.data(), quote_.size())) return 0;
+    pushed_ = total;
+    while (received_.load(std::memory_order_acquire) < total) std::this_thread::yield();
+    return static_cast<double>(n) / std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+ private:
+  const std::string request_ = RequestMessage();
+  const std::string quote_ = QuoteMessage();
+  int pushClient_ = -1, pushServer_ = -1;
+  std::thread reader_;
+  std::atomic<long> received_{0};
+  long pushed_ = 0;
+};
+
+SdkSide* gSdk = nullptr;
+PlainSide* gPlain = nullptr;
+
+fxbench::RoundPairs gRoundTripP50, gPushes;
+std::vector<double> gSdkP99, gPlainP99;  // by round, beside the p50 pairs
+bool gFailed = false;
+
+void BM_RoundTripRounds(benchmark::State& state) {
+  for (auto _ : state) {
+    gSdkP99.clear();
+    gPlainP99.clear();
+    gRoundTripP50 = fxbench::Interleave(
+        "round trip p50", "us", kRounds,
+        [] {
+          const Latency l = gSdk->RoundTrips(kRoundTripsPerRun);
+          gSdkP99.push_back(l.p99);
+          return l.p50;
+        },
+        [] {
+          const Latency l = gPlain->RoundTrips(kRoundTripsPerRun);
+          gPlainP99.push_back(l.p99);
+          return l.p50;
+        });
+  }
+  for (std::size_t i = 0; i < gRoundTripP50.contender.size(); ++i)
+    if (gRoundTripP50.contender[i] < 0 || gRoundTripP50.floor[i] < 0) {
+      gFailed = true;
+      state.SkipWithError("a round trip failed");
+      return;
+    }
+  state.counters["sdk_p50_us"] = fxbench::MedianOf(gRoundTripP50.contender);
+  state.counters["floor_p50_us"] = fxbench::MedianOf(gRoundTripP50.floor);
+  state.counters["median_ratio"] = fxbench::MedianOf(gRoundTripP50.Ratios());
+}
+BENCHMARK(BM_RoundTripRounds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PushRounds(benchmark::State& state) {
+  for (auto _ : state)
+    gPushes = fxbench::Interleave(
+        "pushes", "messages/s", kRounds, [] { return gSdk->Pushes(kPushesPerRun); },
+        [] { return gPlain->Pushes(kPushesPerRun); });
+  for (std::size_t i = 0; i < gPushes.contender.size(); ++i)
+    if (gPushes.contender[i] <= 0 || gPushes.floor[i] <= 0) {
+      gFailed = true;
+      state.SkipWithError("pushes lost");
+      return;
+    }
+  state.counters["sdk_per_s"] = fxbench::MedianOf(gPushes.contender);
+  state.counters["floor_per_s"] = fxbench::MedianOf(gPushes.floor);
+  state.counters["median_ratio"] = fxbench::MedianOf(gPushes.Ratios());
+}
+BENCHMARK(BM_PushRounds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  benchmark::Shutdown();
+  SdkSide sdk;
+  PlainSide plain;
+  for (const std::string& error : {sdk.Start(), plain.Start()})
+    if (!error.empty()) {
+      std::fprintf(stderr, "bench_link: %s\n", error.c_str());
+      return 1;
+    }
+  gSdk = &sdk;
+  gPlain = &plain;
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\nback-end link over loopback beside a plain TCP socket (floor):\n");
+  std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  getloadavg(load, 3);
   std::printf(
-      "  round trip: SDK p50 %.1f us, p99 %.1f us; floor p50 %.1f us, p99 %.1f us; ratio p50 x%.2f, p99 "
-      "x%.2f\n",
-      gSdkP50, gSdkP99, gRawP50, gRawP99, ratio(gSdkP50, gRawP50), ratio(gSdkP99, gRawP99));
-  std::printf("  pushes: SDK %.0f messages/s, floor %.0f messages/s; ratio x%.2f\n", gSdkPushes, gRawPushes,
-              ratio(gSdkPushes, gRawPushes));
-  const bool ran = gSdkP50 > 0 && gRawP50 > 0 && gSdkPushes > 0 && gRawPushes > 0;
-  std::printf("  goal: round trip p50 <= 3 x the floor's, pushes >= 1/3 of the floor's: %s\n",
-              !ran                                                                       ? "not run"
-              : ratio(gSdkP50, gRawP50) <= 3 && ratio(gSdkPushes, gRawPushes) >= 1.0 / 3 ? "met"
-                                                                                         : "NOT MET");
+      "\nback-end link over loopback, the SDK beside a plain TCP socket (floor), %d interleaved rounds:\n",
+      kRounds);
+  bool ran = true, met = true;
+  if (!gRoundTripP50.contender.empty() && !gFailed) {
+    std::printf("  %d round trips a run; p99 by round (SDK / floor, us):", kRoundTripsPerRun);
+    for (std::size_t i = 0; i < gSdkP99.size() && i < gPlainP99.size(); ++i)
+      std::printf(" %.0f/%.0f", gSdkP99[i], gPlainP99[i]);
+    std::printf("\n");
+    met = fxbench::PrintRounds(gRoundTripP50, fxbench::Goal::AtMost, kRoundTripGoal) && met;
+  } else {
+    ran = false;
+  }
+  if (!gPushes.contender.empty() && !gFailed) {
+    std::printf("  %ld pushed messages of %zu bytes a run:\n", kPushesPerRun, QuoteMessage().size());
+    met = fxbench::PrintRounds(gPushes, fxbench::Goal::AtLeast, kPushGoal) && met;
+  } else {
+    ran = false;
+  }
+  std::printf(
+      "  goal: round trip p50 <= %.1f x the floor's, pushes >= %.1f x the floor's (median ratios): %s\n",
+      kRoundTripGoal, kPushGoal,
+      !ran  ? "not run"
+      : met ? "met"
+            : "NOT MET");
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

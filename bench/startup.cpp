@@ -2,51 +2,51 @@
 //
 // The parent runs fxsim and its log-in server on loopback (200 contracts, 50
 // positions) and starts this program again as a child for every sample, with
-// the program folder and its Client.ini prepared. The child does what the
-// fxdesk program does (its application object, default font, main-thread
-// dispatcher, main window, FormShow and the log-in dialog over it) with the
-// log-in typed into the real dialog and the windows that wait for the user
-// closed at once, as a user would, offscreen.
+// the program folder and its Client.ini prepared. The child starts as the
+// fxdesk program does (its application object, default font, the toolkit's
+// Chinese texts, main-thread dispatcher, main window kept unmapped, FormShow
+// from the event loop's first turn with the log-in dialog) with the log-in
+// typed into the real dialog and the windows that wait for the user closed
+// at once, as a user would, offscreen.
 //
 //   start to dialog   from the moment before the parent starts the child
 //                     until the log-in dialog has painted its first frame:
 //                     loading the program, Qt and its fonts, building the
-//                     main window, showing the dialog. Floor, in the same
-//                     run: a child that starts the same way and shows a
-//                     plain dialog with one label (what any Qt program of
-//                     this kind pays).
+//                     main window, showing the dialog. Floor: a child that
+//                     starts the same way and shows a plain dialog with one
+//                     label (what any Qt program of this kind pays), started
+//                     in the same round (before the cold child in odd
+//                     rounds, after it in even ones).
 //   first log-in      from the click on the dialog's log-in button until
-//                     the last post-login step is done, the first log-in of
-//                     a cold process: the dialog's own exchange with the
-//                     log-in server and the trade link, then the steps (the
-//                     dialog's part is printed beside it). Floor, in the
-//                     same run: the trade-link requests from the click on
-//                     sent again, one at a time and synchronously, to the
-//                     same fxsim, their round trips summed (the best of five
-//                     passes); the log-in server's framed exchange is not in
-//                     the floor.
+//                     the last post-login step is done and a frame shows
+//                     the window as the steps left it, the first log-in of a
+//                     cold process: the dialog's own exchange with the log-in
+//                     server and the trade link, then the steps (the
+//                     dialog's part is printed beside it). Floor: its own
+//                     round trips, measured right after each sample: the
+//                     same request frame to the log-in server (connect,
+//                     request, reply), a new trade session for the same
+//                     login name and the trade requests from the click on
+//                     sent again one at a time.
 //   ten log-ins       one child logs in ten times, each time with a new main
 //                     window that goes away afterwards; its resident size
-//                     after each (and the warm log-in times) must stay flat.
-//                     A second child does the same and empties Qt's pixmap
-//                     cache after each window has gone, a third caps that
-//                     cache at 64 KB: the style's pixmaps (scroll bars,
-//                     combo boxes) are cached under keys that hold the
-//                     palette's serial number, which differs from window to
-//                     window, so a closed window's entries are never used
-//                     again and stay until the cache's own limit
+//                     after each (and the warm log-in times) must stay flat
+//                     as the program runs. Two more children show what the
+//                     growth there is: one empties Qt's pixmap cache after
+//                     each window has gone, one caps that cache at 64 KB (a
+//                     limit the program does not set): the style's pixmaps
+//                     (scroll bars, combo boxes) are cached under keys that
+//                     hold the palette's serial number, which differs from
+//                     window to window, so a closed window's entries are
+//                     never used again and stay until the cache's own limit
 //                     (QPixmapCache::cacheLimit(), 10 MB unless set) evicts
-//                     them. What grows in the first child and neither in
-//                     the second nor, once its small limit is reached, in
-//                     the third is that cache: bounded by its limit, and
-//                     the program itself makes one main window per process.
-//                     Flat is judged over the last five log-ins (6th to
-//                     10th), reported on a line of its own for each child;
-//                     the first log-in sets up what stays for the process
-//                     (fonts, the allocator's arenas, the caches).
-//                     A heap profile of the first child with 3 and with 8
-//                     log-ins (see below) found 14 KB more live after 8, all
-//                     but a few hundred bytes of it the style's cache
+//                     them; the program itself makes one main window per
+//                     process. Flat is judged over the last five log-ins
+//                     (6th to 10th); the first log-in sets up what stays for
+//                     the process (fonts, the allocator's arenas, the
+//                     caches). A heap profile of the first child with 3 and
+//                     with 8 log-ins (see below) found 14 KB more live after
+//                     8, all but a few hundred bytes of it the style's cache
 //                     entries and their keys.
 //
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
@@ -62,9 +62,12 @@
 // with different counts, compared with heaptrack_print -d, show what each
 // log-in left).
 //
-// Goals: start to dialog <= 300 ms (median); first log-in from the click
-// <= 250 ms (median); the resident size flat across ten log-ins: with Qt's
-// pixmap cache capped, it grows by at most kFlatMb over the last five.
+// Goals, each on the median of the rounds' ratios: start to dialog at most
+// 2 times the bare Qt dialog; the first log-in at most 50 times its own
+// round trips. And the resident size flat across ten log-ins as the program
+// runs: it grows by at most kFlatMb over the last five. The medians of the
+// absolute figures are printed beside the goals the project set first for
+// a quiet machine (300 ms and 250 ms).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -86,6 +89,7 @@
 #include <vector>
 
 #include "MainWindowLogIn.h"
+#include "Rounds.h"
 #include "StartupRun.h"
 #include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/startup/uLoginSteps.h"
@@ -95,6 +99,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
+#include "platform/ui/Translations.h"
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
@@ -119,6 +124,8 @@ constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
 constexpr double kFlatMb = 0.5;
+constexpr double kShownRatioGoal = 2.0;
+constexpr double kLogInRatioGoal = 50;
 
 // ---------------------------------------------------------------- the child
 
@@ -136,6 +143,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
   Tell("pixmap_limit_kb", QPixmapCache::cacheLimit());
   QApplication::setApplicationName(QStringLiteral("fxdesk"));
   platform::ui::applyDefaultUiFont();
+  platform::ui::installChineseToolkitTexts();
   platform::ui::ScopedQtDispatcher mainThread;
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScriptedModalRunner modals;
@@ -166,8 +174,8 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
       rc = 4;
       break;
     }
-    form->show();
-    // The program shows the log-in from the event loop's first turn.
+    // The window stays unmapped until the step that shows it; the program
+    // shows the log-in from the event loop's first turn.
     bool formShown = false;
     QTimer::singleShot(0, form.get(), [&] {
       form->FormShow();
@@ -178,9 +186,13 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
       rc = 5;
       break;
     }
-    const bool done = fxbench::RunSteps(*form);
+    bool done = fxbench::RunSteps(*form);
+    // Usable once a frame shows the window as the steps left it.
+    FirstPaint painted(*form);
+    form->update();
+    done = fxbench::WaitUntil([&] { return painted.painted; }, 30000, 0) && done;
     const Clock::time_point end = Clock::now();
-    if (!done || form->StatusText().contains(QStringLiteral("应答超时"))) {
+    if (!done || !form->isVisible() || form->StatusText().contains(QStringLiteral("应答超时"))) {
       rc = 6;
       break;
     }
@@ -211,6 +223,10 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
 
 struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs, dialogMs;
+  // The first log-in's own round trips, by sample: the log-in server
+  // exchange, the trade session's start and its trade requests.
+  std::vector<double> roundTripsMs, loginServerMs, sessionStartMs, requestsMs;
+  std::vector<std::size_t> logInRequests;
   double floorMs = 0;
   std::size_t floorRequests = 0;
   // After each of the ten log-ins: as they are, and with Qt's pixmap cache
@@ -263,6 +279,25 @@ class StartupBench : public fxbench::MainWindowHarness {
     lastRun_.clear();
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade) lastRun_.push_back(r);
+    // Its own round trips, right after the sample.
+    const std::vector<std::string> frames = loginServer_->RequestFrames();
+    if (frames.empty() || lastRun_.empty()) {
+      f.error = "no log-in server request or no trade request in the first log-in";
+      return false;
+    }
+    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
+    double sessionStart = -1;
+    const double requests = fxbench::RequestRoundTrips(sim_->TradePort(), lastRun_.front().session.loginName,
+                                                       lastRun_, f.error, 1, &sessionStart);
+    if (server < 0 || requests < 0 || sessionStart < 0) {
+      if (f.error.empty()) f.error = "the log-in server did not answer again";
+      return false;
+    }
+    f.loginServerMs.push_back(server);
+    f.sessionStartMs.push_back(sessionStart);
+    f.requestsMs.push_back(requests);
+    f.roundTripsMs.push_back(server + sessionStart + requests);
+    f.logInRequests.push_back(lastRun_.size());
     return true;
   }
 
@@ -302,7 +337,9 @@ class StartupBench : public fxbench::MainWindowHarness {
   // one link, one at a time, waiting for each answer; the sum of their round
   // trips, the best of five passes.
   double Floor(std::string& error) {
-    return fxbench::RequestFloor(sim_->TradePort(), "bench", lastRun_, error);
+    return fxbench::RequestFloor(sim_->TradePort(),
+                                 lastRun_.empty() ? std::string("bench") : lastRun_.front().session.loginName,
+                                 lastRun_, error);
   }
 
   std::size_t LastRunRequests() const { return lastRun_.size(); }
@@ -377,24 +414,31 @@ int main(int argc, char** argv) {
   const Figures& f = gFigures;
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf(
       "\nstart-up and log-in, a fresh process per sample (%d contracts, %d positions, offscreen; load "
-      "average "
-      "%.2f %.2f %.2f):\n",
+      "average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
   const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  fxbench::RoundPairs shown{"start to log-in dialog shown", "ms", f.shownMs, f.bareMs};
+  const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
+  std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
+              verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
+  fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
+                            f.roundTripsMs};
+  const bool logInMet = fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
   std::printf(
-      "  start to log-in dialog shown, median of %zu: %7.1f ms   bare Qt dialog %6.1f ms   ratio %4.1f"
-      "   (goal <= 300 ms: %s)\n",
-      f.shownMs.size(), Median(f.shownMs), Median(f.bareMs), ratio(Median(f.shownMs), Median(f.bareMs)),
-      verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
+      "    median %.1f ms, the dialog's part %.1f ms (the first goal, 250 ms on a quiet machine: %s); its "
+      "round "
+      "trips (log-in server + session start + %zu trade requests), medians %.2f + %.2f + %.2f ms; the trade "
+      "requests again, best of five passes, %.1f ms\n",
+      Median(f.firstLogInMs), Median(f.dialogMs),
+      verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
+      f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
+      Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
-      "  first log-in, click to last step, median of %zu: %7.1f ms (the dialog's part %.1f ms)   floor (%zu "
-      "round trips) %6.1f ms   ratio %4.1f   (goal <= 250 ms: %s)\n",
-      f.firstLogInMs.size(), Median(f.firstLogInMs), Median(f.dialogMs), f.floorRequests, f.floorMs,
-      ratio(Median(f.firstLogInMs), f.floorMs),
-      verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250));
+      "  goal: start to dialog <= %.1f x the bare Qt dialog, first log-in <= %.0f x its round trips "
+      "(median ratios): %s\n",
+      kShownRatioGoal, kLogInRatioGoal, verdict(shownMet && logInMet));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
@@ -417,10 +461,14 @@ int main(int argc, char** argv) {
     for (double ms : l.ms) std::printf(" %.0f", ms);
     std::printf("\n");
   };
-  printLogIns(f.logIns, "ten log-ins in one process, a new main window each (goal: resident size flat)");
+  printLogIns(
+      f.logIns,
+      "ten log-ins in one process, a new main window each, as the program runs (goal: resident size flat)");
   printLogIns(f.logInsCleared, "the same with Qt's pixmap cache emptied after each window has gone");
-  printLogIns(f.logInsCapped,
-              "the same with Qt's pixmap cache capped (its limit reached within the first log-ins)");
+  printLogIns(
+      f.logInsCapped,
+      "the same with Qt's pixmap cache capped at 64 KB, a limit the program does not set (reached within "
+      "the first log-ins)");
   if (f.logIns.rssMb.size() == kLogIns && f.logInsCapped.rssMb.size() == kLogIns)
     std::printf(
         "  resident growth over the last five log-ins: %+.2f MB as Qt's pixmap cache fills towards its %lld "
@@ -430,10 +478,10 @@ int main(int argc, char** argv) {
         f.logInsCleared.rssMb.back() - f.logInsCleared.rssMb[5],
         f.logInsCapped.rssMb.back() - f.logInsCapped.rssMb[5],
         static_cast<long long>(f.logInsCapped.pixmapLimitKb));
-  if (f.logInsCapped.rssMb.size() == kLogIns) {
-    const double growth = f.logInsCapped.rssMb.back() - f.logInsCapped.rssMb[5];
+  if (f.logIns.rssMb.size() == kLogIns) {
+    const double growth = f.logIns.rssMb.back() - f.logIns.rssMb[5];
     std::printf(
-        "  goal: resident size flat, growth over the last five with the cache capped <= %.1f MB (%+.2f MB): "
+        "  goal: resident size flat as the program runs, growth over the last five <= %.1f MB (%+.2f MB): "
         "%s\n",
         kFlatMb, growth, verdict(growth <= kFlatMb));
   } else {

@@ -1,39 +1,49 @@
-// A cold hand-over to a usable VIP window, each sample a fresh process: the
-// parent runs fxsim and its log-in server on loopback (200 contracts, 50
-// positions of the VIP account) and starts this program again as a child for
-// every sample, the line fxdesk hands over written on the child's standard
-// input. The child does what the fxdeskvip program does: it reads the
-// hand-over from standard input before anything else, builds its
-// application object, default font, main-thread dispatcher and VIP main
-// window, shows it and lets its hidden log-in run from the event loop's first
-// turn (offscreen); then it runs the post-login steps to their end.
+// The hand-over of a VIP account from fxdesk to a usable VIP window, a fresh
+// pair of processes per sample. The parent runs fxsim and its log-in server
+// on loopback (200 contracts, 50 positions of the VIP account) and starts
+// this program again as fxdesk for every sample: it starts as the fxdesk
+// program does (application, default font, the toolkit's Chinese texts,
+// main-thread dispatcher, main window kept unmapped, its log-in from the
+// event loop's first turn), the VIP account and password are typed into its
+// real log-in dialog and the log-in button clicked (offscreen). fxdesk logs
+// in, learns that the account lives on the other subsystem, and its own
+// launcher starts "fxdeskvip" from the program folder with the hand-over on
+// standard input: there that name leads to this program again, which then
+// does what the fxdeskvip program does: it reads the hand-over before
+// anything else, builds its application object, default font, the
+// toolkit's texts and the language module, main-thread dispatcher and VIP
+// main window, keeps the window unmapped and lets its hidden log-in run from
+// the event loop's first turn; then it runs the post-login steps to their end
+// and waits for the frame that shows the window as the steps left it.
 //
-//   hand-over to usable window   from the moment before the parent starts
-//                                the child until the last post-login step is
-//                                done and the main window has painted a frame
-//                                after it:
-//                                loading the program, Qt and its fonts, the
-//                                window, the log-in and the steps.
-//
+// Figures, each sample split at what the processes tell:
+//   fxdesk's half   from the click on fxdesk's log-in button to the moment its
+//                   launcher starts the VIP program: fxdesk's log-in, then
+//                   its steps up to the switch; the spawn itself is printed
+//                   beside it.
+//   the VIP half    from that moment to the last post-login step done and
+//                   painted, split into process start (to main: loading the
+//                   program and its libraries, static initialisation), Qt
+//                   (application, font, toolkit texts, language module),
+//                   window build (to InitMainForm's end), hidden log-in (to
+//                   the log-in dialog's end) and post-login steps (to the
+//                   last one done and the frame after it).
 // Floors, in the same run: a child that starts the same way and shows a
 // plain dialog with one label (what any Qt program of this kind pays to
-// paint), and the trade-link requests of one run sent again, one at a time
-// and synchronously, on a VIP session of the same fxsim, their round trips
-// summed (the best of five passes). And the child's peak resident size.
+// paint), before each sample; the hidden log-in's own round trips, measured
+// after each sample: the same request frame to the log-in server (connect,
+// request, reply), a new trade session for the same login name (the SDK's
+// session start) and the trade requests fxsim answered during the hidden
+// log-in, sent again one at a time; and the VIP program's trade requests of
+// the last sample sent again (the best of five passes). And the VIP child's
+// peak resident size.
+//
+// Goals: every sample's VIP half within 300 ms; the hidden log-in at most 5
+// times its own round trips (the median of the samples' ratios, each sample
+// beside the round trips measured right after it).
 //
 // Left out: fxsim's own cost (it runs in the parent), a window manager and a
-// real display.
-//
-// The child tells where it stands, so that each sample splits into process
-// start (to main: loading the program and its libraries, static
-// initialisation), Qt (the application object and the default font), window
-// build (the VIP main window to InitMainForm's end), log-in (shown, the
-// hidden log-in from the event loop's first turn) and post-login steps (to
-// the last step done and the window painted); the medians of each are
-// printed.
-//
-// Goal: every sample (not the median) within 300 ms; printed with the
-// floors beside it and the ratio of the worst sample to their sum.
+// real display; "cold" means fresh processes with a warm page cache.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -46,22 +56,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "MainWindowLogIn.h"
+#include "Rounds.h"
 #include "StartupRun.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "mainwindow/startup/uMainTimers.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/QtDispatcher.h"
+#include "platform/ui/Translations.h"
 #include "sim/answers/Orders.h"
-#include "tradelink/records/uSessionRecord.h"
 #include "tradelink/session/uTokenSession.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
+#include "vip/toolkit/uTranslation.h"
 #include "vip/window/startup/uHandOver.h"
 #include "vip/window/startup/uLoginSteps.h"
 #include "vip/window/ufrmMain.h"
@@ -73,24 +85,41 @@ constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr double kGoalMs = 300;
+constexpr double kLogInRatioGoal = 5;
 // A child that has not got there by then is stuck: it ends itself.
 constexpr int kChildLimitMs = 60000;
 
-// ---------------------------------------------------------------- the child
+// ---------------------------------------------------------------- fxdeskvip
 
-// fxdeskvip's start, then the steps to their end. Tells "ready" when the
-// window is usable; a non-zero exit says what failed.
-int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
+// The language module for the program's run, as fxdeskvip loads it.
+struct LanguageModule {
+  LanguageModule() {
+    std::string error;
+    if (!vip::LoadLanguageLibrary({}, &error) && !error.empty())
+      std::fprintf(stderr, "fxdeskvip: %s\n", error.c_str());
+  }
+  ~LanguageModule() { vip::FreeLanguageLibrary(); }
+  LanguageModule(const LanguageModule&) = delete;
+  LanguageModule& operator=(const LanguageModule&) = delete;
+};
+
+// fxdeskvip's start in the program folder `dir`, then the steps to their
+// end. Tells "ready" when the window is usable and "vip_rc" with what this
+// process ends with (not 0: what failed).
+int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
   fxbench::Tell("main", fxbench::NowNs());
   const char* const handOverArgs[] = {"fxdeskvip", "--handover-stdin"};
   std::optional<vip::THandOver> handOver =
       vip::ReadHandOver(2, handOverArgs, STDIN_FILENO, platform::localNow());
+  platform::setProgramFolder(dir);
   fxdesk::TFxApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("fxdeskvip"));
   platform::ui::applyDefaultUiFont();
+  platform::ui::installChineseToolkitTexts();
   if (!handOver) return 4;
+  std::optional<LanguageModule> language;
+  language.emplace();
   platform::ui::ScopedQtDispatcher mainThread;
-  platform::setProgramFolder(dir);
   QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
   fxbench::Tell("qt", fxbench::NowNs());
 
@@ -101,8 +130,9 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
     handOver.reset();
     if (!form.InitMainForm()) return 5;
     fxbench::Tell("built", fxbench::NowNs());
+    // The window stays unmapped until the step that shows it; the log-in
+    // runs from the event loop's first turn.
     fxbench::FirstPaint painted(form);
-    form.show();
     bool formShown = false;
     QTimer::singleShot(0, &form, [&] {
       form.FormShow();
@@ -120,10 +150,72 @@ int VipChild(int argc, char** argv, const std::filesystem::path& dir) {
     done = fxbench::WaitUntil([&] { return painted.painted; }, kChildLimitMs, 0) && done;
     fxbench::Tell("ready", fxbench::NowNs());
     if (!done) rc = 7;
+    if (!form.isVisible()) rc = 10;
     if (form.StatusText().contains(QStringLiteral("应答超时"))) rc = 8;
     fxbench::Tell("contracts", static_cast<std::int64_t>(form.Lists().FContractList.size()));
     fxbench::Tell("peak_kb", fxbench::StatusKb("VmHWM:"));
   }
+  return rc;
+}
+
+// ------------------------------------------------------------------- fxdesk
+
+// fxdesk's launcher, telling when it starts the VIP program and when that
+// call has returned.
+class TellingLauncher : public fxdesk::IVipLauncher {
+ public:
+  bool Launch(const std::filesystem::path& program, const std::filesystem::path& workDir,
+              const std::vector<std::string>& arguments, const std::string& input) override {
+    fxbench::Tell("spawn", fxbench::NowNs());
+    launched = real_.Launch(program, workDir, arguments, input);
+    fxbench::Tell("spawned", fxbench::NowNs());
+    return launched;
+  }
+  bool launched = false;
+
+ private:
+  fxdesk::TProcessVipLauncher real_;
+};
+
+// fxdesk's start in the program folder `dir`, the VIP account typed into its
+// log-in dialog; ends once fxdesk has started the VIP program and closed.
+int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
+  platform::setProgramFolder(dir);
+  fxdesk::TFxApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("fxdesk"));
+  platform::ui::applyDefaultUiFont();
+  platform::ui::installChineseToolkitTexts();
+  platform::ui::ScopedQtDispatcher mainThread;
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScriptedModalRunner modals;
+  platform::ui::setMessageBoxPresenter(&boxes);
+  platform::ui::setModalRunner(&modals);
+  QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
+
+  int rc = 0;
+  {
+    TellingLauncher launcher;
+    bool loggedIn = false;
+    fxbench::ScriptLogIn(
+        modals, kAccount, kPassword, [&] { loggedIn = true; }, {},
+        [] { fxbench::Tell("clicking", fxbench::NowNs()); });
+    fxdesk::TfrmMain form(nullptr, dir);
+    if (!form.InitMainForm()) {
+      rc = 4;
+    } else {
+      form.Shell().Timers().SetLauncher(&launcher);
+      QTimer::singleShot(0, &form, [&] { form.FormShow(); });
+      fxbench::WaitUntil([&] { return loggedIn; }, kChildLimitMs, 0);
+      fxbench::Tell("desk_loggedin", fxbench::NowNs());
+      // fxdesk's steps find the account on the other subsystem, hand it
+      // over and close the window.
+      const bool handedOver =
+          fxbench::WaitUntil([&] { return launcher.launched && !form.isVisible(); }, kChildLimitMs, 0);
+      if (!handedOver) rc = 5;
+    }
+  }
+  platform::ui::setModalRunner(nullptr);
+  platform::ui::setMessageBoxPresenter(nullptr);
   return rc;
 }
 
@@ -149,14 +241,22 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
-// The phases of a sample, by what the child tells at each one's end.
+// The phases of the VIP half, by what the VIP process tells at each one's
+// end, counted from fxdesk's "spawn".
 constexpr const char* kPhases[] = {"main", "qt", "built", "loggedin", "ready"};
-constexpr const char* kPhaseNames[] = {"process start", "Qt", "window build", "log-in", "post-login steps"};
+constexpr const char* kPhaseNames[] = {"process start", "Qt", "window build", "hidden log-in",
+                                       "post-login steps"};
 constexpr int kPhaseCount = 5;
+constexpr int kLogInPhase = 3;
 
 struct Figures {
-  std::vector<double> readyMs, bareMs;
+  std::vector<double> readyMs, bareMs;  // the VIP half; the bare Qt start
   std::vector<double> phaseMs[kPhaseCount];
+  std::vector<double> deskLogInMs, deskSwitchMs, spawnMs, deskHalfMs;
+  fxbench::RoundPairs logInRounds{"hidden log-in beside its round trips", "ms", {}, {}};
+  // Parts of the round trips, by sample.
+  std::vector<double> loginServerMs, sessionStartMs, requestsMs;
+  std::vector<std::size_t> logInRequests;
   double floorMs = 0;
   std::size_t floorRequests = 0;
   double peakMb = 0;
@@ -170,47 +270,91 @@ class VipStartupBench : public fxbench::MainWindowHarness {
   VipStartupBench() : MainWindowHarness("vip_startup") {}
 
   std::string Start() {
-    return StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
+    std::string error = StartSim(BenchScenario(), [](fxsim::FxSim& sim) {
       const auto& contracts = sim.GetScenario().contracts;
       for (int i = 0; i < kPositions; ++i) {
         const auto& c = contracts[static_cast<std::size_t>(i) % contracts.size()];
         fxsim::AddSimPosition(sim, kAccount, c.code, i % 2 == 0 ? "1" : "2", "0", 1 + i % 5, c.preSettlement);
       }
     });
+    if (!error.empty()) return error;
+    // fxdesk starts "fxdeskvip" from its program folder: there, that name
+    // leads to this program.
+    std::error_code ec;
+    std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), dir_ / "fxdeskvip", ec);
+    return ec ? "fxdeskvip link: " + ec.message() : std::string();
   }
 
-  // A cold hand-over: a new child with the line fxdesk hands over on its
-  // standard input; its trade-link requests are kept for the floor.
+  // A cold hand-over: fxdesk started, the VIP account typed in, the VIP
+  // program started by fxdesk; then the hidden log-in's round trips.
   bool ColdHandOver(Figures& f) {
-    fxdesk::TSessionRecord desk{};
-    fxdesk::SetSessionFundAccount(desk, kAccount);
-    fxdesk::SetSessionPassword(desk, ::EncryptText(kPassword));
-    const auto line = fxdesk::HandOverArguments(desk, platform::localNow());
-    if (!line) {
-      f.error = "no hand-over line";
-      return false;
-    }
     sim_->ClearRequests();
-    const fxbench::ChildRun run = fxbench::RunChild({"--child", "vip", dir_.string()}, {}, *line + "\n");
-    if (run.status != 0 || !run.told.count("ready")) {
-      f.error = "the VIP child failed (" + std::to_string(run.status) + ")";
+    TakeStamped();
+    const fxbench::ChildRun run = fxbench::RunChild({"--child", "desk", dir_.string()});
+    const auto& told = run.told;
+    const auto at = [&](const char* key) { return told.count(key) ? told.at(key)[0] : std::int64_t{-1}; };
+    if (run.status != 0 || at("ready") < 0 || at("spawn") < 0 || at("clicking") < 0) {
+      f.error = "the hand-over failed (fxdesk " + std::to_string(run.status) + ", fxdeskvip " +
+                std::to_string(at("vip_rc")) + ")";
       return false;
     }
-    f.readyMs.push_back(static_cast<double>(run.told.at("ready")[0] - run.startNs) / 1e6);
-    std::int64_t from = run.startNs;
+    if (at("vip_rc") != 0) {
+      f.error = "fxdeskvip failed (" + std::to_string(at("vip_rc")) + ")";
+      return false;
+    }
+    const auto ms = [](std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1e6; };
+    f.deskLogInMs.push_back(ms(at("clicking"), at("desk_loggedin")));
+    f.deskSwitchMs.push_back(ms(at("desk_loggedin"), at("spawn")));
+    f.spawnMs.push_back(ms(at("spawn"), at("spawned")));
+    f.deskHalfMs.push_back(ms(at("clicking"), at("spawn")));
+    f.readyMs.push_back(ms(at("spawn"), at("ready")));
+    std::int64_t from = at("spawn");
     for (int i = 0; i < kPhaseCount; ++i) {
-      if (!run.told.count(kPhases[i])) break;
-      const std::int64_t to = run.told.at(kPhases[i])[0];
-      f.phaseMs[i].push_back(static_cast<double>(to - from) / 1e6);
+      const std::int64_t to = at(kPhases[i]);
+      f.phaseMs[i].push_back(ms(from, to));
       from = to;
     }
-    f.contracts = run.told.at("contracts")[0];
-    f.peakMb = std::max(f.peakMb, static_cast<double>(run.told.at("peak_kb")[0]) / 1024.0);
+    f.contracts = at("contracts");
+    f.peakMb = std::max(f.peakMb, static_cast<double>(at("peak_kb")) / 1024.0);
+
+    // The VIP program's trade requests, and those of its hidden log-in.
+    const std::int64_t built = at("built"), loggedIn = at("loggedin");
+    std::vector<fxsim::SimRequest> logIn;
+    std::string loginName;
+    for (const Stamped& s : TakeStamped()) {
+      const fxsim::SimRequest& r = s.request;
+      if (r.packetType != 0 || r.session.link != fxsim::Link::Trade ||
+          r.session.edition != fxsim::Edition::Vip)
+        continue;
+      if (s.ns >= built && s.ns <= loggedIn) {
+        logIn.push_back(r);
+        loginName = r.session.loginName;
+      }
+    }
     lastRun_.clear();
     for (const auto& r : sim_->Requests())
       if (r.packetType == 0 && r.session.link == fxsim::Link::Trade &&
           r.session.edition == fxsim::Edition::Vip)
         lastRun_.push_back(r);
+    const std::vector<std::string> frames = loginServer_->RequestFrames();
+    if (frames.empty() || logIn.empty()) {
+      f.error = "no log-in server request or no trade request in the hidden log-in";
+      return false;
+    }
+    // Its round trips, right after the sample.
+    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
+    double sessionStart = -1;
+    const double requests =
+        fxbench::RequestRoundTrips(sim_->TradePort(), loginName, logIn, f.error, 1, &sessionStart);
+    if (server < 0 || requests < 0 || sessionStart < 0) {
+      if (f.error.empty()) f.error = "the log-in server did not answer again";
+      return false;
+    }
+    f.loginServerMs.push_back(server);
+    f.sessionStartMs.push_back(sessionStart);
+    f.requestsMs.push_back(requests);
+    f.logInRequests.push_back(logIn.size());
+    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), server + sessionStart + requests);
     return true;
   }
 
@@ -227,7 +371,8 @@ class VipStartupBench : public fxbench::MainWindowHarness {
   // The trade-link requests of the last run sent again over one VIP session,
   // one at a time, waiting for each answer; the sum of their round trips.
   double Floor(std::string& error) {
-    return fxbench::RequestFloor(sim_->TradePort(), kAccount, lastRun_, error);
+    const std::string name = lastRun_.empty() ? std::string(kAccount) : lastRun_.front().session.loginName;
+    return fxbench::RequestFloor(sim_->TradePort(), name, lastRun_, error);
   }
   std::size_t LastRunRequests() const { return lastRun_.size(); }
 
@@ -246,7 +391,14 @@ void BM_ColdHandOverToUsableWindow(benchmark::State& state) {
   state.counters["median_ms"] = fxbench::Median(gFigures.readyMs);
   state.counters["worst_ms"] = *std::max_element(gFigures.readyMs.begin(), gFigures.readyMs.end());
   state.counters["bare_ms"] = fxbench::Median(gFigures.bareMs);
-  state.counters["floor_ms"] = gFigures.floorMs;
+  state.counters["login_ms"] = fxbench::Median(gFigures.phaseMs[kLogInPhase]);
+  state.counters["fxdesk_half_ms"] = fxbench::Median(gFigures.deskHalfMs);
+}
+
+void PrintSamples(const char* what, const std::vector<double>& ms) {
+  std::printf("  %s, median %.1f ms:", what, fxbench::Median(ms));
+  for (double v : ms) std::printf(" %.1f", v);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -255,10 +407,16 @@ BENCHMARK(BM_ColdHandOverToUsableWindow)->Iterations(10)->UseManualTime()->Unit(
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Started by fxdesk as its VIP program, in the program folder.
+  if (argc == 2 && std::strcmp(argv[1], "--handover-stdin") == 0) {
+    const int rc = VipProcess(argc, argv, std::filesystem::current_path());
+    fxbench::Tell("vip_rc", rc);
+    return rc;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
     const std::string mode = argv[2];
     if (mode == "bare") return fxbench::BareChild(argc, argv);
-    if (argc >= 4 && mode == "vip") return VipChild(argc, argv, argv[3]);
+    if (argc >= 4 && mode == "desk") return DeskProcess(argc, argv, argv[3]);
     return 2;
   }
   QApplication app(argc, argv);
@@ -269,37 +427,47 @@ int main(int argc, char** argv) {
     return 1;
   }
   gBench = &bench;
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   const Figures& f = gFigures;
   if (f.readyMs.empty()) return 1;
-  double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   const double worst = *std::max_element(f.readyMs.begin(), f.readyMs.end());
   std::printf(
-      "\ncold hand-over to a usable VIP window, a fresh process per sample (%d contracts, %d positions, "
-      "offscreen; load average %.2f %.2f %.2f):\n",
+      "\nthe hand-over of a VIP account from fxdesk to a usable VIP window, fresh processes per sample (%d "
+      "contracts, %d positions, offscreen; load average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
-  std::printf("  start of the process to the last post-login step done and the window painted, %zu samples:",
-              f.readyMs.size());
-  for (double ms : f.readyMs) std::printf(" %.0f", ms);
-  std::printf("\n  median %7.1f ms, worst %7.1f ms\n", fxbench::Median(f.readyMs), worst);
-  std::printf("  medians by phase:");
+  PrintSamples("fxdesk's half, the click on its log-in button to the start of the VIP program", f.deskHalfMs);
+  PrintSamples("  of which fxdesk's log-in (the click to its dialog's end)", f.deskLogInMs);
+  PrintSamples("  of which its steps up to the switch", f.deskSwitchMs);
+  PrintSamples("the spawn (fxdesk's launcher call, beside the VIP half)", f.spawnMs);
+  PrintSamples("the VIP half, the start of the program to the last post-login step done and painted",
+               f.readyMs);
+  std::printf("  worst %.1f ms\n  medians by phase:", worst);
   for (int i = 0; i < kPhaseCount; ++i)
     std::printf("%s %s %.1f ms", i == 0 ? "" : ",", kPhaseNames[i], fxbench::Median(f.phaseMs[i]));
   std::printf("\n  floor: a bare Qt program to its first dialog painted, median %6.1f ms\n",
               fxbench::Median(f.bareMs));
-  std::printf("  floor: the run's %zu trade requests again, one at a time, %6.1f ms\n", f.floorRequests,
-              f.floorMs);
-  const double floorSum = fxbench::Median(f.bareMs) + f.floorMs;
-  std::printf("  ratio to the floors' sum (%.1f ms): median %.2f, worst %.2f\n", floorSum,
-              floorSum > 0 ? fxbench::Median(f.readyMs) / floorSum : 0.0,
-              floorSum > 0 ? worst / floorSum : 0.0);
-  std::printf("  goal: every sample <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
+  std::printf("  floor: the VIP program's %zu trade requests again, one at a time, %6.1f ms\n",
+              f.floorRequests, f.floorMs);
+  std::printf(
+      "  the hidden log-in's round trips by sample (log-in server + session start + %zu trade request(s)), "
+      "medians %.2f + %.2f + %.2f ms\n",
+      f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), fxbench::Median(f.loginServerMs),
+      fxbench::Median(f.sessionStartMs), fxbench::Median(f.requestsMs));
+  const bool logInMet =
+      fxbench::PrintRounds(f.logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
+  std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
               worst <= kGoalMs ? "met" : "NOT MET");
-  std::printf("  loaded: %lld contracts; the child's peak resident size %.1f MB\n",
+  std::printf(
+      "  goal: the hidden log-in <= %.0f x its own round trips (median ratio; a quiet machine's): %s\n",
+      kLogInRatioGoal, logInMet ? "met" : "NOT MET");
+  std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   return 0;
 }

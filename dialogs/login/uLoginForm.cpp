@@ -113,8 +113,8 @@ TLoginForm::TLoginForm(ILoginFormServices& services, QWidget* parent)
   setWindowTitle(Q("客户登录"));
   setFixedSize(457, 291);
 
+  // Its picture is drawn when the dialog first goes on the screen.
   imgBG = Make<QLabel>(this, "imgBG", rect());
-  imgBG->setPixmap(LoginBackground(size()));
   lblCaption = Label(this, "期货网上交易2009", "lblCaption", {24, 12, 380, 34});
   QFont captionFont = lblCaption->font();
   captionFont.setPixelSize(24);
@@ -243,7 +243,16 @@ bool TLoginForm::LoadBackground(const std::filesystem::path& picture) {
   QPixmap pm;
   if (!pm.load(QString::fromStdString(picture.string()))) return false;
   imgBG->setPixmap(pm.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  FBackgroundSet = true;
   return true;
+}
+
+void TLoginForm::DrawPictures() {
+  if (!FBackgroundSet) {
+    imgBG->setPixmap(LoginBackground(size()));
+    FBackgroundSet = true;
+  }
+  if (FUseConfirmCode) FVerifyCode = DrawVerifyCode();
 }
 
 void TLoginForm::SetTimeOutTick(int ms) { tmrTimeOut->setInterval(ms); }
@@ -264,12 +273,10 @@ void TLoginForm::showEvent(QShowEvent* event) {
   if (FShownOnce) return;
   FShownOnce = true;
   ReadSettings();
-  if (FUseConfirmCode) {
-    FVerifyCode = DrawVerifyCode();
-  } else {
+  if (!FUseConfirmCode)
     for (QWidget* w : std::initializer_list<QWidget*>{lblPicPass, edtPicPass, imgPicPass, lblRefresh})
       w->hide();
-  }
+  if (OnScreenAtFirstShow()) DrawPictures();
   if (!edtFundAccount->text().isEmpty()) FPasswordEdit->setFocus();
   FirstShown();
 }
@@ -520,7 +527,8 @@ void TLoginForm::WMLoginServerDone() {
   StopRelay();
   if (!FWaitting) FWaitting = std::make_unique<TfrmWaitting>();
   FWaitting->show();
-  platform::IniFile(FConfigFile).writeInteger("LoginServer", "index", lstLoginServer->currentRow() + 1);
+  platform::IniFile ini(FConfigFile);
+  WriteLoginSettings(ini, {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
   FReplyAccepted = true;
   BeforeTradeLogin();
   FTimeOutTicks = kTimeOutTicks;
@@ -571,8 +579,9 @@ void TLoginForm::WMLoginResult(platform::WParam wParam, platform::LParam lParam)
     return;
   }
   platform::IniFile ini(FConfigFile);
-  ini.writeBool("Param", "SaveId", chkSaveName->isChecked());
-  ini.writeString("Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string());
+  WriteLoginSettings(
+      ini, {{"Param", "SaveId", chkSaveName->isChecked() ? "1" : "0"},
+            {"Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string()}});
   LoginSucceeded();
   done(mrOk);
 }

@@ -133,6 +133,11 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   virtual void BeforeTradeLogin() = 0;
   // The first show, after the settings were read.
   virtual void FirstShown() {}
+  // Whether the first show puts the dialog on the screen. The pictures only
+  // the screen needs (the built-in background, the verification code) are
+  // drawn then; a dialog whose first show leaves it off the screen draws
+  // them with DrawPictures() once it goes there.
+  virtual bool OnScreenAtFirstShow() const { return true; }
   // A path that ends an attempt without success: the dialog is for the user
   // now.
   virtual void AttemptFailed() {}
@@ -157,6 +162,9 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   bool PassesVersionCheck(const std::string& letters, const TVersionRefusalActions& actions);
   void StopRelay();
   void CloseSocket();
+  // The built-in background (unless a picture was loaded) and, when the
+  // settings use one, a new verification code.
+  void DrawPictures();
   void CloseWaitWindow();
   // The user is told that no log-in server is configured.
   void NoServerNotice();
@@ -188,6 +196,7 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   bool FAttemptOpen = false;     // waiting for the log-in server's reply
   bool FBackEndPending = false;  // waiting for WM_LOGIN_RESULT
   bool FShownOnce = false;
+  bool FBackgroundSet = false;  // imgBG holds a background
   QTcpSocket* FSocket = nullptr;
   bool FSocketConnected = false;
   TLoginFrameReader FReader;

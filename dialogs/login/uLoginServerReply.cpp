@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -59,14 +61,42 @@ TVersionCheck CheckVersionReply(std::string_view letters, TVersionRefusal& refus
   return TVersionCheck::UnknownMode;
 }
 
+namespace {
+
+// [在线升级]'s values for WriteUpdateSettings.
+void AddUpdateSettings(std::vector<platform::IniFile::Value>& values, std::string_view downloadType,
+                       std::string_view url, std::string_view loginServerAddress) {
+  const std::string section = "在线升级";
+  values.push_back({section, "DownloadType", std::string(downloadType)});
+  if (downloadType == "3")
+    values.push_back({section, "URL", platform::trimBlanks(loginServerAddress) + " " + std::string(url)});
+  else
+    values.push_back({section, "URL", std::string(url)});
+}
+
+}  // namespace
+
+bool WriteLoginSettings(platform::IniFile& ini, std::vector<platform::IniFile::Value> values) {
+  {
+    const platform::IniFile::Hold hold(ini);
+    std::erase_if(values, [&](const platform::IniFile::Value& v) {
+      return ini.valueExists(v.section, v.key) && ini.readString(v.section, v.key) == v.value;
+    });
+  }
+  if (values.empty() || ini.writeStrings(values)) return true;
+  // One value the file cannot take (a line break in a reply field, say)
+  // fails the whole rewrite: then each is written on its own, so that the
+  // others still land.
+  bool ok = true;
+  for (const platform::IniFile::Value& v : values) ok = ini.writeString(v.section, v.key, v.value) && ok;
+  return ok;
+}
+
 void WriteUpdateSettings(platform::IniFile& ini, std::string_view downloadType, std::string_view url,
                          std::string_view loginServerAddress) {
-  constexpr std::string_view kSection = "在线升级";
-  ini.writeString(kSection, "DownloadType", downloadType);
-  if (downloadType == "3")
-    ini.writeString(kSection, "URL", platform::trimBlanks(loginServerAddress) + " " + std::string(url));
-  else
-    ini.writeString(kSection, "URL", url);
+  std::vector<platform::IniFile::Value> values;
+  AddUpdateSettings(values, downloadType, url, loginServerAddress);
+  WriteLoginSettings(ini, std::move(values));
 }
 
 void StoreLoginServerReply(std::string_view letters, const TSessionRecord& dialogRecord,
@@ -119,14 +149,15 @@ TReplyLinkSecurity ReplyLinkSecurity(std::string_view links, int first) {
 }
 
 void StoreReplySettings(const TReplyFields& f, platform::IniFile& ini, std::string_view loginServerAddress) {
-  ini.writeString("CFMMC", "URL", f[3]);
-  ini.writeString("CFMMC", "AutoLogin", f[4]);
-  ini.writeString("MonthBill", "QueryType", f[5]);
-  ini.writeString("Param", "CommFiled", TToolKit::ScrambleText(f[6]));
-  ini.writeString("Param", "MoveHint", f[7]);
-  WriteUpdateSettings(ini, f[8], f[9], loginServerAddress);
-  ini.writeString("Param", "UseConfirmCode", f[10]);
-  ini.writeString("Param", "ConfirmCodeType", f[12]);
+  std::vector<platform::IniFile::Value> values = {
+      {"CFMMC", "URL", f[3]},           {"CFMMC", "AutoLogin", f[4]},
+      {"MonthBill", "QueryType", f[5]}, {"Param", "CommFiled", TToolKit::ScrambleText(f[6])},
+      {"Param", "MoveHint", f[7]},
+  };
+  AddUpdateSettings(values, f[8], f[9], loginServerAddress);
+  values.push_back({"Param", "UseConfirmCode", f[10]});
+  values.push_back({"Param", "ConfirmCodeType", f[12]});
+  WriteLoginSettings(ini, std::move(values));
 }
 
 }  // namespace fxdesk

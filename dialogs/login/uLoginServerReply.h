@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/login/uLoginServices.h"
 #include "platform/core/IniFile.h"
@@ -62,6 +63,12 @@ TVersionCheck CheckVersionReply(std::string_view letters, TVersionRefusal& refus
 // server's address, a blank and the given address.
 void WriteUpdateSettings(platform::IniFile& ini, std::string_view downloadType, std::string_view url,
                          std::string_view loginServerAddress);
+
+// The values the log-in keeps in Client.ini, written in one rewrite of the
+// file, and only those that differ from what the file holds: every rewrite
+// waits for the disk, and a log-in that changes nothing writes nothing.
+// False when the rewrite failed (reported as every failed write is).
+bool WriteLoginSettings(platform::IniFile& ini, std::vector<platform::IniFile::Value> values);
 
 // The security texts of a link in field 0 of a reply, from item `first` on:
 // safe level, communication password, certificate file, certificate

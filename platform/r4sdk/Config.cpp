@@ -1,5 +1,3 @@
-#include <openssl/rand.h>
-
 #include <array>
 #include <charconv>
 #include <map>
@@ -19,7 +17,7 @@ bool isSecret(std::string_view section, std::string_view key) {
 class Config final : public IConfigInterface {
  public:
   Config() {
-    if (RAND_bytes(pad_.data(), static_cast<int>(pad_.size())) != 1) {
+    if (!net::randomBytes(pad_.data(), pad_.size())) {
       // No random source: a fixed pad still keeps the clear text out of memory dumps.
       for (std::size_t i = 0; i < pad_.size(); ++i) pad_[i] = static_cast<unsigned char>(0x5A + 37 * i);
     }

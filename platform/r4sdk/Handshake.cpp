@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include "platform/core/TextCodec.h"
 #include "platform/r4sdk/R4Sdk.h"
@@ -25,7 +24,7 @@ constexpr std::size_t kNonceSize = 32;
 
 std::string nonce() {
   std::string n(kNonceSize, '\0');
-  RAND_bytes(reinterpret_cast<unsigned char*>(n.data()), static_cast<int>(n.size()));
+  randomBytes(n.data(), n.size());
   return n;
 }
 

@@ -141,6 +141,12 @@ Status readFrame(Transport& t, wire::FrameReader& reader, wire::Frame& out, Dead
 // Overwrites a secret's bytes (in a way the compiler keeps) and empties it.
 void wipe(std::string& secret);
 
+// Fills out with n bytes from the system's cryptographic random source
+// (OpenSSL's generator when the system's cannot be read), without setting up
+// OpenSSL for a link that does not otherwise use it; false when neither gave
+// the bytes.
+bool randomBytes(void* out, std::size_t n);
+
 // Text of errno / of the OpenSSL error queue.
 std::string errnoText(int err);
 std::string sslErrorText();

@@ -127,16 +127,27 @@ inline void CloseAll(std::vector<int>& fds) {
   fds.clear();
 }
 
-// A session that logs in and sends one request frame of `bytes` payload bytes;
-// true when the server took all of it.
+// A session that logs in and sends one request frame of `bytes` payload bytes
+// (no message the server can read); true when the server read all of it:
+// its answer to the frame's packet id came back. A socket that took every
+// byte proves no more than that the kernels buffered them.
 inline bool SendRequestFrame(std::uint16_t port, std::size_t bytes) {
+  using namespace r4sdk;
   auto t = LoggedInSession(port, 30, "hostile_T_AABBCCDDEEFF_1");
   if (!t) return false;
-  std::string frame(r4sdk::wire::kHeaderSize + bytes, 'q');
-  r4sdk::wire::putU32(frame.data(), static_cast<std::uint32_t>(r4sdk::wire::kHeaderRest + bytes));
-  frame[4] = static_cast<char>(r4sdk::wire::kFrameVersion);
-  frame[5] = static_cast<char>(r4sdk::wire::FrameKind::Request);
-  return r4sdk::net::writeAll(*t, frame, r4sdk::net::Clock::now() + std::chrono::seconds(20)).ok();
+  constexpr std::uint32_t kId = 0x51464C44;
+  std::string frame(wire::kHeaderSize + bytes, 'q');
+  wire::putU32(frame.data(), static_cast<std::uint32_t>(wire::kHeaderRest + bytes));
+  frame[4] = static_cast<char>(wire::kFrameVersion);
+  frame[5] = static_cast<char>(wire::FrameKind::Request);
+  wire::putU32(frame.data() + 6, kId);
+  const auto deadline = net::Clock::now() + std::chrono::seconds(20);
+  if (!net::writeAll(*t, frame, deadline).ok()) return false;
+  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientLinkKinds);
+  wire::Frame answer;
+  while (net::readFrame(*t, reader, answer, deadline).ok())
+    if (answer.kind == wire::FrameKind::Answer && answer.id == kId) return true;
+  return false;
 }
 
 // Keeps `count` idle connections to the port open: each one the server

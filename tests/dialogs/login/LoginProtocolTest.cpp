@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dialogs/login/uClientIni.h"
 #include "dialogs/login/uLoginServerReply.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/relaygate/ProxyRelay.h"
 #include "platform/squashlib/Squash.h"
@@ -285,6 +287,41 @@ TEST_F(LoginProtocol, ReplyFieldRulesForPortsTokenReuseUpdateAddressAndVipQuesti
   StoreLoginServerReply(letters, dialogRecord, kDialog, mainRecord, op, site, ini);
   EXPECT_FALSE(site.FVipAsk);
   EXPECT_EQ(op.ReuseToken, "0");
+}
+
+// Every rewrite of Client.ini waits for the disk: the reply's settings land
+// in one, a log-in that brings nothing new rewrites nothing, and a value
+// the file holds otherwise is set again without touching the rest.
+TEST_F(LoginProtocol, TheReplysSettingsTakeOneRewriteAndNoneWhenNothingChanged) {
+  const auto letters = [this](std::map<int, std::string> fields) {
+    options_.fields = std::move(fields);
+    std::string text;
+    for (const auto& f : fxsim::LoginServer::NormalReplyFields(options_)) text += f + "#";
+    std::string out;
+    EXPECT_EQ(DecodeLoginReplyBody(EncodeLoginReplyBody(text), out), TLoginReplyError::None);
+    return out;
+  };
+  platform::IniFile ini(Ini());
+  ASSERT_TRUE(ini.writeString("Other", "Kept", "yes"));
+  const auto store = [&](const std::string& reply) {
+    TSessionRecord dialogRecord{}, mainRecord{};
+    SetSessionServerAddress(dialogRecord, "10.0.0.5");
+    TROperator op;
+    TLoginSiteInfo site;
+    const std::uint64_t before = platform::atomicWriteCount();
+    StoreLoginServerReply(reply, dialogRecord, kDialog, mainRecord, op, site, ini);
+    return platform::atomicWriteCount() - before;
+  };
+  const std::string normal = letters({});
+  EXPECT_EQ(store(normal), 1u) << "the first log-in";
+  EXPECT_EQ(ini.readString("Param", "MoveHint"), "欢迎使用模拟期货交易");
+  EXPECT_EQ(store(normal), 0u) << "the same reply again";
+  ASSERT_TRUE(ini.writeString("Param", "MoveHint", "edited"));
+  EXPECT_EQ(store(normal), 1u) << "a value the file holds otherwise";
+  EXPECT_EQ(ini.readString("Param", "MoveHint"), "欢迎使用模拟期货交易");
+  EXPECT_EQ(store(letters({{8, "3"}, {9, "/patch"}})), 1u) << "another reply";
+  EXPECT_EQ(ini.readString("在线升级", "URL"), "10.0.0.5 /patch");
+  EXPECT_EQ(ini.readString("Other", "Kept"), "yes");
 }
 
 TEST_F(LoginProtocol, VersionRefusalsByMode) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -61,10 +62,11 @@ class VipLoginDialog : public fxdesk::testing::TempDirTest {
   std::filesystem::path Ini() const { return dir_ / "Client.ini"; }
   // The dialog as the main window makes it with the handed-over values,
   // shown: the hidden log-in starts.
-  void OpenDialog(const std::vector<std::string>& serverLines, const char* password = kPassword) {
+  void OpenDialog(const std::vector<std::string>& serverLines, const char* password = kPassword,
+                  bool confirmCode = false) {
     platform::IniFile ini(Ini());
     fxdesk::WriteServerLines(ini, serverLines);
-    ini.writeString("Param", "UseConfirmCode", "0");
+    ini.writeString("Param", "UseConfirmCode", confirmCode ? "1" : "0");
     host_->LoadLoginServers();
     dialog_ = std::make_unique<TfrmLogin>(*host_);
     dialog_->SetReplyWait(800);
@@ -155,6 +157,18 @@ TEST_F(VipLoginDialog, EachFailureOfTheHiddenLogInShowsTheDialogWithItsReason) {
     EXPECT_FALSE(dialog_->WaitWindow() && dialog_->WaitWindow()->isVisible());
     dialog_.reset();
   }
+}
+
+// The hidden attempt draws nothing for the screen; the dialog the trader
+// then sees has its background and a verification code to type.
+TEST_F(VipLoginDialog, TheDialogShownAfterAFailedHiddenLogInHasItsBackgroundAndCode) {
+  OpenDialog({"死站点;127.0.0.1;1"}, kPassword, true);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(dialog_->ShownToUser());
+  EXPECT_FALSE(dialog_->imgBG->pixmap().isNull());
+  EXPECT_EQ(dialog_->VerifyCode().size(), 4u);
+  EXPECT_FALSE(dialog_->imgPicPass->pixmap().isNull());
+  EXPECT_TRUE(dialog_->edtPicPass->isVisibleTo(dialog_.get()));
 }
 
 TEST_F(VipLoginDialog, ARetryByHandSendsThePasswordTypedAndTheThirdFailureEndsTheDialog) {

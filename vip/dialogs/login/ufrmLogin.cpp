@@ -41,6 +41,7 @@ bool TfrmLogin::ShownToUser() const { return FMapped && isVisible(); }
 void TfrmLogin::ShowToUser() {
   if (FMapped) return;
   FMapped = true;
+  DrawPictures();
   fxdesk::TLoginForm::setVisible(true);
 }
 

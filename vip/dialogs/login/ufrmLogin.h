@@ -37,6 +37,9 @@ class TfrmLogin : public fxdesk::TLoginForm {
 
  protected:
   void FirstShown() override { StartHiddenLogin(); }
+  // The hidden attempt needs no pictures: they are drawn when the dialog is
+  // shown to the user.
+  bool OnScreenAtFirstShow() const override { return FMapped; }
   bool AcceptReply(const std::string& letters) override;
   void BeforeTradeLogin() override;
   void AttemptFailed() override;
