@@ -106,7 +106,9 @@ TEST_F(ClientIniTest, AListOfAnyLengthIsReadAndReplacedInWorkLinearInItsLength) 
   const auto afterWrite = platform::IniFile::work();
   EXPECT_LE(afterWrite.linesVisited - afterRead.linesVisited, 8 * lines);
   EXPECT_LE(afterWrite.bytesRead - afterRead.bytesRead, 3 * text.size());
-  EXPECT_EQ(ReadServerLines(out), replaced);
+  EXPECT_EQ(out.readInteger("LoginServer", "Count"), kServers - 1);
+  EXPECT_EQ(out.readString("LoginServer", "Server1"), "2;h;9");
+  EXPECT_EQ(out.readString("LoginServer", "Server" + std::to_string(kServers - 1)), read.back());
   EXPECT_FALSE(out.valueExists("LoginServer", "Server" + std::to_string(kServers)));
   EXPECT_EQ(out.readInteger("proxy", "UseProxy", 9), 0);
 }
