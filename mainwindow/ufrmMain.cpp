@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
@@ -120,7 +121,11 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     return 0;
   });
 
-  settingsNotices_ = WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(lkApp, line); });
+  settingsNotices_ = WindowSettingsNotices(
+      this, [this](const std::string& line) { WriteLog(lkApp, line); },
+      [self = QPointer<TfrmMain>(this)](const std::string& text) {
+        if (self) self->ShowStatusMessage(kStatusError, text);
+      });
 
   frmMain = this;
   WireViews(*this);

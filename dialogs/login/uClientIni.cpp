@@ -21,6 +21,8 @@ std::string ServerKey(int i) { return "Server" + std::to_string(i); }
 }  // namespace
 
 std::vector<std::string> ReadServerLines(const platform::IniFile& ini) {
+  // Every line from one reading of the file, however long the list.
+  const platform::IniFile::Hold onePicture(ini);
   std::vector<std::string> lines;
   // A server counted but without its line is the default server; a count
   // no hand-written file would hold is cut to the Server keys present (and
@@ -102,6 +104,7 @@ void WriteProxySection(platform::IniFile& ini, const TProxySection& s) {
 
 void LoadLoginServers(const platform::IniFile& ini, std::vector<TLoginServerRecord>& servers,
                       TProxyInfo& proxy, std::size_t nameBytes) {
+  const platform::IniFile::Hold onePicture(ini);
   servers.clear();
   for (const std::string& line : ReadServerLines(ini)) servers.push_back(ParseServerLine(line, nameBytes));
   const TProxySection s = ReadProxySection(ini);

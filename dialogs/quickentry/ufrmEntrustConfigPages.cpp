@@ -443,12 +443,16 @@ void TfrmEntrustConfig::btnDelClick() { DeleteRowAsked(*AdvGrid_DefaultAmount, 0
 void TfrmEntrustConfig::btnRadioClick() {
   TfrmRadio dialog(*this, this);
   platform::IniFile ini(FIniPath);
-  const int count = ini.readCount("Radio", "RadioCount", {"HotKey", "Value"});
   std::vector<std::pair<std::string, std::string>> rows;
-  for (int n = 1; n <= count; ++n)
-    rows.emplace_back(ini.readString("Radio", "HotKey" + std::to_string(n)),
-                      ini.readString("Radio", "Value" + std::to_string(n)));
-  dialog.SetRows(rows, ini.readString("Radio", "RadioPoint", "1"));
+  {
+    // The whole list from one reading of the file.
+    const platform::IniFile::Hold onePicture(ini);
+    const int count = ini.readCount("Radio", "RadioCount", {"HotKey", "Value"});
+    for (int n = 1; n <= count; ++n)
+      rows.emplace_back(ini.readString("Radio", "HotKey" + std::to_string(n)),
+                        ini.readString("Radio", "Value" + std::to_string(n)));
+    dialog.SetRows(rows, ini.readString("Radio", "RadioPoint", "1"));
+  }
   if (platform::ui::showModal(dialog) != QDialog::Accepted) return;
   rows = dialog.Rows();
   std::vector<platform::IniFile::Value> v;
@@ -667,6 +671,7 @@ void TfrmEntrustConfig::LoadReminders(StringGrid& grid, const char* countKey, co
                                       const char* remarkKey,
                                       const std::vector<std::pair<const char*, const char*>>& defaults) {
   platform::IniFile ini(FIniPath);
+  const platform::IniFile::Hold onePicture(ini);
   grid.setRowCount(2);
   grid.clearCells();
   std::vector<std::pair<std::string, std::string>> rows;

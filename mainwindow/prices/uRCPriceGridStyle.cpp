@@ -1,10 +1,12 @@
 // TRCPriceGrid: the price grids' style files (style/Price_*.ini).
 
 #include <QFont>
+#include <map>
 #include <optional>
 
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/GridStyleFile.h"
@@ -63,6 +65,7 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return true;
   const platform::IniFile ini(file);
+  const platform::IniFile::Hold onePicture(ini);
   const int n = grid.colCount();
 
   // Saved positions of the titled columns; untitled ones are hidden stores.
@@ -99,11 +102,18 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   colors.Read("Common", "BgColor", "clBlack", c);
   grid.setGridColor(c);
 
+  const std::map<std::string, int> widthsBefore = platform::ui::columnWidths(grid);
+  bool damaged = false;
   for (int col = 0; col < n; ++col) {
     const std::string name = grid.columnName(col);
-    // A missing Width keeps the column as wide as it is.
-    grid.setColWidth(
-        col, ini.readInteger(name, "Width", grid.colWidth(col), 0, platform::ui::kMaxStyleColumnWidth));
+    // A missing or unreadable Width keeps the column as wide as it is; the
+    // file is damaged when a titled column has none.
+    int width = grid.colWidth(col);
+    if (platform::ui::readStyleNumber(ini, name, "Width", 0, platform::ui::kMaxStyleColumnWidth, width) !=
+            platform::ui::StyleNumber::Read &&
+        HasCaption(grid, col))
+      damaged = true;
+    grid.setColWidth(col, width);
     QColor bg = grid.columnColor(col);
     colors.Read(name, "Bgcolor", "clBlack", bg);
     grid.setColumnColor(col, bg);
@@ -133,6 +143,8 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   }
   for (int col = 0; col < n; ++col)
     grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
+  if (platform::ui::showColumnsWhenNoneShown(grid, widthsBefore)) damaged = true;
+  if (damaged) platform::reportSettingsFileDamaged(file);
   return !colors.Failed();
 }
 

@@ -10,14 +10,30 @@
 namespace fxdesk {
 
 TSettingsNotices::TSettingsNotices(std::function<void(const std::string&)> log,
-                                   std::function<void(const std::string&)> show)
-    : log_(std::move(log)), show_(std::move(show)) {
+                                   std::function<void(const std::string&)> show,
+                                   std::function<void(const std::string&)> status)
+    : log_(std::move(log)), show_(std::move(show)), status_(std::move(status)) {
   platform::setSettingsNoticeSink([this](const platform::SettingsNotice& n) { Deal(n); });
 }
 
 TSettingsNotices::~TSettingsNotices() { platform::setSettingsNoticeSink({}); }
 
 void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
+  platform::Dispatcher& d = platform::dispatcher();
+  if (notice.kind == platform::SettingsProblem::Damaged) {
+    // Said once for each file, whichever reader met the damage first.
+    {
+      std::lock_guard lock(mutex_);
+      if (!damaged_.insert(notice.file).second) return;
+    }
+    if (log_) log_(notice.text);
+    if (!status_) return;
+    if (d.isMainThread())
+      status_(notice.text);
+    else
+      d.post([status = status_, text = notice.text] { status(text); });
+    return;
+  }
   bool logIt = true;
   bool showIt = false;
   {
@@ -30,7 +46,6 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
   if (logIt && log_) log_(notice.text);
   if (!showIt || !show_) return;
   // Shown from the main thread; a box from another thread waits for it.
-  platform::Dispatcher& d = platform::dispatcher();
   if (d.isMainThread() && batches_ > 0 && notice.kind == platform::SettingsProblem::WriteFailed)
     held_.push_back(notice.file);
   else if (d.isMainThread())
@@ -65,11 +80,14 @@ TSettingsNotices::TBatch::~TBatch() {
 }
 
 std::unique_ptr<TSettingsNotices> WindowSettingsNotices(QWidget* window,
-                                                        std::function<void(const std::string&)> log) {
+                                                        std::function<void(const std::string&)> log,
+                                                        std::function<void(const std::string&)> status) {
   return std::make_unique<TSettingsNotices>(
-      std::move(log), [window = QPointer<QWidget>(window)](const std::string& text) {
+      std::move(log),
+      [window = QPointer<QWidget>(window)](const std::string& text) {
         if (window) platform::ui::messageBox(window, text, "注意", platform::ui::MsgIcon::Warning);
-      });
+      },
+      std::move(status));
 }
 
 }  // namespace fxdesk

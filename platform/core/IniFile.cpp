@@ -4,13 +4,17 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/SettingsNotices.h"
@@ -20,6 +24,10 @@
 namespace platform {
 
 namespace {
+
+std::atomic<std::uint64_t> gLinesVisited{0};
+std::atomic<std::uint64_t> gBytesRead{0};
+void visited(std::size_t lines) { gLinesVisited.fetch_add(lines, std::memory_order_relaxed); }
 
 // The file is parsed in its on-disk GBK form so that names compare byte for
 // byte and untouched lines are written back exactly as they were. Only names
@@ -60,14 +68,34 @@ std::string_view unquote(std::string_view v) {
   return v;
 }
 
-enum class LineKind { Other, Section, Key };
+enum class LineKind : std::uint8_t { Other, Section, Key };
+enum class LineEnd : std::uint8_t { None, Lf, CrLf };
+
+std::string_view lineEndText(LineEnd e) {
+  switch (e) {
+    case LineEnd::Lf:
+      return "\n";
+    case LineEnd::CrLf:
+      return "\r\n";
+    case LineEnd::None:
+      break;
+  }
+  return {};
+}
 
 struct Line {
-  std::string text;  // raw GBK bytes without the line end
-  std::string eol;   // "\r\n", "\n" or "" for a last line without one
+  std::string text;          // raw GBK bytes without the line end
+  std::uint32_t nameAt = 0;  // the section or key name (GBK, trimmed) within text
+  std::uint32_t nameSize = 0;
+  std::uint32_t valueAt = 0;  // key lines: where the value starts (after '=' and blanks)
+  // Where the line stands in the file (see Document).
+  std::uint32_t place = 0;
+  std::uint32_t rank = 0;
   LineKind kind = LineKind::Other;
-  std::string name;         // section or key name, GBK, trimmed
-  std::size_t valueAt = 0;  // key lines: where the value starts (after '=' and blanks)
+  LineEnd eol = LineEnd::None;
+  bool erased = false;
+
+  std::string_view name() const { return std::string_view(text).substr(nameAt, nameSize); }
 };
 
 void parseLine(Line& line) {
@@ -75,6 +103,11 @@ void parseLine(Line& line) {
   std::size_t start = 0;
   while (start < t.size() && isBlank(t[start])) ++start;
   if (start == t.size() || t[start] == ';') return;
+  const auto setName = [&](std::string_view raw) {
+    const std::string_view name = trimIni(raw);
+    line.nameAt = static_cast<std::uint32_t>(name.data() - t.data());
+    line.nameSize = static_cast<std::uint32_t>(name.size());
+  };
   if (t[start] == '[') {
     // The name runs to the last ']' on the line (or the end when there is
     // none); ']' may be the trail byte of a GBK character, so walk characters.
@@ -89,34 +122,87 @@ void parseLine(Line& line) {
     }
     std::size_t end = close == std::string_view::npos ? t.size() : close;
     line.kind = LineKind::Section;
-    line.name = std::string(trimIni(t.substr(start + 1, end - start - 1)));
+    setName(t.substr(start + 1, end - start - 1));
     return;
   }
   // '=' (0x3D) never occurs inside a GBK character, so a byte search is safe.
   std::size_t eq = t.find('=', start);
   if (eq == std::string_view::npos) return;
-  std::string_view key = trimIni(t.substr(start, eq - start));
-  if (key.empty()) return;
+  if (trimIni(t.substr(start, eq - start)).empty()) return;
   line.kind = LineKind::Key;
-  line.name = std::string(key);
+  setName(t.substr(start, eq - start));
   std::size_t v = eq + 1;
   while (v < t.size() && isBlank(t[v])) ++v;
-  line.valueAt = v;
+  line.valueAt = static_cast<std::uint32_t>(v);
 }
 
 std::string_view rawValue(const Line& line) {
   return unquote(trimIni(std::string_view(line.text).substr(line.valueAt)));
 }
 
+// A name as the file's rules compare it: ASCII letters in one case, the two
+// bytes of a GBK character as they are. Two names are the same name exactly
+// when their folded forms are equal.
+std::string foldName(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size();) {
+    if (isGbkLead(out[i]) && i + 1 < out.size()) {
+      i += 2;
+    } else {
+      out[i] = foldAscii(out[i]);
+      ++i;
+    }
+  }
+  return out;
+}
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <typename T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// A parsed file with an index of its names, so that a key is found without
+// walking the lines above it: for each section name (folded) the first
+// section of that name, and in it, for each key name, its first line (the
+// first of duplicates wins; the keys of a later section of the same name are
+// never read). Edits keep the index in step.
+//
+// `lines` holds the file's lines in their order, then the lines edits add.
+// A line stands where (place, rank) puts it: a line of the file at its own
+// number with rank 0; a line added after another at that line's place, with
+// a rank above every earlier one (a new key follows the last key of its
+// section, which the line added before it then is); the lines of a new
+// section past the file's lines, each new section at a place of its own.
 struct Document {
+  static constexpr std::uint32_t npos = std::numeric_limits<std::uint32_t>::max();
+
+  struct Section {
+    std::uint32_t header = 0;
+    std::uint32_t end = 0;      // one past the section's last line of the file
+    std::uint32_t lastKey = 0;  // the section's last key line, or its header
+    bool lastKeyKnown = true;
+    NameMap<std::uint32_t> keys;  // folded name → the first line of that name
+  };
+
   std::vector<Line> lines;
+  std::uint32_t fileLines = 0;
+  NameMap<std::uint32_t> sectionByName;  // folded name → sections[...]
+  std::vector<Section> sections;
+  // A key's later lines of the same name in its section, by its first line.
+  std::unordered_multimap<std::uint32_t, std::uint32_t> laterKeys;
+  std::uint32_t ranks = 0;        // ranks given to added lines
+  std::uint32_t newSections = 0;  // places given to new sections
+  std::uint32_t tail = npos;      // the last line still there, when known
 
   static Document parse(std::string_view bytes) {
     Document doc;
+    doc.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       std::size_t nl = bytes.find('\n', pos);
-      Line line;
+      Line& line = doc.lines.emplace_back();
       if (nl == std::string_view::npos) {
         line.text = std::string(bytes.substr(pos));
         pos = bytes.size();
@@ -124,47 +210,211 @@ struct Document {
         std::size_t end = nl;
         if (end > pos && bytes[end - 1] == '\r') --end;
         line.text = std::string(bytes.substr(pos, end - pos));
-        line.eol = std::string(bytes.substr(end, nl + 1 - end));
+        line.eol = end < nl ? LineEnd::CrLf : LineEnd::Lf;
         pos = nl + 1;
       }
+      line.place = static_cast<std::uint32_t>(doc.lines.size() - 1);
       parseLine(line);
-      doc.lines.push_back(std::move(line));
     }
+    doc.fileLines = static_cast<std::uint32_t>(doc.lines.size());
+    doc.buildIndex();
+    visited(doc.lines.size());
     return doc;
+  }
+
+  void buildIndex() {
+    Section* current = nullptr;
+    for (std::uint32_t i = 0; i < fileLines; ++i) {
+      const Line& line = lines[i];
+      if (line.kind == LineKind::Section) {
+        if (current) current->end = i;
+        current = nullptr;
+        const auto [at, added] = sectionByName.try_emplace(foldName(line.name()), sections.size());
+        if (!added) continue;  // a later section of a name: never read
+        current = &sections.emplace_back();
+        current->header = current->lastKey = i;
+      } else if (line.kind == LineKind::Key && current) {
+        const auto [at, added] = current->keys.try_emplace(foldName(line.name()), i);
+        if (!added) laterKeys.emplace(at->second, i);
+        current->lastKey = i;
+      }
+    }
+    if (current) current->end = fileLines;
+    if (fileLines > 0) tail = fileLines - 1;
+  }
+
+  const Section* findSection(std::string_view name) const {
+    const auto at = sectionByName.find(foldName(name));
+    return at == sectionByName.end() ? nullptr : &sections[at->second];
+  }
+  Section* findSection(std::string_view name) {
+    return const_cast<Section*>(static_cast<const Document*>(this)->findSection(name));
+  }
+
+  const Line* findKey(std::string_view section, std::string_view key) const {
+    visited(1);
+    const Section* s = findSection(section);
+    if (!s) return nullptr;
+    const auto at = s->keys.find(foldName(key));
+    return at == s->keys.end() ? nullptr : &lines[at->second];
+  }
+
+  // The lines of the file in the section (never those an edit added: only
+  // the documents of the cache are listed, and they are never edited).
+  template <typename Each>
+  void forEachFileLine(const Section& s, Each each) const {
+    visited(s.end - s.header);
+    for (std::uint32_t i = s.header + 1; i < s.end; ++i) each(lines[i]);
+  }
+
+  // ---- edits (names and values in their GBK written form)
+
+  bool before(std::uint32_t a, std::uint32_t b) const {
+    return lines[a].place != lines[b].place ? lines[a].place < lines[b].place : lines[a].rank < lines[b].rank;
+  }
+
+  std::uint32_t lastKeyOf(Section& s) {
+    if (s.lastKeyKnown) return s.lastKey;
+    std::uint32_t last = s.header;
+    for (const auto& [name, first] : s.keys) {
+      if (before(last, first)) last = first;
+      const auto [from, to] = laterKeys.equal_range(first);
+      for (auto it = from; it != to; ++it)
+        if (before(last, it->second)) last = it->second;
+    }
+    visited(s.keys.size());
+    s.lastKey = last;
+    s.lastKeyKnown = true;
+    return last;
+  }
+
+  std::uint32_t lastLine() {
+    if (tail != npos || lines.empty()) return tail;
+    for (std::uint32_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].erased && (tail == npos || before(tail, i))) tail = i;
+    visited(lines.size());
+    return tail;
+  }
+
+  // Adds a line at place with the next rank; its number.
+  std::uint32_t addLine(std::string text, std::uint32_t place) {
+    Line line;
+    line.text = std::move(text);
+    line.eol = LineEnd::CrLf;
+    line.place = place;
+    line.rank = ++ranks;
+    parseLine(line);
+    lines.push_back(std::move(line));
+    return static_cast<std::uint32_t>(lines.size() - 1);
+  }
+
+  void setValue(const std::string& s, const std::string& k, const std::string& v) {
+    visited(1);
+    Section* section = findSection(s);
+    if (!section) {
+      // A new section goes to the end, set off from what precedes it by one blank line.
+      const std::uint32_t place = fileLines + newSections++;
+      if (const std::uint32_t last = lastLine(); last != npos) {
+        Line& line = lines[last];
+        if (line.eol == LineEnd::None) line.eol = LineEnd::CrLf;
+        if (!trimIni(line.text).empty()) addLine("", place);
+      }
+      const std::uint32_t header = addLine("[" + s + "]", place);
+      sectionByName[foldName(s)] = static_cast<std::uint32_t>(sections.size());
+      Section& added = sections.emplace_back();
+      added.header = added.end = header;
+      added.lastKey = tail = addLine(k + "=" + v, place);
+      added.keys.emplace(foldName(k), added.lastKey);
+      return;
+    }
+    const std::string folded = foldName(k);
+    if (const auto at = section->keys.find(folded); at != section->keys.end()) {
+      // The key keeps its spelling and the spacing around '='; only the value changes.
+      Line& line = lines[at->second];
+      line.text = line.text.substr(0, line.valueAt) + v;
+      return;
+    }
+    // A new key follows the last key of the section (or its header).
+    const std::uint32_t after = lastKeyOf(*section);
+    if (lines[after].eol == LineEnd::None) lines[after].eol = LineEnd::CrLf;
+    const std::uint32_t line = addLine(k + "=" + v, lines[after].place);
+    if (tail == after) tail = line;
+    section->keys.emplace(folded, line);
+    section->lastKey = line;
+  }
+
+  void erase(std::uint32_t i) {
+    lines[i].erased = true;
+    if (tail == i) tail = npos;
+  }
+
+  // Erases a key: every duplicate of it goes, so that a later one does not
+  // surface as the key's value once the first is erased. Says whether a line
+  // went.
+  bool eraseKey(const std::string& s, const std::string& k) {
+    visited(1);
+    Section* section = findSection(s);
+    if (!section) return false;
+    const auto at = section->keys.find(foldName(k));
+    if (at == section->keys.end()) return false;
+    const std::uint32_t first = at->second;
+    section->keys.erase(at);
+    std::vector<std::uint32_t> gone{first};
+    const auto [from, to] = laterKeys.equal_range(first);
+    for (auto it = from; it != to; ++it) gone.push_back(it->second);
+    laterKeys.erase(first);
+    for (std::uint32_t i : gone) {
+      erase(i);
+      if (section->lastKey == i) section->lastKeyKnown = false;
+    }
+    return true;
+  }
+
+  // Erases every section of the name with all its lines, duplicates
+  // included. Says whether a line went.
+  bool eraseSection(const std::string& s) {
+    const std::string folded = foldName(s);
+    bool changed = false;
+    bool inside = false;
+    forEachInOrder([&](std::uint32_t i) {
+      const Line& line = lines[i];
+      if (line.kind == LineKind::Section) inside = foldName(line.name()) == folded;
+      if (inside) {
+        erase(i);
+        changed = true;
+      }
+    });
+    sectionByName.erase(folded);
+    return changed;
+  }
+
+  // Each line still there, in the file's order.
+  template <typename Each>
+  void forEachInOrder(Each each) const {
+    visited(lines.size());
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t i = fileLines; i < lines.size(); ++i) added.push_back(i);
+    std::sort(added.begin(), added.end(), [&](std::uint32_t a, std::uint32_t b) { return before(a, b); });
+    std::size_t next = 0;
+    const auto addedUpTo = [&](std::uint32_t place) {
+      for (; next < added.size() && lines[added[next]].place <= place; ++next)
+        if (!lines[added[next]].erased) each(added[next]);
+    };
+    for (std::uint32_t i = 0; i < fileLines; ++i) {
+      if (!lines[i].erased) each(i);
+      addedUpTo(i);
+    }
+    addedUpTo(npos);
   }
 
   std::string serialize() const {
     std::string out;
-    for (const Line& l : lines) {
-      out += l.text;
-      out += l.eol;
-    }
+    forEachInOrder([&](std::uint32_t i) {
+      out += lines[i].text;
+      out += lineEndText(lines[i].eol);
+    });
     return out;
   }
-
-  // Index of the header of the first section named `name`, or npos.
-  std::size_t findSection(std::string_view name) const {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].kind == LineKind::Section && sameName(lines[i].name, name)) return i;
-    return npos;
-  }
-
-  // One past the last line of the section whose header is at `header`.
-  std::size_t sectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines.size() && lines[i].kind != LineKind::Section) ++i;
-    return i;
-  }
-
-  const Line* findKey(std::string_view section, std::string_view key) const {
-    std::size_t h = findSection(section);
-    if (h == npos) return nullptr;
-    for (std::size_t i = h + 1, end = sectionEnd(h); i < end; ++i)
-      if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key)) return &lines[i];
-    return nullptr;
-  }
-
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };
 
 // What a file was parsed from: a change of any of these (or a write of this
@@ -215,6 +465,16 @@ timespec wallClock() {
   return t;
 }
 
+// Whether the bytes are text a settings file may hold: GBK without control
+// bytes other than tabs and line ends. Random or binary bytes are not.
+bool isSettingsText(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) return false;
+  }
+  return isAscii(bytes) || gbkToUtf8Strict(bytes).has_value();
+}
+
 // The file's bytes for parsing: Failed when it cannot be read, TooLarge (and
 // nothing read) when it is no settings file by its size.
 enum class Loaded { Ok, Missing, Failed, TooLarge };
@@ -226,6 +486,7 @@ Loaded loadBytes(const std::filesystem::path& path, std::string& bytes) {
   if (!ec && size > IniFile::kMaxSettingsBytes) return Loaded::TooLarge;
   switch (readFileBytes(path, bytes)) {
     case FileReadStatus::Ok:
+      gBytesRead.fetch_add(bytes.size(), std::memory_order_relaxed);
       // The file may have grown since its size was taken.
       return bytes.size() > IniFile::kMaxSettingsBytes ? Loaded::TooLarge : Loaded::Ok;
     case FileReadStatus::Missing:
@@ -245,6 +506,7 @@ struct IniFile::Cache {
   FileIdentity identity;
   timespec readAt{};  // when the bytes were last known to be the file's
   bool tooLargeReported = false;
+  bool damagedReported = false;
   int holds = 0;                         // Hold objects alive
   std::shared_ptr<const Document> held;  // the picture the holds read
 };
@@ -256,6 +518,7 @@ namespace {
 std::shared_ptr<const Document> documentOnDisk(const std::filesystem::path& path, IniFile::Cache& cache) {
   const FileIdentity now = FileIdentity::of(path);
   bool reportTooLarge = false;
+  bool reportDamaged = false;
   std::shared_ptr<const Document> document;
   {
     std::lock_guard lock(cache.mutex);
@@ -272,6 +535,10 @@ std::shared_ptr<const Document> documentOnDisk(const std::filesystem::path& path
       cache.tooLargeReported = true;
       reportTooLarge = true;
     }
+    if (loaded == Loaded::Ok && !cache.damagedReported && !isSettingsText(bytes)) {
+      cache.damagedReported = true;
+      reportDamaged = true;
+    }
     cache.document =
         std::make_shared<const Document>(loaded == Loaded::Ok ? Document::parse(bytes) : Document{});
     cache.bytes = loaded == Loaded::Ok ? std::move(bytes) : std::string();
@@ -280,6 +547,7 @@ std::shared_ptr<const Document> documentOnDisk(const std::filesystem::path& path
     document = cache.document;
   }
   if (reportTooLarge) reportSettingsFileTooLarge(path);
+  if (reportDamaged) reportSettingsFileDamaged(path);
   return document;
 }
 
@@ -309,15 +577,6 @@ std::optional<std::string> lookup(const Document& doc, std::string_view section,
   const Line* line = doc.findKey(*s, *k);
   if (!line) return std::nullopt;
   return gbkToUtf8(rawValue(*line));
-}
-
-// A new line, parsed, so that later edits of the same document find it.
-Line makeLine(std::string text) {
-  Line line;
-  line.text = std::move(text);
-  line.eol = "\r\n";
-  parseLine(line);
-  return line;
 }
 
 // Read-modify-write cycles of this process are serialised so that two
@@ -435,15 +694,17 @@ bool eraseLines(const std::filesystem::path& path, Erase erase) {
 }
 
 // Adds a name read from the file (GBK) to out, as UTF-8, unless a name that
-// the file's rules take as the same is in seen already (GBK names).
-void addDistinctName(std::vector<std::string>& seen, std::vector<std::string>& out, const std::string& name) {
-  for (const auto& n : seen)
-    if (sameName(n, name)) return;
-  seen.push_back(name);
-  out.push_back(gbkToUtf8(name));
+// the file's rules take as the same is in seen already (folded names).
+void addDistinctName(std::unordered_set<std::string, NameHash, std::equal_to<>>& seen,
+                     std::vector<std::string>& out, std::string_view name) {
+  if (seen.insert(foldName(name)).second) out.push_back(gbkToUtf8(name));
 }
 
 }  // namespace
+
+IniFile::Work IniFile::work() {
+  return {gLinesVisited.load(std::memory_order_relaxed), gBytesRead.load(std::memory_order_relaxed)};
+}
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), cache_(std::make_unique<Cache>()) {}
 
@@ -514,6 +775,8 @@ int IniFile::highestKeyNumberUpTo(const std::vector<std::string>& sectionKeys,
 
 int IniFile::readCount(std::string_view section, std::string_view countKey,
                        std::initializer_list<std::string_view> prefixes, int first, int def) const {
+  // One picture of the file for the count, the keys and the report.
+  const Hold onePicture(*this);
   const int count = readInteger(section, countKey, def);
   // A numbered key far beyond the number of keys the section holds leaves a
   // gap larger than the whole list: no list written by the program has one,
@@ -522,9 +785,9 @@ int IniFile::readCount(std::string_view section, std::string_view countKey,
   // more than kCountGap entries beyond the section's own size.
   constexpr std::size_t kCountGap = 64;
   const std::vector<std::string> sectionKeys = keys(section);
-  const int limit =
-      static_cast<int>(std::min<std::size_t>(sectionKeys.size() + kCountGap, std::numeric_limits<int>::max() / 2)) +
-      first;
+  const int limit = static_cast<int>(std::min<std::size_t>(sectionKeys.size() + kCountGap,
+                                                           std::numeric_limits<int>::max() / 2)) +
+                    first;
   const int present = std::max(0, highestKeyNumberUpTo(sectionKeys, prefixes, limit) - first + 1);
   if (count <= present || count <= def) return count;
   reportBadSettingsValue(path_, section, countKey, readString(section, countKey));
@@ -545,61 +808,9 @@ double IniFile::readFloat(std::string_view section, std::string_view key, double
 
 namespace {
 
-// Sets one value in the parsed file (names and value already in their GBK
-// written form).
-void setValue(Document& doc, const std::string& s, const std::string& k, const std::string& v) {
-  std::size_t header = doc.findSection(s);
-  if (header == Document::npos) {
-    // A new section goes to the end, set off from what precedes it by one blank line.
-    if (!doc.lines.empty()) {
-      Line& last = doc.lines.back();
-      if (last.eol.empty()) last.eol = "\r\n";
-      if (!trimIni(last.text).empty()) doc.lines.push_back(makeLine(""));
-    }
-    doc.lines.push_back(makeLine("[" + s + "]"));
-    doc.lines.push_back(makeLine(k + "=" + v));
-    return;
-  }
-
-  std::size_t end = doc.sectionEnd(header);
-  std::size_t lastKey = header;
-  for (std::size_t i = header + 1; i < end; ++i) {
-    Line& line = doc.lines[i];
-    if (line.kind != LineKind::Key) continue;
-    if (sameName(line.name, k)) {
-      // The key keeps its spelling and the spacing around '='; only the value changes.
-      line.text = line.text.substr(0, line.valueAt) + v;
-      return;
-    }
-    lastKey = i;
-  }
-  // A new key follows the last key of the section (or its header).
-  Line& before = doc.lines[lastKey];
-  if (before.eol.empty()) before.eol = "\r\n";
-  doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(lastKey) + 1, makeLine(k + "=" + v));
-}
-
 struct EncodedValue {
   std::string section, key, value;
 };
-
-// Erases a key (GBK names) from the parsed file: every duplicate of it goes,
-// so that a later one does not surface as the key's value once the first is
-// erased. Says whether a line went.
-bool eraseKeyLines(Document& doc, const std::string& s, const std::string& k) {
-  std::size_t header = doc.findSection(s);
-  if (header == Document::npos) return false;
-  std::size_t end = doc.sectionEnd(header);
-  bool changed = false;
-  for (std::size_t i = end; i-- > header + 1;) {
-    const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Key && sameName(line.name, k)) {
-      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
-      changed = true;
-    }
-  }
-  return changed;
-}
 
 }  // namespace
 
@@ -629,8 +840,8 @@ bool IniFile::replaceKeys(const std::vector<Key>& erase, const std::vector<Value
 
   forgetHeldPicture(*cache_);
   return rewrite(path_, true, [&](Document& doc) {
-    for (const auto& [s, k] : gone) eraseKeyLines(doc, s, k);
-    for (const EncodedValue& e : encoded) setValue(doc, e.section, e.key, e.value);
+    for (const auto& [s, k] : gone) doc.eraseKey(s, k);
+    for (const EncodedValue& e : encoded) doc.setValue(e.section, e.key, e.value);
     return true;
   });
 }
@@ -657,7 +868,7 @@ bool IniFile::eraseKey(std::string_view section, std::string_view key) {
   if (!s || !k) return true;  // no such name can be in the file
 
   forgetHeldPicture(*cache_);
-  return eraseLines(path_, [&](Document& doc) { return eraseKeyLines(doc, *s, *k); });
+  return eraseLines(path_, [&](Document& doc) { return doc.eraseKey(*s, *k); });
 }
 
 bool IniFile::eraseSection(std::string_view section) {
@@ -665,28 +876,17 @@ bool IniFile::eraseSection(std::string_view section) {
   if (!s) return true;
 
   forgetHeldPicture(*cache_);
-  return eraseLines(path_, [&](Document& doc) {
-    // Every section of that name goes with all its lines, duplicates included.
-    bool changed = false;
-    for (std::size_t h; (h = doc.findSection(*s)) != Document::npos;) {
-      std::size_t end = doc.sectionEnd(h);
-      doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(h),
-                      doc.lines.begin() + static_cast<std::ptrdiff_t>(end));
-      changed = true;
-    }
-    return changed;
-  });
+  return eraseLines(path_, [&](Document& doc) { return doc.eraseSection(*s); });
 }
 
 std::vector<std::string> IniFile::sections() const {
   const auto document = currentDocument(path_, *cache_);
   const Document& doc = *document;
-  std::vector<std::string> seen;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> seen;
   std::vector<std::string> out;
-  for (const Line& line : doc.lines) {
-    if (line.kind != LineKind::Section) continue;
-    addDistinctName(seen, out, line.name);
-  }
+  visited(doc.fileLines);
+  for (std::uint32_t i = 0; i < doc.fileLines; ++i)
+    if (doc.lines[i].kind == LineKind::Section) addDistinctName(seen, out, doc.lines[i].name());
   return out;
 }
 
@@ -695,21 +895,19 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
   if (!s) return {};
   const auto document = currentDocument(path_, *cache_);
   const Document& doc = *document;
-  std::size_t header = doc.findSection(*s);
-  if (header == Document::npos) return {};
-  std::vector<std::string> seen;
+  const Document::Section* found = doc.findSection(*s);
+  if (!found) return {};
+  std::unordered_set<std::string, NameHash, std::equal_to<>> seen;
   std::vector<std::string> out;
-  for (std::size_t i = header + 1, end = doc.sectionEnd(header); i < end; ++i) {
-    const Line& line = doc.lines[i];
-    if (line.kind != LineKind::Key) continue;
-    addDistinctName(seen, out, line.name);
-  }
+  doc.forEachFileLine(*found, [&](const Line& line) {
+    if (line.kind == LineKind::Key) addDistinctName(seen, out, line.name());
+  });
   return out;
 }
 
 bool IniFile::sectionExists(std::string_view section) const {
   auto s = utf8ToGbkStrict(section);
-  return s && currentDocument(path_, *cache_)->findSection(*s) != Document::npos;
+  return s && currentDocument(path_, *cache_)->findSection(*s) != nullptr;
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {

@@ -8,7 +8,11 @@
 // (another size, time or inode, or a write of this process). A missing or
 // unreadable file reads as empty, and so does a file larger than
 // kMaxSettingsBytes, which is no settings file: it is reported (once per
-// object, platform/core/SettingsNotices.h) and never written. Writes keep
+// object, platform/core/SettingsNotices.h) and never written. A file whose
+// bytes are no settings text (control bytes, or not GBK: a binary or random
+// file) is read as far as its lines go and reported as damaged, once per
+// object. A key is found by an index of the parsed file, so that its cost
+// does not grow with the file. Writes keep
 // every other line, comment and order untouched and report failure by
 // returning false; a file that cannot be read or replaced is reported too.
 // Any thread may use an object.
@@ -86,6 +90,15 @@ class IniFile {
   std::vector<std::string> keys(std::string_view section) const;
   bool sectionExists(std::string_view section) const;
   bool valueExists(std::string_view section, std::string_view key) const;
+
+  // What reading settings files has cost this process so far: the lines of
+  // parsed files looked at (parsing included) and the bytes read from disk.
+  // For tests and benchmarks that bound a reader's work by its file's size.
+  struct Work {
+    std::uint64_t linesVisited = 0;
+    std::uint64_t bytesRead = 0;
+  };
+  static Work work();
 
   // What the object keeps of the file: the file as last parsed, with what it
   // was parsed from (opaque).

@@ -61,6 +61,12 @@ std::string settingsWriteFailedText(const std::filesystem::path& file) {
   return text;
 }
 
+std::string settingsFileDamagedText(const std::filesystem::path& file) {
+  std::string text = "设置文件已损坏，缺少或无法识别的内容已按默认值处理：";
+  text += file.string();
+  return text;
+}
+
 std::string settingsFilesWriteFailedText(const std::filesystem::path& folder,
                                          const std::vector<std::string>& names) {
   constexpr std::size_t kNamesShown = 6;
@@ -90,6 +96,10 @@ void reportSettingsFileTooLarge(const std::filesystem::path& file) {
 
 void reportSettingsWriteFailed(const std::filesystem::path& file) {
   reportSettingsNotice({SettingsProblem::WriteFailed, file, settingsWriteFailedText(file)});
+}
+
+void reportSettingsFileDamaged(const std::filesystem::path& file) {
+  reportSettingsNotice({SettingsProblem::Damaged, file, settingsFileDamagedText(file)});
 }
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 // far from any window: a value that is not a number or lies outside what the
 // program can use (it reads as its default), a file refused because it is too
 // large to be a settings file, a write that failed (the file is left as it
-// was). The program installs a sink that logs them and tells the user what
-// they must know; without a sink they are dropped.
+// was), a damaged file (bytes that are no settings text, or a style file
+// that lacks what its grid needs: what cannot be read takes its default).
+// The program installs a sink that logs them and tells the user what they
+// must know; without a sink they are dropped.
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,7 @@
 
 namespace platform {
 
-enum class SettingsProblem { BadValue, TooLarge, WriteFailed };
+enum class SettingsProblem { BadValue, TooLarge, WriteFailed, Damaged };
 
 struct SettingsNotice {
   SettingsProblem kind = SettingsProblem::BadValue;
@@ -35,6 +37,7 @@ std::string badSettingsValueText(const std::filesystem::path& file, std::string_
                                  std::string_view key, std::string_view value);
 std::string settingsFileTooLargeText(const std::filesystem::path& file);
 std::string settingsWriteFailedText(const std::filesystem::path& file);
+std::string settingsFileDamagedText(const std::filesystem::path& file);
 // Several files of one folder that could not be written: the folder, then
 // the files' names (the first few, and how many there are in all).
 std::string settingsFilesWriteFailedText(const std::filesystem::path& folder,
@@ -45,5 +48,6 @@ void reportBadSettingsValue(const std::filesystem::path& file, std::string_view 
                             std::string_view value);
 void reportSettingsFileTooLarge(const std::filesystem::path& file);
 void reportSettingsWriteFailed(const std::filesystem::path& file);
+void reportSettingsFileDamaged(const std::filesystem::path& file);
 
 }  // namespace platform

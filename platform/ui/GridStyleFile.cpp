@@ -1,12 +1,14 @@
 #include "platform/ui/GridStyleFile.h"
 
 #include <QFont>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/IniFile.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/StringGrid.h"
 
@@ -43,9 +45,46 @@ QFont fontOf(const std::string& family, int size, int style) {
 
 }  // namespace
 
+StyleNumber readStyleNumber(const platform::IniFile& ini, std::string_view section, std::string_view key,
+                            int lo, int hi, int& value) {
+  if (ini.readString(section, key).find_first_not_of(" \t") == std::string::npos) return StyleNumber::Missing;
+  // Two defaults outside the range tell a value that is no number there.
+  const int first = ini.readInteger(section, key, lo - 1, lo, hi);
+  if (first >= lo) {
+    value = first;
+    return StyleNumber::Read;
+  }
+  return StyleNumber::Bad;
+}
+
+std::map<std::string, int> columnWidths(const StringGrid& grid) {
+  std::map<std::string, int> widths;
+  for (int col = 0; col < grid.colCount(); ++col) widths.emplace(grid.columnName(col), grid.colWidth(col));
+  return widths;
+}
+
+bool showColumnsWhenNoneShown(StringGrid& grid, const std::map<std::string, int>& widthsBefore) {
+  bool titled = false;
+  for (int col = 0; col < grid.colCount(); ++col) {
+    if (grid.columnCaption(col).empty()) continue;
+    titled = true;
+    if (grid.isColumnShown(col)) return false;
+  }
+  if (!titled) return false;
+  for (int col = 0; col < grid.colCount(); ++col) {
+    if (grid.columnCaption(col).empty()) continue;
+    const auto found = widthsBefore.find(grid.columnName(col));
+    const int before = found == widthsBefore.end() ? 0 : found->second;
+    grid.setColumnHidden(col, false);
+    grid.setColWidth(col, before > 0 ? before : 64);
+  }
+  return true;
+}
+
 void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const GridStyleOptions& options) {
   if (!std::filesystem::exists(file)) return;
   platform::IniFile ini(file);
+  const platform::IniFile::Hold onePicture(ini);
   if (!options.untitledColumn.empty()) {
     const int col = grid.columnByName(options.untitledColumn);
     if (col >= 0) grid.setColumnCaption(col, "");
@@ -60,7 +99,10 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
   const QFont headerFont =
       fontOf(ini.readString(kCommon, "HeaderFont", "Tahoma"), headerSize, style("HeaderFontStyle"));
   const QFont cellFont = fontOf(ini.readString(kCommon, "Font", "Tahoma"),
-                                ini.readInteger(kCommon, "FontSize", 9, kMinStyleFontSize, kMaxStyleFontSize), style("FontStyle"));
+                                ini.readInteger(kCommon, "FontSize", 9, kMinStyleFontSize, kMaxStyleFontSize),
+                                style("FontStyle"));
+  const std::map<std::string, int> widthsBefore = columnWidths(grid);
+  bool damaged = false;
   std::multimap<int, std::string> byIndex;  // wanted position → caption
   for (int col = 0; col < grid.colCount(); ++col) {
     const std::string caption = grid.columnCaption(col);
@@ -69,10 +111,16 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
       continue;
     }
     const std::string section = grid.columnName(col);
-    const int index = ini.readInteger(section, "Index", col);
+    int index = col;
+    if (readStyleNumber(ini, section, "Index", std::numeric_limits<int>::min() + 1,
+                        std::numeric_limits<int>::max(), index) == StyleNumber::Bad)
+      damaged = true;
     if (!options.dropOutOfRangeIndex || (index >= 0 && index < grid.colCount()))
       byIndex.emplace(index, caption);
-    grid.setColWidth(col, ini.readInteger(section, "Width", 0, 0, kMaxStyleColumnWidth));
+    int width = grid.colWidth(col);
+    if (readStyleNumber(ini, section, "Width", 0, kMaxStyleColumnWidth, width) != StyleNumber::Read)
+      damaged = true;
+    grid.setColWidth(col, width);
     if (bg) grid.setColumnColor(col, *bg);
     grid.setColumnHeaderFont(col, headerFont, headerColor.value_or(grid.columnHeaderFontColor(col)));
     grid.setColumnFont(col, cellFont, fontColor.value_or(grid.columnFontColor(col)));
@@ -91,9 +139,11 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     }
     ++k;
   }
-  if (!options.readHidden) return;
-  for (int col = 0; col < grid.colCount(); ++col)
-    grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
+  if (options.readHidden)
+    for (int col = 0; col < grid.colCount(); ++col)
+      grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
+  if (showColumnsWhenNoneShown(grid, widthsBefore)) damaged = true;
+  if (damaged) platform::reportSettingsFileDamaged(file);
 }
 
 bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {

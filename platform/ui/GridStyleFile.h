@@ -5,8 +5,14 @@
 // shutdown and by the grid appearance dialog, applied at set-up.
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace platform {
+class IniFile;
+}
 
 namespace platform::ui {
 
@@ -41,7 +47,12 @@ struct GridStyleOptions {
 
 // Applies the file to the grid; does nothing when the file does not exist.
 // A key that is missing takes its default. Titled columns are arranged by
-// their Index, equal ones in their present order.
+// their Index, equal ones in their present order. A titled column's Width
+// of 0 hides it (the trader hid it); a Width that is missing or no width
+// (a damaged, emptied or cut file) leaves the column as wide as it is, and a
+// file that would leave no titled column shown shows them all: a page never
+// loses its columns to a damaged file. Such a file is reported as damaged
+// (platform/core/SettingsNotices.h), naming it.
 void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const GridStyleOptions& options = {});
 
 // Writes the grid's looks into the file (created when missing; other keys in
@@ -54,6 +65,20 @@ struct StyleSection {
   int width = 0;
   int index = 0;
 };
+// How a column's number reads from a style file: missing (no key, or an
+// empty value), bad (no number from lo to hi: reported as a bad value, and
+// value left alone) or read into value.
+enum class StyleNumber { Missing, Bad, Read };
+StyleNumber readStyleNumber(const platform::IniFile& ini, std::string_view section, std::string_view key,
+                            int lo, int hi, int& value);
+
+// The grid's column widths by column name.
+std::map<std::string, int> columnWidths(const StringGrid& grid);
+// When the style left no titled column of the grid shown, shows every
+// titled one again, as wide as widthsBefore gives by its name (64 pixels
+// where that is 0); says whether it did.
+bool showColumnsWhenNoneShown(StringGrid& grid, const std::map<std::string, int>& widthsBefore);
+
 // Brings an existing style file up to columns added later: each section it
 // lacks is written with "width" and Index. A missing file stays missing.
 void addMissingStyleSections(const std::filesystem::path& file, const std::vector<StyleSection>& sections);

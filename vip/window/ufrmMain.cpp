@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 #include <cstring>
@@ -227,8 +228,11 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     if (!closing_) steps_->WMNextStep(w);
     return 0;
   });
-  settingsNotices_ =
-      fxdesk::WindowSettingsNotices(this, [this](const std::string& line) { WriteLog(kLogApp, line); });
+  settingsNotices_ = fxdesk::WindowSettingsNotices(
+      this, [this](const std::string& line) { WriteLog(kLogApp, line); },
+      [self = QPointer<TfrmMain>(this)](const std::string& text) {
+        if (self) self->ShowStatusMessage(kStatusError, text);
+      });
 }
 
 void TfrmMain::BuildPanels() {

@@ -52,8 +52,8 @@ TEST_F(ClientIniTest, ACountBeyondTheServersPresentReadsThoseServers) {
 TEST_F(ClientIniTest, AHugeCountWithAKeyOfThatNumberReadsNoEndlessList) {
   const auto file = dir_ / "Client.ini";
   platform::IniFile ini(file);
-  ASSERT_TRUE(ini.writeStrings({{"LoginServer", "Count", "2147483647"},
-                                {"LoginServer", "Server2147483647", "b;127.0.0.1;9"}}));
+  ASSERT_TRUE(ini.writeStrings(
+      {{"LoginServer", "Count", "2147483647"}, {"LoginServer", "Server2147483647", "b;127.0.0.1;9"}}));
   std::vector<std::string> notices;
   platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) { notices.push_back(n.text); });
   EXPECT_TRUE(ReadServerLines(ini).empty());
@@ -70,11 +70,47 @@ TEST_F(ClientIniTest, ALongListReplacesTheOldOneWhole) {
   WriteServerLines(ini, old);
   EXPECT_EQ(ReadServerLines(ini), old);
   std::vector<std::string> lines;
-  for (int i = 1; i <= 2000; ++i) lines.push_back("新" + std::to_string(i) + ";10.0.0.2;" + std::to_string(i));
+  for (int i = 1; i <= 2000; ++i)
+    lines.push_back("新" + std::to_string(i) + ";10.0.0.2;" + std::to_string(i));
   WriteServerLines(ini, lines);
   EXPECT_EQ(ReadServerLines(ini), lines);
   EXPECT_FALSE(ini.valueExists("LoginServer", "Server2001"));
   EXPECT_FALSE(ini.valueExists("LoginServer", "Server3000"));
+}
+
+// A list of any length within the size a settings file may have is read,
+// and replaced, in work that grows with its length: each server line costs
+// a look-up, not a walk over the lines before it, and the file is read from
+// disk once for the whole list, however freshly it was written.
+TEST_F(ClientIniTest, AListOfAnyLengthIsReadAndReplacedInWorkLinearInItsLength) {
+  constexpr int kServers = 160000;
+  std::string text = "[proxy]\r\nUseProxy=0\r\n[LoginServer]\r\nCount=" + std::to_string(kServers) + "\r\n";
+  for (int i = 1; i <= kServers; ++i)
+    text += "Server" + std::to_string(i) + "=" + std::to_string(i) + ";h;9\r\n";
+  const auto file = dir_ / "Client.ini";
+  testing::writeBytes(file, text);
+  ASSERT_LT(text.size(), platform::IniFile::kMaxSettingsBytes);
+  const std::uint64_t lines = kServers + 4;
+  const platform::IniFile ini(file);
+  const auto before = platform::IniFile::work();
+  const std::vector<std::string> read = ReadServerLines(ini);
+  const auto afterRead = platform::IniFile::work();
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(kServers));
+  EXPECT_EQ(read.back(), std::to_string(kServers) + ";h;9");
+  EXPECT_LE(afterRead.linesVisited - before.linesVisited, 8 * lines);
+  EXPECT_LE(afterRead.bytesRead - before.bytesRead, 2 * text.size());
+
+  platform::IniFile out(file);
+  std::vector<std::string> replaced(read.begin() + 1, read.end());
+  WriteServerLines(out, replaced);
+  const auto afterWrite = platform::IniFile::work();
+  EXPECT_LE(afterWrite.linesVisited - afterRead.linesVisited, 8 * lines);
+  EXPECT_LE(afterWrite.bytesRead - afterRead.bytesRead, 3 * text.size());
+  EXPECT_EQ(out.readInteger("LoginServer", "Count"), kServers - 1);
+  EXPECT_EQ(out.readString("LoginServer", "Server1"), "2;h;9");
+  EXPECT_EQ(out.readString("LoginServer", "Server" + std::to_string(kServers - 1)), read.back());
+  EXPECT_FALSE(out.valueExists("LoginServer", "Server" + std::to_string(kServers)));
+  EXPECT_EQ(out.readInteger("proxy", "UseProxy", 9), 0);
 }
 
 }  // namespace

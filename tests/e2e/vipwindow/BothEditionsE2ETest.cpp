@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <set>
@@ -40,9 +41,11 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTableColumns.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/uStatusLine.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/SettingsNotices.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "support/NoBoxByDefault.h"
@@ -52,6 +55,7 @@
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/tables/uTradeTableColumns.h"
 
 namespace viptest {
 namespace {
@@ -62,6 +66,7 @@ struct Desk {
   static constexpr char kAccount[] = "80001234";
   static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
   static constexpr int kChannel = fxsim::kSimChannelDesk;
+  static constexpr char kStyleFolder[] = "style";
   static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
   static QTabWidget* PricePages(Form& form) { return form.PricePages().pgcPrice; }
   static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.PricePages().Grid(page); }
@@ -72,6 +77,9 @@ struct Desk {
   using EntryConfig = fxdesk::TfrmEntrustConfig;
   static bool HorizontalEntry(Form& form) { return form.Entry()->Horizontal(); }
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
+  static std::vector<platform::ui::ColumnSpec> DesignedColumns(const char* grid) {
+    return fxdesk::TradeGridColumns(grid);
+  }
   static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
   // The trader logs in through the dialog; the window shows at step 103,
   // before 105, 1510, 104, 255503 and 150302.
@@ -107,6 +115,7 @@ struct Vip {
   static constexpr const char* kAccount = kVipAccount;
   static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
   static constexpr int kChannel = fxsim::kSimChannelVip;
+  static constexpr char kStyleFolder[] = "style/vip";
   static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
   static QTabWidget* PricePages(Form& form) { return form.Prices().pgcPrice; }
   static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.Prices().Grid(page); }
@@ -117,6 +126,9 @@ struct Vip {
   using EntryConfig = vip::TfrmEntrustConfig;
   static bool HorizontalEntry(Form& form) { return form.Entry().Horizontal(); }
   static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
+  static std::vector<platform::ui::ColumnSpec> DesignedColumns(const char* grid) {
+    return vip::TradeGridColumns(grid);
+  }
   // This edition shows no fund bar.
   static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
   // The log-in runs unseen; the window shows at step 103, before 1510 and 104.
@@ -325,6 +337,99 @@ TYPED_TEST(BothEditionsE2E, AStoredSizeAndPlaceNoScreenShowsAreNamedAndNeverKept
                    saved.readInteger("FormSize", "Width"), saved.readInteger("FormSize", "Height"));
   EXPECT_TRUE(screen.contains(kept)) << kept.x() << "," << kept.y() << " " << kept.width() << "x"
                                      << kept.height();
+}
+
+// Every text the status line showed, in turn.
+class StatusLineWatch : public QObject {
+ public:
+  explicit StatusLineWatch(QLabel* line) { line->installEventFilter(this); }
+  std::vector<std::string> shown;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::ToolTipChange)
+      shown.push_back(static_cast<QLabel*>(object)->toolTip().toStdString());
+    return false;
+  }
+};
+
+// Style files an earlier run or a disk fault left damaged (random bytes in
+// the pending orders' file, the positions' file emptied) and a ZiZizuv.ini of
+// random bytes: the pending-orders page lists the working order under all
+// its columns, the trader is told once of each damaged file (application
+// log and status line), and the close writes no width of 0 for a column the
+// trader never hid and keeps what each file held.
+TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColumn) {
+  namespace fs = std::filesystem;
+  const auto randomBytes = [](std::size_t size, std::uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return bytes;
+  };
+  const fs::path style = this->AccountDir() / TypeParam::kStyleFolder;
+  const fs::path entrust = style / "Entrust.ini", hold = style / "QueryHold.ini";
+  const fs::path trade = this->AccountDir() / "ZiZizuv.ini";
+  fs::create_directories(style);
+  const std::string entrustBytes = randomBytes(4096, 59), tradeBytes = randomBytes(8192, 4);
+  fxdesk::testing::writeBytes(entrust, entrustBytes);
+  fxdesk::testing::writeBytes(hold, "");
+  fxdesk::testing::writeBytes(trade, tradeBytes);
+  // A working order the back end holds for the account: a buy below the market.
+  fxsim::LedgerTicket t;
+  t.account = TypeParam::kAccount;
+  t.contract = "SR701";
+  t.bs = "1";
+  t.direction = "1";
+  t.hedge = "0";
+  t.price = 5400;
+  t.amount = 1;
+  const std::int32_t order = fxsim::PlaceSimOrder(*this->sim_, t, 0, TypeParam::kChannel);
+  ASSERT_NE(order, 0);
+
+  this->form_ = std::make_unique<typename TypeParam::Form>(nullptr, this->dir_);
+  TypeParam::Prepare(*this->form_);
+  ASSERT_TRUE(this->form_->InitMainForm());
+  StatusLineWatch status(this->form_->template findChild<QLabel*>(QStringLiteral("pnlReturnMsg")));
+  this->modals_.answerWith([](QDialog& d) { return TypeParam::LogInDialog(d); });
+  this->form_->FormShow();
+  ASSERT_TRUE(this->form_->LoggedIn());
+  ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
+
+  // The pending-orders page (F3) is the page the window opens on.
+  platform::ui::StringGrid& orders = *TypeParam::Grid(*this->form_, "AdvGridEntrust");
+  ASSERT_TRUE(TypeParam::TradePages(*this->form_)->currentWidget()->isAncestorOf(&orders));
+  const auto listed = [&] {
+    for (int row = orders.fixedRows(); row < orders.rowCount(); ++row)
+      if (orders.cell(orders.columnByName("EntrustNo"), row) == std::to_string(order)) return true;
+    return false;
+  };
+  EXPECT_TRUE(fxtest::waitUntil(listed, 10000)) << "the working order is not on the pending-orders page";
+  EXPECT_TRUE(orders.isVisible());
+  // Every column the grid shows without a style file shows.
+  std::vector<std::string> shown;
+  for (const platform::ui::ColumnSpec& c : TypeParam::DesignedColumns("AdvGridEntrust")) {
+    if (c.caption.empty() || c.width == 0) continue;
+    shown.push_back(c.name);
+    EXPECT_TRUE(orders.isColumnShown(orders.columnByName(c.name))) << c.name;
+  }
+  ASSERT_FALSE(shown.empty());
+  this->form_.reset();  // the program ends and saves its files
+
+  const std::string log = this->AppLog();
+  for (const fs::path& file : {entrust, hold, trade}) {
+    const std::string text = platform::settingsFileDamagedText(file);
+    EXPECT_EQ(this->Count(log, text), 1u) << file;
+    EXPECT_NE(std::find(status.shown.begin(), status.shown.end(), text), status.shown.end()) << file;
+  }
+  const platform::IniFile saved(entrust);
+  for (const std::string& name : shown) EXPECT_GT(saved.readInteger(name, "Width", -1), 0) << name;
+  EXPECT_EQ(fxdesk::testing::readBytes(entrust).substr(0, entrustBytes.size()), entrustBytes);
+  EXPECT_EQ(fxdesk::testing::readBytes(trade).substr(0, tradeBytes.size()), tradeBytes);
+  const platform::IniFile savedHold(hold);
+  for (const platform::ui::ColumnSpec& c : TypeParam::DesignedColumns("AdvGridQueryHold")) {
+    if (c.caption.empty() || c.width == 0) continue;
+    EXPECT_GT(savedHold.readInteger(c.name, "Width", -1), 0) << c.name;
+  }
 }
 
 // Whether the text shows whole in a room of that width, in the font.

@@ -259,6 +259,32 @@ TEST_F(SettingsFilesTest, TradeSettingsReadTheStoredValues) {
   }
 }
 
+// A multiplier list as long as a settings file can hold is read in work
+// that grows with its length: each pair costs two look-ups, not a walk over
+// the lines before it, and the file is read from disk once for every key.
+TEST_F(SettingsFilesTest, AMultiplierListOfAnyLengthIsReadInWorkLinearInItsLength) {
+  constexpr int kPairs = 80000;
+  std::string ini = "[Param]\r\nShowPrice=0\r\n[Radio]\r\nRadioCount=" + std::to_string(kPairs) + "\r\n";
+  for (int n = 1; n <= kPairs; ++n)
+    ini += "HotKey" + std::to_string(n) + "=F" + std::to_string(n % 12 + 1) + "\r\nValue" +
+           std::to_string(n) + "=" + std::to_string(n % 9 + 1) + "\r\n";
+  ini += "[Quotation]\r\nUseQuoSound=1\r\n";
+  ASSERT_LT(ini.size(), platform::IniFile::kMaxSettingsBytes);
+  const std::uint64_t lines = 2 * kPairs + 7;
+  platform::IniFile file(put(kTradeIniFile, ini));
+  const auto before = platform::IniFile::work();
+  TTradeSettings s;
+  ASSERT_EQ(ReadTradeSettings(file, dir_, s), "");
+  const auto after = platform::IniFile::work();
+  ASSERT_EQ(s.RadioKeys.size(), static_cast<std::size_t>(kPairs));
+  EXPECT_EQ(s.RadioKeys.back(), "F" + std::to_string(kPairs % 12 + 1));
+  EXPECT_EQ(s.RadioValues.back(), std::to_string(kPairs % 9 + 1));
+  EXPECT_FALSE(s.ShowPrice);
+  EXPECT_TRUE(s.UseQuoSound);
+  EXPECT_LE(after.linesVisited - before.linesVisited, 8 * lines);
+  EXPECT_LE(after.bytesRead - before.bytesRead, 2 * ini.size());
+}
+
 TEST_F(SettingsFilesTest, QuickCodesWinOverQuickVarietiesAndTheFileSaysSo) {
   platform::IniFile ini(put(kTradeIniFile,
                             "[Param]\r\nUseQuickCode=1\r\nUseQuickMode=1\r\n[QuickCode]\r\n0=IF1109\r\n"

@@ -8,6 +8,7 @@
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/QtTestApp.h"
@@ -78,6 +79,36 @@ TYPED_TEST(SettingsNotices, SettingsThatCannotBeSavedAreLoggedAndShownOnce) {
                                std::filesystem::perm_options::replace);
   EXPECT_FALSE(platform::IniFile(later).writeString("A", "k", "v"));
   EXPECT_EQ(boxes.count(), shown);
+  platform::setProgramFolder({});
+}
+
+// A damaged settings file, met by two readers and by the loader of a grid
+// style: said once, in the log and on the status line, never in a box.
+TYPED_TEST(SettingsNotices, ADamagedFileIsSaidOnceInTheLogAndOnTheStatusLine) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  ScriptedPresenter boxes;
+  platform::ui::ScopedMessageBoxPresenter install(boxes);
+  platform::setProgramFolder(folder);
+  {
+    TypeParam form(nullptr, folder);
+    ASSERT_TRUE(form.InitMainForm());
+    const std::size_t shownAtStart = boxes.count();
+    const auto damaged = folder / "ZiZizuv.ini";
+    fxdesk::testing::writeBytes(damaged, std::string("[Param]\r\n\x01\xff\x00=\r\n", 15));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(platform::IniFile(damaged).readString("Param", "k", "d"), "d");
+    platform::reportSettingsFileDamaged(damaged);
+    const std::string text = platform::settingsFileDamagedText(damaged);
+    EXPECT_EQ(form.StatusText().toStdString(), text);
+    EXPECT_EQ(boxes.count(), shownAtStart);
+    form.FormDestroy();
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
+      if (e.is_regular_file()) log += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
+    std::size_t lines = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u);
+  }
   platform::setProgramFolder({});
 }
 

@@ -485,3 +485,63 @@ TEST_F(IniFileTest, BoundedNumbersAndCountsTakeTheirDefaultWhenBad) {
   EXPECT_EQ(notices.size(), 1u);
   setSettingsNoticeSink({});
 }
+
+// A file whose bytes are no settings text (binary or random bytes, or not
+// GBK) is read as far as its lines go and said to be damaged, once per
+// object; a write keeps every byte it held. Text of any language is no
+// damage.
+TEST_F(IniFileTest, AFileOfNoSettingsTextIsSaidToBeDamagedAndKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"GBK text", utf8ToGbk("[参数]\r\n名称=值\r\n[A]\r\nk=1\tv\r\n"), false},
+      {"control bytes", std::string("[A]\r\nk=1\r\n\x01\x02\x00junk\r\n", 19), true},
+      {"not GBK", "[A]\r\nk=1\r\n\x81\x20\xff\xfe\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(file(), c.bytes);
+    std::vector<SettingsNotice> notices;
+    setSettingsNoticeSink([&](const SettingsNotice& n) { notices.push_back(n); });
+    IniFile ini(file());
+    EXPECT_EQ(ini.readString("A", "k"), c.damaged ? "1" : "1\tv");
+    EXPECT_EQ(ini.readInteger("A", "missing", 7), 7);
+    ASSERT_TRUE(ini.writeString("B", "x", "2"));
+    EXPECT_EQ(ini.readString("B", "x"), "2");
+    setSettingsNoticeSink({});
+    EXPECT_EQ(get(file()).substr(0, c.bytes.size()), c.bytes);
+    if (!c.damaged) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, SettingsProblem::Damaged);
+    EXPECT_EQ(notices[0].text, "设置文件已损坏，缺少或无法识别的内容已按默认值处理：" + file().string());
+  }
+}
+
+// Edits in one rewrite that build on each other: a key set twice, keys
+// added to a new section after another new one, a key added where the last
+// one was erased, a duplicate erased whole. The file reads and looks as if
+// each edit had been written on its own.
+TEST_F(IniFileTest, EditsOfOneRewriteSeeEachOther) {
+  put(file(), "[A]\r\nk=1\r\nK=dup\r\nlast=2\r\n; note\r\n[B]\r\nx=1");
+  IniFile ini(file());
+  ASSERT_TRUE(ini.replaceKeys({{"A", "last"}, {"a", "k"}}, {{"A", "new", "3"},
+                                                            {"C", "c1", "4"},
+                                                            {"D", "d1", "5"},
+                                                            {"c", "c2", "6"},
+                                                            {"A", "NEW", "7"},
+                                                            {"B", "y", "8"}}));
+  EXPECT_EQ(get(file()),
+            "[A]\r\nnew=7\r\n; note\r\n[B]\r\nx=1\r\ny=8\r\n\r\n[C]\r\nc1=4\r\nc2=6\r\n\r\n[D]\r\nd1=5\r\n");
+  EXPECT_EQ(ini.keys("A"), (std::vector<std::string>{"new"}));
+  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  ASSERT_TRUE(ini.eraseSection("c"));
+  ASSERT_TRUE(ini.writeString("C", "again", "9"));
+  EXPECT_EQ(get(file()),
+            "[A]\r\nnew=7\r\n; note\r\n[B]\r\nx=1\r\ny=8\r\n\r\n[D]\r\nd1=5\r\n\r\n[C]\r\nagain=9\r\n");
+}

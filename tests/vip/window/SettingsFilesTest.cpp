@@ -93,6 +93,26 @@ TEST_F(VipSettingsFiles, KeysReadAsTheWindowUsesThem) {
   }
 }
 
+// A settings file as large as one may be, freshly written, its keys below a
+// long section: every key is read from one reading of the file, each by a
+// look-up rather than a walk over the lines above it.
+TEST_F(VipSettingsFiles, ALargeFileIsReadOnceAndEachKeyLookedUp) {
+  constexpr int kFiller = 150000;
+  std::string text = "[Radio]\r\nRadioCount=" + std::to_string(kFiller) + "\r\n";
+  for (int n = 1; n <= kFiller; ++n) text += "k" + std::to_string(n) + "=\r\n";
+  text += "[Param]\r\nWithDrawAllType=3\r\nShowPrice=0\r\n";
+  ASSERT_LT(text.size(), platform::IniFile::kMaxSettingsBytes);
+  Write(text);
+  const std::uint64_t lines = kFiller + 5;
+  const auto before = platform::IniFile::work();
+  const TTradeSettings s = Read();
+  const auto after = platform::IniFile::work();
+  EXPECT_EQ(s.WithDrawAllKind(), 3);
+  EXPECT_FALSE(s.ShowPrice);
+  EXPECT_LE(after.linesVisited - before.linesVisited, 4 * lines);
+  EXPECT_LE(after.bytesRead - before.bytesRead, 2 * text.size());
+}
+
 TEST_F(VipSettingsFiles, QuickCodesWinOverQuickModesAndTheModesAreSwitchedOff) {
   Write("[Param]\nUseQuickCode=1\nUseQuickMode=1\n[QuickCode]\n0= IF2412 \n[QuickMode]\n0=SR\n");
   const TTradeSettings s = Read();

@@ -51,6 +51,8 @@ std::string ReadTradeSettings(const std::filesystem::path& iniPath,
   std::string error = fxdesk::SettingsFileReadError(iniPath);
   if (!error.empty()) return error;
   platform::IniFile ini(iniPath);
+  // Every key from one reading of the file, as fxdesk's reader.
+  const platform::IniFile::Hold onePicture(ini);
   TTradeSettings& s = settings;
   const std::string writeBack = fxdesk::ReadTradeOptions(ini, s);
   fxdesk::ReadKeys(ini, kKeyTables, s);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ TEST_F(GridStyleFileTest, ValuesNoGridCanUseTakeTheirDefaults) {
     std::size_t notices;
   };
   const Case cases[] = {
-      {"12", "10", "30", "120", 12, 10, 30, 25, 120, 0}, {huge, huge, huge, huge, 9, 9, 19, 22, 0, 4},
-      {"-5", "0", "-1", "-7", 9, 9, 19, 22, 0, 4},       {"72", "1", "200", "2000", 72, 1, 200, 85, 2000, 0},
-      {"73", "abc", "201", "2001", 9, 9, 19, 22, 0, 4},
+      // A width no grid can use leaves the column as wide as it is; the
+      // file is said to be damaged besides the four bad values.
+      {"12", "10", "30", "120", 12, 10, 30, 25, 120, 0}, {huge, huge, huge, huge, 9, 9, 19, 22, 70, 5},
+      {"-5", "0", "-1", "-7", 9, 9, 19, 22, 70, 5},      {"72", "1", "200", "2000", 72, 1, 200, 85, 2000, 0},
+      {"73", "abc", "201", "2001", 9, 9, 19, 22, 70, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.headerSize + "/" + c.fontSize + "/" + c.rowHeight + "/" + c.width);
@@ -53,6 +56,94 @@ TEST_F(GridStyleFileTest, ValuesNoGridCanUseTakeTheirDefaults) {
     EXPECT_EQ(grid.headerRowHeight(), c.headerPixels);
     EXPECT_EQ(grid.colWidth(0), c.widthPixels);
     EXPECT_EQ(notices.size(), c.notices);
+  }
+}
+
+// A damaged, emptied or cut style file: a column whose width the file does
+// not hold (or holds as no width) keeps the width it has, a page never loses
+// all its columns, the file is said to be damaged once, and the grid saved
+// again writes no width of 0 for a column the trader never hid. A width of
+// 0 the file holds is a column the trader hid, and stays hidden.
+TEST_F(GridStyleFileTest, ADamagedFileLeavesTheColumnsShownAndIsSaidOnce) {
+  std::string random(4096, '\0');
+  std::uint32_t x = 59;
+  for (char& c : random) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  const std::string whole =
+      "[Common]\r\nFontSize=10\r\n[EntrustNo]\r\nWidth=55\r\nIndex=0\r\n[Status]\r\nWidth=0\r\n"
+      "[Code]\r\nWidth=75\r\nIndex=2\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> widths;  // EntrustNo, Status, Code after the load
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"whole, the trader hid Status", whole, {55, 0, 75}, false},
+      {"empty", "", {60, 70, 80}, true},
+      {"cut in a section", whole.substr(0, whole.find("[Code]") + 10), {55, 0, 80}, true},
+      {"random bytes", random, {60, 70, 80}, true},
+      {"a section without Width",
+       "[EntrustNo]\r\nWidth=55\r\n[Status]\r\nIndex=1\r\n[Code]\r\nWidth=75\r\n",
+       {55, 70, 75},
+       true},
+      {"Width=abc",
+       "[EntrustNo]\r\nWidth=abc\r\n[Status]\r\nWidth=65\r\n[Code]\r\nWidth=75\r\n",
+       {60, 65, 75},
+       true},
+      {"negative",
+       "[EntrustNo]\r\nWidth=-55\r\n[Status]\r\nWidth=65\r\n[Code]\r\nWidth=75\r\n",
+       {60, 65, 75},
+       true},
+      {"huge",
+       "[EntrustNo]\r\nWidth=99999999999\r\n[Status]\r\nWidth=65\r\n[Code]\r\nWidth=75\r\n",
+       {60, 65, 75},
+       true},
+      {"every column 0, as an earlier close wrote a damaged file",
+       "[EntrustNo]\r\nWidth=0\r\n[Status]\r\nWidth=0\r\n[Code]\r\nWidth=0\r\n",
+       {60, 70, 80},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir_ / "Entrust.ini";
+    fxdesk::testing::writeBytes(file, c.bytes);
+    std::vector<platform::SettingsNotice> damaged;
+    platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) {
+      if (n.kind == platform::SettingsProblem::Damaged) damaged.push_back(n);
+    });
+    StringGrid grid;
+    grid.setColumns({{"EntrustNo", 0, "委托号", 60},
+                     {"Status", 1, "状态", 70},
+                     {"Code", 2, "合约", 80},
+                     {"Store", 3, "", 0}});
+    for (bool hidden : {false, true}) {
+      platform::ui::GridStyleOptions options;
+      options.readHidden = hidden;
+      platform::ui::loadGridStyle(grid, file, options);
+    }
+    platform::setSettingsNoticeSink({});
+    std::vector<int> widths;
+    for (const char* name : {"EntrustNo", "Status", "Code"})
+      widths.push_back(grid.colWidth(grid.columnByName(name)));
+    EXPECT_EQ(widths, c.widths);
+    EXPECT_EQ(grid.colWidth(grid.columnByName("Store")), 0);
+    if (c.damaged) {
+      ASSERT_FALSE(damaged.empty());
+      EXPECT_EQ(damaged.front().file, file);
+      EXPECT_EQ(damaged.front().text, platform::settingsFileDamagedText(file));
+    } else {
+      EXPECT_TRUE(damaged.empty());
+    }
+
+    ASSERT_TRUE(platform::ui::saveGridStyle(grid, file));
+    const platform::IniFile saved(file);
+    for (const char* name : {"EntrustNo", "Status", "Code"})
+      EXPECT_EQ(saved.readInteger(name, "Width", -1), grid.colWidth(grid.columnByName(name))) << name;
+    EXPECT_FALSE(saved.sectionExists("Store"));
+    // What a file of no style held stays; the sections follow it.
+    if (c.bytes == random) {
+      EXPECT_EQ(fxdesk::testing::readBytes(file).substr(0, random.size()), random);
+    }
   }
 }
 

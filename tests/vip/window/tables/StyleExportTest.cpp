@@ -52,7 +52,7 @@ TEST_F(VipGridStyle, PriceGridFilesGainTheLimitColumnsOnce) {
   EXPECT_EQ(old.readInteger("UpLimitPrice", "Index"), 16);
   EXPECT_EQ(old.readInteger("DownLimitPrice", "Index"), 17);
   EXPECT_EQ(grid.colWidth(grid.columnByName("UpLimitPrice")), 65);
-  EXPECT_EQ(grid.colWidth(grid.columnByName("CurrentPrice")), 0) << "a missing Width hides";
+  EXPECT_EQ(grid.colWidth(grid.columnByName("CurrentPrice")), 65) << "a missing Width keeps the designed one";
   EXPECT_EQ(line.y(), 23) << "the line under the header follows its font size";
   EXPECT_EQ(grid.headerRowHeight(), 25);
 
@@ -98,6 +98,10 @@ TEST_F(VipGridStyle, TheFeeColumnFollowsItsFlag) {
 
 TEST_F(VipGridStyle, ColumnsTakeTheirPlacesByIndex) {
   platform::IniFile ini = Style("Entrust.ini");
+  // The trader hid every column but these.
+  const auto designed = MakeGrid("AdvGridEntrust");
+  for (int col = 0; col < designed->colCount(); ++col)
+    if (!designed->columnCaption(col).empty()) ini.writeInteger(designed->columnName(col), "Width", 0);
   const std::pair<const char*, int> placed[] = {{"EntrustNo", 3}, {"Status", 0},     {"ContractCode", 3},
                                                 {"EntrustBS", 1}, {"EntrustKP", 99}, {"EntrustPrice", 2}};
   for (const auto& [name, index] : placed) {
