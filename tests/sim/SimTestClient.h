@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "sim/SimPack.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCatalogue.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace simtest {
 
@@ -204,6 +206,35 @@ inline bool RegisterTokenSession(Client& link, const std::string& account, const
                 ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
                           {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}}));
   return answer && answer->returnCode == 0;
+}
+
+// A token session as the back end registered it.
+struct TokenSession {
+  std::string token;
+  std::int32_t clientIndex = 0;
+};
+
+// The log-in of a token session as fxdesk makes it: the database token
+// (654099, which carries the trade password), then the registration (634001)
+// with it, both on the link given. nullopt when either is refused.
+inline std::optional<TokenSession> OpenTokenSession(Client& link, const std::string& account,
+                                                    const std::string& password) {
+  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN,
+                            ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::GetDbToken), {""},
+                                      {{"fund_account", account}, {"password", password}}));
+  if (!db || db->returnCode != 0) return std::nullopt;
+  const auto dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token");
+  if (!dbToken) return std::nullopt;
+  const auto opened =
+      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
+                          {{"fund_account", account}, {"db_token", *dbToken}, {"reuse_token", "1"}}));
+  if (!opened || opened->returnCode != 0) return std::nullopt;
+  const auto answer = fxdesk::DecodeRequestBody(opened->body);
+  TokenSession s;
+  s.token = answer.Value("token").value_or("");
+  s.clientIndex = std::atoi(answer.Value("client_index").value_or("0").c_str());
+  return s;
 }
 
 // A subscription key list: one row per key of the builder.
