@@ -28,7 +28,9 @@
 //   which the client logs in again;
 // - a request that carries the trade password must carry the account's; a
 //   wrong one counts toward the account's lock (CheckSecret), and a locked
-//   account's requests are refused with kLockedText;
+//   account's requests are refused with kLockedText (beside a token, an
+//   empty password field counts as none: the group plug-in's orders carry
+//   one);
 // - a request that carries neither and names an account is answered only on
 //   a connection that proved the account (kRefuseNotLoggedIn otherwise);
 // - a request whose token or password is right proves the account on its
@@ -167,7 +169,9 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   }
   if (ProvesItself(r.functionNo)) return true;
   if (token && !tokenLive) return Refuse(a, format, kTokenInvalid, "令牌无效");
-  if (password) {
+  // Beside a token an empty password field is no password: the group
+  // plug-in's orders carry one.
+  if (password && !(token && password->empty())) {
     if (!known) return Refuse(a, format, kRefused, "交易密码错误");
     switch (CheckSecret(sim, account, Secret::Trade, ownPassword, *password)) {
       case SecretCheck::Locked:

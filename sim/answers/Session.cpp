@@ -14,15 +14,15 @@
 // ask for its subsystem and hand over. Every other refusal is a business
 // refusal with an error number of its own (kRefused).
 //
-// Tokens: each right 654099 issues a fresh database token (kDbTokenLength
-// random letters and digits) for the account on that connection, which one
+// Tokens: each right 654099 issues a fresh database token (kMaxDbTokenBytes
+// random letters and digits, the longest the client keeps) for the account on that connection, which one
 // registration (634001) on the same connection may use, once; a newer one
 // replaces it. Each registration and renewal issues a fresh session token
 // (kMaxTokenBytes random letters and digits) of its own. A session token is
 // live while its session is online and not expired; it dies at the log-out
 // (634002), when a later registration of the account on the same connection
-// (the client's re-log-in) or a kick-off ends its session, and when the
-// session expires.
+// (the client's re-log-in) or a kick-off (a registration that does not reuse
+// the token) ends its session, and when the session expires.
 //
 // Registrations: every successful 634001 is one online session of the
 // account with its own client index. With reuse_token "1" it joins the
@@ -59,7 +59,6 @@ namespace {
 
 constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::int32_t kTokenExpired = 22005;
-constexpr std::size_t kDbTokenLength = 32;
 // Database tokens issued and not yet used; the oldest go beyond this.
 constexpr std::size_t kDbTokensKept = 256;
 
@@ -137,7 +136,7 @@ struct SessionWorld {
   std::string IssueDbToken(const std::string& account, std::uint64_t link) {
     std::erase_if(dbTokens, [&](const DbToken& t) { return t.account == account && t.link == link; });
     if (dbTokens.size() >= kDbTokensKept) dbTokens.erase(dbTokens.begin());
-    dbTokens.push_back({account, link, SimRandomSecret(kDbTokenLength)});
+    dbTokens.push_back({account, link, SimRandomSecret(kMaxDbTokenBytes)});
     return dbTokens.back().token;
   }
   // A sign of life of a session: later than `limit` after the last one it
@@ -277,13 +276,15 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(world->mutex);
     if (!world->UseDbToken(account->fundAccount, r.session.id, r.ValueOr("db_token")))
       return FailAnswer(a, TBizFormat::Biz2, kRefused, "数据库令牌无效");
-    // The client's re-log-in: the account's earlier sessions on this
-    // connection end, and their tokens with them.
-    for (Registration& earlier : world->registrations)
-      if (earlier.account == account->fundAccount && earlier.link == r.session.id) earlier.online = false;
+    // A client that reuses the token joins the sessions of other connections,
+    // but its re-log-in ends its own earlier sessions on this connection and
+    // their tokens with them; one that does not kicks off every other.
+    const bool reuse = r.ValueOr("reuse_token") == "1";
+    if (reuse)
+      for (Registration& earlier : world->registrations)
+        if (earlier.account == account->fundAccount && earlier.link == r.session.id) earlier.online = false;
     const Registration& reg = world->Register(account->fundAccount, r.session.id);
-    const int kicked =
-        r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, reg.clientIndex);
+    const int kicked = reuse ? 0 : world->KickOff(account->fundAccount, reg.clientIndex);
     a.Ok(TokenRow(TBizFormat::Biz2, reg.token, reg.clientIndex, world->OnlineCount(account->fundAccount),
                   kicked));
   });

@@ -477,13 +477,19 @@ TEST_F(FxSimAdmissionTest, AnAccountsSystemMessagesReachOnlyThePushLinkOfTheClie
   EXPECT_EQ(SubscribeMessages(own, "80001234"), kNotLoggedIn);  // before the log-in: kept, not served
   EXPECT_EQ(sim.PushSystemMessage(2, "登录前", "1", "80001234"), 0);
   const TokenSession session = LogIn(trader, "80001234", "123456");
+  // Served once the trader's link proved the account (a push link that came
+  // back before its trade link subscribes so).
+  EXPECT_EQ(sim.PushSystemMessage(2, "登录后", "1", "80001234"), 1);
   EXPECT_EQ(SubscribeMessages(own, "80001234"), 0);
   EXPECT_EQ(SubscribeMessages(stranger, "80001234"), kNotLoggedIn);
   EXPECT_EQ(SubscribeMessages(evil, "80001234"), kNotLoggedIn);
   EXPECT_EQ(SubscribeMessages(evil, "0"), 0);
   EXPECT_EQ(sim.PushSystemMessage(2, "只给本人", "1", "80001234"), 1);
-  ASSERT_TRUE(Link(own).recorder->WaitFor([](const Received& m) {
-    return m.functionNo == fxsim::kFnPushData && m.issueType == fxsim::kIssueSystemMessage;
+  ASSERT_TRUE(fxdesk::testing::eventually([&] {
+    std::size_t n = 0;
+    for (const Received& m : Link(own).recorder->Messages())
+      n += m.functionNo == fxsim::kFnPushData && m.issueType == fxsim::kIssueSystemMessage;
+    return n == 2;
   }));
   EXPECT_EQ(sim.PushSystemMessage(1, "给大家"), 1);  // evil's subscription of everyone's messages
 
