@@ -7,17 +7,17 @@
 // subsystem number. The log-in and the database token check the trade
 // password (sim/answers/Proofs.h: wrong ones count toward the account's lock,
 // a locked account cannot log in) and prove the account on their connection.
-// The first number of the scenario's Subsystems is the fast
-// subsystem served by the standard client (status "1"); every other listed
+// The first number of the scenario's Subsystems is the fast subsystem served
+// by the standard client (status "1"); every other listed
 // number is the other subsystem (status "0"), whose accounts the token
 // registration refuses with return code -1: the code that makes the client
 // ask for its subsystem and hand over. Every other refusal is a business
 // refusal with an error number of its own (kRefused).
 //
 // Tokens: each right 654099 issues a fresh database token (kMaxDbTokenBytes
-// random letters and digits, the longest the client keeps) for the account on that connection, which one
-// registration (634001) on the same connection may use, once; a newer one
-// replaces it. Each registration and renewal issues a fresh session token
+// random letters and digits, the longest the client keeps) for the account on
+// that connection, which one registration (634001) on the same connection may
+// use, once; a newer one replaces it. Each registration and renewal issues a fresh session token
 // (kMaxTokenBytes random letters and digits) of its own. A session token is
 // live while its session is online and not expired; it dies at the log-out
 // (634002), when a later registration of the account on the same connection
