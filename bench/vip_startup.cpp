@@ -233,8 +233,6 @@ fxsim::Scenario BenchScenario() {
   vip.clientName = "贵宾客户";
   vip.branch = 1;
   vip.clientRights = "578";
-  vip.dbToken = std::string("DB") + kAccount;
-  vip.sessionToken = std::string("TK") + kAccount;
   vip.subsystem = 2;
   vip.balance = 5000000;
   s.accounts.push_back(std::move(vip));

@@ -57,7 +57,9 @@
 #include "sim/vip/VipAnswers.h"
 #include "tests/support/VipOrdersAnswer.h"
 #include "tradelink/packets/BizPacket.h"
+#include "tradelink/toolkit/uSDK.h"
 #include "vip/link/links/uFuturesR4Comm.h"
+#include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 #include "vip/link/threads/uRCThreadManager.h"
@@ -375,6 +377,22 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   window.op.FundAccount = kAccount;
   window.op.PushServer = "127.0.0.1";
   window.op.PushPort = sim.PushPort();
+  // The edition logs in on its trade link first: the back end sends an
+  // account's reports only to the push link of a client that proved its
+  // password (the log-in's station names the same network card as the push
+  // link's name).
+  window.op.TradeServer = "127.0.0.1";
+  window.op.TradePort = sim.TradePort();
+  vip::TFuturesR4Comm trade(&window);
+  trade.ConfigTradeConnection(window.op, {});
+  trade.CreateTradeConnection();
+  if (trade.ConnectTrade() != 0 || !fxbench::WaitUntil([&] { return trade.IsTradeConnected(); }, 5000))
+    return state.SkipWithError("trade link");
+  vip::SetSessionPassword(window.session, vip::ScramblePassword(account.password));
+  vip::SetSessionOpStation(window.session, "127.0.0.1;" + ::TToolKit::GetMacAddress(""));
+  trade.VerifyClient(window.session);
+  if (!sim.WaitForRequest(vip::FN_VERIFY_CLIENT, std::chrono::seconds(5)))
+    return state.SkipWithError("log-in");
   vip::TFuturesR4Comm push(&window);
   push.ConfigPushConnection(window.op, {});
   push.CreatePushConnection();
@@ -430,6 +448,7 @@ void BM_PushedReportsToRows(benchmark::State& state) {
   state.counters["floor_p99_ms"] = gReportsFloor.p99;
   state.counters["floor_busy"] = gReportsFloor.busy;
   push.DetachCallbacks();
+  trade.DetachCallbacks();
   threads.StopThreads();
   pending->setCellPaintHook({});
   sim.Stop();

@@ -63,6 +63,7 @@ struct FxSim::Impl {
   std::map<std::pair<Edition, std::int32_t>, std::shared_ptr<const Handler>> handlers;
   std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
   std::shared_ptr<const RequestGate> gate;
+  std::shared_ptr<const PushGate> pushGate;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
@@ -502,6 +503,11 @@ void FxSim::SetRequestGate(RequestGate gate) {
   impl_->gate = gate ? std::make_shared<const RequestGate>(std::move(gate)) : nullptr;
 }
 
+void FxSim::SetPushGate(PushGate gate) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->pushGate = gate ? std::make_shared<const PushGate>(std::move(gate)) : nullptr;
+}
+
 Handler FxSim::GetHandler(Edition edition, std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
   auto it = impl_->handlers.find({edition, functionNo});
@@ -640,19 +646,25 @@ int FxSim::PushSystemMessage(int level, std::string_view content, std::string_vi
 }
 
 int FxSim::PushIssue(int issueType, std::string_view key, const std::string& body) {
-  std::vector<r4sdk::SessionPtr> targets;
+  std::vector<std::pair<SimSessionInfo, r4sdk::SessionPtr>> targets;
   {
     std::lock_guard lock(impl_->mu);
     for (const auto& [id, e] : impl_->sessions) {
       auto sub = e.subscriptions.find(issueType);
       if (sub != e.subscriptions.end() &&
           std::find(sub->second.begin(), sub->second.end(), key) != sub->second.end())
-        targets.push_back(e.session);
+        targets.emplace_back(e.info, e.session);
     }
   }
+  std::shared_ptr<const PushGate> gate;
+  {
+    std::lock_guard lock(impl_->handlerMutex);
+    gate = impl_->pushGate;
+  }
   int reached = 0;
-  for (auto& s : targets)
-    if (impl_->PushData(s, issueType, body) == r4sdk::kOk) ++reached;
+  for (auto& [info, s] : targets)
+    if ((!gate || (*gate)(info, issueType, key)) && impl_->PushData(s, issueType, body) == r4sdk::kOk)
+      ++reached;
   return reached;
 }
 

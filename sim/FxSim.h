@@ -220,6 +220,12 @@ class FxSim {
   // Empty: every request goes on.
   using RequestGate = std::function<bool(const SimRequest&, SimAnswer&)>;
   void SetRequestGate(RequestGate gate);
+  // Decides, for each push session that subscribed the key, whether a
+  // PushIssue reaches it (a subscription stays, whatever the gate says at the
+  // time). Called on the pushing thread without the simulator's locks.
+  // Empty: every subscriber takes it.
+  using PushGate = std::function<bool(const SimSessionInfo& session, int issueType, std::string_view key)>;
+  void SetPushGate(PushGate gate);
 
   // ---- what arrived ----
   // A request is kept once its handler has run (what the handler did to the
@@ -268,8 +274,8 @@ class FxSim {
   int PushSystemMessage(int level, std::string_view content, std::string_view branch = "0",
                         std::string_view account = "0");
   // A packed body under 620003 with the issue type to every push session
-  // that subscribed exactly that key ("branch/account" for 17 and 19); how
-  // many took it.
+  // that subscribed exactly that key ("branch/account" for 17 and 19) and
+  // that the push gate lets take it; how many took it.
   int PushIssue(int issueType, std::string_view key, const std::string& body);
   // The key of a "branch/account" subscription.
   static std::string AccountKey(std::string_view branch, std::string_view account);

@@ -154,10 +154,6 @@ std::string Scenario::Validate() {
           return std::isdigit(static_cast<unsigned char>(c)) != 0;
         }))
       out << who << ": the fund account must be digits\n";
-    if (a.dbToken.size() > kMaxDbTokenBytes)
-      out << who << ": DbToken longer than " << kMaxDbTokenBytes << " bytes\n";
-    if (a.sessionToken.size() > kMaxTokenBytes)
-      out << who << ": SessionToken longer than " << kMaxTokenBytes << " bytes\n";
     if (std::count_if(accounts.begin(), accounts.end(),
                       [&](const SimAccount& o) { return o.fundAccount == a.fundAccount; }) > 1)
       out << who << ": defined twice\n";
@@ -208,6 +204,8 @@ std::string Scenario::Validate() {
   if (quoteIntervalMs < 0 || heartbeatIntervalMs < 0) out << "intervals must not be negative\n";
   if (sessionAgeMs < 0) out << "SessionAgeMs must not be negative\n";
   if (billDelayMs < 0) out << "BillDelayMs must not be negative\n";
+  if (wrongPasswordsToLock < 1) out << "WrongPasswordsToLock must be at least 1\n";
+  if (lockOutMs < 0) out << "LockOutMs must not be negative\n";
   return out.str();
 }
 
@@ -220,8 +218,6 @@ Scenario Scenario::BuiltinDefault() {
   a.clientName = "模拟客户";
   a.branch = 1;
   a.clientRights = "08";  // sees prices ("8")
-  a.dbToken = "DB80001234";
-  a.sessionToken = "TK80001234";
   a.subsystem = 1;
   s.accounts.push_back(a);
   s.contracts = {
@@ -260,6 +256,8 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.heartbeatIntervalMs = ini.readInteger("Scenario", "HeartbeatIntervalMs", s.heartbeatIntervalMs);
   s.sessionAgeMs = ini.readInteger("Scenario", "SessionAgeMs", s.sessionAgeMs);
   s.billDelayMs = ini.readInteger("Scenario", "BillDelayMs", s.billDelayMs);
+  s.wrongPasswordsToLock = ini.readInteger("Scenario", "WrongPasswordsToLock", s.wrongPasswordsToLock);
+  s.lockOutMs = ini.readInteger("Scenario", "LockOutMs", s.lockOutMs);
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");
   if (!subsystems.empty()) {
@@ -285,8 +283,6 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
       a.clientName = ini.readString(section, "ClientName");
       a.branch = ini.readInteger(section, "Branch", 0);
       a.clientRights = ini.readString(section, "ClientRights");
-      a.dbToken = ini.readString(section, "DbToken");
-      a.sessionToken = ini.readString(section, "SessionToken");
       a.subsystem = ini.readInteger(section, "Subsystem", 1);
       a.balance = ini.readFloat(section, "Balance", a.balance);
       a.billToConfirm = ini.readInteger(section, "BillToConfirm", 0) == 1;

@@ -11,9 +11,11 @@
 //                    Subsystems=<numbers of the back-end subsystems, comma separated>
 //                    SessionAgeMs=<ms a token session may stay idle, 0 = for ever>
 //                    BillDelayMs=<ms the settlement bill's first part is held back>
+//                    WrongPasswordsToLock=<wrong passwords in a row that lock an account, default 3>
+//                    LockOutMs=<ms a locked account stays locked, default 900000; 0 = until fxsim ends>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
-//                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
+//                    ClientRights=  Subsystem=<number>
 //                    Balance=<equity at the start of the day, default 1000000>
 //                    BillToConfirm=<1: the last bill awaits the client's confirmation>
 //                    BillConfirmRefusal=<text: a confirmation of the bill is refused with it>
@@ -31,9 +33,11 @@
 //                    Groups=<no:name:mode, comma separated>
 //                    Members=<group:fund account:ratio:order, comma separated>
 //
-// Session tokens are at most kMaxTokenBytes bytes: the client keeps them
-// scrambled in a fixed 65-byte field, and the scrambled form is three times as
-// long. Database tokens are kept as they are, at most kMaxDbTokenBytes.
+// The back end makes its tokens itself, fresh at each log-in (sim/answers/
+// Session.cpp): session tokens of at most kMaxTokenBytes bytes, since the
+// client keeps them scrambled in a fixed 65-byte field and the scrambled form
+// is three times as long; database tokens, which the client keeps as they
+// are, of at most kMaxDbTokenBytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,8 +72,6 @@ struct SimAccount {
   std::string clientName;    // UTF-8
   std::int32_t branch = 0;
   std::string clientRights;
-  std::string dbToken;       // at most kMaxDbTokenBytes
-  std::string sessionToken;  // at most kMaxTokenBytes
   std::int32_t subsystem = 0;
   double balance = kDefaultBalance;  // equity at the start of the trading day
   bool billToConfirm = false;        // the log-in says so until a confirmation
@@ -128,6 +130,11 @@ struct Scenario {
   // A slow back end: the answer with the first part of a settlement bill goes
   // out this much later (the link's other answers wait behind it). 0: at once.
   int billDelayMs = 0;
+  // Wrong passwords (trade or fund, through any request) in a row after
+  // which an account is locked, and how long the lock lasts (0: until the
+  // simulator ends). A right password ends the row.
+  int wrongPasswordsToLock = 3;
+  int lockOutMs = 15 * 60 * 1000;
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;

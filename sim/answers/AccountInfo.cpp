@@ -38,6 +38,7 @@
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
+#include "sim/answers/Proofs.h"
 #include "sim/ledger/Statement.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
@@ -321,8 +322,15 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     const bool fund = r.ValueOr("password_type") == "1";
     std::string& stored = fund ? account->fundPassword : account->password;
     const std::string newPassword = r.ValueOr("new_password");
-    if (r.ValueOr("password") != account->password && r.ValueOr("password") != stored)
-      return FailAnswer(a, B1, kRefused, "原密码错误");
+    const bool right = r.ValueOr("password") == account->password || r.ValueOr("password") == stored;
+    switch (CountSecret(sim, account->fundAccount, fund ? Secret::Fund : Secret::Trade, right)) {
+      case SecretCheck::Locked:
+        return FailAnswer(a, B1, kRefused, kLockedText);
+      case SecretCheck::Wrong:
+        return FailAnswer(a, B1, kRefused, "原密码错误");
+      case SecretCheck::Right:
+        break;
+    }
     if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
     stored = newPassword;
     a.Ok(PackReturn(B1, 0, ""));
@@ -331,8 +339,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_FUND_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
-    if (r.ValueOr("fund_password") != account.fundPassword)
-      return FailAnswer(a, B1, kRefused, "资金密码错误");
+    if (!SecretAdmitted(sim, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
+                        r.ValueOr("fund_password"), "资金密码错误"))
+      return;
     a.Ok(PackReturn(B1, 0, ""));
   });
 

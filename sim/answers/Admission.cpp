@@ -1,29 +1,48 @@
-// Who may ask what of fxdesk's function set on the trade link, decided before
-// any answer runs (FxSim::SetRequestGate).
+// Who may ask what on which link, decided before any answer runs
+// (FxSim::SetRequestGate), and which push session takes an account's pushes
+// (FxSim::SetPushGate).
 //
-// A connection acts for the account its login name names (the part before
-// "_T_") and, when that account is an agent of the scenario's [Agency]
-// sections, for the clients of its combinations, whose requests its group
-// plug-in sends over the agent's link. A request for any other account is
-// refused (kRefuseForeignAccount) whatever proof it carries.
+// The push port serves push requests alone: subscriptions and their
+// cancellation (620001, 620002) and the quote snapshots (620200, 620201).
+// Anything else sent there is refused, whatever it carries. A subscription to
+// an account's own pushes (its system messages, issue 19, or the VIP
+// edition's order and fill reports, issue 17, of an account other than "0")
+// is answered only on a push session that belongs to the client program of a
+// trade session that proved the account (sim/answers/Proofs.h), and refused
+// kRefuseNotLoggedIn otherwise. The subscription is kept either way, and
+// every push of the account goes only to the subscribers that are tied so at
+// the time: a client whose push link came back before its trade link proved
+// the account again gets the account's pushes once it has.
 //
-// Every request then proves the account it names, as the back end asks:
-// - a request that carries a token must carry the account's own token, one
-//   this back end issued by a token registration (634001 or 634005) since it
-//   started; anything else (a wrong, an empty or a never issued token) is
-//   answered 22004 "令牌无效", the answer the token services give;
-// - a request that carries the trade password (and no token) must carry the
-//   account's, or is refused "交易密码错误".
+// On the trade link, fxdesk's function set (the VIP edition's answers admit
+// their requests themselves, sim/vip/VipSupport.h):
+// - the login name a connection gives in its hello proves nothing, but it
+//   limits: a connection acts only for the account it names (the part before
+//   "_T_") and, when that account is an agent of the scenario's [Agency]
+//   sections, for the clients of its combinations, whose requests its group
+//   plug-in sends over the agent's link. A request for any other account is
+//   refused (kRefuseForeignAccount) whatever proof it carries;
+// - a request that carries a token must carry a live session token of the
+//   account it names (SimTokenLive); anything else (a wrong, an empty, an
+//   ended or an expired token) is answered 22004 "令牌无效", the answer on
+//   which the client logs in again;
+// - a request that carries the trade password must carry the account's; a
+//   wrong one counts toward the account's lock (CheckSecret), and a locked
+//   account's requests are refused with kLockedText (beside a token, an
+//   empty password field counts as none: the group plug-in's orders carry
+//   one);
+// - a request that carries neither and names an account is answered only on
+//   a connection that proved the account (kRefuseNotLoggedIn otherwise);
+// - a request whose token or password is right proves the account on its
+//   connection.
 // Requests that prove themselves in their own answers are let through to
 // them: the log-in (200), the database token and the registration (654099,
-// 634001), the renewal (634005), the password change (201), the agent's
-// combination and group requests (1017-1024) and a client's password check
-// (1058). Requests that name no proof at all (the subsystem queries 255503
-// and 250503, the data dictionary 622101, the fund-password check 1056) ask
-// nothing that needs one.
-//
-// The push link and the VIP edition's sessions are not decided here: the
-// VIP edition's answers admit their requests themselves (sim/vip/VipAnswers.h).
+// 634001), the heart-beat, renewal and log-out of the token session (634004,
+// 634005, 634002), the password change (201) and the agent's combination and
+// group requests (1017-1024), which carry the agent's password. A client's
+// password check (1058) is answered only on a connection that proved the
+// agent's own account. Requests that name no account (the subsystem status
+// 250503, the snapshots) ask nothing that needs a proof.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,7 +53,9 @@
 #include "sim/FxSim.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Proofs.h"
 #include "sim/ledger/Refusals.h"
+#include "sim/vip/VipEdition.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
@@ -43,23 +64,42 @@ namespace {
 
 constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::string_view kTradeMark = "_T_";
+constexpr std::int32_t kFnCheckAgencyPassword = 1058;
 
 // The agent's combination (1017), groups and group clients (1018-1020,
-// 1022-1024) and a client's password check (1058).
-constexpr std::int32_t kAgencyOwnProof[] = {1017, 1018, 1019, 1020, 1022, 1023, 1024, 1058};
+// 1022-1024).
+constexpr std::int32_t kAgencyOwnProof[] = {1017, 1018, 1019, 1020, 1022, 1023, 1024};
 
 // Answers that check the proof of their own request.
 bool ProvesItself(std::int32_t functionNo) {
   switch (functionNo) {
     case fxdesk::FN_GET_DB_TOKEN:
     case fxdesk::FN_OPEN_TOKEN_SESSION:
+    case fxdesk::FN_TOKEN_HEARTBEAT:
     case fxdesk::FN_RENEW_TOKEN:
+    case fxdesk::FN_CLOSE_TOKEN_SESSION:
     case fxdesk::FN_CHANGE_PASSWORD:
       return true;
     default:
       return std::find(std::begin(kAgencyOwnProof), std::end(kAgencyOwnProof), functionNo) !=
              std::end(kAgencyOwnProof);
   }
+}
+
+bool PushRequest(std::int32_t functionNo) {
+  return functionNo == kFnSubscribe || functionNo == kFnCancelSubscription ||
+         functionNo == fxdesk::FN_QUERY_QUOTE_SNAPSHOT || functionNo == fxdesk::FN_QUERY_ARBITRAGE_SNAPSHOT;
+}
+
+// Issue types that carry one account's own pushes.
+bool AccountIssue(int issueType) {
+  return issueType == kIssueSystemMessage || issueType == kIssueOrderReport;
+}
+
+// An account of a "branch/account" key or a subscription row: "" for the
+// pushes to every account ("0").
+std::string OwnAccount(std::string_view account) {
+  return account.empty() || account == "0" ? std::string() : std::string(account);
 }
 
 // The account a trade link's login name names; "" when it names none.
@@ -83,43 +123,97 @@ bool Refuse(SimAnswer& a, TBizFormat format, std::int32_t code, const std::strin
   return false;
 }
 
+bool AdmitPushRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+  const TBizFormat format = TBizFormat::Biz2;
+  if (!PushRequest(r.functionNo)) return Refuse(a, format, kRefused, "推送连接只受理订阅和行情快照请求");
+  if (r.functionNo != kFnSubscribe || !AccountIssue(r.issueType)) return true;
+  for (std::size_t row = 0; row < r.RowCount(); ++row) {
+    const std::string account = OwnAccount(r.ValueOr("fund_account", {}, row));
+    // The name limits first: a VIP push link takes the reports of the account
+    // it names alone.
+    if (r.issueType == kIssueOrderReport && !MaySubscribeReports(r.session, account))
+      return Refuse(a, format, kRefused, "不能订阅其他资金帐号的回报");
+    if (!account.empty() && !PushSessionServes(sim, r.session, account))
+      return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
+  }
+  return true;
+}
+
 bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
-  if (r.session.link != Link::Trade || r.session.edition != Edition::Desk) return true;
   // The log-in names its account elsewhere (its fund_account goes out as 0)
   // and proves it with its password, counting wrong ones.
   if (r.functionNo == fxdesk::FN_VERIFY_CLIENT) return true;
   const TBizFormat format = r.decoded.Format;
   const std::string account = r.ValueOr("fund_account");
+  const std::string_view login = LoginAccount(r.session.loginName);
   const auto token = r.Value("token");
   const auto password = r.Value("password");
-  std::string ownToken;
   std::string ownPassword;
   bool known = false;
+  bool tokenLive = false;
   {
     std::lock_guard state(sim.StateMutex());
     const Scenario& scenario = sim.GetScenario();
-    if (!account.empty() && !ActsFor(scenario, LoginAccount(r.session.loginName), account))
+    if (!account.empty() && !ActsFor(scenario, login, account))
       return Refuse(a, format, kRefuseForeignAccount.errorNo, kRefuseForeignAccount.text);
     if (const SimAccount* held = scenario.FindAccount(account)) {
       known = true;
-      ownToken = held->sessionToken;
       ownPassword = held->password;
     }
+    if (token) tokenLive = known && SimTokenLive(sim, account, *token);
+  }
+  if (r.functionNo == kFnCheckAgencyPassword) {
+    if (!AccountProven(sim, r.session.id, login))
+      return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
+    return true;
   }
   if (ProvesItself(r.functionNo)) return true;
-  if (token) {
-    if (!known || ownToken.empty() || *token != ownToken || !SimTokenIssued(sim, account))
-      return Refuse(a, format, kTokenInvalid, "令牌无效");
-  } else if (password) {
-    if (!known || *password != ownPassword) return Refuse(a, format, kRefused, "交易密码错误");
+  if (token && !tokenLive) return Refuse(a, format, kTokenInvalid, "令牌无效");
+  // Beside a token an empty password field is no password: the group
+  // plug-in's orders carry one.
+  if (password && !(token && password->empty())) {
+    if (!known) return Refuse(a, format, kRefused, "交易密码错误");
+    switch (CheckSecret(sim, account, Secret::Trade, ownPassword, *password)) {
+      case SecretCheck::Locked:
+        return Refuse(a, format, kRefused, kLockedText);
+      case SecretCheck::Wrong:
+        return Refuse(a, format, kRefused, "交易密码错误");
+      case SecretCheck::Right:
+        break;
+    }
   }
+  if (token || password) {
+    ProveAccount(sim, r, account);
+    return true;
+  }
+  if (!account.empty() && !AccountProven(sim, r.session.id, account))
+    return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
   return true;
+}
+
+bool Admit(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+  if (r.session.link == Link::Push) return AdmitPushRequest(sim, r, a);
+  if (r.session.edition != Edition::Desk) return true;
+  return AdmitDeskRequest(sim, r, a);
+}
+
+// Whether a push of the issue under the key may reach the session.
+bool MayTake(const FxSim& sim, const SimSessionInfo& session, int issueType, std::string_view key) {
+  if (!AccountIssue(issueType)) return true;
+  const std::size_t slash = key.find('/');
+  const std::string account = OwnAccount(slash == std::string_view::npos ? key : key.substr(slash + 1));
+  return account.empty() || PushSessionServes(sim, session, account);
 }
 
 }  // namespace
 
-void RegisterAdmission(FxSim& sim, Scenario&) {
-  sim.SetRequestGate([&sim](const SimRequest& r, SimAnswer& a) { return AdmitDeskRequest(sim, r, a); });
+void RegisterAdmission(FxSim& sim, Scenario& scenario) {
+  // The record of proofs and wrong passwords lives as long as the gates.
+  auto proofs = RegisterProofs(sim, scenario);
+  sim.SetRequestGate([&sim, proofs](const SimRequest& r, SimAnswer& a) { return Admit(sim, r, a); });
+  sim.SetPushGate([&sim, proofs](const SimSessionInfo& session, int issueType, std::string_view key) {
+    return MayTake(sim, session, issueType, key);
+  });
 }
 
 }  // namespace fxsim

@@ -8,6 +8,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Proofs.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 
 namespace fxsim {
@@ -31,8 +32,11 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
     const Scenario& scenario = sim.GetScenario();
     const std::string agent = r.ValueOr("fund_account");
     const SimAccount* account = scenario.FindAccount(agent);
-    if (!account || account->password != r.ValueOr("password"))
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, "资金帐号或密码错误");
+    if (!account) return FailAnswer(a, TBizFormat::Biz1, kRefused, "资金帐号或密码错误");
+    if (!SecretAdmitted(sim, a, TBizFormat::Biz1, agent, Secret::Trade, account->password,
+                        r.ValueOr("password"), "资金帐号或密码错误"))
+      return;
+    ProveAccount(sim, r, agent);
     const SimAgency* agency = FindAgency(scenario, agent);
     if (!agency) return FailAnswer(a, TBizFormat::Biz1, kRefused, "该帐号没有代理权限");
     SimTable t({{"credited_type", 'S'},
@@ -70,8 +74,9 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
       for (const auto& c : g.clients) member = member || c == client;
     }
     if (!account || !member) return FailAnswer(a, TBizFormat::Biz1, kRefused, "客户不属于该代理组合");
-    if (account->password != r.ValueOr("password"))
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, "客户密码错误");
+    if (!SecretAdmitted(sim, a, TBizFormat::Biz1, client, Secret::Trade, account->password,
+                        r.ValueOr("password"), "客户密码错误"))
+      return;
     a.Ok(PackReturn(TBizFormat::Biz1, 0, ""));
   });
 }

@@ -7,8 +7,9 @@
 // The per-client queries of the group window (634101-634104) and its bill
 // confirmation (634003) carry the client's fund account and the token of
 // that client's own session: the answers registered before are wrapped so
-// that a request whose token is not the named account's is refused (22004)
-// instead of being answered with another client's data.
+// that a request whose token is not a live session token of the named
+// account is refused (22004) instead of being answered with another client's
+// data.
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Proofs.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
@@ -47,10 +49,14 @@ SimAgency* AgencyOf(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   Scenario& scenario = sim.GetScenario();
   const std::string agent = r.ValueOr("fund_account");
   const SimAccount* account = scenario.FindAccount(agent);
-  if (!account || account->password != r.ValueOr("password")) {
+  if (!account) {
     FailAnswer(a, B1, kRefused, "资金帐号或密码错误");
     return nullptr;
   }
+  if (!SecretAdmitted(sim, a, B1, agent, Secret::Trade, account->password, r.ValueOr("password"),
+                      "资金帐号或密码错误"))
+    return nullptr;
+  ProveAccount(sim, r, agent);
   for (auto& g : scenario.agencies) {
     if (g.agent != agent) continue;
     if (Number(g.combineNo) != Number(r.ValueOr("combine_no"))) break;
@@ -172,16 +178,12 @@ void WrapClientTokenChecks(FxSim& sim) {
     if (!inner) continue;
     sim.SetHandler(fn, [&sim, inner](const SimRequest& r, SimAnswer& a) {
       if (const auto token = r.Value("token")) {
-        std::string owner;
-        bool known = false;
+        bool live = false;
         {
           std::lock_guard state(sim.StateMutex());
-          if (const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"))) {
-            known = true;
-            owner = account->sessionToken;
-          }
+          live = SimTokenLive(sim, r.ValueOr("fund_account"), *token);
         }
-        if (known && *token != owner) return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
+        if (!live) return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
       }
       inner(r, a);
     });

@@ -53,13 +53,17 @@ void RegisterVipAnswers(FxSim& sim, Scenario& scenario);
 // The token check of those answers, for handlers set after the catalogue's;
 // a second check of the same handler does no harm.
 void WrapClientTokenChecks(FxSim& sim);
-// Who may ask what on the trade link (FxSim::SetRequestGate); see
+// Who may ask what on which link (FxSim::SetRequestGate) and which push
+// session takes an account's pushes (FxSim::SetPushGate); see
 // sim/answers/Admission.cpp. Registered after the session answers.
 void RegisterAdmission(FxSim& sim, Scenario& scenario);
-// Whether this back end has issued the account's token: a token session of
-// the account was registered (634001 or 634005), whether still online or not.
-bool SimTokenIssued(const FxSim& sim, std::string_view fundAccount);
-// Locks an account: its log-in and token requests fail from now on.
+// Whether the token is the session token of a live token session of the
+// account: issued by a registration (634001) or renewal (634005), neither
+// logged out nor ended by a later registration nor expired. Call with the
+// simulator's state lock held (it reads the scenario's SessionAgeMs).
+bool SimTokenLive(FxSim& sim, std::string_view fundAccount, std::string_view token);
+// Locks an account until the simulator ends: its log-in, password checks and
+// token registrations fail from now on (sim/answers/Proofs.h).
 void LockSimAccount(const FxSim& sim, std::string_view fundAccount);
 // Test control: every token session's last sign of life moves `idle` into
 // the past, as if the client had been silent that long (the ageing limit is

@@ -31,6 +31,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Proofs.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
@@ -121,6 +122,13 @@ bool Account(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount& out) {
   return true;
 }
 
+// The fund password the request carries must be the account's; a wrong one
+// counts toward the account's lock.
+bool FundPasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, const SimAccount& account) {
+  return SecretAdmitted(sim, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
+                        r.ValueOr("fund_password"), "资金密码错误");
+}
+
 bool KnownBank(const std::string& no) {
   for (const auto& b : kBanks)
     if (no == b.no) return true;
@@ -166,7 +174,10 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_QUERY_BANK_BALANCE, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
-    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
+    // The VIP edition's bank page sends the balance query without the fund
+    // password: the trade password, checked on admission, vouches for it.
+    const bool vouched = r.session.edition == Edition::Vip && r.ValueOr("fund_password").empty();
+    if (!vouched && !FundPasswordAdmitted(sim, r, a, account)) return;
     if (!KnownBank(r.ValueOr("bank_no"))) return Fail(a, "银行代码无效");
     std::lock_guard lock(world->mutex);
     AccountBank& ab = world->accounts[account.fundAccount];
@@ -179,7 +190,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_REQUEST_TRANSFER, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
-    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
+    if (!FundPasswordAdmitted(sim, r, a, account)) return;
     const std::string bank = r.ValueOr("bank_no"), direction = r.ValueOr("transfer_direction");
     if (!KnownBank(bank)) return Fail(a, "银行代码无效");
     if (direction != "1" && direction != "2") return Fail(a, "转帐方向无效");
@@ -307,7 +318,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_APPOINT_WITHDRAWAL, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
-    if (r.ValueOr("fund_password") != account.fundPassword) return Fail(a, "资金密码错误");
+    if (!FundPasswordAdmitted(sim, r, a, account)) return;
     const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
     const double amount = -std::atof(r.ValueOr("occur_balance", "0").c_str());
     if (!(amount > 0)) return Fail(a, "取款金额必须大于0");

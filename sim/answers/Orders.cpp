@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/core/TextUtil.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
@@ -246,6 +248,23 @@ std::size_t FirstIndex(const std::string& key) {
   return key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
 }
 
+// The order's price as the books take it: 0 for a market order, which the
+// client marks with the order property "1" and the price 0. Every other order
+// is a limit order at its price. A price text that is not wholly a finite
+// number (empty, "nan", "inf", letters), a limit order at 0 and a market
+// order with a price come as NaN, which the books refuse as a price off the
+// tick: none of them is ever taken for a market order.
+double OrderPrice(const SimRequest& r) {
+  const std::string text = platform::trimBlanks(r.ValueOr("futu_entrust_price"));
+  const double refused = std::numeric_limits<double>::quiet_NaN();
+  if (text.empty()) return refused;
+  char* end = nullptr;
+  const double price = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(price)) return refused;
+  const bool market = r.ValueOr("futu_entrust_prop") == "1";
+  return market == (price == 0) ? price : refused;
+}
+
 LedgerTicket TicketOf(const SimRequest& r) {
   LedgerTicket t;
   t.account = r.ValueOr("fund_account");
@@ -254,8 +273,7 @@ LedgerTicket TicketOf(const SimRequest& r) {
   t.direction = r.ValueOr("futures_direction");
   t.hedge = r.ValueOr("hedge_type", "0");
   t.futuresAccount = r.ValueOr("futures_account");
-  t.price =
-      r.ValueOr("futu_entrust_prop") == "1" ? 0.0 : std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
+  t.price = OrderPrice(r);
   t.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
   return t;
 }
@@ -737,8 +755,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     const std::string member = r.ValueOr("fund_account");
     const std::string agent = r.ValueOr("fund_account_main");
     const SimAccount* account = scenario.FindAccount(member);
-    if (!account || account->sessionToken.empty() || r.ValueOr("token") != account->sessionToken)
-      return Refuse(a, kRefuseToken());
+    if (!account || !SimTokenLive(sim, member, r.ValueOr("token"))) return Refuse(a, kRefuseToken());
     bool client = false;
     for (const auto& g : scenario.agencies) {
       if (g.agent != agent || g.combineNo != r.ValueOr("combine_no")) continue;

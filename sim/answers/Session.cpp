@@ -3,21 +3,32 @@
 // (634004), renewal (634005) and log-out (634002) of the token session, and
 // the two subsystem queries (255503, 250503).
 //
-// The world: the scenario's accounts with their passwords, client rights,
-// database token, session token and subsystem number. Three wrong passwords
-// in a row lock an account (LockSimAccount does it at once); a locked account
-// cannot log in. The first number of the scenario's Subsystems is the fast
-// subsystem served by the standard client (status "1"); every other listed
+// The world: the scenario's accounts with their passwords, client rights and
+// subsystem number. The log-in and the database token check the trade
+// password (sim/answers/Proofs.h: wrong ones count toward the account's lock,
+// a locked account cannot log in) and prove the account on their connection.
+// The first number of the scenario's Subsystems is the fast subsystem served
+// by the standard client (status "1"); every other listed
 // number is the other subsystem (status "0"), whose accounts the token
 // registration refuses with return code -1: the code that makes the client
 // ask for its subsystem and hand over. Every other refusal is a business
 // refusal with an error number of its own (kRefused).
 //
+// Tokens: each right 654099 issues a fresh database token (kMaxDbTokenBytes
+// random letters and digits, the longest the client keeps) for the account on
+// that connection, which one registration (634001) on the same connection may
+// use, once; a newer one replaces it. Each registration and renewal issues a fresh session token
+// (kMaxTokenBytes random letters and digits) of its own. A session token is
+// live while its session is online and not expired; it dies at the log-out
+// (634002), when a later registration of the account on the same connection
+// (the client's re-log-in) or a kick-off (a registration that does not reuse
+// the token) ends its session, and when the session expires.
+//
 // Registrations: every successful 634001 is one online session of the
 // account with its own client index. With reuse_token "1" it joins the
-// sessions already online (online_count counts them all); with "0" it kicks
-// them off (kickoff_count counts them) and a kicked-off session's heart-beats
-// and renewals are answered with 22005.
+// sessions already online on other connections (online_count counts them
+// all); with "0" it kicks them off (kickoff_count counts them) and a
+// kicked-off session's heart-beats and renewals are answered with 22005.
 //
 // Ageing (the scenario's SessionAgeMs, off when 0): a session's heart-beats
 // and the requests of its account on the link that registered it keep it
@@ -32,7 +43,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,19 +50,23 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Proofs.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
 
 namespace {
 
-constexpr int kWrongPasswordsToLock = 3;
+constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::int32_t kTokenExpired = 22005;
+// Database tokens issued and not yet used; the oldest go beyond this.
+constexpr std::size_t kDbTokensKept = 256;
 
 using SessionClock = std::chrono::steady_clock;
 
 struct Registration {
   std::string account;
+  std::string token;
   std::int32_t clientIndex = 0;
   bool online = true;
   std::uint64_t link = 0;  // the trade session it was registered or last beat on
@@ -60,11 +74,16 @@ struct Registration {
   bool aged = false;
 };
 
+struct DbToken {
+  std::string account;
+  std::uint64_t link = 0;  // the connection that proved the password
+  std::string token;
+};
+
 struct SessionWorld {
   std::mutex mutex;
-  std::map<std::string, int> wrongPasswords;
-  std::set<std::string> locked;
   std::vector<Registration> registrations;
+  std::vector<DbToken> dbTokens;
   std::int32_t nextClientIndex = 1;
 
   int OnlineCount(const std::string& account) const {
@@ -87,6 +106,39 @@ struct SessionWorld {
       if (r.account == account && r.clientIndex == clientIndex) return &r;
     return nullptr;
   }
+  Registration* FindToken(std::string_view account, std::string_view token) {
+    if (token.empty()) return nullptr;
+    for (auto& r : registrations)
+      if (r.account == account && r.token == token) return &r;
+    return nullptr;
+  }
+  // A new online session of the account with a fresh token.
+  Registration& Register(const std::string& account, std::uint64_t link) {
+    Registration r;
+    r.account = account;
+    r.token = SimRandomSecret(kMaxTokenBytes);
+    r.clientIndex = nextClientIndex++;
+    r.link = link;
+    registrations.push_back(std::move(r));
+    return registrations.back();
+  }
+  // The database token issued for the account on the link, taken out; false
+  // when there is none of that value.
+  bool UseDbToken(const std::string& account, std::uint64_t link, const std::string& token) {
+    for (auto it = dbTokens.begin(); it != dbTokens.end(); ++it) {
+      if (it->account != account || it->link != link) continue;
+      const bool same = !token.empty() && it->token == token;
+      if (same) dbTokens.erase(it);
+      return same;
+    }
+    return false;
+  }
+  std::string IssueDbToken(const std::string& account, std::uint64_t link) {
+    std::erase_if(dbTokens, [&](const DbToken& t) { return t.account == account && t.link == link; });
+    if (dbTokens.size() >= kDbTokensKept) dbTokens.erase(dbTokens.begin());
+    dbTokens.push_back({account, link, SimRandomSecret(kMaxDbTokenBytes)});
+    return dbTokens.back().token;
+  }
   // A sign of life of a session: later than `limit` after the last one it
   // finds the session expired for good; otherwise the session lives on.
   static void Touch(Registration& r, SessionClock::time_point now, SessionClock::duration limit) {
@@ -96,15 +148,30 @@ struct SessionWorld {
     else
       r.lastSeen = now;
   }
+  // Whether the session is online and, asked now, not expired.
+  static bool Live(Registration& r, SessionClock::time_point now, SessionClock::duration limit) {
+    if (r.online && !r.aged && limit > SessionClock::duration::zero() && now - r.lastSeen > limit)
+      r.aged = true;
+    return r.online && !r.aged;
+  }
   // The sessions a trade-link request speaks for: the one its client index
-  // names, or without one every online session of its account registered
-  // over the same link.
+  // and token name, the one its token names, or without either every online
+  // session of its account registered over the same link.
   void Seen(const SimRequest& r, SessionClock::duration limit) {
     const std::string account = r.ValueOr("fund_account");
     if (account.empty()) return;
     const auto now = SessionClock::now();
+    const auto token = r.Value("token");
     if (const auto index = r.Value("client_index")) {
-      if (Registration* reg = Find(account, std::strtol(index->c_str(), nullptr, 10))) {
+      Registration* reg = Find(account, std::strtol(index->c_str(), nullptr, 10));
+      if (reg && token && reg->token == *token) {
+        Touch(*reg, now, limit);
+        reg->link = r.session.id;
+      }
+      return;
+    }
+    if (token) {
+      if (Registration* reg = FindToken(account, *token)) {
         Touch(*reg, now, limit);
         reg->link = r.session.id;
       }
@@ -117,16 +184,20 @@ struct SessionWorld {
 
 SimWorlds<SessionWorld> worlds;
 
-// The password check shared by 200 and 654099; "" when the log-in may go on.
-std::string CheckPassword(SessionWorld& world, const SimAccount* account, const std::string& password) {
+// The password check shared by 200 and 654099, which proves the account on
+// the request's connection; "" when the log-in may go on.
+std::string CheckPassword(const FxSim& sim, const SimRequest& r, const SimAccount* account,
+                          const std::string& password) {
   if (!account) return "200557";  // the log-in dialog shows: the fund account does not exist
-  if (world.locked.count(account->fundAccount)) return "资金帐号已被锁定，请与期货公司联系！";
-  if (account->password != password) {
-    if (++world.wrongPasswords[account->fundAccount] >= kWrongPasswordsToLock)
-      world.locked.insert(account->fundAccount);
-    return "112011";  // the log-in dialog shows: wrong trade password
+  switch (CheckSecret(sim, account->fundAccount, Secret::Trade, account->password, password)) {
+    case SecretCheck::Locked:
+      return kLockedText;
+    case SecretCheck::Wrong:
+      return "112011";  // the log-in dialog shows: wrong trade password
+    case SecretCheck::Right:
+      break;
   }
-  world.wrongPasswords.erase(account->fundAccount);
+  ProveAccount(sim, r, account->fundAccount);
   return {};
 }
 
@@ -139,21 +210,13 @@ std::string TokenRow(TBizFormat format, const std::string& token, std::int32_t c
 
 }  // namespace
 
-void LockSimAccount(const FxSim& sim, std::string_view fundAccount) {
-  // Before the answers are registered there is no account to lock.
-  auto world = worlds.Find(sim);
-  if (!world) return;
-  std::lock_guard lock(world->mutex);
-  world->locked.insert(std::string(fundAccount));
-}
-
-bool SimTokenIssued(const FxSim& sim, std::string_view fundAccount) {
+bool SimTokenLive(FxSim& sim, std::string_view fundAccount, std::string_view token) {
   auto world = worlds.Find(sim);
   if (!world) return false;
+  const auto limit = std::chrono::milliseconds(sim.GetScenario().sessionAgeMs);
   std::lock_guard lock(world->mutex);
-  for (const auto& r : world->registrations)
-    if (r.account == fundAccount) return true;
-  return false;
+  Registration* reg = world->FindToken(fundAccount, token);
+  return reg && SessionWorld::Live(*reg, SessionClock::now(), limit);
 }
 
 void AgeSimSessions(const FxSim& sim, std::chrono::milliseconds idle) {
@@ -173,12 +236,11 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     world->Seen(r, std::chrono::milliseconds(sim.GetScenario().sessionAgeMs));
   });
 
-  sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
+  sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim](const SimRequest& r, SimAnswer& a) {
     const std::string accountNo = r.ValueOr("account_content");
     std::lock_guard state(sim.StateMutex());
-    std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
-    if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
+    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
       return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
@@ -193,53 +255,57 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
 
   sim.SetHandler(fxdesk::FN_GET_DB_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
-    std::lock_guard lock(world->mutex);
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (auto why = CheckPassword(*world, account, r.ValueOr("password")); !why.empty())
+    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
       return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
+    std::lock_guard lock(world->mutex);
     SimTable t({{"db_token", 'S', 64}});
-    t.AddRow({account->dbToken});
+    t.AddRow({world->IssueDbToken(account->fundAccount, r.session.id)});
     a.Ok(t.Pack(TBizFormat::Biz1));
   });
 
   sim.SetHandler(fxdesk::FN_OPEN_TOKEN_SESSION, [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
-    std::lock_guard lock(world->mutex);
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
     if (!account) return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号不存在");
-    if (world->locked.count(account->fundAccount))
-      return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号已被锁定，请与期货公司联系！");
+    if (SimAccountLocked(sim, account->fundAccount))
+      return FailAnswer(a, TBizFormat::Biz2, kRefused, kLockedText);
     if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
       return FailAnswer(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
-    if (r.ValueOr("db_token") != account->dbToken)
+    std::lock_guard lock(world->mutex);
+    if (!world->UseDbToken(account->fundAccount, r.session.id, r.ValueOr("db_token")))
       return FailAnswer(a, TBizFormat::Biz2, kRefused, "数据库令牌无效");
-    const std::int32_t index = world->nextClientIndex++;
-    world->registrations.push_back({account->fundAccount, index, true, r.session.id});
-    const int kicked = r.ValueOr("reuse_token") == "1" ? 0 : world->KickOff(account->fundAccount, index);
-    a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, world->OnlineCount(account->fundAccount),
+    // A client that reuses the token joins the sessions of other connections,
+    // but its re-log-in ends its own earlier sessions on this connection and
+    // their tokens with them; one that does not kicks off every other.
+    const bool reuse = r.ValueOr("reuse_token") == "1";
+    if (reuse)
+      for (Registration& earlier : world->registrations)
+        if (earlier.account == account->fundAccount && earlier.link == r.session.id) earlier.online = false;
+    const Registration& reg = world->Register(account->fundAccount, r.session.id);
+    const int kicked = reuse ? 0 : world->KickOff(account->fundAccount, reg.clientIndex);
+    a.Ok(TokenRow(TBizFormat::Biz2, reg.token, reg.clientIndex, world->OnlineCount(account->fundAccount),
                   kicked));
   });
 
-  // The online session a request names; null (and the answer failed) when
-  // the token is wrong or the session is no longer online.
-  auto checkSession = [&sim, world](const SimRequest& r, SimAnswer& a) -> Registration* {
-    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account || r.ValueOr("token") != account->sessionToken) {
-      FailAnswer(a, TBizFormat::Biz2, 22004, "令牌无效");
+  // The online session a request names by its client index and token; null
+  // (and the answer failed) when they name none or one no longer online.
+  auto checkSession = [world](const SimRequest& r, SimAnswer& a) -> Registration* {
+    const std::string index = r.ValueOr("client_index", "0");
+    Registration* reg = world->Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
+    if (!reg || reg->token != r.ValueOr("token")) {
+      FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
       return nullptr;
     }
-    const std::string index = r.ValueOr("client_index", "0");
-    Registration* reg = world->Find(account->fundAccount, std::strtol(index.c_str(), nullptr, 10));
-    if (!reg || !reg->online) {
+    if (!reg->online) {
       FailAnswer(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
       return nullptr;
     }
     return reg;
   };
 
-  sim.SetHandler(fxdesk::FN_TOKEN_HEARTBEAT, [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
+  sim.SetHandler(fxdesk::FN_TOKEN_HEARTBEAT, [world, checkSession](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(world->mutex);
     Registration* reg = checkSession(r, a);
     if (reg == nullptr) return;
@@ -252,22 +318,25 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     // The renewal names the session by its token alone: it ends every online
     // session of the account and opens a new one.
     std::lock_guard state(sim.StateMutex());
+    const auto limit = std::chrono::milliseconds(sim.GetScenario().sessionAgeMs);
     std::lock_guard lock(world->mutex);
-    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account || r.ValueOr("token") != account->sessionToken)
-      return FailAnswer(a, TBizFormat::Biz2, 22004, "令牌无效");
-    const int ended = world->KickOff(account->fundAccount, 0);
-    const std::int32_t index = world->nextClientIndex++;
-    world->registrations.push_back({account->fundAccount, index, true, r.session.id});
-    a.Ok(TokenRow(TBizFormat::Biz2, account->sessionToken, index, 1, ended));
+    const std::string account = r.ValueOr("fund_account");
+    Registration* old = world->FindToken(account, r.ValueOr("token"));
+    if (!old) return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
+    if (!SessionWorld::Live(*old, SessionClock::now(), limit))
+      return FailAnswer(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
+    const int ended = world->KickOff(account, 0);
+    const Registration& reg = world->Register(account, r.session.id);
+    a.Ok(TokenRow(TBizFormat::Biz2, reg.token, reg.clientIndex, 1, ended));
   });
 
   sim.SetHandler(fxdesk::FN_CLOSE_TOKEN_SESSION,
                  [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
-                   std::lock_guard state(sim.StateMutex());
                    std::lock_guard lock(world->mutex);
                    if (Registration* reg = checkSession(r, a)) {
                      reg->online = false;
+                     // The connection that logged the session out no longer acts for it.
+                     ForgetProof(sim, r.session.id, reg->account);
                      a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));
                    }
                  });

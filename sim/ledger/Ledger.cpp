@@ -11,9 +11,11 @@ namespace {
 
 double Sign(std::string_view side) { return side == "1" ? 1.0 : -1.0; }
 
+// Whether the price is a whole number of steps, one step at least (a price
+// that rounds to no step at all is no price).
 bool OnStep(double price, double step) {
   const double n = price / step;
-  return std::fabs(n - std::round(n)) < 1e-6;
+  return std::isfinite(n) && std::round(n) >= 1 && std::fabs(n - std::round(n)) < 1e-6;
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ struct LedgerPositionRow {
 // An order as it comes to the books.
 struct LedgerTicket {
   std::string account, contract, bs, direction, hedge, futuresAccount;
-  double price = 0;  // 0: market order
+  double price = 0;  // 0: market order; otherwise whole steps (NaN or off the tick is refused)
   std::int32_t amount = 0;
   std::int32_t time = 0;
 };

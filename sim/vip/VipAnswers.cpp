@@ -18,6 +18,7 @@
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
+#include "sim/answers/Proofs.h"
 #include "sim/vip/VipEdition.h"
 #include "sim/vip/VipSupport.h"
 #include "tradelink/records/uFunctionNumbers.h"
@@ -36,25 +37,6 @@ constexpr std::string_view kFirstPage = "99999999";
 struct VipWorld {
   std::mutex mutex;
   std::map<std::string, std::string> lastLogin;  // "ip;yyyymmdd;hhmmss" by fund account
-  std::set<std::uint64_t> proven;                // trade sessions that proved their account's password
-
-  // Remembers a session that proved the password; forgets the closed ones
-  // now and then, so that many short connections cost no memory.
-  void Prove(FxSim& sim, std::uint64_t session) {
-    std::lock_guard lock(mutex);
-    if (proven.size() >= kProvenKept) {
-      std::set<std::uint64_t> open;
-      for (const SimSessionInfo& info : sim.Sessions(Link::Trade))
-        if (proven.count(info.id)) open.insert(info.id);
-      proven = std::move(open);
-    }
-    proven.insert(session);
-  }
-  bool Proven(std::uint64_t session) {
-    std::lock_guard lock(mutex);
-    return proven.count(session) != 0;
-  }
-  static constexpr std::size_t kProvenKept = 256;
 };
 
 SimWorlds<VipWorld> worlds;
@@ -98,19 +80,6 @@ void BankNumberOfList(FxSim& sim, SimRequest& r) {
     const long n = std::strtol(bank.c_str(), &end, 10);
     if (!bank.empty() && *end == '\0' && n == number) return SetRequestValue(r, "bank_no", bank);
   }
-}
-
-// The bank page of this edition disables the fund password for a bank
-// balance ("04 查银行余额") and sends the query without it: the trade password,
-// checked on admission, vouches for it then. A fund password that is sent
-// must still be the account's.
-void BalanceWithoutFundPassword(FxSim& sim, SimRequest& r) {
-  BankNumberOfList(sim, r);
-  if (!r.ValueOr("fund_password").empty()) return;
-  std::lock_guard lock(sim.StateMutex());
-  if (const SimAccount* account =
-          sim.GetScenario().FindAccount(platform::trimBlanks(r.ValueOr("fund_account"))))
-    SetRequestValue(r, "fund_password", account->fundPassword);
 }
 
 // Keeps the orders whose status is in the request's status set (all when
@@ -182,7 +151,7 @@ const std::vector<Delegation>& Delegations() {
       {vip::FN_QUERY_TRANSFER_ACCOUNTS, d::FN_QUERY_TRANSFER_ACCOUNTS, {}},
       {vip::FN_REQUEST_TRANSFER, d::FN_REQUEST_TRANSFER, BankNumberOfList},
       {vip::FN_QUERY_TRANSFER_REQUESTS, d::FN_QUERY_TRANSFER_REQUESTS, {}},
-      {vip::FN_QUERY_BANK_BALANCE, d::FN_QUERY_BANK_BALANCE, BalanceWithoutFundPassword},
+      {vip::FN_QUERY_BANK_BALANCE, d::FN_QUERY_BANK_BALANCE, BankNumberOfList},
       {vip::FN_QUERY_SYSTEM_MESSAGES, d::FN_QUERY_SYSTEM_MESSAGES, {}},
       {vip::FN_REGISTER_APPOINTMENT, d::FN_REGISTER_APPOINTMENT, BankNumberOfList},
       {vip::FN_APPOINT_WITHDRAWAL, d::FN_APPOINT_WITHDRAWAL, BankNumberOfList},
@@ -218,8 +187,6 @@ void RegisterDelegation(FxSim& sim, const Delegation& d) {
     SimRequest asked = r;
     if (d.adapt) d.adapt(sim, asked);
     desk(asked, a);
-    if (d.vipNo == vip::FN_VERIFY_CLIENT && a.returnCode == 0)
-      if (auto world = worlds.Find(sim)) world->Prove(sim, r.session.id);
     AnswerTrim trim = d.vipNo == vip::FN_QUERY_ENTRUSTS && a.returnCode == 0 ? StatusSetOf(r) : AnswerTrim();
     if (a.returnCode == 0)
       if (AnswerTrim names = VipFieldNames(d.vipNo))
@@ -321,29 +288,40 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     RefuseVip(a, kind.errorNo, kind.text);
     return false;
   };
+  // The push link proves nothing: it serves no request of an account.
+  if (r.session.link != Link::Trade) return refuseAs(kRefuseNotLoggedIn);
   {
     std::lock_guard lock(sim.StateMutex());
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(number);
     if (!account) return refuse("资金帐号不存在");
     if (!OnVipSubsystem(scenario, *account)) return refuse("客户不属于本子系统");
-    if (!login && r.session.link == Link::Trade &&
-        number != VipLoginAccount(Link::Trade, r.session.loginName))
+    if (!login && number != VipLoginAccount(Link::Trade, r.session.loginName))
       return refuseAs(kRefuseForeignAccount);
     if (!ownCheck) {
-      if (password && *password != account->password) return refuse("交易密码错误");
-      if (scrambled && TryDecryptText(*scrambled) != account->password) return refuse("交易密码错误");
+      auto refused = [&](SecretCheck check) {
+        if (check == SecretCheck::Right) return false;
+        refuse(check == SecretCheck::Locked ? kLockedText : "交易密码错误");
+        return true;
+      };
+      if (password && refused(CheckSecret(sim, number, Secret::Trade, account->password, *password)))
+        return false;
+      if (scrambled) {
+        // A scrambled password that cannot be read is a wrong one.
+        const auto plain = TryDecryptText(*scrambled);
+        if (refused(plain ? CheckSecret(sim, number, Secret::Trade, account->password, *plain)
+                          : CountSecret(sim, number, Secret::Trade, false)))
+          return false;
+      }
     }
     if (const auto field = r.Value("check_field"); field && !CheckFieldHides(*field, scenario.tradingDate))
       return refuse("校验字段错误");
     if (out) *out = *account;
   }
-  if (ownCheck || r.session.link != Link::Trade) return true;
-  auto world = worlds.Find(sim);
-  if (!world) return true;
+  if (ownCheck) return true;
   if (password || scrambled)
-    world->Prove(sim, r.session.id);
-  else if (!world->Proven(r.session.id))
+    ProveAccount(sim, r, number);
+  else if (!AccountProven(sim, r.session.id, number))
     return refuseAs(kRefuseNotLoggedIn);
   return true;
 }

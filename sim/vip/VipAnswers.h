@@ -14,7 +14,10 @@
 // one (the trading date hidden among random digits); a request without a
 // trade password needs a connection that proved it (AdmitVipRequest in
 // sim/vip/VipSupport.h). A failed check is a business refusal (error_info). The log-in 200 checks its
-// password as fxdesk's does, with the same lock after three wrong ones.
+// password as fxdesk's does, and every wrong password counts toward the same
+// lock of the account (sim/answers/Proofs.h). The push link serves the
+// subscriptions and the snapshot alone; an account's reports go only to the
+// push link of the client whose trade link proved the account.
 //
 // Where the two editions ask the same thing the answer is fxdesk's, from the
 // same handler over the same books (the VIP request's fields read under

@@ -14,11 +14,13 @@
 
 namespace fxsim {
 
-// The request's account must be the VIP subsystem's and the one the trade
-// link logged in under (kRefuseForeignAccount), and the trade password
-// (where the request carries it; 1016 scrambled in combine_password) and the
-// check field (where it carries one) must be right; otherwise the answer is
-// refused and false comes back. The log-in and the password change check
+// The request must come on the trade link (kRefuseNotLoggedIn otherwise), its
+// account must be the VIP subsystem's and the one the trade link logged in
+// under (kRefuseForeignAccount), and the trade password (where the request
+// carries it; 1016 scrambled in combine_password; a wrong one counts toward
+// the account's lock, sim/answers/Proofs.h) and the check field (where it
+// carries one) must be right; otherwise the answer is refused and false
+// comes back. The log-in and the password change check
 // their passwords themselves. A request that carries no trade password
 // (1056, 1060, 622101) is answered only on a connection that proved the
 // account's: by a log-in or by an admitted request that carried it

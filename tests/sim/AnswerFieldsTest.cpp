@@ -109,12 +109,13 @@ class DeskAnswerFieldsTest : public ::testing::Test {
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(trade.Connect(sim.TradePort(), std::string(kAccount) + "_T_AABBCCDDEEFF_7"), 0);
     const fxsim::SimAccount& account = *sim.GetScenario().FindAccount(kAccount);
-    token = account.sessionToken;
     fundPassword = account.fundPassword;
     password = account.password;
-    const Received opened = Ask(fxdesk::FN_OPEN_TOKEN_SESSION, {{"db_token", account.dbToken}});
-    ASSERT_EQ(opened.returnCode, 0) << opened.errorInfo;
-    clientIndex = fxdesk::DecodeRequestBody(opened.body).Value("client_index").value_or("0");
+    // The log-in of the account's token session, as fxdesk makes it.
+    const auto session = OpenTokenSession(trade, kAccount, password);
+    ASSERT_TRUE(session);
+    token = session->token;
+    clientIndex = std::to_string(session->clientIndex);
   }
 
   // A request of the account's session, answered on this thread.
@@ -146,6 +147,8 @@ TEST_F(DeskAnswerFieldsTest, EveryAnswerCarriesTheFieldsItsTableReads) {
                                          {"hedge_type", "0"},
                                          {"futures_direction", "1"},
                                          {"futu_entrust_price", price},
+                                         // as the client sends it: the price 0 is a market order
+                                         {"futu_entrust_prop", std::string(price) == "0" ? "1" : "0"},
                                          {"entrust_amount", "1"}});
   };
   answers[fxdesk::FN_SEND_ENTRUST] = order("0");

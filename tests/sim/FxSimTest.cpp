@@ -629,10 +629,16 @@ TEST(FxSimDemo, TheVipAccountIsOnTheOtherSubsystemAndTheDemoAccountTradesHere) {
     // Each account on fxdesk's trade link of its own, as the client names it.
     Client trade;
     ASSERT_EQ(trade.Connect(sim.TradePort(), c.account + "_T_AABBCCDDEEFF_7"), 0);
-    auto a = trade.Call(
-        fxdesk::FN_OPEN_TOKEN_SESSION,
-        BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION,
-               {{"fund_account", c.account}, {"db_token", "DB" + c.account}, {"reuse_token", "1"}}));
+    // The log-in's database token, with the trade password of both accounts.
+    auto a =
+        trade.Call(fxdesk::FN_GET_DB_TOKEN,
+                   BodyOf(fxdesk::FN_GET_DB_TOKEN, {{"fund_account", c.account}, {"password", "123456"}}));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->returnCode, 0) << a->errorInfo;
+    a = trade.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                   BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION, {{"fund_account", c.account},
+                                                          {"db_token", FieldOf(a->body, "db_token")},
+                                                          {"reuse_token", "1"}}));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->returnCode, c.registration) << a->errorInfo;
     a = trade.Call(fxdesk::FN_QUERY_USER_SUBSYSTEM,

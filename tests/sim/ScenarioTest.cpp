@@ -38,7 +38,7 @@ class ScenarioFile : public ::testing::Test {
 };
 
 constexpr const char* kMinimal =
-    "[Account 8001]\nPassword=pw\nClientName=测试户\nBranch=3\nDbToken=DB1\nSessionToken=T1\n"
+    "[Account 8001]\nPassword=pw\nClientName=测试户\nBranch=3\n"
     "[Contract a2601]\nExchange=F2\nPriceStep=1\nPreSettlement=4000\n";
 
 TEST_F(ScenarioFile, TheDemoHasItsAccountsAndAMarketOnEveryExchange) {
@@ -90,19 +90,21 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_EQ(a.fundAccount, "8001");
   EXPECT_EQ(a.clientName, "测试户");
   EXPECT_EQ(a.branch, 3);
-  EXPECT_EQ(a.sessionToken, "T1");
   const auto& c = s->contracts.front();
   EXPECT_EQ(c.code, "a2601");
   EXPECT_DOUBLE_EQ(c.upLimit, 4400);
   EXPECT_DOUBLE_EQ(c.downLimit, 3600);
   EXPECT_EQ(s->sessionAgeMs, 0);  // sessions never age unless told to
   EXPECT_EQ(s->billDelayMs, 0);   // bills come at once unless told otherwise
+  EXPECT_EQ(s->wrongPasswordsToLock, 3);
+  EXPECT_EQ(s->lockOutMs, 15 * 60 * 1000);
   EXPECT_DOUBLE_EQ(a.balance, fxsim::kDefaultBalance);
   EXPECT_TRUE(a.holdings.empty());
   EXPECT_FALSE(a.billToConfirm);
   EXPECT_EQ(a.billConfirmRefusal, "");
   s = fxsim::Scenario::Load(
-      Write(std::string(kMinimal) + "[Scenario]\nSessionAgeMs=90000\nBillDelayMs=17000\n" +
+      Write(std::string(kMinimal) +
+            "[Scenario]\nSessionAgeMs=90000\nBillDelayMs=17000\nWrongPasswordsToLock=5\nLockOutMs=60000\n" +
             "[Account 8009]\nBalance=250000.5\nBillToConfirm=1\nPositions=a2601:2:1:3:3990:20261211\n" +
             "BillConfirmRefusal=帐单已过确认期限\n" +
             "[Contract a2605]\nExchange=F2\nPreSettlement=4010\nFee=2\nFeeRate=0.0001\n"),
@@ -110,6 +112,8 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->sessionAgeMs, 90000);
   EXPECT_EQ(s->billDelayMs, 17000);
+  EXPECT_EQ(s->wrongPasswordsToLock, 5);
+  EXPECT_EQ(s->lockOutMs, 60000);
   const auto* brought = s->FindAccount("8009");
   ASSERT_NE(brought, nullptr);
   EXPECT_DOUBLE_EQ(brought->balance, 250000.5);
@@ -130,8 +134,8 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"[Account 8002]\nSessionToken=12345678901234567890\n", "SessionToken longer than 19 bytes"},
-      {"[Account 8003]\nDbToken=" + std::string(65, '7') + "\n", "DbToken longer than 64 bytes"},
+      {"[Scenario]\nWrongPasswordsToLock=0\n", "WrongPasswordsToLock must be at least 1"},
+      {"[Scenario]\nLockOutMs=-1\n", "LockOutMs must not be negative"},
       {"[Account 80x]\n", "the fund account must be digits"},
       {"[Contract b1]\nExchange=F9\nPreSettlement=1\n", "is not F1, F2, F3 or F4"},
       {"[Contract b2]\nExchange=F1\nPreSettlement=0\n", "PreSettlement must be above 0"},
@@ -159,13 +163,9 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
   EXPECT_NE(error.find("no [Account"), std::string::npos);
 }
 
-TEST(Scenario, BuiltinDefaultIsSoundAndTokensFitTheirFields) {
+TEST(Scenario, BuiltinDefaultIsSound) {
   auto s = fxsim::Scenario::BuiltinDefault();
   EXPECT_EQ(s.Validate(), "");
-  for (const auto& a : s.accounts) {
-    EXPECT_LE(a.dbToken.size(), fxsim::kMaxTokenBytes);
-    EXPECT_LE(a.sessionToken.size(), fxsim::kMaxTokenBytes);
-  }
   EXPECT_EQ(s.combinations.size(), 4u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "sim/SimPack.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCatalogue.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace simtest {
 
@@ -205,6 +207,56 @@ inline bool RegisterTokenSession(Client& link, const std::string& account, const
                           {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}}));
   return answer && answer->returnCode == 0;
 }
+
+// A token session as the back end registered it, with the database token
+// that opened it.
+struct TokenSession {
+  std::string dbToken;
+  std::string token;
+  std::int32_t clientIndex = 0;
+};
+
+// The log-in of a token session as fxdesk makes it: the database token
+// (654099, which carries the trade password), then the registration (634001)
+// with it, both on the link given. nullopt when either is refused.
+inline std::optional<TokenSession> OpenTokenSession(Client& link, const std::string& account,
+                                                    const std::string& password) {
+  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN,
+                            ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::GetDbToken), {""},
+                                      {{"fund_account", account}, {"password", password}}));
+  if (!db || db->returnCode != 0) return std::nullopt;
+  const auto dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token");
+  if (!dbToken) return std::nullopt;
+  const auto opened =
+      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
+                          {{"fund_account", account}, {"db_token", *dbToken}, {"reuse_token", "1"}}));
+  if (!opened || opened->returnCode != 0) return std::nullopt;
+  const auto answer = fxdesk::DecodeRequestBody(opened->body);
+  TokenSession s;
+  s.dbToken = *dbToken;
+  s.token = answer.Value("token").value_or("");
+  s.clientIndex = std::atoi(answer.Value("client_index").value_or("0").c_str());
+  return s;
+}
+
+// The tokens the back end issued, by the account the request named: the
+// database tokens of 654099's answers and the session tokens of 634001's.
+struct IssuedTokens {
+  std::map<std::string, std::string> db;
+  std::map<std::string, std::string> session;
+
+  void Note(std::int32_t functionNo, std::string_view request, const Received& answer) {
+    if (answer.returnCode != 0) return;
+    if (functionNo != fxdesk::FN_GET_DB_TOKEN && functionNo != fxdesk::FN_OPEN_TOKEN_SESSION) return;
+    const std::string account = fxdesk::DecodeRequestBody(request).Value("fund_account").value_or("");
+    const auto issued = fxdesk::DecodeRequestBody(answer.body);
+    if (functionNo == fxdesk::FN_GET_DB_TOKEN)
+      db[account] = issued.Value("db_token").value_or("");
+    else
+      session[account] = issued.Value("token").value_or("");
+  }
+};
 
 // A subscription key list: one row per key of the builder.
 inline std::string SubscribeBody(fxdesk::TBuilderId builder, const std::vector<std::string>& keys) {

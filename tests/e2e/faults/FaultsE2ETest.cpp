@@ -201,16 +201,12 @@ class FaultsE2E : public MainWindowE2E {
     if (client.Connect(tradePort_, std::string(kAccount) + "_T_0A0B0C0D0E0F_9") != 0) return std::nullopt;
     const std::string section = "Account " + std::string(kAccount);
     const platform::IniFile scenario(dir_ / "scenario.ini");
-    const auto db = client.Call(FN_GET_DB_TOKEN,
-                                simtest::ValidBody(RequestLayout(TBuilderId::GetDbToken), {""},
-                                                   {{"fund_account", kAccount},
-                                                    {"password", scenario.readString(section, "Password")}}));
-    if (!db || db->returnCode != 0) return std::nullopt;
-    const auto dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token");
-    if (!dbToken || !simtest::RegisterTokenSession(client, kAccount, *dbToken)) return std::nullopt;
-    // The orders query as the catalogue lays it out, with the account's token.
+    const auto session =
+        simtest::OpenTokenSession(client, kAccount, scenario.readString(section, "Password"));
+    if (!session) return std::nullopt;
+    // The orders query as the catalogue lays it out, with the session's token.
     const TRequestLayout& layout = RequestLayout(TBuilderId::QueryEntrusts);
-    const std::string token = scenario.readString(section, "SessionToken");
+    const std::string& token = session->token;
     fxsim::SimTable q;
     std::vector<TBizValue> row;
     for (const auto& f : layout.Fields) {

@@ -35,6 +35,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
+#include "sim/answers/Answers.h"
 #include "sim/answers/Orders.h"
 #include "tests/plugins/group/AgencyScenario.h"
 #include "tests/support/DemoScenario.h"
@@ -97,10 +98,13 @@ TEST_F(GroupPlugE2E, AgencyMenuOpensTheGroupWindowWhoseClientsLogInBeatAndLogOut
   EXPECT_EQ(Accounts(kCheckAgencyPassword), (std::set<std::string>{"80001234", "80005678", "80009999"}));
   // The two clients log in with their own database tokens; the agent keeps
   // the host's session.
-  std::set<std::string> opened;
+  std::map<std::string, std::string> opened;  // the database token each registration carried
   for (const auto& r : sim_->Requests(FN_OPEN_TOKEN_SESSION))
-    opened.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("db_token"));
-  EXPECT_EQ(opened, (std::set<std::string>{"80005678/DB80005678", "80009999/DB80009999"}));
+    opened[r.ValueOr("fund_account")] = r.ValueOr("db_token");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened["80005678"].size(), fxsim::kMaxDbTokenBytes);
+  EXPECT_EQ(opened["80009999"].size(), fxsim::kMaxDbTokenBytes);
+  EXPECT_NE(opened["80005678"], opened["80009999"]);
   EXPECT_EQ(Accounts(FN_GET_DB_TOKEN), (std::set<std::string>{"80005678", "80009999"}));
 
   // The clients' sessions are kept alive by the window's heart-beat, every
@@ -487,7 +491,11 @@ TEST_F(DemoAgencyE2E, AClientsBillIsShownSavedAndConfirmedAndABatchConfirmsEvery
   QTest::mouseClick(Child<QPushButton>("btnConfirmBill"), Qt::LeftButton);
   ASSERT_TRUE(fxtest::waitUntil([&] { return Confirms().size() == 1; }, 5000));
   EXPECT_EQ(Confirms()[0].ValueOr("fund_account"), "80002001");
-  EXPECT_EQ(Confirms()[0].ValueOr("token"), "TK80002001");
+  {
+    // The token of the client's own session, as the back end issued it.
+    std::lock_guard lock(sim_->StateMutex());
+    EXPECT_TRUE(fxsim::SimTokenLive(*sim_, "80002001", Confirms()[0].ValueOr("token")));
+  }
   EXPECT_TRUE(fxtest::waitUntil(
       [&] { return form_->StatusText().contains(QString::fromUtf8("『QRT帐单确认』返回成功！")); }, 5000))
       << form_->StatusText().toStdString();

@@ -9,8 +9,8 @@
 
 namespace grouptest {
 
-// A client account of an agent's combination: it logs in with a database
-// token and a session token of its own ("DB" / "TK" + account).
+// A client account of an agent's combination: it logs in with its own
+// password, which gives it a database token and a session token of its own.
 inline void AddAgencyClient(fxsim::Scenario& s, const std::string& account, const std::string& password,
                             const std::string& name) {
   fxsim::SimAccount a;
@@ -18,8 +18,6 @@ inline void AddAgencyClient(fxsim::Scenario& s, const std::string& account, cons
   a.password = password;
   a.clientName = name;
   a.branch = 1;
-  a.dbToken = "DB" + account;
-  a.sessionToken = "TK" + account;
   a.subsystem = 1;
   s.accounts.push_back(a);
 }

@@ -35,11 +35,13 @@ class AgencySim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    // fxdesk registered the agent's token session at its log-in, before any
-    // plug-in opens.
-    ASSERT_TRUE(simtest::RegisterTokenSession(link, "80001234", "DB80001234"));
+    // fxdesk logged the agent in and registered its token session, before
+    // any plug-in opens.
+    const auto logIn = simtest::OpenTokenSession(link, "80001234", "123456");
+    ASSERT_TRUE(logIn);
+    host = *logIn;
     sim.ClearRequests();  // the tests look at what the plug-in sends
-    session = HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
+    session = HostSession(host.dbToken, host.token, host.clientIndex, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
   }
@@ -72,6 +74,7 @@ class AgencySim : public fxdesk::testing::TempDirTest {
     }
     auto answer = self->link.Call(code, body);
     if (answer) self->results[code].push_back(answer->returnCode);
+    if (answer) self->issued.Note(code, body, *answer);
     // While the window is being freed (its clients log out) the host hands
     // it nothing more, as the plug-in's dispatch entry does.
     if (answer && self->window) {
@@ -85,6 +88,8 @@ class AgencySim : public fxdesk::testing::TempDirTest {
 
   fxsim::FxSim sim;
   simtest::Client link;
+  simtest::TokenSession host;    // the agent's own session, registered at its log-in
+  simtest::IssuedTokens issued;  // to the plug-in's clients
   platform::ui::ScopedQtDispatcher dispatcher;
   fxdesk::TSessionRecord session{};
   TPluginHostContext context{};

@@ -48,8 +48,10 @@ TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
   for (const auto& r : sim.Requests(FN_OPEN_TOKEN_SESSION)) {
     opened.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("db_token"));
   }
-  EXPECT_EQ(opened, (std::set<std::string>{"80005678/DB80005678", "80009999/DB80009999"}));
-  EXPECT_EQ(fxdesk::SessionDbToken(session), "DB80001234");
+  EXPECT_EQ(opened, (std::set<std::string>{"80005678/" + issued.db["80005678"],
+                                           "80009999/" + issued.db["80009999"]}));
+  EXPECT_NE(issued.db["80005678"], issued.db["80009999"]);
+  EXPECT_EQ(fxdesk::SessionDbToken(session), host.dbToken);
 
   // Heart-beats reach the back end with the clients' tokens and session indexes.
   window->HeartBeatTimerTimer();
@@ -58,7 +60,8 @@ TEST_F(BasketPlugSim, ClientsAreCheckedLoggedInKeptAliveAndLoggedOut) {
   for (const auto& r : sim.Requests(FN_TOKEN_HEARTBEAT))
     beats.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token") + "/" + r.ValueOr("client_index"));
   // (The agent's own session, registered at its log-in, holds index 1.)
-  EXPECT_EQ(beats, (std::set<std::string>{"80005678/TK80005678/2", "80009999/TK80009999/3"}));
+  EXPECT_EQ(beats, (std::set<std::string>{"80005678/" + issued.session["80005678"] + "/2",
+                                          "80009999/" + issued.session["80009999"] + "/3"}));
   // ... and the back end answers them: the plug-in's layout is accepted.
   auto beatAnswers = [&] {
     std::vector<int> codes;

@@ -128,9 +128,12 @@ TEST_F(GroupEntrySim, BackEndRefusesAGroupOrderWithAWrongTokenOrForAnotherAgents
     auto answer = link.Call(FN_SEND_AGENCY_ENTRUST, p->GetPack());
     return answer ? answer->returnCode : 99;
   };
-  // The plug-in logs its client in first, which issues the client's token.
-  ASSERT_TRUE(simtest::RegisterTokenSession(link, "80005678", "DB80005678"));
-  EXPECT_EQ(send("80005678", "TK80005678", "80001234"), 0);
-  EXPECT_NE(send("80005678", "TK80009999", "80001234"), 0);  // another client's token
-  EXPECT_NE(send("80005678", "TK80005678", "80005678"), 0);  // not an agent of the combination
+  // The plug-in logs its clients in first, with their passwords, which
+  // issues each client's token.
+  const auto client = simtest::OpenTokenSession(link, "80005678", "654321");
+  const auto other = simtest::OpenTokenSession(link, "80009999", "654321");
+  ASSERT_TRUE(client && other);
+  EXPECT_EQ(send("80005678", client->token, "80001234"), 0);
+  EXPECT_NE(send("80005678", other->token, "80001234"), 0);   // another client's token
+  EXPECT_NE(send("80005678", client->token, "80005678"), 0);  // not an agent of the combination
 }

@@ -51,10 +51,12 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    // fxdesk registered the agent's token session at its log-in, before any
-    // plug-in opens.
-    ASSERT_TRUE(simtest::RegisterTokenSession(link, "80001234", "DB80001234"));
-    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
+    // fxdesk logged the agent in and registered its token session, before
+    // any plug-in opens.
+    const auto host = simtest::OpenTokenSession(link, "80001234", "123456");
+    ASSERT_TRUE(host);
+    issued.session["80001234"] = host->token;
+    session = grouptest::HostSession(host->dbToken, host->token, host->clientIndex, "127.0.0.1|E2E");
     context = {};
     std::memcpy(context.CheckField, "CHK", 3);
     context.LastDate = 20261214;  // the last bill date, as the host has it from fxsim's 1016
@@ -90,6 +92,7 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
       return;
     }
     auto answer = self->link.Call(code, body);
+    if (answer) self->issued.Note(code, body, *answer);
     // While the window is being freed (its clients log out) the host hands
     // it nothing more, as the plug-in's dispatch entry does.
     if (answer && self->window) {
@@ -142,6 +145,7 @@ class GroupPagesSim : public fxdesk::testing::TempDirTest {
 
   fxsim::FxSim sim{grouptest::AgencyScenario()};
   simtest::Client link;
+  simtest::IssuedTokens issued;  // the agent's own session and its clients'
   platform::ui::ScopedQtDispatcher dispatcher;
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScriptedModalRunner dialogs;
@@ -231,8 +235,9 @@ TEST_F(GroupPagesSim, AClientsBillIsQueriedAndConfirmedAndItsQueriesShowUnderIt)
   std::set<std::string> asked;
   for (const auto& r : sim.Requests(FN_QUERY_HOLD))
     asked.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token"));
-  EXPECT_EQ(asked,
-            (std::set<std::string>{"80001234/TK80001234", "80005678/TK80005678", "80009999/TK80009999"}));
+  EXPECT_EQ(asked, (std::set<std::string>{"80001234/" + issued.session["80001234"],
+                                          "80005678/" + issued.session["80005678"],
+                                          "80009999/" + issued.session["80009999"]}));
 
   // The bill of 80009999 is the statement of its day, asked for in parts and
   // shown whole.
@@ -259,12 +264,13 @@ TEST_F(GroupPagesSim, AClientsBillIsQueriedAndConfirmedAndItsQueriesShowUnderIt)
   EXPECT_TRUE(Said(PLUGIN_CMD_INFO_TEXT, "『QRT帐单确认』返回成功！"));
   const auto confirm = sim.Requests(FN_QRT_CONFIRM_BILL);
   ASSERT_EQ(confirm.size(), 1u);
-  EXPECT_EQ(confirm[0].ValueOr("fund_account") + "/" + confirm[0].ValueOr("token"), "80009999/TK80009999");
+  EXPECT_EQ(confirm[0].ValueOr("fund_account") + "/" + confirm[0].ValueOr("token"),
+            "80009999/" + issued.session["80009999"]);
 
   // A request with another client's token is refused by the back end.
   TAgencyClientRecord other{};
   platform::writeFixed(other.FundAccount, "80009999");
-  platform::writeFixed(other.Token, EncryptText("TK80005678"));
+  platform::writeFixed(other.Token, EncryptText(issued.session["80005678"]));
   auto packer = NewBizPacker(TBizFormat::Biz2);
   TPreParePack::PackQueryHold(*packer, TPackSource{}, other, "");
   const auto wrong = link.Call(FN_QUERY_HOLD, packer->GetPack());

@@ -45,12 +45,14 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
     TempDirTest::SetUp();
     ASSERT_EQ(sim.Start(), 0) << sim.LastError();
     ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-    // fxdesk registered the agent's token session at its log-in, before any
-    // plug-in opens.
-    ASSERT_TRUE(simtest::RegisterTokenSession(link, "80001234", "DB80001234"));
+    // fxdesk logged the agent in and registered its token session, before
+    // any plug-in opens.
+    const auto host = simtest::OpenTokenSession(link, "80001234", "123456");
+    ASSERT_TRUE(host);
+    issued.session["80001234"] = host->token;
     // The reports of seeded orders go to this session: it must be known first.
     ASSERT_TRUE(sim.WaitForSessions(fxsim::Link::Trade, 1, std::chrono::seconds(5)));
-    session = grouptest::HostSession("DB80001234", "TK80001234", 1, "127.0.0.1|E2E");
+    session = grouptest::HostSession(host->dbToken, host->token, host->clientIndex, "127.0.0.1|E2E");
     std::memcpy(context.CheckField, "CHK", 3);
   }
   void TearDown() override {
@@ -76,6 +78,7 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
       return;
     }
     auto answer = self->link.Call(code, body);
+    if (answer) self->issued.Note(code, body, *answer);
     // While the window is being freed (its clients log out) the host hands
     // it nothing more, as the plug-in's dispatch entry does.
     if (answer && self->window) {
@@ -127,6 +130,7 @@ class GroupOrdersSim : public fxdesk::testing::TempDirTest {
 
   fxsim::FxSim sim{AgencyScenario()};
   simtest::Client link;
+  simtest::IssuedTokens issued;  // the agent's own session and its clients'
   platform::ui::ScopedQtDispatcher dispatcher;
   platform::ui::ScriptedPresenter boxes;
   platform::ui::ScopedMessageBoxPresenter installBoxes{boxes};
@@ -186,8 +190,9 @@ TEST_F(GroupOrdersSim, BatchesFillInPartsAndABatchCancelCancelsEveryWorkingMembe
   std::set<std::string> cancelled;
   for (const auto& r : sim.Requests(FN_WITHDRAW_ENTRUST))
     cancelled.insert(r.ValueOr("fund_account") + "/" + r.ValueOr("token"));
-  EXPECT_EQ(cancelled,
-            (std::set<std::string>{"80001234/TK80001234", "80005678/TK80005678", "80009999/TK80009999"}));
+  EXPECT_EQ(cancelled, (std::set<std::string>{"80001234/" + issued.session["80001234"],
+                                              "80005678/" + issued.session["80005678"],
+                                              "80009999/" + issued.session["80009999"]}));
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], std::make_pair(std::string("代理委托撤单|撤单批号：2"), 0));
   EXPECT_GT(fxsim::ConfirmSimCancels(sim), 0);

@@ -19,6 +19,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Orders.h"
+#include "sim/answers/Proofs.h"
 #include "sim/vip/VipAnswers.h"
 #include "tests/sim/SimTestClient.h"
 #include "tests/sim/vip/VipRequests.h"
@@ -110,6 +111,12 @@ class VipAnswersTest : public ::testing::Test {
     auto r = trade.Call(no, Body(TBizFormat::Biz1, build, in));
     EXPECT_TRUE(r) << no;
     return r.value_or(Received{});
+  }
+  // The edition's log-in on the trade link, which proves the account there.
+  void LogIn() {
+    const Received r = Call(vip::FN_VERIFY_CLIENT,
+                            [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); });
+    ASSERT_EQ(r.returnCode, 0) << ErrorInfo(r);
   }
   void ConnectPush(Client& client, const std::string& name) {
     client.recorder->heartbeatLoginName = name;
@@ -414,6 +421,156 @@ TEST_F(VipAnswersTest, ATradeLinkIsAnsweredOnlyForItsOwnAccountAndAfterItProvedT
   EXPECT_EQ(booked, 1u);  // the link's own order alone
 }
 
+// The push link proves nothing: it serves no trade request, whatever
+// password it carries, and an account's order and fill reports go only to the
+// push link of the client program whose trade link proved the account (the
+// network card its requests name), and only once it has.
+TEST_F(VipAnswersTest, ThePushLinkTradesNothingAndTakesOnlyTheReportsOfItsLoggedInClient) {
+  using P = TPreParePack;
+  const std::string strangerName = std::string(kVip) + "_H_0000DEADBEEF_9";
+  Client own, stranger;
+  ConnectPush(own, kPushName);
+  ConnectPush(stranger, strangerName);
+  const Build reports = [](auto& p, auto&) { P::PackSubscribeOrderReports(p, kVip, "1"); };
+  auto subscribe = [&](Client& c, const std::string& name) {
+    const auto r = PushCall(c, name, fxsim::kFnSubscribe, fxsim::kIssueOrderReport, reports);
+    return r ? r->returnCode : -999;
+  };
+  EXPECT_EQ(subscribe(own, kPushName), fxsim::kRefuseNotLoggedIn.errorNo);  // before the log-in
+
+  struct Case {
+    const char* what;
+    std::int32_t no;
+    Build build;
+  };
+  const Case trades[] = {
+      {"an order", vip::FN_SEND_ENTRUST,
+       [](auto& p, auto& in) { P::PackSendEntrust(p, in.Order("IF2612", "0", 1), in.checkField); }},
+      {"the funds", vip::FN_QUERY_FUND,
+       [](auto& p, auto& in) { P::PackQueryFund(p, in.Header(), in.checkField); }},
+      {"the fund password check", vip::FN_CHECK_FUND_PASSWORD,
+       [](auto& p, auto& in) {
+         vip::TFundPasswordRecord r{};
+         platform::writeFixed(r.fund_account, kVip);
+         platform::writeFixed(r.fund_password, kFundPassword);
+         P::PackCheckFundPassword(p, r, in.checkField);
+       }},
+      {"the log-in", vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }},
+  };
+  for (const bool loggedIn : {false, true}) {
+    if (loggedIn) LogIn();
+    for (const Case& c : trades) {
+      SCOPED_TRACE(c.what);
+      const auto r =
+          own.Call(c.no, Body(TBizFormat::Biz1, c.build), r4sdk::TAG_BODY,
+                   [&](r4sdk::IESBMessage& m) { m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(kPushName); });
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->returnCode, fxsim::kRefused);
+      EXPECT_EQ(r->errorInfo, "推送连接只受理订阅和行情快照请求");
+    }
+  }
+  {
+    std::lock_guard lock(sim.StateMutex());
+    EXPECT_TRUE(sim.Books().Orders().empty());
+  }
+
+  EXPECT_EQ(subscribe(own, kPushName), 0);
+  EXPECT_EQ(subscribe(stranger, strangerName), fxsim::kRefuseNotLoggedIn.errorNo);
+  const Received answer = Call(vip::FN_SEND_ENTRUST, [](auto& p, auto& in) {
+    TPreParePack::PackSendEntrust(p, in.Order("IF2612", "0", 1), in.checkField);
+  });
+  ASSERT_EQ(answer.returnCode, 0) << ErrorInfo(answer);
+  fxsim::SetSimFillChunk(sim, 1);
+  EXPECT_EQ(fxsim::MatchSimOrders(sim), 2);  // taken, filled
+  auto reportsOf = [](Client& c) {
+    std::size_t n = 0;
+    for (const Received& m : c.recorder->Messages())
+      n += m.functionNo == fxsim::kFnPushData && m.issueType == fxsim::kIssueOrderReport;
+    return n;
+  };
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return reportsOf(own) == 2; }));
+  // A quote pushed to both after the reports: once the stranger has it, any
+  // report sent to it before would have arrived first.
+  const Build codes = [](auto& p, auto&) { P::PackSubscribeQuotes(p, {"IF2612"}); };
+  ASSERT_TRUE(PushCall(stranger, strangerName, fxsim::kFnSubscribe, fxsim::kIssueQuote, codes));
+  fxdesk::TQuoteRecord quote;
+  {
+    std::lock_guard lock(sim.StateMutex());
+    quote = *sim.Quotes().Quote("IF2612");
+  }
+  ASSERT_EQ(sim.PushQuote(quote), 1);
+  ASSERT_TRUE(stranger.recorder->WaitFor([](const Received& m) {
+    return m.functionNo == fxsim::kFnPushData && m.issueType == fxsim::kIssueQuote;
+  }));
+  EXPECT_EQ(reportsOf(stranger), 0u);
+}
+
+// A price that is not a finite number on the tick is refused as off the
+// tick, and only the market order's mark (the property 1 with the price 0) is
+// a market order; the edition's packer writes a price text that is no number
+// as 0, which without the mark is no market order either.
+TEST_F(VipAnswersTest, APriceThatIsNoNumberOnTheTickIsRefusedAndNeverTakenForAMarketOrder) {
+  struct Case {
+    const char* price;
+    std::int32_t property;
+    std::int32_t errorNo;  // 0: booked
+  };
+  const Case cases[] = {
+      {"nan", 0, 31007},   {"-inf", 0, 31007}, {"abc", 0, 31007},       {"", 0, 31007},
+      {"4500x", 0, 31007}, {"0", 0, 31007},    {"0.0000001", 0, 31007}, {"4500.1", 0, 31007},
+      {"4500", 1, 31007},  {"0", 1, 0},        {"4500", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " / " + std::to_string(c.property));
+    const Received r = Call(vip::FN_SEND_ENTRUST, [&c](auto& p, auto& in) {
+      vip::TEntrustRecord e = in.Order("IF2612", c.price, 1);
+      e.futu_entrust_prop = c.property;
+      TPreParePack::PackSendEntrust(p, e, in.checkField);
+    });
+    EXPECT_EQ(r.returnCode == 0
+                  ? 0
+                  : std::atoi(fxdesk::DecodeRequestBody(r.body).Value("error_no").value_or("-9").c_str()),
+              c.errorNo)
+        << ErrorInfo(r);
+  }
+  std::lock_guard lock(sim.StateMutex());
+  EXPECT_EQ(sim.Books().Orders().size(), 2u);
+}
+
+// Wrong trade passwords on any of the edition's requests count toward the
+// account's lock; locked, even the right password is refused.
+TEST_F(VipAnswersTest, WrongTradePasswordsOnAnyRequestLockTheAccount) {
+  using P = TPreParePack;
+  Inputs wrong;
+  wrong.password = "000000";
+  struct Case {
+    const char* what;
+    std::int32_t no;
+    Build build;
+  };
+  const Case cases[] = {
+      {"the account flows", vip::FN_QUERY_CURRENTS,
+       [](auto& p, auto& in) { P::PackQueryCurrents(p, in.Header("0"), in.checkField); }},
+      {"the funds", vip::FN_QUERY_FUND,
+       [](auto& p, auto& in) { P::PackQueryFund(p, in.Header(), in.checkField); }},
+      {"an order", vip::FN_SEND_ENTRUST,
+       [](auto& p, auto& in) { P::PackSendEntrust(p, in.Order("IF2612", "4500", 1), in.checkField); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Call(c.no, c.build, wrong).errorInfo, "交易密码错误");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Call(c.no, c.build).errorInfo, fxsim::kLockedText);
+  }
+  EXPECT_EQ(
+      Call(vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }).errorInfo,
+      fxsim::kLockedText);
+  std::lock_guard lock(sim.StateMutex());
+  EXPECT_TRUE(sim.Books().Orders().empty());
+}
+
 // The day's bill is confirmed once; a second confirmation is answered with
 // the back end's "already confirmed" code, which the edition takes for done.
 TEST_F(VipAnswersTest, ASecondBillConfirmationIsAnsweredAlreadyConfirmed) {
@@ -552,6 +709,7 @@ TEST_F(VipAnswersTest, QuotesAndTheSnapshotComeAsTheEditionsRecords) {
 }
 
 TEST_F(VipAnswersTest, OrdersMatchInTheBooksAndTheirReportsAreRawRecordsOfTheAccount) {
+  LogIn();  // the edition subscribes its account's reports once logged in
   Client push;
   ConnectPush(push, kPushName);
   const Build mine = [](auto& p, auto&) { TPreParePack::PackSubscribeOrderReports(p, kVip, "1"); };

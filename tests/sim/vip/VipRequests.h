@@ -3,6 +3,7 @@
 // builders from its records: the demo's VIP account, its passwords and the
 // trading date's check field.
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ struct Inputs {
     platform::writeFixed(e.entrust_bs, "1");
     platform::writeFixed(e.futures_direction, "1");
     platform::writeFixed(e.futu_entrust_price, price);
+    // As the edition's entry sends it: a price of 0 is a market order.
+    e.futu_entrust_prop = !price.empty() && std::strtod(std::string(price).c_str(), nullptr) == 0 ? 1 : 0;
     platform::writeFixed(e.entrust_amount, std::to_string(hands));
     platform::writeFixed(e.hedge_type, "0");
     platform::writeFixed(e.futures_account, "TCF4009001");

@@ -40,7 +40,6 @@ using namespace std::chrono_literals;
 
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
-constexpr char kToken[] = "TK80001234";
 
 // The main window of the test: the recording fake whose orders, order
 // queries, follow-up hooks and position rebuild go to the real parts.
@@ -49,10 +48,11 @@ class MainWindow : public testing::FakeMainWindowServices {
   TFuturesR4Comm* trade = nullptr;
   TFollowUpEngine* engine = nullptr;
   TUpdateProessThread* update = nullptr;
+  std::string token;  // the session token the back end issued at the registration
 
   void FillEntrustHeader(TEntrustRecord& r) override {
     platform::writeFixed(r.fund_account, kAccount);
-    SetEntrustToken(r, EncryptText(kToken));
+    SetEntrustToken(r, EncryptText(token));
     platform::writeFixed(r.op_station, fxtest::kSimStation);
   }
   bool SendEntrust(const TEntrustRecord& r) override {
@@ -69,7 +69,7 @@ class MainWindow : public testing::FakeMainWindowServices {
     FakeMainWindowServices::QueryEntrusts();
     TRequestHeader h{};
     platform::writeFixed(h.fund_account, kAccount);
-    SetScrambledToken(h, EncryptText(kToken));
+    SetScrambledToken(h, EncryptText(token));
     h.request_num = 50;
     trade->QueryEntrusts(h);
   }
@@ -79,7 +79,7 @@ class MainWindow : public testing::FakeMainWindowServices {
     TRequestHeader h{};
     platform::writeFixed(h.fund_account, kAccount);
     SetScrambledPassword(h, EncryptText("123456"));
-    SetScrambledToken(h, EncryptText(kToken));
+    SetScrambledToken(h, EncryptText(token));
     platform::writeFixed(h.position_str, positionStr);
     trade->QueryContractMargins(h);
   }
@@ -117,7 +117,8 @@ class ReportsOverLink : public ::testing::Test {
     // registers it after its log-in.
     trade_.OpenTokenSession(&main_.session);
     ASSERT_EQ(+main_.session.ReturnCode, 0);
-    ASSERT_EQ(::DecryptText(SessionToken(main_.session)), kToken);
+    main_.token = ::DecryptText(SessionToken(main_.session));
+    ASSERT_FALSE(main_.token.empty());
   }
   void TearDown() override {
     trade_.DetachCallbacks();
@@ -414,7 +415,7 @@ TEST_F(ReportsOverLink, TheFundFollowsTheFills) {
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.tradeSounds.size() >= 2; }));
   TRequestHeader h{};
   platform::writeFixed(h.fund_account, kAccount);
-  SetScrambledToken(h, EncryptText(kToken));
+  SetScrambledToken(h, EncryptText(main_.token));
   trade_.QueryFund(h);
   const TFundValues& f = main_.lists.FFundValues;
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return f.bail_balance > 0; }));

@@ -106,8 +106,6 @@ fxsim::Scenario TwoSubsystems() {
   s.subsystems = {1, 2};
   fxsim::SimAccount vip = s.accounts.at(0);
   vip.fundAccount = kVipAccount;
-  vip.dbToken = "DB80005678";
-  vip.sessionToken = "TK80005678";
   vip.subsystem = 2;
   s.accounts.push_back(vip);
   return s;
@@ -149,6 +147,13 @@ class SessionOverLink : public ::testing::Test {
 
   void LogInAs(const char* account, const char* password) {
     fxtest::PrepareLogIn(main_.session, kDialog, account, password);
+  }
+  // The log-in the client has made on its trade link before it asks anything
+  // of its account there; what it posted is cleared.
+  void LoggedIn() {
+    trade_.VerifyClient(main_.session);
+    ASSERT_EQ(LoginResults(), std::vector<int>{0});
+    main_.postedTo.clear();
   }
   std::vector<int> LoginResults() const {
     std::vector<int> out;
@@ -227,12 +232,12 @@ TEST_F(SessionOverLink, TokenSessionOpensBeatsRenewsAndCloses) {
   TSessionRecord& s = main_.session;
   // A packed record's field is read into a value (+) before a reference (gtest's, a vector's) binds to it.
   ASSERT_EQ(+s.ReturnCode, 0) << SessionErrorText(s);
-  EXPECT_EQ(DecryptText(SessionToken(s)), "TK80001234");
+  const std::string token = DecryptText(SessionToken(s));
+  EXPECT_EQ(token.size(), fxsim::kMaxTokenBytes);  // the back end's fresh token, whole
   EXPECT_GT(+s.ClientIndex, 0);
-  EXPECT_EQ(SessionDbToken(s), "DB80001234");
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
-  EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
+  EXPECT_EQ(reg->ValueOr("db_token"), SessionDbToken(s));
   EXPECT_EQ(LoginResults(), std::vector<int>{0});
   EXPECT_TRUE(main_.pendingMessages.empty());
 
@@ -260,28 +265,27 @@ TEST_F(SessionOverLink, TokenSessionOpensBeatsRenewsAndCloses) {
   trade_.ChangeTradePassword(change, &s);
   ASSERT_TRUE(sim_->WaitForRequest(FN_RENEW_TOKEN, 1s));
   EXPECT_NE(+s.ClientIndex, before);
-  EXPECT_EQ(DecryptText(SessionToken(s)), "TK80001234");
+  const std::string renewed = DecryptText(SessionToken(s));
+  EXPECT_EQ(renewed.size(), fxsim::kMaxTokenBytes);
+  EXPECT_NE(renewed, token);
   trade_.SendTokenHeartbeat(s);
   ASSERT_TRUE(mainThread_.pumpUntil([&] { return main_.heartbeatAnswers == 3; }));
 
   trade_.CloseTokenSession(s);
   auto closed = sim_->WaitForRequest(FN_CLOSE_TOKEN_SESSION, 1s);
   ASSERT_TRUE(closed);
-  EXPECT_EQ(closed->ValueOr("token"), "TK80001234");
+  EXPECT_EQ(closed->ValueOr("token"), renewed);
 }
 
+// The back end's database tokens are as long as the field holds.
 TEST_F(SessionOverLink, ALongestDatabaseTokenRegistersAndStaysReadableForThePlugIns) {
-  const std::string longest(fxsim::kMaxDbTokenBytes, 'Q');
-  {
-    std::lock_guard state(sim_->StateMutex());
-    sim_->GetScenario().FindAccount(kAccount)->dbToken = longest;
-  }
   Register();
   ASSERT_EQ(+main_.session.ReturnCode, 0) << SessionErrorText(main_.session);
-  EXPECT_EQ(std::string(main_.session.DbToken), longest);
+  const std::string held(main_.session.DbToken);
+  EXPECT_EQ(held.size(), fxsim::kMaxDbTokenBytes);
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
-  EXPECT_EQ(reg->ValueOr("db_token"), longest);
+  EXPECT_EQ(reg->ValueOr("db_token"), held);
 }
 
 TEST_F(SessionOverLink, DatabaseTokenErrorStopsBeforeTheRegistration) {
@@ -297,14 +301,26 @@ TEST_F(SessionOverLink, DatabaseTokenErrorStopsBeforeTheRegistration) {
   EXPECT_TRUE(LoginResults().empty());
 }
 
+// Holds a database token the back end issued on the link and has not seen
+// used: the registration after it goes unanswered.
+void HoldUnusedDbToken(fxsim::FxSim& sim, TFuturesR4Comm& trade, TSessionRecord& session) {
+  const fxsim::Handler registration = sim.GetHandler(FN_OPEN_TOKEN_SESSION);
+  sim.SetHandler(FN_OPEN_TOKEN_SESSION, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
+  trade.OpenTokenSession(&session);
+  sim.SetHandler(FN_OPEN_TOKEN_SESSION, registration);
+  sim.ClearRequests();
+}
+
 TEST_F(SessionOverLink, UnansweredDatabaseTokenStillRegistersWithTheTokenHeld) {
-  SetSessionDbToken(main_.session, "DB80001234");
+  HoldUnusedDbToken(*sim_, trade_, main_.session);
+  const std::string held(main_.session.DbToken);
+  ASSERT_FALSE(held.empty());
   sim_->SetHandler(FN_GET_DB_TOKEN, [](const fxsim::SimRequest&, fxsim::SimAnswer& a) { a.Drop(); });
   trade_.OpenTokenSession(&main_.session);
   EXPECT_EQ(+main_.session.ReturnCode, 0);
   auto reg = sim_->WaitForRequest(FN_OPEN_TOKEN_SESSION, 1s);
   ASSERT_TRUE(reg);
-  EXPECT_EQ(reg->ValueOr("db_token"), "DB80001234");
+  EXPECT_EQ(reg->ValueOr("db_token"), held);
 }
 
 TEST_F(SessionOverLink, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailureUnlessRegistered) {
@@ -316,11 +332,11 @@ TEST_F(SessionOverLink, ReLoginWithoutADatabaseTokenAnswerKeepsTheReceiveFailure
 
   // The registration's answer overwrites it.
   fxsim::RegisterSessionAnswers(*sim_, sim_->GetScenario());
+  HoldUnusedDbToken(*sim_, trade_, main_.session);
   sim_->SetHandler(FN_GET_DB_TOKEN, drop);
-  SetSessionDbToken(main_.session, "DB80001234");
   trade_.ReLogin(&main_.session);
   EXPECT_EQ(+main_.session.ReturnCode, 0);
-  EXPECT_EQ(DecryptText(SessionToken(main_.session)), "TK80001234");
+  EXPECT_EQ(DecryptText(SessionToken(main_.session)).size(), fxsim::kMaxTokenBytes);
   // The re-login reads its answers itself: nothing is posted.
   EXPECT_TRUE(LoginResults().empty());
 }
@@ -422,6 +438,9 @@ TEST_F(SessionOverLink, SubscribedCodesBringQuotesAndCancellingStopsThem) {
 }
 
 TEST_F(SessionOverLink, SystemMessagesOfTheThreeAddressesAreSubscribedAndShown) {
+  // The account's own messages go to the push link of a client that logged in.
+  trade_.VerifyClient(main_.session);
+  ASSERT_EQ(LoginResults(), std::vector<int>{0});
   OpenPushLink();
   push_.SubscribeSystemMessages("", "1");  // no account: nothing is sent
   push_.SubscribeSystemMessages(kAccount, "1");
@@ -464,6 +483,7 @@ TEST_F(SessionOverLink, AccountOfTheOtherSubsystemIsHandedOverToTheVipEdition) {
 }
 
 TEST_F(SessionOverLink, AccountOfThisSubsystemEndsTheProgramAfterTheNotice) {
+  LoggedIn();
   trade_.CheckUserSubsystem(kAccount);
   EXPECT_EQ(main_.userSubsystem, "1");
   EXPECT_EQ(main_.handOvers, 0);
@@ -472,6 +492,7 @@ TEST_F(SessionOverLink, AccountOfThisSubsystemEndsTheProgramAfterTheNotice) {
 }
 
 TEST_F(SessionOverLink, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLineAndInTheLog) {
+  LoggedIn();
   struct Case {
     std::function<void(const fxsim::SimRequest&, fxsim::SimAnswer&)> answer;
     std::string text;
@@ -512,6 +533,7 @@ TEST_F(SessionOverLink, SubsystemCheckWithoutAUsableAnswerSaysWhyOnTheStatusLine
 }
 
 TEST_F(SessionOverLink, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
+  LoggedIn();
   // The plug-in's own packed body, sent unchanged under its number.
   const std::string body = [] {
     auto packer = NewBizPacker(TBizFormat::Biz2);
@@ -538,6 +560,7 @@ TEST_F(SessionOverLink, SynchronousPassThroughHandsTheAnswerToThePluginOnly) {
 }
 
 TEST_F(SessionOverLink, AsynchronousPassThroughAnswersThroughTheCallbackAndAMissingAnswerCallsNothing) {
+  LoggedIn();
   const std::string body = [] {
     auto packer = NewBizPacker(TBizFormat::Biz2);
     TPreParePack::PackQueryUserSubsystem(*packer, kAccount);
@@ -569,6 +592,7 @@ TEST_F(SessionOverLink, AsynchronousPassThroughAnswersThroughTheCallbackAndAMiss
 }
 
 TEST_F(SessionOverLink, PassThroughFromAPluginThreadNeverMixesWithTheHostsRequests) {
+  LoggedIn();
   // The host's synchronous checks and a plug-in's synchronous pass-through
   // share the trade link; each side must get its own answers.
   const std::string body = [] {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "support/TempDir.h"
 #include "tests/vip/link/ScrambledPassword.h"
 #include "tradelink/seam/uWindowMessages.h"
+#include "tradelink/toolkit/uSDK.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/threads/uRCThreadManager.h"
@@ -28,7 +30,9 @@ namespace vipsim_test {
 inline constexpr platform::WindowHandle kDialog = 0x4411;
 inline constexpr char kAccount[] = "80009001";
 inline constexpr char kPassword[] = "123456";
-inline constexpr char kStation[] = "127.0.0.1;AABBCCDDEEFF";
+// The operator station as the edition writes it: the address, ";" and this
+// machine's network card, which its push link's name carries as well.
+inline const std::string kStation = "127.0.0.1;" + ::TToolKit::GetMacAddress("");
 
 template <class Window>
 class VipSimFixture : public fxdesk::testing::TempDirTest {
