@@ -17,7 +17,11 @@ QString Text(std::string_view text) {
 }  // namespace
 
 void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
-  if (tradeLinkDown && kind != kStatusError && line.text() == Text(kTradeLinkDownText)) return;
+  // The push link's loss (the back end gone with both links) says less than
+  // the trade link's: no order goes out while it lasts.
+  if (tradeLinkDown && line.text() == Text(kTradeLinkDownText) &&
+      (kind != kStatusError || text == kPushLinkDownText))
+    return;
   if (kind == kStatusError)
     line.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)
