@@ -17,8 +17,8 @@ QString Text(std::string_view text) {
 }  // namespace
 
 void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
-  // The push link's loss (the back end gone with both links) says less than
-  // the trade link's: no order goes out while it lasts.
+  // While the trade link is down no order goes out: the push link's loss,
+  // which comes with it when the back end goes, does not take its place.
   if (tradeLinkDown && line.text() == Text(kTradeLinkDownText) &&
       (kind != kStatusError || text == kPushLinkDownText))
     return;

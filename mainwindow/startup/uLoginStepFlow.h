@@ -92,8 +92,8 @@ class TLoginStepFlow : public QObject {
   // TfrmMain.RunNextLoginStep.
   void RunNextLoginStep();
   // The trade link is usable again (reconnected): the request step the
-  // sequence waits on asks again, for its request or answer went with the
-  // link that dropped or was sent while it was down.
+  // sequence waits on asks again; its request went out on the link that
+  // dropped, or while it was down, and no answer will come to it.
   void TradeLinkBack();
   // Shutdown: no later WM_NEXT_STEP runs a step.
   void Close();

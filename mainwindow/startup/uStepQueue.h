@@ -13,8 +13,8 @@
 //   waiting, and the wait says what it waits for. The other steps (those that
 //   build windows or wait for the user to close one) have no such limit;
 // - a step whose request was lost (the link it went on dropped) runs again:
-//   what its earlier run posts from then on is ignored as a note of an
-//   earlier step, and its step wait starts again.
+//   a note its earlier run had posted before counts no longer, and its step
+//   wait starts again.
 // A step that throws stops the sequence there.
 
 #include <QObject>
