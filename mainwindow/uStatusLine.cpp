@@ -17,7 +17,11 @@ QString Text(std::string_view text) {
 }  // namespace
 
 void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
-  if (tradeLinkDown && kind != kStatusError && line.text() == Text(kTradeLinkDownText)) return;
+  // While the trade link is down no order goes out: the push link's loss,
+  // which comes with it when the back end goes, does not take its place.
+  if (tradeLinkDown && line.text() == Text(kTradeLinkDownText) &&
+      (kind != kStatusError || text == kPushLinkDownText))
+    return;
   if (kind == kStatusError)
     line.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)

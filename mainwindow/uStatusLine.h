@@ -12,7 +12,7 @@ namespace fxdesk {
 // keeps its colour; text and tooltip become the text. While the trade link
 // is down (tradeLinkDown), the text that says so stays until another
 // failure: an answer's success that arrives after the link went down must
-// not hide it.
+// not hide it, nor the push link's loss when both links went at once.
 void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown = false);
 // The order hint, red for a failure, green else; its tooltip the same text.
 void ShowHintLine(QLabel& hint, bool failure, std::string_view text);

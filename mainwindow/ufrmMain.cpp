@@ -216,6 +216,13 @@ void TfrmMain::BuildPanels() {
     ShowStatusMessage(kStatusError, error);
   };
   shell_ = std::make_unique<TMainShell>(ShellContext(*this), ShellWindow(*this));
+  // A trade link back during the post-login steps: the step waiting on it
+  // asks again, after the tables have asked what changed meanwhile.
+  TMainTimers::THooks& timers = shell_->Timers().Hooks();
+  timers.TradeReconnected = [this, refresh = timers.TradeReconnected] {
+    if (refresh) refresh();
+    steps_->TradeLinkBack();
+  };
   pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
   pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
   tablesHost_ = NewTradeTablesHost(*this);

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <random>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/seam/uWindowMessages.h"
 
@@ -99,6 +101,13 @@ TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
   mmoLog->setReadOnly(true);
   mmoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoLog->setGeometry(9, 62, 350, 165);  // below the visible area: collects the lines
+  // Right of the label, above the percentage: the window keeps its size.
+  btnExit = new QPushButton(QString::fromUtf8("退出系统"), this);
+  btnExit->setObjectName("btnExit");
+  btnExit->setAutoDefault(false);
+  btnExit->setGeometry(348, 5, 82, 22);
+  btnExit->hide();
+  connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
   CentreOnScreen(*this);
 
   std::mt19937 random(std::random_device{}());
@@ -118,6 +127,16 @@ void TfrmWaitting2::AddLine(std::string_view text) {
 
 void TfrmWaitting2::SayWaitingFor(std::string_view name) {
   lbl1->setText(QString::fromStdString("正在等待『" + std::string(name) + "』应答..."));
+}
+
+void TfrmWaitting2::OfferLeave() { btnExit->show(); }
+
+void TfrmWaitting2::btnExitClick() {
+  if (platform::ui::messageBox(this, "即将退出本系统，是否继续？", "操作提示",
+                               platform::ui::MsgIcon::Question,
+                               platform::ui::MsgButtons::YesNo) != platform::ui::MsgResult::Yes)
+    return;
+  if (Leave) Leave();
 }
 
 void TfrmWaitting2::WMStepProgress(platform::WParam wParam, platform::LParam lParam) {

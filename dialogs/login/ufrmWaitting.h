@@ -3,7 +3,8 @@
 // while the back-end log-in runs. TfrmWaitting2: the post-login progress
 // window; the step runner and the answer handlers report into it with
 // WM_STEP_PROGRESS (wParam 0 started, 1 succeeded, -1 failed; lParam the step
-// or function number).
+// or function number). A wait that outlasts the step wait offers the trader
+// a way out of the program (btnExit), asked once more before it is taken.
 
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QProgressBar;
 
 namespace fxdesk {
@@ -46,12 +48,21 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   void SayWaitingFor(std::string_view name);
   // The WM_STEP_PROGRESS handler.
   void WMStepProgress(platform::WParam wParam, platform::LParam lParam);
+  // btnExit shows: the wait has no end in sight.
+  void OfferLeave();
+  // btnExit: "即将退出本系统，是否继续？"; Yes runs Leave.
+  void btnExitClick();
+
+  // What leaving does (the steps end, the program closes).
+  std::function<void()> Leave;
 
   QLabel* img1 = nullptr;
   QLabel* lbl1 = nullptr;
   QProgressBar* pbProgress = nullptr;
   QLabel* lblProgress = nullptr;
   QPlainTextEdit* mmoLog = nullptr;
+  // "退出系统", hidden until OfferLeave.
+  QPushButton* btnExit = nullptr;
 
  private:
   TFunctionNamer namer_;

@@ -48,7 +48,8 @@ TLoginStepFlow::TLoginStepFlow(TStepTable steps, TOutlet outlet)
                                       [this](std::int32_t code) { StepTimedOut(code); },
                                       [this](const std::exception& e) { StepFailed(e); },
                                       [](std::int32_t code) { return StepWaitOf(code); },
-                                      [this](std::int32_t code) { StepStillWaiting(code); }}) {}
+                                      [this](std::int32_t code) { StepStillWaiting(code); },
+                                      [this](std::int32_t code) { AskStepAgain(code); }}) {}
 
 TLoginStepFlow::~TLoginStepFlow() = default;
 
@@ -57,6 +58,21 @@ TfrmWaitting2* TLoginStepFlow::WaitWindow() const { return wait_.get(); }
 void TLoginStepFlow::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam); }
 
 void TLoginStepFlow::RunNextLoginStep() { queue_.RunNext(); }
+
+void TLoginStepFlow::TradeLinkBack() {
+  const std::int32_t code = queue_.CurrentStep();
+  if (code == 0 || StepWaitOf(code) == TStepWait::None) return;
+  queue_.RunAgain();
+}
+
+void TLoginStepFlow::AskStepAgain(std::int32_t code) {
+  if (code == kBillStep && billPending_) {
+    // The bill from its first part: what came of it went with the link.
+    if (billSeams_.QueryBill) billSeams_.QueryBill("-1");
+    return;
+  }
+  RunStep(code);
+}
 
 void TLoginStepFlow::Close() {
   queue_.Close();
@@ -75,7 +91,16 @@ void TLoginStepFlow::StepTimedOut(std::int32_t code) {
 }
 
 void TLoginStepFlow::StepStillWaiting(std::int32_t code) {
-  if (wait_ && wait_->isVisible()) wait_->SayWaitingFor(name_(code));
+  if (!wait_ || !wait_->isVisible()) return;
+  wait_->SayWaitingFor(name_(code));
+  // A wait with no end in sight: the trader may leave instead.
+  wait_->OfferLeave();
+}
+
+void TLoginStepFlow::LeaveProgram() {
+  queue_.Close();
+  CloseWaitWindow();
+  if (outlet_.CloseWindow) outlet_.CloseWindow();
 }
 
 void TLoginStepFlow::StepFailed(const std::exception& e) {
@@ -87,7 +112,10 @@ void TLoginStepFlow::PostNextStep() {
 }
 
 void TLoginStepFlow::ShowWaitWindow() {
-  if (!wait_) wait_ = std::make_unique<TfrmWaitting2>(nullptr, name_);
+  if (!wait_) {
+    wait_ = std::make_unique<TfrmWaitting2>(nullptr, name_);
+    wait_->Leave = [this] { LeaveProgram(); };
+  }
   wait_->show();
   platform::dispatcher().processPending();
 }
@@ -126,6 +154,8 @@ void TLoginStepFlow::QueryBillStep(std::string_view tabConfirmFlag) {
     return;
   }
   billPending_ = true;
+  // The bill can take longer than any other step: the wait says so from now.
+  if (wait_ && wait_->isVisible()) wait_->SayWaitingFor(name_(kBillStep));
   billSeams_.QueryBill("-1");
 }
 

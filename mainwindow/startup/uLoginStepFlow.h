@@ -56,14 +56,19 @@ class TLoginStepFlow : public QObject {
     std::function<bool(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam)> PostMainMessage;
     // A failure said on the status line and written to the application log.
     std::function<void(std::string_view text)> ReportError;
+    // Closes the main window: the program ends as at any close.
+    std::function<void()> CloseWindow;
   };
   // The edition's steps. Steps 100 to 105 are the client's own (they build
   // the trading window and show what the user reads or confirms, waiting as
   // long as that takes); every other code names the request it sends, and
   // only such a step is reported when its answer does not come within the
   // step wait. The settlement bill's step (1521) is not cut short: the next
-  // step shows the bill, so the sequence waits for it however long it takes,
-  // and the wait window says what it waits for.
+  // step shows the bill, so the sequence waits for it however long it takes;
+  // the wait window says what it waits for from the moment it is asked, and
+  // once the step wait has passed it offers the trader a way out of the
+  // program. A request step that runs when the trade link comes back asks
+  // again: what it asked for went with the link.
   struct TStepTable {
     std::vector<std::int32_t> Codes;
     // The name of a step or request in the time-out report and the wait
@@ -86,6 +91,10 @@ class TLoginStepFlow : public QObject {
   void WMNextStep(std::intptr_t wParam);
   // TfrmMain.RunNextLoginStep.
   void RunNextLoginStep();
+  // The trade link is usable again (reconnected): the request step the
+  // sequence waits on asks again; its request went out on the link that
+  // dropped, or while it was down, and no answer will come to it.
+  void TradeLinkBack();
   // Shutdown: no later WM_NEXT_STEP runs a step.
   void Close();
   void SetStepWait(int ms) { queue_.SetStepWait(ms); }
@@ -174,6 +183,12 @@ class TLoginStepFlow : public QObject {
   void ReportStepProgress(std::int32_t code);
   void StepTimedOut(std::int32_t code);
   void StepStillWaiting(std::int32_t code);
+  // A step run again: the bill's step asks for the bill from its first
+  // part; any other step runs as it ran.
+  void AskStepAgain(std::int32_t code);
+  // The trader confirmed leaving on the wait window: no step follows, the
+  // wait window and the main window close.
+  void LeaveProgram();
 
   std::function<std::string(std::int32_t code)> name_;
   TOutlet outlet_;
@@ -198,7 +213,18 @@ TLoginStepFlow::TOutlet StepOutletOf(Services& services, std::uint8_t errorKind,
           [&services, errorKind, appLog](std::string_view text) {
             services.ShowStatusMessage(errorKind, text);
             services.WriteLog(appLog, text);
-          }};
+          },
+          {}};
+}
+
+// The outlet over an edition's step window: its services, and the window
+// that closes.
+template <class TServices, class TCore>
+TLoginStepFlow::TOutlet StepWindowOutletOf(ILoginStepWindowOf<TServices, TCore>& window,
+                                           std::uint8_t errorKind, int appLog) {
+  TLoginStepFlow::TOutlet outlet = StepOutletOf(window.Services(), errorKind, appLog);
+  outlet.CloseWindow = [&window] { window.Window()->close(); };
+  return outlet;
 }
 
 }  // namespace fxdesk

@@ -56,7 +56,7 @@ TLoginStepFlow::TStepTable LoginStepTable() {
 }
 
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : TLoginStepFlow(LoginStepTable(), StepOutletOf(window.Services(), kStatusError, lkApp)),
+    : TLoginStepFlow(LoginStepTable(), StepWindowOutletOf(window, kStatusError, lkApp)),
       window_(window),
       main_(window.Services()) {
   BillSeams().QueryBill = [this](std::string_view key) { main_.QueryBill(key); };

@@ -31,16 +31,26 @@ void TStepQueue::RunNext() {
   queue_.pop_front();
   current_ = code;
   started_.push_back(code);
-  // Everything queued up to now belongs to earlier steps; the barrier marks
-  // where the notes of this step begin.
+  if (hooks_.Starting) hooks_.Starting(code);
+  BeginRun(code, hooks_.RunStep);
+}
+
+void TStepQueue::RunAgain() {
+  if (current_ == 0 || closed_) return;
+  stepTimer_.stop();
+  BeginRun(current_, hooks_.AskAgain ? hooks_.AskAgain : hooks_.RunStep);
+}
+
+void TStepQueue::BeginRun(std::int32_t code, const std::function<void(std::int32_t)>& run) {
+  // Everything queued up to now belongs to earlier steps or runs; the
+  // barrier marks where the notes of this run begin.
   const std::uint64_t serial = ++serial_;
   platform::dispatcher().post([this, serial, alive = QPointer<TStepQueue>(this)] {
     if (alive && serial_ == serial) barrierPassed_ = serial;
   });
-  if (hooks_.Starting) hooks_.Starting(code);
   ArmStepWait(code);
   try {
-    if (hooks_.RunStep) hooks_.RunStep(code);
+    if (run) run(code);
   } catch (const std::exception& e) {
     // A failed step (a folder that cannot be made, an answer that cannot be
     // opened) stops the sequence there.

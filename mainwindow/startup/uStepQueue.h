@@ -11,7 +11,10 @@
 //   after the step wait and the sequence goes on, unless what follows needs
 //   that answer (the settlement bill the next step shows): such a step keeps
 //   waiting, and the wait says what it waits for. The other steps (those that
-//   build windows or wait for the user to close one) have no such limit.
+//   build windows or wait for the user to close one) have no such limit;
+// - a step whose request was lost (the link it went on dropped) runs again:
+//   a note its earlier run had posted before counts no longer, and its step
+//   wait starts again.
 // A step that throws stops the sequence there.
 
 #include <QObject>
@@ -55,6 +58,8 @@ class TStepQueue : public QObject {
     std::function<TStepWait(std::int32_t code)> WaitOf;
     // A step of TStepWait::Told outlasted the step wait; it goes on waiting.
     std::function<void(std::int32_t code)> StillWaiting;
+    // The running step asks again (RunAgain); RunStep when unset.
+    std::function<void(std::int32_t code)> AskAgain;
   };
 
   TStepQueue(std::vector<std::int32_t> codes, THooks hooks, QObject* parent = nullptr);
@@ -64,6 +69,9 @@ class TStepQueue : public QObject {
   void WMNextStep(std::intptr_t wParam);
   // Runs the next step now (nothing when the queue is empty).
   void RunNext();
+  // The running step asks again what it asked for (nothing when no step
+  // runs): its earlier run's notes count no longer, its step wait restarts.
+  void RunAgain();
   // Ends the sequence: no step follows, the step wait is off.
   void Clear();
   // Shutdown: the sequence ends and no later WM_NEXT_STEP runs a step.
@@ -76,6 +84,9 @@ class TStepQueue : public QObject {
   const std::vector<std::int32_t>& Started() const { return started_; }
 
  private:
+  // The step begins a run under a new serial: the barrier, the step wait,
+  // then run (its throw stops the sequence).
+  void BeginRun(std::int32_t code, const std::function<void(std::int32_t)>& run);
   void ArmStepWait(std::int32_t code);
   void StepTimedOut(std::int32_t code, std::uint64_t serial);
 

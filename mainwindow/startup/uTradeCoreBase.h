@@ -172,8 +172,7 @@ class TTradeCoreOf {
     Guarded([&] { WriteLog(lkApp, kProgramExitText); });
     // No callback may feed a queue once its thread is gone.
     Guarded([&] { DetachLinks(); });
-    Guarded([&] { threads_.StopThreads(); });
-    log_.reset();
+    Guarded([&] { StopWorkers(); });
   }
 
   TLink* Trade() { return trade_.get(); }
@@ -210,7 +209,7 @@ class TTradeCoreOf {
   // destructor calls it: the threads' handlers use the edition's members.
   void Halt() {
     DetachLinks();
-    threads_.StopThreads();
+    StopWorkers();
   }
 
   TServices& main_;
@@ -227,6 +226,14 @@ class TTradeCoreOf {
   void DetachLinks() {
     if (trade_) trade_->DetachCallbacks();
     if (push_) push_->DetachCallbacks();
+  }
+  // The log writer goes first: the threads stop one by one, serving the
+  // main thread's queue meanwhile, and a task posted before (a link that
+  // came up or went) that writes the log must not reach a log thread that
+  // is gone. What was queued for the log threads is still written.
+  void StopWorkers() {
+    log_.reset();
+    threads_.StopThreads();
   }
   // One link made on first use, configured, connected and waited for; a
   // first connect call that fails is logged with the edition's text.

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -240,6 +241,36 @@ TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
   std::size_t said = 0;
   for (std::size_t at = appLog.find(text); at != std::string::npos; at = appLog.find(text, at + 1)) ++said;
   EXPECT_EQ(said, 1u) << appLog;
+  platform::setProgramFolder({});
+}
+
+// The program closes while the main thread still gets work that writes the
+// application log (a link that came up or went just before): the log
+// threads stop one by one and serve the main thread meanwhile, and no such
+// record may reach a log thread that is gone already. The records written
+// before the close are all in the log.
+TYPED_TEST(BothMainWindows, LogRecordsOfTheLastMomentsReachNoStoppedLogThread) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  platform::ui::ScopedQtDispatcher mainThread;
+  platform::setProgramFolder(folder);
+  {
+    TypeParam form(nullptr, folder);
+    ASSERT_TRUE(form.InitMainForm());
+    ASSERT_TRUE(form.Core().OpenAccountLogs("80001234"));
+    // Every log thread runs, so that each stop waits for its thread.
+    for (int kind : {lkApp, lkEntrust, lkMessage}) form.Core().WriteLog(kind, "关闭之前");
+    QTimer lastMoments;
+    lastMoments.setInterval(0);
+    QObject::connect(&lastMoments, &QTimer::timeout, [&form] { form.WriteLog(lkApp, "关闭之时"); });
+    lastMoments.start();
+    form.FormDestroy();
+    lastMoments.stop();
+  }
+  std::string appLog;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
+    if (e.is_regular_file()) appLog += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
+  EXPECT_NE(appLog.find("关闭之前"), std::string::npos) << appLog;
   platform::setProgramFolder({});
 }
 

@@ -193,6 +193,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     // What changed while the link was down (an order whose answer went with
     // it, a fill, a position) shows at once, on every page.
     tables_->RefreshAllTables();
+    // A post-login step waiting on the link asks again.
+    steps_->TradeLinkBack();
   };
   timers.ResubscribeQuotes = [this] {
     // The quotes of the visible rows first, then the account's pushes.

@@ -171,7 +171,10 @@ TEST_F(MainWindowE2E, ABillSlowerThanTheStepWaitIsWaitedForAndShown) {
   EXPECT_EQ(steps.CurrentStep(), 1521);
   EXPECT_TRUE(steps.WaitWindow()->isVisible());
 
-  ASSERT_TRUE(fxtest::waitUntil([&] { return steps.BillWindow() && steps.BillWindow()->isVisible(); }, 20000))
+  // The wait names the bill from the moment it is asked: the bill is the
+  // step wait and more away.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return steps.BillWindow() && steps.BillWindow()->isVisible(); },
+                                kDefaultStepWaitMs + 20000))
       << "stuck at step " << steps.CurrentStep();
   EXPECT_EQ(steps.CurrentStep(), 102);
   EXPECT_FALSE(steps.WaitWindow()->isVisible());

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <optional>
 #include <set>
@@ -34,6 +36,7 @@
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmLogin.h"
+#include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/EntrySettingsHands.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
@@ -98,6 +101,9 @@ struct Desk {
     login.hide();
     return login.result();
   }
+  static std::vector<std::int32_t> StepCodes() { return fxdesk::LoginStepCodes(); }
+  // The log-out fxsim hears when the program closes: the token session closed.
+  static bool IsLogOut(const fxsim::SimRequest& r) { return r.functionNo == fxdesk::FN_CLOSE_TOKEN_SESSION; }
   // The windows of the steps that wait for the trader, closed as the trader
   // closes them.
   static void CloseStepWindows(Form& form) {
@@ -139,6 +145,10 @@ struct Vip {
     ASSERT_TRUE(handOver);
     form.SetHandOver(std::move(*handOver));
   }
+  static std::vector<std::int32_t> StepCodes() { return vip::LoginStepCodes(); }
+  static bool IsLogOut(const fxsim::SimRequest& r) {
+    return r.functionNo == vip::FN_REPORT_CLIENT_INFO && r.ValueOr("remark") == "VIP Logout";
+  }
   // The hidden log-in runs to its end by itself.
   static int LogInDialog(QDialog& d) {
     d.show();
@@ -147,6 +157,24 @@ struct Vip {
     return d.result();
   }
   static void CloseStepWindows(Form&) {}
+};
+
+// Sees the main window close as the program entry does: the program ends
+// with it.
+class CloseWatch : public QObject {
+ public:
+  explicit CloseWatch(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+  ~CloseWatch() override { window_.removeEventFilter(this); }
+  bool closed = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Close) closed = true;
+    return false;
+  }
+
+ private:
+  QWidget& window_;
 };
 
 template <class TEdition>
@@ -190,6 +218,44 @@ class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // fxsim as it ran, restarted on the same ports with the demo market (a
+  // back end brought back after it died): what it knew of the sessions is
+  // gone.
+  void RestartSim(const fxsim::FxSimOptions& options) {
+    this->sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
+    ASSERT_EQ(this->sim_->Start(), 0) << this->sim_->LastError();
+  }
+  fxsim::FxSimOptions SimOnItsPorts() const {
+    fxsim::FxSimOptions o = this->sim_->Options();
+    o.tradePort = this->sim_->TradePort();
+    o.pushPort = this->sim_->PushPort();
+    return o;
+  }
+  int LinkIcon(fxdesk::TLinkSide side) { return this->form_->Shell().LinkIconState(side); }
+  // The account's bill awaits confirmation; asked counts the bills fxsim is
+  // asked for. fxsim holds the bill's first part (its session waits with it)
+  // until it stops, or, when held is false, never answers it.
+  void BillToConfirm(std::atomic<int>& asked, bool held) {
+    std::lock_guard lock(this->sim_->StateMutex());
+    this->sim_->GetScenario().FindAccount(TEdition::kAccount)->billToConfirm = true;
+    if (held) this->sim_->GetScenario().billDelayMs = 24 * 3600 * 1000;
+    const fxsim::Handler bill = this->sim_->GetHandler(fxdesk::FN_QUERY_SETTLEMENT_BILL);
+    this->sim_->SetHandler(fxdesk::FN_QUERY_SETTLEMENT_BILL,
+                           [&asked, bill, held](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+                             ++asked;
+                             if (held)
+                               bill(r, a);
+                             else
+                               a.Drop();
+                           });
+  }
+  fxdesk::TfrmWaitting2* WaitWindow() { return this->form_->Steps().WaitWindow(); }
+  static fxdesk::TfrmQueryBill* ShownBillWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* bill = dynamic_cast<fxdesk::TfrmQueryBill*>(w); bill && bill->isVisible()) return bill;
+    return nullptr;
+  }
+
   // The newest session of the account's edition on the link other than `old`.
   std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
     std::uint64_t found = 0;
@@ -725,6 +791,123 @@ TYPED_TEST(BothEditionsE2E, ATradeLinkThatComesBackAsksForTheOrdersAtOnce) {
         return false;
       },
       5000));
+}
+
+// The back end drops the trade line, then dies with the push line: while the
+// trade link is down the status line says so; the push link's loss does not
+// replace it. Once fxsim is back and both links with it, other texts show
+// again.
+TYPED_TEST(BothEditionsE2E, WhenTheBackEndDiesTheStatusLineSaysTheTradeLinkIsDown) {
+  this->LogIn();
+  const QString down = QString::fromUtf8(fxdesk::kTradeLinkDownText.data(),
+                                         static_cast<qsizetype>(fxdesk::kTradeLinkDownText.size()));
+  const fxsim::FxSimOptions options = this->SimOnItsPorts();
+  const std::uint64_t trade = this->SessionBesides(fxsim::Link::Trade);
+  ASSERT_NE(trade, 0u);
+  this->sim_->CloseSession(trade);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->LinkIcon(fxdesk::TLinkSide::Trade) == 1; }, 10000));
+  EXPECT_EQ(this->form_->StatusText(), down);
+  this->sim_->Stop();
+  // The push link's loss is said (its icon turns) after its text.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->LinkIcon(fxdesk::TLinkSide::Push) == 1; }, 10000));
+  EXPECT_EQ(this->form_->StatusText(), down);
+
+  this->RestartSim(options);
+  // The reconnect timer takes one link per try; room for a few tries on a
+  // busy machine.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return this->LinkIcon(fxdesk::TLinkSide::Trade) == 0 && this->LinkIcon(fxdesk::TLinkSide::Push) == 0;
+      },
+      8 * fxdesk::TShellTimers::kReconnIntervalMs));
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->form_->StatusText() != down; }));
+}
+
+// fxsim dies while it holds the bill the log-in steps wait for, and comes
+// back: the steps ask for the bill again on the new link, show it, and the
+// main window follows, every step run once. The wait window names the bill
+// from the moment it is asked.
+TYPED_TEST(BothEditionsE2E, ABillLostWithTheBackEndIsAskedForAgainWhenItIsBack) {
+  std::atomic<int> asked{0};
+  this->BillToConfirm(asked, true);
+  const fxsim::FxSimOptions options = this->SimOnItsPorts();
+  this->Start();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return asked.load() == 1; }, 30000))
+      << "stuck at step " << this->form_->Steps().CurrentStep();
+  ASSERT_NE(this->WaitWindow(), nullptr);
+  EXPECT_TRUE(this->WaitWindow()->isVisible());
+  EXPECT_EQ(this->WaitWindow()->lbl1->text(), QString::fromUtf8("正在等待『查询帐单』应答..."));
+
+  this->sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->LinkIcon(fxdesk::TLinkSide::Trade) == 1; }, 10000));
+  this->RestartSim(options);
+  {
+    std::lock_guard lock(this->sim_->StateMutex());
+    this->sim_->GetScenario().FindAccount(TypeParam::kAccount)->billToConfirm = true;
+  }
+  fxdesk::TfrmQueryBill* bill = nullptr;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return (bill = this->ShownBillWindow()) != nullptr; },
+                                8 * fxdesk::TShellTimers::kReconnIntervalMs))
+      << "stuck at step " << this->form_->Steps().CurrentStep();
+  EXPECT_FALSE(this->WaitWindow()->isVisible());
+  const QString text = bill->mmoBillReport->toPlainText();
+  EXPECT_NE(text.indexOf(QString::fromUtf8(TypeParam::kAccount)), -1) << text.toStdString();
+  EXPECT_FALSE(this->sim_->Requests(fxdesk::FN_QUERY_SETTLEMENT_BILL).empty());
+
+  QTest::mouseClick(bill->btnConfirm, Qt::LeftButton);
+  ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
+  EXPECT_EQ(this->form_->Steps().Started(), TypeParam::StepCodes());
+  EXPECT_TRUE(this->form_->isVisible());
+}
+
+// The bill does not come (fxsim never answers it) and the step wait has
+// passed: the wait window offers the way out, asks first, and the program
+// then closes as at any close (log-out, the account's files saved, the links
+// closed).
+TYPED_TEST(BothEditionsE2E, AWaitForTheBillCanBeLeftOnceTheStepWaitHasPassed) {
+  std::atomic<int> asked{0};
+  this->BillToConfirm(asked, false);
+  this->Start();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return asked.load() == 1; }, 30000))
+      << "stuck at step " << this->form_->Steps().CurrentStep();
+  fxdesk::TfrmWaitting2* wait = this->WaitWindow();
+  ASSERT_NE(wait, nullptr);
+  auto* leave = wait->findChild<QPushButton*>(QStringLiteral("btnExit"));
+  ASSERT_NE(leave, nullptr);
+  // No way out while the step wait runs.
+  EXPECT_FALSE(leave->isVisible());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return leave->isVisible(); }, fxdesk::kDefaultStepWaitMs + 10000));
+  EXPECT_EQ(this->form_->Steps().CurrentStep(), 1521);
+  // Within the wait window, which keeps its size.
+  EXPECT_TRUE(wait->rect().contains(leave->geometry()));
+  EXPECT_EQ(wait->size(), QSize(437, 59));
+
+  {
+    CloseWatch program(*this->form_);
+    const std::string ask = "即将退出本系统，是否继续？";
+    this->boxes_.expect(ask, platform::ui::MsgResult::No);
+    QTest::mouseClick(leave, Qt::LeftButton);
+    ASSERT_EQ(this->boxes_.unusedAnswers(), 0u);
+    EXPECT_EQ(this->boxes_.last().caption, "操作提示");
+    EXPECT_FALSE(program.closed);
+    EXPECT_TRUE(wait->isVisible());
+
+    this->boxes_.expect(ask, platform::ui::MsgResult::Yes);
+    QTest::mouseClick(leave, Qt::LeftButton);
+    ASSERT_EQ(this->boxes_.unusedAnswers(), 0u);
+    EXPECT_TRUE(program.closed);
+    EXPECT_FALSE(wait->isVisible());
+  }
+  const int width = this->form_->width();
+  this->form_.reset();  // the program ends with its window
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->sim_->Sessions(fxsim::Link::Trade).empty(); }));
+  bool loggedOut = false;
+  for (const auto& r : this->sim_->Requests()) loggedOut = loggedOut || TypeParam::IsLogOut(r);
+  EXPECT_TRUE(loggedOut);
+  // The window's size kept as every close keeps it.
+  const platform::IniFile ini(this->AccountDir() / "ZiZizuv.ini");
+  EXPECT_EQ(ini.readInteger("FormSize", "Width", -1), width);
+  EXPECT_NE(this->AppLog().find("程序退出"), std::string::npos);
 }
 
 // The VIP edition's "行情盘口" box moves into the price panel with the entry

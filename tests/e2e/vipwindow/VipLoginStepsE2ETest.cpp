@@ -161,7 +161,10 @@ TEST_F(VipLoginStepsE2E, ABillSlowerThanTheStepWaitIsWaitedForAndShown) {
   EXPECT_TRUE(steps.WaitWindow()->isVisible());
 
   fxdesk::TfrmQueryBill* bill = nullptr;
-  ASSERT_TRUE(fxtest::waitUntil([&] { return (bill = ShownBillWindow()) != nullptr; }, 20000))
+  // The wait names the bill from the moment it is asked: the bill is the
+  // step wait and more away.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return (bill = ShownBillWindow()) != nullptr; },
+                                fxdesk::kDefaultStepWaitMs + 20000))
       << "stuck at step " << steps.CurrentStep();
   EXPECT_EQ(steps.CurrentStep(), 102);
   EXPECT_FALSE(steps.WaitWindow()->isVisible());

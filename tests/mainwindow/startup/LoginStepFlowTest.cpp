@@ -17,6 +17,7 @@
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/startup/uLoginStepFlow.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/ui/QtDispatcher.h"
 #include "tests/support/QtTestApp.h"
@@ -99,6 +100,27 @@ TEST_F(LoginStepFlow, OnlyANextStepNoteWithTheFixedTagMovesTheSteps) {
   }
   flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue));
   EXPECT_EQ(flow.CurrentStep(), 101);
+  flow.Close();
+}
+
+// The trade link comes back while request 1 waits: request 1 asks again, and
+// a note of its first run queued before no longer moves the steps; it stays
+// one step. Step 101, waiting for the user, asks nothing again.
+TEST_F(LoginStepFlow, ARequestStepAsksAgainWhenTheTradeLinkIsBack) {
+  StepFlow flow(services_);
+  flow.SetStepWait(0);
+  flow.RunNextLoginStep();
+  QCoreApplication::processEvents();  // what was queued before step 1 began has run
+  platform::dispatcher().post([&] { flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue)); });
+  flow.TradeLinkBack();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(flow.ran, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(flow.CurrentStep(), 1);
+  flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue));
+  EXPECT_EQ(flow.CurrentStep(), 101);
+  flow.TradeLinkBack();
+  EXPECT_EQ(flow.ran, (std::vector<std::int32_t>{1, 1, 101}));
+  EXPECT_EQ(flow.Started(), (std::vector<std::int32_t>{1, 101}));
   flow.Close();
 }
 

@@ -24,7 +24,7 @@ fxdesk::TLoginStepFlow::TStepTable LoginStepTable() {
 }
 
 TLoginSteps::TLoginSteps(ILoginStepWindow& window)
-    : TLoginStepFlow(LoginStepTable(), fxdesk::StepOutletOf(window.Services(), kStatusError, kLogApp)),
+    : TLoginStepFlow(LoginStepTable(), fxdesk::StepWindowOutletOf(window, kStatusError, kLogApp)),
       window_(window) {}
 
 TLoginSteps::~TLoginSteps() = default;
