@@ -121,7 +121,9 @@ void TfrmMain::BuildEntry() {
     const int page = prices_->ActivePricePage();
     if (page >= 0) prices_->ShowRowInDepthFrame(page, prices_->Grid(page).row());
   };
-  c.fitDepthFrame = [this] { fxdesk::FitDepthBesidePrices(Placement()); };
+  c.fitDepthFrame = [this] {
+    if (isVisible()) fxdesk::FitToContent(Placement(), false);
+  };
   c.tradePageIndex = [this] { return tables_->ActiveTradePage(); };
   c.showTradePage = [this](int page) { tables_->SetActivePage(page); };
   c.restoreEntryLayout = [this] { viewsHost_->LayoutEntryArea(tables_->ActiveTradePage()); };

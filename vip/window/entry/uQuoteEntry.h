@@ -72,8 +72,8 @@ class TQuoteEntry : public QObject {
     std::function<void(const std::filesystem::path& bailInfo)> loadExchangePages;
     // The depth frame shows the current row of the active price page.
     std::function<void()> showCurrentRowInDepthFrame;
-    // The depth frame shown beside the price pages: the window grows to
-    // show its rows.
+    // The depth frame has come into view: the window grows to show it (and
+    // every trade page's tab beside it) whole, within the screen.
     std::function<void()> fitDepthFrame;
     // pgcTrade's page and a switch; the entry layout as it was before a page
     // without entry (depth panel and entry panel widths).
