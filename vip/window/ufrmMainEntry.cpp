@@ -5,7 +5,9 @@
 
 #include "dialogs/orders/uEntryRules.h"
 #include "mainwindow/settings/uFormPlacement.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/AlignSplitter.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/dialogs/views/uViewDialogs.h"
 #include "vip/window/entry/uEntryPanel.h"
@@ -131,6 +133,7 @@ void TfrmMain::BuildEntry() {
   c.panelExtent = [](QWidget* panel) { return PanelExtent(panel); };
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
+  c.pricePanel = pricePanel_.get();
   c.queryBailInfo = [this] { QueryBailInfo(""); };
   c.queryFund = [this] {
     if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
@@ -142,6 +145,9 @@ void TfrmMain::BuildEntry() {
     return ShowSelfPriceSelect(this, lists_.FContractList, steps_->UserDir());
   };
   quoteEntry_ = std::make_unique<TQuoteEntry>(std::move(c));
+  // The splitter under the price panel dragged up to its edge shuts it.
+  connect(pricePanel_->Splitter(), &platform::ui::AlignSplitter::moved, quoteEntry_.get(),
+          [this](int) { quoteEntry_->pnlPriceResize(); });
 
   // The price pages' rows in view, their double clicks and the depth
   // frame's clicks reach the entry.
