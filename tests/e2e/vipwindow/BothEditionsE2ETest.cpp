@@ -744,13 +744,18 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenTheTradeTabsKeepTheirPlaceFromF8ToF9) {
     const fxdesk::TDockedPanels& panels = form.Panels();
     QWidget* entry = strip ? panels.pnlEntrustHorizontal : panels.pnlEntrust;
     const auto entryShown = [&] { return (strip ? entry->height() : entry->width()) > 0; };
-    for (const auto& [page, withEntry] : {std::pair{"F9流水查询", false}, {"F10银期转账", false},
-                                          {"结算单查询", false}, {"F3委托挂单", true}}) {
+    struct Step {
+      const char* page;
+      bool withEntry;
+    };
+    for (const Step& step : {Step{"F9流水查询", false}, Step{"F10银期转账", false}, Step{"结算单查询", false},
+                             Step{"F3委托挂单", true}}) {
+      const char* page = step.page;
       fxtest::ClickPage(trade, page);
       // The page gives the entry its room or takes it; the panels take their
       // new extents as the window's layout runs.
-      ASSERT_TRUE(fxtest::waitUntil([&] { return entryShown() == withEntry; }, 2000)) << page;
-      QApplication::processEvents();
+      ASSERT_TRUE(fxtest::waitUntil([&] { return entryShown() == step.withEntry; }, 2000)) << page;
+      fxtest::waitUntil([&] { return TabPlaces(*trade) == before; }, 2000);
       const std::vector<QRect> after = TabPlaces(*trade);
       ASSERT_EQ(after.size(), before.size());
       for (std::size_t i = 0; i < before.size(); ++i)
