@@ -151,10 +151,16 @@ void WireHooks(TfrmMain& form) {
   WirePluginHost(form);
   WireShell(form);
   WireAccount(form);
+  // The window grows with what its content shows at run time (the size
+  // after the log-in is the placement's own): a new entry layout with room
+  // for a few order rows, the depth frame as it comes into view.
   form.Entry()->Hooks().MoveDepthPanel = [&form](bool horizontal) {
     const TfrmMain::TMainPanels& panels = form.Panels();
     DockDepthPanel(panels.pnlLevelPrice, panels.pnlPrice, panels.pnlCenter, horizontal);
-    form.FitDepthBesidePrices();
+    if (form.isVisible()) form.FitToContent(true);
+  };
+  form.PricePages().OnDepthFrameShown = [&form] {
+    if (form.isVisible()) form.FitToContent(false);
   };
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextCodec.h"
@@ -129,10 +130,19 @@ void TMainTablesHost::LayoutEntryArea(int page) {
       EntryAreaLayout({page, main_.Operator().HorizontalEntry != 0,
                        host.IsPluginLoaded(PLUGIN_FILE_ORDERPLUG), prices.chkShowLevelPrice->isChecked()});
   const TfrmMain::TMainPanels& panels = main_.Panels();
-  if (layout.levelPrice) main_.SetPanelExtent(panels.pnlLevelPrice, *layout.levelPrice);
-  if (layout.entrust) main_.SetPanelExtent(panels.pnlEntrust, *layout.entrust);
-  if (layout.strip) main_.SetPanelExtent(panels.pnlEntrustHorizontal, *layout.strip);
+  bool changed = false;
+  const auto set = [&](QWidget* panel, const std::optional<int>& extent) {
+    if (!extent || main_.PanelExtent(panel) == *extent) return;
+    main_.SetPanelExtent(panel, *extent);
+    changed = true;
+  };
+  set(panels.pnlLevelPrice, layout.levelPrice);
+  set(panels.pnlEntrust, layout.entrust);
+  set(panels.pnlEntrustHorizontal, layout.strip);
+  PlaceTradeTabs(main_.Tables().pgcTrade(), panels.pnlTrade, layout.tabsLeft, layout.tabsTop);
   if (layout.switchOffOneClick && prices.UncheckQuickEntrust) prices.UncheckQuickEntrust();
+  // The entry and the depth frame back in view may want a larger window.
+  if (changed && main_.isVisible()) main_.FitToContent(false);
 }
 
 void TMainTablesHost::ClearEntryInput() {

@@ -607,7 +607,7 @@ void TfrmMain::FitToScreen(int storedWidth, int storedHeight) {
   fxdesk::FitToScreen(Placement(), storedWidth, storedHeight);
 }
 
-void TfrmMain::FitDepthBesidePrices() { fxdesk::FitDepthBesidePrices(Placement()); }
+void TfrmMain::FitToContent(bool roomForRows) { fxdesk::FitToContent(Placement(), roomForRows); }
 
 bool TfrmMain::ConnectPush() { return core_->ConnectPush(operator_, proxy_); }
 

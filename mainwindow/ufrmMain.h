@@ -105,8 +105,9 @@ class TfrmMain : public QMainWindow,
   // stays within the screen (a low screen takes height from the price panel).
   void ApplyFormLayout(const TTradeSettings& settings);
   void FitToScreen(int storedWidth, int storedHeight);
-  // The depth frame beside the price pages shows whole (uFormPlacement.h).
-  void FitDepthBesidePrices();
+  // The window grows to what its content shows now, within the screen
+  // (uFormPlacement.h).
+  void FitToContent(bool roomForRows);
   // dtpBillDayDate as yyyymmdd (yesterday until the system messages say).
   std::int32_t BillDayDate() const { return billDayDate_; }
   const std::filesystem::path& ProgramFolder() const override { return programFolder_; }

@@ -1,6 +1,8 @@
 #include "mainwindow/entry/uEntryArea.h"
 
 #include <QComboBox>
+#include <QLayout>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "dialogs/orders/uEntryBox.h"
@@ -11,18 +13,39 @@
 namespace fxdesk {
 
 namespace {
+
 constexpr int kFirstPageWithoutEntry = 6;  // 流水查询, then the bank and bill pages
-constexpr int kLevelPriceWidth = 175;
+static_assert(TEntryAreaExtents{}.entrust == kEntrustPanelWidth &&
+              TEntryAreaExtents{}.entrustWithPlugin == kEntrustPanelPluginWidth &&
+              TEntryAreaExtents{}.strip == kStripHeight);
+
+// The room left of the tab bar in pnlTrade's row: a corner of the page
+// control as wide as the place the tabs keep.
+class TTabsIndent : public QWidget {
+ public:
+  explicit TTabsIndent(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("tabsIndent")); }
+  void SetWidth(int width) {
+    if (width == width_) return;
+    width_ = width;
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return {width_, 0}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  int width_ = 0;
+};
+
 }  // namespace
 
-TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& s) {
+TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& s, const TEntryAreaExtents& e) {
   TEntryAreaLayout out;
   if (s.page < kFirstPageWithoutEntry) {
-    out.levelPrice = s.levelPriceChecked ? kLevelPriceWidth : 0;
+    out.levelPrice = s.levelPriceChecked ? e.levelPrice : 0;
     if (!s.horizontal || s.orderPlugShown)
-      out.entrust = s.orderPlugShown ? kEntrustPanelPluginWidth : kEntrustPanelWidth;
+      out.entrust = s.orderPlugShown ? e.entrustWithPlugin : e.entrust;
     else
-      out.strip = kStripHeight;
+      out.strip = e.strip;
     return out;
   }
   out.entrust = 0;
@@ -31,7 +54,36 @@ TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& s) {
     out.strip = 0;
   else
     out.levelPrice = 0;
+  // What the entry pages give the entry, taken back here: the tab bar stays
+  // where it stands on those pages.
+  TEntryAreaState entryPage = s;
+  entryPage.page = 0;
+  const TEntryAreaLayout with = EntryAreaLayout(entryPage, e);
+  // The depth frame stands beside the vertical panel (the order plug-in
+  // forces it), else in the price area.
+  const bool depthInCentre = !s.horizontal || s.orderPlugShown;
+  out.tabsLeft = with.entrust.value_or(0);
+  if (depthInCentre && out.levelPrice) out.tabsLeft += with.levelPrice.value_or(0) - *out.levelPrice;
+  out.tabsTop = with.strip.value_or(0);
   return out;
+}
+
+void PlaceTradeTabs(QTabWidget* pages, QWidget* tradePanel, int left, int top) {
+  if (pages == nullptr) return;
+  auto* indent = dynamic_cast<TTabsIndent*>(pages->cornerWidget(Qt::TopLeftCorner));
+  if (indent == nullptr && left > 0) {
+    indent = new TTabsIndent(pages);
+    pages->setCornerWidget(indent, Qt::TopLeftCorner);
+    indent->show();
+  }
+  if (indent != nullptr) indent->SetWidth(left);
+  if (QLayout* layout = tradePanel != nullptr ? tradePanel->layout() : nullptr) {
+    QMargins margins = layout->contentsMargins();
+    if (margins.top() != top) {
+      margins.setTop(top);
+      layout->setContentsMargins(margins);
+    }
+  }
 }
 
 void ClearEntryInput(TEntryPanel& panel) {

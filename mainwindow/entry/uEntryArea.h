@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QTabWidget;
 class QWidget;
 
 namespace fxdesk {
@@ -18,18 +19,38 @@ struct TEntryAreaState {
   bool levelPriceChecked = false;  // 行情盘口 is ticked
 };
 
+// The edition's extents of the entry area on the pages that show it.
+struct TEntryAreaExtents {
+  int entrust = 181;            // pnlEntrust
+  int entrustWithPlugin = 205;  // pnlEntrust holding the order plug-in
+  int levelPrice = 175;         // pnlLevelPrice with 行情盘口 ticked
+  int strip = 85;               // pnlEntrustHorizontal
+};
+
 // The extents to set; an empty one stays as it is.
 struct TEntryAreaLayout {
   std::optional<int> levelPrice;  // pnlLevelPrice width
   std::optional<int> entrust;     // pnlEntrust width
   std::optional<int> strip;       // pnlEntrustHorizontal height
   bool switchOffOneClick = false;
+  // The trade pages' tab bar keeps the place it has on the pages with the
+  // entry: on a page that takes the entry's room it stands this far from the
+  // trade area's left edge (the vertical panel's and the depth frame's room)
+  // and its top (the strip's room), so that clicking from tab to tab never
+  // lands on another tab.
+  int tabsLeft = 0;
+  int tabsTop = 0;
 };
 
 // Pages before the flow page keep the entry and, when ticked, the depth
 // frame; the flow, bank and bill pages take the room of the entry (and of
-// the depth frame beside the vertical entry) and switch one-click off.
-TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& state);
+// the depth frame beside the vertical entry) below the tab bar, and switch
+// one-click off.
+TEntryAreaLayout EntryAreaLayout(const TEntryAreaState& state, const TEntryAreaExtents& extents = {});
+
+// The trade pages' tab bar (of pages, in the trade panel tradePanel) placed
+// as EntryAreaLayout's tabsLeft and tabsTop say.
+void PlaceTradeTabs(QTabWidget* pages, QWidget* tradePanel, int left, int top);
 
 // Esc without the order plug-in: code, price and amount emptied, the focus
 // on the first field, the information boxes cleared.

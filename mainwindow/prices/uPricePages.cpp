@@ -472,6 +472,7 @@ void TPricePages::chkShowLevelPriceClick() {
   if (ctx_.setPanelExtent) ctx_.setPanelExtent(ctx_.pnlLevelPrice, kLevelPanelWidth);
   const int page = ActivePricePage();
   if (page >= 0 && page <= 4) AdvGridPrice_SelectClickCell(page, Grid(page).row(), 1);
+  if (OnDepthFrameShown) OnDepthFrameShown();
 }
 
 void TPricePages::NAddToSelectClick() {

@@ -87,6 +87,8 @@ class TPricePages : public QObject {
   std::function<void(int n)> QueryCombinationCodes;
   // A colour text of a style file could not be read (message with the file).
   std::function<void(const std::string& error)> OnStyleError;
+  // 行情盘口 ticked: the depth frame has come into view.
+  std::function<void()> OnDepthFrameShown;
 
   // ---- controls
   QTabWidget* pgcPrice = nullptr;

@@ -94,18 +94,31 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
     platform::reportBadSettingsValue(*place.ini, "FormSize", "Width", std::to_string(layout.Width));
   if (place.ini && !storedHeight)
     platform::reportBadSettingsValue(*place.ini, "FormSize", "Height", std::to_string(layout.Height));
+  // A height the trader left is theirs: the trade pages' rows grow the
+  // window only while none is stored.
   FitToScreen(place, storedWidth.value_or(layout.Width > 0 ? defaults.Width : w.width()),
-              storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()));
+              storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()),
+              !(layout.HeightStored && storedHeight));
   // Centred by the frame: the title bar and borders stay on the screen too.
   if (auto stored = StoredWindowPlace(layout.MainX, layout.MainY, screen.width(), screen.height()))
     w.move(stored->Left, stored->Top);
   else
     w.move(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
            screen.y() + (screen.height() - w.frameGeometry().height()) / 2);
+  // A stored place near the bottom or the right edge with a window grown
+  // since.
+  KeepOnScreen(w);
 }
 
-void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight) {
+namespace {
+
+// FitToScreen; growOnly: the window's present size is the least it keeps (a
+// size the trader gave it, larger than the screen, too), and it is brought
+// back onto the screen only when it grew.
+void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows,
+               bool growOnly) {
   QMainWindow& w = *place.window;
+  const QSize before = w.size();
   const QRect screen = ScreenOf(w);
   TWindowFitInput in;
   in.storedWidth = storedWidth;
@@ -128,14 +141,18 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   for (QWidget* panel : place.moreStrips) strips += ShownExtent(panel);
   const int centre = std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
   in.heightBesidePrice = menu + w.statusBar()->sizeHint().height() + strips + centre;
-  in.tradeRowsMore = std::max(0, TradeRowsHeight(place) - centre);
+  in.tradeRowsMore = roomForRows ? std::max(0, TradeRowsHeight(place) - centre) : 0;
   const int priceHeight = ShownExtent(p.pnlPrice);
   in.priceHeight = priceHeight;
   // The depth frame beside the price pages (the horizontal entry) shows every
   // row; a screen too low for it still takes height from the price panel.
   if (DepthBesidePrices(place)) in.priceHeight = std::max(priceHeight, place.depthHeight());
   in.minPriceHeight = std::min(in.priceHeight, kPriceMinHeight);
-  const TWindowFit fit = FitMainWindow(in);
+  TWindowFit fit = FitMainWindow(in);
+  if (growOnly) {
+    fit.width = std::max(fit.width, before.width());
+    fit.height = std::max(fit.height, before.height());
+  }
   if (fit.priceHeight != priceHeight) platform::ui::setPanelExtent(p.pnlPrice, fit.priceHeight);
   // The window's least size follows the smaller price panel before the resize.
   place.clientArea->updateGeometry();
@@ -143,15 +160,33 @@ void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight)
   w.resize(fit.width, fit.height);
   // Rows placed anew at the new width may still want a few pixels more
   // (page tabs beside a corner button): one more step gives them.
-  if (!place.stretchNeeds) return;
-  platform::ui::layOutUnshown(w);
-  const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
-  if (more > w.width()) w.resize(more, w.height());
+  if (place.stretchNeeds) {
+    platform::ui::layOutUnshown(w);
+    const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
+    if (more > w.width()) w.resize(more, w.height());
+  }
+  if (!growOnly || w.width() > before.width() || w.height() > before.height()) KeepOnScreen(w);
 }
 
-void FitDepthBesidePrices(const TFormPlacement& place) {
-  if (DepthBesidePrices(place) && ShownExtent(place.panels.pnlPrice) < place.depthHeight())
-    FitToScreen(place, place.window->width(), place.window->height());
+}  // namespace
+
+void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows) {
+  FitWindow(place, storedWidth, storedHeight, roomForRows, false);
+}
+
+void FitToContent(const TFormPlacement& place, bool roomForRows) {
+  FitWindow(place, place.window->width(), place.window->height(), roomForRows, true);
+}
+
+void KeepOnScreen(QWidget& window) {
+  const QRect area = ScreenOf(window);
+  const QRect frame = window.frameGeometry();
+  const TScreenRect kept = KeepWithinArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                                          {area.x(), area.y(), area.width(), area.height()});
+  if (kept.width != frame.width() || kept.height != frame.height())
+    window.resize(window.width() - (frame.width() - kept.width),
+                  window.height() - (frame.height() - kept.height));
+  if (kept.x != frame.x() || kept.y != frame.y()) window.move(kept.x, kept.y);
 }
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {

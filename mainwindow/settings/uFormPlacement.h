@@ -6,7 +6,10 @@
 // serves), grown to what shows every control and held within the screen (a
 // low screen takes height from the price panel, uWindowFit.h); the stored
 // place (MainX the top, MainY the left) when the screen shows it, else the
-// window centred.
+// window centred. Whatever grows the window later (the entry's layout, the
+// depth frame, a page that brings the entry back) grows it within the
+// screen's available area: the window moves back in first and is cut to the
+// area only where it is larger; its panels then scroll.
 
 #include <QMainWindow>
 #include <QTabWidget>
@@ -70,11 +73,18 @@ struct TFormPlacement {
 
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout);
 // The window resized to the stored size (the defaults when none), grown to
-// what shows every control and held within the screen.
-void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight);
-// With the depth frame moved beside the price pages, the price panel grows
-// to show every row of it and the window with it, within the screen.
-void FitDepthBesidePrices(const TFormPlacement& place);
+// what shows every control (and, with roomForRows, a few rows of the trade
+// pages' table) and kept within the screen.
+void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows = true);
+// The window grown from its present size to what its content shows now
+// (the depth frame beside the price pages with every row, the page tabs and
+// rows of figures whole; with roomForRows a few rows of the trade pages'
+// table too), within the screen, and kept on it when it grew; never smaller,
+// and where the trader put it while it does not grow.
+void FitToContent(const TFormPlacement& place, bool roomForRows);
+// The window's frame moved back into the screen's available area, and cut
+// to it only where it is larger.
+void KeepOnScreen(QWidget& window);
 // The window's place, size and price panel height into layout; the rest of
 // it as it was.
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout);

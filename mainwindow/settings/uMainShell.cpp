@@ -24,6 +24,7 @@
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
 #include "dialogs/login/uLoginServices.h"
 #include "mainwindow/settings/uMoveLabel.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
@@ -114,12 +115,11 @@ TMainShell::TMainShell(TContext context, TWindow window)
   };
   UpdateClockBar();
 
-  // The 2-pixel splitter directly below the price panel.
-  if (QWidget* price = window_.pnlPrice) {
-    spl1_ = new platform::ui::AlignSplitter(price, window_.clientLayout, 2);
-    spl1_->setObjectName(QStringLiteral("spl1"));
-    connect(spl1_, &platform::ui::AlignSplitter::moved, this, [this](int) { pnlPriceResize(); });
-  }
+  // The price panel with the 2-pixel splitter directly below it.
+  pricePanel_ = std::make_unique<TPricePanel>(TPricePanel::TContext{
+      &Window(), window_.pnlPrice, window_.clientLayout, window_.panelExtent, window_.setPanelExtent});
+  if (platform::ui::AlignSplitter* spl1 = pricePanel_->Splitter())
+    connect(spl1, &platform::ui::AlignSplitter::moved, this, [this](int) { pnlPriceResize(); });
 
   // The menu items of fxdesk's shell.
   auto& actions = MainMenu().Actions();
@@ -179,6 +179,8 @@ TMainShell::~TMainShell() {
   clocks_->AlarmTimer().stop();
 }
 
+platform::ui::AlignSplitter* TMainShell::PriceSplitter() const { return pricePanel_->Splitter(); }
+
 void TMainShell::Start() {
   const TROperator& op = main_.Operator();
   if (QAction* a = MainMenu().Item("mniNPreService")) a->setVisible(op.PreServiceMenu != 0);
@@ -220,10 +222,7 @@ void TMainShell::ApplySettings(const TTradeSettings& settings) {
   const bool show = allowed && settings.ShowPrice;
   item->setEnabled(allowed);
   item->setChecked(show);
-  if (show || panel->isHidden()) return;
-  panel->setVisible(false);
-  if (spl1_) spl1_->setVisible(false);
-  Window().resize(Window().width(), Window().height() - window_.panelExtent(panel));
+  if (!show) pricePanel_->SetShown(false);
 }
 
 void TMainShell::CheckClientVersion() {
@@ -300,21 +299,7 @@ void TMainShell::NShowPriceClick() {
   const bool show = item->isChecked();
   const std::string account = platform::trimBlanks(SessionFundAccount(main_.Session()));
   SaveTradeIniString(account, "Param", "ShowPrice", show ? "1" : "0");
-  int extent = window_.panelExtent(panel);
-  if (spl1_) spl1_->setVisible(show);
-  QMainWindow& w = Window();
-  if (!show) {
-    panel->setVisible(false);
-    w.resize(w.width(), w.height() - extent);
-  } else {
-    if (extent <= 0) {
-      extent = 220;
-      window_.setPanelExtent(panel, extent);
-    }
-    panel->setVisible(true);
-    const int screenHeight = w.screen() ? w.screen()->availableGeometry().height() : 768;
-    if (w.height() + extent < screenHeight) w.resize(w.width(), w.height() + extent);
-  }
+  pricePanel_->SetShown(show);
   if (hooks_.ResizePlugin) hooks_.ResizePlugin();
 }
 

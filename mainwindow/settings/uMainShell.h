@@ -42,6 +42,7 @@ class MessageForm;
 namespace fxdesk {
 
 class TFuturesR4Comm;
+class TPricePanel;
 class TfrmSysMsg;
 struct TLoginSiteInfo;
 struct TTradeSettings;
@@ -130,7 +131,7 @@ class TMainShell : public TShellCommon {
   // The look dialog of a grid, by the grid's name.
   void ShowGridStyleDialog(std::string_view gridName);
 
-  platform::ui::AlignSplitter* PriceSplitter() const { return spl1_; }
+  platform::ui::AlignSplitter* PriceSplitter() const;
 
   // Hooks to other components, set by the main window after the merge.
   struct THooks : TShellCommon::THooks {
@@ -168,7 +169,7 @@ class TMainShell : public TShellCommon {
   std::unique_ptr<TExchangeClocks> clocks_;
   std::unique_ptr<IReconnectLinks> links_;
   std::unique_ptr<IVipLauncher> launcher_;
-  platform::ui::AlignSplitter* spl1_ = nullptr;
+  std::unique_ptr<TPricePanel> pricePanel_;
 };
 
 }  // namespace fxdesk

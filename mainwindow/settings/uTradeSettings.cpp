@@ -239,6 +239,7 @@ std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) 
 
 void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout) {
   ReadKeys(ini, kLayoutTables, layout);
+  layout.HeightStored = ini.valueExists("FormSize", "Height");
 }
 
 std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout, bool withEntrustBusinWidth) {

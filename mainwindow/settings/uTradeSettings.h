@@ -30,6 +30,9 @@ struct TFormLayout {
   std::int32_t Height = 600;
   std::int32_t Width = 800;
   std::int32_t EntrustBusinWidth = 200;  // fxdesk keeps it; the VIP edition's fills-beside grid
+  // The file holds a height of the window (an earlier session's or the
+  // trader's), not the default.
+  bool HeightStored = false;
 };
 
 // A short-cut stored as text ([Param] WithDrawAll, QuickDropAll): a value whose

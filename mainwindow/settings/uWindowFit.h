@@ -4,7 +4,10 @@
 // within the screen; when the screen is too low for everything, the price
 // panel gives up height down to a floor so that the entry stays whole. The
 // trade pages get room for a few rows of their table where the screen has
-// it; the price panel gives up no height for them.
+// it (only where the trader has no height of their own stored); the price
+// panel gives up no height for them.
+// And the window's frame kept within the screen's available area, whatever
+// grew it.
 
 namespace fxdesk {
 
@@ -27,5 +30,18 @@ struct TWindowFit {
 };
 
 TWindowFit FitMainWindow(const TWindowFitInput& in);
+
+// A window's frame, or the screen's available area, in screen pixels.
+struct TScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The frame kept within the area: moved back in across each edge it passes,
+// keeping its size; only a frame larger than the area is then cut to it, at
+// the area's top or left edge.
+TScreenRect KeepWithinArea(const TScreenRect& frame, const TScreenRect& area);
 
 }  // namespace fxdesk

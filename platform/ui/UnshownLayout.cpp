@@ -1,5 +1,7 @@
 #include "platform/ui/UnshownLayout.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLayout>
 #include <QRegion>
@@ -8,7 +10,13 @@ namespace platform::ui {
 
 void layOutUnshown(QWidget& window) {
   if (QLayout* own = window.layout()) own->activate();
-  if (window.isVisible()) return;
+  if (window.isVisible()) {
+    // A panel whose extent changed asked for its layout by a posted request:
+    // delivered now, the panels take their new places before the window is
+    // measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return;
+  }
   // Rendering a window that is not shown lays out the whole tree first, as a
   // show does (the pending resizes delivered, each control's layout run, the
   // controls taken as visible meanwhile), and maps nothing. One pixel is

@@ -148,5 +148,36 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
   }
 }
 
+// A window grown at run time stays within the screen's available area: it
+// moves back in across the edge it passed, keeping its size; only a window
+// larger than the area is cut to it.
+TEST(WindowFit, AGrownWindowMovesBackOntoTheScreenAndIsCutOnlyWhereLarger) {
+  struct Row {
+    const char* what;
+    TScreenRect frame, kept;
+  };
+  const TScreenRect area{0, 0, 1366, 768};
+  const Row rows[] = {
+      {"inside: stays", {62, 68, 1242, 632}, {62, 68, 1242, 632}},
+      {"past the bottom: moves up", {62, 68, 1242, 753}, {62, 15, 1242, 753}},
+      {"past the right: moves left", {300, 10, 1242, 600}, {124, 10, 1242, 600}},
+      {"exactly the area", {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+      {"taller than the area: at the top, cut", {62, 68, 1242, 900}, {62, 0, 1242, 768}},
+      {"above and left of the area: moves in", {-40, -10, 800, 600}, {0, 0, 800, 600}},
+      {"wider and lower: at the left, cut, moved up", {10, 500, 1500, 600}, {0, 168, 1366, 600}},
+  };
+  for (const Row& r : rows) {
+    const TScreenRect kept = KeepWithinArea(r.frame, area);
+    EXPECT_EQ(kept.x, r.kept.x) << r.what;
+    EXPECT_EQ(kept.y, r.kept.y) << r.what;
+    EXPECT_EQ(kept.width, r.kept.width) << r.what;
+    EXPECT_EQ(kept.height, r.kept.height) << r.what;
+  }
+  // An area that does not start at the screen's corner (a panel above it).
+  const TScreenRect kept = KeepWithinArea({100, 700, 800, 600}, {0, 30, 1366, 738});
+  EXPECT_EQ(kept.y, 168);
+  EXPECT_EQ(kept.height, 600);
+}
+
 }  // namespace
 }  // namespace fxdesk

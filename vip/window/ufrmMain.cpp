@@ -23,6 +23,7 @@
 #include "mainwindow/account/uCfmmcSite.h"
 #include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uStepRequests.h"
@@ -182,10 +183,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   hooks.SendIdentityInfo = [this](const std::string& text) { SendIdentityInfo(text); };
   hooks.UncheckQuickEntry = [this] { entry_->chkQuickEntrust->setChecked(false); };
   hooks.ShowPricePanel = [this](bool show) {
-    if (show || panels_.pnlPrice->isHidden()) return;
     // Hidden once, the window shrinks by the panel's height.
-    panels_.pnlPrice->setVisible(false);
-    resize(width(), height() - PanelExtent(panels_.pnlPrice));
+    if (!show) pricePanel_->SetShown(false);
   };
   TMainTimers::THooks& timers = shell_->Timers().Hooks();
   timers.TradeReconnected = [this] {
@@ -239,6 +238,9 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
 
 void TfrmMain::BuildPanels() {
   fxdesk::BuildDockedPanels(clientArea_, panels_, {180, 0});
+  pricePanel_ = std::make_unique<fxdesk::TPricePanel>(fxdesk::TPricePanel::TContext{
+      this, panels_.pnlPrice, clientLayout_, [](QWidget* panel) { return PanelExtent(panel); },
+      [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); }});
 
   TEntryPanel::TPanels entry;
   entry.pnlEntrust = panels_.pnlEntrust;

@@ -50,6 +50,7 @@ class TTradeSounds;
 class TSettingsNotices;
 struct TFormPlacement;
 class TCfmmcSite;
+class TPricePanel;
 }  // namespace fxdesk
 
 namespace vip {
@@ -352,6 +353,8 @@ class TfrmMain : public QMainWindow,
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlEntrustHint_ = nullptr;
   std::unique_ptr<TOrderEntry> orderEntry_;
+  // The price panel as 显示行情 shows it, with its splitter.
+  std::unique_ptr<fxdesk::TPricePanel> pricePanel_;
   std::unique_ptr<TEntryPanel> entry_;
   std::unique_ptr<TMainShell> shell_;
   std::unique_ptr<TViewsHost> viewsHost_;

@@ -5,7 +5,9 @@
 
 #include "dialogs/orders/uEntryRules.h"
 #include "mainwindow/settings/uFormPlacement.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/AlignSplitter.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/dialogs/views/uViewDialogs.h"
 #include "vip/window/entry/uEntryPanel.h"
@@ -121,7 +123,9 @@ void TfrmMain::BuildEntry() {
     const int page = prices_->ActivePricePage();
     if (page >= 0) prices_->ShowRowInDepthFrame(page, prices_->Grid(page).row());
   };
-  c.fitDepthFrame = [this] { fxdesk::FitDepthBesidePrices(Placement()); };
+  c.fitDepthFrame = [this] {
+    if (isVisible()) fxdesk::FitToContent(Placement(), false);
+  };
   c.tradePageIndex = [this] { return tables_->ActiveTradePage(); };
   c.showTradePage = [this](int page) { tables_->SetActivePage(page); };
   c.restoreEntryLayout = [this] { viewsHost_->LayoutEntryArea(tables_->ActiveTradePage()); };
@@ -129,6 +133,7 @@ void TfrmMain::BuildEntry() {
   c.panelExtent = [](QWidget* panel) { return PanelExtent(panel); };
   c.pnlLevelPrice = panels_.pnlLevelPrice;
   c.pnlPrice = panels_.pnlPrice;
+  c.pricePanel = pricePanel_.get();
   c.queryBailInfo = [this] { QueryBailInfo(""); };
   c.queryFund = [this] {
     if (TFuturesR4Comm* trade = core_->Trade()) trade->QueryFund(FillRequestHeader());
@@ -140,6 +145,9 @@ void TfrmMain::BuildEntry() {
     return ShowSelfPriceSelect(this, lists_.FContractList, steps_->UserDir());
   };
   quoteEntry_ = std::make_unique<TQuoteEntry>(std::move(c));
+  // The splitter under the price panel dragged up to its edge shuts it.
+  connect(pricePanel_->Splitter(), &platform::ui::AlignSplitter::moved, quoteEntry_.get(),
+          [this](int) { quoteEntry_->pnlPriceResize(); });
 
   // The price pages' rows in view, their double clicks and the depth
   // frame's clicks reach the entry.

@@ -133,9 +133,11 @@ void TfrmMain::ReloadTradeSettings() {
   ApplyApplicationTitle();
   ApplyEntryOptions();
   InitQuick();
-  tables_->RefreshActiveTab();
+  // The new layout first: the page shown then gives the entry its room (or
+  // takes it), and the window grows for the new layout within the screen.
   entry_->SetEntryLayout(settings_.EntrustStyle == 0);
-  fxdesk::FitDepthBesidePrices(Placement());
+  tables_->RefreshActiveTab();
+  fxdesk::FitToContent(Placement(), true);
   entry_->ApplyEntryOrder(steps_->UserDir());
   entry_->FocusFirstEntryControl();
 }

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 
+#include "mainwindow/entry/uEntryArea.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/StringGrid.h"
@@ -25,11 +27,9 @@ namespace vip {
 
 namespace {
 
-// Width of the depth panel and of the vertical entry while pages 0 to 5 show
-// them; height of the horizontal entry.
-constexpr int kLevelPanelWidth = 175;
-constexpr int kEntryWidth = 178;
-constexpr int kEntryStripHeight = 85;
+// The entry area while pages 0 to 5 show it: the vertical entry is 178
+// wide here (181 as its layout places it).
+constexpr fxdesk::TEntryAreaExtents kEntryArea{.entrust = 178, .entrustWithPlugin = 178};
 
 QColor ColorSetting(const std::string& text, const char* fallback) {
   auto c = platform::ui::colorFromText(text);
@@ -82,25 +82,25 @@ void TfrmMain::TViewsHost::RefreshBankPage(bool fromTimer) {
 }
 
 // Pages 0 to 5 show the entry and the depth panel as chosen; the account
-// pages give their room to the tables.
+// pages give their room to the tables below the tab bar, which keeps its
+// place; the window grows for what comes back into view.
 void TfrmMain::TViewsHost::LayoutEntryArea(int page) {
   const TMainPanels& p = main_.panels_;
-  const bool horizontal = main_.settings_.EntrustStyle == 0;
-  if (page <= tpPreEntrust) {
-    main_.SetPanelExtent(p.pnlLevelPrice,
-                         main_.entry_->chkShowLevelPrice->isChecked() ? kLevelPanelWidth : 0);
-    if (horizontal)
-      main_.SetPanelExtent(p.pnlEntrustHorizontal, kEntryStripHeight);
-    else
-      main_.SetPanelExtent(p.pnlEntrust, kEntryWidth);
-    return;
-  }
-  main_.SetPanelExtent(p.pnlEntrust, 0);
-  main_.entry_->chkQuickEntrust->setChecked(false);
-  if (horizontal)
-    main_.SetPanelExtent(p.pnlEntrustHorizontal, 0);
-  else
-    main_.SetPanelExtent(p.pnlLevelPrice, 0);
+  const fxdesk::TEntryAreaLayout layout = fxdesk::EntryAreaLayout(
+      {page, main_.settings_.EntrustStyle == 0, false, main_.entry_->chkShowLevelPrice->isChecked()},
+      kEntryArea);
+  bool changed = false;
+  const auto set = [&](QWidget* panel, const std::optional<int>& extent) {
+    if (!extent || PanelExtent(panel) == *extent) return;
+    SetPanelExtent(panel, *extent);
+    changed = true;
+  };
+  set(p.pnlLevelPrice, layout.levelPrice);
+  set(p.pnlEntrust, layout.entrust);
+  set(p.pnlEntrustHorizontal, layout.strip);
+  fxdesk::PlaceTradeTabs(main_.tables_->pgcTrade(), p.pnlTrade, layout.tabsLeft, layout.tabsTop);
+  if (layout.switchOffOneClick) main_.entry_->chkQuickEntrust->setChecked(false);
+  if (changed && main_.isVisible()) fxdesk::FitToContent(main_.Placement(), false);
 }
 
 void TfrmMain::TViewsHost::ClearEntryInput() {

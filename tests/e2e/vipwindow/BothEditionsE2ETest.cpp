@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -727,8 +728,12 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
   // entry's controls, the depth frame's rows.
   platform::ui::StringGrid& orders = *TEdition::Grid(form, "AdvGridEntrust");
   QWidget* ordersRows = orders.view()->viewport();
-  EXPECT_GE(ordersRows->height(), kOrderRows * orders.dataRowHeight())
-      << "the order page shows " << ordersRows->height() / orders.dataRowHeight() << " rows";
+  // A screen too low for them gives the order rows what is left, the window
+  // as tall as the screen.
+  if (form.frameGeometry().height() < form.screen()->availableGeometry().height()) {
+    EXPECT_GE(ordersRows->height(), kOrderRows * orders.dataRowHeight())
+        << "the order page shows " << ordersRows->height() / orders.dataRowHeight() << " rows";
+  }
   int tallest =
       std::max(kLeastHeight, form.height() - ordersRows->height() + kOrderRows * orders.dataRowHeight());
   EXPECT_LE(controls.bottom() + 1, entry->height()) << "the entry's controls are cut";
@@ -746,8 +751,8 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
 }
 
 // The window at the size it first takes (nothing stored) on the screen the
-// tests run on; ctest runs these on X screens of 1280 x 1024, 1600 x 1000 and
-// 2560 x 1440 pixels.
+// tests run on; ctest runs these on X screens of 1280 x 720, 1366 x 768,
+// 1280 x 1024, 1600 x 1000 and 2560 x 1440 pixels.
 TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowIsAsLargeAsItsContentNeeds) {
   if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
@@ -765,6 +770,171 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowWithTheEntryStripIsAsLargeAsI
   this->LogIn();
   ASSERT_TRUE(TypeParam::HorizontalEntry(*this->form_));
   ExpectTheFirstSizeFitsItsContent<TypeParam>(*this->form_);
+}
+
+// The window's frame within the screen's available area.
+::testing::AssertionResult OnTheScreen(const QWidget& window) {
+  const QRect area = window.screen()->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  if (area.contains(frame)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+         << " leaves the screen's " << area.width() << "x" << area.height();
+}
+
+// 横向排列 chosen in 委托参数 as the trader chooses it.
+template <class TEdition>
+void ChooseTheStrip(platform::ui::ScriptedModalRunner& modals, typename TEdition::Form& form) {
+  fxtest::SetEntrySettings<typename TEdition::EntryConfig>(
+      modals, form.Shell().MainMenu().Item("NEntrustConfig"), [](auto& d) {
+        fxtest::ClickPage(d.pgc1, "下单顺序");
+        fxtest::ClickBox(d.rbHorizontal);
+      });
+  ASSERT_TRUE(fxtest::waitUntil([&] { return TEdition::HorizontalEntry(form); }, 5000));
+}
+
+// With the entry strip chosen first and then 行情盘口 ticked, the depth frame
+// beside the price pages grows the window, within the screen's available
+// area: the status line and the order rows stay in sight.
+TYPED_TEST(BothEditionsE2E, OnTheScreenTheStripThenTheDepthFrameChosenKeepTheWindowInside) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+  QCheckBox* box = TypeParam::DepthBox(form);
+  fxtest::SetBox(box, false);
+  ChooseTheStrip<TypeParam>(this->modals_, form);
+  EXPECT_TRUE(OnTheScreen(form));
+  fxtest::SetBox(box, true);
+  platform::ui::StringGrid& depth = TypeParam::DepthGrid(form);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000));
+  EXPECT_TRUE(DepthShowsWhole(depth, form));
+  EXPECT_TRUE(OnTheScreen(form));
+  const QRect area = form.screen()->availableGeometry();
+  QWidget* status = form.statusBar();
+  EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), area.bottom() + 1) << "the status line";
+  QWidget* rows = TypeParam::Grid(form, "AdvGridEntrust")->view()->viewport();
+  EXPECT_TRUE(rows->isVisible());
+  EXPECT_LE(rows->mapToGlobal(QPoint(0, rows->height())).y(), area.bottom() + 1) << "the order rows";
+}
+
+// 横向排列 chosen while a page without the entry shows: back on the orders
+// page the depth frame beside the price pages shows whole at once, not at
+// the next start.
+TYPED_TEST(BothEditionsE2E, OnTheScreenTheStripChosenOnTheFlowPageShowsTheDepthFrameWholeBackOnTheOrders) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+  fxtest::SetBox(TypeParam::DepthBox(form), true);
+  fxtest::ClickPage(TypeParam::TradePages(form), "F9流水查询");
+  ChooseTheStrip<TypeParam>(this->modals_, form);
+  fxtest::ClickPage(TypeParam::TradePages(form), "F3委托挂单");
+  platform::ui::StringGrid& depth = TypeParam::DepthGrid(form);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000));
+  EXPECT_TRUE(DepthShowsWhole(depth, form));
+  EXPECT_TRUE(OnTheScreen(form));
+}
+
+// An earlier session left the window's size (the trader made it lower than
+// the size it first takes): the next start keeps it.
+TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini")
+      .writeStrings(
+          {{"EntrustOrder", "Style", "0"}, {"FormSize", "Width", "1242"}, {"FormSize", "Height", "640"}});
+  this->LogIn();
+  auto& form = *this->form_;
+  ASSERT_TRUE(TypeParam::HorizontalEntry(form));
+  EXPECT_EQ(form.width(), 1242);
+  EXPECT_EQ(form.height(), 640);
+  EXPECT_TRUE(OnTheScreen(form));
+}
+
+// Whether every tab of the page control shows whole within its bar (none
+// behind scroll arrows, none cut).
+::testing::AssertionResult TabsWhole(const QTabWidget& pages) {
+  const QTabBar* tabs = pages.tabBar();
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabVisible(i)) continue;
+    const QRect tab = tabs->tabRect(i);
+    if (!tabs->rect().contains(tab))
+      return ::testing::AssertionFailure() << tabs->tabText(i).toStdString() << " lies outside its bar";
+    if (auto whole = Whole(tabs->font(), tabs->tabText(i), tab.width(), "tab"); !whole) return whole;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// 行情盘口 ticked at the window's first size puts the depth frame beside the
+// entry: the window grows within the screen so that every trade page's tab
+// still shows whole.
+TYPED_TEST(BothEditionsE2E, OnTheScreenTheDepthFrameTickedAtTheFirstSizeLeavesEveryTradeTabWhole) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+  QTabWidget* trade = TypeParam::TradePages(form);
+  QCheckBox* box = TypeParam::DepthBox(form);
+  fxtest::SetBox(box, false);
+  fxtest::SetBox(box, true);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return bool(TabsWhole(*trade)); }, 2000));
+  EXPECT_TRUE(TabsWhole(*trade));
+  EXPECT_TRUE(TabsWhole(*TypeParam::PricePages(form)));
+  EXPECT_TRUE(DepthShowsWhole(TypeParam::DepthGrid(form), form));
+  EXPECT_TRUE(OnTheScreen(form));
+}
+
+// Where each trade tab shows on the screen.
+std::vector<QRect> TabPlaces(const QTabWidget& pages) {
+  const QTabBar* tabs = pages.tabBar();
+  std::vector<QRect> places;
+  for (int i = 0; i < tabs->count(); ++i)
+    places.emplace_back(tabs->mapToGlobal(tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+  return places;
+}
+
+// Clicked from tab to tab, from the pages beside the entry to those that
+// take its room, the trade tabs stay where they are, beside the vertical
+// entry with the depth frame and below the strip alike.
+TYPED_TEST(BothEditionsE2E, OnTheScreenTheTradeTabsKeepTheirPlaceFromF8ToF9) {
+  if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
+    GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
+  this->LogIn();
+  auto& form = *this->form_;
+  QTabWidget* trade = TypeParam::TradePages(form);
+  fxtest::SetBox(TypeParam::DepthBox(form), true);
+  for (const bool strip : {false, true}) {
+    SCOPED_TRACE(strip ? "the strip" : "the vertical entry");
+    if (strip) ChooseTheStrip<TypeParam>(this->modals_, form);
+    fxtest::ClickPage(trade, "F8持仓查询");
+    QApplication::processEvents();
+    const std::vector<QRect> before = TabPlaces(*trade);
+    EXPECT_TRUE(TabsWhole(*trade));
+    const fxdesk::TDockedPanels& panels = form.Panels();
+    QWidget* entry = strip ? panels.pnlEntrustHorizontal : panels.pnlEntrust;
+    const auto entryShown = [&] { return (strip ? entry->height() : entry->width()) > 0; };
+    struct Step {
+      const char* page;
+      bool withEntry;
+    };
+    for (const Step& step : {Step{"F9流水查询", false}, Step{"F10银期转账", false}, Step{"结算单查询", false},
+                             Step{"F3委托挂单", true}}) {
+      const char* page = step.page;
+      fxtest::ClickPage(trade, page);
+      // The page gives the entry its room or takes it; the panels take their
+      // new extents as the window's layout runs.
+      ASSERT_TRUE(fxtest::waitUntil([&] { return entryShown() == step.withEntry; }, 2000)) << page;
+      fxtest::waitUntil([&] { return TabPlaces(*trade) == before; }, 2000);
+      const std::vector<QRect> after = TabPlaces(*trade);
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i])
+            << page << ": the tab " << trade->tabText(int(i)).toStdString() << " moved to " << after[i].x()
+            << "," << after[i].y() << " from " << before[i].x() << "," << before[i].y();
+    }
+  }
 }
 
 // The trade line drops and comes back: what changed meanwhile (an order

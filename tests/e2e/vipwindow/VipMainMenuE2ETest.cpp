@@ -15,6 +15,7 @@
 #include "dialogs/info/ufrmQueryBail.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/AlignSplitter.h"
 #include "support/TraderHands.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -142,6 +143,50 @@ TEST_F(VipMainMenuE2E, ShowPricesHidesAndShowsThePricePanelAndHoldsAfterANewStar
   EXPECT_TRUE(fxtest::waitUntil([&] { return form_->height() == shrunk + panel; })) << form_->height();
   EXPECT_TRUE(fxtest::waitUntil([&] { return PricePanel()->height() == panel; })) << PricePanel()->height();
   EXPECT_EQ(ShowPriceSetting(), "1");
+}
+
+// Under the price panel lies a splitter two pixels high, as wide as the
+// window: dragged with the mouse it sets the panel's height, dragged up to
+// the panel's top it shuts the panel and "显示行情" goes off (chosen again,
+// it opens the panel); it hides and shows with the panel.
+TEST_F(VipMainMenuE2E, TheSplitterUnderThePricePanelDragsItsHeight) {
+  LogInActive();
+  auto* splitter = form_->findChild<platform::ui::AlignSplitter*>(QStringLiteral("spl1"));
+  ASSERT_NE(splitter, nullptr);
+  const auto below = [&] {
+    return splitter->isVisible() && splitter->height() == 2 && splitter->width() == form_->width() &&
+           splitter->y() == PricePanel()->geometry().bottom() + 1;
+  };
+  ASSERT_TRUE(fxtest::waitUntil(below))
+      << splitter->y() << " " << splitter->width() << "x" << splitter->height();
+  const auto drag = [&](int by) {
+    const QPoint grip = splitter->rect().center();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter, grip + QPoint(0, by));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, by));
+  };
+  const int panel = PricePanel()->height();
+  drag(40);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return PricePanel()->height() == panel + 40; }))
+      << PricePanel()->height();
+  EXPECT_TRUE(fxtest::waitUntil(below));
+  drag(-60);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return PricePanel()->height() == panel - 20; }))
+      << PricePanel()->height();
+  EXPECT_TRUE(ShowPriceItem()->isChecked());
+
+  ChooseFromMenuBar("N4", "NShowPrice");
+  EXPECT_FALSE(splitter->isVisible());
+  ChooseFromMenuBar("N4", "NShowPrice");
+  EXPECT_TRUE(fxtest::waitUntil(below));
+
+  drag(-PricePanel()->height() - 10);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !ShowPriceItem()->isChecked(); }));
+  // Chosen once, the shut panel opens again.
+  ChooseFromMenuBar("N4", "NShowPrice");
+  EXPECT_TRUE(ShowPriceItem()->isChecked());
+  EXPECT_TRUE(fxtest::waitUntil([&] { return PricePanel()->height() == 220; })) << PricePanel()->height();
+  EXPECT_TRUE(fxtest::waitUntil(below));
 }
 
 }  // namespace

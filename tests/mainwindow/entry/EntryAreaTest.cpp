@@ -15,27 +15,41 @@ TEST(EntryAreaTest, PagesBeforeTheFlowPageKeepTheEntryAndTheLaterOnesTakeItsRoom
     TEntryAreaState state;
     std::optional<int> levelPrice, entrust, strip;
     bool oneClickOff;
+    int tabsLeft, tabsTop;  // where the tab bar keeps its place
   };
   const Case cases[] = {
       // page, horizontal, order plug-in, 行情盘口
-      {{0, false, false, true}, 175, 181, std::nullopt, false},
-      {{5, false, false, false}, 0, 181, std::nullopt, false},
-      {{1, false, true, true}, 175, 205, std::nullopt, false},
-      {{4, true, false, true}, 175, std::nullopt, 85, false},
-      {{0, true, true, false}, 0, 205, std::nullopt, false},  // the plug-in panel wins over the strip
-      {{6, false, false, true}, 0, 0, std::nullopt, true},
-      {{7, true, false, true}, std::nullopt, 0, 0, true},  // the depth frame stays in the price area
-      {{8, false, true, true}, 0, 0, std::nullopt, true},
+      {{0, false, false, true}, 175, 181, std::nullopt, false, 0, 0},
+      {{5, false, false, false}, 0, 181, std::nullopt, false, 0, 0},
+      {{1, false, true, true}, 175, 205, std::nullopt, false, 0, 0},
+      {{4, true, false, true}, 175, std::nullopt, 85, false, 0, 0},
+      {{0, true, true, false}, 0, 205, std::nullopt, false, 0, 0},  // the plug-in panel wins over the strip
+      // The pages without the entry: the tab bar stays right of the room the
+      // entry and the depth frame beside it leave, or below the strip's.
+      {{6, false, false, true}, 0, 0, std::nullopt, true, 181 + 175, 0},
+      {{6, false, false, false}, 0, 0, std::nullopt, true, 181, 0},
+      {{7, true, false, true}, std::nullopt, 0, 0, true, 0, 85},  // the depth frame stays in the price area
+      {{8, false, true, true}, 0, 0, std::nullopt, true, 205 + 175, 0},
+      // The plug-in's panel with the strip chosen: the depth frame stays in
+      // the centre, the tabs keep the panel's room only.
+      {{8, true, true, true}, std::nullopt, 0, 0, true, 205, 0},
   };
   for (const Case& c : cases) {
     const TEntryAreaLayout out = EntryAreaLayout(c.state);
     SCOPED_TRACE(testing::Message() << "page " << c.state.page << " horizontal " << c.state.horizontal
-                                    << " plug-in " << c.state.orderPlugShown);
+                                    << " plug-in " << c.state.orderPlugShown << " depth "
+                                    << c.state.levelPriceChecked);
     EXPECT_EQ(out.levelPrice, c.levelPrice);
     EXPECT_EQ(out.entrust, c.entrust);
     EXPECT_EQ(out.strip, c.strip);
     EXPECT_EQ(out.switchOffOneClick, c.oneClickOff);
+    EXPECT_EQ(out.tabsLeft, c.tabsLeft);
+    EXPECT_EQ(out.tabsTop, c.tabsTop);
   }
+  // The edition's own entry width.
+  const TEntryAreaExtents narrow{.entrust = 178, .entrustWithPlugin = 178};
+  EXPECT_EQ(EntryAreaLayout({2, false, false, true}, narrow).entrust, 178);
+  EXPECT_EQ(EntryAreaLayout({6, false, false, true}, narrow).tabsLeft, 178 + 175);
 }
 
 TEST(EntryAreaTest, DepthPanelDocksInThePriceAreaBesideTheHorizontalStrip) {

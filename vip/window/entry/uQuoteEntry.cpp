@@ -1,12 +1,12 @@
 #include "vip/window/entry/uQuoteEntry.h"
 
 #include <QAction>
-#include <QScreen>
 #include <QWidget>
 
 #include "dialogs/info/ufrmQueryBail.h"
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/quickentry/ufrmPriceLink.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "mainwindow/settings/uSettingsCsv.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
@@ -28,7 +28,6 @@ constexpr char kTradeIni[] = "ZiZizuv.ini";
 // The depth panel's width while it shows, and the price panel's height when
 // it comes back from nothing.
 constexpr int kLevelPanelWidth = 175;
-constexpr int kPricePanelHeight = 220;
 // The trade pages beyond which a click leaves the page for the orders page.
 constexpr int kLastEntryTradePage = 5;
 constexpr int kLastPricedTradePage = 4;
@@ -248,31 +247,13 @@ void TQuoteEntry::NPriceLinkClick() {
 }
 
 void TQuoteEntry::NShowPriceClick() {
-  if (!ctx_.pnlPrice || !ctx_.window) return;
-  QWidget* panel = ctx_.pnlPrice;
-  QWidget* window = ctx_.window;
-  const bool show = panel->isHidden();
+  if (!ctx_.pnlPrice || !ctx_.pricePanel) return;
+  // A panel pulled shut by the splitter counts as hidden.
+  const bool show = ctx_.pnlPrice->isHidden() || PriceExtent() <= 0;
   if (NShowPrice_) NShowPrice_->setChecked(show);
   if (!accountDir_.empty())
     TToolKit::WriteIniString(accountDir_ / kTradeIni, "Param", "ShowPrice", show ? "1" : "0");
-  int extent = PriceExtent();
-  if (!show) {
-    panel->setVisible(false);
-    window->resize(window->width(), window->height() - extent);
-    return;
-  }
-  if (extent <= 0) {
-    extent = kPricePanelHeight;
-    if (ctx_.setPanelExtent) ctx_.setPanelExtent(panel, extent);
-  }
-  panel->setVisible(true);
-  const int grown = window->height() + extent;
-  const QScreen* screen = window->screen();
-  if (screen && grown < screen->availableGeometry().height()) window->resize(window->width(), grown);
-  if (QWidget* splitter = ctx_.splitter) {
-    splitter->setGeometry(0, panel->y() + extent, window->width(), 2);
-    splitter->raise();
-  }
+  ctx_.pricePanel->SetShown(show);
 }
 
 void TQuoteEntry::pnlPriceResize() {

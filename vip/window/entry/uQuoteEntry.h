@@ -30,8 +30,9 @@ class QAction;
 class QWidget;
 
 namespace fxdesk {
+class TPricePanel;
 class TfrmQueryBail;
-}
+}  // namespace fxdesk
 
 namespace vip {
 
@@ -72,8 +73,8 @@ class TQuoteEntry : public QObject {
     std::function<void(const std::filesystem::path& bailInfo)> loadExchangePages;
     // The depth frame shows the current row of the active price page.
     std::function<void()> showCurrentRowInDepthFrame;
-    // The depth frame shown beside the price pages: the window grows to
-    // show its rows.
+    // The depth frame has come into view: the window grows to show it (and
+    // every trade page's tab beside it) whole, within the screen.
     std::function<void()> fitDepthFrame;
     // pgcTrade's page and a switch; the entry layout as it was before a page
     // without entry (depth panel and entry panel widths).
@@ -85,9 +86,10 @@ class TQuoteEntry : public QObject {
     std::function<void(QWidget* panel, int extent)> setPanelExtent;
     std::function<int(QWidget* panel)> panelExtent;
     QWidget* pnlLevelPrice = nullptr;
-    // The price panel and the splitter under it.
+    // The price panel, and how 显示行情 shows and hides it with the splitter
+    // under it.
     QWidget* pnlPrice = nullptr;
-    QWidget* splitter = nullptr;
+    fxdesk::TPricePanel* pricePanel = nullptr;
     // "行情设置" of the price grids' menu.
     QAction* NPriceConfig = nullptr;
     // The mini order window's contract while it shows, else empty.

@@ -8,6 +8,7 @@
 #include "EntryFixture.h"
 #include "dialogs/info/ufrmQueryBail.h"
 #include "mainwindow/prices/RecordingLink.h"
+#include "mainwindow/settings/uPricePanel.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -336,6 +337,8 @@ TEST_F(QuoteEntryTest, ShowPricesTogglesThePanelItsCheckAndTheSetting) {
   c.pnlPrice = panel;
   c.panelExtent = [&](QWidget* p) { return extents[p]; };
   c.setPanelExtent = [&](QWidget* p, int extent) { extents[p] = extent; };
+  fxdesk::TPricePanel pricePanel({&window_, panel, nullptr, c.panelExtent, c.setPanelExtent});
+  c.pricePanel = &pricePanel;
   TQuoteEntry quotes(std::move(c));
   quotes.SetAccountDir(dir_);
   QAction item;
