@@ -260,6 +260,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.heartbeatIntervalMs = ini.readInteger("Scenario", "HeartbeatIntervalMs", s.heartbeatIntervalMs);
   s.sessionAgeMs = ini.readInteger("Scenario", "SessionAgeMs", s.sessionAgeMs);
   s.billDelayMs = ini.readInteger("Scenario", "BillDelayMs", s.billDelayMs);
+  s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");
   if (!subsystems.empty()) {

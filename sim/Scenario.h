@@ -11,6 +11,7 @@
 //                    Subsystems=<numbers of the back-end subsystems, comma separated>
 //                    SessionAgeMs=<ms a token session may stay idle, 0 = for ever>
 //                    BillDelayMs=<ms the settlement bill's first part is held back>
+//                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  DbToken=  SessionToken=  Subsystem=<number>
@@ -128,6 +129,9 @@ struct Scenario {
   // A slow back end: the answer with the first part of a settlement bill goes
   // out this much later (the link's other answers wait behind it). 0: at once.
   int billDelayMs = 0;
+  // The order in which the paged queries (orders, fills, positions) page:
+  // from the oldest row on (the default) or from the newest back.
+  bool pagesNewestFirst = false;
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;
