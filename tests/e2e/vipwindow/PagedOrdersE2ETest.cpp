@@ -1,8 +1,8 @@
-// A long list of pending orders in both editions against fxsim, which pages
-// them from its oldest orders or from its newest: the trader walks down the
-// list with the keys, each Down at its end loads the next page below the
-// rows already seen and moves on into it, and Delete cancels exactly the
-// order the highlight is on.
+// The pending orders in both editions against fxsim: a long list, which
+// fxsim pages from its oldest orders or from its newest, walked down with the
+// keys (each Down at its end loads the next page below the rows already seen
+// and moves on into it), and a short one asked again with a new order on
+// top; Delete cancels exactly the order the highlight is on.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,9 @@ struct Desk {
   static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
   static constexpr std::int32_t kCancel = fxdesk::FN_WITHDRAW_ENTRUST;
   static constexpr int kChannel = fxsim::kSimChannelDesk;
+  // Its pending orders keep a filled order (显示可撤 off); an order of another
+  // terminal is not reported to it.
+  static constexpr bool kPendingDropsFilled = false;
   static void Prepare(Form&) {}
   static int LogInDialog(QDialog& d) {
     auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
@@ -68,6 +71,8 @@ struct Vip {
   static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
   static constexpr std::int32_t kCancel = vip::FN_WITHDRAW_ENTRUST;
   static constexpr int kChannel = fxsim::kSimChannelVip;
+  // A filled order's report takes its row off the pending orders.
+  static constexpr bool kPendingDropsFilled = true;
   static void Prepare(Form& form) {
     auto handOver = HandOverFromFxdesk();
     ASSERT_TRUE(handOver);
@@ -112,11 +117,11 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
     fxtest::ActivateWindow(*this->form_);
   }
 
-  // Orders of the account resting at the back end before the log-in (sugar
-  // bought far below the market), in the order placed.
-  std::vector<std::int32_t> PlaceOrders() {
+  // Orders of the account resting at the back end, placed at another
+  // terminal (sugar bought far below the market), in the order placed.
+  std::vector<std::int32_t> PlaceOrders(int count) {
     std::vector<std::int32_t> numbers;
-    for (int i = 0; i < kOrders; ++i) {
+    for (int i = 0; i < count; ++i) {
       fxsim::LedgerTicket t;
       t.account = TEdition::kAccount;
       t.contract = "SR701";
@@ -128,8 +133,20 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
       numbers.push_back(fxsim::PlaceSimOrder(*this->sim_, t, 0, TEdition::kChannel));
       EXPECT_NE(numbers.back(), 0);
     }
-    EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), kOrders);  // taken, none filled
+    EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), count);  // taken, none filled
     return numbers;
+  }
+
+  StringGrid& PendingOrders() { return *this->form_->Tables().Grid("AdvGridEntrust"); }
+
+  // The pending orders as the log-in lists them (the page shown first; the
+  // VIP edition once its contract list is in).
+  void FirstListed(StringGrid& orders, const std::vector<std::string>& shown) {
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == shown; }, 10000))
+        << orders.rowCount() << " rows, first " << orders.cell(orders.columnByName("EntrustNo"), 1);
+    // That was the only query of the orders: no answer of another is on its
+    // way to the page.
+    ASSERT_EQ(this->sim_->Requests(TEdition::kOrdersQuery).size(), 1u);
   }
 
   static std::vector<std::string> Orders(const StringGrid& g) {
@@ -163,22 +180,12 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
   // no other.
   void WalkDownAndCancel(bool newestFirst) {
     fxsim::SetSimPagesNewestFirst(*this->sim_, newestFirst);
-    const std::vector<std::int32_t> numbers = PlaceOrders();
+    const std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
     const auto pages = ShownPages(numbers, newestFirst);
     ASSERT_EQ(pages.size(), 3u);
     LogIn();
-    StringGrid& orders = *this->form_->Tables().Grid("AdvGridEntrust");
-    // The log-in lists the orders of the page shown first; had it not, the
-    // trader asks for them.
-    if (this->sim_->Requests(TEdition::kOrdersQuery).empty()) {
-      QTest::qWait(300);  // the page keys refuse a query within 100 ms of the last
-      QTest::keyClick(orders.view(), Qt::Key_F3);
-    }
-    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == pages[0]; }, 5000))
-        << orders.rowCount() << " rows, first " << orders.cell(orders.columnByName("EntrustNo"), 1);
-    // That was the only query of the orders: no answer of another is on its
-    // way to the page.
-    ASSERT_EQ(this->sim_->Requests(TEdition::kOrdersQuery).size(), 1u);
+    StringGrid& orders = PendingOrders();
+    ASSERT_NO_FATAL_FAILURE(FirstListed(orders, pages[0]));
 
     std::vector<std::string> listed = pages[0];
     orders.view()->setFocus();
@@ -197,6 +204,13 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
       EXPECT_EQ(Selected(orders), pages[page].front());
     }
 
+    DeleteCancelsTheHighlightedOrder(orders, numbers);
+  }
+
+  // Delete on the highlighted row, confirmed: fxsim is asked to cancel that
+  // order, takes the cancel (it waits for the exchange's confirmation), and
+  // no other order is touched.
+  void DeleteCancelsTheHighlightedOrder(StringGrid& orders, const std::vector<std::int32_t>& numbers) {
     const std::string highlighted = Selected(orders);
     this->boxes_.expect("真的要撤消委托号为[" + highlighted + "]的委托单吗？", platform::ui::MsgResult::Yes);
     QTest::keyClick(orders.view(), Qt::Key_Delete);
@@ -206,8 +220,6 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
       return o != nullptr ? o->status : '?';
     };
     const std::int32_t reached = std::stoi(highlighted);
-    // fxsim takes the cancel of that order (it waits for the exchange's
-    // confirmation) and of no other.
     ASSERT_TRUE(fxtest::waitUntil(
         [&] { return status(reached) == '3' && !this->sim_->Requests(TEdition::kCancel).empty(); }, 5000))
         << status(reached);
@@ -229,6 +241,40 @@ TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheOldest) {
 
 TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheNewest) {
   this->WalkDownAndCancel(true);
+}
+
+// A short list whose rows move under the highlight: an order of another
+// terminal comes on top when the trader asks the orders again (F5), then the
+// exchange fills it, which takes its row off the VIP edition's pending
+// orders. The highlight stays on the order the trader picked, and Delete
+// cancels that one.
+TYPED_TEST(PagedOrdersE2E, TheHighlightStaysOnThePickedOrderWhileTheRowsMove) {
+  std::vector<std::int32_t> numbers = this->PlaceOrders(3);
+  const auto text = [](std::int32_t no) { return std::to_string(no); };
+  this->LogIn();
+  StringGrid& orders = this->PendingOrders();
+  ASSERT_NO_FATAL_FAILURE(this->FirstListed(orders, {text(numbers[2]), text(numbers[1]), text(numbers[0])}));
+  fxtest::ClickCell(orders, 2, 0);
+  const std::string picked = text(numbers[1]);
+  ASSERT_EQ(this->Selected(orders), picked);
+
+  const std::int32_t other = this->PlaceOrders(1).front();
+  QTest::qWait(300);  // the refresh key is refused within 100 ms of the last query
+  QTest::keyClick(orders.view(), Qt::Key_F5);
+  std::vector<std::string> listed = {text(other), text(numbers[2]), text(numbers[1]), text(numbers[0])};
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders(orders) == listed; }, 5000))
+      << orders.rowCount() << " rows";
+  EXPECT_EQ(orders.row(), 3);
+  EXPECT_EQ(this->Selected(orders), picked);
+
+  EXPECT_GT(fxsim::FillSimOrder(*this->sim_, other, 1), 0);
+  if (TypeParam::kPendingDropsFilled) {
+    listed.erase(listed.begin());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders(orders) == listed; }, 5000))
+        << orders.rowCount() << " rows";
+  }
+  EXPECT_EQ(this->Selected(orders), picked);
+  this->DeleteCancelsTheHighlightedOrder(orders, numbers);
 }
 
 }  // namespace
