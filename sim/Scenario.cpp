@@ -258,6 +258,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.billDelayMs = ini.readInteger("Scenario", "BillDelayMs", s.billDelayMs);
   s.wrongPasswordsToLock = ini.readInteger("Scenario", "WrongPasswordsToLock", s.wrongPasswordsToLock);
   s.lockOutMs = ini.readInteger("Scenario", "LockOutMs", s.lockOutMs);
+  s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");
   if (!subsystems.empty()) {

@@ -13,6 +13,7 @@
 //                    BillDelayMs=<ms the settlement bill's first part is held back>
 //                    WrongPasswordsToLock=<wrong passwords in a row that lock an account, default 3>
 //                    LockOutMs=<ms a locked account stays locked, default 900000; 0 = until fxsim ends>
+//                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
 //                    ClientRights=  Subsystem=<number>
@@ -135,6 +136,9 @@ struct Scenario {
   // simulator ends). A right password ends the row.
   int wrongPasswordsToLock = 3;
   int lockOutMs = 15 * 60 * 1000;
+  // The order in which the paged queries (orders, fills, positions) page:
+  // from the oldest row on (the default) or from the newest back.
+  bool pagesNewestFirst = false;
   std::vector<SimAccount> accounts;
   std::vector<SimContract> contracts;
   std::vector<SimCombination> combinations;

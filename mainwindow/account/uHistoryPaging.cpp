@@ -30,9 +30,11 @@ bool THistoryPaging::eventFilter(QObject* watched, QEvent* event) {
   window_.pgcHisData->setCurrentIndex(entrust ? 0 : 1);
   std::string& hint = entrust ? window_.entrustHint : window_.businHint;
   hint = next;
-  // Set before the query so that its answer is appended to the rows shown.
+  // Set before the query so that its answer is appended to the rows shown
+  // and the selection walks on into it.
   SetGridHint(*grid, "");
   SetGridTag(*grid, 10);
+  MarkPageWalk(*grid);
   window_.PageDown();
   if (!hint.empty()) {
     // Refused (the date range): nothing was asked, the position stays.

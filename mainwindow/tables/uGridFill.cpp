@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "mainwindow/tables/uTradeTableRules.h"
@@ -18,6 +20,81 @@ namespace {
 
 constexpr char kHintProperty[] = "Hint";
 constexpr char kTagProperty[] = "Tag";
+// The selected row's key when the trader's Down asked the next page.
+constexpr char kPageWalkProperty[] = "PageWalkFrom";
+
+// The key columns of the trade grids, by grid name; a name a grid lacks is
+// passed over (the editions name a few columns differently).
+constexpr std::string_view kOrderKey[] = {"EntrustNo"};
+constexpr std::string_view kFillKey[] = {"RealNo",    "EntrustNo", "ContractCode",
+                                         "EntrustBS", "EntrustKP", "RealPrice"};
+constexpr std::string_view kHoldKey[] = {"ContractCode", "EntrustBS", "HedgeType", "ExchType", "FutuAccount"};
+constexpr std::string_view kSerialKey[] = {"SerialNo"};
+constexpr std::string_view kTransferKey[] = {"SerialNo", "TransTime"};
+constexpr std::string_view kPreOrderKey[] = {"PreEntrustNo"};
+constexpr std::string_view kHisOrderKey[] = {"InitDate", "EntrustDate", "EntrustNo"};
+constexpr std::string_view kHisFillKey[] = {"InitDate", "RealDate", "RealNo"};
+
+constexpr std::pair<std::string_view, std::span<const std::string_view>> kGridKeys[] = {
+    {"AdvGridEntrust", kOrderKey},        {"AdvGridQueryEntrust", kOrderKey},
+    {"AdvGridQueryBusin", kFillKey},      {"AdvGridQueryBusinF", kFillKey},
+    {"AdvGridEntrustBusin", kFillKey},    {"AdvGridQueryHold", kHoldKey},
+    {"AdvGridQueryHoldF", kHoldKey},      {"AdvGridQueryCurrent", kSerialKey},
+    {"AdvGridPreService", kSerialKey},    {"AdvGridBankReq", kTransferKey},
+    {"AdvGridPreEntrust", kPreOrderKey},  {"AdvGridQueryHisEntrust", kHisOrderKey},
+    {"AdvGridQueryHisBusin", kHisFillKey}};
+
+std::vector<int> KeyColumns(const StringGrid& grid) {
+  std::vector<int> cols;
+  const QString name = grid.objectName();
+  for (const auto& [gridName, columns] : kGridKeys) {
+    if (name != QLatin1String(gridName.data(), static_cast<qsizetype>(gridName.size()))) continue;
+    for (std::string_view column : columns)
+      if (const int col = grid.columnByName(column); col >= 0) cols.push_back(col);
+    break;
+  }
+  return cols;
+}
+
+std::vector<std::string> KeyOf(const StringGrid& grid, const std::vector<int>& cols, int row) {
+  std::vector<std::string> key;
+  if (cols.empty() || row < grid.fixedRows() || row >= grid.rowCount()) return key;
+  bool any = false;
+  for (int col : cols) {
+    key.push_back(platform::trimBlanks(grid.cell(col, row)));
+    any = any || !key.back().empty();
+  }
+  if (!any) key.clear();
+  return key;
+}
+
+int FindKeyed(const StringGrid& grid, const std::vector<int>& cols, const std::vector<std::string>& key) {
+  if (key.empty()) return -1;
+  for (int row = grid.fixedRows(); row < grid.rowCount(); ++row)
+    if (KeyOf(grid, cols, row) == key) return row;
+  return -1;
+}
+
+// One text of a key, for sets and the walk mark; a row without a key by its
+// number.
+std::string KeyText(const std::vector<std::string>& key, int row) {
+  if (key.empty()) return "#" + std::to_string(row);
+  std::string text;
+  for (const std::string& part : key) text.append(part).push_back('\x1f');
+  return text;
+}
+
+// Rows of the page appended from `from` whose key a row above lists already.
+void DropListedAgain(StringGrid& grid, int from) {
+  const std::vector<int> cols = KeyColumns(grid);
+  if (cols.empty() || from <= grid.fixedRows()) return;
+  std::unordered_set<std::string> listed;
+  for (int row = grid.fixedRows(); row < from; ++row)
+    if (auto key = KeyOf(grid, cols, row); !key.empty()) listed.insert(KeyText(key, row));
+  for (int row = grid.rowCount() - 1; row >= from; --row)
+    if (auto key = KeyOf(grid, cols, row); !key.empty() && listed.contains(KeyText(key, row)))
+      grid.removeRows(row, 1);
+}
 
 // Removes the data rows [first, first + count) and keeps at least one.
 void RemoveRange(StringGrid& grid, int first, int count) {
@@ -38,6 +115,29 @@ int GridTag(const StringGrid& grid) { return grid.property(kTagProperty).toInt()
 void SetGridTag(StringGrid& grid, int tag) { grid.setProperty(kTagProperty, tag); }
 
 int DataRows(const StringGrid& grid) { return grid.rowCount() - grid.fixedRows(); }
+
+std::vector<std::string> RowKey(const StringGrid& grid, int row) {
+  return KeyOf(grid, KeyColumns(grid), row);
+}
+
+TKeptSelection::TKeptSelection(const StringGrid& grid) : row_(grid.row()), key_(RowKey(grid, grid.row())) {}
+
+void TKeptSelection::Restore(StringGrid& grid) const {
+  if (!key_.empty()) {
+    const std::vector<int> cols = KeyColumns(grid);
+    // Mostly the row is where it was, or one row away (a row put on top or
+    // taken away above it).
+    int row = -1;
+    for (int near : {row_, row_ + 1, row_ - 1})
+      if (row < 0 && KeyOf(grid, cols, near) == key_) row = near;
+    if (row < 0) row = FindKeyed(grid, cols, key_);
+    if (row > 0) {
+      grid.setRow(row);
+      return;
+    }
+  }
+  RestoreRow(grid, row_);
+}
 
 void ResetRows(StringGrid& grid) {
   if (DataRows(grid) > 1) grid.removeRows(2, DataRows(grid) - 1);
@@ -62,9 +162,11 @@ void WriteTagValues(StringGrid& grid, int row, TagValues values, bool clearUnrul
 
 void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const RowWriter& writeRow) {
   StringGrid::UpdateBatch batch(grid);
+  const TKeptSelection kept(grid);
   const int keyCol = grid.columnByName(keyColumn);
   if (keyCol >= 0 && !grid.cell(keyCol, 1).empty()) grid.insertRows(1, 1);
   writeRow(1);
+  kept.Restore(grid);
 }
 
 int FindRow(const StringGrid& grid, std::string_view column, std::string_view key) {
@@ -98,8 +200,10 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
                           const RowWriter& writeRow) {
   TFillResult result;
   StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
+  const TKeptSelection selection(grid);
   const bool append = GridTag(grid) != 0;
+  const QString walkFrom = grid.property(kPageWalkProperty).toString();
+  grid.setProperty(kPageWalkProperty, QVariant());
   int start = 1;
   int kept = 0;
   try {
@@ -146,15 +250,21 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
       RemoveRange(grid, firstUnwritten, unwritten);
     }
   }
+  if (append) DropListedAgain(grid, start);
   if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy, append ? start : 0);
-  RestoreRow(grid, selected);
+  const bool walkOn = append && !walkFrom.isEmpty() && grid.rowCount() > start && grid.sortColumn() < 0 &&
+                      walkFrom.toStdString() == KeyText(selection.Key(), selection.Row());
+  if (walkOn)
+    grid.setRow(start);
+  else
+    selection.Restore(grid);
   SetGridTag(grid, 0);
   return result;
 }
 
 namespace {
 
-std::optional<std::int32_t> RowKey(const StringGrid& grid, int col, int row) {
+std::optional<std::int32_t> NumberAt(const StringGrid& grid, int col, int row) {
   return platform::parseInt32(platform::trimView(grid.cell(col, row)));
 }
 
@@ -166,7 +276,7 @@ void SortRows(StringGrid& grid, int col, int from, int to) {
     int at;
   };
   std::vector<TRow> order;
-  for (int row = from; row < to; ++row) order.push_back({RowKey(grid, col, row), row});
+  for (int row = from; row < to; ++row) order.push_back({NumberAt(grid, col, row), row});
   std::stable_sort(order.begin(), order.end(), [](const TRow& a, const TRow& b) {
     if (a.key && b.key) return *a.key > *b.key;
     return a.key.has_value() && !b.key.has_value();
@@ -187,50 +297,30 @@ void SortRows(StringGrid& grid, int col, int from, int to) {
 
 void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom) {
   const int col = grid.columnByName(column);
-  const int first = grid.fixedRows();
+  const int first = std::max(grid.fixedRows(), appendedFrom);
   const int end = grid.rowCount();
   if (col < 0 || end - first < 2) return;
   StringGrid::UpdateBatch batch(grid);
-  if (appendedFrom <= first || appendedFrom >= end) {
-    SortRows(grid, col, first, end);
-    return;
-  }
-  // An earlier fill listed the rows above the page in order already; the
-  // page is sorted by itself, then goes where its orders belong. A back end
-  // answers in pages of older or of newer orders, so the page goes below or
-  // above the others as one block; anything else is sorted as a whole.
-  SortRows(grid, col, appendedFrom, end);
-  const auto newestOld = RowKey(grid, col, first), oldestOld = RowKey(grid, col, appendedFrom - 1);
-  const auto newestNew = RowKey(grid, col, appendedFrom), oldestNew = RowKey(grid, col, end - 1);
-  if (!newestOld || !oldestOld || !newestNew || !oldestNew) {
-    SortRows(grid, col, first, end);
-  } else if (*newestNew < *oldestOld) {
-    // Older orders: below, where they are.
-  } else if (*oldestNew > *newestOld) {
-    // Newer orders: the page moves to the top.
-    const int count = end - appendedFrom;
-    std::vector<std::vector<QString>> texts(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < grid.colCount(); ++c)
-        texts[static_cast<std::size_t>(i)].push_back(grid.cellText(c, appendedFrom + i));
-    grid.insertRows(first, count);
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < grid.colCount(); ++c)
-        grid.setCellText(c, first + i, texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)]);
-    grid.removeRows(appendedFrom + count, count);
-  } else {
-    SortRows(grid, col, first, end);
-  }
+  SortRows(grid, col, first, end);
 }
 
 bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequency,
-                     const std::function<bool(const std::string& hint)>& ask) {
+                     const std::function<bool(const std::string& hint)>& ask, TPageWalk walk) {
   const std::string hint = GridHint(grid);
   if (hint.empty() || !checkFrequency()) return false;
   if (!ask(hint)) return false;
   SetGridHint(grid, "");
   SetGridTag(grid, 10);
+  if (walk == TPageWalk::WalkOn)
+    MarkPageWalk(grid);
+  else
+    grid.setProperty(kPageWalkProperty, QVariant());
   return true;
+}
+
+void MarkPageWalk(StringGrid& grid) {
+  const TKeptSelection from(grid);
+  grid.setProperty(kPageWalkProperty, QString::fromStdString(KeyText(from.Key(), from.Row())));
 }
 
 }  // namespace fxdesk

@@ -6,6 +6,7 @@
 // append. The rules that say what a tag shows are each grid's own. Main
 // thread only.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tradelink/answers/uAnswerRows.h"
 
@@ -37,6 +39,31 @@ using Value = std::optional<std::string>;
 
 // Data rows of a grid (rows under the header).
 int DataRows(const StringGrid& grid);
+
+// What a row of a trade grid stands for: the texts of the grid's key
+// columns, by the grid's name (an order's number; a fill's number with its
+// order, contract, side and price; a position's contract, side, hedge type,
+// exchange and trading code; a serial number …), trimmed. Empty when the
+// grid has no key columns or the row shows none of them (the empty row of
+// an empty table).
+std::vector<std::string> RowKey(const StringGrid& grid, int row);
+
+// The selected row, kept by what it stands for while the grid's rows are
+// written, inserted, removed or put in another order: a refill, a page, a
+// new row on top, a row a report takes away. Restore selects the row with
+// the same key wherever it went; only when the key is gone (or the grid
+// has none) the same row number, the last row when fewer are left.
+class TKeptSelection {
+ public:
+  explicit TKeptSelection(const StringGrid& grid);
+  void Restore(StringGrid& grid) const;
+  int Row() const { return row_; }
+  const std::vector<std::string>& Key() const { return key_; }
+
+ private:
+  int row_;
+  std::vector<std::string> key_;
+};
 // Reduces the grid to one empty data row.
 void ResetRows(StringGrid& grid);
 // Selects the row again when it still exists.
@@ -50,7 +77,8 @@ void WriteTagValues(StringGrid& grid, int row, TagValues values, bool clearUnrul
 using RowWriter = std::function<void(int row)>;
 // A new first row: row 1 is reused while the named column's cell is empty
 // (or the grid has no such column), otherwise an empty row is inserted above
-// it; writeRow(1) then writes it. Repaints are held back meanwhile.
+// it; writeRow(1) then writes it. Repaints are held back meanwhile, and the
+// selection stays on the row it was on (TKeptSelection).
 void InsertTopRow(StringGrid& grid, std::string_view keyColumn, const RowWriter& writeRow);
 // The first data row whose cell in the named column reads key; -1 when none
 // or the grid has no such column.
@@ -83,9 +111,9 @@ struct TPagedFill {
   // An answer row for which this is true takes no grid row; it only moves
   // the hint.
   std::function<bool(TBizUnpacker&)> skipRow;
-  // When named: the grid's data rows are listed by the whole number in this
-  // column, the highest first, whatever order the answer and its pages come
-  // in (see ListNewestFirst).
+  // When named: the rows of each answer are listed by the whole number in
+  // this column, the highest first, whatever order the answer comes in (see
+  // ListNewestFirst).
   std::string_view newestFirstBy = {};
 };
 
@@ -93,8 +121,14 @@ struct TPagedFill {
 // first; rows without a number follow in their order. Order numbers grow
 // with time, so the newest order is on top, where a new order's row goes
 // (InsertTopRow): the rows keep their places when the orders are asked
-// again, and a click finds the order it was aimed at. appendedFrom: the
-// first row of a page just appended below rows listed so already (0: none).
+// again, and a click finds the order it was aimed at.
+// appendedFrom: the first row of a page just appended (0: none). Only the
+// page is put in that order, below the rows listed before it, whether the
+// back end pages from its oldest orders or from its newest: the rows the
+// trader has seen keep their places, and Down at the end of the list walks
+// on into the page it loaded. (Pages from the newest orders thus make one
+// list, newest first; pages from the oldest make blocks, newest first each,
+// in the order the trader loaded them.)
 void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom = 0);
 
 // How a fill ended: complete, or stopped at a row (the rows before it stay).
@@ -104,18 +138,34 @@ struct TFillResult {
   std::string error;  // why it stopped (UTF-8)
 };
 
-// The shared procedure: repaints held back and the selection kept; with the
-// grid's tag set the rows are appended after the last row, otherwise written
-// from row 1 and the rows the answer did not fill removed (an empty answer
-// leaves one empty row). The tag is 0 afterwards, whatever happened.
+// The shared procedure: repaints held back and the selection kept by its
+// row's key (TKeptSelection); with the grid's tag set the rows are appended
+// after the last row, otherwise written from row 1 and the rows the answer
+// did not fill removed (an empty answer leaves one empty row). A row of an
+// appended page that the grid lists already (an order put on top when it
+// was placed, before the page that holds it came) goes again: the listed
+// row stays where the trader saw it. When the trader's Down on the last row
+// asked the page (TPageWalk::WalkOn) and the selection is still on that
+// row, it walks on to the page's first row, as Down moves to the next row;
+// while the trader's own sort orders the view, it stays on its row. The
+// tag is 0 afterwards, whatever happened.
 // writeRow writes the answer's current row into a grid row.
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow);
+
+// Why the next page of a grid is asked: the trader's Down or Page Down on
+// its last row, after which the selection walks on into the page; or a
+// click on that row or a reload of the pages, after which it stays.
+enum class TPageWalk : std::uint8_t { Stay, WalkOn };
 
 // The next page of a paged grid (Down on its last row): with a hint and the
 // rate check agreeing, ask(hint) sends the query; when it did, the hint is
 // cleared and the tag set so that the answer is appended. True when asked.
 bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequency,
-                     const std::function<bool(const std::string& hint)>& ask);
+                     const std::function<bool(const std::string& hint)>& ask,
+                     TPageWalk walk = TPageWalk::Stay);
+// For an owner that asks a grid's pages itself: the page asked now comes
+// for the trader's Down on the selected row (see FillPagedGrid).
+void MarkPageWalk(StringGrid& grid);
 
 }  // namespace fxdesk

@@ -320,7 +320,7 @@ TFillResult TGridFiller::FillLockHoldGrid(StringGrid& grid, TBizUnpacker& u, con
 void TGridFiller::FillListedRows(StringGrid& grid, const std::vector<std::string>& list,
                                  std::span<const std::string_view> layout, TRuleTables tables) const {
   StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
+  const TKeptSelection selected(grid);
   ResetRows(grid);
   if (!list.empty()) grid.setRowCount(grid.fixedRows() + static_cast<int>(list.size()));
   const TColumnRules rules(grid, tables);
@@ -328,7 +328,7 @@ void TGridFiller::FillListedRows(StringGrid& grid, const std::vector<std::string
     TListedRow src(layout, list[i]);
     Write(grid, static_cast<int>(i) + 1, rules, src, true);
   }
-  RestoreRow(grid, selected);
+  selected.Restore(grid);
 }
 
 void TGridFiller::WriteFundLabels(StringGrid& grid, const std::array<std::uint8_t, 4>& flags,

@@ -177,7 +177,9 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
       kind == kBusinessReportKind ? static_cast<const TBusinessReportRecord*>(record) : nullptr;
   if (order == nullptr && fill == nullptr) return;
   StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
+  // A row put on top or taken away moves the rows below it: the selection
+  // stays on its order.
+  const TKeptSelection selected(grid);
   try {
     const int statusCol = grid.columnByName("Status");
     const int realCol = grid.columnByName("RealAmount");
@@ -262,7 +264,7 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
         keepForAnswer();
       }
     }
-    RestoreRow(grid, selected);
+    selected.Restore(grid);
   } catch (const std::exception&) {
   }
 }
@@ -308,7 +310,7 @@ void TRCCommnGrid::WriteHoldRow(StringGrid& grid, int row, const THoldsinfo& h) 
 
 void TRCCommnGrid::FillHoldGrid(StringGrid& grid, const THoldList& list) {
   StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
+  const TKeptSelection selected(grid);
   try {
     const bool append = GridTag(grid) != 0;
     const int start = append ? grid.rowCount() : 1;
@@ -325,7 +327,7 @@ void TRCCommnGrid::FillHoldGrid(StringGrid& grid, const THoldList& list) {
       else
         grid.removeRows(items + 1, DataRows(grid) - items);
     }
-    RestoreRow(grid, selected);
+    selected.Restore(grid);
   } catch (const std::exception&) {
   }
   SetGridTag(grid, 0);

@@ -203,7 +203,7 @@ void TTradeTables::AdvGridEntrustClickCell(StringGrid& grid, int row, int) {
   // The header row sorts by itself (the grid's header click).
   if (row == 0 || row != grid.rowCount() - 1) return;
   const int code = grid.columnByName("ContractCode");
-  if (code >= 0 && !grid.cell(code, row).empty()) RequestNextPage(grid);
+  if (code >= 0 && !grid.cell(code, row).empty()) RequestNextPage(grid, TPageWalk::Stay);
 }
 
 void TTradeTables::AdvGridEntrustClick() {
@@ -607,7 +607,7 @@ bool TTradeTables::CheckQueryFrequency() {
   return false;
 }
 
-void TTradeTables::RequestNextPage(StringGrid& grid) {
+void TTradeTables::RequestNextPage(StringGrid& grid, TPageWalk walk) {
   const std::string name = grid.objectName().toStdString();
   RequestGridPage(
       grid, [this] { return CheckQueryFrequency(); },
@@ -626,7 +626,8 @@ void TTradeTables::RequestNextPage(StringGrid& grid) {
         else
           return false;
         return true;
-      });
+      },
+      walk);
 }
 
 void TTradeTables::StartRefreshTimer() {

@@ -122,8 +122,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void mnuEntrustClick(int tag);
   void SwitchTradePage(std::string_view key);
   bool CheckQueryFrequency();
-  // The next page of a grid's table (Down on its last row).
-  void RequestNextPage(StringGrid& grid);
+  // The next page of a grid's table: by the trader's Down or Page Down on
+  // its last row (the selection walks on into the page when it comes), or
+  // by a click on that row (it stays).
+  void RequestNextPage(StringGrid& grid, TPageWalk walk = TPageWalk::WalkOn);
   void tmrRefreshTimer();
   void StartRefreshTimer();
   QTimer& tmrRefresh() { return tmrRefresh_; }

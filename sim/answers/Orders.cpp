@@ -231,19 +231,6 @@ std::string SimTradingCode(const std::string& account, const std::string& exchan
   return "TC" + exchange + account.substr(account.size() > 6 ? account.size() - 6 : 0);
 }
 
-// Rows of a query from the position after `key` (a running number), at most
-// `limit` of them.
-template <typename Row>
-std::vector<Row> Page(const std::vector<Row>& all, const std::string& key, int limit) {
-  std::size_t from = 0;
-  if (!key.empty() && key != "0") from = static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
-  std::vector<Row> out;
-  for (std::size_t i = from; i < all.size() && (limit <= 0 || out.size() < static_cast<std::size_t>(limit));
-       ++i)
-    out.push_back(all[i]);
-  return out;
-}
-
 std::size_t FirstIndex(const std::string& key) {
   return key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
 }
@@ -263,6 +250,27 @@ double OrderPrice(const SimRequest& r) {
   if (*end != '\0' || !std::isfinite(price)) return refused;
   const bool market = r.ValueOr("futu_entrust_prop") == "1";
   return market == (price == 0) ? price : refused;
+}
+
+// Rows of a query after the position `key`, at most `limit` of them, each
+// with its position: its running number from the oldest row on (1 up), so
+// that rows added meanwhile move no page. From the oldest row a page goes
+// on after the key's row; from the newest (the scenario's PagesNewestFirst)
+// it starts at the newest row and goes on before the key's row.
+template <typename Row>
+std::vector<std::pair<std::size_t, Row>> Page(const Scenario& scenario, const std::vector<Row>& all,
+                                              const std::string& key, int limit) {
+  const std::size_t after = FirstIndex(key);
+  const std::size_t most = limit <= 0 ? all.size() : static_cast<std::size_t>(limit);
+  std::vector<std::pair<std::size_t, Row>> out;
+  if (!scenario.pagesNewestFirst) {
+    for (std::size_t i = after; i < all.size() && out.size() < most; ++i) out.emplace_back(i + 1, all[i]);
+  } else {
+    for (std::size_t i = after == 0 ? all.size() : std::min(after - 1, all.size());
+         i > 0 && out.size() < most; --i)
+      out.emplace_back(i, all[i - 1]);
+  }
+  return out;
 }
 
 LedgerTicket TicketOf(const SimRequest& r) {
@@ -363,6 +371,11 @@ void SetSimReportWriter(FxSim& sim, int channel, SimReportWriter writer) {
     std::lock_guard lock(w->writersMutex);
     w->writers[channel] = std::move(writer);
   }
+}
+
+void SetSimPagesNewestFirst(FxSim& sim, bool newestFirst) {
+  std::lock_guard lock(sim.StateMutex());
+  sim.GetScenario().pagesNewestFirst = newestFirst;
 }
 
 void SetSimFillChunk(FxSim& sim, int hands) {
@@ -611,10 +624,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futures_account"},
                 {"position_str"}});
     AddSimOrderKindColumns(t);
-    const std::string key = r.ValueOr("position_str");
-    const auto page = Page(mine, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = FirstIndex(key);
-    for (const LedgerOrder* o : page) {
+    const auto page =
+        Page(s, mine, r.ValueOr("position_str"), std::atoi(r.ValueOr("request_num", "0").c_str()));
+    for (const auto& [position, o] : page) {
       const double frozen = SimOrderFrozen(s, *o);
       std::vector<TBizValue> row{o->no,
                                  SimOrderTime(*o),
@@ -634,7 +646,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                                  std::string("C").append(std::to_string(o->no)),
                                  SimEntrustProp(o->price),
                                  o->futuresAccount,
-                                 std::to_string(++index)};
+                                 std::to_string(position)};
       AppendSimOrderKinds(row);
       t.AddRow(std::move(row));
     }
@@ -669,10 +681,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"his_busin_balance", 'F', 0, 2},
                 {"his_current_amount", 'I'},
                 {"position_str"}});
-    const std::string key = r.ValueOr("position_str");
-    const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = FirstIndex(key);
-    for (const LedgerPositionRow& p : page)
+    const auto page = Page(sim.GetScenario(), rows, r.ValueOr("position_str"),
+                           std::atoi(r.ValueOr("request_num", "0").c_str()));
+    for (const auto& [position, p] : page)
       t.AddRow({p.exchange,      SimTradingCode(account, p.exchange),
                 p.key.contract,  p.name,
                 p.key.side,      "0",
@@ -682,7 +693,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 p.todayClosable, p.averagePrice,
                 p.lastPrice,     p.key.hedge,
                 p.todayValue,    p.earlierValue,
-                p.earlierHands,  std::to_string(++index)});
+                p.earlierHands,  std::to_string(position)});
     a.Ok(t.Pack(B2));
   });
 
@@ -728,12 +739,11 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futures_account"},
                 {"position_str"}});
     const std::string key = mode == 3 ? std::string() : r.ValueOr("position_str");
-    const auto page = Page(rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
-    std::size_t index = FirstIndex(key);
-    for (const FillRow& f : page)
+    const auto page = Page(sim.GetScenario(), rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
+    for (const auto& [position, f] : page)
       t.AddRow({mode == 0 ? f.businessNo : std::string(), f.entrustNo, f.contract, f.bs, f.direction, f.price,
                 static_cast<double>(f.hands), mode == 0 ? f.time : 0, f.fee, f.futuresAccount,
-                std::to_string(++index)});
+                std::to_string(position)});
     a.Ok(t.Pack(B2));
   };
   sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [fills](const SimRequest& r, SimAnswer& a) {

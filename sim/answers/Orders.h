@@ -113,6 +113,8 @@ SimEntryFigures SimEntryFiguresOf(FxSim& sim, std::string_view account, std::str
                                   std::string_view hedge);
 // Hands per fill (0: the whole rest at once).
 void SetSimFillChunk(FxSim& sim, int hands);
+// The order in which the paged queries page (the scenario's PagesNewestFirst).
+void SetSimPagesNewestFirst(FxSim& sim, bool newestFirst);
 
 // Runs the exchange steps (matching, then cancel confirmations) on its own
 // thread every interval until it is destroyed: the program's exchange. Create

@@ -230,4 +230,56 @@ TEST_F(DeskAnswerFieldsTest, OrdersQueryKeepsOnlyTheStatusesItAsksFor) {
   EXPECT_NE(std::find(all.begin(), all.end(), resting), all.end());
 }
 
+// The orders come page by page (50 rows), from the oldest or
+// (PagesNewestFirst) from the newest: each page goes on from the position its
+// last row left, and an order placed between two pages repeats or skips no
+// row.
+TEST_F(DeskAnswerFieldsTest, OrdersComePageByPageFromTheOldestOrFromTheNewest) {
+  std::vector<std::string> placed;
+  auto rest = [&] {
+    fxsim::LedgerTicket t;
+    t.account = kAccount;
+    t.contract = "SR701";
+    t.bs = "1";
+    t.direction = "1";
+    t.hedge = "0";
+    t.price = 5400;
+    t.amount = 1;
+    placed.push_back(std::to_string(fxsim::PlaceSimOrder(sim, t, 0, fxsim::kSimChannelDesk)));
+  };
+  // The pages from the first to the first of fewer than 50 rows, as
+  // numbers; an order is placed after the first page.
+  using Pages = std::vector<std::vector<std::string>>;
+  auto walk = [&] {
+    Pages pages;
+    std::string position;
+    do {
+      const Received a = Ask(fxdesk::FN_QUERY_ENTRUSTS, {{"position_str", position}});
+      EXPECT_EQ(a.returnCode, 0) << a.errorInfo;
+      const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(a.body);
+      pages.emplace_back();
+      for (std::size_t i = 0; i < d.Rows.size(); ++i)
+        pages.back().push_back(d.Value("entrust_no", i).value_or(""));
+      position = d.Rows.empty() ? "" : d.Value("position_str", d.Rows.size() - 1).value_or("");
+      if (pages.size() == 1) rest();
+    } while (pages.back().size() == 50 && pages.size() < 5);
+    return pages;
+  };
+  // placed[first] to placed[last], both included, in that direction.
+  auto run = [&](int first, int last) {
+    std::vector<std::string> out;
+    for (int i = first;; i += first <= last ? 1 : -1) {
+      out.push_back(placed[static_cast<std::size_t>(i)]);
+      if (i == last) break;
+    }
+    return out;
+  };
+  for (int i = 0; i < 60; ++i) rest();
+  const Pages oldest = walk();
+  EXPECT_EQ(oldest, (Pages{run(0, 49), run(50, 60)}));
+  fxsim::SetSimPagesNewestFirst(sim, true);
+  const Pages newest = walk();
+  EXPECT_EQ(newest, (Pages{run(60, 11), run(10, 0)}));
+}
+
 }  // namespace

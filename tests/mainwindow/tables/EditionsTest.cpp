@@ -11,6 +11,8 @@
 #include "platform/core/TextCodec.h"
 #include "support/TempDir.h"
 #include "tradelink/records/uBusinessToolKit.h"
+#include "tradelink/records/uContractRecords.h"
+#include "tradelink/records/uReportRecords.h"
 #include "vip/link/records/uEntrustRecord.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/window/tables/uRCCommnGrid.h"
@@ -195,7 +197,7 @@ TEST(EditionFillTimes, FillsShowClockTimes) {
 
 // Orders of the numbers given, in that order, with every field the order
 // grids of both editions read.
-Answer OrdersNumbered(std::initializer_list<int> numbers) {
+Answer OrdersNumbered(const std::vector<int>& numbers) {
   SimTable table({{"entrust_no"},
                   {"entrust_time"},
                   {"entrust_status"},
@@ -218,17 +220,15 @@ Answer OrdersNumbered(std::initializer_list<int> numbers) {
   return Answer(std::move(table));
 }
 
-// A new order's row goes on top; the orders asked again list the same way,
-// the newest on top, whatever order the back end answers in and however
-// many pages it takes. So the rows keep their places across a refresh and a
-// click finds the order it was aimed at.
-TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
-  struct Case {
-    const Edition& edition;
-    const char* grid;
-    std::function<void(StringGrid&, TBizUnpacker&)> fill;
-  };
-  const Case cases[] = {
+// The order grids of both editions, each with its edition's filler.
+struct OrderGrid {
+  const Edition& edition;
+  const char* grid;
+  std::function<void(StringGrid&, TBizUnpacker&)> fill;
+};
+
+const std::vector<OrderGrid>& OrderGrids() {
+  static const std::vector<OrderGrid> grids = {
       {kEditions[0], "AdvGridEntrust",
        [](StringGrid& g, TBizUnpacker& u) {
          fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634103);
@@ -242,30 +242,317 @@ TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
       {kEditions[1], "AdvGridQueryEntrust", [](StringGrid& g, TBizUnpacker& u) {
          vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillEntrusts);
        }}};
+  return grids;
+}
+
+// The next page asked as the trader's Down or Page Down on the last row asks
+// it (walk) or as a click on that row does.
+void AskNextPage(StringGrid& grid, fxdesk::TPageWalk walk = fxdesk::TPageWalk::WalkOn) {
+  ASSERT_TRUE(fxdesk::RequestGridPage(
+      grid, [] { return true; }, [](const std::string&) { return true; }, walk));
+}
+
+// A page of orders, answered as the back end answers it.
+void AnswerPage(const OrderGrid& g, StringGrid& grid, const std::vector<int>& numbers) {
+  Answer page = OrdersNumbered(numbers);
+  g.fill(grid, page.Open());
+}
+
+std::string SelectedOrder(const StringGrid& grid) { return Cell(grid, "EntrustNo", grid.row()); }
+
+// A new order's row goes on top; the orders asked again list the same way,
+// the newest on top, whatever order the back end answers in. So the rows
+// keep their places across a refresh and a click finds the order it was
+// aimed at. A following page is listed the same way within itself and goes
+// below the rows listed, never above them, whatever orders it holds.
+TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    AnswerPage(c, *grid, {8, 9, 10, 11});
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8"}));
+    // A following page of later orders (a back end paging from its oldest
+    // orders) goes below.
+    fxdesk::SetGridTag(*grid, 10);
+    AnswerPage(c, *grid, {12, 13});
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8", "13", "12"}));
+    // A page of older orders goes below as well; so does one of orders in
+    // between.
+    fxdesk::SetGridTag(*grid, 10);
+    AnswerPage(c, *grid, {5, 7, 6});
+    fxdesk::SetGridTag(*grid, 10);
+    AnswerPage(c, *grid, {14, 4});
+    EXPECT_EQ(Column(*grid, "EntrustNo"),
+              (std::vector<std::string>{"11", "10", "9", "8", "13", "12", "7", "6", "5", "14", "4"}));
+    // An answer already newest first stays so.
+    AnswerPage(c, *grid, {3, 2, 1});
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1"}));
+  }
+}
+
+// Twelve orders at a back end that answers in pages of five, from its oldest
+// orders or from its newest. Down on the last row loads the next page: the
+// rows the trader saw stay where they were, the page comes below them and
+// the selection walks on to its first row, the order after the last one
+// shown, which Delete then cancels.
+TEST(EditionOrderPages, DownAtTheEndOfTheListWalksOnIntoThePageItLoaded) {
+  struct Paging {
+    const char* name;
+    std::vector<std::vector<int>> pages;
+    std::vector<std::string> listed;
+  };
+  const Paging pagings[] = {{"oldest first",
+                             {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12}},
+                             {"5", "4", "3", "2", "1", "10", "9", "8", "7", "6", "12", "11"}},
+                            {"newest first",
+                             {{12, 11, 10, 9, 8}, {7, 6, 5, 4, 3}, {2, 1}},
+                             {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}}};
+  for (const OrderGrid& c : OrderGrids())
+    for (const Paging& p : pagings) {
+      SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid + " " + p.name);
+      auto grid = EditionGrid(c.edition, c.grid);
+      AnswerPage(c, *grid, p.pages[0]);
+      for (std::size_t page = 1; page < p.pages.size(); ++page) {
+        const std::vector<std::string> seen = Column(*grid, "EntrustNo");
+        const int last = grid->rowCount() - 1;
+        grid->setRow(last);
+        AskNextPage(*grid);
+        AnswerPage(c, *grid, p.pages[page]);
+        std::vector<std::string> now = Column(*grid, "EntrustNo");
+        now.resize(seen.size());
+        EXPECT_EQ(now, seen) << "page " << page;
+        EXPECT_EQ(grid->row(), last + 1) << "page " << page;
+      }
+      EXPECT_EQ(Column(*grid, "EntrustNo"), p.listed);
+      EXPECT_EQ(SelectedOrder(*grid), p.listed[10]);
+    }
+}
+
+// The order the trader picked stays picked, wherever its row goes: when the
+// orders are asked again and a new one came first, when a page comes that
+// the trader did not walk into (moved up meanwhile, clicked the last row, or
+// sorted the view), and when a page holds an order listed on top already.
+// Only an order that is gone leaves the selection on its row number.
+TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    AnswerPage(c, *grid, {1, 2, 3, 4});
+    grid->setRow(3);
+    ASSERT_EQ(SelectedOrder(*grid), "2");
+    // Asked again: two new orders on top, one gone.
+    AnswerPage(c, *grid, {6, 5, 4, 2, 1});
+    EXPECT_EQ(grid->row(), 4);
+    EXPECT_EQ(SelectedOrder(*grid), "2");
+    // The trader's order is gone: the row number stays.
+    AnswerPage(c, *grid, {6, 5, 4, 1});
+    EXPECT_EQ(grid->row(), 4);
+    EXPECT_EQ(SelectedOrder(*grid), "1");
+
+    // Down asked the next page, then the trader went up before it came.
+    AskNextPage(*grid);
+    grid->setRow(2);
+    AnswerPage(c, *grid, {20});
+    EXPECT_EQ(SelectedOrder(*grid), "5");
+    // A click on the last row asked it.
+    grid->setRow(grid->rowCount() - 1);
+    ASSERT_EQ(SelectedOrder(*grid), "20");
+    AskNextPage(*grid, fxdesk::TPageWalk::Stay);
+    AnswerPage(c, *grid, {21});
+    EXPECT_EQ(SelectedOrder(*grid), "20");
+    // The trader sorted the view: the page's rows go where the sort puts
+    // them, the selection stays on its order.
+    grid->sortByColumn(grid->columnByName("EntrustNo"), true);
+    grid->setRow(fxdesk::FindRow(*grid, "EntrustNo", "6"));
+    AskNextPage(*grid);
+    AnswerPage(c, *grid, {22});
+    EXPECT_EQ(SelectedOrder(*grid), "6");
+    grid->clearSort();
+
+    // A new order on top moves the rows down, not the selection.
+    const int keyTag = grid->columnTag(grid->columnByName("EntrustNo"));
+    ASSERT_TRUE(
+        fxdesk::AddTopRowUnlessListed(*grid, "EntrustNo", "30", {{keyTag, std::string("30")}}, false));
+    EXPECT_EQ(SelectedOrder(*grid), "6");
+    // That order comes again in a page: it stays listed once, on top.
+    const std::vector<std::string> listed = Column(*grid, "EntrustNo");
+    grid->setRow(grid->rowCount() - 1);
+    AskNextPage(*grid);
+    AnswerPage(c, *grid, {31, 30});
+    std::vector<std::string> expected = listed;
+    expected.push_back("31");
+    EXPECT_EQ(Column(*grid, "EntrustNo"), expected);
+    EXPECT_EQ(SelectedOrder(*grid), "31");
+  }
+}
+
+// Between queries the reports put rows on top and take rows away; the rows
+// below move, the selection stays on the order (or fill) it was on.
+TEST(EditionOrderRows, RowsAReportPutsOnTopOrTakesAwayLeaveTheSelectionOnItsOrder) {
+  const auto orderReport = [](int no, char status) {
+    fxdesk::TEntrustReportRecord r{};
+    r.entrust_no = no;
+    platform::writeFixed(r.contract_code, "cu2501");
+    r.entrust_status = status;
+    r.entrust_amount = 1;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    const OrderGrid& grid;
+    std::function<void(StringGrid&)> report;
+    std::vector<std::string> listed;
+  };
+  const std::vector<OrderGrid>& g = OrderGrids();
+  const Case cases[] = {
+      {"an order of another terminal on the pending orders",
+       g[0],
+       [&](StringGrid& grid) {
+         const auto r = orderReport(9, '2');
+         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 9, "2", "", &r, 0, 2, false);
+       },
+       {"9", "3", "2", "1"}},
+      {"an order of another terminal on the orders query",
+       g[1],
+       [&](StringGrid& grid) {
+         const auto r = orderReport(9, '2');
+         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 9, "2", "", &r, 1, 2, false);
+       },
+       {"9", "3", "2", "1"}},
+      {"a filled order leaves the cancellable ones",
+       g[0],
+       [&](StringGrid& grid) {
+         const auto r = orderReport(3, '8');
+         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 3, "8", "1", &r, 0, 2, true);
+       },
+       {"2", "1"}},
+      {"a filled order leaves the pending ones",
+       g[2],
+       [](StringGrid& grid) { vip::TRCCommnGrid(nullptr).RemoveEntrustRow(grid, 3); },
+       {"2", "1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.grid.edition.name) + " " + c.what);
+    auto grid = EditionGrid(c.grid.edition, c.grid.grid);
+    AnswerPage(c.grid, *grid, {1, 2, 3});
+    grid->setRow(2);
+    ASSERT_EQ(SelectedOrder(*grid), "2");
+    c.report(*grid);
+    EXPECT_EQ(Column(*grid, "EntrustNo"), c.listed);
+    EXPECT_EQ(SelectedOrder(*grid), "2");
+  }
+  // A fill pushed on top of fxdesk's fills.
+  auto fills = EditionGrid(kEditions[0], "AdvGridQueryBusin");
+  fxdesk::TRCCommnGrid filler(nullptr);
+  for (const char* no : {"F1", "F2"}) {
+    fxdesk::TBusinessReportRecord r{};
+    platform::writeFixed(r.futu_business_no, no);
+    filler.AddBusinessByPush(*fills, r);
+  }
+  fills->setRow(2);
+  fxdesk::TBusinessReportRecord r{};
+  platform::writeFixed(r.futu_business_no, "F3");
+  filler.AddBusinessByPush(*fills, r);
+  EXPECT_EQ(Column(*fills, "RealNo"), (std::vector<std::string>{"F3", "F2", "F1"}));
+  EXPECT_EQ(Cell(*fills, "RealNo", fills->row()), "F1");
+}
+
+// The other paged tables keep the selected row by what it stands for too: a
+// fill by its number, a journal line by its serial number, a position by its
+// contract, side and hedge type. A refill that lists new rows first leaves
+// the selection on the same fill, line or position.
+TEST(EditionGridSelection, EveryTableKeepsTheSelectedRowThroughARefill) {
+  using Keys = std::vector<std::string>;
+  const auto fills = [](const Keys& keys) {
+    SimTable t({{"futu_business_no"},
+                {"entrust_no"},
+                {"contract_code"},
+                {"entrust_bs"},
+                {"futures_direction"},
+                {"futu_business_price", 'F'},
+                {"business_amount", 'F'},
+                {"business_time"},
+                {"frozen_fare", 'F'},
+                {"futures_account"},
+                {"position_str"},
+                {"futu_position_str"}});
+    for (const std::string& k : keys)
+      t.AddRow({k, "1", "cu2501", "1", "1", 70000.0, 1.0, "93005", 1.5, "T01", "P", "P"});
+    return Answer(std::move(t));
+  };
+  const auto journal = [](const Keys& keys) {
+    SimTable t({{"serial_no"},
+                {"business_flag"},
+                {"business_name"},
+                {"post_balance", 'F'},
+                {"occur_balance", 'F'},
+                {"remark"},
+                {"position_str"}});
+    for (const std::string& k : keys) t.AddRow({k, "4002", "入金", 100.0, 10.0, "", "P"});
+    return Answer(std::move(t));
+  };
+  const auto holds = [](const Keys& keys) {
+    SimTable t({{"contract_code"},
+                {"entrust_bs"},
+                {"today_open_amount", 'F'},
+                {"enable_amount", 'F'},
+                {"real_amount", 'F'},
+                {"futu_average_price", 'F'},
+                {"hold_balance", 'F'},
+                {"hold_profit", 'F'},
+                {"hold_profit_float", 'F'},
+                {"hedge_type"},
+                {"futu_exch_type"},
+                {"futures_account"},
+                {"futu_position_str"}});
+    for (const std::string& k : keys)
+      t.AddRow({k, "1", 0.0, 2.0, 2.0, 5500.0, 0.0, 0.0, 0.0, "0", "F1", "T01", "P"});
+    return Answer(std::move(t));
+  };
+  struct Case {
+    const Edition& edition;
+    const char* grid;
+    const char* keyColumn;
+    std::function<void(StringGrid&, const Keys&)> list;
+  };
+  const auto desk = [](std::int32_t fn, auto answer) {
+    return [fn, answer](StringGrid& g, const Keys& keys) {
+      Answer a = answer(keys);
+      fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, a.Open(), fn);
+    };
+  };
+  const auto vip = [](std::int32_t fn, auto answer) {
+    return [fn, answer](StringGrid& g, const Keys& keys) {
+      Answer a = answer(keys);
+      vip::TRCCommnGrid(nullptr).FillGridByFunction(g, a.Open(), fn);
+    };
+  };
+  const Case cases[] = {
+      {kEditions[0], "AdvGridQueryBusin", "RealNo", desk(634104, fills)},
+      {kEditions[1], "AdvGridQueryBusin", "RealNo", vip(vip::kFillBusiness, fills)},
+      {kEditions[0], "AdvGridQueryCurrent", "SerialNo", desk(404, journal)},
+      {kEditions[1], "AdvGridQueryCurrent", "SerialNo", vip(vip::kFillCurrents, journal)},
+      {kEditions[1], "AdvGridQueryHold", "ContractCode", vip(vip::kFillHold, holds)},
+      {kEditions[0], "AdvGridQueryHold", "ContractCode", [](StringGrid& g, const Keys& keys) {
+         fxdesk::THoldList list;
+         for (const std::string& k : keys) {
+           auto h = std::make_unique<fxdesk::THoldsinfo>();
+           platform::writeFixed(h->contract_code, k);
+           platform::writeFixed(h->entrust_bs, "1");
+           list.emplace_back(k, std::move(h));
+         }
+         fxdesk::TRCCommnGrid(nullptr).FillHoldGrid(g, list);
+       }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
     auto grid = EditionGrid(c.edition, c.grid);
-    Answer ascending = OrdersNumbered({8, 9, 10, 11});
-    c.fill(*grid, ascending.Open());
-    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8"}));
-    // A following page of later orders joins them in the same order.
-    fxdesk::SetGridTag(*grid, 10);
-    Answer next = OrdersNumbered({12, 13});
-    c.fill(*grid, next.Open());
-    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"13", "12", "11", "10", "9", "8"}));
-    // A page of older orders goes below; one of orders in between among them.
-    fxdesk::SetGridTag(*grid, 10);
-    Answer older = OrdersNumbered({5, 7, 6});
-    c.fill(*grid, older.Open());
-    fxdesk::SetGridTag(*grid, 10);
-    Answer between = OrdersNumbered({14, 4});
-    c.fill(*grid, between.Open());
-    EXPECT_EQ(Column(*grid, "EntrustNo"),
-              (std::vector<std::string>{"14", "13", "12", "11", "10", "9", "8", "7", "6", "5", "4"}));
-    // An answer already newest first stays so.
-    Answer descending = OrdersNumbered({3, 2, 1});
-    c.fill(*grid, descending.Open());
-    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1"}));
+    c.list(*grid, {"a1", "b2", "c3"});
+    grid->setRow(2);
+    ASSERT_EQ(Cell(*grid, c.keyColumn, 2), "b2");
+    c.list(*grid, {"x0", "a1", "y9", "b2", "c3"});
+    EXPECT_EQ(Cell(*grid, c.keyColumn, grid->row()), "b2");
+    // Gone: the row number stays.
+    c.list(*grid, {"x0", "a1", "y9", "c3"});
+    EXPECT_EQ(grid->row(), 4);
   }
 }
 

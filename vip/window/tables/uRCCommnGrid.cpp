@@ -413,13 +413,15 @@ void TRCCommnGrid::UpdateEntrustByPush(StringGrid& grid, std::int32_t entrustNo,
 
 void TRCCommnGrid::RemoveEntrustRow(StringGrid& grid, std::int32_t entrustNo) {
   StringGrid::UpdateBatch batch(grid);
-  const int selected = grid.row();
+  // The rows below the one taken away move up: the selection stays on its
+  // order.
+  const fxdesk::TKeptSelection selected(grid);
   const int row = FindRow(grid, "EntrustNo", std::to_string(entrustNo));
   if (row > 0) {
     for (int col = 0; col < grid.colCount(); ++col) grid.setCell(col, row, "");
     if (DataRows(grid) > 1) grid.removeRows(row, 1);
   }
-  RestoreRow(grid, selected);
+  selected.Restore(grid);
 }
 
 void TRCCommnGrid::FillPreEntrustGrid(StringGrid& grid, const std::filesystem::path& file) {

@@ -504,7 +504,7 @@ bool TTradeTables::CheckQueryFrequency() {
   return false;
 }
 
-void TTradeTables::RequestNextPage(StringGrid& grid) {
+void TTradeTables::RequestNextPage(StringGrid& grid, fxdesk::TPageWalk walk) {
   const std::string name = grid.objectName().toStdString();
   fxdesk::RequestGridPage(
       grid, [this] { return CheckQueryFrequency(); },
@@ -533,7 +533,8 @@ void TTradeTables::RequestNextPage(StringGrid& grid) {
           default:
             return false;
         }
-      });
+      },
+      walk);
 }
 
 void TTradeTables::StartRefreshTimer() {

@@ -111,8 +111,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void NNormalEntrustClick();
   // The 250 ms paging guard; true stamps the query.
   bool CheckQueryFrequency();
-  // The next page of a grid's table (Down or Page Down on its last row).
-  void RequestNextPage(StringGrid& grid);
+  // The next page of a grid's table (Down or Page Down on its last row; the
+  // selection walks on into the page when it comes).
+  void RequestNextPage(StringGrid& grid, fxdesk::TPageWalk walk = fxdesk::TPageWalk::WalkOn);
   void tmrRefreshTimer();
   // Starts tmrRefresh (once the first order or bank request is sent).
   void StartRefreshTimer();

@@ -91,12 +91,13 @@ TEST(VipFillers, PendingOrdersLeaveOutCancelledOnesAndPageOn) {
   EXPECT_EQ(Cell(*all, "AvgPrice", 1), "6200.00") << "31000 / 1 / 5";
   EXPECT_EQ(Cell(*all, "FrozenFare", 1), "12.50");
 
-  // The owner asked the next page: it is appended and the tag ends at 0.
+  // The owner asked the next page: it is appended below, its newest first,
+  // and the tag ends at 0.
   SetGridTag(*pending, 10);
   Answer next = Orders(11, 2);
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
   EXPECT_EQ(Column(*pending, "EntrustNo"),
-            (std::vector<std::string>{"12", "11", "10", "9", "7", "6", "5", "4", "1"}));
+            (std::vector<std::string>{"10", "9", "7", "6", "5", "4", "1", "12", "11"}));
   EXPECT_EQ(GridTag(*pending), 0);
   // The next refresh replaces the rows.
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
@@ -311,20 +312,25 @@ TEST(VipFillers, AFillThatStopsPartWaySaysSo) {
   Answer full = Orders(1, 5);
   c.grid.FillGridByFunction(*grid, full.Open(), kFillEntrusts);
   ASSERT_EQ(grid->rowCount(), 6);
-  // The price travels as text; the third row's is no number.
-  std::vector<std::vector<TBizValue>> rows;
-  for (const char* price : {"70000", "70010", "bad", "70020"})
-    rows.push_back({"2" + std::to_string(rows.size() + 1), "cu2501", price, 1.0, 0.0, 0.0, 5.0, 0.0, "p"});
-  Answer broken({{"entrust_no"},
-                 {"contract_code"},
-                 {"futu_entrust_price"},
-                 {"entrust_amount", 'F'},
-                 {"business_amount", 'F'},
-                 {"business_balance", 'F'},
-                 {"amount_per_hand", 'F'},
-                 {"hold_balance", 'F'},
-                 {"position_str"}},
-                rows);
+  // The price travels as text; the third row's is no number. Orders
+  // <first>1 to <first>4.
+  const auto brokenAnswer = [](const char* first) {
+    std::vector<std::vector<TBizValue>> rows;
+    for (const char* price : {"70000", "70010", "bad", "70020"})
+      rows.push_back(
+          {first + std::to_string(rows.size() + 1), "cu2501", price, 1.0, 0.0, 0.0, 5.0, 0.0, "p"});
+    return Answer({{"entrust_no"},
+                   {"contract_code"},
+                   {"futu_entrust_price"},
+                   {"entrust_amount", 'F'},
+                   {"business_amount", 'F'},
+                   {"business_balance", 'F'},
+                   {"amount_per_hand", 'F'},
+                   {"hold_balance", 'F'},
+                   {"position_str"}},
+                  rows);
+  };
+  Answer broken = brokenAnswer("2");
   EXPECT_FALSE(c.grid.FillGridByFunction(*grid, broken.Open(), kFillEntrusts));
   EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"22", "21"}));
   ASSERT_EQ(c.problems.size(), 1u);
@@ -335,8 +341,9 @@ TEST(VipFillers, AFillThatStopsPartWaySaysSo) {
 
   // A following page that breaks adds only the rows it could read.
   SetGridTag(*grid, 10);
-  EXPECT_FALSE(c.grid.FillGridByFunction(*grid, broken.Open(), kFillEntrusts));
-  EXPECT_EQ(grid->rowCount(), 5);
+  Answer brokenPage = brokenAnswer("3");
+  EXPECT_FALSE(c.grid.FillGridByFunction(*grid, brokenPage.Open(), kFillEntrusts));
+  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"22", "21", "32", "31"}));
 }
 
 class VipPreOrderTable : public fxdesk::testing::TempDirTest {};

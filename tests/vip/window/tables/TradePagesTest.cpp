@@ -234,13 +234,14 @@ TEST_F(VipTradePages, PagingOnTheLastRowWithinTheLimit) {
   ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "P3", "0123456789CD"}}));
   EXPECT_EQ(fxdesk::GridHint(grid), "");
   EXPECT_EQ(fxdesk::GridTag(grid), 10);
-  // The page comes and is appended.
+  // The page comes and is appended below the rows shown; the selection
+  // walks on into it, as Down moves to the next row.
   Answer next = Orders(4, 4);
   tables->FillGridByFunction(vip::TTradeGrid::AdvGridQueryEntrust, next.Open(), vip::kFillEntrusts);
-  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"4", "3", "2", "1"}));
+  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1", "4"}));
+  EXPECT_EQ(grid.row(), 4);
   // Down again within 250 ms: refused, the hint is kept.
   host.now += 249;
-  grid.setRow(4);
   QTest::keyClick(grid.view(), Qt::Key_Down);
   EXPECT_EQ(host.sent.size(), 1u);
   ASSERT_EQ(boxes.count(), 1u);
@@ -270,6 +271,12 @@ TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
   grid.setRow(50);
   QTest::keyClick(grid.view(), Qt::Key_Down);
   answer(51, 100);
+  // The page of later orders goes below, its newest first, and the
+  // selection walks on from order 1 to its first row.
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 50), "1");
+  EXPECT_EQ(grid.row(), 51);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 51), "100");
+  // The trader picks an order further down.
   grid.setRow(77);
   const std::string selected = grid.cell(grid.columnByName("EntrustNo"), 77);
   ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));

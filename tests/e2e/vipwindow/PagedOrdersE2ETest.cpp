@@ -1,0 +1,281 @@
+// The pending orders in both editions against fxsim: a long list, which
+// fxsim pages from its oldest orders or from its newest, walked down with the
+// keys (each Down at its end loads the next page below the rows already seen
+// and moves on into it), and a short one asked again with a new order on
+// top; Delete cancels exactly the order the highlight is on.
+
+#include <gtest/gtest.h>
+
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "VipWindowFixture.h"
+#include "dialogs/info/ufrmQueryBill.h"
+#include "dialogs/info/ufrmSysMsg.h"
+#include "dialogs/login/uSelfComponent.h"
+#include "dialogs/login/ufrmLogin.h"
+#include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/ufrmMain.h"
+#include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
+#include "support/TraderHands.h"
+#include "tradelink/records/uFunctionNumbers.h"
+
+namespace viptest {
+namespace {
+
+using platform::ui::StringGrid;
+
+// fxdesk, logged in through its dialog as the trader types it.
+struct Desk {
+  using Form = fxdesk::TfrmMain;
+  static constexpr const char* kAccount = "80001234";
+  static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
+  static constexpr std::int32_t kCancel = fxdesk::FN_WITHDRAW_ENTRUST;
+  static constexpr int kChannel = fxsim::kSimChannelDesk;
+  // Its pending orders keep a filled order (显示可撤 off); an order of another
+  // terminal is not reported to it.
+  static constexpr bool kPendingDropsFilled = false;
+  static void Prepare(Form&) {}
+  static int LogInDialog(QDialog& d) {
+    auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
+    login.show();
+    fxtest::TypeInto(login.edtFundAccount, kAccount);
+    QTest::keyClicks(login.PasswordEdit(), "123456");
+    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
+    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
+    login.hide();
+    return login.result();
+  }
+  // The windows of the steps that wait for the trader, closed as the
+  // trader closes them.
+  static void CloseStepWindows(Form& form) {
+    fxdesk::TLoginSteps& s = form.Steps();
+    if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible())
+      QTest::mouseClick(s.SysMsgWindow()->btnOK, Qt::LeftButton);
+    if (s.BillWindow() && s.BillWindow()->isVisible())
+      QTest::mouseClick(s.BillWindow()->btnCancel, Qt::LeftButton);
+  }
+};
+
+// The VIP edition, started with fxdesk's hand-over; its log-in runs unseen.
+struct Vip {
+  using Form = vip::TfrmMain;
+  static constexpr const char* kAccount = kVipAccount;
+  static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
+  static constexpr std::int32_t kCancel = vip::FN_WITHDRAW_ENTRUST;
+  static constexpr int kChannel = fxsim::kSimChannelVip;
+  // A filled order's report takes its row off the pending orders.
+  static constexpr bool kPendingDropsFilled = true;
+  static void Prepare(Form& form) {
+    auto handOver = HandOverFromFxdesk();
+    ASSERT_TRUE(handOver);
+    form.SetHandOver(std::move(*handOver));
+  }
+  static int LogInDialog(QDialog& d) {
+    d.show();
+    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+    d.hide();
+    return d.result();
+  }
+  static void CloseStepWindows(Form&) {}
+};
+
+constexpr int kOrders = 110;  // three pages of at most 50
+constexpr int kPageRows = 50;
+
+template <class TEdition>
+class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
+ protected:
+  using Form = typename TEdition::Form;
+
+  void CheckBoxes() override {
+    for (const auto& box : this->boxes_.unscripted())
+      if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
+  }
+
+  void LogIn() {
+    this->form_ = std::make_unique<Form>(nullptr, this->dir_);
+    TEdition::Prepare(*this->form_);
+    ASSERT_TRUE(this->form_->InitMainForm());
+    this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
+    this->form_->FormShow();
+    ASSERT_TRUE(this->form_->LoggedIn());
+    ASSERT_TRUE(fxtest::waitUntil(
+        [&] {
+          TEdition::CloseStepWindows(*this->form_);
+          return this->form_->Steps().Remaining() == 0 && this->form_->Steps().CurrentStep() == 0;
+        },
+        30000))
+        << "stuck at step " << this->form_->Steps().CurrentStep();
+    fxtest::ActivateWindow(*this->form_);
+  }
+
+  // Orders of the account resting at the back end, placed at another
+  // terminal (sugar bought far below the market), in the order placed.
+  std::vector<std::int32_t> PlaceOrders(int count) {
+    std::vector<std::int32_t> numbers;
+    for (int i = 0; i < count; ++i) {
+      fxsim::LedgerTicket t;
+      t.account = TEdition::kAccount;
+      t.contract = "SR701";
+      t.bs = "1";
+      t.direction = "1";
+      t.hedge = "0";
+      t.price = 5400;
+      t.amount = 1;
+      numbers.push_back(fxsim::PlaceSimOrder(*this->sim_, t, 0, TEdition::kChannel));
+      EXPECT_NE(numbers.back(), 0);
+    }
+    EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), count);  // taken, none filled
+    return numbers;
+  }
+
+  StringGrid& PendingOrders() { return *this->form_->Tables().Grid("AdvGridEntrust"); }
+
+  // The pending orders as the log-in lists them (the page shown first; the
+  // VIP edition once its contract list is in).
+  void FirstListed(StringGrid& orders, const std::vector<std::string>& shown) {
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == shown; }, 10000))
+        << orders.rowCount() << " rows, first " << orders.cell(orders.columnByName("EntrustNo"), 1);
+    // That was the only query of the orders: no answer of another is on its
+    // way to the page.
+    ASSERT_EQ(this->sim_->Requests(TEdition::kOrdersQuery).size(), 1u);
+  }
+
+  static std::vector<std::string> Orders(const StringGrid& g) {
+    std::vector<std::string> out;
+    const int col = g.columnByName("EntrustNo");
+    for (int row = 1; row < g.rowCount(); ++row) out.push_back(g.cell(col, row));
+    return out;
+  }
+  static std::string Selected(const StringGrid& g) { return g.cell(g.columnByName("EntrustNo"), g.row()); }
+
+  // The fxsim pages, oldest first or newest first, each as the list shows
+  // it: its newest order on top.
+  static std::vector<std::vector<std::string>> ShownPages(const std::vector<std::int32_t>& numbers,
+                                                          bool newestFirst) {
+    std::vector<std::int32_t> order = numbers;
+    if (newestFirst) std::reverse(order.begin(), order.end());
+    std::vector<std::vector<std::string>> pages;
+    for (std::size_t at = 0; at < order.size(); at += kPageRows) {
+      std::vector<std::int32_t> page(
+          order.begin() + static_cast<std::ptrdiff_t>(at),
+          order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), at + kPageRows)));
+      std::sort(page.rbegin(), page.rend());
+      pages.emplace_back();
+      for (std::int32_t n : page) pages.back().push_back(std::to_string(n));
+    }
+    return pages;
+  }
+
+  // The pending orders of F3 walked down page by page with the keys, then
+  // Delete on the order reached: fxsim is asked to cancel that order, and
+  // no other.
+  void WalkDownAndCancel(bool newestFirst) {
+    fxsim::SetSimPagesNewestFirst(*this->sim_, newestFirst);
+    const std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
+    const auto pages = ShownPages(numbers, newestFirst);
+    ASSERT_EQ(pages.size(), 3u);
+    LogIn();
+    StringGrid& orders = PendingOrders();
+    ASSERT_NO_FATAL_FAILURE(FirstListed(orders, pages[0]));
+
+    std::vector<std::string> listed = pages[0];
+    orders.view()->setFocus();
+    for (std::size_t page = 1; page < pages.size(); ++page) {
+      SCOPED_TRACE(page);
+      QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
+      ASSERT_EQ(orders.row(), orders.rowCount() - 1);
+      QTest::qWait(300);  // paging is refused within 250 ms of the last query
+      QTest::keyClick(orders.view(), Qt::Key_Down);
+      listed.insert(listed.end(), pages[page].begin(), pages[page].end());
+      // The page comes below the rows seen, which keep their places, and the
+      // highlight moves on to its first row.
+      ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 5000))
+          << orders.rowCount() << " rows";
+      EXPECT_EQ(orders.row(), static_cast<int>(listed.size() - pages[page].size()) + 1);
+      EXPECT_EQ(Selected(orders), pages[page].front());
+    }
+
+    DeleteCancelsTheHighlightedOrder(orders, numbers);
+  }
+
+  // Delete on the highlighted row, confirmed: fxsim is asked to cancel that
+  // order, takes the cancel (it waits for the exchange's confirmation), and
+  // no other order is touched.
+  void DeleteCancelsTheHighlightedOrder(StringGrid& orders, const std::vector<std::int32_t>& numbers) {
+    const std::string highlighted = Selected(orders);
+    this->boxes_.expect("真的要撤消委托号为[" + highlighted + "]的委托单吗？", platform::ui::MsgResult::Yes);
+    QTest::keyClick(orders.view(), Qt::Key_Delete);
+    const auto status = [&](std::int32_t no) {
+      std::lock_guard lock(this->sim_->StateMutex());
+      const fxsim::LedgerOrder* o = this->sim_->Books().Order(no);
+      return o != nullptr ? o->status : '?';
+    };
+    const std::int32_t reached = std::stoi(highlighted);
+    ASSERT_TRUE(fxtest::waitUntil(
+        [&] { return status(reached) == '3' && !this->sim_->Requests(TEdition::kCancel).empty(); }, 5000))
+        << status(reached);
+    const auto asked = this->sim_->Requests(TEdition::kCancel);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].ValueOr("entrust_no"), highlighted);
+    ASSERT_EQ(this->boxes_.count(), 1u);
+    this->boxes_.clear();
+    for (std::int32_t no : numbers) EXPECT_EQ(status(no), no == reached ? '3' : '2') << no;
+  }
+};
+
+using Editions = ::testing::Types<Desk, Vip>;
+TYPED_TEST_SUITE(PagedOrdersE2E, Editions);
+
+TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheOldest) {
+  this->WalkDownAndCancel(false);
+}
+
+TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheNewest) {
+  this->WalkDownAndCancel(true);
+}
+
+// A short list whose rows move under the highlight: an order of another
+// terminal comes on top when the trader asks the orders again (F5), then the
+// exchange fills it, which takes its row off the VIP edition's pending
+// orders. The highlight stays on the order the trader picked, and Delete
+// cancels that one.
+TYPED_TEST(PagedOrdersE2E, TheHighlightStaysOnThePickedOrderWhileTheRowsMove) {
+  std::vector<std::int32_t> numbers = this->PlaceOrders(3);
+  const auto text = [](std::int32_t no) { return std::to_string(no); };
+  this->LogIn();
+  StringGrid& orders = this->PendingOrders();
+  ASSERT_NO_FATAL_FAILURE(this->FirstListed(orders, {text(numbers[2]), text(numbers[1]), text(numbers[0])}));
+  fxtest::ClickCell(orders, 2, 0);
+  const std::string picked = text(numbers[1]);
+  ASSERT_EQ(this->Selected(orders), picked);
+
+  const std::int32_t other = this->PlaceOrders(1).front();
+  QTest::qWait(300);  // the refresh key is refused within 100 ms of the last query
+  QTest::keyClick(orders.view(), Qt::Key_F5);
+  std::vector<std::string> listed = {text(other), text(numbers[2]), text(numbers[1]), text(numbers[0])};
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders(orders) == listed; }, 5000))
+      << orders.rowCount() << " rows";
+  EXPECT_EQ(orders.row(), 3);
+  EXPECT_EQ(this->Selected(orders), picked);
+
+  EXPECT_GT(fxsim::FillSimOrder(*this->sim_, other, 1), 0);
+  if (TypeParam::kPendingDropsFilled) {
+    listed.erase(listed.begin());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders(orders) == listed; }, 5000))
+        << orders.rowCount() << " rows";
+  }
+  EXPECT_EQ(this->Selected(orders), picked);
+  this->DeleteCancelsTheHighlightedOrder(orders, numbers);
+}
+
+}  // namespace
+}  // namespace viptest
