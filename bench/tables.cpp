@@ -30,7 +30,9 @@
 //
 // Goals, each on the median over the rounds: a 5,000-order answer in the grid
 // within 3.5 times the floor (median ratio); report to painted row p99 within
-// 20 ms, the main thread at most 25 % busy, and every report painted.
+// 1.10 times the floor's (on a quiet machine the floor's p99 is the grid's
+// 17 ms repaint cadence and a little, so about 20 ms), the main thread at
+// most 25 % busy, and every report painted.
 //
 // The program prints every round, the floors, the ratios and the verdicts
 // after the benchmarks.
@@ -82,7 +84,7 @@ constexpr int kReports = 3 * kReportsPerSecond;
 constexpr int kFillRounds = 7;
 constexpr int kReportRounds = 5;
 constexpr double kFillToFloorGoal = 3.5;
-constexpr double kReportP99GoalMs = 20;
+constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 25;
 
 fxbench::RoundPairs gOnePage{"fill of 5,000 orders, one page, main thread CPU", "ms", {}, {}};
@@ -427,12 +429,13 @@ int main(int argc, char** argv) {
         "cell):\n",
         kReportsPerSecond);
     fxbench::PrintRoundLines(gReportP50);
-    const bool p99 = fxbench::PrintRoundsFigure(gReportP99, fxbench::Goal::AtMost, kReportP99GoalMs);
+    const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
     const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %zu reports to rows in view painted, %d never painted (goal 0): %s\n", gMeasured,
                 gUnpainted, verdict(gUnpainted == 0));
-    std::printf("  goal: report p99 <= %.0f ms, main thread <= %.0f %% busy, every report painted: %s\n",
-                kReportP99GoalMs, kBusyGoalPercent, verdict(p99 && busy && gUnpainted == 0));
+    std::printf(
+        "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
+        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gUnpainted == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);

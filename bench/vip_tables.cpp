@@ -24,8 +24,10 @@
 // wall-clock times are printed beside.
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
-// either grid within 100 ms; report-to-painted-row p99 within 20 ms, with
-// the main thread at most half busy, and every report painted. Each
+// either grid within 100 ms; report-to-painted-row p99 within 1.10 times the
+// floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
+// cadence and a little, so about 20 ms), with the main thread at most half
+// busy, and every report painted. Each
 // figure is printed round by round with its floor, the ratios and the
 // verdict.
 //
@@ -89,7 +91,7 @@ constexpr char kAccount[] = "80009001";
 constexpr int kFillRounds = 7;
 constexpr int kReportRounds = 5;
 constexpr double kFillGoalMs = 100;
-constexpr double kReportP99GoalMs = 20;
+constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
 fxbench::RoundPairs gOrdersFill{"orders grid fill, main thread CPU", "ms", {}, {}};
@@ -548,12 +550,14 @@ int main(int argc, char** argv) {
         "alone:\n",
         gInView);
     fxbench::PrintRoundLines(gReportP50);
-    const bool p99 = fxbench::PrintRoundsFigure(gReportP99, fxbench::Goal::AtMost, kReportP99GoalMs);
+    const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
     const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %ld reports painted, %ld never painted (floor: %ld never painted)\n", gCounted, gLost,
                 gFloorLost);
-    std::printf("  goal: report p99 <= %.0f ms, main thread <= %.0f %% busy, 0 never painted (medians): %s\n",
-                kReportP99GoalMs, kBusyGoalPercent, verdict(p99 && busy && gLost == 0));
+    std::printf(
+        "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
+        "%s\n",
+        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gLost == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
