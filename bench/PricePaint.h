@@ -13,10 +13,11 @@
 // last push until every row in the window painted its last price.
 //
 // Floor, in the same run at the same rate: the same prices handed from a
-// thread to the main thread by a posted task each, written into the same
-// cell of a plain string grid of the page's size, which repaints the changed
-// cells alone, and painted, latency measured the same way: the hand-over and
-// the paint a price needs at least.
+// thread to the main thread by a posted task each, written into the price
+// cell of a plain string grid that shows the same rows as the page (row
+// heights, font, viewport and top row alike), which repaints the changed
+// cells alone, and painted, latency measured the same way over the same
+// contracts: the hand-over and the paint a price needs at least.
 //
 // The harness adds no work to the main thread but what it measures: the main
 // thread runs its event loop and sleeps when idle. Main-thread busy: its CPU
@@ -27,9 +28,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QObject>
 #include <QPainter>
 #include <QSize>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -305,6 +308,8 @@ struct PaintRun {
   std::vector<double> tailBurstStartsMs;
   int runs = 1;
   std::vector<double> samples, handedSamples;  // as measured, for pooling
+  // The grid's data rows in view (the floor's, to show they are the page's).
+  int firstRow = 0, rowsInView = 0;
 };
 
 // Several runs of one path taken together: percentiles over all their
@@ -313,6 +318,8 @@ inline PaintRun Pool(const std::vector<PaintRun>& runs) {
   PaintRun all;
   if (runs.empty()) return all;
   all.runs = static_cast<int>(runs.size());
+  all.firstRow = runs.front().firstRow;
+  all.rowsInView = runs.front().rowsInView;
   for (const PaintRun& r : runs) {
     all.pushed += r.pushed / static_cast<double>(runs.size());
     all.inView += r.inView;
@@ -396,9 +403,27 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   return r;
 }
 
-// The floor at a rate: a plain grid of the page's size scrolled to the same
-// top row, the same prices handed over by a posted task each.
-inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size, int topRow,
+// What a page's window shows: its size, font, row heights and rows in view,
+// taken while it is scrolled as a run measures it.
+struct GridWindow {
+  QSize size, viewport;
+  QFont font;
+  int headerRowHeight = 0, dataRowHeight = 0;
+  int topRow = 1, rowsInView = 0;
+  static GridWindow Of(const platform::ui::StringGrid& grid) {
+    return {grid.size(),           grid.view()->viewport()->size(),
+            grid.font(),           grid.headerRowHeight(),
+            grid.dataRowHeight(),  grid.topRow(),
+            grid.visibleRowCount()};
+  }
+};
+
+// The floor at a rate: a plain grid that shows the same rows as the page
+// (its row heights, font, viewport size and top row), the same prices handed
+// over by a posted task each; the same contracts are counted, the rows in
+// the page's window. A floor whose window does not come out the same counts
+// nothing, so that no verdict rests on it.
+inline PaintRun RunFloor(double rate, double seconds, int contracts, const GridWindow& page,
                          int drainLimitMs) {
   platform::ui::StringGrid plain;
   plain.setColumns({{"Code", 0, "代码", 70},
@@ -407,23 +432,30 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size,
                     {"Rest", 3, "", 600}});
   plain.setRowCount(contracts + 1);
   plain.setRepaintChangedCellsOnly(true);  // a frame paints the changed cells alone
+  plain.setFont(page.font);
+  plain.setHeaderRowHeight(page.headerRowHeight);
+  plain.setDataRowHeight(page.dataRowHeight);
   for (int i = 0; i < contracts; ++i) {
     plain.setCell(0, i + 1, "c" + std::to_string(i));
     plain.setCell(2, i + 1, "0");
   }
-  plain.resize(size);
+  plain.resize(page.size);
   plain.show();
   QCoreApplication::processEvents();
-  plain.setTopRow(topRow);
+  // The viewports alike, whatever scroll bars either grid shows.
+  plain.resize(plain.size() + (page.viewport - plain.view()->viewport()->size()));
   QCoreApplication::processEvents();
-  const int first = plain.topRow() - 1;
-  const int end = first + plain.visibleRowCount();
+  plain.setTopRow(page.topRow);
+  QCoreApplication::processEvents();
+  const int first = page.topRow - 1;
+  const int end = first + page.rowsInView;
+  const bool same = plain.topRow() == page.topRow && plain.visibleRowCount() == page.rowsInView;
   PaintRun r;
   {
     PaintProbe probe(plain, contracts);
     std::atomic<std::int64_t> seq{0};
     r = RunPaced(
-        probe, rate, seconds, contracts, first, end, seq,
+        probe, rate, seconds, contracts, same ? first : 0, same ? end : 0, seq,
         [&plain, &probe](int i, std::int64_t price) {
           platform::dispatcher().post([&plain, &probe, i, price] {
             probe.Tracker().Handed(i, price, Clock::now());
@@ -432,6 +464,15 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, QSize size,
         },
         drainLimitMs);
     QCoreApplication::processEvents();  // tasks still queued run while the grid lives
+  }
+  r.firstRow = plain.topRow();
+  r.rowsInView = plain.visibleRowCount();
+  if (!same) {
+    std::fprintf(stderr, "floor: rows %d-%d in view, the page's %d-%d: not counted\n", r.firstRow,
+                 r.firstRow + r.rowsInView - 1, page.topRow, page.topRow + page.rowsInView - 1);
+    r.counted = 0;
+    r.samples.clear();
+    r.p50 = r.p99 = 0;
   }
   return r;
 }
@@ -471,10 +512,10 @@ inline void PrintTail(const PaintRun& r) {
 }
 inline void PrintFloor(double rate, const PaintRun& floor) {
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view, "
-      "main thread %4.1f %% busy, drain %.1f ms (posted task, plain grid)\n",
-      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.busy * 100,
-      floor.drainMs);
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view "
+      "(rows %d-%d, as the page's), main thread %4.1f %% busy, drain %.1f ms (posted task, plain grid)\n",
+      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.firstRow,
+      floor.firstRow + floor.rowsInView - 1, floor.busy * 100, floor.drainMs);
   PrintTail(floor);
 }
 

@@ -51,8 +51,7 @@ enum class Goal { AtMost, AtLeast };
 // round starting with the floor, so that a slow spell of the machine falls
 // on both sides alike. Each callable measures once and returns its figure.
 inline RoundPairs Interleave(std::string figure, std::string unit, int rounds,
-                             const std::function<double()>& contender,
-                             const std::function<double()>& floor) {
+                             const std::function<double()>& contender, const std::function<double()>& floor) {
   RoundPairs p{std::move(figure), std::move(unit), {}, {}};
   for (int i = 0; i < rounds; ++i) {
     double c = 0, f = 0;
@@ -68,19 +67,41 @@ inline RoundPairs Interleave(std::string figure, std::string unit, int rounds,
   return p;
 }
 
-// Prints every round (contender, floor, ratio), the median ratio, the goal
-// and the verdict; returns whether the goal was met.
-inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+// Prints every round (contender, floor, ratio) under the figure's name.
+inline void PrintRoundLines(const RoundPairs& p, const char* floorName = "floor") {
   std::printf("  %s (%s), %zu interleaved rounds beside the %s:\n", p.figure.c_str(), p.unit.c_str(),
               p.contender.size(), floorName);
   for (std::size_t i = 0; i < p.contender.size() && i < p.floor.size(); ++i)
-    std::printf("    round %2zu: %12.3f   %s %12.3f   ratio %7.3f\n", i + 1, p.contender[i], floorName, p.floor[i],
-                p.floor[i] != 0 ? p.contender[i] / p.floor[i] : 0.0);
+    std::printf("    round %2zu: %12.3f   %s %12.3f   ratio %7.3f\n", i + 1, p.contender[i], floorName,
+                p.floor[i], p.floor[i] != 0 ? p.contender[i] / p.floor[i] : 0.0);
+}
+
+// Prints every round (contender, floor, ratio), the median ratio, the goal
+// and the verdict; returns whether the goal was met.
+inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+  PrintRoundLines(p, floorName);
   const std::vector<double> ratios = p.Ratios();
   const double median = MedianOf(ratios);
   const bool met = !ratios.empty() && (goal == Goal::AtMost ? median <= bound : median >= bound);
-  std::printf("    median ratio %.3f   goal %s %.3f x the %s: %s\n", median, goal == Goal::AtMost ? "<=" : ">=", bound,
-              floorName, met ? "met" : "NOT MET");
+  std::printf("    median ratio %.3f   goal %s %.3f x the %s: %s\n", median,
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, met ? "met" : "NOT MET");
+  return met;
+}
+
+// For a goal that names the figure itself (quotes/s, ms) rather than its
+// ratio: prints every round, the median ratio for information, the median of
+// the contender's figures, the goal and the verdict on that median; returns
+// whether the goal was met. A round that failed should carry a figure that
+// fails the goal (0 for a rate, infinity for a cost), so that it stays in the
+// median.
+inline bool PrintRoundsFigure(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+  PrintRoundLines(p, floorName);
+  const double median = MedianOf(p.contender);
+  const bool met =
+      !p.contender.empty() && (goal == Goal::AtMost ? median > 0 && median <= bound : median >= bound);
+  std::printf("    median ratio %.3f; median %s %.3f %s   goal %s %.3f %s: %s\n", MedianOf(p.Ratios()),
+              p.figure.c_str(), median, p.unit.c_str(), goal == Goal::AtMost ? "<=" : ">=", bound,
+              p.unit.c_str(), met ? "met" : "NOT MET");
   return met;
 }
 

@@ -15,11 +15,22 @@
 // reaction to them and the paints. Left out: where the quotes come from (they
 // are prepared beforehand) and the other threads of the program.
 //
-// Goals: at least 200,000 quotes/s and at least 3 times each baseline; at
-// 50,000 quotes/s the grid paints at most 60 times a second; six grids of 500
-// rows hold less than 30 MB (peak resident size before and after).
+// The three run in interleaved rounds of kRunSeconds each (every contender
+// once a round, the order turned round every other round), so that a slow
+// spell of the shared machine meets all three alike. A rate is quotes per
+// second of the main thread's CPU time, which holds every bit of the work
+// here (the writes, the views' reactions and the offscreen paints) and not
+// the time the shared machine gave to others; the wall-clock rates are
+// printed beside.
 //
-// The program prints a summary with the ratios after the benchmarks.
+// Goals, on the medians over the rounds: at least 1,000,000 quotes/s (twenty
+// times a 50,000/s burst), at least 20 times the QStandardItemModel and 6
+// times the hand-written model (median ratios); at 50,000 quotes/s the grid
+// paints at most 60 times a second; six grids of 500 rows hold less than
+// 20 MB (peak resident size before and after).
+//
+// The program prints every round and a summary with the ratios after the
+// benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +44,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "Measure.h"
+#include "Rounds.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
 #include "tests/support/PaintCounter.h"
@@ -54,12 +68,18 @@ constexpr int kFieldsPerQuote = 15;
 constexpr int kPaintIntervalMs = StringGrid::kRepaintIntervalMs;
 constexpr int kPreSquareTag = 15;
 
-double gGridRate = 0;
-double gItemModelRate = 0;
-double gTableModelRate = 0;
-double gGridFrames = 0;
-double gItemModelFrames = 0;
-double gTableModelFrames = 0;
+constexpr int kRounds = 7;
+constexpr double kRunSeconds = 0.3;
+constexpr double kGridGoalPerSecond = 1000000;
+constexpr double kItemModelGoal = 20;
+constexpr double kTableModelGoal = 6;
+constexpr double kMemoryGoalMb = 20;
+
+fxbench::RoundPairs gVsItemModel{"string grid", "quotes per CPU second", {}, {}};
+fxbench::RoundPairs gVsTableModel{"string grid", "quotes per CPU second", {}, {}};
+// Per round and contender (grid, item model, table model): the frames its
+// view painted a second, and its wall-clock rate.
+std::vector<double> gFrames[3], gWallRates[3];
 double gPaced = 0;
 double gPacedRepaints = 0;
 double gMemoryMb = 0;
@@ -152,27 +172,50 @@ struct PriceGrid {
   }
 };
 
+// What a run measured besides its rate.
+struct RunFigures {
+  double wallRate = 0;  // quotes a second of the wall clock
+  double frames = 0;    // frames the view painted a second
+};
+
 // The paint cadence every contender runs at: once kPaintIntervalMs have
 // passed since the last turn, the event loop turns and the views paint what
 // became due. Counts the frames the view's viewport painted.
 class Cadence {
  public:
-  explicit Cadence(QWidget* viewport) : paints_(viewport) { clock_.start(); }
-  // After each quote (the clock is read every 16th).
-  void Quoted() {
-    if (++quotes_ % 16 != 0 || clock_.nsecsElapsed() < due_) return;
+  explicit Cadence(QWidget* viewport) : paints_(viewport) {}
+  void Start() {
     QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();  // the paints the turn asked for
-    due_ = clock_.nsecsElapsed() + kPaintIntervalMs * 1000000LL;
+    QCoreApplication::sendPostedEvents();
+    paints_.count = 0;
+    quotes_ = 0;
+    due_ = 0;
+    cpu0_ = fxbench::ThreadCpuSeconds();
+    clock_.start();
   }
-  void Report(benchmark::State& state, double& frames) {
+  // After each quote (the clock is read every 16th); false once the run's
+  // time is up.
+  bool Quoted() {
+    if (++quotes_ % 16 != 0) return true;
+    const qint64 now = clock_.nsecsElapsed();
+    if (now >= due_) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents();  // the paints the turn asked for
+      due_ = clock_.nsecsElapsed() + kPaintIntervalMs * 1000000LL;
+    }
+    return now < static_cast<qint64>(kRunSeconds * 1e9);
+  }
+  // Ends the run with the paints still due: quotes per second of the main
+  // thread's CPU time; the wall-clock rate and the frames painted a second in
+  // the figures.
+  double Stop(RunFigures& figures) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     const double seconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-    frames = static_cast<double>(paints_.count) / seconds;
-    state.counters["quotes/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frames/s"] = frames;
+    const double cpu = fxbench::ThreadCpuSeconds() - cpu0_;
+    figures.frames = static_cast<double>(paints_.count) / seconds;
+    figures.wallRate = static_cast<double>(quotes_) / seconds;
+    return cpu > 0 ? static_cast<double>(quotes_) / cpu : 0;
   }
 
  private:
@@ -180,75 +223,106 @@ class Cadence {
   QElapsedTimer clock_;
   qint64 due_ = 0;
   long quotes_ = 0;
+  double cpu0_ = 0;
 };
 
-void BM_StringGrid(benchmark::State& state) {
-  PriceGrid price(kRows);
-  price.grid.resize(1000, 500);
-  price.grid.show();
-  QCoreApplication::processEvents();
-  const std::vector<Quote> quotes = makeQuotes(4096);
-  std::size_t i = 0;
-  Cadence cadence(price.grid.view()->viewport());
-  for (auto _ : state) {
-    price.apply(quotes[i++ % quotes.size()]);
-    cadence.Quoted();
+// A contender: runs quotes for kRunSeconds and returns quotes/s.
+class Contender {
+ public:
+  virtual ~Contender() = default;
+  virtual double Run(RunFigures& figures) = 0;
+};
+
+class GridContender : public Contender {
+ public:
+  GridContender() : quotes_(makeQuotes(4096)) {
+    price_.grid.resize(1000, 500);
+    price_.grid.show();
+    QCoreApplication::processEvents();
   }
-  cadence.Report(state, gGridFrames);
-}
+  double Run(RunFigures& figures) override {
+    Cadence cadence(price_.grid.view()->viewport());
+    cadence.Start();
+    do {
+      price_.apply(quotes_[i_++ % quotes_.size()]);
+    } while (cadence.Quoted());
+    return cadence.Stop(figures);
+  }
+
+ private:
+  PriceGrid price_{kRows};
+  std::vector<Quote> quotes_;
+  std::size_t i_ = 0;
+};
 
 // The baselines' common part: the model shown in a QTableView of the grid's
 // size, each quote's row found by code and its cells written by
-// write(row, quote), painted at the same cadence.
-template <typename Write>
-void RunBaseline(benchmark::State& state, QAbstractItemModel& model,
-                 const std::unordered_map<std::string, int>& rows, Write write, double& frames) {
-  QTableView view;
-  view.setModel(&model);
-  for (int c = 19; c < kColumns; ++c) view.setColumnHidden(c, true);
-  view.resize(1000, 500);
-  view.show();
-  QCoreApplication::processEvents();
-  const std::vector<Quote> quotes = makeQuotes(4096);
-  std::size_t i = 0;
-  Cadence cadence(view.viewport());
-  for (auto _ : state) {
-    const Quote& quote = quotes[i++ % quotes.size()];
-    const auto found = rows.find(quote.code);
-    if (found != rows.end()) write(found->second, quote);
-    cadence.Quoted();
+// Write(row, quote), painted at the same cadence.
+class BaselineContender : public Contender {
+ public:
+  double Run(RunFigures& figures) override {
+    Cadence cadence(view_.viewport());
+    cadence.Start();
+    do {
+      const Quote& quote = quotes_[i_++ % quotes_.size()];
+      const auto found = rows_.find(quote.code);
+      if (found != rows_.end()) Write(found->second, quote);
+    } while (cadence.Quoted());
+    return cadence.Stop(figures);
   }
-  cadence.Report(state, frames);
-}
 
-void BM_ItemModel(benchmark::State& state) {
-  QStandardItemModel model(kRows, kColumns);
-  std::unordered_map<std::string, int> rows;
-  for (int r = 0; r < kRows; ++r) {
-    rows.emplace(codeOf(r), r);
-    for (int c = 0; c < kColumns; ++c) {
-      model.setItem(r, c,
-                    new QStandardItem(c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0")));
+ protected:
+  BaselineContender() : quotes_(makeQuotes(4096)) {
+    for (int r = 0; r < kRows; ++r) rows_.emplace(codeOf(r), r);
+  }
+  // Shows the model, once it holds its rows.
+  void Show(QAbstractItemModel& model) {
+    view_.setModel(&model);
+    for (int c = 19; c < kColumns; ++c) view_.setColumnHidden(c, true);
+    view_.resize(1000, 500);
+    view_.show();
+    QCoreApplication::processEvents();
+  }
+  virtual void Write(int row, const Quote& quote) = 0;
+
+ private:
+  QTableView view_;
+  std::vector<Quote> quotes_;
+  std::unordered_map<std::string, int> rows_;
+  std::size_t i_ = 0;
+};
+
+class ItemModelContender : public BaselineContender {
+ public:
+  ItemModelContender() : model_(kRows, kColumns) {
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        model_.setItem(
+            r, c, new QStandardItem(c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0")));
+      }
+    }
+    Show(model_);
+  }
+
+ protected:
+  void Write(int row, const Quote& quote) override {
+    const std::vector<int>& tags = writtenTags();
+    for (int f = 0; f < kFieldsPerQuote; ++f) {
+      const QModelIndex index = model_.index(row, tags[f]);
+      const QString text = QString::fromStdString(quote.texts[f]);
+      model_.setData(index, text, Qt::DisplayRole);
+      const double value = text.toDouble();
+      model_.setData(index,
+                     value > 3200   ? QColor(Qt::red)
+                     : value < 3200 ? QColor(Qt::green)
+                                    : QColor(Qt::white),
+                     Qt::ForegroundRole);
     }
   }
-  const std::vector<int>& tags = writtenTags();
-  RunBaseline(
-      state, model, rows,
-      [&](int row, const Quote& quote) {
-        for (int f = 0; f < kFieldsPerQuote; ++f) {
-          const QModelIndex index = model.index(row, tags[f]);
-          const QString text = QString::fromStdString(quote.texts[f]);
-          model.setData(index, text, Qt::DisplayRole);
-          const double value = text.toDouble();
-          model.setData(index,
-                        value > 3200   ? QColor(Qt::red)
-                        : value < 3200 ? QColor(Qt::green)
-                                       : QColor(Qt::white),
-                        Qt::ForegroundRole);
-        }
-      },
-      gItemModelFrames);
-}
+
+ private:
+  QStandardItemModel model_;
+};
 
 // The hand-written model: a table of QStrings, a dataChanged per cell
 // written, the colour computed when the view asks for it.
@@ -283,22 +357,55 @@ class QuoteTableModel : public QAbstractTableModel {
   std::vector<QString> cells_;
 };
 
-void BM_TableModel(benchmark::State& state) {
-  QuoteTableModel model(kRows, kColumns);
-  std::unordered_map<std::string, int> rows;
-  for (int r = 0; r < kRows; ++r) {
-    rows.emplace(codeOf(r), r);
-    for (int c = 0; c < kColumns; ++c)
-      model.set(r, c, c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0"));
+class TableModelContender : public BaselineContender {
+ public:
+  TableModelContender() : model_(kRows, kColumns) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c)
+        model_.set(r, c, c == 0 ? QString::fromStdString(codeOf(r)) : QStringLiteral("3000.0"));
+    Show(model_);
   }
-  const std::vector<int>& tags = writtenTags();
-  RunBaseline(
-      state, model, rows,
-      [&](int row, const Quote& quote) {
-        for (int f = 0; f < kFieldsPerQuote; ++f)
-          model.set(row, tags[f], QString::fromStdString(quote.texts[f]));
-      },
-      gTableModelFrames);
+
+ protected:
+  void Write(int row, const Quote& quote) override {
+    const std::vector<int>& tags = writtenTags();
+    for (int f = 0; f < kFieldsPerQuote; ++f)
+      model_.set(row, tags[f], QString::fromStdString(quote.texts[f]));
+  }
+
+ private:
+  QuoteTableModel model_;
+};
+
+void BM_Rounds(benchmark::State& state) {
+  GridContender grid;
+  ItemModelContender item;
+  TableModelContender table;
+  Contender* const contenders[] = {&grid, &item, &table};
+  for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
+    RunFigures first;
+    for (Contender* c : contenders) c->Run(first);  // the first paints are not measured
+    for (int round = 0; round < kRounds; ++round) {
+      double rate[3] = {0, 0, 0};
+      RunFigures figures[3];
+      for (int k = 0; k < 3; ++k) {
+        const int i = round % 2 == 0 ? k : 2 - k;
+        rate[i] = contenders[i]->Run(figures[i]);
+      }
+      gVsItemModel.Add(rate[0], rate[1]);
+      gVsTableModel.Add(rate[0], rate[2]);
+      for (int i = 0; i < 3; ++i) {
+        gFrames[i].push_back(figures[i].frames);
+        gWallRates[i].push_back(figures[i].wallRate);
+      }
+    }
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  state.counters["grid_quotes/s"] = fxbench::MedianOf(gVsItemModel.contender);
+  state.counters["item_model_quotes/s"] = fxbench::MedianOf(gVsItemModel.floor);
+  state.counters["table_model_quotes/s"] = fxbench::MedianOf(gVsTableModel.floor);
 }
 
 // Quotes at a steady 50,000 a second for one second, applied from a 1 ms
@@ -365,28 +472,9 @@ void measureMemory() {
   QCoreApplication::processEvents();
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  RateReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto found = run.counters.find("quotes/s");
-      if (found == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name();
-      if (name.rfind("BM_StringGridPaced", 0) == 0) continue;
-      if (name.rfind("BM_StringGrid", 0) == 0) gGridRate = found->second.value;
-      if (name.rfind("BM_ItemModel", 0) == 0) gItemModelRate = found->second.value;
-      if (name.rfind("BM_TableModel", 0) == 0) gTableModelRate = found->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
-BENCHMARK(BM_StringGrid)->MinTime(1.0);
-BENCHMARK(BM_ItemModel)->MinTime(1.0);
-BENCHMARK(BM_TableModel)->MinTime(1.0);
+BENCHMARK(BM_Rounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_StringGridPaced)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -395,33 +483,40 @@ int main(int argc, char** argv) {
   platform::ui::applyDefaultUiFont();
   measureMemory();
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf(
-      "\nprice grid (200 rows x 36 columns, 15 cells a quote; every view painted what became due each %d ms; "
-      "load average %.2f %.2f %.2f):\n",
-      kPaintIntervalMs, load[0], load[1], load[2]);
-  std::printf("  string grid                 %12.0f quotes/s, %4.1f frames/s   (goal >= 200000)\n", gGridRate,
-              gGridFrames);
-  std::printf("  QStandardItemModel          %12.0f quotes/s, %4.1f frames/s   ratio %5.1f x (goal >= 3)\n",
-              gItemModelRate, gItemModelFrames, gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0);
-  std::printf("  QAbstractTableModel, a      %12.0f quotes/s, %4.1f frames/s   ratio %5.1f x (goal >= 3)\n",
-              gTableModelRate, gTableModelFrames, gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0);
-  std::printf("    dataChanged per cell\n");
-  std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   (goal <= 60)\n", gPaced,
-              gPacedRepaints);
-  std::printf("  six grids of 500 rows: %.1f MB peak resident size added   (goal < 30)\n", gMemoryMb);
-  const double itemRatio = gItemModelRate > 0 ? gGridRate / gItemModelRate : 0.0;
-  const double tableRatio = gTableModelRate > 0 ? gGridRate / gTableModelRate : 0.0;
   const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf(
-      "  goal: >= 200000 quotes/s: %s; >= 3 x each model (x%.1f, x%.1f): %s; <= 60 repaints/s at 50000/s: "
-      "%s; "
-      "six grids < 30 MB: %s\n",
-      verdict(gGridRate >= 200000), itemRatio, tableRatio, verdict(itemRatio >= 3 && tableRatio >= 3),
-      verdict(gPaced > 0 && gPacedRepaints <= 60), verdict(gMemoryMb < 30));
+      "\nprice grid (200 rows x 36 columns, 15 cells a quote; every view painted what became due each %d "
+      "ms), "
+      "%d interleaved rounds of %.1f s each:\n",
+      kPaintIntervalMs, kRounds, kRunSeconds);
+  if (gVsItemModel.contender.empty()) {
+    std::printf("  rate goals: not run\n");
+  } else {
+    const bool rate =
+        fxbench::PrintRoundsFigure(gVsTableModel, fxbench::Goal::AtLeast, kGridGoalPerSecond, "table model");
+    const bool item =
+        fxbench::PrintRounds(gVsItemModel, fxbench::Goal::AtLeast, kItemModelGoal, "item model");
+    const bool table =
+        fxbench::PrintRounds(gVsTableModel, fxbench::Goal::AtLeast, kTableModelGoal, "table model");
+    std::printf(
+        "  item model: QStandardItemModel (setData per cell, text and colour); table model: a "
+        "QAbstractTableModel over QStrings, dataChanged per cell\n"
+        "  medians: frames/s painted: string grid %.1f, item model %.1f, table model %.1f; quotes a second "
+        "of "
+        "the wall clock (the machine is shared): %.0f, %.0f, %.0f\n",
+        fxbench::MedianOf(gFrames[0]), fxbench::MedianOf(gFrames[1]), fxbench::MedianOf(gFrames[2]),
+        fxbench::MedianOf(gWallRates[0]), fxbench::MedianOf(gWallRates[1]), fxbench::MedianOf(gWallRates[2]));
+    std::printf("  goal: >= %.0f quotes/s: %s; >= %.0f x the item model and >= %.0f x the table model: %s\n",
+                kGridGoalPerSecond, verdict(rate), kItemModelGoal, kTableModelGoal, verdict(item && table));
+  }
+  std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   goal <= 60: %s\n", gPaced,
+              gPacedRepaints, verdict(gPaced > 0 && gPacedRepaints <= 60));
+  std::printf("  six grids of 500 rows: %.1f MB peak resident size added   goal < %.0f MB: %s\n", gMemoryMb,
+              kMemoryGoalMb, verdict(gMemoryMb < kMemoryGoalMb));
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

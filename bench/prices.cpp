@@ -23,11 +23,16 @@
 // the market-price thread does for every quote anyway, fxsim's own cost (it
 // runs in this process on other threads).
 //
-// Goals: at 20,000 quotes/s, p99 over every price <= 1.10 x the floor's p99
-// at the same rate in the same run, the main thread at most 35 % busy,
-// nothing lost; at 50,000 quotes/s the page keeps up: its drain (last push
-// to every row in the window painted) within kDrainGoalMs, three frames of
-// the grid's 17 ms cadence, and nothing lost.
+// The page and the floor run in interleaved rounds at each rate (the order
+// turned round every other round), each round printed with its ratios.
+//
+// Goals, each on the median over the rounds: at 20,000 quotes/s, p99 over
+// every price <= 1.10 x the floor's p99 in the same round, the main thread
+// at most 35 % busy, nothing lost; at 50,000 quotes/s the page keeps up: the
+// pusher really pushed at least 0.98 x 50,000/s (a client that falls behind
+// slows fxsim's pushes through the link), p99 <= 1.5 x the floor's, the
+// drain (last push to every row in the window painted) within kDrainGoalMs,
+// three frames of the grid's 17 ms cadence, and nothing lost.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -52,6 +57,7 @@
 
 #include "MainWindowLogIn.h"
 #include "PricePaint.h"
+#include "Rounds.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
@@ -71,9 +77,12 @@ constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kRunSeconds = 2.0;
 constexpr double kWarmUpSeconds = 0.3;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kDrainLimitMs = 5000;
 constexpr double kDrainGoalMs = 51;
+constexpr double kPushedGoal = 0.98;        // of the rate, at 50,000/s
+constexpr double kFloorP99Goal50k = 1.5;    // at 50,000/s
+constexpr double kBusyGoalPercent20k = 35;  // at 20,000/s
 
 struct RateResult {
   double rate = 0;
@@ -147,6 +156,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     QCoreApplication::processEvents();
     top_ = grid.topRow();
     visible_ = grid.visibleRowCount();
+    window_ = fxbench::GridWindow::Of(grid);
     if (top_ <= 1 || top_ + visible_ > kContracts) return "the page does not scroll as planned";
     std::string all;
     for (int i = 0; i < kContracts; ++i) all += CodeOf(i) + ",";
@@ -164,7 +174,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     fxbench::RunPaced(
         *probe_, rate, kWarmUpSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
         [this](int i, std::int64_t price) { PushPrice(i, price); }, kDrainLimitMs);
-    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, Page().size(), top_, kDrainLimitMs);
+    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, window_, kDrainLimitMs);
   }
 
   RateResult Run(double rate) {
@@ -187,7 +197,7 @@ class PricesBench : public fxbench::MainWindowHarness {
 
   // The floor at the same rate.
   void RunFloor(double rate, RateResult& r) {
-    r.floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, Page().size(), top_, kDrainLimitMs);
+    r.floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, window_, kDrainLimitMs);
   }
 
   int visible() const { return visible_; }
@@ -290,6 +300,7 @@ class PricesBench : public fxbench::MainWindowHarness {
   int col_ = -1;
   int top_ = 1;
   int visible_ = 0;
+  fxbench::GridWindow window_;  // the page's window while a run measures it
 };
 
 PricesBench* gBench = nullptr;
@@ -314,8 +325,17 @@ void BM_QuotesToPricePage(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
       }
-      RateResult one = gBench->Run(rate);
-      gBench->RunFloor(rate, one);
+      // The floor shows the page's window as it stood before the run.
+      RateResult one;
+      if (round % 2 == 0) {
+        one = gBench->Run(rate);
+        gBench->RunFloor(rate, one);
+      } else {
+        RateResult floor;
+        gBench->RunFloor(rate, floor);
+        one = gBench->Run(rate);
+        one.floor = floor.floor;
+      }
       r.lost += one.lost;
       runs.push_back(one.run);
       floors.push_back(one.floor);
@@ -367,25 +387,49 @@ int main(int argc, char** argv) {
     fxbench::PrintRun("fxdesk", r.rate, r.run, r.lost, r.floor);
     fxbench::PrintFloor(r.rate, r.floor);
   }
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   bool ran20k = false, ran50k = false;
   for (const RateResult& r : gResults) {
+    // Per round: the page beside the floor of the same round.
+    const auto pairs = [&](const char* figure, const char* unit, const auto& page, const auto& floor) {
+      fxbench::RoundPairs p{figure, unit, {}, {}};
+      for (const RateResult& one : r.rounds) p.Add(page(one), floor(one));
+      return p;
+    };
+    const auto p99 = pairs(
+        "p99", "ms", [](const RateResult& one) { return one.run.p99; },
+        [](const RateResult& one) { return one.floor.p99; });
+    const auto busy = pairs(
+        "main thread busy", "%", [](const RateResult& one) { return one.run.busy * 100; },
+        [](const RateResult& one) { return one.floor.busy * 100; });
     if (r.rate == 20000) {
       ran20k = true;
-      const bool met = fxbench::P99WithinFloorGoal(r.run, r.floor) && r.run.busy <= 0.35 && r.lost == 0;
-      std::printf(
-          "  goal at 20000/s: p99 <= %.2f x floor (%.2f ms: %.2f ms measured, x%.2f), main thread <= 35 %% "
-          "busy (%.1f %%), 0 lost (%d): %s\n",
-          fxbench::kFloorP99Goal, fxbench::kFloorP99Goal * r.floor.p99, r.run.p99,
-          ratio(r.run.p99, r.floor.p99), r.run.busy * 100, r.lost, fxbench::Verdict(met));
+      std::printf(" goals at 20000/s (medians over the rounds):\n");
+      const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, fxbench::kFloorP99Goal);
+      const bool idle = fxbench::PrintRoundsFigure(busy, fxbench::Goal::AtMost, kBusyGoalPercent20k);
+      std::printf("  goal at 20000/s: p99 <= %.2f x floor, main thread <= %.0f %% busy, 0 lost (%d): %s\n",
+                  fxbench::kFloorP99Goal, kBusyGoalPercent20k, r.lost,
+                  fxbench::Verdict(latency && idle && r.lost == 0));
     } else if (r.rate == 50000) {
       ran50k = true;
-      const bool met = r.run.drainMs <= kDrainGoalMs && r.lost == 0;
+      std::printf(" goals at 50000/s (medians over the rounds):\n");
+      const auto pushed = pairs(
+          "quotes pushed", "quotes/s", [](const RateResult& one) { return one.run.pushed; },
+          [](const RateResult& one) { return one.rate; });
+      const bool keptRate = fxbench::PrintRounds(pushed, fxbench::Goal::AtLeast, kPushedGoal, "rate asked");
+      const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kFloorP99Goal50k);
+      const auto drain = pairs(
+          "drain", "ms", [](const RateResult& one) { return one.run.drainMs; },
+          [](const RateResult& one) { return one.floor.drainMs; });
+      const bool drained = fxbench::PrintRoundsFigure(drain, fxbench::Goal::AtMost, kDrainGoalMs);
       std::printf(
-          "  goal at 50000/s: keeps up, drain <= %.0f ms (%.1f ms measured; floor %.1f ms), 0 lost (%d): %s "
-          "(p99 x%.2f of the floor, not a goal at this rate)\n",
-          kDrainGoalMs, r.run.drainMs, r.floor.drainMs, r.lost, fxbench::Verdict(met),
-          ratio(r.run.p99, r.floor.p99));
+          "  goal at 50000/s: pushed >= %.2f x the rate, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost (%d): "
+          "%s\n",
+          kPushedGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
+          fxbench::Verdict(keptRate && latency && drained && r.lost == 0));
+    } else {
+      std::printf(" at %.0f/s (no goal):\n", r.rate);
+      fxbench::PrintRoundLines(p99);
+      std::printf("    median ratio %.3f\n", fxbench::MedianOf(p99.Ratios()));
     }
   }
   if (!ran20k) std::printf("  goal at 20000/s: not run\n");

@@ -1,33 +1,38 @@
 // Items through one worker queue from a producer thread to handling on the
-// main thread, beside a bare mutex + condition-variable queue in the same run.
+// main thread, beside a plain form of the same design and a bare queue, in
+// interleaved rounds of the same run.
 //
-//   Ring/...          TQueueWorkerThread: the producer puts quote-sized items,
-//                     the worker hands them to the main thread by synchronised
-//                     calls (each call takes what is waiting, for at most the
-//                     worker's hand-over budget of 4 ms).
-//   Bare/...          std::deque under a mutex and a condition variable,
-//                     drained by the main thread itself: no worker, no
-//                     hand-over, the floor of any design.
-//   BareHandOver/...  the same bare queue with a consumer thread that hands
-//                     each item to the main thread by its own synchronised
-//                     call, the plain form of the worker design.
+//   ring   TQueueWorkerThread: the producer puts quote-sized items, the
+//          worker hands them to the main thread by synchronised calls (each
+//          call takes what is waiting, for at most the worker's hand-over
+//          budget of 4 ms; hand-overs begin at most once a millisecond).
+//   peer   the plain form of that design: a std::deque under a mutex and a
+//          condition variable, and a consumer thread that takes everything
+//          waiting and hands it to the main thread in one synchronised call,
+//          its hand-overs paced as the worker's (at most one a millisecond,
+//          the first after a quiet spell at once). It carries 100,000
+//          items/s and more.
+//   floor  the same bare queue drained by the main thread itself: no worker,
+//          no hand-over, the floor of any design.
 //
-// The main thread of Ring and BareHandOver runs either the plain dispatcher
-// the tests pump ("Plain") or the Qt dispatcher in a Qt event loop, as the
-// programs do ("Qt"). A run whose items are not all handled within a minute
-// stops with an error instead of counting as done.
+// The main thread of ring and peer runs either the plain dispatcher the tests
+// pump ("Plain") or the Qt dispatcher in a Qt event loop, as the programs do
+// ("Qt"). A run whose items are not all handled within a minute counts as a
+// failed round (no items/s, endless latency).
 //
 // "Flood" puts as fast as the producer can (throughput; latency then counts
 // the backlog), "Paced100k" puts one item every 10 us (latency at the rate the
-// goal names). Counters: items/s, p50_us and p99_us from put to handling on the
-// main thread.
+// goal names). Each run carries kItemsPerRun items; a round runs the three in
+// turn, the order turned round every other round, so that a slow spell of the
+// shared machine meets all three alike. Figures per run: items/s, and p50 and
+// p99 from put to handling on the main thread.
 //
-// After the table the program prints, per pace and dispatcher, the worker
-// design (Ring) beside its plain form (BareHandOver, the peer) and the bare
-// queue (the floor), with the ratios. Goals: on the Qt dispatcher, as the
-// programs run, the ring is no slower than its plain form when flooded
-// (items/s at least the peer's) and, at 100,000 items/s, its p99 is within
-// the hand-over budget (4 ms) and at most 1.10 times the peer's.
+// After the table the program prints every round of each pace and dispatcher
+// with its ratios. Goals, on the Qt dispatcher as the programs run, each on
+// the median over the rounds: flooded, the ring's items/s at least the
+// peer's (median ratio >= 1); at 100,000 items/s the ring's p99 within the
+// hand-over budget (median p99 <= 4 ms) and at most 1.10 times the peer's
+// (median ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +49,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,6 +57,7 @@
 #include <utility>
 #include <vector>
 
+#include "Rounds.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/ui/QtDispatcher.h"
 #include "tradelink/threads/uCommThread.h"
@@ -60,9 +67,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kQuoteSize = 312;
 constexpr int kItemsPerRun = 20000;
+constexpr int kRounds = 7;
 constexpr std::chrono::seconds kRunTimeout{60};
+constexpr double kRingP99GoalUs = 4000;
+constexpr double kRingToPeerP99Goal = 1.10;
 
 using Item = std::array<char, kQuoteSize>;
+
+// The worker queue's pacing of its hand-overs, which the peer follows too.
+struct WorkerPacing : TBaseProessThread {
+  static constexpr std::chrono::milliseconds kGap = kHandOverGap;
+};
+constexpr std::chrono::milliseconds kHandOverGap = WorkerPacing::kGap;
 
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -95,19 +111,31 @@ void produce(Put put, std::int64_t intervalNs) {
   }
 }
 
-void report(benchmark::State& state, std::vector<std::int64_t>& latencies) {
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kItemsPerRun);
-  if (latencies.empty()) return;
+// What one run measured; a run that did not end in time has no items/s and
+// an endless latency, so that it fails every goal.
+struct RunFigures {
+  double itemsPerSecond = 0, p50 = 0, p99 = 0;
+};
+
+RunFigures figuresOf(bool complete, double seconds, std::vector<std::int64_t>& latencies) {
+  RunFigures f;
+  if (!complete || latencies.empty() || seconds <= 0) {
+    f.p50 = f.p99 = std::numeric_limits<double>::infinity();
+    return f;
+  }
+  f.itemsPerSecond = static_cast<double>(kItemsPerRun) / seconds;
   std::sort(latencies.begin(), latencies.end());
   auto pct = [&](double p) {
     return static_cast<double>(
                latencies[static_cast<std::size_t>(p * static_cast<double>(latencies.size() - 1))]) /
            1000.0;
   };
-  state.counters["p50_us"] = pct(0.50);
-  state.counters["p99_us"] = pct(0.99);
-  state.counters["max_us"] = pct(1.0);
+  f.p50 = pct(0.50);
+  f.p99 = pct(0.99);
+  return f;
 }
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 class BareQueue {
  public:
@@ -127,12 +155,17 @@ class BareQueue {
     items_.pop_front();
     return true;
   }
-  bool tryTake(Item& out) {
+  // Blocks until an item or stop; false on stop with nothing queued.
+  bool waitForItem() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return !items_.empty() || stop_; });
+    return !items_.empty();
+  }
+  // Takes everything waiting into out (emptied first).
+  void takeAll(std::deque<Item>& out) {
+    out.clear();
     std::lock_guard lock(mutex_);
-    if (items_.empty()) return false;
-    out = items_.front();
-    items_.pop_front();
-    return true;
+    out.swap(items_);
   }
   void stop() {
     {
@@ -154,6 +187,8 @@ class PlainMain {
  public:
   PlainMain() { platform::setDispatcher(&dispatcher_); }
   ~PlainMain() { platform::setDispatcher(nullptr); }
+  PlainMain(const PlainMain&) = delete;
+  PlainMain& operator=(const PlainMain&) = delete;
   // Runs main-thread tasks until done() holds; false when the time ran out.
   bool runUntil(const std::function<bool()>& done) { return dispatcher_.pumpUntil(done, kRunTimeout); }
 
@@ -181,173 +216,209 @@ class QtMain {
   platform::ui::ScopedQtDispatcher dispatcher_;
 };
 
+// One run of the worker queue.
 template <typename Main>
-void BM_Ring(benchmark::State& state) {
-  const std::int64_t interval = state.range(0);
+RunFigures runRing(std::int64_t interval) {
   Main main;
   std::vector<std::int64_t> latencies;
-  latencies.reserve(static_cast<std::size_t>(kItemsPerRun) * 64);
+  latencies.reserve(kItemsPerRun);
   int handled = 0;
+  bool done = false;
+  double seconds = 0;
   {
     TQueueWorkerThread worker("行情应答处理异常: ", [&](const TQueueNode& node) {
       latencies.push_back(latencyOf(node.data.get()));
       ++handled;
     });
-    for (auto _ : state) {
-      handled = 0;
-      std::thread producer([&] {
-        produce([&](const Item& item) { worker.PushKind(item.data(), item.size(), qkQuote); }, interval);
-      });
-      const bool done = main.runUntil([&] { return handled == kItemsPerRun; });
-      producer.join();
-      if (!done) {
-        state.SkipWithError("items not handled within the time-out");
-        break;
-      }
-    }
+    const Clock::time_point t0 = Clock::now();
+    std::thread producer([&] {
+      produce([&](const Item& item) { worker.PushKind(item.data(), item.size(), qkQuote); }, interval);
+    });
+    done = main.runUntil([&] { return handled == kItemsPerRun; });
+    seconds = secondsSince(t0);
+    producer.join();
     worker.Stop();
   }
-  report(state, latencies);
+  return figuresOf(done, seconds, latencies);
 }
 
+// One run of the plain form: everything waiting handed over per call.
 template <typename Main>
-void BM_BareHandOver(benchmark::State& state) {
-  const std::int64_t interval = state.range(0);
+RunFigures runPeer(std::int64_t interval) {
   Main main;
   std::vector<std::int64_t> latencies;
-  latencies.reserve(static_cast<std::size_t>(kItemsPerRun) * 64);
+  latencies.reserve(kItemsPerRun);
   int handled = 0;
   BareQueue queue;
   std::atomic<bool> consumerDone{false};
   std::thread consumer([&] {
-    Item item{};
-    while (queue.take(item)) {
+    std::deque<Item> batch;
+    Clock::time_point lastHandOver{};
+    while (queue.waitForItem()) {
+      // The worker's pacing: hand-overs begin at most once a gap.
+      if (const auto due = lastHandOver + kHandOverGap; Clock::now() < due)
+        std::this_thread::sleep_until(due);
+      lastHandOver = Clock::now();
+      queue.takeAll(batch);
       platform::dispatcher().invoke([&] {
-        latencies.push_back(latencyOf(item.data()));
-        ++handled;
+        for (const Item& item : batch) {
+          latencies.push_back(latencyOf(item.data()));
+          ++handled;
+        }
       });
     }
     consumerDone = true;
   });
-  bool complete = true;
-  for (auto _ : state) {
-    handled = 0;
-    std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
-    complete = main.runUntil([&] { return handled == kItemsPerRun; });
-    producer.join();
-    if (!complete) {
-      state.SkipWithError("items not handled within the time-out");
-      break;
-    }
-  }
-  // Once every item has been handled the consumer waits in take(); after a
-  // time-out it may still be handing items over, served here until it ends.
+  const Clock::time_point t0 = Clock::now();
+  std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
+  const bool done = main.runUntil([&] { return handled == kItemsPerRun; });
+  const double seconds = secondsSince(t0);
+  producer.join();
+  // Once every item has been handled the consumer waits in takeAll(); after
+  // a time-out it may still be handing items over, served here until it
+  // ends.
   queue.stop();
-  while (!complete && !main.runUntil([&] { return consumerDone.load(); })) {
+  while (!main.runUntil([&] { return consumerDone.load(); })) {
   }
   consumer.join();
-  report(state, latencies);
+  return figuresOf(done, seconds, latencies);
 }
 
-void BM_Bare(benchmark::State& state) {
-  const std::int64_t interval = state.range(0);
+// One run of the floor: the main thread drains the bare queue itself.
+RunFigures runFloor(std::int64_t interval) {
   std::vector<std::int64_t> latencies;
-  latencies.reserve(static_cast<std::size_t>(kItemsPerRun) * 64);
+  latencies.reserve(kItemsPerRun);
   BareQueue queue;
-  for (auto _ : state) {
-    std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
-    Item item{};
-    for (int handled = 0; handled < kItemsPerRun; ++handled) {
-      queue.take(item);
-      latencies.push_back(latencyOf(item.data()));
-    }
-    producer.join();
+  const Clock::time_point t0 = Clock::now();
+  std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
+  Item item{};
+  for (int handled = 0; handled < kItemsPerRun; ++handled) {
+    queue.take(item);
+    latencies.push_back(latencyOf(item.data()));
   }
-  report(state, latencies);
+  const double seconds = secondsSince(t0);
+  producer.join();
+  return figuresOf(true, seconds, latencies);
 }
 
-template <void (*Bench)(benchmark::State&)>
-void Register(const char* name, std::int64_t interval) {
-  benchmark::RegisterBenchmark(name, Bench)->Arg(interval)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The rounds of one pace and dispatcher.
+struct PaceRounds {
+  std::string pace, main;
+  std::vector<RunFigures> ring, peer, floor;
+  bool ran() const { return !ring.empty(); }
+  fxbench::RoundPairs Pairs(const char* figure, const char* unit, double RunFigures::*field,
+                            const std::vector<RunFigures>& other) const {
+    fxbench::RoundPairs p{figure, unit, {}, {}};
+    for (std::size_t i = 0; i < ring.size() && i < other.size(); ++i) p.Add(ring[i].*field, other[i].*field);
+    return p;
+  }
+};
+std::map<std::string, PaceRounds> gRounds;  // by "<main>/<pace>"
+
+template <typename Main>
+void BM_Rounds(benchmark::State& state, const std::string& key) {
+  const std::int64_t interval = state.range(0);
+  PaceRounds& r = gRounds[key];
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    // One run of each first: thread starts and first allocations are not
+    // measured.
+    runRing<Main>(interval);
+    runPeer<Main>(interval);
+    runFloor(interval);
+    for (int round = 0; round < kRounds; ++round) {
+      RunFigures ring, peer, floor;
+      if (round % 2 == 0) {
+        ring = runRing<Main>(interval);
+        peer = runPeer<Main>(interval);
+        floor = runFloor(interval);
+      } else {
+        floor = runFloor(interval);
+        peer = runPeer<Main>(interval);
+        ring = runRing<Main>(interval);
+      }
+      r.ring.push_back(ring);
+      r.peer.push_back(peer);
+      r.floor.push_back(floor);
+    }
+    state.SetIterationTime(secondsSince(t0));
+  }
+  const auto median = [&](const std::vector<RunFigures>& runs, double RunFigures::*field) {
+    std::vector<double> v;
+    for (const RunFigures& f : runs) v.push_back(f.*field);
+    return fxbench::MedianOf(v);
+  };
+  state.counters["ring_items/s"] = median(r.ring, &RunFigures::itemsPerSecond);
+  state.counters["ring_p99_us"] = median(r.ring, &RunFigures::p99);
+  state.counters["peer_items/s"] = median(r.peer, &RunFigures::itemsPerSecond);
+  state.counters["peer_p99_us"] = median(r.peer, &RunFigures::p99);
+  state.counters["floor_p99_us"] = median(r.floor, &RunFigures::p99);
+}
+
+template <typename Main>
+void Register(const std::string& name, std::int64_t interval) {
+  benchmark::RegisterBenchmark(name.c_str(), BM_Rounds<Main>, name)
+      ->Arg(interval)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kSecond);
+}
+
+void PrintSummary() {
+  std::printf(
+      "\nworker queue (ring) beside its plain form (peer: everything waiting handed over per call) and the "
+      "bare queue (floor), %d items a run, %d interleaved rounds:\n",
+      kItemsPerRun, kRounds);
+  bool allRan = true, met = true;
+  for (const auto& [name, r] : gRounds) {
+    if (!r.ran()) continue;
+    std::printf(" %s:\n", name.c_str());
+    const bool qt = name.rfind("Qt/", 0) == 0;
+    const bool flood = name.find("Flood") != std::string::npos;
+    const fxbench::RoundPairs items = r.Pairs("ring items/s", "items/s", &RunFigures::itemsPerSecond, r.peer);
+    const fxbench::RoundPairs p99 = r.Pairs("ring p99", "us", &RunFigures::p99, r.peer);
+    const fxbench::RoundPairs p99Floor = r.Pairs("ring p99", "us", &RunFigures::p99, r.floor);
+    const fxbench::RoundPairs p50 = r.Pairs("ring p50", "us", &RunFigures::p50, r.peer);
+    if (qt && flood) {
+      met = fxbench::PrintRounds(items, fxbench::Goal::AtLeast, 1.0, "peer") && met;
+    } else {
+      fxbench::PrintRoundLines(items, "peer");
+    }
+    fxbench::PrintRoundLines(p50, "peer");
+    if (qt && !flood) {
+      met = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kRingToPeerP99Goal, "peer") && met;
+      met = fxbench::PrintRoundsFigure(p99, fxbench::Goal::AtMost, kRingP99GoalUs, "peer") && met;
+    } else {
+      fxbench::PrintRoundLines(p99, "peer");
+    }
+    fxbench::PrintRoundLines(p99Floor, "floor");
+    std::printf("    medians: ring p99 x%.2f the floor's\n", fxbench::MedianOf(p99Floor.Ratios()));
+  }
+  for (const char* name : {"Qt/Flood", "Qt/Paced100k"}) {
+    const auto found = gRounds.find(name);
+    if (found == gRounds.end() || !found->second.ran()) allRan = false;
+  }
+  std::printf(
+      "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= 1.00 x the peer's; at "
+      "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
+      kRingP99GoalUs, kRingToPeerP99Goal, allRan ? (met ? "met" : "NOT MET") : "not run");
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 }  // namespace
-
-// What each run measured, by benchmark name.
-struct Figures {
-  double itemsPerSecond = 0, p50 = 0, p99 = 0;
-};
-std::map<std::string, Figures> gFigures;
-
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const auto value = [&](const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : found->second.value;
-      };
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find("/real_time"));
-      name = name.substr(0, name.rfind('/'));  // the interval argument
-      gFigures[name] = {value("items_per_second"), value("p50_us"), value("p99_us")};
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintSummary() {
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  const auto get = [](const std::string& name) {
-    const auto found = gFigures.find(name);
-    return found == gFigures.end() ? Figures{} : found->second;
-  };
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf(
-      "\nworker queue (Ring) beside its plain form (BareHandOver, the peer) and the bare queue (floor):\n");
-  for (const char* pace : {"Flood", "Paced100k"})
-    for (const char* main : {"Plain", "Qt"}) {
-      const Figures ring = get(std::string("Ring/") + main + "/" + pace);
-      const Figures peer = get(std::string("BareHandOver/") + main + "/" + pace);
-      const Figures floor = get(std::string("Bare/") + pace);
-      std::printf(
-          "  %-9s %-5s ring %9.0f items/s p50 %8.1f us p99 %8.1f us; peer %9.0f items/s p99 %8.1f us; floor "
-          "%9.0f items/s p99 %8.1f us; ring/peer: items/s x%.2f, p99 x%.2f; ring/floor p99 x%.2f\n",
-          pace, main, ring.itemsPerSecond, ring.p50, ring.p99, peer.itemsPerSecond, peer.p99,
-          floor.itemsPerSecond, floor.p99, ratio(ring.itemsPerSecond, peer.itemsPerSecond),
-          ratio(ring.p99, peer.p99), ratio(ring.p99, floor.p99));
-    }
-  const Figures floodRing = get("Ring/Qt/Flood"), floodPeer = get("BareHandOver/Qt/Flood");
-  const Figures pacedRing = get("Ring/Qt/Paced100k"), pacedPeer = get("BareHandOver/Qt/Paced100k");
-  const bool ran =
-      floodRing.itemsPerSecond > 0 && floodPeer.itemsPerSecond > 0 && pacedRing.p99 > 0 && pacedPeer.p99 > 0;
-  const bool met = ran && floodRing.itemsPerSecond >= floodPeer.itemsPerSecond && pacedRing.p99 <= 4000 &&
-                   pacedRing.p99 <= 1.10 * pacedPeer.p99;
-  std::printf(
-      "  goal (Qt dispatcher): flooded, ring items/s >= the peer's (x%.2f); at 100k/s ring p99 <= 4000 us "
-      "(%.1f) and <= 1.10 x the peer's (x%.2f): %s\n",
-      ratio(floodRing.itemsPerSecond, floodPeer.itemsPerSecond), pacedRing.p99,
-      ratio(pacedRing.p99, pacedPeer.p99), ran ? (met ? "met" : "NOT MET") : "not run");
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-}
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   for (const auto& [pace, interval] : {std::pair{"Flood", 0}, std::pair{"Paced100k", 10000}}) {
     const std::string p(pace);
-    Register<BM_Ring<PlainMain>>(("Ring/Plain/" + p).c_str(), interval);
-    Register<BM_Ring<QtMain>>(("Ring/Qt/" + p).c_str(), interval);
-    Register<BM_Bare>(("Bare/" + p).c_str(), interval);
-    Register<BM_BareHandOver<PlainMain>>(("BareHandOver/Plain/" + p).c_str(), interval);
-    Register<BM_BareHandOver<QtMain>>(("BareHandOver/Qt/" + p).c_str(), interval);
+    Register<PlainMain>("Plain/" + p, interval);
+    Register<QtMain>("Qt/" + p, interval);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintSummary();
   return 0;

@@ -1,190 +1,249 @@
-// Quotes through the market-price and calculation threads, as the push
-// callback feeds them: every quote is put on both queues; the market-price
-// handler shows it (entry follow, active page row, depth frame) and the
-// calculation handler recomputes the positions of its contract and refills
-// the fund table, both on the main thread.
+// Quotes through the market-price and calculation threads into the real main
+// window, as the push callback feeds them: every quote is put on both
+// queues; the market-price handler gives it to the window (entry follow,
+// the active price page's row, the depth frame) and the calculation handler
+// recomputes the positions of its contract, writes their rows into the
+// window's two position grids and refills the fund table and bar, both on
+// the main thread (Qt's event loop), whose grids paint at their own cadence.
 //
-// The position book holds 200 contracts (one long and one short position
-// each, 400 rows); every quote names one of them, so every quote walks the
-// whole book, recomputes two rows and sums the book. A run ends when both
-// threads have handled every quote of the batch: items/s is the rate at which
-// the calculation keeps up with the market price.
+// The window is fxdesk's TfrmMain, logged in offscreen to an in-process
+// fxsim through the real dialog and post-login steps: the account holds a
+// long and a short position in each of 200 contracts (400 rows), the
+// self-select page lists the 200 contracts, the positions page is shown and
+// the fund answer is in. Every quote names one of the contracts, so every
+// quote walks the whole book, rewrites two position rows in each position
+// grid and the fund table. A run ends when both threads have handled every
+// quote of the batch: quotes/s is the rate at which the window keeps up with
+// both.
 //
-// Floor, in the same run: the same quotes through two queue threads of the
-// same kind (TQueueWorkerThread) whose handlers on the main thread only
-// count them: the queues and hand-overs any design pays, without showing or
-// calculating anything.
+// Left out: the push link and its callback (quotes are put on the queues as
+// the callback puts them), fxsim pushing nothing meanwhile.
 //
-// Goal: at least 50,000 quotes/s; printed with the floor, the ratio and the
-// verdict after the benchmarks.
+// Floor: the same quotes through two queue threads of the same kind
+// (TQueueWorkerThread) whose handlers on the same main thread only count
+// them: the queues and hand-overs any design pays. Path and floor run in
+// interleaved rounds.
+//
+// Goal: the median over the rounds at least 50,000 quotes/s; printed with
+// every round, the floor and the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/core/Dispatcher.h"
-#include "platform/core/TextCodec.h"
+#include "MainWindowLogIn.h"
+#include "PricePaint.h"
+#include "Rounds.h"
+#include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/ufrmMain.h"
+#include "platform/core/FileIo.h"
+#include "platform/ui/StringGrid.h"
+#include "sim/FxSim.h"
+#include "sim/QuoteGenerator.h"
 #include "tradelink/reports/uQuoteThreads.h"
-#include "tradelink/seam/FakeMainWindowServices.h"
+#include "tradelink/threads/uSharedLists.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using fxdesk::TQuoteRecord;
 
 constexpr int kContracts = 200;
 constexpr int kQuotesPerRun = 20000;
+constexpr int kRounds = 5;
+constexpr int kRunTimeoutMs = 60000;
+constexpr double kGoalPerSecond = 50000;
+constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
 
-// A main window whose quote and grid operations only count.
-class CountingWindow : public fxdesk::testing::FakeMainWindowServices {
+std::string CodeOf(int i) { return "qz" + std::to_string(3000 + i); }
+
+fxsim::Scenario BenchScenario() {
+  fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+  fxbench::AddBenchContracts(s, kContracts, CodeOf);
+  fxsim::SimAccount* account = s.FindAccount(kAccount);
+  for (int i = 0; i < kContracts; ++i)
+    for (const char* side : {"1", "2"})
+      account->holdings.push_back({CodeOf(i), side, "0", 3, 100000, "20261201"});
+  return s;
+}
+
+// The real window; what reaches its price-row and fund writes is counted
+// after the window did them.
+class CountingMain : public fxdesk::TfrmMain {
  public:
-  std::atomic<long> shown{0};
+  using TfrmMain::TfrmMain;
+  long priced = 0;
   long fundRefills = 0;
-  void FollowEntrustPrice(const TQuoteRecord&) override {}
-  void UpdatePriceRow(int, const TQuoteRecord&) override {}
-  void ShowLevelQuote(const TQuoteRecord&) override { ++shown; }
-  void UpdateHoldRows(const std::vector<std::string>&) override {}
-  void FillFundGrid(const std::vector<std::string>&) override { ++fundRefills; }
+  void UpdatePriceRow(int page, const TQuoteRecord& quote) override {
+    TfrmMain::UpdatePriceRow(page, quote);
+    ++priced;
+  }
+  void FillFundGrid(const std::vector<std::string>& values) override {
+    TfrmMain::FillFundGrid(values);
+    ++fundRefills;
+  }
 };
 
-std::string codeOf(int i) { return "c" + std::to_string(2601 + i); }
+double PerSecond(double seconds) { return seconds > 0 ? kQuotesPerRun / seconds : 0; }
 
-void fillBook(CountingWindow& w) {
-  for (int i = 0; i < kContracts; ++i) {
-    auto c = std::make_unique<fxdesk::TContractInfo>();
-    std::memset(c.get(), 0, sizeof *c);
-    platform::writeFixed(c->contract_code, codeOf(i));
-    c->amount_per_hand = 10;
-    std::string key = codeOf(i);
-    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    w.lists.FContractList.emplace(key, std::move(c));
-    for (const char* bs : {"1", "2"}) {
-      auto h = std::make_unique<fxdesk::THoldsinfo>();
-      platform::writeFixed(h->contract_code, codeOf(i));
-      platform::writeFixed(h->entrust_bs, bs);
-      h->current_amount = 3;
-      h->today_busin_balance = 1000;
-      h->his_busin_balance = 2000;
-      h->his_current_amount = 1;
-      w.lists.FHoldList.emplace_back(codeOf(i), std::move(h));
-    }
+class QuotesBench : public fxbench::MainWindowHarness {
+ public:
+  QuotesBench() : MainWindowHarness("quotes") {}
+  ~QuotesBench() {
+    price_.reset();
+    calc_.reset();
+    form_.reset();
   }
-  // The fund answer is in: every recalculation refills the fund table.
-  w.lists.FFundValues.answered = true;
-  w.pricePage = 0;
-  w.depthVisible = true;
-}
 
-double gPathPerSecond = 0, gFloorPerSecond = 0;
-constexpr double kGoalPerSecond = 50000;
+  // fxsim, the log-in, the self-select page with the 200 contracts, the
+  // positions page shown; an error text, empty on success.
+  std::string Start() {
+    if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
+    std::filesystem::create_directories(dir_ / kAccount);
+    std::vector<std::string> lines;
+    for (int i = 0; i < kContracts; ++i) lines.push_back(CodeOf(i) + "|合约" + std::to_string(i) + "|F2");
+    if (!platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", lines))
+      return "SelectPriceCode.ini";
 
-// Quotes a second over the benchmark's iterations.
-double PerSecond(const benchmark::State& state, double seconds) {
-  return seconds > 0 ? static_cast<double>(state.iterations()) * kQuotesPerRun / seconds : 0;
-}
+    form_ = std::make_unique<CountingMain>(nullptr, dir_);
+    if (!form_->InitMainForm()) return "InitMainForm failed";
+    form_->resize(1280, 1000);
+    form_->show();
+    fxbench::ScriptLogIn(modals_, kAccount, kPassword);
+    form_->FormShow();
+    if (!form_->LoggedIn()) {
+      std::string why = "log-in failed";
+      for (const auto& box : boxes_.shown()) why += ": " + box.text;
+      return why;
+    }
+    if (!fxbench::RunSteps(*form_)) return "steps stuck";
+    form_->resize(1280, 1000);
+    // The positions page, as a trader watching the book would show it.
+    form_->Tables().SetActivePage(fxdesk::tpQueryHold);
+    fxbench::WaitUntil([] { return false; }, 500);  // what the page asked for lands first
+    if (const int page = form_->ActivePricePage(); page < 0 || page > 4)
+      return "the active price page is " + std::to_string(page);
+    const fxdesk::TSharedLists& lists = form_->Lists();
+    holds_ = lists.FHoldList.size();
+    if (holds_ != 2 * kContracts) return "the book holds " + std::to_string(holds_) + " positions";
+    if (!lists.FFundValues.answered) return "no fund answer";
+    for (int i = 0; i < kContracts; ++i) {
+      std::lock_guard lock(sim_->StateMutex());
+      auto q = sim_->Quotes().Quote(CodeOf(i));
+      if (!q) return "no quote for " + CodeOf(i);
+      quotes_.push_back(*q);
+    }
+    price_ = std::make_unique<fxdesk::TMarketPriceProessThread>(*form_);
+    calc_ = std::make_unique<fxdesk::TCalculateProessThread>(*form_);
+    return {};
+  }
+
+  // One run through the window; 0 when it did not end in time.
+  double RunPath() {
+    const long pricedBefore = form_->priced, fundBefore = form_->fundRefills;
+    const Clock::time_point t0 = Clock::now();
+    for (int n = 0; n < kQuotesPerRun; ++n) {
+      TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
+      q.CurrentPrice += 1;
+      price_->PushKind(&q, sizeof q, qkQuote);
+      calc_->PushKind(&q, sizeof q, qkQuote);
+    }
+    const bool done = fxbench::WaitUntil(
+        [&] {
+          return form_->priced - pricedBefore >= kQuotesPerRun &&
+                 form_->fundRefills - fundBefore >= kQuotesPerRun;
+        },
+        kRunTimeoutMs, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    // The frames the last writes asked for are painted before the next run
+    // (untimed: the grids paint at their own cadence).
+    QCoreApplication::processEvents();
+    return done ? PerSecond(seconds) : 0;
+  }
+
+  // One run of the floor: the same puts on two queue threads whose handlers
+  // count, on the same main thread.
+  double RunFloor() {
+    long priced = 0, calculated = 0;
+    double seconds = 0;
+    bool done = false;
+    {
+      TQueueWorkerThread price("", [&](const TQueueNode&) { ++priced; });
+      TQueueWorkerThread calc("", [&](const TQueueNode&) { ++calculated; });
+      const Clock::time_point t0 = Clock::now();
+      for (int n = 0; n < kQuotesPerRun; ++n) {
+        TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
+        q.CurrentPrice += 1;
+        price.PushKind(&q, sizeof q, qkQuote);
+        calc.PushKind(&q, sizeof q, qkQuote);
+      }
+      done = fxbench::WaitUntil([&] { return priced >= kQuotesPerRun && calculated >= kQuotesPerRun; },
+                                kRunTimeoutMs, 0);
+      seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      price.Stop();
+      calc.Stop();
+    }
+    return done ? PerSecond(seconds) : 0;
+  }
+
+  std::size_t Holds() const { return holds_; }
+
+ private:
+  std::unique_ptr<CountingMain> form_;
+  std::vector<TQuoteRecord> quotes_;
+  std::unique_ptr<fxdesk::TMarketPriceProessThread> price_;
+  std::unique_ptr<fxdesk::TCalculateProessThread> calc_;
+  std::size_t holds_ = 0;
+};
+
+QuotesBench* gBench = nullptr;
+fxbench::RoundPairs gRounds{"quotes through the window", "quotes/s", {}, {}};
 
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
-  double seconds = 0;
-  platform::PlainDispatcher main;
-  platform::setDispatcher(&main);
-  CountingWindow window;
-  fillBook(window);
-  std::vector<TQuoteRecord> quotes(kContracts);
-  for (int i = 0; i < kContracts; ++i) {
-    TQuoteRecord& q = quotes[static_cast<std::size_t>(i)];
-    std::memset(&q, 0, sizeof q);
-    std::strncpy(q.ContractCode, codeOf(i).c_str(), sizeof q.ContractCode - 1);
-    q.PreSquarePrice = 5000;
-    q.CurrentPrice = 5001;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    // One run of each first: the ring's growth and the first frames are not
+    // measured.
+    gBench->RunPath();
+    gBench->RunFloor();
+    gRounds = fxbench::Interleave(
+        gRounds.figure, gRounds.unit, kRounds, [] { return gBench->RunPath(); },
+        [] { return gBench->RunFloor(); });
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
-  {
-    fxdesk::TMarketPriceProessThread price(window);
-    fxdesk::TCalculateProessThread calc(window);
-    long expectedFund = 0;
-    for (auto _ : state) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const long shownBefore = window.shown.load();
-      for (int n = 0; n < kQuotesPerRun; ++n) {
-        TQuoteRecord& q = quotes[static_cast<std::size_t>(n % kContracts)];
-        q.CurrentPrice += 1;
-        price.PushKind(&q, sizeof q, qkQuote);
-        calc.PushKind(&q, sizeof q, qkQuote);
-      }
-      expectedFund += kQuotesPerRun;
-      main.pumpUntil([&] {
-        return window.shown.load() - shownBefore >= kQuotesPerRun && window.fundRefills >= expectedFund;
-      });
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    if (window.fundRefills != expectedFund) state.SkipWithError("the calculation fell behind");
-    price.Stop();
-    calc.Stop();
-  }
-  platform::setDispatcher(nullptr);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kQuotesPerRun);
-  gPathPerSecond = PerSecond(state, seconds);
+  state.counters["path_quotes/s"] = fxbench::MedianOf(gRounds.contender);
+  state.counters["floor_quotes/s"] = fxbench::MedianOf(gRounds.floor);
 }
-BENCHMARK(BM_QuotesThroughPriceAndCalculation)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor: the same puts on two queue threads whose handlers count.
-void BM_Floor(benchmark::State& state) {
-  platform::PlainDispatcher main;
-  platform::setDispatcher(&main);
-  std::vector<TQuoteRecord> quotes(kContracts);
-  for (int i = 0; i < kContracts; ++i) {
-    TQuoteRecord& q = quotes[static_cast<std::size_t>(i)];
-    std::memset(&q, 0, sizeof q);
-    std::strncpy(q.ContractCode, codeOf(i).c_str(), sizeof q.ContractCode - 1);
-    q.CurrentPrice = 5001;
-  }
-  double seconds = 0;
-  {
-    long priced = 0, calculated = 0;
-    TQueueWorkerThread price("", [&](const TQueueNode&) { ++priced; });
-    TQueueWorkerThread calc("", [&](const TQueueNode&) { ++calculated; });
-    long expected = 0;
-    for (auto _ : state) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int n = 0; n < kQuotesPerRun; ++n) {
-        TQuoteRecord& q = quotes[static_cast<std::size_t>(n % kContracts)];
-        q.CurrentPrice += 1;
-        price.PushKind(&q, sizeof q, qkQuote);
-        calc.PushKind(&q, sizeof q, qkQuote);
-      }
-      expected += kQuotesPerRun;
-      main.pumpUntil([&] { return priced >= expected && calculated >= expected; });
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    price.Stop();
-    calc.Stop();
-  }
-  platform::setDispatcher(nullptr);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kQuotesPerRun);
-  gFloorPerSecond = PerSecond(state, seconds);
-}
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuotesThroughPriceAndCalculation)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
+  fxbench::WidgetApp app(argc, argv);
+  QuotesBench bench;
+  gBench = &bench;
+  if (!fxbench::RunBenchmarks(argc, argv, "bench_quotes", bench.Start())) return 1;
   std::printf(
-      "\nquotes through the market-price and calculation threads (%d contracts, 400 positions):\n"
-      "  path  %10.0f quotes/s\n  floor %10.0f quotes/s (the same queues, handlers that count)\n"
-      "  ratio to the floor %.2f\n  goal: path >= %.0f quotes/s: %s\n  load average %.2f %.2f %.2f\n",
-      kContracts, gPathPerSecond, gFloorPerSecond,
-      gFloorPerSecond > 0 ? gPathPerSecond / gFloorPerSecond : 0.0, kGoalPerSecond,
-      gPathPerSecond >= kGoalPerSecond ? "met" : "NOT MET", load[0], load[1], load[2]);
+      "\nquotes through the market-price and calculation threads into the logged-in window (%d contracts, "
+      "%zu positions, positions page shown, offscreen), %d quotes a run; floor: the same queues, handlers "
+      "that count:\n",
+      kContracts, bench.Holds(), kQuotesPerRun);
+  if (gRounds.contender.empty())
+    std::printf("  goal: not run\n");
+  else
+    fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
+  fxbench::PrintLoadAverage();
   return 0;
 }

@@ -1,10 +1,15 @@
 // The pending-orders table, shown offscreen.
 //
 // Fill: a query answer of 5,000 orders read into the grid, as one page of
-// 5,000 and as 100 pages of 50 appended one after the other; the time runs
-// from the first read until the grid has painted the result. Floor, in the
-// same run: the same 5,000 rows of texts, taken from a filled grid beforehand,
-// written straight into a new grid and painted (no reading, no formatting).
+// 5,000 and as 100 pages of 50 appended one after the other, from the first
+// read until the grid has painted the result. Floor: the same 5,000 rows of
+// texts, taken from a filled grid beforehand, written straight into a new
+// grid and painted (no reading, no formatting). The three run in interleaved
+// rounds, the order turned round every other round. A fill is timed by the
+// main thread's CPU time, which holds all of its work (reading, writing and
+// painting) but not the time the shared machine gave to others, so that a
+// longer fill is not penalised for being preempted more often; the
+// wall-clock times are printed beside.
 //
 // Reports: 1,000 order reports a second for three seconds, put by a feeder
 // thread into a queue thread of the trading link's kind, which hands them to
@@ -16,17 +21,21 @@
 // repaint and the paint are all inside; rows out of view are applied but
 // cannot be painted and carry no latency. The main thread runs its event loop
 // and sleeps when idle; its busy share is its CPU time over the wall time of
-// the run. Floor, in the same run: the same reports through the same queue
-// and hand-over, each writing its new status text into its row's cell and
-// nothing else.
+// the run. Floor: the same reports through the same queue and hand-over,
+// each writing its new status text into its row's cell and nothing else. The
+// path and the floor run in interleaved rounds.
 //
 // Left out: the network and the report's decoding from a packet (reports
 // arrive as the records the link makes), sounds and logs.
 //
-// Goals: a 5,000-order answer in the grid within 50 ms; report to painted row
-// p99 within 20 ms with the main thread at most 25 % busy.
+// Goals, each on the median over the rounds: a 5,000-order answer in the grid
+// within 3.5 times the floor (median ratio); report to painted row p99 within
+// 1.10 times the floor's (on a quiet machine the floor's p99 is the grid's
+// 17 ms repaint cadence and a little, so about 20 ms), the main thread at
+// most 25 % busy, and every report painted.
 //
-// The program prints a summary with floors and ratios after the benchmarks.
+// The program prints every round, the floors, the ratios and the verdicts
+// after the benchmarks.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -42,12 +51,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Measure.h"
+#include "Rounds.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
 #include "platform/core/Dispatcher.h"
@@ -70,10 +81,15 @@ constexpr int kOrders = 5000;
 constexpr int kPageRows = 50;
 constexpr int kReportsPerSecond = 1000;
 constexpr int kReports = 3 * kReportsPerSecond;
+constexpr int kFillRounds = 7;
+constexpr int kReportRounds = 5;
+constexpr double kFillToFloorGoal = 3.5;
+constexpr double kReportToFloorP99Goal = 1.10;
+constexpr double kBusyGoalPercent = 25;
 
-double gPagedMs = 0;
-double gOnePageMs = 0;
-double gFillFloorMs = 0;
+fxbench::RoundPairs gOnePage{"fill of 5,000 orders, one page, main thread CPU", "ms", {}, {}};
+fxbench::RoundPairs gPaged{"fill in pages of 50, main thread CPU", "ms", {}, {}};
+fxbench::RoundPairs gOnePageWall{"fill of 5,000 orders, one page, wall clock", "ms", {}, {}};
 
 struct ReportRun {
   double p50 = 0;
@@ -82,8 +98,11 @@ struct ReportRun {
   std::size_t measured = 0;  // reports to rows in view, painted
   int unpainted = 0;         // reports to rows in view never painted
 };
-ReportRun gReports;
-ReportRun gReportsFloor;
+fxbench::RoundPairs gReportP99{"report to painted row p99", "ms", {}, {}};
+fxbench::RoundPairs gReportP50{"report to painted row p50", "ms", {}, {}};
+fxbench::RoundPairs gReportBusy{"main thread busy", "%", {}, {}};
+int gUnpainted = 0;
+std::size_t gMeasured = 0;
 
 std::string OrdersPage(int first, int count) {
   fxsim::SimTable t({{"entrust_no", 'I'},
@@ -127,85 +146,122 @@ void Paint(StringGrid& grid) {
   QCoreApplication::processEvents();  // the paint the last change asked for
 }
 
-// A new grid shown, then the time from fill(grid) until the grid has
-// painted the result; the grid's row count afterwards in rows.
-double TimedFill(const std::function<void(StringGrid&)>& fill, int& rows) {
+// A new grid shown, then fill(grid) until the grid has painted the result:
+// the main thread's CPU time in ms (the shared machine's other work left
+// out), the wall-clock time in wallMs, the grid's row count afterwards in
+// rows.
+double TimedFill(const std::function<void(StringGrid&)>& fill, int& rows, double& wallMs) {
   auto grid = OrdersGrid();
   QCoreApplication::processEvents();
   QElapsedTimer t;
+  const double cpu0 = fxbench::ThreadCpuSeconds();
   t.start();
   fill(*grid);
   Paint(*grid);
-  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  wallMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  const double ms = (fxbench::ThreadCpuSeconds() - cpu0) * 1e3;
   rows = grid->rowCount();
   return ms;
 }
 
-void BM_FillPagedOrders(benchmark::State& state) {
-  std::vector<std::string> pages;
-  for (int first = 1; first <= kOrders; first += kPageRows) pages.push_back(OrdersPage(first, kPageRows));
-  TRCCommnGrid commn = Commn();
-  TBizPacketReader reader;
-  double total = 0;
-  for (auto _ : state) {
-    int rows = 0;
-    total += TimedFill(
-        [&](StringGrid& grid) {
-          for (std::size_t i = 0; i < pages.size(); ++i) {
-            fxdesk::SetGridTag(grid, i == 0 ? 0 : 10);
-            commn.FillGridByFunction(grid, reader.Open(pages[i]), 634103);
-          }
-        },
-        rows);
-    if (rows != kOrders + 1) state.SkipWithError("rows missing");
-  }
-  gPagedMs = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = gPagedMs;
-}
-
-void BM_FillOnePage(benchmark::State& state) {
-  const std::string page = OrdersPage(1, kOrders);
-  TRCCommnGrid commn = Commn();
-  TBizPacketReader reader;
-  double total = 0;
-  for (auto _ : state) {
-    int rows = 0;
-    total +=
-        TimedFill([&](StringGrid& grid) { commn.FillGridByFunction(grid, reader.Open(page), 634103); }, rows);
-    if (rows != kOrders + 1) state.SkipWithError("rows missing");
-  }
-  gOnePageMs = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = gOnePageMs;
-}
-
-// The floor of the fill: the cells of a filled grid written into a new one.
-void BM_FillFloor(benchmark::State& state) {
-  std::vector<std::vector<std::string>> cells;
-  {
-    TRCCommnGrid commn = Commn();
-    TBizPacketReader reader;
+// The fills, one run each: the answer in one page, in pages of 50, and the
+// floor; the main thread's CPU time in ms, or infinity when rows are
+// missing.
+class Fills {
+ public:
+  double lastWallMs = 0;  // the last run's wall-clock time
+  Fills() {
+    page_ = OrdersPage(1, kOrders);
+    for (int first = 1; first <= kOrders; first += kPageRows) pages_.push_back(OrdersPage(first, kPageRows));
+    // The floor's cells, from a filled grid.
     auto grid = OrdersGrid();
-    commn.FillGridByFunction(*grid, reader.Open(OrdersPage(1, kOrders)), 634103);
+    commn_.FillGridByFunction(*grid, reader_.Open(page_), 634103);
     for (int r = 1; r < grid->rowCount(); ++r) {
-      cells.emplace_back();
-      for (int c = 0; c < grid->colCount(); ++c) cells.back().push_back(grid->cell(c, r));
+      cells_.emplace_back();
+      for (int c = 0; c < grid->colCount(); ++c) cells_.back().push_back(grid->cell(c, r));
     }
   }
-  double total = 0;
-  for (auto _ : state) {
+  double OnePage() {
     int rows = 0;
-    total += TimedFill(
+    const double ms =
+        TimedFill([&](StringGrid& grid) { commn_.FillGridByFunction(grid, reader_.Open(page_), 634103); },
+                  rows, lastWallMs);
+    return Checked(ms, rows);
+  }
+  double Paged() {
+    int rows = 0;
+    const double ms = TimedFill(
+        [&](StringGrid& grid) {
+          for (std::size_t i = 0; i < pages_.size(); ++i) {
+            fxdesk::SetGridTag(grid, i == 0 ? 0 : 10);
+            commn_.FillGridByFunction(grid, reader_.Open(pages_[i]), 634103);
+          }
+        },
+        rows, lastWallMs);
+    return Checked(ms, rows);
+  }
+  double Floor() {
+    int rows = 0;
+    const double ms = TimedFill(
         [&](StringGrid& grid) {
           StringGrid::UpdateBatch batch(grid);
-          grid.setRowCount(static_cast<int>(cells.size()) + 1);
-          for (std::size_t r = 0; r < cells.size(); ++r)
-            for (std::size_t c = 0; c < cells[r].size(); ++c)
-              grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
+          grid.setRowCount(static_cast<int>(cells_.size()) + 1);
+          for (std::size_t r = 0; r < cells_.size(); ++r)
+            for (std::size_t c = 0; c < cells_[r].size(); ++c)
+              grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells_[r][c]);
         },
-        rows);
+        rows, lastWallMs);
+    return Checked(ms, rows);
   }
-  gFillFloorMs = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = gFillFloorMs;
+
+ private:
+  static double Checked(double ms, int rows) {
+    return rows == kOrders + 1 ? ms : std::numeric_limits<double>::infinity();
+  }
+  TRCCommnGrid commn_ = Commn();
+  TBizPacketReader reader_;
+  std::string page_;
+  std::vector<std::string> pages_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+void BM_Fills(benchmark::State& state) {
+  Fills fills;
+  for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
+    // One of each first: no measured fill pays for the first grid's set-up.
+    fills.OnePage();
+    fills.Paged();
+    fills.Floor();
+    for (int round = 0; round < kFillRounds; ++round) {
+      double one = 0, paged = 0, floor = 0, oneWall = 0, floorWall = 0;
+      const auto runOne = [&] {
+        one = fills.OnePage();
+        oneWall = fills.lastWallMs;
+      };
+      const auto runFloor = [&] {
+        floor = fills.Floor();
+        floorWall = fills.lastWallMs;
+      };
+      if (round % 2 == 0) {
+        runOne();
+        paged = fills.Paged();
+        runFloor();
+      } else {
+        runFloor();
+        paged = fills.Paged();
+        runOne();
+      }
+      gOnePage.Add(one, floor);
+      gPaged.Add(paged, floor);
+      gOnePageWall.Add(oneWall, floorWall);
+    }
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  state.counters["one_page_ms"] = fxbench::MedianOf(gOnePage.contender);
+  state.counters["paged_ms"] = fxbench::MedianOf(gPaged.contender);
+  state.counters["floor_ms"] = fxbench::MedianOf(gOnePage.floor);
 }
 
 // kReports reports at kReportsPerSecond through a queue thread to the main
@@ -313,23 +369,37 @@ void BM_ReportsAtOneThousandPerSecond(benchmark::State& state) {
   platform::ui::QtDispatcher dispatcher;
   platform::setDispatcher(&dispatcher);
   for (auto _ : state) {
-    gReportsFloor = RunReports(true);
-    gReports = RunReports(false);
+    QElapsedTimer wall;
+    wall.start();
+    for (int round = 0; round < kReportRounds; ++round) {
+      ReportRun path, floor;
+      if (round % 2 == 0) {
+        path = RunReports(false);
+        floor = RunReports(true);
+      } else {
+        floor = RunReports(true);
+        path = RunReports(false);
+      }
+      gReportP99.Add(path.p99, floor.p99);
+      gReportP50.Add(path.p50, floor.p50);
+      gReportBusy.Add(path.busy * 100, floor.busy * 100);
+      gUnpainted += path.unpainted;
+      gMeasured += path.measured;
+    }
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
   }
   platform::setDispatcher(nullptr);
-  state.counters["p99_ms"] = gReports.p99;
-  state.counters["busy"] = gReports.busy;
-  state.counters["floor_p99_ms"] = gReportsFloor.p99;
-  state.counters["floor_busy"] = gReportsFloor.busy;
-  if (gReports.unpainted > 0) state.SkipWithError("reports to rows in view were never painted");
+  state.counters["p99_ms"] = fxbench::MedianOf(gReportP99.contender);
+  state.counters["busy"] = fxbench::MedianOf(gReportBusy.contender) / 100;
+  state.counters["floor_p99_ms"] = fxbench::MedianOf(gReportP99.floor);
+  state.counters["floor_busy"] = fxbench::MedianOf(gReportBusy.floor) / 100;
+  if (gUnpainted > 0) state.SkipWithError("reports to rows in view were never painted");
 }
 
 }  // namespace
 
-BENCHMARK(BM_FillFloor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillOnePage)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillPagedOrders)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReportsAtOneThousandPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fills)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportsAtOneThousandPerSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -338,33 +408,37 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  std::printf("\npending-orders table, offscreen:\n");
+  if (gOnePage.contender.empty()) {
+    std::printf("  fill goal: not run\n");
+  } else {
+    fxbench::PrintRounds(gOnePage, fxbench::Goal::AtMost, kFillToFloorGoal);
+    std::printf("    median fill %.1f ms, floor %.1f ms; wall clock %.1f ms, floor %.1f ms (ratio %.3f)\n",
+                fxbench::MedianOf(gOnePage.contender), fxbench::MedianOf(gOnePage.floor),
+                fxbench::MedianOf(gOnePageWall.contender), fxbench::MedianOf(gOnePageWall.floor),
+                fxbench::MedianOf(gOnePageWall.Ratios()));
+    fxbench::PrintRoundLines(gPaged);
+    std::printf("    median ratio %.3f (no goal)\n", fxbench::MedianOf(gPaged.Ratios()));
+  }
+  if (gReportP99.contender.empty()) {
+    std::printf("  report goals: not run\n");
+  } else {
+    std::printf(
+        "  reports at %d/s through a queue thread to the painted row (floor: the hand-over writing one "
+        "cell):\n",
+        kReportsPerSecond);
+    fxbench::PrintRoundLines(gReportP50);
+    const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
+    const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
+    std::printf("  %zu reports to rows in view painted, %d never painted (goal 0): %s\n", gMeasured,
+                gUnpainted, verdict(gUnpainted == 0));
+    std::printf(
+        "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
+        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gUnpainted == 0));
+  }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\npending-orders table, offscreen (load average %.2f %.2f %.2f):\n", load[0], load[1],
-              load[2]);
-  std::printf("  fill of %d orders, one page: %7.1f ms   floor %6.1f ms   ratio %4.1f   (goal <= 50 ms)\n",
-              kOrders, gOnePageMs, gFillFloorMs, ratio(gOnePageMs, gFillFloorMs));
-  std::printf("  fill in pages of %d:        %7.1f ms   floor %6.1f ms   ratio %4.1f\n", kPageRows, gPagedMs,
-              gFillFloorMs, ratio(gPagedMs, gFillFloorMs));
-  std::printf(
-      "  reports at %d/s, report to painted row: p50 %5.2f ms, p99 %5.2f ms (goal <= 20), main thread %4.1f "
-      "%% "
-      "busy (goal <= 25 %%); %zu painted, %d never painted\n",
-      kReportsPerSecond, gReports.p50, gReports.p99, gReports.busy * 100, gReports.measured,
-      gReports.unpainted);
-  std::printf(
-      "  floor (hand-over writing one cell):  p50 %5.2f ms, p99 %5.2f ms, main thread %4.1f %% busy\n",
-      gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.busy * 100);
-  std::printf("  ratio to the floor: p99 %4.2f, busy %4.2f\n", ratio(gReports.p99, gReportsFloor.p99),
-              ratio(gReports.busy, gReportsFloor.busy));
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
-  std::printf(
-      "  goal: fill <= 50 ms (%.1f): %s; report p99 <= 20 ms (%.2f), main thread <= 25 %% busy (%.1f %%), "
-      "every report painted (%d not): %s\n",
-      gOnePageMs, verdict(gOnePageMs > 0 && gOnePageMs <= 50), gReports.p99, gReports.busy * 100,
-      gReports.unpainted,
-      verdict(gReports.measured > 0 && gReports.p99 <= 20 && gReports.busy <= 0.25 &&
-              gReports.unpainted == 0));
+  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -18,16 +18,24 @@
 //   fxdesk: fxdesk::TFuturesR4Comm, fxdesk::TMarketPriceProessThread,
 //           fxdesk::TPricePages.
 //
+// Left out in both editions: the order entry's follow price. The windows
+// here are the price pages alone, and FollowEntrustPrice is a stand-in that
+// does nothing (the real one, in each edition's order entry, returns at once
+// unless the trader set the entry to follow prices).
+//
 // Latency (every price to a row in view, from its push to the first frame
 // that paints it or a newer price of its contract), drain, main-thread busy
-// and the floor: as PricePaint.h measures them; the part of each wait spent
-// before the page (push to the quote handler) is printed beside it, so that
-// a tail shows whether the link and queue or the page and its frames made
-// it. Lost: a contract in view that did not end painting its last pushed
-// price.
-// Goal (VIP at 20,000 quotes/s): p99 <= 1.10 x the floor's p99 at the same
-// rate in the same run, main thread < 50 % busy, nothing lost. fxdesk's page
-// is the peer, printed with its ratios.
+// and the floor: as PricePaint.h measures them, the floor showing the VIP
+// page's rows; the part of each wait spent before the page (push to the
+// quote handler) is printed beside it, so that a tail shows whether the link
+// and queue or the page and its frames made it. Lost: a contract in view
+// that did not end painting its last pushed price. The floor and the two
+// editions run in interleaved rounds (the order turned round every other
+// round), each round printed with its ratios.
+//
+// Goals (VIP at 20,000 quotes/s), each on the median over the rounds: p99 <=
+// 1.10 x the floor's p99 in the same round, the main thread busy <= 1.2 x
+// fxdesk's in the same round, nothing lost. fxdesk's page is the peer.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_prices);
 // the load average is printed with the results.
@@ -56,6 +64,7 @@
 
 #include "Measure.h"
 #include "PricePaint.h"
+#include "Rounds.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
 #include "platform/ui/AlignLayout.h"
@@ -81,7 +90,8 @@ constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
 constexpr double kRunSeconds = 2.0;
 constexpr double kWarmUpSeconds = 0.3;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+constexpr double kBusyToDeskGoal = 1.2;
 constexpr int kDrainLimitMs = 5000;
 constexpr int kPage = 2;  // the Dalian page
 
@@ -294,17 +304,25 @@ class Bench {
     // paints, the worker threads' start or the allocations of a first run.
     RunPath(true, rate, kWarmUpSeconds);
     RunPath(false, rate, kWarmUpSeconds);
-    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs);
-    // Rounds of the three in turn: a stall of the shared machine meets one
-    // run, not one path.
-    std::vector<fxbench::PaintRun> vipRuns, deskRuns, floorRuns;
+    const fxbench::GridWindow page = fxbench::GridWindow::Of(Grid(true));
+    fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, page, kDrainLimitMs);
+    // Rounds of the three, the order turned round every other round: a
+    // stall of the shared machine meets one run, not one path.
     for (int round = 0; round < kRounds; ++round) {
-      r.floorRuns.push_back(
-          fxbench::RunFloor(rate, kRunSeconds, kContracts, Grid(true).size(), 1, kDrainLimitMs));
-      PathResult v = RunPath(true, rate, kRunSeconds);
+      fxbench::PaintRun floor;
+      PathResult v, d;
+      if (round % 2 == 0) {
+        floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, page, kDrainLimitMs);
+        v = RunPath(true, rate, kRunSeconds);
+        d = RunPath(false, rate, kRunSeconds);
+      } else {
+        d = RunPath(false, rate, kRunSeconds);
+        v = RunPath(true, rate, kRunSeconds);
+        floor = fxbench::RunFloor(rate, kRunSeconds, kContracts, page, kDrainLimitMs);
+      }
+      r.floorRuns.push_back(floor);
       r.vipRuns.push_back(v.run);
       r.vip.lost += v.lost;
-      PathResult d = RunPath(false, rate, kRunSeconds);
       r.deskRuns.push_back(d.run);
       r.desk.lost += d.lost;
     }
@@ -410,18 +428,25 @@ int main(int argc, char** argv) {
                 r.desk.run.p99 > 0 ? r.vip.run.p99 / r.desk.run.p99 : 0.0,
                 r.desk.run.busy > 0 ? r.vip.run.busy / r.desk.run.busy : 0.0);
   }
+  bool ran = false;
   for (const RateResult& r : gResults) {
     if (r.rate != 20000) continue;
-    const bool met =
-        fxbench::P99WithinFloorGoal(r.vip.run, r.floor) && r.vip.run.busy < 0.5 && r.vip.lost == 0;
+    ran = true;
+    fxbench::RoundPairs p99{"VIP p99", "ms", {}, {}}, busy{"VIP main thread busy", "%", {}, {}};
+    for (std::size_t i = 0; i < r.vipRuns.size(); ++i) {
+      p99.Add(r.vipRuns[i].p99, r.floorRuns[i].p99);
+      busy.Add(r.vipRuns[i].busy * 100, r.deskRuns[i].busy * 100);
+    }
+    std::printf(" goals at 20000/s (medians over the rounds):\n");
+    const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, fxbench::kFloorP99Goal);
+    const bool idle = fxbench::PrintRounds(busy, fxbench::Goal::AtMost, kBusyToDeskGoal, "fxdesk page");
     std::printf(
-        "  goal (VIP at 20000/s): p99 <= %.2f x floor (%.2f ms: %.2f ms measured, x%.2f), main thread < 50 "
-        "%% "
-        "busy (%.1f %%), 0 lost (%d): %s\n",
-        fxbench::kFloorP99Goal, fxbench::kFloorP99Goal * r.floor.p99, r.vip.run.p99,
-        r.floor.p99 > 0 ? r.vip.run.p99 / r.floor.p99 : 0.0, r.vip.run.busy * 100, r.vip.lost,
-        fxbench::Verdict(met));
+        "  goal (VIP at 20000/s): p99 <= %.2f x floor, main thread busy <= %.2f x fxdesk's, 0 lost (%d): "
+        "%s\n",
+        fxbench::kFloorP99Goal, kBusyToDeskGoal, r.vip.lost,
+        fxbench::Verdict(latency && idle && r.vip.lost == 0));
   }
+  if (!ran) std::printf("  goal (VIP at 20000/s): not run\n");
   fxbench::PrintLoadAverage();
   return 0;
 }

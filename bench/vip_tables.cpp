@@ -10,16 +10,25 @@
 // frame paints what the row holds then, so it shows that report or a later
 // one of the same order).
 //
-// Floors, in the same run: for the fill, the same 5,000 rows of texts, taken
-// from a filled pending-orders grid beforehand, written straight into a new
+// Floors, in the same run: for each grid's fill, the same 5,000 rows of
+// texts, taken from that grid filled beforehand, written straight into a new
 // grid of the same columns and painted (no reading, no formatting); for the
 // reports, the same reports through the same fxsim, push link, thread and
 // push handlers, the window writing each report's status text into its
-// order's cell and nothing else (no trade-table work).
+// order's cell and nothing else (no trade-table work). The fills run in
+// interleaved rounds (every fill and floor once a round, the order turned
+// round every other round), the reports in rounds of the path and the floor
+// in turn; each fill is timed until the grid has painted it, by the main
+// thread's CPU time, which holds all of its work (reading, writing and
+// painting) but not the time the shared machine gave to others; the
+// wall-clock times are printed beside.
 //
-// Goals: a 5,000-order answer into the grid within 100 ms; report-to-painted-
-// row p99 within 20 ms, with the main thread less than half busy, and every
-// report painted. Each figure is printed with its floor, the ratio and the
+// Goals, each on the median over the rounds: a 5,000-order answer into
+// either grid within 100 ms; report-to-painted-row p99 within 1.10 times the
+// floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
+// cadence and a little, so about 20 ms), with the main thread at most half
+// busy, and every report painted. Each
+// figure is printed round by round with its floor, the ratios and the
 // verdict.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_tables);
@@ -31,6 +40,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -39,6 +49,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +59,7 @@
 #include <vector>
 
 #include "Measure.h"
+#include "Rounds.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
@@ -77,14 +90,26 @@ constexpr int kOrders = 5000;
 constexpr int kPageRows = 50;
 constexpr int kReports = 3000;  // 1,000 a second
 constexpr char kAccount[] = "80009001";
+constexpr int kFillRounds = 7;
+constexpr int kReportRounds = 5;
+constexpr double kFillGoalMs = 100;
+constexpr double kReportToFloorP99Goal = 1.10;
+constexpr double kBusyGoalPercent = 50;
 
-double gOnePageMs = 0, gPendingMs = 0, gPagedMs = 0, gFillFloorMs = 0;
+fxbench::RoundPairs gOrdersFill{"orders grid fill, main thread CPU", "ms", {}, {}};
+fxbench::RoundPairs gPendingFill{"pending-orders grid fill, main thread CPU", "ms", {}, {}};
+fxbench::RoundPairs gPagedFill{"pending-orders grid fill in pages of 50, main thread CPU", "ms", {}, {}};
+fxbench::RoundPairs gOrdersWall{"orders grid fill, wall clock", "ms", {}, {}};
+fxbench::RoundPairs gPendingWall{"pending-orders grid fill, wall clock", "ms", {}, {}};
 // One run of the pushed reports: the trade tables' path, or the floor.
 struct ReportRun {
   double p50 = 0, p99 = 0, busy = 0;
   long lost = 0, counted = 0;
 };
-ReportRun gReports, gReportsFloor;
+fxbench::RoundPairs gReportP99{"report to painted row p99", "ms", {}, {}};
+fxbench::RoundPairs gReportP50{"report to painted row p50", "ms", {}, {}};
+fxbench::RoundPairs gReportBusy{"main thread busy", "%", {}, {}};
+long gLost = 0, gCounted = 0, gFloorLost = 0;
 int gInView = 0;
 
 std::unique_ptr<StringGrid> Grid(const char* name) {
@@ -102,80 +127,109 @@ vip::TRCCommnGrid Commn() {
   return c;
 }
 
+// Runs the event loop until the grid has painted what it was told.
+void Paint(StringGrid& grid) {
+  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();  // the paint the last change asked for
+}
+
+// A new grid of the name shown, then fill(grid) until it has painted the
+// result: the main thread's CPU time in ms (the shared machine's other work
+// left out), infinity when rows are missing. The wall-clock time goes to
+// gLastWallMs.
+double gLastWallMs = 0;
+double TimedFill(const char* name, const std::function<void(StringGrid&)>& fill) {
+  auto grid = Grid(name);
+  QCoreApplication::processEvents();
+  QElapsedTimer t;
+  const double cpu0 = fxbench::ThreadCpuSeconds();
+  t.start();
+  fill(*grid);
+  Paint(*grid);
+  gLastWallMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  const double ms = (fxbench::ThreadCpuSeconds() - cpu0) * 1e3;
+  return grid->rowCount() == kOrders + 1 ? ms : std::numeric_limits<double>::infinity();
+}
+
+// The answer read into a grid, in one page or in pages appended.
 double Fill(const char* name, std::int32_t gridFunction, const std::vector<std::string>& pages) {
   vip::TRCCommnGrid commn = Commn();
   TBizPacketReader reader;
-  auto grid = Grid(name);
-  QElapsedTimer t;
-  t.start();
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    vip::SetGridTag(*grid, i == 0 ? 0 : 10);
-    commn.FillGridByFunction(*grid, reader.Open(pages[i]), gridFunction);
+  return TimedFill(name, [&](StringGrid& grid) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      vip::SetGridTag(grid, i == 0 ? 0 : 10);
+      commn.FillGridByFunction(grid, reader.Open(pages[i]), gridFunction);
+    }
+  });
+}
+
+// The floor of a grid's fill: the cells of that grid, filled beforehand,
+// written into a new grid of the same columns.
+class FillFloor {
+ public:
+  FillFloor(const char* name, std::int32_t gridFunction) : name_(name) {
+    vip::TRCCommnGrid commn = Commn();
+    TBizPacketReader reader;
+    auto grid = Grid(name);
+    commn.FillGridByFunction(*grid, reader.Open(fxtest::VipOrdersAnswer(1, kOrders)), gridFunction);
+    for (int r = 1; r < grid->rowCount(); ++r) {
+      cells_.emplace_back();
+      for (int c = 0; c < grid->colCount(); ++c) cells_.back().push_back(grid->cell(c, r));
+    }
   }
-  QApplication::processEvents();
-  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-  return grid->rowCount() == kOrders + 1 ? ms : -1;
-}
+  double Run() const {
+    return TimedFill(name_, [&](StringGrid& grid) {
+      StringGrid::UpdateBatch batch(grid);
+      grid.setRowCount(static_cast<int>(cells_.size()) + 1);
+      for (std::size_t r = 0; r < cells_.size(); ++r)
+        for (std::size_t c = 0; c < cells_[r].size(); ++c)
+          grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells_[r][c]);
+    });
+  }
 
-void BM_FillOrders(benchmark::State& state) {
+ private:
+  const char* name_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+void BM_Fills(benchmark::State& state) {
   const std::vector<std::string> one{fxtest::VipOrdersAnswer(1, kOrders)};
-  for (auto _ : state) gOnePageMs = Fill("AdvGridQueryEntrust", vip::kFillEntrusts, one);
-  state.counters["ms"] = gOnePageMs;
-  if (gOnePageMs < 0) state.SkipWithError("rows missing");
-}
-BENCHMARK(BM_FillOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FillPendingOrders(benchmark::State& state) {
-  const std::vector<std::string> one{fxtest::VipOrdersAnswer(1, kOrders)};
-  for (auto _ : state) gPendingMs = Fill("AdvGridEntrust", vip::kFillPendingEntrusts, one);
-  state.counters["ms"] = gPendingMs;
-  if (gPendingMs < 0) state.SkipWithError("rows missing");
-}
-BENCHMARK(BM_FillPendingOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FillPagedOrders(benchmark::State& state) {
   std::vector<std::string> pages;
   for (int first = 1; first <= kOrders; first += kPageRows)
     pages.push_back(fxtest::VipOrdersAnswer(first, kPageRows));
-  for (auto _ : state) gPagedMs = Fill("AdvGridEntrust", vip::kFillPendingEntrusts, pages);
-  state.counters["ms"] = gPagedMs;
-  if (gPagedMs < 0) state.SkipWithError("rows missing");
-}
-BENCHMARK(BM_FillPagedOrders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor of the fill: the cells of a filled pending-orders grid written
-// into a new one and painted.
-void BM_FillFloor(benchmark::State& state) {
-  std::vector<std::vector<std::string>> cells;
-  {
-    vip::TRCCommnGrid commn = Commn();
-    TBizPacketReader reader;
-    auto grid = Grid("AdvGridEntrust");
-    commn.FillGridByFunction(*grid, reader.Open(fxtest::VipOrdersAnswer(1, kOrders)),
-                             vip::kFillPendingEntrusts);
-    for (int r = 1; r < grid->rowCount(); ++r) {
-      cells.emplace_back();
-      for (int c = 0; c < grid->colCount(); ++c) cells.back().push_back(grid->cell(c, r));
-    }
-  }
+  const FillFloor ordersFloor("AdvGridQueryEntrust", vip::kFillEntrusts);
+  const FillFloor pendingFloor("AdvGridEntrust", vip::kFillPendingEntrusts);
+  // Each figure of a round, by position: orders, its floor, pending, its
+  // floor, paged.
+  const std::vector<std::function<double()>> runs{
+      [&] { return Fill("AdvGridQueryEntrust", vip::kFillEntrusts, one); }, [&] { return ordersFloor.Run(); },
+      [&] { return Fill("AdvGridEntrust", vip::kFillPendingEntrusts, one); },
+      [&] { return pendingFloor.Run(); },
+      [&] { return Fill("AdvGridEntrust", vip::kFillPendingEntrusts, pages); }};
   for (auto _ : state) {
-    auto grid = Grid("AdvGridEntrust");
-    QElapsedTimer t;
-    t.start();
-    {
-      StringGrid::UpdateBatch batch(*grid);
-      grid->setRowCount(static_cast<int>(cells.size()) + 1);
-      for (std::size_t r = 0; r < cells.size(); ++r)
-        for (std::size_t c = 0; c < cells[r].size(); ++c)
-          grid->setCell(static_cast<int>(c), static_cast<int>(r) + 1, cells[r][c]);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (const auto& run : runs) run();  // no measured fill pays for the first grids' set-up
+    for (int round = 0; round < kFillRounds; ++round) {
+      std::vector<double> ms(runs.size()), wall(runs.size());
+      for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::size_t i = round % 2 == 0 ? k : runs.size() - 1 - k;
+        ms[i] = runs[i]();
+        wall[i] = gLastWallMs;
+      }
+      gOrdersFill.Add(ms[0], ms[1]);
+      gPendingFill.Add(ms[2], ms[3]);
+      gPagedFill.Add(ms[4], ms[3]);
+      gOrdersWall.Add(wall[0], wall[1]);
+      gPendingWall.Add(wall[2], wall[3]);
     }
-    QApplication::processEvents();
-    gFillFloorMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
   }
-  state.counters["ms"] = gFillFloorMs;
-  if (cells.size() != static_cast<std::size_t>(kOrders)) state.SkipWithError("rows missing");
+  state.counters["orders_ms"] = fxbench::MedianOf(gOrdersFill.contender);
+  state.counters["pending_ms"] = fxbench::MedianOf(gPendingFill.contender);
+  state.counters["paged_ms"] = fxbench::MedianOf(gPagedFill.contender);
 }
-BENCHMARK(BM_FillFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fills)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class Host : public vip::ITradeTablesHost {
  public:
@@ -433,20 +487,43 @@ void BM_PushedReportsToRows(benchmark::State& state) {
     return std::make_pair(r, wall);
   };
   for (auto _ : state) {
-    const auto [tablesRun, wall] = run();
-    gReports = tablesRun;
-    state.SetIterationTime(wall);
+    double wall = 0;
     // The floor: the same reports, each writing its status text alone.
-    window.SetFloor(pending, statusCol, floorRows);
-    gReportsFloor = run().first;
-    window.SetFloor(nullptr, -1, {});
+    const auto floorRun = [&] {
+      window.SetFloor(pending, statusCol, floorRows);
+      const auto [r, seconds] = run();
+      window.SetFloor(nullptr, -1, {});
+      wall += seconds;
+      return r;
+    };
+    const auto pathRun = [&] {
+      const auto [r, seconds] = run();
+      wall += seconds;
+      return r;
+    };
+    for (int round = 0; round < kReportRounds; ++round) {
+      ReportRun path, floor;
+      if (round % 2 == 0) {
+        path = pathRun();
+        floor = floorRun();
+      } else {
+        floor = floorRun();
+        path = pathRun();
+      }
+      gReportP99.Add(path.p99, floor.p99);
+      gReportP50.Add(path.p50, floor.p50);
+      gReportBusy.Add(path.busy * 100, floor.busy * 100);
+      gLost += path.lost;
+      gCounted += path.counted;
+      gFloorLost += floor.lost;
+    }
+    state.SetIterationTime(wall);
   }
-  state.counters["p50_ms"] = gReports.p50;
-  state.counters["p99_ms"] = gReports.p99;
-  state.counters["main_busy"] = gReports.busy;
-  state.counters["lost"] = static_cast<double>(gReports.lost);
-  state.counters["floor_p99_ms"] = gReportsFloor.p99;
-  state.counters["floor_busy"] = gReportsFloor.busy;
+  state.counters["p99_ms"] = fxbench::MedianOf(gReportP99.contender);
+  state.counters["main_busy"] = fxbench::MedianOf(gReportBusy.contender) / 100;
+  state.counters["lost"] = static_cast<double>(gLost);
+  state.counters["floor_p99_ms"] = fxbench::MedianOf(gReportP99.floor);
+  state.counters["floor_busy"] = fxbench::MedianOf(gReportBusy.floor) / 100;
   push.DetachCallbacks();
   trade.DetachCallbacks();
   threads.StopThreads();
@@ -464,38 +541,45 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+  std::printf("\nVIP orders tables (each grid's floor: its own texts written into a new grid):\n");
+  if (gOrdersFill.contender.empty()) {
+    std::printf("  fill goal: not run\n");
+  } else {
+    const bool orders = fxbench::PrintRoundsFigure(gOrdersFill, fxbench::Goal::AtMost, kFillGoalMs);
+    const bool pending = fxbench::PrintRoundsFigure(gPendingFill, fxbench::Goal::AtMost, kFillGoalMs);
+    fxbench::PrintRoundLines(gPagedFill, "pending floor");
+    std::printf("    median ratio %.3f, median %.1f ms (no goal)\n", fxbench::MedianOf(gPagedFill.Ratios()),
+                fxbench::MedianOf(gPagedFill.contender));
+    std::printf(
+        "    wall clock medians: orders grid %.1f ms (floor %.1f), pending-orders grid %.1f ms (floor "
+        "%.1f)\n",
+        fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
+        fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
+    std::printf("  goal: a %d-order answer into either grid <= %.0f ms (medians): %s\n", kOrders, kFillGoalMs,
+                verdict(orders && pending));
+  }
+  if (gReportP99.contender.empty()) {
+    std::printf("  report goals: not run\n");
+  } else {
+    std::printf(
+        "  pushed report to its painted row at 1000/s through fxsim and the push link (%d orders in view, "
+        "every report changes its row's status; from the push to the first frame painting the status cell "
+        "after the handler wrote it); floor: the same reports and link, the window writing the status text "
+        "alone:\n",
+        gInView);
+    fxbench::PrintRoundLines(gReportP50);
+    const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
+    const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
+    std::printf("  %ld reports painted, %ld never painted (floor: %ld never painted)\n", gCounted, gLost,
+                gFloorLost);
+    std::printf(
+        "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
+        "%s\n",
+        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gLost == 0));
+  }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
-  const double fillMs = std::max(gOnePageMs, gPendingMs);
-  std::printf("\nVIP orders tables:\n");
-  std::printf(
-      "  a %d-order answer: orders grid %.1f ms, pending grid %.1f ms; floor (its texts written into a new "
-      "grid) %.1f ms; ratio %.1f, %.1f\n",
-      kOrders, gOnePageMs, gPendingMs, gFillFloorMs, ratio(gOnePageMs, gFillFloorMs),
-      ratio(gPendingMs, gFillFloorMs));
-  std::printf("  in pages of %d: %.1f ms, ratio %.1f to the floor\n", kPageRows, gPagedMs,
-              ratio(gPagedMs, gFillFloorMs));
-  std::printf("  goal: a %d-order answer into either grid <= 100 ms (%.1f ms): %s\n", kOrders, fillMs,
-              verdict(gOnePageMs > 0 && gPendingMs > 0 && fillMs <= 100));
-  std::printf(
-      "  pushed report to its painted row at 1000/s through fxsim and the push link (%d orders in view, "
-      "every report changes its row's status; from the push to the first frame painting the status cell "
-      "after the handler wrote it): p50 %.2f ms, p99 %.2f ms over %ld reports; main thread %.1f %% busy; "
-      "%ld never painted\n",
-      gInView, gReports.p50, gReports.p99, gReports.counted, gReports.busy * 100, gReports.lost);
-  std::printf(
-      "  floor (the same reports and link, the window writing the status text alone): p50 %.2f ms, p99 %.2f "
-      "ms over %ld reports; main thread %.1f %% busy; %ld never painted\n",
-      gReportsFloor.p50, gReportsFloor.p99, gReportsFloor.counted, gReportsFloor.busy * 100,
-      gReportsFloor.lost);
-  std::printf("  ratio to the floor: p99 x%.2f, busy x%.2f\n", ratio(gReports.p99, gReportsFloor.p99),
-              ratio(gReports.busy, gReportsFloor.busy));
-  std::printf(
-      "  goal: report p99 <= 20 ms (%.2f), main thread < 50 %% busy (%.1f %%), 0 never painted (%ld): %s\n",
-      gReports.p99, gReports.busy * 100, gReports.lost,
-      verdict(gReports.counted > 0 && gReports.p99 <= 20 && gReports.busy < 0.5 && gReports.lost == 0));
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
@@ -188,9 +189,25 @@ void TFundBar::PadFundBarLabel(int field) {
   label->setText(QString(f.blanks, QLatin1Char(' ')) + label->text().trimmed());
 }
 
+void TFundBar::QueueFundBarField(int field, const std::string& text) {
+  if (FundBarEdit(field) == nullptr) return;
+  queued_[static_cast<std::size_t>(field)] = text;
+  if (queuePosted_) return;
+  queuePosted_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { SetQueuedFields(); }, Qt::QueuedConnection);
+}
+
+void TFundBar::SetQueuedFields() {
+  queuePosted_ = false;
+  for (std::size_t i = 0; i < queued_.size(); ++i)
+    if (queued_[i]) SetFundBarField(static_cast<int>(i), std::string(*queued_[i]));
+}
+
 void TFundBar::SetFundBarField(int field, const std::string& text) {
   QLineEdit* edit = FundBarEdit(field);
   if (edit == nullptr) return;
+  queued_[static_cast<std::size_t>(field)].reset();
   const std::string t = platform::trimBlanks(text);
   if (t.empty()) {
     edit->setText(QString());
@@ -199,13 +216,26 @@ void TFundBar::SetFundBarField(int field, const std::string& text) {
   const std::string entry = TToolKit::GetField(FrontFundColor, field, '|');
   auto color = platform::ui::colorFromText(FundBarColorName(field, entry, t));
   const QColor c = color ? platform::ui::toQColor(*color.color) : QColor(Qt::black);
-  edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); color: %1; }").arg(c.name()));
+  // A style sheet set again re-styles the edit: under a stream of quotes the
+  // colour seldom changes, so the sheet is set only when it does.
+  const QString sheet = QStringLiteral("QLineEdit { background: palette(button); color: %1; }").arg(c.name());
+  if (edit->styleSheet() != sheet) edit->setStyleSheet(sheet);
+  // The value is centred by blanks: k is the first count from 1 whose
+  // blanks on both sides no longer fit the field. The text widens with k, so
+  // the search starts at the count the field's last text took (its texts are
+  // alike in width) and steps from there: two measurements as a rule instead
+  // of one per count.
   const QFontMetrics fm(edit->font());
   const QString value = QString::fromStdString(t);
-  int k = 1;
-  while (fm.horizontalAdvance(QString(k, QLatin1Char(' ')) + value + QString(k, QLatin1Char(' '))) <=
-         kFundBarFieldWidth - 10)
-    ++k;
+  const auto fits = [&](int n) {
+    return fm.horizontalAdvance(QString(n, QLatin1Char(' ')) + value + QString(n, QLatin1Char(' '))) <=
+           kFundBarFieldWidth - 10;
+  };
+  int& last = blanks_[static_cast<std::size_t>(field)];
+  int k = std::max(last, 1);
+  while (k > 1 && !fits(k - 1)) --k;
+  while (fits(k)) ++k;
+  last = k;
   edit->setText(k == 1 ? value : QString(k, QLatin1Char(' ')) + value);
   edit->setProperty("ColorText", QString::fromStdString(FundBarColorName(field, entry, t)));
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,14 @@ class TFundBar : public QObject {
   // again adds no blanks).
   void PadFundBarLabel(int field);
   void SetFundBarField(int field, const std::string& text);
+  // Sets the field's text once the event loop turns; of the texts queued for
+  // a field by then, the last is set, and a text set at once meanwhile wins
+  // over the ones queued before it. The position calculation refreshes the
+  // fund with every quote: under a stream of quotes the bar is then written
+  // once a loop turn, not once a quote.
+  void QueueFundBarField(int field, const std::string& text);
+  // Sets the queued texts now.
+  void SetQueuedFields();
   void ShowFrontFund(TBizUnpacker& u);
   // Colours every field's present text again by the colour entries.
   void Recolor();
@@ -82,6 +91,11 @@ class TFundBar : public QObject {
   QWidget* panel_;
   std::array<QLineEdit*, 16> edits_{};
   std::array<QLabel*, 16> labels_{};
+  // Per field, the blanks the last text took on each side: where the search
+  // for the next text's blanks starts.
+  std::array<int, 16> blanks_{};
+  std::array<std::optional<std::string>, 16> queued_;
+  bool queuePosted_ = false;
   std::vector<QWidget*> separators_;
   QMenu* pmFrontFund_ = nullptr;
 };

@@ -206,6 +206,8 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
   grid.setProperty(kPageWalkProperty, QVariant());
   int start = 1;
   int kept = 0;
+  // The hint is the position of the last row read; set once, not per row.
+  std::optional<std::string> hint;
   try {
     const int rows = AnswerRows(u);
     kept = rows;
@@ -233,10 +235,12 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
       }
       if (!how.hintField.empty()) {
         const std::string_view pos = u.FieldByName(how.hintField)->AsText();
-        SetGridHint(grid, how.trimHint ? platform::trimBlanks(pos) : std::string(pos));
+        hint = how.trimHint ? platform::trimBlanks(pos) : std::string(pos);
       }
     }
+    if (hint) SetGridHint(grid, *hint);
   } catch (const std::exception& e) {
+    if (hint) SetGridHint(grid, *hint);
     result.complete = false;
     result.error = e.what();
     // The rows written stay; rows made for the answer's rest go again.
@@ -269,7 +273,7 @@ std::optional<std::int32_t> NumberAt(const StringGrid& grid, int col, int row) {
 }
 
 // Sorts the rows [from, to) by their keys, the highest first, rows without
-// one last in their order; only rows that move are written.
+// one last in their order; the texts move to their rows, uncopied.
 void SortRows(StringGrid& grid, int col, int from, int to) {
   struct TRow {
     std::optional<std::int32_t> key;
@@ -281,16 +285,10 @@ void SortRows(StringGrid& grid, int col, int from, int to) {
     if (a.key && b.key) return *a.key > *b.key;
     return a.key.has_value() && !b.key.has_value();
   });
-  std::vector<std::vector<QString>> texts;
-  for (const TRow& r : order) {
-    texts.emplace_back();
-    for (int c = 0; c < grid.colCount(); ++c) texts.back().push_back(grid.cellText(c, r.at));
-  }
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const int row = from + static_cast<int>(i);
-    if (order[i].at == row) continue;
-    for (int c = 0; c < grid.colCount(); ++c) grid.setCellText(c, row, texts[i][static_cast<std::size_t>(c)]);
-  }
+  std::vector<int> rows;
+  rows.reserve(order.size());
+  for (const TRow& r : order) rows.push_back(r.at);
+  grid.reorderRows(from, rows);
 }
 
 }  // namespace

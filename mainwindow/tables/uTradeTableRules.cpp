@@ -1,6 +1,8 @@
 #include "mainwindow/tables/uTradeTableRules.h"
 
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +62,42 @@ std::optional<double> AveragePrice(double businessBalance, double businessAmount
   return std::nearbyint(v) / 10000.0;  // the default rounding mode is to nearest, ties to even
 }
 
+namespace {
+
+// The width and precision of a "%<width>.<precision>f" pattern; false for
+// any other pattern.
+bool FixedPattern(const char* p, int& width, int& precision) {
+  if (*p++ != '%') return false;
+  width = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) width = width * 10 + (*p++ - '0');
+  if (*p++ != '.' || !std::isdigit(static_cast<unsigned char>(*p))) return false;
+  precision = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) precision = precision * 10 + (*p++ - '0');
+  return p[0] == 'f' && p[1] == '\0' && width < 64 && precision < 64;
+}
+
+}  // namespace
+
 std::string FormatNumber(const char* pattern, double value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, value);
-  std::string text(buf);
+  std::string text;
+  // The patterns the tables use ("%.2f", "%10.2f", ...) by std::to_chars,
+  // which writes the same text as printf several times faster: the position
+  // and fund figures are written again with every quote. Others, and a
+  // figure too long for the buffer, by snprintf.
+  int width = 0, precision = 0;
+  const auto fixed =
+      FixedPattern(pattern, width, precision)
+          ? std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, precision)
+          : std::to_chars_result{nullptr, std::errc::invalid_argument};
+  if (fixed.ec == std::errc()) {
+    text.assign(buf, fixed.ptr);
+    if (text.size() < static_cast<std::size_t>(width))
+      text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  } else {
+    std::snprintf(buf, sizeof buf, pattern, value);
+    text = buf;
+  }
   // A figure that rounds to nothing has no sign: "-0.00" (a negated zero, a
   // tiny loss left by the arithmetic) would read as a loss and take its
   // colour.

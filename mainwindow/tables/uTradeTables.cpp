@@ -99,8 +99,10 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTable
     QueryFund(false);
   };
   fundBar_->OnCustomise = [this](TFundBar& bar) { return CustomiseFundBar(bar); };
+  // The fund table's refresh after each quote's position calculation: the
+  // bar takes the last figures once the loop turns.
   commnGrid_.SetFundBarField = [this](int field, const std::string& text) {
-    fundBar_->SetFundBarField(field, text);
+    fundBar_->QueueFundBarField(field, text);
   };
   delayedRefresh_ = new TDelayedRefresh(
       this, [this] { return host_.TickCount(); },

@@ -168,6 +168,34 @@ void GridModel::clearCells() {
   markRowsDirty(0, rows_ - 1);
 }
 
+bool GridModel::reorderRows(int first, const std::vector<int>& order) {
+  const auto n = static_cast<int>(order.size());
+  if (first < 0 || n > rows_ - first) return false;
+  std::vector<bool> taken(order.size(), false);
+  int firstMoved = n, lastMoved = -1;
+  for (int i = 0; i < n; ++i) {
+    const int from = order[static_cast<std::size_t>(i)] - first;
+    if (from < 0 || from >= n || taken[static_cast<std::size_t>(from)]) return false;
+    taken[static_cast<std::size_t>(from)] = true;
+    if (from != i) {
+      firstMoved = std::min(firstMoved, i);
+      lastMoved = i;
+    }
+  }
+  if (lastMoved < 0) return true;
+  std::vector<QString> moved(order.size());
+  for (GridColumn& column : columns_) {
+    auto& cells = column.cells;
+    for (int i = firstMoved; i <= lastMoved; ++i)
+      moved[static_cast<std::size_t>(i)] =
+          std::move(cells[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]);
+    for (int i = firstMoved; i <= lastMoved; ++i)
+      cells[static_cast<std::size_t>(first + i)] = std::move(moved[static_cast<std::size_t>(i)]);
+  }
+  markRowsDirty(first + firstMoved, first + lastMoved);
+  return true;
+}
+
 void GridModel::markRowsDirty(int first, int last) {
   if (!hasDirty()) {
     dirtyFirst_ = first;

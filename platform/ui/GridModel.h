@@ -75,6 +75,12 @@ class GridModel : public QAbstractTableModel {
   void removeModelRows(int row, int count);
   // Moves one column (reset of the model: column moves are rare).
   void moveColumn(int from, int to);
+  // Rows [first, first + order.size()) take the texts of the rows order
+  // names, row first + i those of row order[i]: order holds each of those
+  // rows once. The texts move, they are not copied; the rows that changed
+  // places are marked dirty. False (and nothing moved) for an order that is
+  // not such a permutation.
+  bool reorderRows(int first, const std::vector<int>& order);
   void clearCells();
 
   bool hasDirty() const { return dirtyFirst_ <= dirtyLast_; }

@@ -716,6 +716,16 @@ void StringGrid::setCellText(int col, int row, const QString& text) {
   if (model_->setText(col, modelRow(row), text)) scheduleFlush();
 }
 
+bool StringGrid::reorderRows(int first, const std::vector<int>& rows) {
+  if (first < fixedRows_) return false;
+  std::vector<int> order;
+  order.reserve(rows.size());
+  for (int row : rows) order.push_back(modelRow(row));
+  if (!model_->reorderRows(modelRow(first), order)) return false;
+  if (model_->hasDirty()) scheduleFlush();
+  return true;
+}
+
 bool StringGrid::isChecked(int col, int row) const { return cellText(col, row) == QLatin1String("Y"); }
 
 void StringGrid::setChecked(int col, int row, bool checked) {

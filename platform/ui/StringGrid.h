@@ -176,6 +176,11 @@ class StringGrid : public QWidget {
   // The stored text itself, for painters and hooks (no copy).
   const QString& cellText(int col, int row) const;
   void setCellText(int col, int row, const QString& text);
+  // Rows [first, first + rows.size()) take the texts of the data rows named
+  // in rows, row first + i those of rows[i], every one of them once: a sort
+  // of those rows, which moves the texts instead of copying them. False (and
+  // nothing moved) when rows is not such an order or takes in a fixed row.
+  bool reorderRows(int first, const std::vector<int>& rows);
   bool isChecked(int col, int row) const;  // the cell holds "Y"
   void setChecked(int col, int row, bool checked);
 

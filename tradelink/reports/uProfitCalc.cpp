@@ -1,6 +1,7 @@
 #include "tradelink/reports/uProfitCalc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,12 @@ std::string upperCode(const char* field, std::size_t width) {
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// printf's "%.15g" (std::to_chars writes the same text several times
+// faster: the fund figures are formatted again with every quote).
 std::string general(double v) {
   char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v, std::chars_format::general, 15);
+  if (r.ec == std::errc()) return std::string(buf, r.ptr);
   std::snprintf(buf, sizeof buf, "%.15g", v == 0 ? 0.0 : v);
   return buf;
 }

@@ -1,5 +1,6 @@
 #include "tradelink/toolkit/uSDK.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/System.h"
 #include "platform/core/TextCodec.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/RunningKey.h"
 
 namespace {
@@ -28,8 +29,14 @@ int randomBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen
 // such as 1.005 or 2.675 round as they read rather than as their binary
 // approximation.
 std::string fixedHalfUp(double a, int decimals) {
+  // printf's "%.14e", by std::to_chars (the same text, several times
+  // faster: money figures are formatted again with every quote).
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", a);
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14);
+  if (r.ec == std::errc())
+    *r.ptr = '\0';
+  else
+    std::snprintf(buf, sizeof buf, "%.14e", a);
   std::string digits;
   const char* p = buf;
   for (; *p != 'e'; ++p) {

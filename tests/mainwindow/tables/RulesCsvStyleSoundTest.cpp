@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "TablesFixture.h"
 #include "mainwindow/tables/uTradeSound.h"
 #include "mainwindow/tables/uTradeTableRules.h"
@@ -58,6 +60,14 @@ TEST(TradeTableRules, NumbersTimesAndRisk) {
                {"%.0f", -0.4, "0"},         {"%.2f", -0.005001, "-0.01"}, {"%.2f", -1250.5, "-1250.50"},
                {"%.2f", -100.0, "-100.00"}, {"%.2f", 0.0, "0.00"}};
   for (const Shown& s : shown) EXPECT_EQ(fxdesk::FormatNumber(s.pattern, s.value), s.text) << s.value;
+  // Every pattern writes what printf writes: halves of the binary value to
+  // even, widths padded, figures too long for a cell's text cut as before.
+  for (const char* pattern : {"%.0f", "%.2f", "%10.0f", "%10.2f", "%10.3f", "%.3f%%"})
+    for (double value : {0.125, 0.375, 2.5, 3.5, 2.675, 1.005, -1234567.891, 1e15, 1e80, -1e300}) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, pattern, value);
+      EXPECT_EQ(fxdesk::FormatNumber(pattern, value), printed) << pattern << " " << value;
+    }
   EXPECT_EQ(fxdesk::ProfitColor("-0.01"), fxdesk::kColorGreen);
   EXPECT_EQ(fxdesk::ProfitColor("0.00"), fxdesk::kColorRed);
   EXPECT_EQ(fxdesk::ProfitColor("abc"), fxdesk::kColorRed);

@@ -344,6 +344,35 @@ TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   EXPECT_TRUE(bar.Separators().empty());
 }
 
+// The position calculation refreshes the fund with every quote: the fund
+// table takes its figures at once, the bar the last ones queued for each
+// field once the event loop turns, unless a figure set at once came after
+// them. The blanks that centre a figure do not depend on the one before.
+TEST_F(TradeTablesTest, FundBarTakesTheCalculationsLastFiguresOnceTheLoopTurns) {
+  fxdesk::TFundBar& bar = tables->FundBar();
+  bar.LayoutFundBar();
+  QLineEdit* rights = bar.FundBarEdit(1);
+  bar.SetFundBarField(1, "1.00");
+  const QString narrow = rights->text();
+  bar.SetFundBarField(1, "1,234,567,890.00");
+  const QString wide = rights->text();
+  EXPECT_GT(narrow.size() - narrow.trimmed().size(), wide.size() - wide.trimmed().size());
+  bar.SetFundBarField(1, "1.00");
+  EXPECT_EQ(rights->text(), narrow);
+
+  const std::vector<std::string> figures{"1000", "900", "800", "5", "6",   "1100", "0",
+                                         "0",    "0",   "0",   "0", "100", "0"};
+  tables->FillFundGrid(figures);
+  tables->FillFundGrid({"2000", "900", "800", "5", "6", "1100", "0", "0", "0", "0", "0", "100", "0"});
+  bar.QueueFundBarField(2, "4.00");
+  bar.SetFundBarField(2, "5.00");
+  EXPECT_EQ(rights->text().trimmed(), "1.00") << "the bar waits for the loop";
+  EXPECT_EQ(tables->Grid("AdvGridQueryFund")->cellText(1, 2).trimmed(), "2000.00") << "the table does not";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rights->text().trimmed(), "2,000.00");
+  EXPECT_EQ(bar.FundBarEdit(2)->text().trimmed(), "5.00");
+}
+
 TEST_F(TradeTablesTest, AppearanceDialogWritesTheStyleAndTheGridTakesIt) {
   tables->InitTradeWindow({1, 0, 0, 0});
   StringGrid* grid = tables->Grid("AdvGridQueryEntrust");

@@ -541,6 +541,35 @@ TEST_F(StringGridTest, RowsInsertRemoveAndTheGridKeepsOneDataRow) {
   EXPECT_EQ(grid->columnCaption(1), "名称");
 }
 
+// A sort of rows moves every column's texts to the new places and repaints;
+// an order that is not a sort of the rows it covers moves nothing.
+TEST_F(StringGridTest, ReorderedRowsTakeTheirTextsInEveryColumn) {
+  show();
+  fill(5);
+  PaintCounter paints(grid->view()->viewport());
+  ASSERT_TRUE(settle(paints, 1));
+  const auto column = [&](int col) {
+    std::vector<std::string> texts;
+    for (int r = 1; r <= 5; ++r) texts.push_back(grid->cell(col, r));
+    return texts;
+  };
+  const std::vector<std::string> codes = column(0), prices = column(2);
+
+  EXPECT_TRUE(grid->reorderRows(2, {2, 3, 4}));  // in place: nothing to repaint
+  EXPECT_FALSE(repaintPending());
+  // A row twice, a row past the end, an order past the end, the header row.
+  const std::vector<std::pair<int, std::vector<int>>> bad{
+      {2, {4, 4, 3}}, {2, {2, 3, 9}}, {2, {2, 3, 4, 5, 6}}, {0, {1, 0}}};
+  for (const auto& [first, rows] : bad) EXPECT_FALSE(grid->reorderRows(first, rows)) << first;
+  EXPECT_EQ(column(0), codes);
+
+  ASSERT_TRUE(grid->reorderRows(2, {4, 2, 3}));
+  EXPECT_EQ(column(0), (std::vector<std::string>{codes[0], codes[3], codes[1], codes[2], codes[4]}));
+  EXPECT_EQ(column(2), (std::vector<std::string>{prices[0], prices[3], prices[1], prices[2], prices[4]}));
+  EXPECT_EQ(shownText(2, 0), QString::fromStdString(codes[3]));
+  EXPECT_TRUE(repaintPending());
+}
+
 TEST_F(StringGridTest, GridWithoutHeaderStartsAtRowZero) {
   StringGrid levels(nullptr, 0);
   levels.setColumns({{"Label", 0, "", 40}, {"Price", 1, "", 75}, {"Amount", 2, "", 60, CellAlign::Right}});
