@@ -242,8 +242,7 @@ void TfrmMain::BuildPanels() {
   entry.pnlLevelPrice = panels_.pnlLevelPrice;
   entry.setExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   orderEntry_ = std::make_unique<TOrderEntry>(*this, panels_.pnlEntrust);
-  entry.entry = orderEntry_.get();
-  entry_ = std::make_unique<TEntryPanel>(std::move(entry));
+  entry_ = std::make_unique<TEntryPanel>(std::move(entry), *orderEntry_);
 }
 
 TfrmMain::~TfrmMain() {
