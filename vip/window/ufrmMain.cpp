@@ -209,10 +209,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
   shell_->WatchEntrustHint(pnlEntrustHint_);
-  timers.ClearHint = [this] {
-    pnlEntrustHint_->clear();
-    pnlEntrustHint_->setToolTip(QString());
-  };
+  timers.ClearHint = [this] { fxdesk::ClearHintLine(*pnlEntrustHint_); };
 
   core_->Hooks().DictionaryLoaded = [this](const TMemDB& dictionary) {
     if (viewHooks_.DictionaryLoaded) viewHooks_.DictionaryLoaded(dictionary);
