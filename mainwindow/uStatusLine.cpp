@@ -91,7 +91,8 @@ void THintLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   // A new width wraps the text anew; the strip is laid out after this
   // layout pass, not inside it.
-  QMetaObject::invokeMethod(this, [this] { FitStrip(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { FitStrip(); }, Qt::QueuedConnection);
 }
 
 }  // namespace fxdesk

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 

@@ -279,7 +279,8 @@ TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds
       QCoreApplication::processEvents();
       lines = hint->ShownText().split(QChar('\n'));
       return hint->contentsRect().height() >= lines.size() * metrics.lineSpacing();
-    })) << hint->contentsRect().height() << " pixels for " << lines.size() << " lines";
+    })) << hint->contentsRect().height()
+        << " pixels for " << lines.size() << " lines";
     EXPECT_GT(lines.size(), 1);
     EXPECT_EQ(lines.join(QString()), text);
     for (const QString& line : lines)

@@ -127,7 +127,7 @@ TEST_F(LoginForms, PasswordEditTypesAndDeletesWhereTheMouseSetTheCaret) {
     const char* typed;
     const char* value;
   } cases[] = {{2, -1, "X", "abXcd"}, {0, -1, "X", "Xabcd"}, {2, -1, "\b", "acd"},
-               {0, -1, "\b", "abcd"}, {1, 3, "X", "aXd"},   {1, 3, "\b", "ad"}};
+               {0, -1, "\b", "abcd"}, {1, 3, "X", "aXd"},    {1, 3, "\b", "ad"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.clickAt) + " " + std::to_string(c.shiftClickAt) + " " + c.typed);
     edit.ClearValue();
@@ -135,7 +135,8 @@ TEST_F(LoginForms, PasswordEditTypesAndDeletesWhereTheMouseSetTheCaret) {
     ASSERT_TRUE(fxtest::waitUntil([&] { return edit.PendingDecoys() == 0; }, 2000));
     ASSERT_EQ(edit.Value(), "abcd");
     QTest::mouseClick(&edit, Qt::LeftButton, {}, caretPoint(c.clickAt));
-    if (c.shiftClickAt >= 0) QTest::mouseClick(&edit, Qt::LeftButton, Qt::ShiftModifier, caretPoint(c.shiftClickAt));
+    if (c.shiftClickAt >= 0)
+      QTest::mouseClick(&edit, Qt::LeftButton, Qt::ShiftModifier, caretPoint(c.shiftClickAt));
     if (std::string_view(c.typed) == "\b")
       QTest::keyClick(&edit, Qt::Key_Backspace);
     else

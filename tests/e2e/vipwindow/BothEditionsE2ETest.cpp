@@ -406,7 +406,8 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
   EXPECT_TRUE(fxtest::waitUntil([&] {
     lines = hint->ShownText().split(QChar('\n'));
     return hint->contentsRect().height() >= lines.size() * spacing;
-  })) << hint->contentsRect().height() << " pixels for " << lines.size() << " lines";
+  })) << hint->contentsRect().height()
+      << " pixels for " << lines.size() << " lines";
   EXPECT_EQ(lines.join(QString()), hint->text());
   for (const QString& line : lines)
     EXPECT_TRUE(Whole(hint->font(), line.trimmed(), hint->contentsRect().width() - hint->indent(),

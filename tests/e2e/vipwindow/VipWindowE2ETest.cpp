@@ -165,7 +165,8 @@ TEST_F(VipWindowE2E, TheThirdRefusedLogInEndsTheProgram) {
     auto& login = dynamic_cast<vip::TfrmLogin&>(d);
     d.show();
     for (int tried = 1; tried < 3 && d.result() == 0; ++tried) {
-      if (!fxtest::waitUntil([&] { return login.ShownToUser() && login.btnLogin->isEnabled(); }, 15000)) break;
+      if (!fxtest::waitUntil([&] { return login.ShownToUser() && login.btnLogin->isEnabled(); }, 15000))
+        break;
       const std::size_t before = boxes_.count();
       QTest::keyClicks(login.PasswordEdit(), kVipPassword);
       if (login.edtPicPass->isVisible()) fxtest::TypeInto(login.edtPicPass, login.VerifyCode());

@@ -115,7 +115,8 @@ TEST_F(AccountPagesTest, TheBillKeepsItsAmountsInLineAfterChineseCaptions) {
   const QFontMetrics metrics(Bill().mmoBillReport->font());
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("持仓盯市盈亏")),
             metrics.horizontalAdvance(QStringLiteral("1234567890.0")));
-  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("可用资金")), metrics.horizontalAdvance(QStringLiteral("  900.00")));
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("可用资金")),
+            metrics.horizontalAdvance(QStringLiteral("  900.00")));
 }
 
 TEST_F(AccountPagesTest, FailedBillLeavesNoStaleBill) {
