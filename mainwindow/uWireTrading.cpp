@@ -157,12 +157,11 @@ class TPanelQuickTarget : public IQuickEntryTarget {
       // One-click orders go at fixed prices with automatic open/close; the
       // trader's own choices come back when the mode ends.
       priceModeBefore_ = box.priceMode;
-      openCloseBefore_ = kp->isEnabled() ? kp->currentText() : QString();
+      sideBefore_ = box.SideChoice();
       box.SetPriceMode(0);
     } else {
       box.SetPriceMode(priceModeBefore_);
-      const int before = openCloseBefore_.isEmpty() ? -1 : kp->findText(openCloseBefore_);
-      if (kp->isEnabled() && before >= 0) kp->setCurrentIndex(before);
+      box.RestoreSideChoice(sideBefore_);
     }
     entry_.SetQuickEntryGeometry(on);
     for (QWidget* w :
@@ -183,7 +182,7 @@ class TPanelQuickTarget : public IQuickEntryTarget {
   TfrmMain& form_;
   TEntryPanel& entry_;
   int priceModeBefore_ = 0;
-  QString openCloseBefore_;
+  TEntryBox::TSideChoice sideBefore_;
 };
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 
@@ -27,18 +27,6 @@ using platform::ui::MsgResult;
 namespace {
 
 constexpr char kBillQueryFailed[] = "帐单自动查询未能成功返回,进入主界面后到结算单页面手工再次查询！";
-
-// The bill is a text table: a fixed-width face with Chinese glyphs keeps its
-// columns in line.
-QFont billFont() {
-  QFont font = platform::ui::defaultUiFont();
-  QStringList families = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
-                          QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
-  families += platform::ui::defaultFontFamilies();
-  font.setFamilies(families);
-  font.setStyleHint(QFont::TypeWriter);
-  return font;
-}
 
 bool fileExists(const std::filesystem::path& file) {
   std::error_code ec;
@@ -96,7 +84,7 @@ TfrmQueryBill::TfrmQueryBill(TBillWindowHooks hooks, QWidget* owner)
   mmoBillReport->setLineWrapMode(QPlainTextEdit::NoWrap);
   mmoBillReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoBillReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mmoBillReport->setFont(billFont());
+  mmoBillReport->setFont(platform::ui::fixedColumnFont());
   layout->addWidget(mmoBillReport, Align::Client);
 
   dlgSaveBill = [](QWidget* parent, const std::filesystem::path& suggested) {

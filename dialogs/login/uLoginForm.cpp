@@ -181,7 +181,7 @@ TLoginForm::TLoginForm(ILoginFormServices& services, QWidget* parent)
     return true;
   };
   FPasswordEdit->OnKeyUp = [this](QKeyEvent& e) {
-    if (e.key() == Qt::Key_Backspace) FPasswordEdit->DeleteLastChar();
+    if (e.key() == Qt::Key_Backspace) FPasswordEdit->DeleteBeforeCaret();
     FPasswordEdit->ShowMask();
   };
   for (QWidget* w : std::initializer_list<QWidget*>{edtFundAccount, edtPicPass, edtClientKey})

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "platform/core/Secret.h"
 #include "platform/ui/FocusMover.h"
@@ -59,6 +60,44 @@ void TPasswordEdit::DeleteLastChar() {
   if (!value_.empty()) value_.pop_back();
 }
 
+void TPasswordEdit::Erase(std::size_t from, std::size_t count) {
+  from = std::min(from, value_.size());
+  count = std::min(count, value_.size() - from);
+  if (count == 0) return;
+  const std::size_t size = value_.size();
+  std::copy(value_.begin() + static_cast<std::ptrdiff_t>(from + count), value_.end(),
+            value_.begin() + static_cast<std::ptrdiff_t>(from));
+  platform::wipeBytes(value_.data() + (size - count), count);
+  value_.resize(size - count);
+}
+
+bool TPasswordEdit::InsertAtCaret(char c) {
+  // The text holds one "*" a character, so its positions are Value's.
+  std::size_t caret = std::min(static_cast<std::size_t>(std::max(cursorPosition(), 0)), value_.size());
+  if (hasSelectedText()) {
+    const auto start = static_cast<std::size_t>(std::max(selectionStart(), 0));
+    Erase(start, static_cast<std::size_t>(selectionLength()));
+    caret = std::min(start, value_.size());
+  }
+  const bool taken = static_cast<int>(value_.size()) < maxValue_;
+  if (taken) value_.insert(caret++, 1, c);  // the room is reserved: no copy is left behind
+  setText(QString(static_cast<int>(value_.size()), QLatin1Char('*')));
+  setCursorPosition(static_cast<int>(caret));
+  return taken;
+}
+
+int TPasswordEdit::DeleteBeforeCaret() {
+  const int caret = std::min(std::max(cursorPosition(), 0), static_cast<int>(value_.size()));
+  if (hasSelectedText()) {
+    const int start = std::max(selectionStart(), 0);
+    Erase(static_cast<std::size_t>(start), static_cast<std::size_t>(selectionLength()));
+    return start;
+  }
+  if (caret == 0) return 0;
+  Erase(static_cast<std::size_t>(caret - 1), 1);
+  return caret - 1;
+}
+
 void TPasswordEdit::ClearValue() {
   platform::wipeString(value_);
   ShowMask();
@@ -100,7 +139,7 @@ void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
   }
   if (text.size() == 1) {
     const char16_t c = text.at(0).unicode();
-    if (c >= 33 && c <= 125 && AppendChar(static_cast<char>(c))) InjectDecoyKeys();
+    if (c >= 33 && c <= 125 && InsertAtCaret(static_cast<char>(c))) InjectDecoyKeys();
     event->accept();  // no character ever reaches the edit's own text
     return;
   }
@@ -135,7 +174,7 @@ void InstallMaskKeys(TPasswordEdit& edit, TFocusKeyRule rule, std::function<void
     return true;
   };
   e->OnKeyUp = [e, changed = std::move(changed)](QKeyEvent& key) {
-    if (key.key() == Qt::Key_Backspace) e->DeleteLastChar();
+    if (key.key() == Qt::Key_Backspace) e->DeleteBeforeCaret();
     e->ShowMask();
     if (changed) changed();
   };

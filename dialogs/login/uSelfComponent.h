@@ -35,6 +35,13 @@ class TPasswordEdit : public QLineEdit {
   // Appends one character unless Value is at its limit; false when refused.
   bool AppendChar(char c);
   void DeleteLastChar();
+  // A typed character where the trader put the caret (a click or the arrow
+  // keys): a selection is cut out first, then the character goes in before
+  // the caret, and the caret moves past it. False when refused (the limit).
+  bool InsertAtCaret(char c);
+  // Backspace: a selection, or at position 0 nothing, is cut; else the
+  // character before the caret goes. The new caret position.
+  int DeleteBeforeCaret();
   void ClearValue();
   // Visible text := one "*" per character of Value, caret at the end.
   void ShowMask();
@@ -54,6 +61,9 @@ class TPasswordEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Cuts [from, from + count) out of Value and overwrites the freed bytes.
+  void Erase(std::size_t from, std::size_t count);
+
   std::string value_;
   int maxValue_ = kMaxValueLength;
   int pendingDecoys_ = 0;

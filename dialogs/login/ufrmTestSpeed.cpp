@@ -85,6 +85,12 @@ TfrmTestSpeed::~TfrmTestSpeed() {
     if (s.socket != nullptr) s.socket->abort();
 }
 
+int SiteTestPort(std::string_view portText) {
+  const auto n = platform::parseInt32(portText);
+  if (!n) return kDefaultPort;
+  return ParsePort(portText) ? *n : -1;
+}
+
 void TfrmTestSpeed::LoadServers() {
   if (!std::filesystem::exists(FIniPath)) return;
   const platform::IniFile ini(FIniPath);
@@ -92,10 +98,7 @@ void TfrmTestSpeed::LoadServers() {
     TServer s;
     s.name = TToolKit::GetField(line, 0, ';');
     s.address = platform::trimBlanks(TToolKit::GetField(line, 1, ';'));
-    const std::string portText = platform::trimBlanks(TToolKit::GetField(line, 2, ';'));
-    const auto n = platform::parseInt32(portText);
-    // Not a number: the default port; a number that is no port: refused.
-    s.port = !n ? kDefaultPort : ParsePort(portText) ? *n : -1;
+    s.port = SiteTestPort(platform::trimBlanks(TToolKit::GetField(line, 2, ';')));
     s.socket = new QTcpSocket(this);
     s.timeOut = new QTimer(this);
     s.timeOut->setSingleShot(true);

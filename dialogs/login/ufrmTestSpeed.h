@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/ModalResults.h"
@@ -21,6 +22,11 @@ class StringGrid;
 }
 
 namespace fxdesk {
+
+// The port a site test connects to for a server line's port text: 8001 for
+// a text that is no number, -1 (refused at once) for a number that is no
+// port.
+int SiteTestPort(std::string_view portText);
 
 class TfrmTestSpeed : public QDialog {
   Q_OBJECT

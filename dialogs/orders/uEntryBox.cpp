@@ -204,6 +204,20 @@ void TEntryBox::SetSideIndex(int index) {
     cbbEntrustBS->setCurrentIndex(index);
 }
 
+TEntryBox::TSideChoice TEntryBox::SideChoice() const {
+  return {cbbEntrustBS->currentIndex(), cbbEntrustKP->isEnabled() ? cbbEntrustKP->currentText() : QString()};
+}
+
+void TEntryBox::RestoreSideChoice(const TSideChoice& choice) {
+  if (choice.side >= 0 && choice.side < cbbEntrustBS->count()) SetSideIndex(choice.side);
+  const int openClose = choice.openClose.isEmpty() ? -1 : cbbEntrustKP->findText(choice.openClose);
+  if (!cbbEntrustKP->isEnabled() || openClose < 0) return;
+  if (cbbEntrustKP->currentIndex() == openClose)
+    cbbEntrustKPChange();
+  else
+    cbbEntrustKP->setCurrentIndex(openClose);  // runs the open/close change
+}
+
 void TEntryBox::SelectAllPrice() { edtEntrustPrice->selectAll(); }
 
 std::vector<std::string> TEntryBox::OpenCloseItems() const {
@@ -292,6 +306,11 @@ void TEntryBox::SetAutoOpenClose(bool automatic) {
     cbbEntrustKP->setCurrentIndex(0);
     cbbEntrustKP->setEnabled(true);
     cbbEntrustKP->setStyleSheet(QString());
+    // The window colour, or the grey of one-click mode: the look the side
+    // box beside it has now.
+    QPalette look = cbbEntrustKP->palette();
+    look.setColor(QPalette::Base, cbbEntrustBS->palette().color(QPalette::Base));
+    cbbEntrustKP->setPalette(look);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -137,6 +138,17 @@ class TEntryBox : public QObject, public TEntryBoxControls {
   bool WithEntrustButtonOff(const std::function<bool()>& submit);
   void SetCodeText(std::string_view text);  // caret at the end, no change handling
   void SetSideIndex(int index);             // runs the side change
+  // The side and open/close items the trader chose, kept while one-click
+  // orders fill the boxes and put back, as the trader picks them, when the
+  // mode ends: an order typed after one-click mode goes out the way the
+  // trader had set it, not on the last one-click side. An open/close box
+  // that is disabled (automatic) keeps what it shows.
+  struct TSideChoice {
+    int side = 0;
+    QString openClose;  // empty: the box was disabled
+  };
+  TSideChoice SideChoice() const;
+  void RestoreSideChoice(const TSideChoice& choice);
   // The open/close items as the answers change them: an answer's choice of
   // item sets the hint and runs no change handling.
   std::vector<std::string> OpenCloseItems() const;

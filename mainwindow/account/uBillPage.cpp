@@ -15,6 +15,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
+#include "platform/ui/DefaultFont.h"
 #include "platform/ui/MessageBoxes.h"
 
 namespace fxdesk {
@@ -59,9 +60,9 @@ TBillPage::TBillPage(TBillPageHost host, QWidget* parent) : QWidget(parent), hos
   mmoBillReport->setLineWrapMode(QPlainTextEdit::NoWrap);
   mmoBillReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoBillReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont mono("monospace");
-  mono.setStyleHint(QFont::TypeWriter);
-  mmoBillReport->setFont(mono);
+  // The bill is a text table: its amounts stay in line after Chinese
+  // captions only in a face whose Chinese glyphs take two columns.
+  mmoBillReport->setFont(platform::ui::fixedColumnFont());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(top);

@@ -463,8 +463,10 @@ bool TEntryPanel::eventFilter(QObject* watched, QEvent* event) {
 // ---- quote-linked entry
 
 void TEntryPanel::RestoreEntryArea() {
-  if (hooks_.TradePageIndex && hooks_.ShowTradePage && hooks_.TradePageIndex() > 5)
-    hooks_.ShowTradePage(kTradePageOrders);
+  // Only a page after 5 hides the entry: beside the others the panels
+  // already stand as they should.
+  if (!hooks_.TradePageIndex || !hooks_.ShowTradePage || hooks_.TradePageIndex() <= 5) return;
+  hooks_.ShowTradePage(kTradePageOrders);
   SetEntryPanelLayout(horizontal_);
 }
 

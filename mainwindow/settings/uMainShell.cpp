@@ -26,6 +26,7 @@
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/settings/uPricePanel.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/uStatusLine.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
 #include "platform/core/IniFile.h"
@@ -139,10 +140,7 @@ TMainShell::TMainShell(TContext context, TWindow window)
   };
   t.LockScreen = [this] { NLockScreenClick(); };
   t.ClearHint = [this] {
-    if (auto* hint = Window().findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) {
-      hint->clear();
-      hint->setToolTip(QString());
-    }
+    if (auto* hint = Window().findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) ClearHintLine(*hint);
   };
   t.FundBarVisible = [this] { return window_.pnlFrontFund && window_.pnlFrontFund->isVisible(); };
   t.ShowToast = [this](const std::string& line) {

@@ -18,6 +18,16 @@ QFont defaultUiFont() {
   return f;
 }
 
+QFont fixedColumnFont() {
+  QFont font = defaultUiFont();
+  QStringList families = {QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
+                          QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
+  families += defaultFontFamilies();
+  font.setFamilies(families);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
 void applyDefaultUiFont() { QApplication::setFont(defaultUiFont()); }
 
 }  // namespace platform::ui

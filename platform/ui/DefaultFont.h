@@ -11,6 +11,10 @@ namespace platform::ui {
 // generic one.
 QStringList defaultFontFamilies();
 QFont defaultUiFont();
+// The face of texts laid out in fixed columns (the settlement bill): a
+// fixed-width family whose Chinese glyphs take two columns of its ASCII
+// glyphs, so that figures after Chinese captions stay in line.
+QFont fixedColumnFont();
 // Sets defaultUiFont() as the application font (QApplication must exist).
 void applyDefaultUiFont();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,39 @@ TEST_F(CertlinkTest, WithoutARevocationListTheLogSaysRevocationWasNotChecked) {
     const std::string text = platform::gbkToUtf8(testing::readBytes(log));
     EXPECT_EQ(text.find(certlink::kNoRevocationListText) != std::string::npos, !withCrl) << text;
   }
+}
+
+// A day's certificate log that has grown past 10 MiB is put aside under a
+// name with the time of the line that took it there; the lines after it
+// begin a new log of the day.
+TEST_F(CertlinkTest, ACertificateLogPastItsLimitIsPutAsideAndANewOneBegins) {
+  const platform::LocalTime day{2026, 12, 14, 9, 30, 5, 7};
+  const fs::path folder = dir_ / "80001234" / "Log";
+  fs::create_directories(folder);
+  const fs::path log = folder / "20261214CA.log";
+  { std::ofstream(log, std::ios::binary) << "earlier"; }
+  fs::resize_file(log, certlink::kCALogLimit - 1);
+  keys_->WriteEngineIni(modules_, keys_->MakeKey("key", "张三", 400 * kDay, "1234"));
+  certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
+                                   [&] { return day; });
+  certlink::TCAParam param;
+  param.pin = "1234";
+  param.clientName = "张三";
+  param.fundAccount = "80001234";
+  std::string message;
+  EXPECT_TRUE(worker.RunCertificateChecks(param, message)) << message;
+
+  const fs::path aside = folder / "20261214CA20261214_093005.log";
+  ASSERT_TRUE(fs::exists(aside));
+  const std::string old = testing::readBytes(aside);
+  EXPECT_GT(old.size(), certlink::kCALogLimit);
+  EXPECT_TRUE(old.starts_with("earlier"));
+  EXPECT_TRUE(platform::gbkToUtf8(old.substr(certlink::kCALogLimit - 1)).ends_with("初始化成功！"));
+  ASSERT_TRUE(fs::exists(log));
+  const std::string fresh = platform::gbkToUtf8(testing::readBytes(log));
+  EXPECT_LT(fresh.size(), 4096u);
+  EXPECT_TRUE(fresh.starts_with("09:30:05")) << fresh;
+  EXPECT_NE(fresh.find("读取证书成功！"), std::string::npos) << fresh;
 }
 
 TEST_F(CertlinkTest, ProgressReachesTheStatusControlInStepOrder) {

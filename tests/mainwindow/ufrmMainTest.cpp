@@ -16,6 +16,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/uStatusLine.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -214,7 +215,8 @@ TYPED_TEST(BothMainWindows, ATradeLinkDownTextStaysUntilTheLinkIsBack) {
 
 // The account's order log cannot be written (a read-only disk; here a
 // folder in its place): the records are lost, and the trader is told once,
-// on the status line and in the application log, not once a record.
+// on the status line and in the application log, not once a record; the
+// status line keeps it until another failure.
 TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
@@ -233,6 +235,12 @@ TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
       QCoreApplication::processEvents();
       return form.StatusText().toStdString() == text;
     }));
+    // The records that follow are lost too: the text stays while answers
+    // succeed, until another failure replaces it.
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
+    EXPECT_EQ(form.StatusText().toStdString(), text);
+    form.ShowStatusMessage(fxdesk::kStatusError, "委托失败");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("委托失败"));
     form.FormDestroy();
   }
   std::string appLog;
@@ -271,6 +279,52 @@ TYPED_TEST(BothMainWindows, LogRecordsOfTheLastMomentsReachNoStoppedLogThread) {
   for (const auto& e : std::filesystem::directory_iterator(folder / "Log"))
     if (e.is_regular_file()) appLog += platform::gbkToUtf8(fxdesk::testing::readBytes(e.path()));
   EXPECT_NE(appLog.find("关闭之前"), std::string::npos) << appLog;
+  platform::setProgramFolder({});
+}
+
+// The order hint of a reverse open that timed out is longer than the strip:
+// it shows whole, wrapped over lines the strip grows to hold, and a hint
+// that fits gives the strip its own height back.
+TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  platform::setProgramFolder(folder);
+  {
+    TypeParam form(nullptr, folder);
+    form.resize(900, 600);
+    form.show();
+    fxdesk::THintLabel* hint = nullptr;
+    for (QLabel* label : form.template findChildren<QLabel*>())
+      if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
+    ASSERT_NE(hint, nullptr);
+    QWidget* strip = hint->parentWidget();
+    QCoreApplication::processEvents();
+    const int oneLine = strip->height();
+    const QString text = QStringLiteral(
+        "09:30:15 250 ->[反向开仓]平仓委托[1013]6秒内未成交，反向开仓委托未发出，未开新仓；"
+        "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！");
+    form.ShowEntrustHint(fxdesk::kHintError, text.toStdString());
+    const QFontMetrics metrics(hint->font());
+    QStringList lines;
+    EXPECT_TRUE(fxdesk::testing::eventually([&] {
+      QCoreApplication::processEvents();
+      lines = hint->ShownText().split(QChar('\n'));
+      return hint->contentsRect().height() >= lines.size() * metrics.lineSpacing();
+    })) << hint->contentsRect().height()
+        << " pixels for " << lines.size() << " lines";
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), text);
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), hint->contentsRect().width() - hint->indent())
+          << line.toStdString();
+
+    form.ShowEntrustHint(fxdesk::kHintOk, "下单成功");
+    EXPECT_TRUE(fxdesk::testing::eventually([&] {
+      QCoreApplication::processEvents();
+      return strip->height() == oneLine;
+    })) << strip->height();
+    EXPECT_EQ(hint->ShownText(), QStringLiteral("下单成功"));
+  }
   platform::setProgramFolder({});
 }
 

@@ -31,7 +31,7 @@ std::optional<std::filesystem::path> MessageLogFileName(std::string_view fundAcc
 }
 
 std::string LogWriteFailedText(const std::filesystem::path& file) {
-  std::string text = "日志文件无法写入，记录未保存：";
+  std::string text(kLogWriteFailedText);
   text += file.string();
   return text;
 }

@@ -34,6 +34,7 @@ std::optional<std::filesystem::path> MessageLogFileName(std::string_view fundAcc
 
 // The order or message log that cannot be written (the records are lost);
 // the text names the file.
+inline constexpr std::string_view kLogWriteFailedText = "日志文件无法写入，记录未保存：";
 std::string LogWriteFailedText(const std::filesystem::path& file);
 
 class TLogWriter {

@@ -211,10 +211,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlEntrustHint_->setIndent(6);
   PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
   shell_->WatchEntrustHint(pnlEntrustHint_);
-  timers.ClearHint = [this] {
-    pnlEntrustHint_->clear();
-    pnlEntrustHint_->setToolTip(QString());
-  };
+  timers.ClearHint = [this] { fxdesk::ClearHintLine(*pnlEntrustHint_); };
 
   core_->Hooks().DictionaryLoaded = [this](const TMemDB& dictionary) {
     if (viewHooks_.DictionaryLoaded) viewHooks_.DictionaryLoaded(dictionary);
@@ -250,8 +247,7 @@ void TfrmMain::BuildPanels() {
   entry.pnlLevelPrice = panels_.pnlLevelPrice;
   entry.setExtent = [](QWidget* panel, int extent) { SetPanelExtent(panel, extent); };
   orderEntry_ = std::make_unique<TOrderEntry>(*this, panels_.pnlEntrust);
-  entry.entry = orderEntry_.get();
-  entry_ = std::make_unique<TEntryPanel>(std::move(entry));
+  entry_ = std::make_unique<TEntryPanel>(std::move(entry), *orderEntry_);
 }
 
 TfrmMain::~TfrmMain() {

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <csignal>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "LoginTestHost.h"
@@ -102,6 +104,48 @@ TEST_F(LoginForms, PasswordEditKeepsTheValueApartAndSwallowsItsDecoys) {
   EXPECT_EQ(edit.Value(), "");
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // no paste into the edit
   EXPECT_EQ(edit.text(), "");
+}
+
+// The trader clicks into the masked password to mend it: a character goes
+// in where the caret was put, Backspace takes the one before it, and a
+// stretch marked with a Shift click is replaced by the next key.
+TEST_F(LoginForms, PasswordEditTypesAndDeletesWhereTheMouseSetTheCaret) {
+  fxtest::TLoginTestHost host(Ini());
+  TfrmLogin dialog(host);
+  dialog.show();
+  TPasswordEdit& edit = *dialog.PasswordEdit();
+  const auto caretPoint = [&](int position) {
+    const int end = edit.cursorPosition();
+    edit.setCursorPosition(position);
+    const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    edit.setCursorPosition(end);
+    return at;
+  };
+  const struct {
+    int clickAt;
+    int shiftClickAt;  // -1: none
+    const char* typed;
+    const char* value;
+  } cases[] = {{2, -1, "X", "abXcd"}, {0, -1, "X", "Xabcd"}, {2, -1, "\b", "acd"},
+               {0, -1, "\b", "abcd"}, {1, 3, "X", "aXd"},    {1, 3, "\b", "ad"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clickAt) + " " + std::to_string(c.shiftClickAt) + " " + c.typed);
+    edit.ClearValue();
+    QTest::keyClicks(&edit, "abcd");
+    ASSERT_TRUE(fxtest::waitUntil([&] { return edit.PendingDecoys() == 0; }, 2000));
+    ASSERT_EQ(edit.Value(), "abcd");
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, caretPoint(c.clickAt));
+    if (c.shiftClickAt >= 0)
+      QTest::mouseClick(&edit, Qt::LeftButton, Qt::ShiftModifier, caretPoint(c.shiftClickAt));
+    if (std::string_view(c.typed) == "\b")
+      QTest::keyClick(&edit, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(&edit, c.typed);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return edit.PendingDecoys() == 0; }, 2000));
+    EXPECT_EQ(edit.Value(), c.value);
+    EXPECT_EQ(edit.text().toStdString(), std::string(std::string_view(c.value).size(), '*'));
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+  }
 }
 
 TEST_F(LoginForms, KeyboardKeysAreShuffledAndTypeIntoTheAttachedEdit) {
@@ -359,6 +403,15 @@ TEST_F(LoginForms, SiteTestTimesEachServer) {
   dlg.AdvGridServerList->setRow(2);
   dlg.btnOKClick();
   EXPECT_EQ(dlg.ChosenRow(), 2);
+}
+
+// The port text of a server line as the site test reads it.
+TEST(SiteTestPort, ATextThatIsNoNumberTestsTheDefaultPortANumberThatIsNoPortNone) {
+  const struct {
+    const char* text;
+    int port;
+  } cases[] = {{"8008", 8008}, {"abc", 8001}, {"", 8001}, {"70000", -1}, {"-1", -1}};
+  for (const auto& c : cases) EXPECT_EQ(SiteTestPort(c.text), c.port) << c.text;
 }
 
 // A server that drops the connect instead of refusing it fails after the

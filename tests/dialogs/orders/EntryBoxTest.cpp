@@ -84,6 +84,30 @@ TEST_F(EntryBoxTest, OrderButtonIsOffWhileSubmittingAndOnAfterwardsEvenOnAThrow)
   EXPECT_TRUE(box_.btnEntrust->isEnabled());
 }
 
+// 开平 turned back on with a double click on its label takes the look of the
+// side box beside it: the window colour, or the grey of one-click mode,
+// whichever look the automatic grey had covered.
+TEST_F(EntryBoxTest, OpenCloseTurnedBackOnLooksLikeTheSideBox) {
+  QComboBox* kp = box_.cbbEntrustKP;
+  const QColor grey = box_.cbbEntrustBS->palette().color(QPalette::Button);
+  for (const bool oneClick : {false, true}) {
+    SCOPED_TRACE(oneClick);
+    box_.lblEntrustKPDblClick();
+    ASSERT_FALSE(kp->isEnabled());
+    // One-click mode greys every box; when it ends only the enabled ones
+    // take the window colour again.
+    QPalette kpLook = kp->palette();
+    kpLook.setColor(QPalette::Base, grey);
+    kp->setPalette(kpLook);
+    QPalette sideLook = box_.cbbEntrustBS->palette();
+    sideLook.setColor(QPalette::Base, oneClick ? grey : QColor(Qt::white));
+    box_.cbbEntrustBS->setPalette(sideLook);
+    box_.lblEntrustKPDblClick();
+    ASSERT_TRUE(kp->isEnabled());
+    EXPECT_EQ(kp->palette().color(QPalette::Base), oneClick ? grey : QColor(Qt::white));
+  }
+}
+
 TEST(EntryWidgetsTest, LimitBoxesAreNamedCaptionedAndColoured) {
   QWidget panel;
   TInfoBox* down = nullptr;

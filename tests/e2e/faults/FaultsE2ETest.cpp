@@ -29,6 +29,7 @@
 #include "support/Sanitizers.h"
 #include "support/SecretScan.h"
 #include "support/SourceTree.h"
+#include "support/SteppedTickClock.h"
 #include "support/TcpRelay.h"
 #include "tests/sim/SimTestClient.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -36,20 +37,7 @@
 namespace fxdesk {
 namespace {
 
-// The steady clock moved on by hand: the main window's time-outs pass
-// without the test waiting for them, while everything else runs in real time.
-class SteppedTickClock : public platform::TickClock {
- public:
-  std::uint32_t now() const override {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<std::uint32_t>(ms.count()) + offset_.load();
-  }
-  void Advance(std::uint32_t ms) { offset_ += ms; }
-
- private:
-  std::atomic<std::uint32_t> offset_{0};
-};
+using fxtest::SteppedTickClock;
 
 struct BookedOrder {
   std::int32_t no = 0;

@@ -140,6 +140,39 @@ TEST_F(QuickEntryE2E, RuleHotKeyBuysTicksAboveTheAsk) {
   EXPECT_EQ(Orders().size(), 1u);
 }
 
+// The trader sets buy and open, sells once with one click ("买价卖出" of the
+// price page's menu), leaves one-click mode and types a price and a
+// quantity: that order goes out as the buy and open the trader had set,
+// not on the one-click order's side.
+TEST_F(QuickEntryE2E, AnOrderTypedAfterOneClickModeGoesOutTheWayTheTraderHadSetIt) {
+  LogInToMainWindow(true);
+  TEntryPanel& p = *form_->Entry();
+  PickContract(kCode);
+  fxtest::Choose(p.cbbEntrustBS, "1");
+  fxtest::Choose(p.cbbEntrustKP, "1");
+  fxtest::ActivateWindow(*form_);
+  PickQuotedRow();
+  ClickOneClickBox();
+  ASSERT_TRUE(ChooseCellMenuItem(DlGrid(), quotedRow_, DlGrid().columnByName("Code"),
+                                 *form_->PricePages().pmPriceConfig, Quick().mniNQuickBSell));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 5000))
+      << form_->StatusText().toStdString();
+  EXPECT_EQ(Orders()[0].ValueOr("entrust_bs"), "2");
+
+  fxtest::ClickBox(Quick().chkQuickEntrust);
+  ASSERT_FALSE(Quick().QuickMode());
+  TypeInto(p.edtEntrustPrice, QuotedCell("BuyPrice1"));
+  TypeInto(p.edtEntrustAmount, "1");
+  QTest::mouseClick(p.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 2; }, 5000))
+      << form_->StatusText().toStdString();
+  const fxsim::SimRequest typed = Orders()[1];
+  EXPECT_EQ(typed.ValueOr("contract_code"), kCode);
+  EXPECT_EQ(typed.ValueOr("entrust_bs"), "1");
+  EXPECT_EQ(typed.ValueOr("futures_direction"), "1");
+  EXPECT_EQ(typed.ValueOr("entrust_amount"), "1");
+}
+
 // Three pre-orders stored from the panel; the newest is deleted, the other
 // two are sent, the bottom row (the oldest) first. Orders need no
 // confirmation unless the trader asks for it: a box would fail the test.

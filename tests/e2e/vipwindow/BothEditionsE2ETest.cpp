@@ -510,7 +510,7 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
 // The window at the size it first takes (nothing stored) on a desktop
 // screen: every page tab, every figure of the fund page and of the fund bar,
 // and the line of the information strip show whole (a line longer than the
-// strip ends in "…" and the tooltip holds it).
+// strip wraps into lines the strip grows to hold).
 TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) {
   if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
@@ -572,12 +572,19 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
   ASSERT_NE(hint, nullptr);
   ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
       << hint->text().toStdString();
-  const QString shown = hint->ShownText();
-  EXPECT_TRUE(Whole(hint->font(), shown, hint->contentsRect().width() - hint->indent(), "information strip"));
-  if (shown != hint->text()) {
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_EQ(hint->toolTip(), hint->text());
-  }
+  // The strip grows to the lines the report wraps into.
+  const int spacing = QFontMetrics(hint->font()).lineSpacing();
+  QStringList lines;
+  EXPECT_TRUE(fxtest::waitUntil([&] {
+    lines = hint->ShownText().split(QChar('\n'));
+    return hint->contentsRect().height() >= lines.size() * spacing;
+  })) << hint->contentsRect().height()
+      << " pixels for " << lines.size() << " lines";
+  EXPECT_EQ(lines.join(QString()), hint->text());
+  for (const QString& line : lines)
+    EXPECT_TRUE(Whole(hint->font(), line.trimmed(), hint->contentsRect().width() - hint->indent(),
+                      "information strip"));
+  EXPECT_EQ(hint->toolTip(), hint->text());
 }
 
 // Whether the depth frame's columns and its rows down to the pre-settlement

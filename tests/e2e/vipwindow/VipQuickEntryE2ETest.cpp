@@ -17,6 +17,7 @@
 #include "platform/core/IniFile.h"
 #include "support/ModalWatch.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
+#include "vip/window/entry/uQuickEntrust.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/tables/uTradeTables.h"
@@ -123,6 +124,39 @@ TEST_P(VipHotKeyE2E, AHotKeyOnAQuotedRowSendsTheOneClickOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Types, VipHotKeyE2E, ::testing::ValuesIn(kHotKeyCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The trader sets buy and open, sells once with one click ("买价卖出" of the
+// price page's menu), leaves one-click mode and types a price and a
+// quantity: that order goes out as the buy and open the trader had set,
+// not on the one-click order's side.
+TEST_F(VipQuickE2E, AnOrderTypedAfterOneClickModeGoesOutTheWayTheTraderHadSetIt) {
+  LogInActive();
+  vip::TOrderEntry& entry = form_->OrderEntry();
+  TypeCode(entry, kCode);
+  Choose(entry.cbbEntrustBS, "1");
+  Choose(entry.cbbEntrustKP, "1");
+  ClickOneClickBox();
+  ASSERT_TRUE(form_->Entry().chkQuickEntrust->isChecked());
+  const TQuotedRow row = ClickQuotedRow(kCode);
+  vip::TQuickEntrust& quick = form_->Quick();
+  ASSERT_TRUE(fxtest::ChooseCellMenuItem(ZzGrid(), row.row, ZzGrid().columnByTag(vip::ptCode), *quick.pmMain,
+                                         quick.mniNQuickBSell));
+  auto orders = Orders(1);
+  ASSERT_EQ(orders.size(), 1u) << form_->StatusText().toStdString();
+  EXPECT_EQ(orders[0].ValueOr("entrust_bs"), "2");
+
+  ClickOneClickBox();
+  ASSERT_FALSE(form_->Entry().chkQuickEntrust->isChecked());
+  Type(entry.edtEntrustPrice, std::to_string(static_cast<int>(row.bid)).c_str());
+  Type(entry.edtEntrustAmount, "1");
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  orders = Orders(2);
+  ASSERT_EQ(orders.size(), 2u) << form_->StatusText().toStdString();
+  EXPECT_EQ(orders[1].ValueOr("contract_code"), kCode);
+  EXPECT_EQ(orders[1].ValueOr("entrust_bs"), "1");
+  EXPECT_EQ(orders[1].ValueOr("futures_direction"), "1");
+  EXPECT_EQ(orders[1].ValueOr("entrust_amount"), "1");
+}
 
 TEST_F(VipQuickE2E, APreOrderIsStoredAndSentFromItsPage) {
   LogInActive();

@@ -15,12 +15,16 @@
 #include <algorithm>
 
 #include "VipWindowFixture.h"
+#include "dialogs/lock/ufrmLock.h"
 #include "dialogs/lock/ufrmSetIdentityInfo.h"
+#include "dialogs/login/uClientIni.h"
+#include "dialogs/login/uSelfComponent.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMoveLabel.h"
 #include "mainwindow/startup/uShellTimers.h"
 #include "platform/core/TextUtil.h"
+#include "support/SteppedTickClock.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/prices/uPriceColumns.h"
 #include "vip/window/prices/uPricePages.h"
@@ -104,6 +108,114 @@ TEST_F(VipWindowE2E, AnAccountOfTheOtherSubsystemIsRefusedInTheBackEndsWords) {
   EXPECT_FALSE(form_->LoggedIn());
   EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{kNotHere});
   boxes_.clear();  // the one box was expected
+}
+
+// The hidden log-in reaches no log-in server: Client.ini lists none, or the
+// one it lists is down. The trader reads why on the log-in dialog that is
+// now shown, closes it, and the program ends without logging in.
+TEST_F(VipWindowE2E, ALogInServerMissingOrDownShowsTheDialogWithItsReason) {
+  const std::string down = "停用站点;127.0.0.1;" + std::to_string(loginServer_->Port());
+  loginServer_->Stop();
+  const struct {
+    const char* name;
+    std::vector<std::string> servers;
+    const char* box;
+  } cases[] = {
+      {"no server", {}, "找不到登录服务器信息，请重新安装客户端程序或联系服务提供商！"},
+      {"server down", {down}, "由于网络或其他原因导致不能连接登录服务器,请更换其它站点重试！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.reset();
+    platform::IniFile ini(dir_ / "Client.ini");
+    fxdesk::WriteServerLines(ini, c.servers);
+    boxes_.clear();
+    boxes_.expect(c.box, platform::ui::MsgResult::Ok);
+    bool shownToTrader = false;
+    StartProgram({}, [&](QDialog& d) {
+      auto& login = dynamic_cast<vip::TfrmLogin&>(d);
+      d.show();
+      fxtest::waitUntil(
+          [&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); }, 15000);
+      shownToTrader = login.ShownToUser();
+      if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
+      const int result = d.result();
+      d.hide();
+      return result;
+    });
+    EXPECT_TRUE(shownToTrader);
+    EXPECT_FALSE(form_->LoggedIn());
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+    EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{c.box});
+    EXPECT_EQ(boxes_.unusedAnswers(), 0u);
+  }
+  boxes_.clear();  // every box was expected
+}
+
+// The back end refuses the hidden log-in and then the trader's two tries by
+// hand: the third refusal says the program ends, and it ends without
+// logging in.
+TEST_F(VipWindowE2E, TheThirdRefusedLogInEndsTheProgram) {
+  constexpr char kNotHere[] = "客户不属于本子系统";
+  constexpr char kThird[] = "登录错误次数已达3次,系统将自动退出！";
+  handOverAccount_ = "80001234";
+  for (int i = 0; i < 3; ++i) boxes_.expect(kNotHere, platform::ui::MsgResult::Ok);
+  boxes_.expect(kThird, platform::ui::MsgResult::Ok);
+  StartProgram({}, [&](QDialog& d) {
+    auto& login = dynamic_cast<vip::TfrmLogin&>(d);
+    d.show();
+    for (int tried = 1; tried < 3 && d.result() == 0; ++tried) {
+      if (!fxtest::waitUntil([&] { return login.ShownToUser() && login.btnLogin->isEnabled(); }, 15000))
+        break;
+      const std::size_t before = boxes_.count();
+      QTest::keyClicks(login.PasswordEdit(), kVipPassword);
+      if (login.edtPicPass->isVisible()) fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
+      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+      fxtest::waitUntil([&] { return d.result() != 0 || boxes_.count() > before; }, 15000);
+    }
+    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+    const int result = d.result();
+    d.hide();
+    return result;
+  });
+  EXPECT_FALSE(form_->LoggedIn());
+  EXPECT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));
+  EXPECT_EQ(UnexpectedBoxes(), (std::vector<std::string>{kNotHere, kNotHere, kNotHere, kThird}));
+  EXPECT_EQ(boxes_.unusedAnswers(), 0u);
+  boxes_.clear();  // every box was expected
+}
+
+// The trader sets the screen to lock after a minute without input: once
+// the minute has passed the window hides behind the lock dialog, and the
+// password brings it back.
+TEST_F(VipWindowE2E, TheScreenLocksAfterTheIdleMinutesTheTraderSet) {
+  fxtest::SteppedTickClock clock;
+  platform::setTickClock(&clock);
+  struct Restore {
+    ~Restore() { platform::setTickClock(nullptr); }
+  } restore;
+  LogInActive();
+  SetEntrySettings([](vip::TfrmEntrustConfig& d) {
+    fxtest::ClickPage(d.pgc1, "常规");
+    if (!d.chkAutoLock->isChecked()) fxtest::ClickBox(d.chkAutoLock);
+    fxtest::TypeInto(d.edtAutoLock, "1");
+  });
+  bool hidden = false;
+  modals_.answerWith([&](QDialog& d) {
+    auto& lock = dynamic_cast<fxdesk::TfrmLock&>(d);
+    lock.show();
+    hidden = !form_->isVisible();
+    QTest::keyClicks(lock.FPasswordEdit, kVipPassword);
+    QTest::mouseClick(lock.btnOk, Qt::LeftButton);
+    return d.result();
+  });
+  const std::size_t before = modals_.count();
+  clock.Advance(60 * 1000);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return modals_.count() > before; }, 5000));
+  EXPECT_TRUE(modals_.wasShown("TfrmLock"));
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return form_->isVisible(); }));
+  form_.reset();  // the program ends on the clock it ran on
 }
 
 TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {

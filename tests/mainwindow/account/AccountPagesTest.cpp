@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -105,6 +106,17 @@ TEST_F(AccountPagesTest, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
   EXPECT_STREQ(link_->confirms[0].fund_account, "80001234");
   EXPECT_EQ(DecryptText(std::string(link_->confirms[0].token)), "TOKEN");
   EXPECT_EQ(boxes_.count(), 0u);
+}
+
+// The bill is a text table: a Chinese character takes the room of two
+// figures, so that the amounts after captions of different lengths stay in
+// line.
+TEST_F(AccountPagesTest, TheBillKeepsItsAmountsInLineAfterChineseCaptions) {
+  const QFontMetrics metrics(Bill().mmoBillReport->font());
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("持仓盯市盈亏")),
+            metrics.horizontalAdvance(QStringLiteral("1234567890.0")));
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("可用资金")),
+            metrics.horizontalAdvance(QStringLiteral("  900.00")));
 }
 
 TEST_F(AccountPagesTest, FailedBillLeavesNoStaleBill) {

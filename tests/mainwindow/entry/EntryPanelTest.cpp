@@ -477,6 +477,22 @@ TEST_F(EntryPanelTest, FollowPriceAndQuoteLinks) {
   EXPECT_EQ(boxes_.last().text, "请先打开通用委托界面！");
   EXPECT_EQ(boxes_.last().caption, "操作提示");
 
+  // A double click beside the entry leaves the panels as they are; on a
+  // page after 5, which hides the entry, it shows the orders page and lays
+  // the entry out again.
+  for (const int page : {kTradePageOrders, 6}) {
+    SCOPED_TRACE(page);
+    int shown = -1, extents = 0;
+    panel_->Hooks().TradePageIndex = [page] { return page; };
+    panel_->Hooks().ShowTradePage = [&](int p) { shown = p; };
+    panel_->Hooks().SetPanelExtent = [&](QWidget*, int) { ++extents; };
+    panel_->PriceGridDblClick({"SR605", "5599", "5601", "5600", "6160", "5040"}, "SellPrice1");
+    EXPECT_EQ(panel_->cbbEntrustCode->currentText(), QStringLiteral("SR605"));
+    EXPECT_EQ(shown, page > 5 ? kTradePageOrders : -1);
+    EXPECT_EQ(extents > 0, page > 5);
+  }
+  panel_->Box().SetCodeText("SR601");
+
   // Without the price link nothing happens on a double click.
   panel_->MutableOptions().UsePriceLink = false;
   panel_->PriceGridDblClick({"SR605", "1", "2", "1.5", "3", "1"}, "SellPrice1");

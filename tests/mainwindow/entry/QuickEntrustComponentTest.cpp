@@ -284,8 +284,9 @@ struct FakePreTarget : IPreEntrustTarget {
     std::strcpy(record.futures_account, "00012345");
     return true;
   }
-  bool ConfirmAndSendEntrust(TEntrustRecord& record, const std::string& source) override {
-    EXPECT_EQ(source, "预埋委托");
+  bool ConfirmAndSendEntrust(TEntrustRecord& record, const std::string&) override {
+    // The order log names the source from the record.
+    EXPECT_EQ(TBusinessToolKit::EntrustSourceText(record.entrust_source), "预埋委托");
     const std::string code = record.contract_code;
     if (decline.count(code)) return false;
     sent.push_back(code);

@@ -326,8 +326,17 @@ TEST_F(IniFileTest, FailedWritesReturnFalse) {
   EXPECT_FALSE(readOnlyFile.eraseKey("A", "k"));
   EXPECT_EQ(readOnlyFile.readString("A", "k"), "1");
 
+  // A file where the folder should be fails for root as well.
+  put(file("plain"), "not a folder");
+  IniFile underAFile(file("plain") / "Client.ini");
+  EXPECT_FALSE(underAFile.writeString("A", "k", "v"));
+  EXPECT_EQ(get(file("plain")), "not a folder");
+}
+
+TEST_F(IniFileTest, FailedWritesInAFolderOrFileWithoutRightsReturnFalse) {
   if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
 
+  put(file(), "[A]\r\nk=1\r\n");
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
   IniFile readOnlyDir(file());

@@ -17,7 +17,9 @@
 #include "platform/ui/AlignLayout.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempDir.h"
+#include "vip/link/seam/FakeMainWindowServices.h"
 #include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/entry/uOrderEntry.h"
 
 namespace vip {
 namespace {
@@ -38,10 +40,14 @@ class VipEntryLayout : public fxdesk::testing::TempDirTest {
     panels_.pnlEntrust = newPanel(panels_.pnlCenter, "pnlEntrust", Align::Left, 181);
     panels_.pnlLevelPrice = newPanel(panels_.pnlCenter, "pnlLevelPrice", Align::Left, 175);
     panels_.setExtent = [this](QWidget* panel, int extent) { extents_[panel] = extent; };
-    entry_ = std::make_unique<TEntryPanel>(panels_);
+    // The order entry whose controls the layout places, as the main window
+    // makes it.
+    orderEntry_ = std::make_unique<TOrderEntry>(services_, panels_.pnlEntrust);
+    entry_ = std::make_unique<TEntryPanel>(panels_, *orderEntry_);
   }
   void TearDown() override {
     entry_.reset();
+    orderEntry_.reset();
     window_.reset();
     TempDirTest::TearDown();
   }
@@ -57,8 +63,10 @@ class VipEntryLayout : public fxdesk::testing::TempDirTest {
   }
   QWidget* Input(int field) const { return entry_->Controls().inputs[static_cast<std::size_t>(field - 1)]; }
 
+  testing::FakeMainWindowServices services_;
   std::unique_ptr<QWidget> window_;
   TEntryPanel::TPanels panels_;
+  std::unique_ptr<TOrderEntry> orderEntry_;
   std::map<QWidget*, int> extents_;
   std::unique_ptr<TEntryPanel> entry_;
 };

@@ -29,23 +29,13 @@ QLabel* Label(QWidget* parent, const char* name, const char* text) {
   return l;
 }
 
-QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> items, bool editable) {
-  auto* c = Make<QComboBox>(parent, name);
-  c->setEditable(editable);
-  for (const char* item : items) c->addItem(QString::fromUtf8(item));
-  c->resize(80, 22);
-  return c;
-}
-
 }  // namespace
 
-TEntryPanel::TEntryPanel(TPanels panels) : QObject(panels.pnlEntrust), panels_(std::move(panels)) {
+TEntryPanel::TEntryPanel(TPanels panels, const TOrderEntry& entry)
+    : QObject(panels.pnlEntrust), panels_(std::move(panels)) {
   setObjectName(QStringLiteral("EntryPanel"));
   QWidget* outer = panels_.pnlEntrust;
-  if (panels_.entry != nullptr)
-    AdoptControls(*panels_.entry);
-  else
-    BuildControls();
+  AdoptControls(entry);
   chkQuickEntrust = Make<QCheckBox>(outer, "chkQuickEntrust");
   chkQuickEntrust->setText(QStringLiteral("一键下单"));
   chkQuickEntrust->adjustSize();
@@ -83,46 +73,6 @@ void TEntryPanel::AdoptControls(const TOrderEntry& e) {
   lbledtEnableAmount = e.lbledtEnableAmount;
   lbledtDownLimit = e.lbledtDownLimit;
   lbledtUpLimit = e.lbledtUpLimit;
-}
-
-void TEntryPanel::BuildControls() {
-  QWidget* outer = panels_.pnlEntrust;
-  pnlEntrustInput = Make<QWidget>(outer, "pnlEntrustInput");
-  QWidget* in = pnlEntrustInput;
-  lblEntrustCode = Label(in, "lblEntrustCode", "合约");
-  cbbEntrustCode = Combo(in, "cbbEntrustCode", {}, true);
-  lblFuturesAccount = Label(in, "lblFuturesAccount", "交易编码");
-  cbbFuturesAccount = Combo(in, "cbbFuturesAccount", {}, false);
-  lblEntrustBS = Label(in, "lblEntrustBS", "买卖");
-  cbbEntrustBS = Combo(in, "cbbEntrustBS", {"买入", "卖出"}, false);
-  lblEntrustKP = Label(in, "lblEntrustKP", "开平");
-  cbbEntrustKP = Combo(in, "cbbEntrustKP", {"开仓", "平仓", "平今仓"}, false);
-  lblEntrustPrice = Label(in, "lblEntrustPrice", "固定价");
-  edtEntrustPrice = Make<QLineEdit>(in, "edtEntrustPrice");
-  lblEntrustAmount = Label(in, "lblEntrustAmount", "数量");
-  edtEntrustAmount = Make<QLineEdit>(in, "edtEntrustAmount");
-  for (QLineEdit* e : {edtEntrustPrice, edtEntrustAmount}) e->resize(80, 22);
-  btnEntrust = Make<QPushButton>(in, "btnEntrust");
-  btnEntrust->setText(QStringLiteral("下单"));
-  btnEntrust->resize(75, 30);
-  udEntrustPrice = Make<fxdesk::TUpDown>(outer, "udEntrustPrice");
-  udEntrustAmount = Make<fxdesk::TUpDown>(outer, "udEntrustAmount");
-  chkHedge = Make<QCheckBox>(outer, "chkHedge");
-  chkHedge->resize(15, 17);
-  lblHedge = Label(in, "lblHedge", "套保");
-
-  pnlEntrustInfo = Make<QWidget>(outer, "pnlEntrustInfo");
-  auto box = [this](const char* name, const char* caption) {
-    auto* b = new fxdesk::TInfoBox(QString::fromUtf8(caption), pnlEntrustInfo);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setReadOnly(true);
-    return b;
-  };
-  lbledtEnableMoney = box("lbledtEnableMoney", "可用金");
-  lbledtHoldInfo = box("lbledtHoldInfo", "买持/卖持");
-  lbledtEnableAmount = box("lbledtEnableAmount", "最大量");
-  lbledtDownLimit = box("lbledtDownLimit", "跌停价");
-  lbledtUpLimit = box("lbledtUpLimit", "涨停价");
 }
 
 TEntryPanel::~TEntryPanel() = default;

@@ -45,12 +45,11 @@ class TEntryPanel : public QObject {
     QWidget* pnlCenter = nullptr;             // holds pnlLevelPrice in the block layout
     QWidget* pnlLevelPrice = nullptr;         // the depth-of-market frame's panel
     std::function<void(QWidget* panel, int extent)> setExtent;
-    // The order entry whose input and information controls this layout
-    // places; without one the panel builds plain controls of its own.
-    TOrderEntry* entry = nullptr;
   };
 
-  explicit TEntryPanel(TPanels panels);
+  // entry: the order entry whose input and information controls this
+  // layout places.
+  TEntryPanel(TPanels panels, const TOrderEntry& entry);
   ~TEntryPanel() override;
 
   // TfrmMain.SetEntryLayout.
@@ -108,7 +107,6 @@ class TEntryPanel : public QObject {
   void PlaceDepthBox();
   void Reparent(QWidget* parent, std::initializer_list<QWidget*> widgets);
   void AdoptControls(const TOrderEntry& entry);
-  void BuildControls();
 
   TPanels panels_;
   bool horizontal_ = false;

@@ -99,6 +99,9 @@ void TQuickEntrust::chkQuickEntrustClick() {
   on_ = on;
   TOrderEntry& e = *c_.entry;
   if (on) {
+    // One-click orders fill the side and open/close boxes; the trader's own
+    // choice comes back when the mode ends.
+    sideBefore_ = e.Box().SideChoice();
     e.SetPriceMode(0);
     if (quickEntrustType_ == 1) CreateQuickRuleItems();
     if (quickEntrustType_ == 2) SetFixedKeys(true);
@@ -107,6 +110,7 @@ void TQuickEntrust::chkQuickEntrustClick() {
     FreeQuickRuleItems();
     SetFixedKeys(false);
     if (!e.CodeText().empty()) e.SetCodeTag(1);
+    e.Box().RestoreSideChoice(sideBefore_);
   }
   // Greyed while one-click orders fill them.
   QWidget* controls[] = {e.cbbEntrustCode, e.cbbFuturesAccount, e.cbbEntrustBS,

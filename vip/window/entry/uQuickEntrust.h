@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "dialogs/orders/uEntryBox.h"
 #include "dialogs/quickentry/uRCQuickEntrust.h"
 #include "mainwindow/entry/IQuickEntryTarget.h"
 #include "mainwindow/settings/uSettingsCsv.h"
@@ -92,6 +93,8 @@ class TQuickEntrust : public QObject {
   std::vector<fxdesk::TQuickEntrustSet> sets_;
   std::vector<QAction*> ruleItems_;
   bool on_ = false;
+  // The side and open/close the trader had set when the mode began.
+  fxdesk::TEntryBox::TSideChoice sideBefore_;
 };
 
 }  // namespace vip

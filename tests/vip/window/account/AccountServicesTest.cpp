@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,6 +135,10 @@ TEST_F(VipAccountTest, BillByPartsIntoBillPrnMovesTheStepsOnlyWhenTheyAsked) {
                 platform::utf8ToGbk("客户结算单\r\n权益 1000.00\r\n可用 900.00\r\n风险度 10%\r\n"));
       EXPECT_EQ(pages->BillPage().mmoBillReport->toPlainText().toStdString(),
                 "客户结算单\n权益 1000.00\n可用 900.00\n风险度 10%");
+      // Its columns stay in line after Chinese captions.
+      const QFontMetrics metrics(pages->BillPage().mmoBillReport->font());
+      EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("风险度")),
+                metrics.horizontalAdvance(QStringLiteral("1000.0")));
       EXPECT_EQ(main.LastStatus(), "『查帐单』返回成功！");
     }
     EXPECT_EQ(Progress(), c.progress);
