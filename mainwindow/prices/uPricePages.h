@@ -101,8 +101,6 @@ class TPricePages : public QObject {
   TRCPriceGrid FPriceGrid;
   TQuoteSubscriptions Subscriptions;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
   platform::ui::StringGrid& Grid(int page) const { return *Grids[static_cast<std::size_t>(page)]; }
 
   // ---- quote routing (main thread)
