@@ -319,6 +319,9 @@ class TfrmMain : public QMainWindow,
   fxdesk::TFormPlacement Placement();
   // The task bar's title: the account and its name, or the plain title.
   void ApplyApplicationTitle();
+  // The caption with the account and the client's name while ShowNameOnTask
+  // is on: the window's name is what task bars and window lists show.
+  void ShowMainCaption();
   void FormClose();
 
   // Declared first so that they are freed last, after the core and its
@@ -332,6 +335,7 @@ class TfrmMain : public QMainWindow,
   TClientOptions clientOptions_;
   THandOver handOver_;
   std::string applicationTitle_;
+  std::string captionClientName_;
   std::int32_t billDayDate_ = 0;
   TViewHooks viewHooks_;
 
