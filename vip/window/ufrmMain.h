@@ -215,6 +215,7 @@ class TfrmMain : public QMainWindow,
   ITradeGridFillers& Grids() override;
   int ActivePricePage() const override;
   void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
+  void CalculateHoldProfits(const TQuoteRecord& quote) override;
   bool DepthFrameVisible() const override;
   void ShowLevelQuote(const TQuoteRecord& quote) override;
   int ActiveTradePage() const override;
