@@ -89,8 +89,8 @@ TPricePages::TPricePages(TContext context)
   connect(NStyleConfig, &QAction::triggered, this, [this] { NStyleConfigClick(); });
 
   for (int page = 0; page < kPricePageCount; ++page) BuildGrid(page);
-  connect(pgcPrice, &QTabWidget::currentChanged, this,
-          [this](int) { AdvGridPrice_SelectTopLeftChanged(nullptr); });
+  // The grid of the page that shows may have told its first size already.
+  connect(pgcPrice, &QTabWidget::currentChanged, this, [this](int) { RowsInViewChanged(); });
 
   chkShowLevelPrice = new QCheckBox(QStringLiteral("行情盘口"), pgcPrice);
   chkShowLevelPrice->setObjectName(QStringLiteral("chkShowLevelPrice"));
@@ -178,8 +178,8 @@ void TPricePages::BuildGrid(int page) {
           [this, grid](int) { AdvGridPrice_SelectTopLeftChanged(grid); });
   // A grid that grows or shrinks, or first shows, shows other rows: they are
   // subscribed.
-  connect(grid, &StringGrid::viewResized, this, [this, grid, page] {
-    if (page == ActivePricePage()) AdvGridPrice_SelectTopLeftChanged(grid);
+  connect(grid, &StringGrid::viewResized, this, [this, page] {
+    if (page == ActivePricePage()) RowsInViewChanged();
   });
   connect(grid, &StringGrid::cellClicked, this,
           [this, page](int row, int col) { AdvGridPrice_SelectClickCell(page, row, col); });
@@ -318,16 +318,17 @@ std::vector<TVisibleRow> TPricePages::VisibleRows(int page) const {
   return rows;
 }
 
-void TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin) {
-  if (ctx_.pushLinkUp && !ctx_.pushLinkUp()) return;
+bool TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin) {
+  if (ctx_.pushLinkUp && !ctx_.pushLinkUp()) return false;
   IQuoteSubscriptionLink* link = Link();
-  if (!link) return;
+  if (!link) return false;
   if (!codes.empty()) {
     Subscriptions.SubscribeCodes(*link, codes, forPlugin);
-    return;
+    return false;
   }
   const int page = ActivePricePage();
-  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), {EntryCode ? EntryCode() : std::string()});
+  return Subscriptions.SubscribeVisible(*link, page, VisibleRows(page),
+                                        {EntryCode ? EntryCode() : std::string()});
 }
 
 void TPricePages::SubscribeHoldQuotes() {
@@ -421,6 +422,12 @@ void TPricePages::SaveStyles() {
 }
 
 // --------------------------------------------------------------- handlers
+
+void TPricePages::RowsInViewChanged() {
+  // A subscription of the rows made anew cancelled the positions' contracts
+  // with the old one.
+  if (SubscribeVisibleQuotes("") && ctx_.services) SubscribeHoldQuotes();
+}
 
 void TPricePages::AdvGridPrice_SelectTopLeftChanged(StringGrid* sender) {
   SubscribeVisibleQuotes("");
