@@ -54,6 +54,7 @@ struct Desk {
   static constexpr char kAccount[] = "80001234";
   static constexpr fxsim::Edition kSim = fxsim::Edition::Desk;
   static constexpr std::int32_t kQueryHold = fxdesk::FN_QUERY_HOLD;
+  static constexpr std::int32_t kQueryFund = fxdesk::FN_QUERY_FUND;
   static constexpr std::int32_t kCheckContract = fxdesk::FN_CHECK_CONTRACT;
   static void Prepare(Form&) {}
   // The account, password and picture code typed into the log-in dialog.
@@ -98,6 +99,7 @@ struct Vip {
   static constexpr const char* kAccount = kVipAccount;
   static constexpr fxsim::Edition kSim = fxsim::Edition::Vip;
   static constexpr std::int32_t kQueryHold = vip::FN_QUERY_HOLD;
+  static constexpr std::int32_t kQueryFund = vip::FN_QUERY_FUND;
   static constexpr std::int32_t kCheckContract = vip::FN_CHECK_CONTRACT;
   static void Prepare(Form& form) {
     auto handOver = HandOverFromFxdesk();

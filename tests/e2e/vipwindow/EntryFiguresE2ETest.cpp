@@ -98,6 +98,10 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   this->LogIn();
   this->ShowPage("F7资金查询");
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->OneFigure(); }, 10000)) << "log-in: " << this->Said();
+  // Until the fill the back end answers no fund query: a fresh fund answer
+  // would make the figures one for a while, whatever the window does.
+  std::optional<fxtest::HeldAnswers> noFundAnswers(std::in_place, *this->sim_, TypeParam::kSim,
+                                                   TypeParam::kQueryFund);
 
   // The trader looks SR701 up in the entry: the check's answer fills the
   // limits, and the sugar prices scroll into view.
@@ -105,7 +109,7 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   QComboBox* code = TypeParam::CodeBox(this->form());
   const auto lookUp = [&] {
     QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
-    code->lineEdit()->selectAll();
+    QTest::keyClick(this->Focus(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(this->Focus(), "SR701");
     QTest::keyClick(this->Focus(), Qt::Key_Tab);
     ASSERT_TRUE(fxtest::waitUntil([&] { return !TypeParam::UpLimit(this->form())->Text().empty(); }, 5000));
@@ -136,7 +140,9 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   EXPECT_TRUE(fxtest::waitUntil([&] { return this->OneFigure(); }, 3000))
       << "contract check again: " << this->Said();
 
-  // A fill of an order placed at another terminal changes the money.
+  // A fill of an order placed at another terminal changes the money: the
+  // fund answers go out again.
+  noFundAnswers.reset();
   const auto before = this->PageMoney();
   fxsim::LedgerTicket t;
   t.account = TypeParam::kAccount;
