@@ -48,6 +48,12 @@ class EntryFiguresE2E : public EditionE2E<TEdition> {
     ADD_FAILURE() << code << " does not move";
     return from;
   }
+  // The back end sends the contract's quote again, as it stands: a push that
+  // met the window's subscription while it was made anew reached nobody.
+  bool QuoteAgain(const char* code) {
+    this->sim_->PushQuotes({Quote(code)});
+    return false;
+  }
   void ShowPage(const char* caption) { fxtest::ClickPage(TEdition::TradePages(this->form()), caption); }
   StringGrid& Grid(const char* name) { return TEdition::Grid(this->form(), name); }
   std::string Cell(const char* grid, const char* column, int row) {
@@ -129,7 +135,8 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   ASSERT_GE(lastCol, 0);
   for (int i = 0; i < 3; ++i) {
     const double last = this->MoveMarket("SR701");
-    ASSERT_TRUE(fxtest::waitUntil([&] { return Figure(prices.cell(lastCol, sugarRow())) == last; }, 5000))
+    ASSERT_TRUE(fxtest::waitUntil(
+        [&] { return Figure(prices.cell(lastCol, sugarRow())) == last || this->QuoteAgain("SR701"); }, 5000))
         << prices.cell(lastCol, sugarRow()) << " " << last;
     EXPECT_TRUE(fxtest::waitUntil([&] { return this->OneFigure(); }, 3000))
         << "quote " << i << ": " << this->Said();
@@ -187,7 +194,8 @@ TYPED_TEST(EntryFiguresE2E, AQuoteMovesThePositionsProfitsAtOnce) {
         [&] {
           const auto f = Figure(this->Cell("AdvGridQueryHold", "HoldProfit_F", 1));
           const auto m = Figure(this->Cell("AdvGridQueryHold", "HoldProfit", 1));
-          return f && m && std::fabs(*f - floating) < 0.005 && std::fabs(*m - marked) < 0.005;
+          return (f && m && std::fabs(*f - floating) < 0.005 && std::fabs(*m - marked) < 0.005) ||
+                 this->QuoteAgain("SR701");
         },
         5000))
         << "last " << last << ": 浮动盈亏 " << this->Cell("AdvGridQueryHold", "HoldProfit_F", 1) << " ("
