@@ -42,6 +42,7 @@
 #include "mainwindow/startup/uStepRequests.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
 #include "mainwindow/uStatusLine.h"
@@ -740,7 +741,12 @@ void TfrmMain::FillHoldGrids() {
   if (entryPanel_) entryPanel_->RefreshEntryInfo();
 }
 void TfrmMain::UpdateHoldRows(const std::vector<std::string>& rows) { tables_->UpdateHoldRows(rows); }
-void TfrmMain::FillFundGrid(const std::vector<std::string>& values) { tables_->FillFundGrid(values); }
+void TfrmMain::FillFundGrid(const std::vector<std::string>& values) {
+  tables_->FillFundGrid(values);
+  // The entry's 可用金 moves with the fund bar's 可用资金.
+  if (entryPanel_ && values.size() > 1)
+    if (const auto enable = ParseNumber(values[1])) entryPanel_->SetFundMoney(FormatNumber("%.2f", *enable));
+}
 void TfrmMain::SetEntrustStatusCell(int page, std::string_view entrustNo, std::string_view statusText) {
   tables_->SetEntrustStatusCell(page, entrustNo, statusText);
 }

@@ -191,9 +191,28 @@ void TEntryBox::SetPriceText(std::string_view text) {
 }
 
 void TEntryBox::SetCodeText(std::string_view text) {
+  const QString code = Q(text);
+  QLineEdit* e = cbbEntrustCode->lineEdit();
+  // The check of the code the box holds writes it back in its exchange's
+  // case: the trader's caret and selection stay, so that a code selected
+  // with Ctrl+A while the check was under way is still replaced by the next
+  // one typed.
+  if (e != nullptr && e->text().compare(code, Qt::CaseInsensitive) == 0) {
+    if (e->text() == code) return;
+    const int start = e->selectionStart(), length = static_cast<int>(e->selectedText().size()),
+              cursor = e->cursorPosition();
+    changing_ = true;
+    e->setText(code);
+    if (start >= 0)
+      e->setSelection(cursor == start ? start + length : start, cursor == start ? -length : length);
+    else
+      e->setCursorPosition(cursor);
+    changing_ = false;
+    return;
+  }
   changing_ = true;
-  cbbEntrustCode->setEditText(Q(text));
-  if (auto* e = cbbEntrustCode->lineEdit()) e->end(false);
+  cbbEntrustCode->setEditText(code);
+  if (e != nullptr) e->end(false);
   changing_ = false;
 }
 

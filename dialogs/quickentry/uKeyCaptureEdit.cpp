@@ -29,13 +29,31 @@ void TKeyCaptureEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  if (onKeyDown && !event->isAutoRepeat()) onKeyDown(keyOf(*event));
+  if (!event->isAutoRepeat()) {
+    const Key key = keyOf(*event);
+    if (event->nativeScanCode() != 0) held_[event->nativeScanCode()] = key;
+    if (onKeyDown) onKeyDown(key);
+  }
   event->accept();
 }
 
 void TKeyCaptureEdit::keyReleaseEvent(QKeyEvent* event) {
-  if (onKeyUp && !event->isAutoRepeat()) onKeyUp(keyOf(*event));
   event->accept();
+  if (event->isAutoRepeat()) return;
+  Key key = keyOf(*event);
+  if (const quint32 scanCode = event->nativeScanCode(); scanCode != 0) {
+    const auto held = held_.find(scanCode);
+    if (held == held_.end()) return;
+    key = held->second;
+    held_.erase(held);
+  }
+  if (onKeyUp) onKeyUp(key);
+}
+
+void TKeyCaptureEdit::focusOutEvent(QFocusEvent* event) {
+  // What is let go after the focus left is let go elsewhere.
+  held_.clear();
+  QLineEdit::focusOutEvent(event);
 }
 
 }  // namespace fxdesk

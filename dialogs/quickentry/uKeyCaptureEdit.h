@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <map>
 
 namespace fxdesk {
 
@@ -29,6 +30,17 @@ class TKeyCaptureEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // The keys pressed in the edit and not let go yet, by the physical key
+  // (the window system's scan code). A release is the key as it was
+  // pressed: the window system may report the release of a keypad key
+  // under the key's other meaning when Num Lock changed in between (3
+  // pressed, Page Down let go). A key pressed elsewhere and let go here
+  // (the Tab that moved the focus into the edit) is no key for the edit.
+  // Keys a program makes up carry no scan code and are taken as they come.
+  std::map<quint32, Key> held_;
 };
 
 }  // namespace fxdesk

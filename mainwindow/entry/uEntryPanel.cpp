@@ -363,9 +363,10 @@ void TEntryPanel::RunPriceCheck() {
 
 void TEntryPanel::ShowContractInfo(TBizUnpacker* answer) {
   if (!answer) {
+    // The fund's figure of the money is no contract's: it stays.
     for (TInfoBox* box : {lbledtUpLimit, lbledtDownLimit, lbledtEnableMoney, lbledtBuyHoldInfo,
                           lbledtSellHoldInfo, lbledtEnableAmount})
-      box->clear();
+      if (box != lbledtEnableMoney || !fundMoneyShown_) box->clear();
     return;
   }
   const std::string code = platform::trimBlanks(answer->FieldByName("contract_code")->AsText());
@@ -373,7 +374,8 @@ void TEntryPanel::ShowContractInfo(TBizUnpacker* answer) {
   const std::string* texts[5] = {&t.upLimit, &t.downLimit, &t.enableMoney, &t.buyAmount, &t.saleAmount};
   TInfoBox* boxes[5] = {lbledtUpLimit, lbledtDownLimit, lbledtEnableMoney, lbledtBuyHoldInfo,
                         lbledtSellHoldInfo};
-  for (int i = 0; i < t.filled; ++i) boxes[i]->SetText(*texts[i]);
+  for (int i = 0; i < t.filled; ++i)
+    if (boxes[i] != lbledtEnableMoney || !fundMoneyShown_) boxes[i]->SetText(*texts[i]);
 }
 
 void TEntryPanel::RefreshEntryInfo() {
@@ -388,7 +390,8 @@ void TEntryPanel::RefreshEntryInfo() {
     return platform::trimBlanks(
         answers::FormatNumber(format, answers::NumberOrZero(platform::readFixed(field))));
   };
-  lbledtEnableMoney->SetText(platform::trimBlanks(platform::readFixed(t.enable_balance)));
+  if (!fundMoneyShown_)
+    lbledtEnableMoney->SetText(platform::trimBlanks(platform::readFixed(t.enable_balance)));
   lbledtBuyHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.buy_amount)));
   lbledtSellHoldInfo->SetText(platform::trimBlanks(platform::readFixed(t.sale_amount)));
   lbledtUpLimit->SetText(price(t.uplimited_price));
@@ -766,7 +769,17 @@ QPoint TEntryPanel::RunMiniEntrust(std::optional<QPoint> place) {
 // ---- IEntryPanel
 
 void TEntryPanel::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
-void TEntryPanel::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
+void TEntryPanel::SetEnableMoney(std::string_view text) {
+  if (!fundMoneyShown_) lbledtEnableMoney->SetText(std::string(text));
+}
+void TEntryPanel::SetFundMoney(std::string_view text) {
+  // One figure of the money available on the screen: the fund bar's and the
+  // fund page's, which the quotes move with the positions' profit. The
+  // figure an order's answer or a contract check names is the back end's at
+  // that moment, and would stay beside a fund figure that moved on.
+  fundMoneyShown_ = true;
+  lbledtEnableMoney->SetText(std::string(text));
+}
 
 // ---- price link
 

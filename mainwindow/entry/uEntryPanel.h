@@ -220,6 +220,7 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public
   // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
+  void SetFundMoney(std::string_view text) override;
 
   // ---- controls (owned by their panels; the entry box's are
   // TEntryBoxControls')
@@ -293,6 +294,8 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public
   TEntryTabOrder tabStops_{1, 2, 3, 4, 5, kOrderButtonStop};
   int cancelScope_ = 0;
   bool horizontal_ = false;
+  // lbledtEnableMoney shows the fund's figure (SetFundMoney).
+  bool fundMoneyShown_ = false;
   // A contract check went out since the last order cleared the price box:
   // its answer may put the last price into an empty box.
   bool checkedPriceWanted_ = false;

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,8 +89,8 @@ TPricePages::TPricePages(TContext context)
   connect(NStyleConfig, &QAction::triggered, this, [this] { NStyleConfigClick(); });
 
   for (int page = 0; page < kPricePageCount; ++page) BuildGrid(page);
-  connect(pgcPrice, &QTabWidget::currentChanged, this,
-          [this](int) { AdvGridPrice_SelectTopLeftChanged(nullptr); });
+  // The grid of the page that shows may have told its first size already.
+  connect(pgcPrice, &QTabWidget::currentChanged, this, [this](int) { RowsInViewChanged(); });
 
   chkShowLevelPrice = new QCheckBox(QStringLiteral("行情盘口"), pgcPrice);
   chkShowLevelPrice->setObjectName(QStringLiteral("chkShowLevelPrice"));
@@ -175,9 +174,13 @@ void TPricePages::BuildGrid(int page) {
     // them with the settlement price, whose change repaints the row.
     grid->setRepaintChangedCellsOnly(true, {ptPreSquarePrice});
   }
-  grid->installEventFilter(this);
   connect(grid, &StringGrid::topRowChanged, this,
           [this, grid](int) { AdvGridPrice_SelectTopLeftChanged(grid); });
+  // A grid that grows or shrinks, or first shows, shows other rows: they are
+  // subscribed.
+  connect(grid, &StringGrid::viewResized, this, [this, page] {
+    if (page == ActivePricePage()) RowsInViewChanged();
+  });
   connect(grid, &StringGrid::cellClicked, this,
           [this, page](int row, int col) { AdvGridPrice_SelectClickCell(page, row, col); });
   connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int) {
@@ -197,16 +200,6 @@ void TPricePages::BuildGrid(int page) {
     else
       entered ? AdvGridPrice_ZZEnter() : AdvGridPrice_ZZExit();
   });
-}
-
-bool TPricePages::eventFilter(QObject* watched, QEvent* event) {
-  // A grid that grows or shrinks shows other rows: they are subscribed.
-  if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->oldSize().isValid()) {
-    for (int page = 0; page < kPricePageCount; ++page)
-      if (watched == Grids[static_cast<std::size_t>(page)] && page == ActivePricePage())
-        AdvGridPrice_SelectTopLeftChanged(Grids[static_cast<std::size_t>(page)]);
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ quote routing
@@ -308,8 +301,10 @@ std::vector<TVisibleRow> TPricePages::VisibleRows(int page) const {
   if (page < 0 || page >= kPricePageCount) return rows;
   const StringGrid& grid = Grid(page);
   if (TrimmedCell(grid, "Code", 1).empty()) return rows;
-  const int top = grid.topRow();
-  const int count = std::max(1, grid.visibleRowCount());
+  // Every row the trader sees a part of: a row the edge cuts shows prices
+  // too.
+  const int top = grid.firstRowInView();
+  const int count = std::max(1, grid.rowsInView());
   for (int r = top; r < top + count && r < grid.rowCount(); ++r) {
     TVisibleRow v;
     v.code = TrimmedCell(grid, "Code", r);
@@ -323,16 +318,17 @@ std::vector<TVisibleRow> TPricePages::VisibleRows(int page) const {
   return rows;
 }
 
-void TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin) {
-  if (ctx_.pushLinkUp && !ctx_.pushLinkUp()) return;
+bool TPricePages::SubscribeVisibleQuotes(std::string_view codes, bool forPlugin) {
+  if (ctx_.pushLinkUp && !ctx_.pushLinkUp()) return false;
   IQuoteSubscriptionLink* link = Link();
-  if (!link) return;
+  if (!link) return false;
   if (!codes.empty()) {
     Subscriptions.SubscribeCodes(*link, codes, forPlugin);
-    return;
+    return false;
   }
   const int page = ActivePricePage();
-  Subscriptions.SubscribeVisible(*link, page, VisibleRows(page), {EntryCode ? EntryCode() : std::string()});
+  return Subscriptions.SubscribeVisible(*link, page, VisibleRows(page),
+                                        {EntryCode ? EntryCode() : std::string()});
 }
 
 void TPricePages::SubscribeHoldQuotes() {
@@ -426,6 +422,12 @@ void TPricePages::SaveStyles() {
 }
 
 // --------------------------------------------------------------- handlers
+
+void TPricePages::RowsInViewChanged() {
+  // A subscription of the rows made anew cancelled the positions' contracts
+  // with the old one.
+  if (SubscribeVisibleQuotes("") && ctx_.services) SubscribeHoldQuotes();
+}
 
 void TPricePages::AdvGridPrice_SelectTopLeftChanged(StringGrid* sender) {
   SubscribeVisibleQuotes("");

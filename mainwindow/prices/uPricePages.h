@@ -103,8 +103,6 @@ class TPricePages : public QObject {
   TRCPriceGrid FPriceGrid;
   TQuoteSubscriptions Subscriptions;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
   platform::ui::StringGrid& Grid(int page) const { return *Grids[static_cast<std::size_t>(page)]; }
 
   // ---- quote routing (main thread)
@@ -121,7 +119,9 @@ class TPricePages : public QObject {
   void LoadSelfSelectCodes(int kind);
   // Pages 1 to 4 from the contract list (as its file BailInfo.csv lists it).
   void LoadExchangePages();
-  void SubscribeVisibleQuotes(std::string_view codes, bool forPlugin = false);
+  // With an empty text, whether the subscription of the rows was made anew
+  // (the positions' contracts went with the old one).
+  bool SubscribeVisibleQuotes(std::string_view codes, bool forPlugin = false);
   void SubscribeHoldQuotes();
   // After a reconnection: nothing is subscribed any more; the visible rows,
   // the plug-in codes and the positions are subscribed again.
@@ -164,6 +164,10 @@ class TPricePages : public QObject {
  private:
   void BuildGrid(int page);
   std::vector<TVisibleRow> VisibleRows(int page) const;
+  // Other rows of the active page may be in view (its grid's size changed,
+  // another page shows): the subscription follows them, the positions'
+  // contracts again when it was made anew.
+  void RowsInViewChanged();
   IQuoteSubscriptionLink* Link();
   std::filesystem::path UserFile(const char* name) const;
 

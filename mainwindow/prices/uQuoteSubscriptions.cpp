@@ -37,7 +37,7 @@ void TQuoteSubscriptions::SubscribeCodes(IQuoteSubscriptionLink& link, std::stri
   if (!list.empty()) link.SubscribeQuotes(list);
 }
 
-void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int page,
+bool TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int page,
                                            const std::vector<TVisibleRow>& rows,
                                            const std::vector<std::string>& keptCodes) {
   std::vector<std::string> kept;
@@ -54,7 +54,7 @@ void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int pag
     for (const std::string& c : kept) again += c + ",";
     for (const std::string& c : pluginCodes_) again += c + ",";
     if (const auto list = SplitCodes(again); !list.empty()) link.SubscribeQuotes(list);
-    return;
+    return true;
   }
   std::string contracts, arbits;
   for (const TVisibleRow& r : rows) {
@@ -70,7 +70,8 @@ void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int pag
   for (const std::string& c : pluginCodes_)
     if (!Listed(contracts, c)) contracts += c + ",";
 
-  if (contracts != subscribedCodes_) {
+  const bool cancelled = contracts != subscribedCodes_;
+  if (cancelled) {
     link.CancelSubscription(kCancelByIssue, ISSUE_QUOTE);
     if (const auto list = SplitCodes(contracts); !list.empty()) {
       link.SubscribeQuotes(list);
@@ -86,6 +87,7 @@ void TQuoteSubscriptions::SubscribeVisible(IQuoteSubscriptionLink& link, int pag
   }
   subscribedCodes_ = std::move(contracts);
   subscribedArbitCodes_ = std::move(arbits);
+  return cancelled;
 }
 
 void TQuoteSubscriptions::CancelAll(IQuoteSubscriptionLink& link) {

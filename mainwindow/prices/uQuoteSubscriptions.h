@@ -56,8 +56,9 @@ class TQuoteSubscriptions {
   // entry follows (the order entry's code, may be empty), subscribed beside
   // the rows. Rows with an empty first code mean the page lists nothing: the
   // subscriptions are cancelled and only the kept codes and the plug-in
-  // codes are subscribed again.
-  void SubscribeVisible(IQuoteSubscriptionLink& link, int page, const std::vector<TVisibleRow>& rows,
+  // codes are subscribed again. Whether the contracts' subscription was
+  // cancelled (and made anew): what else was subscribed went with it.
+  bool SubscribeVisible(IQuoteSubscriptionLink& link, int page, const std::vector<TVisibleRow>& rows,
                         const std::vector<std::string>& keptCodes);
   // SubscribeVisibleQuotes with a text of codes: subscribed in addition.
   // forPlugin: the codes stay subscribed across later changes of the

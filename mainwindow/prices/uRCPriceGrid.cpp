@@ -133,7 +133,7 @@ int VisibleRowOf(const TCodeList& list, const StringGrid& grid, std::string_view
   const int index = list.IndexOf(code);
   if (index < 0) return -1;
   const int row = index + 1;
-  if (row >= grid.topRow() + grid.visibleRowCount()) return -1;
+  if (row >= grid.firstRowInView() + grid.rowsInView()) return -1;
   return row;
 }
 
@@ -400,7 +400,7 @@ void TRCPriceGrid::WriteArbitSides(StringGrid& grid, int row,
 void TRCPriceGrid::UpdateArbitQuote(StringGrid& arbitGrid, const StringGrid& dlGrid,
                                     const TArbitQuoteRecord& q) const {
   const std::string code = TrimmedField(q.ArbitCode);
-  const int row = FindArbitRow(code, arbitGrid.topRow() + arbitGrid.visibleRowCount());
+  const int row = FindArbitRow(code, arbitGrid.firstRowInView() + arbitGrid.rowsInView());
   if (row < 0) return;
   const auto [first, second] = ArbitLegCodes(code);
   const int decimals = ArbitDecimals(first, second);

@@ -148,8 +148,8 @@ void FillExchangeRows(platform::ui::StringGrid& grid, TCodeList& list, std::stri
 // whole; one empty row when there is none.
 void FillCodeRows(platform::ui::StringGrid& grid, TCodeList& list,
                   const std::vector<std::pair<std::string, std::string>>& rows, int codeTag, int nameTag);
-// The row of a listed code while it lies above the bottom of the grid's
-// visible window (rows scrolled out above count); -1 otherwise.
+// The row of a listed code while the trader sees at least a part of it or
+// it lies above (rows scrolled out above count); -1 below the bottom edge.
 int VisibleRowOf(const TCodeList& list, const platform::ui::StringGrid& grid, std::string_view code);
 
 // A fixed-width text field of a quote record, trimmed.

@@ -261,7 +261,7 @@ class GridHeader : public QHeaderView {
 };
 
 // The table view of a grid: its type-ahead search only while the grid
-// allows it.
+// allows it; a change of the visible area's size is told.
 class GridView : public QTableView {
  public:
   GridView(StringGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid) {}
@@ -270,8 +270,16 @@ class GridView : public QTableView {
     if (grid_.typeAheadSearch_) QTableView::keyboardSearch(search);
   }
 
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    const bool handled = QTableView::viewportEvent(event);
+    // Also the first one, sent as the grid first shows.
+    if (event->type() == QEvent::Resize) emit grid_.viewResized();
+    return handled;
+  }
+
  private:
-  const StringGrid& grid_;
+  StringGrid& grid_;
 };
 
 struct StringGrid::Parts {
@@ -771,6 +779,20 @@ void StringGrid::setTopRow(int row) {
 int StringGrid::visibleRowCount() const {
   const int fit = d_->view->viewport()->height() / dataRowHeight_;
   return std::max(0, std::min(fit, rowCount() - topRow()));
+}
+
+int StringGrid::firstRowInView() const {
+  const int shown = d_->view->rowAt(0);
+  return shown < 0 ? fixedRows_ : shown + fixedRows_;
+}
+
+int StringGrid::rowsInView() const {
+  const int first = d_->view->rowAt(0);
+  if (first < 0) return 0;
+  // The row under the bottom edge, cut or whole; none there: rows end above.
+  int last = d_->view->rowAt(d_->view->viewport()->height() - 1);
+  if (last < 0) last = d_->proxy->rowCount() - 1;
+  return last - first + 1;
 }
 
 // --- sorting ------------------------------------------------------------------

@@ -189,10 +189,15 @@ class StringGrid : public QWidget {
   // when the grid is refilled; fewer rows move it to the last row.
   int row() const { return row_; }
   void setRow(int row);
-  // The first data row shown at the top and how many data rows fit.
+  // The first data row shown whole at the top and how many data rows fit
+  // whole.
   int topRow() const;
   void setTopRow(int row);
   int visibleRowCount() const;
+  // The rows the trader sees at least a part of: the first (also when the
+  // top edge cuts it) and how many, down to the one the bottom edge cuts.
+  int firstRowInView() const;
+  int rowsInView() const;
 
   // --- sorting ------------------------------------------------------------------
   // Numbers compare as numbers, other texts as texts; the header shows the
@@ -245,6 +250,9 @@ class StringGrid : public QWidget {
   void rowChanged(int row);           // the user moved the selection (mouse or keys)
   void columnMoved(int from, int to);
   void topRowChanged(int topRow);
+  // The area that shows the rows changed its size (also as the grid first
+  // shows): other rows may be in view.
+  void viewResized();
 
  private:
   friend class GridPainter;

@@ -5,6 +5,7 @@
 // column name.
 
 #include <QColor>
+#include <QTableView>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,14 @@ struct ShownPriceGrid {
     grid.setColumns(columns);
     grid.setHeaderRowHeight(20);
     grid.setDataRowHeight(20);
+    // The view's least height would show a part of a further row: the
+    // grid is as low as its visible rows make it.
+    grid.view()->setMinimumHeight(1);
     grid.resize(2000, 20 + visible * 20 + 4);
     grid.show();
+    // The frame takes what it takes: the rows' area holds the visible rows
+    // exactly, and nothing of the next one.
+    grid.resize(2000, grid.height() + visible * 20 - grid.view()->viewport()->height());
   }
   std::string Cell(const char* name, int row) const { return grid.cell(grid.columnByName(name), row); }
   QColor Color(const char* name, int row) const { return grid.cellFontColor(grid.columnByName(name), row); }

@@ -143,11 +143,10 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     u.First();
   }
   StoreFundSnapshot(services_.Lists().FFundValues, u);
-  // The entry panel's 可用金 follows every fund answer, as it follows the
-  // order answers.
-  const double enableBalance = services_.Lists().FFundValues.enable_balance;
-  if (IEntryPanel* panel = services_.EntryPanel(); panel && enableBalance > 0)
-    panel->SetEnableMoney(answers::FormatNumber("%.2f", enableBalance));
+  // The entry panel's 可用金 shows the fund's figure, as the fund bar does,
+  // whatever its sign.
+  if (IEntryPanel* panel = services_.EntryPanel())
+    panel->SetFundMoney(answers::FormatNumber("%.2f", services_.Lists().FFundValues.enable_balance));
   if (services_.ActiveTradePage() == kTradePageFund) {
     Status(kStatusInfo, "『查资金』返回成功！");
     services_.Grids().FillGridByFunction(TTradeGrid::AdvGridQueryFund, u, FN_QUERY_FUND);

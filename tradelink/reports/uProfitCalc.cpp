@@ -95,4 +95,17 @@ std::vector<std::string> FundTexts(const TFundValues& f, double totalFloat, doub
           general(f.exch_bail_balance)};
 }
 
+TPositionProfitBasis PositionProfitBasis(bool isLong, double hands, double multiplier, double averagePrice,
+                                         double holdProfit, double holdProfitFloat) {
+  return {isLong, hands * multiplier, averagePrice, finiteOrZero(holdProfit - holdProfitFloat)};
+}
+
+TPositionProfits PositionProfitsAt(const TPositionProfitBasis& b, const TQuoteRecord& quote) {
+  const double last = quote.CurrentPrice > 0 ? quote.CurrentPrice : quote.PreSquarePrice;
+  const double distance = finiteOrZero(b.units * (last - b.averagePrice));
+  // 0 - x, unlike -x, leaves a zero a plain zero.
+  const double floating = b.isLong ? distance : 0.0 - distance;
+  return {floating + b.markedLessFloating, floating};
+}
+
 }  // namespace fxdesk

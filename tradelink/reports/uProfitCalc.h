@@ -42,4 +42,27 @@ TProfitUpdate CalculateHoldProfits(TSharedLists& lists, TQuoteRecord& quote);
 // profit only (a profit is not drawn before it is closed), never below 0.
 std::vector<std::string> FundTexts(const TFundValues& fund, double totalFloat, double totalHold);
 
+// A position as an answer that names its average opening price and its two
+// profits shows it, moved to another last price: the floating profit is the
+// distance of the last price from the average opening price times the
+// multiplier and the hands, negated for a short position; the marked profit
+// keeps its distance from the floating one (the earlier days' part, settled
+// at the settlement price, does not move with the market). This is what the
+// calculation above gives for a position whose opening value is the average
+// price times its units.
+struct TPositionProfitBasis {
+  bool isLong = true;
+  double units = 0;  // multiplier times hands
+  double averagePrice = 0;
+  double markedLessFloating = 0;
+};
+TPositionProfitBasis PositionProfitBasis(bool isLong, double hands, double multiplier, double averagePrice,
+                                         double holdProfit, double holdProfitFloat);
+struct TPositionProfits {
+  double hold = 0;  // marked
+  double holdFloat = 0;
+};
+// The quote's last price, or its pre-settlement price when it has none.
+TPositionProfits PositionProfitsAt(const TPositionProfitBasis& basis, const TQuoteRecord& quote);
+
 }  // namespace fxdesk

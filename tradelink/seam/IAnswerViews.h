@@ -62,9 +62,14 @@ class IEntryPanel {
   virtual int BuySellIndex() const = 0;
   // udEntrustPrice.Tag: the price step in thousandths.
   virtual void SetPriceStepTag(int tag) = 0;
-  // lbledtEnableAmount and lbledtEnableMoney.
+  // lbledtEnableAmount and lbledtEnableMoney. The money an answer about an
+  // order or a contract names shows only until the fund's figure is known.
   virtual void SetEnableAmount(std::string_view text) = 0;
   virtual void SetEnableMoney(std::string_view text) = 0;
+  // The fund's figure of the money available (the fund answer's, or that
+  // moved with the positions' profit as the fund bar shows it): from then
+  // on lbledtEnableMoney shows this figure alone.
+  virtual void SetFundMoney(std::string_view text) { SetEnableMoney(text); }
 };
 
 // An entry dialog that a contract check fills: the amend-price window

@@ -472,11 +472,11 @@ bool TfrmMain::AskCertificatePin() {
 void TfrmMain::ApplyApplicationTitle() {
   applicationTitle_ = settings_.ShowNameOnTask ? "『" + operator_.FundAccount + "』--" + operator_.ClientName
                                                : std::string(kPlainApplicationTitle);
-  // The application's title is the window's text on the task bar (its icon
-  // text), as in fxdesk; the caption keeps its own. Given to the toolkit as
-  // its display name it would be appended to the title of every window and
-  // box instead.
+  // The application's title is the window's icon text, as in fxdesk. Given
+  // to the toolkit as its display name it would be appended to the title of
+  // every window and box instead.
   setWindowIconText(QString::fromStdString(applicationTitle_));
+  ShowMainCaption();
 }
 
 void TfrmMain::InitTradeWindow() {
@@ -608,9 +608,18 @@ void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
 
 void TfrmMain::SetMainCaption(std::string_view clientName) {
+  captionClientName_ = clientName;
+  ShowMainCaption();
+}
+
+void TfrmMain::ShowMainCaption() {
   const std::string title = operator_.Caption.empty() ? std::string(kDefaultCaption) : operator_.Caption;
-  const std::string caption = title + std::string(kCaptionEdition) + "--『" + SessionFundAccount(session_) +
-                              ":" + std::string(clientName) + "』";
+  std::string caption = title + std::string(kCaptionEdition);
+  // Task bars and window lists show the window's name, the caption: the
+  // account and the client's name are in it only while the trader wants
+  // them on the task bar.
+  if (settings_.ShowNameOnTask)
+    caption += "--『" + SessionFundAccount(session_) + ":" + captionClientName_ + "』";
   setWindowTitle(QString::fromStdString(caption));
 }
 

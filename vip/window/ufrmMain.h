@@ -216,6 +216,7 @@ class TfrmMain : public QMainWindow,
   ITradeGridFillers& Grids() override;
   int ActivePricePage() const override;
   void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
+  void CalculateHoldProfits(const TQuoteRecord& quote) override;
   bool DepthFrameVisible() const override;
   void ShowLevelQuote(const TQuoteRecord& quote) override;
   int ActiveTradePage() const override;
@@ -320,6 +321,9 @@ class TfrmMain : public QMainWindow,
   fxdesk::TFormPlacement Placement();
   // The task bar's title: the account and its name, or the plain title.
   void ApplyApplicationTitle();
+  // The caption with the account and the client's name while ShowNameOnTask
+  // is on: the window's name is what task bars and window lists show.
+  void ShowMainCaption();
   void FormClose();
 
   // Declared first so that they are freed last, after the core and its
@@ -333,6 +337,7 @@ class TfrmMain : public QMainWindow,
   TClientOptions clientOptions_;
   THandOver handOver_;
   std::string applicationTitle_;
+  std::string captionClientName_;
   std::int32_t billDayDate_ = 0;
   TViewHooks viewHooks_;
 

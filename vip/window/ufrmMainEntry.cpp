@@ -108,6 +108,7 @@ void TfrmMain::BuildEntry() {
   c.pushLink = [this] { return quoteLink_->Usable(); };
   c.activePricePage = [this] { return prices_->ActivePricePage(); };
   c.visibleCodes = [this](int page) { return prices_->VisibleCodes(page); };
+  c.heldCodes = [this] { return tables_ ? tables_->HeldContracts() : std::vector<std::string>(); };
   c.firstRowCode = [this](int page) {
     const platform::ui::StringGrid& grid = prices_->Grid(page);
     return grid.rowCount() > 1 ? Cell(grid, ptCode, 1) : std::string();

@@ -122,6 +122,14 @@ void TfrmMain::TViewsHost::ReportProblem(const std::string& text) {
   main_.WriteLog(kLogApp, text);
 }
 
+int TfrmMain::TViewsHost::ContractMultiplier(std::string_view code) {
+  return GetContractUnits(main_.lists_.FContractList, code);
+}
+
+void TfrmMain::TViewsHost::HeldContractsChanged() {
+  if (main_.quoteEntry_) main_.quoteEntry_->SubscribeVisibleQuotes();
+}
+
 void TfrmMain::BuildViews() {
   TPricePages::TContext context;
   context.pnlPrice = panels_.pnlPrice;
@@ -201,6 +209,7 @@ ITradeGridFillers& TfrmMain::Grids() { return *tables_; }
 int TfrmMain::ActivePricePage() const { return prices_->ActivePricePage(); }
 
 void TfrmMain::UpdatePriceRow(int page, const TQuoteRecord& quote) { prices_->UpdatePriceRow(page, quote); }
+void TfrmMain::CalculateHoldProfits(const TQuoteRecord& quote) { tables_->HoldQuote(quote); }
 
 bool TfrmMain::DepthFrameVisible() const { return prices_->DepthFrameVisible(); }
 

@@ -27,6 +27,8 @@ class TfrmMain::TViewsHost : public ITradeTablesHost {
   void CancelEntrustRow(platform::ui::StringGrid& grid, int row) override;
   void SaveTradeIniInt(std::string_view key, int value) override;
   void ReportProblem(const std::string& text) override;
+  int ContractMultiplier(std::string_view code) override;
+  void HeldContractsChanged() override;
 
  private:
   TfrmMain& main_;

@@ -136,7 +136,8 @@ TEST_F(EntryE2E, KeyboardOrderFromThePanelReachesFxsimAndFills) {
   // they bind, without the contract being picked again.
   EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtBuyHoldInfo->text() == QStringLiteral("2"); }, 5000))
       << p.lbledtBuyHoldInfo->text().toStdString();
-  EXPECT_LT(p.lbledtEnableMoney->text().toDouble(), 1000000.0) << p.lbledtEnableMoney->text().toStdString();
+  EXPECT_TRUE(fxtest::waitUntil([&] { return p.lbledtEnableMoney->text().toDouble() < 1000000.0; }, 5000))
+      << p.lbledtEnableMoney->text().toStdString();
   EXPECT_EQ(p.lbledtUpLimit->text(), QStringLiteral("6160"));
   // Selling to close: the most that may be entered is the two hands held.
   fxtest::Choose(p.cbbEntrustBS, "2");

@@ -296,7 +296,10 @@ TEST_F(VipQuotesE2E, TheEntryShowsTheMoneyAfterLogInAndTheHoldingsFollowFills) {
     return std::atoi(entry.lbledtHoldInfo->Text().c_str()) == longHands + 2;
   })) << holds
       << " -> " << entry.lbledtHoldInfo->Text();
-  EXPECT_LT(Number(entry.lbledtEnableMoney->Text()), Number(money)) << money;
+  // The money is the fund's figure: it follows the fund answer the fill
+  // asks for.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return Number(entry.lbledtEnableMoney->Text()) < Number(money); }))
+      << money << " -> " << entry.lbledtEnableMoney->Text();
 }
 
 }  // namespace

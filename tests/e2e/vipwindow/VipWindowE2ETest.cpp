@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 
 #include "VipWindowFixture.h"
@@ -301,17 +302,25 @@ TEST_F(VipWindowE2E, TheHiddenLogInRunsTheStepsInOrderAndShowsTheAccount) {
 
 // "任务栏标题显示当前用户资金账号和姓名" of 委托参数: on (the default), the task
 // bar shows the account and the client's name; unticked, the program's plain
-// title, and the name is off the task bar; ticked again, it is back. The
-// window's caption keeps the account either way.
+// title, and the account and the name are off the task bar; ticked again,
+// they are back. Task bars and window lists show the window's name (its
+// title, the X window's _NET_WM_NAME) and its icon text: both follow the box.
 TEST_F(VipWindowE2E, TheTaskBarShowsTheAccountAndNameOnlyWhileTheTraderWantsIt) {
   LogInActive();
+  ASSERT_NE(form_->windowHandle(), nullptr);
   const std::string named = std::string("『") + kVipAccount + "』--" + ClientName();
-  EXPECT_EQ(form_->windowIconText().toStdString(), named);
+  const auto expectNamed = [&](bool show) {
+    EXPECT_EQ(form_->windowIconText().toStdString(), show ? named : std::string("Ostrela"));
+    const std::string title = form_->windowHandle()->title().toStdString();
+    EXPECT_EQ(title.find(kVipAccount) != std::string::npos, show) << title;
+    EXPECT_EQ(title.find(ClientName()) != std::string::npos, show) << title;
+    EXPECT_NE(title.find("V5.0(QRT)"), std::string::npos) << title;
+  };
+  expectNamed(true);
   for (const bool show : {false, true}) {
     SCOPED_TRACE(show);
     SetEntrySettings([&](vip::TfrmEntrustConfig& d) { fxtest::SetBox(d.chkShowNameOnTask, show); });
-    EXPECT_EQ(form_->windowIconText().toStdString(), show ? named : std::string("Ostrela"));
-    EXPECT_NE(form_->windowTitle().indexOf(QString::fromUtf8(kVipAccount)), -1);
+    expectNamed(show);
   }
 }
 

@@ -235,5 +235,39 @@ TEST(MarketPriceArbit, NothingWhileNeitherPageNorDepthShows) {
   EXPECT_EQ(window.quoteEvents, (std::vector<std::string>{"arbit:SP a&b", "arbitlevel:SP a&b"}));
 }
 
+// A position known by an answer's average opening price and two profits
+// moves with a quote as the calculation from the opening values moves it:
+// long and short, opened today, on earlier days (marked from the settlement
+// price) and on both; a quote without a last price counts at the settlement
+// price.
+TEST(Profit, APositionMovedFromTheAnswersFiguresAsFromItsOpeningValues) {
+  struct Case {
+    const char* bs;
+    std::int32_t hands;
+    double today, his;  // opening values
+    std::int32_t hisHands;
+    double answerLast, last;
+  } cases[] = {{"1", 2, 112000, 0, 0, 5590, 5584},     {"2", 2, 112000, 0, 0, 5590, 5584},
+               {"1", 3, 0, 168050, 3, 5602, 5611},     {"2", 3, 0, 168050, 3, 5602, 5611},
+               {"1", 4, 56050, 111800, 2, 5600, 5571}, {"2", 1, 0, 56200, 1, 5580, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bs) + " " + std::to_string(c.hands) + " " + std::to_string(c.last));
+    TSharedLists l;
+    addContract(l, "SR701", 10);
+    THoldsinfo& h = addHold(l, "SR701", c.bs, c.hands, c.today, c.his, c.hisHands);
+    TQuoteRecord atAnswer = quote("SR701", c.answerLast, 5612);
+    CalculateHoldProfits(l, atAnswer);
+    const TPositionProfitBasis basis =
+        PositionProfitBasis(std::strcmp(c.bs, "1") == 0, c.hands, 10, (c.today + c.his) / (10.0 * c.hands),
+                            h.hold_profit, h.hold_profit_float);
+    const TQuoteRecord now = quote("SR701", c.last, 5612);
+    TQuoteRecord copy = now;
+    CalculateHoldProfits(l, copy);
+    const TPositionProfits moved = PositionProfitsAt(basis, now);
+    EXPECT_NEAR(moved.holdFloat, h.hold_profit_float, 1e-6);
+    EXPECT_NEAR(moved.hold, h.hold_profit, 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace fxdesk

@@ -449,13 +449,13 @@ TEST_F(TradingAnswers, FundsAnswerKeepsTheFetchableBalanceAndTheDrawableMoney) {
   EXPECT_EQ(main.canDrawMoney, "-");
 }
 
-// The entry's 可用金 follows every fund answer that names a positive
-// available balance.
+// The entry's 可用金 shows the figure of every fund answer that names the
+// available balance, whatever its sign, as the fund page does.
 TEST_F(TradingAnswers, FundsAnswerShowsTheAvailableMoneyInTheEntry) {
   struct Case {
     double enable;
     const char* shown;
-  } cases[] = {{123456.789, "123456.79"}, {0.0, "-"}, {-5.0, "-"}};
+  } cases[] = {{123456.789, "123456.79"}, {0.0, "0.00"}, {-5.0, "-5.00"}};
   for (const Case& c : cases) {
     main.entryPanel.enableMoney = "-";
     Dispatch(FN_QUERY_FUND, 0,

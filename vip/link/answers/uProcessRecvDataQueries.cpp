@@ -81,12 +81,11 @@ void TProcessRecvData::FundAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     const double canDraw = NumberOrZero(op.FetchBalance) - NumberOrZero(op.GuaranteedFunds);
     services_.SetCanDrawMoney(FloatText(canDraw > 0 ? canDraw : 0.0));
   }
-  // The entry's 可用金 follows every fund answer, as it follows the order
-  // answers.
-  if (IEntryPanel* panel = services_.EntryPanel(); panel && u.FieldExists("enable_balance")) {
-    const double enableBalance = u.FieldByName("enable_balance")->AsFloat();
-    if (enableBalance > 0) panel->SetEnableMoney(platform::trimBlanks(FormatNumber("%10.2f", enableBalance)));
-  }
+  // The entry's 可用金 shows the fund's figure, as the fund page does,
+  // whatever its sign.
+  if (IEntryPanel* panel = services_.EntryPanel(); panel && u.FieldExists("enable_balance"))
+    panel->SetFundMoney(
+        platform::trimBlanks(FormatNumber("%10.2f", u.FieldByName("enable_balance")->AsFloat())));
   if (services_.ActiveTradePage() == kTradePageFund)
     FillAndReport(TTradeGrid::AdvGridQueryFund, u, kFillFund, done);
   else

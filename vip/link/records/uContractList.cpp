@@ -1,5 +1,6 @@
 #include "vip/link/records/uContractList.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/TextUtil.h"
@@ -43,6 +44,12 @@ std::string GetContractExchType(const TContractLines& list, std::string_view cod
 double GetContractPriceStep(const TContractLines& list, std::string_view code) {
   const std::string* line = FindLine(list, code);
   return line ? fxdesk::answers::NumberOrZero(Field(*line, 4)) : 0;
+}
+
+int GetContractUnits(const TContractLines& list, std::string_view code) {
+  const std::string* line = FindLine(list, code);
+  if (line == nullptr) return 0;
+  return std::max(0, platform::parseInt32(platform::trimView(Field(*line, 3))).value_or(0));
 }
 
 std::string GetPriceFormatByStep(int stepTag) {

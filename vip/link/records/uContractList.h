@@ -22,6 +22,8 @@ std::string FindContract(const TContractLines& list, std::string_view code);
 std::string GetContractExchType(const TContractLines& list, std::string_view code);
 // TfrmMain.GetContractPriceStep: the price step; 0 when unknown or no number.
 double GetContractPriceStep(const TContractLines& list, std::string_view code);
+// The units a lot holds; 0 when unknown or no whole number.
+int GetContractUnits(const TContractLines& list, std::string_view code);
 
 // TfrmMain.GetPriceFormatByStep: the format of a price step in thousandths:
 // 1000 and above "%.0f", 100.. "%.1f", 10.. "%.2f", 1.. "%.3f", else empty.

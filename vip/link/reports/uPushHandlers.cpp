@@ -62,6 +62,7 @@ void TPushHandlers::ShowQuote(const TQuoteRecord& quote) {
   const int page = main_.ActivePricePage();
   if (page >= 0 && page < kPricePageCount) main_.UpdatePriceRow(page, quote);
   if (main_.DepthFrameVisible()) main_.ShowLevelQuote(quote);
+  main_.CalculateHoldProfits(quote);
 }
 
 void TPushHandlers::HandleEntrustReport(const TEntrustReportRecord& report, std::string_view stamp) {

@@ -83,6 +83,8 @@ class FakeMainWindowServices : public IMainWindowServices {
   // "follow IF2412", "sound 6", "refresh", "afterWithdraw 1001",
   // "reverseOpen 1001", "link trade 1", "reconnect 2", "reconnectTimer".
   std::vector<std::string> calls;
+  // The codes of the quotes the positions' profits were moved by.
+  std::vector<std::string> holdQuotes;
 
   std::vector<Status> statuses;
   std::vector<Log> logs;
@@ -164,6 +166,7 @@ class FakeMainWindowServices : public IMainWindowServices {
   }
   bool DepthFrameVisible() const override { return depthVisible; }
   void ShowLevelQuote(const TQuoteRecord& q) override { calls.push_back("depth " + Code(q)); }
+  void CalculateHoldProfits(const TQuoteRecord& q) override { holdQuotes.push_back(Code(q)); }
 
   int ActiveTradePage() const override { return tradePage; }
   void SendAfterWithdraw(const TEntrustReportRecord& r) override {

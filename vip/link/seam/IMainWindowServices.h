@@ -185,6 +185,9 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   // The depth-of-market frame is wider than zero.
   virtual bool DepthFrameVisible() const { return false; }
   virtual void ShowLevelQuote(const TQuoteRecord& /*quote*/) {}
+  // The profits of the positions held in the quote's contract follow its
+  // last price.
+  virtual void CalculateHoldProfits(const TQuoteRecord& /*quote*/) {}
 
   // ---- pushed reports
   virtual int ActiveTradePage() const { return -1; }

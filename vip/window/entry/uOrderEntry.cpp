@@ -366,7 +366,16 @@ bool TOrderEntry::eventFilter(QObject* watched, QEvent* event) {
 // ---- IEntryPanel
 
 void TOrderEntry::SetEnableAmount(std::string_view text) { lbledtEnableAmount->SetText(std::string(text)); }
-void TOrderEntry::SetEnableMoney(std::string_view text) { lbledtEnableMoney->SetText(std::string(text)); }
+void TOrderEntry::SetEnableMoney(std::string_view text) {
+  if (!fundMoneyShown_) lbledtEnableMoney->SetText(std::string(text));
+}
+void TOrderEntry::SetFundMoney(std::string_view text) {
+  // One figure of the money available on the screen: the fund page's. The
+  // figure an order's answer or a contract check names is the back end's at
+  // that moment, and would stay beside a fund figure it no longer matches.
+  fundMoneyShown_ = true;
+  lbledtEnableMoney->SetText(std::string(text));
+}
 void TOrderEntry::SetPriceFormat(std::string_view format) { FPriceFormat = format; }
 std::string TOrderEntry::CodeHint() const { return box_->codeHint; }
 int TOrderEntry::CodeTag() const { return box_->codeTag; }
@@ -405,9 +414,10 @@ void TOrderEntry::ClearTradingCodes() {
 
 void TOrderEntry::ShowContractInfo(TBizUnpacker* answer) {
   if (!answer) {
+    // The fund's figure of the money is no contract's: it stays.
     for (fxdesk::TInfoBox* box :
          {lbledtEnableMoney, lbledtHoldInfo, lbledtEnableAmount, lbledtDownLimit, lbledtUpLimit})
-      box->clear();
+      if (box != lbledtEnableMoney || !fundMoneyShown_) box->clear();
     return;
   }
   // Without a price format of its own the contract's limits show two
@@ -416,7 +426,7 @@ void TOrderEntry::ShowContractInfo(TBizUnpacker* answer) {
   const fxdesk::TContractInfoTexts t = fxdesk::ReadContractInfoTexts(*answer, format.c_str());
   if (t.filled >= 1) lbledtUpLimit->SetText(t.upLimit);
   if (t.filled >= 2) lbledtDownLimit->SetText(t.downLimit);
-  if (t.filled >= 3) lbledtEnableMoney->SetText(t.enableMoney);
+  if (t.filled >= 3 && !fundMoneyShown_) lbledtEnableMoney->SetText(t.enableMoney);
   if (t.filled >= 5) lbledtHoldInfo->SetText(t.buyAmount + "/" + t.saleAmount);
 }
 

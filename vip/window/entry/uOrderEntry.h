@@ -127,6 +127,7 @@ class TOrderEntry : public QObject,
   // part is TEntryBoxAnswers')
   void SetEnableAmount(std::string_view text) override;
   void SetEnableMoney(std::string_view text) override;
+  void SetFundMoney(std::string_view text) override;
   void FillTradingCodeCombo(std::string_view exchType) override;
   // Empties the trading-code box, so that the next fill lists afresh.
   void ClearTradingCodes();
@@ -188,6 +189,8 @@ class TOrderEntry : public QObject,
   std::string tradingCodeHint_;
   // TfrmMain.FPriceFormat.
   std::string FPriceFormat;
+  // lbledtEnableMoney shows the fund's figure (SetFundMoney).
+  bool fundMoneyShown_ = false;
   // The order's last step; the first order that goes out starts tmrRefresh.
   fxdesk::TOrderSendStep send_;
 };

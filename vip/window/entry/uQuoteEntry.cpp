@@ -105,7 +105,10 @@ void TQuoteEntry::SubscribeVisibleQuotes(std::string_view codes) {
   const bool follow = ctx_.entry && ctx_.entry->PriceMode() == 1;
   const std::string entryCode = ctx_.entry ? ctx_.entry->CodeText() : std::string();
   const std::string miniCode = ctx_.miniEntrustCode ? ctx_.miniEntrustCode() : std::string();
-  subscriptions_.SubscribeVisible(*link, page, rows, KeptQuoteCodes(empty, follow, entryCode, miniCode));
+  std::vector<std::string> kept = KeptQuoteCodes(empty, follow, entryCode, miniCode);
+  if (ctx_.heldCodes)
+    for (std::string& code : ctx_.heldCodes()) kept.push_back(std::move(code));
+  subscriptions_.SubscribeVisible(*link, page, rows, kept);
 }
 
 // ---- clicks and the follow price

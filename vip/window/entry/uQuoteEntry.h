@@ -68,6 +68,9 @@ class TQuoteEntry : public QObject {
     std::function<int()> activePricePage;
     std::function<std::vector<std::string>(int page)> visibleCodes;
     std::function<std::string(int page)> firstRowCode;
+    // The contracts held (the positions page's), whose quotes move the
+    // positions' profits: subscribed beside the rows in view.
+    std::function<std::vector<std::string>()> heldCodes;
     // The self-selected page rebuilt; pages 1..4 from BailInfo.csv.
     std::function<void(const std::vector<TSelfSelectRow>& rows)> setSelfSelectRows;
     std::function<void(const std::filesystem::path& bailInfo)> loadExchangePages;

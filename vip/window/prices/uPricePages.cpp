@@ -90,6 +90,10 @@ void TPricePages::BuildGrid(int page) {
   connect(grid, &StringGrid::topRowChanged, this, [this, page](int) {
     if (page == ActivePricePage() && OnVisibleRowsChanged) OnVisibleRowsChanged(page);
   });
+  // A grid that grows or shrinks, or first shows, shows other rows.
+  connect(grid, &StringGrid::viewResized, this, [this, page] {
+    if (page == ActivePricePage() && OnVisibleRowsChanged) OnVisibleRowsChanged(page);
+  });
   connect(grid, &StringGrid::cellClicked, this,
           [this, page](int row, int) { AdvGridPrice_SelectClickCell(page, row); });
   connect(grid, &StringGrid::cellDoubleClicked, this, [this, page, grid](int row, int col) {
@@ -112,10 +116,6 @@ bool TPricePages::eventFilter(QObject* watched, QEvent* event) {
       if (watched != Grids[static_cast<std::size_t>(page)]) continue;
       QWidget* line = TopLines[static_cast<std::size_t>(page)];
       line->setGeometry(0, line->y(), static_cast<QResizeEvent*>(event)->size().width(), 1);
-      // A grid that grows or shrinks shows other rows.
-      if (page == ActivePricePage() && static_cast<QResizeEvent*>(event)->oldSize().isValid() &&
-          OnVisibleRowsChanged)
-        OnVisibleRowsChanged(page);
     }
   }
   return QObject::eventFilter(watched, event);
@@ -154,8 +154,10 @@ std::vector<std::string> TPricePages::VisibleCodes(int page) const {
   if (page < 0 || page >= kPricePages) return codes;
   const StringGrid& grid = Grid(page);
   const TCodeList& list = FPriceGrid.Codes[static_cast<std::size_t>(page)];
-  const int last = std::min(grid.topRow() + grid.visibleRowCount() - 1, list.Count());
-  for (int row = std::max(grid.topRow(), 1); row <= last; ++row) codes.push_back(list[row - 1]);
+  // Every row the trader sees a part of: a row the edge cuts shows prices
+  // too.
+  const int last = std::min(grid.firstRowInView() + grid.rowsInView() - 1, list.Count());
+  for (int row = std::max(grid.firstRowInView(), 1); row <= last; ++row) codes.push_back(list[row - 1]);
   return codes;
 }
 

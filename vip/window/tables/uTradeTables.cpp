@@ -75,6 +75,7 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
     : QObject(pnlTrade),
       host_(host),
       commnGrid_(nullptr),
+      positionProfits_([this](std::string_view code) { return host_.ContractMultiplier(code); }),
       queryFrequency_([this] { return host_.TickCount(); }),
       grids_(kGridNames) {
   setObjectName(QStringLiteral("TradeTables"));
@@ -254,9 +255,21 @@ void WidenTradingCodeOf(StringGrid& grid, int row) {
 bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t gridFunction) {
   StringGrid* grid = Grid(id);
   if (grid == nullptr) return true;
+  // A further page of positions comes below the rows there are.
+  const bool positions = id == TTradeGrid::AdvGridQueryHold && gridFunction == kFillHold;
+  const bool appended = positions && fxdesk::GridTag(*grid) != 0;
   const bool whole = commnGrid_.FillGridByFunction(*grid, u, gridFunction);
   WidenTradingCodes(*grid);
+  if (positions) {
+    const std::vector<std::string> held = positionProfits_.Codes();
+    positionProfits_.Answered(*grid, u, appended);
+    if (positionProfits_.Codes() != held) host_.HeldContractsChanged();
+  }
   return whole;
+}
+
+void TTradeTables::HoldQuote(const TQuoteRecord& quote) {
+  if (StringGrid* grid = Grid(TTradeGrid::AdvGridQueryHold)) positionProfits_.Quote(*grid, quote);
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {

@@ -20,6 +20,7 @@
 #include "mainwindow/tables/uReportsOverQuery.h"
 #include "mainwindow/tables/uTradePages.h"
 #include "vip/link/seam/IMainWindowServices.h"
+#include "vip/window/tables/uPositionProfits.h"
 #include "vip/window/tables/uRCCommnGrid.h"
 #include "vip/window/tables/uTradeTableRules.h"
 
@@ -85,6 +86,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // pushed report, at most once a second (uDelayedRefresh.h).
   void RequestDelayedRefresh();
   bool FillsBesideShown() const;
+  // A quote moves the profits of the positions page's rows of its contract
+  // (uPositionProfits.h); the contracts held, whose quotes do.
+  void HoldQuote(const TQuoteRecord& quote);
+  std::vector<std::string> HeldContracts() const { return positionProfits_.Codes(); }
 
   // ---- queries of the pages
   void QueryEntrusts(std::string_view position);
@@ -173,6 +178,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
 
   ITradeTablesHost& host_;
   TRCCommnGrid commnGrid_;
+  TPositionProfits positionProfits_;
   // A pushed report as it is laid over a later answer again.
   struct TKeptReport {
     std::int32_t entrustNo = 0;

@@ -61,6 +61,11 @@ class ITradeTablesHost {
   // A problem with a grid (a fill that stopped, a style colour): the status
   // line in red and the application log.
   virtual void ReportProblem(const std::string& /*text*/) {}
+  // The units a lot of the contract holds (the contract list's); 0 when the
+  // list does not hold it.
+  virtual int ContractMultiplier(std::string_view /*code*/) { return 0; }
+  // The positions page lists other contracts: their quotes are wanted.
+  virtual void HeldContractsChanged() {}
 };
 
 }  // namespace vip

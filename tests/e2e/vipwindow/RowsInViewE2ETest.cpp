@@ -1,0 +1,132 @@
+// The price rows the trader sees get fxsim's quotes in both editions: every
+// row of the active price page at least partly in view, also the one the
+// grid's lower edge cuts, at the size the window first takes, after the
+// window was resized, after a change of the layout and after a restart with
+// a price panel that cuts a row.
+
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EditionHands.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/AlignLayout.h"
+#include "vip/window/entry/uEntryPanel.h"
+#include "vip/window/settings/uMainShell.h"
+
+namespace viptest::editions {
+namespace {
+
+using platform::ui::StringGrid;
+
+struct RowInView {
+  std::string code;
+  int row = 0;
+  bool cut = false;  // the lower edge cuts it
+};
+
+template <class TEdition>
+class RowsInViewE2E : public EditionE2E<TEdition> {
+ protected:
+  StringGrid& Prices() { return TEdition::PriceGrid(this->form(), fxdesk::ppZZ); }
+  void ShowZhengzhou() {
+    fxtest::ClickPage(TEdition::PricePages(this->form()), "郑州");
+    StringGrid& grid = Prices();
+    ASSERT_TRUE(fxtest::waitUntil([&] { return grid.rowCount() > 12 && !Code(grid, 1).empty(); }, 10000));
+  }
+  static std::string Code(const StringGrid& grid, int row) {
+    return platform::trimBlanks(grid.cell(grid.columnByName("Code"), row));
+  }
+  // The rows the trader sees at least a part of, as the screen shows them.
+  std::vector<RowInView> RowsInView() {
+    StringGrid& grid = Prices();
+    QTableView* view = grid.view();
+    const int height = view->viewport()->height();
+    const int first = view->rowAt(0);
+    int last = view->rowAt(height - 1);
+    if (last < 0) last = view->model()->rowCount() - 1;
+    std::vector<RowInView> rows;
+    for (int r = std::max(first, 0); r <= last; ++r)
+      rows.push_back({Code(grid, r + 1), r + 1, view->rowViewportPosition(r) + view->rowHeight(r) > height});
+    return rows;
+  }
+  // Each of them is subscribed and shows fxsim's last price.
+  void ExpectQuotedInView(const std::string& when) {
+    SCOPED_TRACE(when);
+    const std::vector<RowInView> rows = RowsInView();
+    ASSERT_FALSE(rows.empty());
+    StringGrid& grid = Prices();
+    const int lastCol = grid.columnByName("CurrentPrice");
+    for (const RowInView& r : rows) {
+      EXPECT_TRUE(this->sim_->WaitForSubscription(fxsim::kIssueQuote, r.code, std::chrono::seconds(5)))
+          << r.code << " at row " << r.row << (r.cut ? " (cut)" : "") << " is not subscribed";
+      const bool quoted = fxtest::waitUntil(
+          [&] {
+            this->sim_->PushQuoteStep();
+            const std::string shown = platform::trimBlanks(grid.cell(lastCol, r.row));
+            return !shown.empty() && shown != "-";
+          },
+          5000);
+      EXPECT_TRUE(quoted) << r.code << " at row " << r.row << (r.cut ? " (cut)" : "") << " shows no quote";
+    }
+  }
+  // Whether the lower edge cuts the last row in view.
+  bool LastRowCut() {
+    const auto rows = RowsInView();
+    return !rows.empty() && rows.back().cut;
+  }
+  std::string Geometry() {
+    QTableView* view = Prices().view();
+    std::ostringstream out;
+    out << "viewport " << view->viewport()->height() << " px, rows of " << view->rowHeight(0) << " px";
+    return out.str();
+  }
+};
+
+using Editions = ::testing::Types<Desk, Vip>;
+TYPED_TEST_SUITE(RowsInViewE2E, Editions);
+
+TYPED_TEST(RowsInViewE2E, EveryPriceRowAtLeastPartlyInViewGetsQuotes) {
+  this->LogIn();
+  this->ShowZhengzhou();
+  this->ExpectQuotedInView("at the first size");
+
+  // Narrower, the grid shows its scroll bar below the rows.
+  this->form().resize(700, this->form().height());
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return this->Prices().view()->horizontalScrollBar()->isVisible(); }, 5000));
+  this->ExpectQuotedInView("after the window was made narrower");
+
+  // 横向排列 with 行情盘口: the depth frame lies beside the prices, whose
+  // panel takes its height.
+  if (!TypeParam::DepthBox(this->form())->isChecked()) fxtest::ClickBox(TypeParam::DepthBox(this->form()));
+  fxtest::SetEntrySettings<typename TypeParam::EntryConfig>(
+      this->modals_, this->form().Shell().MainMenu().Item("NEntrustConfig"), [](auto& d) {
+        fxtest::ClickPage(d.pgc1, "下单顺序");
+        fxtest::ClickBox(d.rbHorizontal);
+      });
+  ASSERT_TRUE(fxtest::waitUntil([&] { return TypeParam::HorizontalEntry(this->form()); }, 5000));
+  this->ExpectQuotedInView("after 横向排列 with 行情盘口");
+
+  // An earlier session left the price panel so high that the grid's lower
+  // edge cuts a row.
+  QTableView* view = this->Prices().view();
+  const int row = view->rowHeight(0), shown = view->viewport()->height();
+  const int priceHeight =
+      platform::ui::panelExtent(this->form().Panels().pnlPrice) + (shown / row + 1) * row + row / 2 - shown;
+  this->form_.reset();
+  platform::IniFile(this->dir_ / TypeParam::kAccount / "ZiZizuv.ini")
+      .writeString("FormSize", "PriceH", std::to_string(priceHeight));
+  this->LogIn();
+  this->ShowZhengzhou();
+  ASSERT_TRUE(this->LastRowCut()) << this->Geometry();
+  this->ExpectQuotedInView("after a restart");
+}
+
+}  // namespace
+}  // namespace viptest::editions
