@@ -1,9 +1,12 @@
 // The price rows the trader sees get fxsim's quotes in both editions: every
 // row of the active price page at least partly in view, also the one the
 // grid's lower edge cuts, at the size the window first takes, after the
-// window was resized, after a change of the layout and after a restart with
-// a price panel that cuts a row.
+// window was resized, after a change of the layout, after the trader dragged
+// the splitter under the price panel until the grid cuts a row, and after the
+// program was left and started again with that panel.
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -14,8 +17,7 @@
 #include "EditionHands.h"
 #include "mainwindow/settings/uMainMenu.h"
 #include "mainwindow/settings/uMainShell.h"
-#include "platform/core/IniFile.h"
-#include "platform/ui/AlignLayout.h"
+#include "platform/ui/AlignSplitter.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/settings/uMainShell.h"
 
@@ -80,6 +82,31 @@ class RowsInViewE2E : public EditionE2E<TEdition> {
     const auto rows = RowsInView();
     return !rows.empty() && rows.back().cut;
   }
+  QWidget* PricePanel() { return this->form().Panels().pnlPrice; }
+  // The 2-pixel splitter under the price panel dragged with the mouse by
+  // `by` pixels (down is positive).
+  void DragSplitterBy(int by) {
+    auto* splitter = this->form().template findChild<platform::ui::AlignSplitter*>(QStringLiteral("spl1"));
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return splitter->isVisible(); }, 5000));
+    const QPoint grip = splitter->rect().center();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter, grip + QPoint(0, by));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, by));
+  }
+  // 委托下单 > 退出系统 chosen from the menu bar; the window closes.
+  void LeaveFromTheMenu() {
+    fxdesk::TMainMenu& menus = this->form().Shell().MainMenu();
+    QMenu* menu = menus.Menu("N1");
+    QAction* item = menus.Item("mniNExit");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    QMenuBar* bar = menus.Bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form().isVisible(); }, 5000));
+  }
   std::string Geometry() {
     QTableView* view = Prices().view();
     std::ostringstream out;
@@ -113,17 +140,25 @@ TYPED_TEST(RowsInViewE2E, EveryPriceRowAtLeastPartlyInViewGetsQuotes) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return TypeParam::HorizontalEntry(this->form()); }, 5000));
   this->ExpectQuotedInView("after 横向排列 with 行情盘口");
 
-  // An earlier session left the price panel so high that the grid's lower
-  // edge cuts a row.
+  // The trader drags the splitter under the price panel down until the
+  // grid's lower edge cuts a row through its middle.
   QTableView* view = this->Prices().view();
   const int row = view->rowHeight(0), shown = view->viewport()->height();
-  const int priceHeight =
-      platform::ui::panelExtent(this->form().Panels().pnlPrice) + (shown / row + 1) * row + row / 2 - shown;
+  const int by = (shown / row + 1) * row + row / 2 - shown;
+  const int priceHeight = this->PricePanel()->height() + by;
+  ASSERT_NO_FATAL_FAILURE(this->DragSplitterBy(by));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->PricePanel()->height() == priceHeight; }, 5000))
+      << this->PricePanel()->height() << " instead of " << priceHeight;
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->LastRowCut(); }, 5000)) << this->Geometry();
+  this->ExpectQuotedInView("after the splitter was dragged");
+
+  // 退出系统 from the menu bar ends the program; it starts again with the
+  // panel as the trader left it.
+  ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
   this->form_.reset();
-  platform::IniFile(this->dir_ / TypeParam::kAccount / "ZiZizuv.ini")
-      .writeString("FormSize", "PriceH", std::to_string(priceHeight));
   this->LogIn();
   this->ShowZhengzhou();
+  EXPECT_EQ(this->PricePanel()->height(), priceHeight);
   ASSERT_TRUE(this->LastRowCut()) << this->Geometry();
   this->ExpectQuotedInView("after a restart");
 }
