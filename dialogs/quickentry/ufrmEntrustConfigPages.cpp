@@ -20,6 +20,7 @@
 #include "dialogs/quickentry/uEntrustConfigRules.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
 #include "dialogs/quickentry/uQtText.h"
+#include "dialogs/quickentry/uRightAlignedCombo.h"
 #include "dialogs/quickentry/ufrmDefaultAmount.h"
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "dialogs/quickentry/ufrmQuickDropConfig.h"
@@ -616,7 +617,7 @@ void TfrmEntrustConfig::BuildQuotationPage() {
   grid->addWidget(chkUseQuoSound, 0, 0, 1, 3);
   auto soundRow = [&](int row, const char* caption, QComboBox*& list, QPushButton*& play, int beep) {
     grid->addWidget(new QLabel(caption, tsQuotation1), row, 0);
-    list = new QComboBox(tsQuotation1);
+    list = new TRightAlignedCombo(tsQuotation1);
     list->addItems({kSpeaker, kChooseFile});
     list->setMinimumWidth(260);
     list->setProperty("lastIndex", 0);
@@ -633,6 +634,8 @@ void TfrmEntrustConfig::BuildQuotationPage() {
                        QPushButton*& del) {
     auto* group = new QGroupBox(caption, tsQuotation1);
     auto* box = new QGridLayout(group);
+    // 190 px: the longest default remark ("商品交易所第一小节结束前五分钟")
+    // shows whole.
     g = makeGrid(group, {{"Time", 0, "时间", 40}, {"Remark", 0, "备注", 190}});
     box->addWidget(g, 0, 0, 1, 3);
     add = new QPushButton("增加", group);

@@ -189,6 +189,10 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
     return false;
   }
   slot_.window = static_cast<QWidget*>(window);
+  // The plug-in's window lies over the host's own controls in the panel it
+  // fills: it paints its whole area, or they show through wherever its
+  // children leave a gap (beside a tab bar, around a check box).
+  slot_.window->setAutoFillBackground(true);
   return true;
 }
 

@@ -17,9 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 
 #include "dialogs/info/ufrmSetQuotation.h"
 #include "dialogs/quickentry/uKeyCaptureEdit.h"
@@ -428,6 +431,82 @@ TEST_F(EntrustConfig, SoundListKeepsTheFirstFileWhenTheNextChoiceIsCancelled) {
   EXPECT_EQ(Ini("Quotation", "OSAdd"), "1");
   EXPECT_EQ(Ini("Quotation", "OpenSound"), "/tmp/open.wav");
   EXPECT_EQ(Ini("Quotation", "OSIndex"), "1");
+}
+
+// What the trader sees of a sound list's current item: the closed box's
+// text field, and the item's row in the open list.
+QImage BoxPicture(QComboBox& list) {
+  const QImage whole = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  return whole.copy(
+      list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list));
+}
+QImage OpenListRowPicture(QComboBox& list, int item) {
+  list.showPopup();
+  // The open list takes its width from its items once laid out, at most the
+  // screen's: the row a trader sees is the part inside it.
+  QApplication::processEvents();
+  QAbstractItemView* view = list.view();
+  const QRect seen = view->visualRect(list.model()->index(item, 0)) & view->viewport()->rect();
+  const QImage row = view->viewport()->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
+  list.hidePopup();
+  return row;
+}
+// Where text is drawn: the pixels far from the background (the colour at
+// the right edge, in the gap no text reaches), away from the top and bottom
+// rows and the right-most columns (a focus frame).
+bool Inked(const QImage& picture, int x, int y) {
+  const QRgb background = picture.pixel(picture.width() - 2, picture.height() / 2);
+  return y >= 2 && y < picture.height() - 2 && x < picture.width() - 2 &&
+         std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 80;
+}
+int LastInkedColumn(const QImage& picture) {
+  for (int x = picture.width() - 1; x >= 0; --x)
+    for (int y = 0; y < picture.height(); ++y)
+      if (Inked(picture, x, y)) return x;
+  return -1;
+}
+// The text drawn in the last columns of a picture, as a pattern of inked pixels.
+std::vector<bool> InkAtTheEnd(const QImage& picture, int columns) {
+  std::vector<bool> ink;
+  for (int x = picture.width() - columns; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y) ink.push_back(Inked(picture, x, y));
+  return ink;
+}
+
+// Each item of both sound lists is drawn right-aligned, 4 pixels from the
+// right edge, in the box and in the open list; a long path shows its end
+// whatever its beginning.
+TEST_F(EntrustConfig, SoundListItemsAreRightAlignedSoThatALongPathShowsItsEnd) {
+  auto form = Open();
+  form->show();
+  constexpr int kGap = 4;
+  const std::string tail = "/sounds/open-bell.wav";
+  const std::string heads[] = {"/home/" + std::string(80, 'x'), "/data/" + std::string(80, 'm')};
+  for (QComboBox* list : {form->cbbOpen, form->cbbClose}) {
+    std::vector<std::vector<bool>> pathEnds;
+    for (const std::string& head : heads) {
+      form->ChooseFile = [&](const QString&) { return head + tail; };
+      form->SoundListChosen(*list, list->count() - 1);
+      ASSERT_EQ(list->count(), 3);
+      for (int item = 0; item < 3; ++item) {
+        list->setCurrentIndex(item);
+        const std::pair<const char*, QImage> pictures[] = {
+            {" in the box", BoxPicture(*list)}, {" in the open list", OpenListRowPicture(*list, item)}};
+        for (const auto& [where, picture] : pictures) {
+          SCOPED_TRACE(list->itemText(item).toStdString() + where);
+          const int textEnd = picture.width() - 1 - kGap;
+          EXPECT_LE(LastInkedColumn(picture), textEnd);
+          EXPECT_GE(LastInkedColumn(picture), textEnd - 2);
+          if (item == 1) pathEnds.push_back(InkAtTheEnd(picture, 100));
+        }
+      }
+    }
+    ASSERT_EQ(pathEnds.size(), 4u);
+    EXPECT_TRUE(pathEnds[0] == pathEnds[2]) << "the box shows the path's beginning";
+    EXPECT_TRUE(pathEnds[1] == pathEnds[3]) << "the open list shows the path's beginning";
+  }
 }
 
 // Each sound row's 播放 plays its file and each 停止 ends what plays.
