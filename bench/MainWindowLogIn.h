@@ -64,6 +64,23 @@ inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* a
   });
 }
 
+// Message boxes and modal dialogs answered by script, installed while this
+// lives.
+struct ScriptedUi {
+  ScriptedUi() {
+    platform::ui::setMessageBoxPresenter(&boxes);
+    platform::ui::setModalRunner(&modals);
+  }
+  ~ScriptedUi() {
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+  }
+  ScriptedUi(const ScriptedUi&) = delete;
+  ScriptedUi& operator=(const ScriptedUi&) = delete;
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScriptedModalRunner modals;
+};
+
 // The post-login steps to their end; false when they stuck.
 inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
   fxdesk::TLoginSteps& steps = form.Steps();

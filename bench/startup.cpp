@@ -93,13 +93,10 @@
 #include "StartupRun.h"
 #include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uProgramEntry.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
-#include "platform/ui/DefaultFont.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
-#include "platform/ui/Translations.h"
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
@@ -141,21 +138,16 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
   fxdesk::TFxApplication app(argc, argv);
   if (capPixmaps) QPixmapCache::setCacheLimit(kCappedPixmapsKb);
   Tell("pixmap_limit_kb", QPixmapCache::cacheLimit());
-  QApplication::setApplicationName(QStringLiteral("fxdesk"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdesk");
   platform::ui::ScopedQtDispatcher mainThread;
-  platform::ui::ScriptedPresenter boxes;
-  platform::ui::ScriptedModalRunner modals;
-  platform::ui::setMessageBoxPresenter(&boxes);
-  platform::ui::setModalRunner(&modals);
+  fxbench::ScriptedUi ui;
   platform::setProgramFolder(dir);
 
   int rc = 0;
   for (int n = 0; n < logIns && rc == 0; ++n) {
     Clock::time_point clicked{}, loggedIn{};
     fxbench::ScriptLogIn(
-        modals, kAccount, kPassword, [&] { loggedIn = Clock::now(); },
+        ui.modals, kAccount, kPassword, [&] { loggedIn = Clock::now(); },
         [&](QDialog& d) {
           if (n > 0) return;
           FirstPaint paint(d);
@@ -207,15 +199,13 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
     QCoreApplication::processEvents();
     // The scripted boxes and dialogs keep what they showed: not the
     // program's memory.
-    boxes.clear();
-    modals.clear();
+    ui.boxes.clear();
+    ui.modals.clear();
     if (clearPixmaps) QPixmapCache::clear();
     Tell("rss_kb", StatusKb("VmRSS:"));
     Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
     Tell("peak_kb", StatusKb("VmHWM:"));
   }
-  platform::ui::setModalRunner(nullptr);
-  platform::ui::setMessageBoxPresenter(nullptr);
   return rc;
 }
 

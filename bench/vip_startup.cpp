@@ -66,11 +66,11 @@
 #include "StartupRun.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uMainTimers.h"
+#include "mainwindow/startup/uProgramEntry.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/QtDispatcher.h"
-#include "platform/ui/Translations.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/session/uTokenSession.h"
 #include "vip/toolkit/uTranslation.h"
@@ -113,9 +113,7 @@ int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
       vip::ReadHandOver(2, handOverArgs, STDIN_FILENO, platform::localNow());
   platform::setProgramFolder(dir);
   fxdesk::TFxApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("fxdeskvip"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdeskvip");
   if (!handOver) return 4;
   std::optional<LanguageModule> language;
   language.emplace();
@@ -182,14 +180,9 @@ class TellingLauncher : public fxdesk::IVipLauncher {
 int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
   platform::setProgramFolder(dir);
   fxdesk::TFxApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("fxdesk"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdesk");
   platform::ui::ScopedQtDispatcher mainThread;
-  platform::ui::ScriptedPresenter boxes;
-  platform::ui::ScriptedModalRunner modals;
-  platform::ui::setMessageBoxPresenter(&boxes);
-  platform::ui::setModalRunner(&modals);
+  fxbench::ScriptedUi ui;
   QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
 
   int rc = 0;
@@ -197,7 +190,7 @@ int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
     TellingLauncher launcher;
     bool loggedIn = false;
     fxbench::ScriptLogIn(
-        modals, kAccount, kPassword, [&] { loggedIn = true; }, {},
+        ui.modals, kAccount, kPassword, [&] { loggedIn = true; }, {},
         [] { fxbench::Tell("clicking", fxbench::NowNs()); });
     fxdesk::TfrmMain form(nullptr, dir);
     if (!form.InitMainForm()) {
@@ -214,8 +207,6 @@ int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
       if (!handedOver) rc = 5;
     }
   }
-  platform::ui::setModalRunner(nullptr);
-  platform::ui::setMessageBoxPresenter(nullptr);
   return rc;
 }
 
