@@ -275,18 +275,14 @@ class StartupBench : public fxbench::MainWindowHarness {
       f.error = "no log-in server request or no trade request in the first log-in";
       return false;
     }
-    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
-    double sessionStart = -1;
-    const double requests = fxbench::RequestRoundTrips(sim_->TradePort(), lastRun_.front().session.loginName,
-                                                       lastRun_, f.error, 1, &sessionStart);
-    if (server < 0 || requests < 0 || sessionStart < 0) {
-      if (f.error.empty()) f.error = "the log-in server did not answer again";
+    fxbench::LogInRoundTrips trips;
+    if (!fxbench::MeasureLogInRoundTrips(loginServer_->Port(), frames.back(), sim_->TradePort(),
+                                         lastRun_.front().session.loginName, lastRun_, trips, f.error))
       return false;
-    }
-    f.loginServerMs.push_back(server);
-    f.sessionStartMs.push_back(sessionStart);
-    f.requestsMs.push_back(requests);
-    f.roundTripsMs.push_back(server + sessionStart + requests);
+    f.loginServerMs.push_back(trips.server);
+    f.sessionStartMs.push_back(trips.sessionStart);
+    f.requestsMs.push_back(trips.requests);
+    f.roundTripsMs.push_back(trips.Sum());
     f.logInRequests.push_back(lastRun_.size());
     return true;
   }

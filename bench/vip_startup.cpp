@@ -331,19 +331,15 @@ class VipStartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     // Its round trips, right after the sample.
-    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
-    double sessionStart = -1;
-    const double requests =
-        fxbench::RequestRoundTrips(sim_->TradePort(), loginName, logIn, f.error, 1, &sessionStart);
-    if (server < 0 || requests < 0 || sessionStart < 0) {
-      if (f.error.empty()) f.error = "the log-in server did not answer again";
+    fxbench::LogInRoundTrips trips;
+    if (!fxbench::MeasureLogInRoundTrips(loginServer_->Port(), frames.back(), sim_->TradePort(), loginName,
+                                         logIn, trips, f.error))
       return false;
-    }
-    f.loginServerMs.push_back(server);
-    f.sessionStartMs.push_back(sessionStart);
-    f.requestsMs.push_back(requests);
+    f.loginServerMs.push_back(trips.server);
+    f.sessionStartMs.push_back(trips.sessionStart);
+    f.requestsMs.push_back(trips.requests);
     f.logInRequests.push_back(logIn.size());
-    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), server + sessionStart + requests);
+    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), trips.Sum());
     return true;
   }
 
