@@ -6,10 +6,8 @@
 // report, and a fresh process per sample: the benchmark starts itself again
 // as a child, which tells the parent what it measured in "key value" lines.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -40,6 +38,7 @@
 #include "platform/ui/DefaultFont.h"
 #include "sim/FxSim.h"
 #include "sim/Scenario.h"
+#include "tests/support/LoopbackFlood.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 
 extern char** environ;
@@ -292,17 +291,10 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
 inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = fxtest::ConnectLoopback(port);  // 5 s time-outs
   if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   double ms = -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
     fxdesk::TLoginFrameReader reader;
     char buf[4096];
     ssize_t n;
