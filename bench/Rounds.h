@@ -43,6 +43,15 @@ inline double MedianOf(std::vector<double> v) {
   return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median and the 99th percentile of samples; both left as they are when
+// there are none.
+inline void Percentiles(std::vector<double> samples, double& p50, double& p99) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  p50 = samples[samples.size() / 2];
+  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+
 // How a goal on the median ratio reads: the ratio at most (a cost: time,
 // latency, memory) or at least (a rate: quotes/s) the bound.
 enum class Goal { AtMost, AtLeast };

@@ -54,13 +54,6 @@ constexpr double kRoundTripGoal = 3.0;  // SDK p50 at most this x the floor's
 constexpr double kPushGoal = 0.6;       // SDK pushes/s at least this x the floor's
 constexpr std::size_t kQuoteBody = 312;
 
-void Percentiles(std::vector<double> v, double& p50, double& p99) {
-  if (v.empty()) return;
-  std::sort(v.begin(), v.end());
-  p50 = v[v.size() / 2];
-  p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-}
-
 // A connected loopback TCP pair (client, server side); -1s on failure.
 std::pair<int, int> TcpPair() {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -208,7 +201,7 @@ class SdkSide {
     }
     conn->Close();
     Latency l;
-    Percentiles(std::move(micros), l.p50, l.p99);
+    fxbench::Percentiles(std::move(micros), l.p50, l.p99);
     return l;
   }
 
@@ -286,7 +279,7 @@ class PlainSide {
     ::close(server);
     if (!ok) return {};
     Latency l;
-    Percentiles(std::move(micros), l.p50, l.p99);
+    fxbench::Percentiles(std::move(micros), l.p50, l.p99);
     return l;
   }
 

@@ -221,14 +221,6 @@ class FloorCallback final : public r4sdk::ICallbackInterface {
   std::vector<fxdesk::TQuoteRecord> taken_;  // main thread only
 };
 
-// The median and the 99th percentile of samples.
-void Percentiles(std::vector<double> samples, double& p50, double& p99) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  p50 = samples[samples.size() / 2];
-  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-}
-
 enum class Path { Floor, Vip, Desk };
 constexpr Path kPaths[] = {Path::Floor, Path::Vip, Path::Desk};
 const char* PathName(Path p) { return p == Path::Floor ? "floor" : p == Path::Vip ? "VIP" : "fxdesk"; }
@@ -497,7 +489,7 @@ class Bench {
     r.sourceSeconds = sourceSeconds.load();
     r.sourceCpuSeconds = sourceCpu.load();
     r.latencyUs = probe.latencyUs;
-    Percentiles(r.latencyUs, r.p50, r.p99);
+    fxbench::Percentiles(r.latencyUs, r.p50, r.p99);
     return r;
   }
 
@@ -618,7 +610,7 @@ RunResult Pooled(const std::vector<std::array<RunResult, 3>>& rounds, int path) 
     all.outOfOrder += r.outOfOrder;
     all.latencyUs.insert(all.latencyUs.end(), r.latencyUs.begin(), r.latencyUs.end());
   }
-  Percentiles(all.latencyUs, all.p50, all.p99);
+  fxbench::Percentiles(all.latencyUs, all.p50, all.p99);
   return all;
 }
 
