@@ -485,7 +485,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf(
       "\nprice grid (200 rows x 36 columns, 15 cells a quote; every view painted what became due each %d "
       "ms), "
@@ -509,12 +508,13 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gFrames[0]), fxbench::MedianOf(gFrames[1]), fxbench::MedianOf(gFrames[2]),
         fxbench::MedianOf(gWallRates[0]), fxbench::MedianOf(gWallRates[1]), fxbench::MedianOf(gWallRates[2]));
     std::printf("  goal: >= %.0f quotes/s: %s; >= %.0f x the item model and >= %.0f x the table model: %s\n",
-                kGridGoalPerSecond, verdict(rate), kItemModelGoal, kTableModelGoal, verdict(item && table));
+                kGridGoalPerSecond, fxbench::Verdict(rate), kItemModelGoal, kTableModelGoal,
+                fxbench::Verdict(item && table));
   }
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   goal <= 60: %s\n", gPaced,
-              gPacedRepaints, verdict(gPaced > 0 && gPacedRepaints <= 60));
+              gPacedRepaints, fxbench::Verdict(gPaced > 0 && gPacedRepaints <= 60));
   std::printf("  six grids of 500 rows: %.1f MB peak resident size added   goal < %.0f MB: %s\n", gMemoryMb,
-              kMemoryGoalMb, verdict(gMemoryMb < kMemoryGoalMb));
+              kMemoryGoalMb, fxbench::Verdict(gMemoryMb < kMemoryGoalMb));
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);

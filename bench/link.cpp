@@ -396,10 +396,7 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "  goal: round trip p50 <= %.1f x the floor's, pushes >= %.1f x the floor's (median ratios): %s\n",
-      kRoundTripGoal, kPushGoal,
-      !ran  ? "not run"
-      : met ? "met"
-            : "NOT MET");
+      kRoundTripGoal, kPushGoal, ran ? fxbench::Verdict(met) : "not run");
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

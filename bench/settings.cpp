@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
   std::printf("    median ratio %.3f (the parse and the index beside reading the bytes)\n",
               fxbench::MedianOf(floorPairs.Ratios()));
   std::printf("  goals: 80 keys <= 1.10 x one key: %s; a look-up <= 1.50 x the 4 KiB file's: %s\n",
-              keysMet ? "met" : "NOT MET", lookUpsMet ? "met" : "NOT MET");
+              fxbench::Verdict(keysMet), fxbench::Verdict(lookUpsMet));
   fs::remove(small);
   fs::remove(largest);
   double load[3] = {0, 0, 0};

@@ -404,11 +404,10 @@ int main(int argc, char** argv) {
       "\nstart-up and log-in, a fresh process per sample (%d contracts, %d positions, offscreen; load "
       "average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   fxbench::RoundPairs shown{"start to log-in dialog shown", "ms", f.shownMs, f.bareMs};
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
-              verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
+              fxbench::Verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
                             f.roundTripsMs};
   const bool logInMet = fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
@@ -418,13 +417,13 @@ int main(int argc, char** argv) {
       "trips (log-in server + session start + %zu trade requests), medians %.2f + %.2f + %.2f ms; the trade "
       "requests again, best of five passes, %.1f ms\n",
       Median(f.firstLogInMs), Median(f.dialogMs),
-      verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
+      fxbench::Verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
       "  goal: start to dialog <= %.1f x the bare Qt dialog, first log-in <= %.0f x its round trips "
       "(median ratios): %s\n",
-      kShownRatioGoal, kLogInRatioGoal, verdict(shownMet && logInMet));
+      kShownRatioGoal, kLogInRatioGoal, fxbench::Verdict(shownMet && logInMet));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
@@ -469,7 +468,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: resident size flat as the program runs, growth over the last five <= %.1f MB (%+.2f MB): "
         "%s\n",
-        kFlatMb, growth, verdict(growth <= kFlatMb));
+        kFlatMb, growth, fxbench::Verdict(growth <= kFlatMb));
   } else {
     std::printf("  goal: resident size flat: not run\n");
   }

@@ -408,7 +408,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\npending-orders table, offscreen:\n");
   if (gOnePage.contender.empty()) {
     std::printf("  fill goal: not run\n");
@@ -432,10 +431,10 @@ int main(int argc, char** argv) {
     const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
     const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %zu reports to rows in view painted, %d never painted (goal 0): %s\n", gMeasured,
-                gUnpainted, verdict(gUnpainted == 0));
+                gUnpainted, fxbench::Verdict(gUnpainted == 0));
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gUnpainted == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gUnpainted == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);

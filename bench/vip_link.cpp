@@ -651,7 +651,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   getloadavg(load, 3);
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\n308-byte quotes to the main thread's handler (loopback, one quote a message):\n");
   if (gCapacity.size() == static_cast<std::size_t>(kCapacityRounds)) {
     std::printf("  the client's own capacity, %ld quotes a run from the queued source:\n", kCapacityQuotes);
@@ -675,9 +674,9 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gCapacity, "fxdesk", "quotes/s", 2, 0, &RunResult::perSecond), true);
     const double vipMedian = fxbench::MedianOf(vd.contender);
     std::printf("  goal: VIP >= %.1f x fxdesk's quotes/s (median ratio), 0 lost, 0 out of order: %s\n",
-                kCapacityRatioGoal, verdict(ratioMet && complete));
+                kCapacityRatioGoal, fxbench::Verdict(ratioMet && complete));
     std::printf("  goal: VIP >= %.0f quotes/s (median of its rounds %.0f): %s\n", kCapacityGoal, vipMedian,
-                verdict(complete && vipMedian >= kCapacityGoal));
+                fxbench::Verdict(complete && vipMedian >= kCapacityGoal));
   } else {
     std::printf("  capacity: not run\n");
   }
@@ -703,7 +702,8 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gLatency, "VIP p99", "us", 1, 0, &RunResult::p99), false);
     PrintFloorCheck(Pairs(gLatency, "fxdesk p99", "us", 2, 0, &RunResult::p99), false);
     std::printf("  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), 0 lost (%ld): %s\n",
-                kLatencyRatioGoal, v.pushed - v.handled, verdict(p50Met && p99Met && v.pushed == v.handled));
+                kLatencyRatioGoal, v.pushed - v.handled,
+                fxbench::Verdict(p50Met && p99Met && v.pushed == v.handled));
   } else {
     std::printf("  latency: not run\n");
   }

@@ -448,10 +448,10 @@ int main(int argc, char** argv) {
   const bool logInMet =
       fxbench::PrintRounds(f.logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
   std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
-              worst <= kGoalMs ? "met" : "NOT MET");
+              fxbench::Verdict(worst <= kGoalMs));
   std::printf(
       "  goal: the hidden log-in <= %.0f x its own round trips (median ratio; a quiet machine's): %s\n",
-      kLogInRatioGoal, logInMet ? "met" : "NOT MET");
+      kLogInRatioGoal, fxbench::Verdict(logInMet));
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   return 0;

@@ -541,7 +541,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\nVIP orders tables (each grid's floor: its own texts written into a new grid):\n");
   if (gOrdersFill.contender.empty()) {
     std::printf("  fill goal: not run\n");
@@ -557,7 +556,7 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
         fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
     std::printf("  goal: a %d-order answer into either grid <= %.0f ms (medians): %s\n", kOrders, kFillGoalMs,
-                verdict(orders && pending));
+                fxbench::Verdict(orders && pending));
   }
   if (gReportP99.contender.empty()) {
     std::printf("  report goals: not run\n");
@@ -576,7 +575,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
         "%s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gLost == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gLost == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
