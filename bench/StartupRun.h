@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +38,7 @@
 #include "sim/FxSim.h"
 #include "sim/Scenario.h"
 #include "tests/support/LoopbackFlood.h"
+#include "tests/support/ProcessStats.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 
 extern char** environ;
@@ -53,16 +53,6 @@ inline std::int64_t NowNs() {
 }
 
 // ---------------------------------------------------------------- the child
-
-// A "key:" line of /proc/self/status in kB (VmRSS, VmHWM); 0 when missing.
-inline long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
-  return 0;
-}
 
 // Writes one "key value" line to the parent.
 inline void Tell(const char* key, std::int64_t value) {

@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +54,7 @@
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/ProcessStats.h"
 
 namespace {
 
@@ -442,20 +442,9 @@ void BM_StringGridPaced(benchmark::State& state) {
   }
 }
 
-long peakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == "VmHWM:" && status >> value) return value;
-    std::getline(status, key);
-  }
-  return 0;
-}
-
 // Six price grids of 500 filled rows in one shown window.
 void measureMemory() {
-  const long before = peakRssKb();
+  const long before = fxtest::PeakRssKb();
   {
     QWidget window;
     std::vector<std::unique_ptr<PriceGrid>> grids;
@@ -467,7 +456,7 @@ void measureMemory() {
     window.resize(1000, 480);
     window.show();
     QCoreApplication::processEvents();
-    gMemoryMb = static_cast<double>(peakRssKb() - before) / 1024.0;
+    gMemoryMb = static_cast<double>(fxtest::PeakRssKb() - before) / 1024.0;
   }
   QCoreApplication::processEvents();
 }

@@ -110,7 +110,6 @@ using fxbench::FirstPaint;
 using fxbench::Median;
 using fxbench::NowNs;
 using fxbench::RunChild;
-using fxbench::StatusKb;
 using fxbench::Tell;
 
 using Clock = std::chrono::steady_clock;
@@ -202,9 +201,9 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
     ui.boxes.clear();
     ui.modals.clear();
     if (clearPixmaps) QPixmapCache::clear();
-    Tell("rss_kb", StatusKb("VmRSS:"));
+    Tell("rss_kb", fxtest::RssKb());
     Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
-    Tell("peak_kb", StatusKb("VmHWM:"));
+    Tell("peak_kb", fxtest::PeakRssKb());
   }
   return rc;
 }

@@ -151,7 +151,7 @@ int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
     if (!form.isVisible()) rc = 10;
     if (form.StatusText().contains(QStringLiteral("应答超时"))) rc = 8;
     fxbench::Tell("contracts", static_cast<std::int64_t>(form.Lists().FContractList.size()));
-    fxbench::Tell("peak_kb", fxbench::StatusKb("VmHWM:"));
+    fxbench::Tell("peak_kb", fxtest::PeakRssKb());
   }
   return rc;
 }
