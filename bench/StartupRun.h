@@ -281,7 +281,7 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
 inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  const int fd = fxtest::ConnectLoopback(port);  // 5 s time-outs
+  const int fd = fxtest::ConnectLoopbackTimed(port);  // 5 s time-outs
   if (fd < 0) return -1;
   double ms = -1;
   if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
