@@ -48,9 +48,7 @@
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_link);
 // the load average is printed with the results.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -84,6 +82,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/vip/VipEdition.h"
+#include "tests/support/Loopback.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/reports/uQuoteThreads.h"
@@ -237,16 +236,8 @@ enum class Source { FxSim, Queued };
 class QueuedSource {
  public:
   std::string Start() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return "source: no listening socket";
-    port_ = ntohs(a.sin_port);
-    return {};
+    listener_ = fxtest::ListenLoopback(4, port_);
+    return listener_ < 0 ? "source: no listening socket" : std::string();
   }
   ~QueuedSource() {
     if (listener_ >= 0) ::close(listener_);
