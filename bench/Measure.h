@@ -1,7 +1,8 @@
 #pragma once
 // What the benchmarks that drive widgets measure with: a wait that keeps the
 // event loop running, the calling thread's CPU time (the main thread's busy
-// share) and the percentiles of latency samples (Rounds.h).
+// share), a wait for a grid's pending paint and the percentiles of latency
+// samples (Rounds.h).
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Rounds.h"
+#include "platform/ui/StringGrid.h"
 
 namespace fxbench {
 
@@ -32,6 +34,12 @@ inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs, int tick
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
+}
+
+// Runs the event loop until the grid has painted what it was told.
+inline void PaintPending(platform::ui::StringGrid& grid) {
+  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();  // the paint the last change asked for
 }
 
 // CPU seconds of the calling thread.

@@ -71,6 +71,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "Rounds.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/r4sdk/Frame.h"
@@ -263,13 +264,6 @@ class QueuedSource {
   std::uint16_t port_ = 0;
 };
 
-// Thread CPU seconds.
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // The push message fxsim sends for a body (see its PushData).
 std::string PushMessage(const std::string& body) {
   auto m = r4sdk::NewESBMessage(0);
@@ -449,12 +443,12 @@ class Bench {
       r4sdk::net::Transport& out = *queued_[static_cast<int>(path)];
       t0 = Clock::now();
       pusher = std::thread([&, frames = std::move(frames)] {
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = fxbench::ThreadCpuSeconds();
         const auto start = Clock::now();
         if (r4sdk::net::writeAll(out, frames, r4sdk::net::Clock::now() + std::chrono::seconds(60)).ok())
           pushed = count;
         sourceSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        sourceCpu = ThreadCpuSeconds() - cpu0;
+        sourceCpu = fxbench::ThreadCpuSeconds() - cpu0;
       });
     }
     long seen = -1;

@@ -127,12 +127,6 @@ vip::TRCCommnGrid Commn() {
   return c;
 }
 
-// Runs the event loop until the grid has painted what it was told.
-void Paint(StringGrid& grid) {
-  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QCoreApplication::processEvents();  // the paint the last change asked for
-}
-
 // A new grid of the name shown, then fill(grid) until it has painted the
 // result: the main thread's CPU time in ms (the shared machine's other work
 // left out), infinity when rows are missing. The wall-clock time goes to
@@ -145,7 +139,7 @@ double TimedFill(const char* name, const std::function<void(StringGrid&)>& fill)
   const double cpu0 = fxbench::ThreadCpuSeconds();
   t.start();
   fill(*grid);
-  Paint(*grid);
+  fxbench::PaintPending(*grid);
   gLastWallMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   const double ms = (fxbench::ThreadCpuSeconds() - cpu0) * 1e3;
   return grid->rowCount() == kOrders + 1 ? ms : std::numeric_limits<double>::infinity();
