@@ -30,6 +30,7 @@
 #include "dialogs/login/ufrmLogin.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/ufrmMain.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/MessageBoxes.h"
@@ -63,6 +64,23 @@ inline void ScriptLogIn(platform::ui::ScriptedModalRunner& modals, const char* a
     return result;
   });
 }
+
+// Message boxes and modal dialogs answered by script, installed while this
+// lives.
+struct ScriptedUi {
+  ScriptedUi() {
+    platform::ui::setMessageBoxPresenter(&boxes);
+    platform::ui::setModalRunner(&modals);
+  }
+  ~ScriptedUi() {
+    platform::ui::setModalRunner(nullptr);
+    platform::ui::setMessageBoxPresenter(nullptr);
+  }
+  ScriptedUi(const ScriptedUi&) = delete;
+  ScriptedUi& operator=(const ScriptedUi&) = delete;
+  platform::ui::ScriptedPresenter boxes;
+  platform::ui::ScriptedModalRunner modals;
+};
 
 // The post-login steps to their end; false when they stuck.
 inline bool RunSteps(fxdesk::TfrmMain& form, int timeoutMs = 30000) {
@@ -121,6 +139,32 @@ class MainWindowHarness {
     if (loginServer_->Start() != 0) return loginServer_->LastError();
     platform::IniFile ini(dir_ / "Client.ini");
     fxdesk::WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginServer_->Port())});
+    return {};
+  }
+
+  // The account's self-select page lists contracts 0 .. count-1, codeOf
+  // naming each; an error text, empty on success.
+  std::string WriteSelfSelectPage(const char* account, int count,
+                                  const std::function<std::string(int)>& codeOf) {
+    std::filesystem::create_directories(dir_ / account);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(codeOf(i) + "|合约" + std::to_string(i) + "|F2");
+    if (!platform::writeGbkLines(dir_ / account / "SelectPriceCode.ini", lines)) return "SelectPriceCode.ini";
+    return {};
+  }
+
+  // The log-in typed into the real dialog of the shown form, then the
+  // post-login steps to their end; an error text (with the boxes shown),
+  // empty on success.
+  std::string LogIn(fxdesk::TfrmMain& form, const char* account, const char* password) {
+    ScriptLogIn(modals_, account, password);
+    form.FormShow();
+    if (!form.LoggedIn()) {
+      std::string why = "log-in failed";
+      for (const auto& box : boxes_.shown()) why += ": " + box.text;
+      return why;
+    }
+    if (!RunSteps(form)) return "steps stuck";
     return {};
   }
 

@@ -1,17 +1,20 @@
 #pragma once
 // What the benchmarks that drive widgets measure with: a wait that keeps the
 // event loop running, the calling thread's CPU time (the main thread's busy
-// share) and the percentiles of latency samples.
+// share), a wait for a grid's pending paint and the percentiles of latency
+// samples (Rounds.h).
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
 #include <vector>
+
+#include "Rounds.h"
+#include "platform/ui/StringGrid.h"
 
 namespace fxbench {
 
@@ -33,20 +36,17 @@ inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs, int tick
   return true;
 }
 
+// Runs the event loop until the grid has painted what it was told.
+inline void PaintPending(platform::ui::StringGrid& grid) {
+  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();  // the paint the last change asked for
+}
+
 // CPU seconds of the calling thread.
 inline double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// The median and the 99th percentile of samples; both left as they are when
-// there are none.
-inline void Percentiles(std::vector<double> samples, double& p50, double& p99) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  p50 = samples[samples.size() / 2];
-  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
 }
 
 }  // namespace fxbench

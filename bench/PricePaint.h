@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "Measure.h"
+#include "Rounds.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
@@ -525,7 +526,6 @@ inline constexpr double kFloorP99Goal = 1.10;
 inline bool P99WithinFloorGoal(const PaintRun& r, const PaintRun& floor) {
   return floor.counted > 0 && r.counted > 0 && r.p99 <= kFloorP99Goal * floor.p99;
 }
-inline const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // Qt for a price benchmark: offscreen unless told otherwise, the default
 // font.

@@ -43,6 +43,18 @@ inline double MedianOf(std::vector<double> v) {
   return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median and the 99th percentile of samples; both left as they are when
+// there are none.
+inline void Percentiles(std::vector<double> samples, double& p50, double& p99) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  p50 = samples[samples.size() / 2];
+  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+
+// A goal's verdict as printed.
+inline const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
+
 // How a goal on the median ratio reads: the ratio at most (a cost: time,
 // latency, memory) or at least (a rate: quotes/s) the bound.
 enum class Goal { AtMost, AtLeast };
@@ -84,7 +96,7 @@ inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char
   const double median = MedianOf(ratios);
   const bool met = !ratios.empty() && (goal == Goal::AtMost ? median <= bound : median >= bound);
   std::printf("    median ratio %.3f   goal %s %.3f x the %s: %s\n", median,
-              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, met ? "met" : "NOT MET");
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(met));
   return met;
 }
 
@@ -101,7 +113,7 @@ inline bool PrintRoundsFigure(const RoundPairs& p, Goal goal, double bound, cons
       !p.contender.empty() && (goal == Goal::AtMost ? median > 0 && median <= bound : median >= bound);
   std::printf("    median ratio %.3f; median %s %.3f %s   goal %s %.3f %s: %s\n", MedianOf(p.Ratios()),
               p.figure.c_str(), median, p.unit.c_str(), goal == Goal::AtMost ? "<=" : ">=", bound,
-              p.unit.c_str(), met ? "met" : "NOT MET");
+              p.unit.c_str(), Verdict(met));
   return met;
 }
 

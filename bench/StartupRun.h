@@ -6,10 +6,8 @@
 // report, and a fresh process per sample: the benchmark starts itself again
 // as a child, which tells the parent what it measured in "key value" lines.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -26,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +37,8 @@
 #include "platform/ui/DefaultFont.h"
 #include "sim/FxSim.h"
 #include "sim/Scenario.h"
+#include "tests/support/LoopbackFlood.h"
+#include "tests/support/ProcessStats.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 
 extern char** environ;
@@ -54,16 +53,6 @@ inline std::int64_t NowNs() {
 }
 
 // ---------------------------------------------------------------- the child
-
-// A "key:" line of /proc/self/status in kB (VmRSS, VmHWM); 0 when missing.
-inline long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::stol(line.substr(n));
-  return 0;
-}
 
 // Writes one "key value" line to the parent.
 inline void Tell(const char* key, std::int64_t value) {
@@ -292,17 +281,10 @@ inline double RequestFloor(int tradePort, const std::string& loginName,
 inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = fxtest::ConnectLoopbackTimed(port);  // 5 s time-outs
   if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   double ms = -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
     fxdesk::TLoginFrameReader reader;
     char buf[4096];
     ssize_t n;
@@ -315,6 +297,27 @@ inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame)
   }
   ::close(fd);
   return ms;
+}
+
+// A log-in's own round trips, sent again right after it: the log-in
+// server's exchange (frame, its last request), a new trade link's session
+// start and the log-in's trade requests one at a time. Milliseconds.
+struct LogInRoundTrips {
+  double server = -1, sessionStart = -1, requests = -1;
+  double Sum() const { return server + sessionStart + requests; }
+};
+// False when one of them failed (`error` says what).
+inline bool MeasureLogInRoundTrips(std::uint16_t loginServerPort, const std::string& frame, int tradePort,
+                                   const std::string& loginName,
+                                   const std::vector<fxsim::SimRequest>& requests, LogInRoundTrips& trips,
+                                   std::string& error) {
+  trips.server = LoginServerRoundTrip(loginServerPort, frame);
+  trips.requests = RequestRoundTrips(tradePort, loginName, requests, error, 1, &trips.sessionStart);
+  if (trips.server < 0 || trips.requests < 0 || trips.sessionStart < 0) {
+    if (error.empty()) error = "the log-in server did not answer again";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fxbench

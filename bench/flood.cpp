@@ -436,9 +436,9 @@ int main() {
   }
   std::printf("the idle peer's peak resident size over the run: %.1f MB\n",
               fxtest::PeakRssKb(idle.pid()) / 1024.0);
-  std::printf("goal: every bound held: %s\n", ok ? "met" : "NOT MET");
+  std::printf("goal: every bound held: %s\n", fxbench::Verdict(ok));
   std::printf("goal: a healthy log-in beside a flood <= %.0f x the idle one (flood 4, median ratio): %s\n",
-              kLogInRatioGoal, logInsMet ? "met" : "NOT MET");
+              kLogInRatioGoal, fxbench::Verdict(logInsMet));
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return ok && logInsMet ? 0 : 1;

@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +54,7 @@
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/ProcessStats.h"
 
 namespace {
 
@@ -442,20 +442,9 @@ void BM_StringGridPaced(benchmark::State& state) {
   }
 }
 
-long peakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == "VmHWM:" && status >> value) return value;
-    std::getline(status, key);
-  }
-  return 0;
-}
-
 // Six price grids of 500 filled rows in one shown window.
 void measureMemory() {
-  const long before = peakRssKb();
+  const long before = fxtest::PeakRssKb();
   {
     QWidget window;
     std::vector<std::unique_ptr<PriceGrid>> grids;
@@ -467,7 +456,7 @@ void measureMemory() {
     window.resize(1000, 480);
     window.show();
     QCoreApplication::processEvents();
-    gMemoryMb = static_cast<double>(peakRssKb() - before) / 1024.0;
+    gMemoryMb = static_cast<double>(fxtest::PeakRssKb() - before) / 1024.0;
   }
   QCoreApplication::processEvents();
 }
@@ -485,7 +474,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf(
       "\nprice grid (200 rows x 36 columns, 15 cells a quote; every view painted what became due each %d "
       "ms), "
@@ -509,12 +497,13 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gFrames[0]), fxbench::MedianOf(gFrames[1]), fxbench::MedianOf(gFrames[2]),
         fxbench::MedianOf(gWallRates[0]), fxbench::MedianOf(gWallRates[1]), fxbench::MedianOf(gWallRates[2]));
     std::printf("  goal: >= %.0f quotes/s: %s; >= %.0f x the item model and >= %.0f x the table model: %s\n",
-                kGridGoalPerSecond, verdict(rate), kItemModelGoal, kTableModelGoal, verdict(item && table));
+                kGridGoalPerSecond, fxbench::Verdict(rate), kItemModelGoal, kTableModelGoal,
+                fxbench::Verdict(item && table));
   }
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   goal <= 60: %s\n", gPaced,
-              gPacedRepaints, verdict(gPaced > 0 && gPacedRepaints <= 60));
+              gPacedRepaints, fxbench::Verdict(gPaced > 0 && gPacedRepaints <= 60));
   std::printf("  six grids of 500 rows: %.1f MB peak resident size added   goal < %.0f MB: %s\n", gMemoryMb,
-              kMemoryGoalMb, verdict(gMemoryMb < kMemoryGoalMb));
+              kMemoryGoalMb, fxbench::Verdict(gMemoryMb < kMemoryGoalMb));
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);

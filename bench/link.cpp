@@ -15,9 +15,7 @@
 // Goals: the SDK's round-trip p50 at most 3 times the plain socket's; its
 // pushes at least 0.6 of the plain stream's messages a second.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +38,7 @@
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Server.h"
 #include "platform/r4sdk/Tags.h"
+#include "tests/support/Loopback.h"
 
 using namespace r4sdk;
 
@@ -54,29 +53,14 @@ constexpr double kRoundTripGoal = 3.0;  // SDK p50 at most this x the floor's
 constexpr double kPushGoal = 0.6;       // SDK pushes/s at least this x the floor's
 constexpr std::size_t kQuoteBody = 312;
 
-void Percentiles(std::vector<double> v, double& p50, double& p99) {
-  if (v.empty()) return;
-  std::sort(v.begin(), v.end());
-  p50 = v[v.size() / 2];
-  p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-}
-
 // A connected loopback TCP pair (client, server side); -1s on failure.
 std::pair<int, int> TcpPair() {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    if (listener >= 0) ::close(listener);
-    return {-1, -1};
-  }
-  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  std::uint16_t port = 0;
+  const int listener = fxtest::ListenLoopback(1, port);
+  if (listener < 0) return {-1, -1};
+  const int client = fxtest::ConnectLoopback(port);
+  if (client < 0) {
     ::close(listener);
-    if (client >= 0) ::close(client);
     return {-1, -1};
   }
   const int server = ::accept(listener, nullptr, nullptr);
@@ -208,7 +192,7 @@ class SdkSide {
     }
     conn->Close();
     Latency l;
-    Percentiles(std::move(micros), l.p50, l.p99);
+    fxbench::Percentiles(std::move(micros), l.p50, l.p99);
     return l;
   }
 
@@ -286,7 +270,7 @@ class PlainSide {
     ::close(server);
     if (!ok) return {};
     Latency l;
-    Percentiles(std::move(micros), l.p50, l.p99);
+    fxbench::Percentiles(std::move(micros), l.p50, l.p99);
     return l;
   }
 
@@ -403,10 +387,7 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "  goal: round trip p50 <= %.1f x the floor's, pushes >= %.1f x the floor's (median ratios): %s\n",
-      kRoundTripGoal, kPushGoal,
-      !ran  ? "not run"
-      : met ? "met"
-            : "NOT MET");
+      kRoundTripGoal, kPushGoal, ran ? fxbench::Verdict(met) : "not run");
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return 0;
 }

@@ -474,11 +474,11 @@ int main(int argc, char** argv) {
         std::printf("  %-36s reader %6.0f ns, floor %6.0f ns a packet (medians); of_floor by round:",
                     c.Name().c_str(), 1e9 / fxbench::MedianOf(p.contender), 1e9 / fxbench::MedianOf(p.floor));
         for (double r : ratios) std::printf(" %.2f", r);
-        std::printf("; median %.2f (goal >= %.1f): %s\n", median, goal, met ? "met" : "NOT MET");
+        std::printf("; median %.2f (goal >= %.1f): %s\n", median, goal, fxbench::Verdict(met));
       }
   std::printf(
       "  lowest median of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5): %s\n",
-      worst[0], worst[1], all ? "met" : "NOT MET");
+      worst[0], worst[1], fxbench::Verdict(all));
   if (!gUnpack.empty()) {
     std::printf("\nfrom the table: heap allocations per packet");
     for (const UnpackResult& r : gUnpack)

@@ -46,7 +46,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,7 +60,6 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Dispatcher.h"
-#include "platform/core/FileIo.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
@@ -112,25 +110,14 @@ class PricesBench : public fxbench::MainWindowHarness {
   // fxsim, the log-in, the self-select page with the 200 contracts.
   std::string Start() {
     if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
-    std::filesystem::create_directories(dir_ / kAccount);
-    std::vector<std::string> lines;
-    for (int i = 0; i < kContracts; ++i) lines.push_back(CodeOf(i) + "|合约" + std::to_string(i) + "|F2");
-    if (!platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", lines))
-      return "SelectPriceCode.ini";
+    if (std::string error = WriteSelfSelectPage(kAccount, kContracts, CodeOf); !error.empty()) return error;
 
     form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
     if (!form_->InitMainForm()) return "InitMainForm failed";
     form_->resize(1280, 1000);
     form_->SetPanelExtent(form_->Panels().pnlPrice, 600);
     form_->show();
-    fxbench::ScriptLogIn(modals_, kAccount, kPassword);
-    form_->FormShow();
-    if (!form_->LoggedIn()) {
-      std::string why = "log-in failed";
-      for (const auto& box : boxes_.shown()) why += ": " + box.text;
-      return why;
-    }
-    if (!fxbench::RunSteps(*form_)) return "steps stuck";
+    if (std::string error = LogIn(*form_, kAccount, kPassword); !error.empty()) return error;
     // The log-in lays the window out from the trader's settings: a tall
     // price page again.
     form_->resize(1280, 1000);

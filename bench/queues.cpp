@@ -401,7 +401,7 @@ void PrintSummary() {
   std::printf(
       "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= 1.00 x the peer's; at "
       "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
-      kRingP99GoalUs, kRingToPeerP99Goal, allRan ? (met ? "met" : "NOT MET") : "not run");
+      kRingP99GoalUs, kRingToPeerP99Goal, allRan ? fxbench::Verdict(met) : "not run");
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);

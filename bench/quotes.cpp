@@ -36,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +46,6 @@
 #include "mainwindow/prices/uPricePages.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/ufrmMain.h"
-#include "platform/core/FileIo.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
@@ -111,24 +109,13 @@ class QuotesBench : public fxbench::MainWindowHarness {
   // positions page shown; an error text, empty on success.
   std::string Start() {
     if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
-    std::filesystem::create_directories(dir_ / kAccount);
-    std::vector<std::string> lines;
-    for (int i = 0; i < kContracts; ++i) lines.push_back(CodeOf(i) + "|合约" + std::to_string(i) + "|F2");
-    if (!platform::writeGbkLines(dir_ / kAccount / "SelectPriceCode.ini", lines))
-      return "SelectPriceCode.ini";
+    if (std::string error = WriteSelfSelectPage(kAccount, kContracts, CodeOf); !error.empty()) return error;
 
     form_ = std::make_unique<CountingMain>(nullptr, dir_);
     if (!form_->InitMainForm()) return "InitMainForm failed";
     form_->resize(1280, 1000);
     form_->show();
-    fxbench::ScriptLogIn(modals_, kAccount, kPassword);
-    form_->FormShow();
-    if (!form_->LoggedIn()) {
-      std::string why = "log-in failed";
-      for (const auto& box : boxes_.shown()) why += ": " + box.text;
-      return why;
-    }
-    if (!fxbench::RunSteps(*form_)) return "steps stuck";
+    if (std::string error = LogIn(*form_, kAccount, kPassword); !error.empty()) return error;
     form_->resize(1280, 1000);
     // The positions page, as a trader watching the book would show it.
     form_->Tables().SetActivePage(fxdesk::tpQueryHold);

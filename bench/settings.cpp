@@ -210,15 +210,11 @@ int main(int argc, char** argv) {
       [&] { return LookUpUs(smallIni, kPasses); });
   const bool lookUpsMet = fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, 1.50, "4 KiB file's");
 
-  std::printf("  the one key beside reading the file's bytes (the floor), same rounds:\n");
-  for (std::size_t i = 0; i < floorPairs.contender.size(); ++i)
-    std::printf("    round %2zu: %12.3f   floor %12.3f   ratio %7.3f\n", i + 1, floorPairs.contender[i],
-                floorPairs.floor[i],
-                floorPairs.floor[i] != 0 ? floorPairs.contender[i] / floorPairs.floor[i] : 0.0);
+  fxbench::PrintRoundLines(floorPairs);
   std::printf("    median ratio %.3f (the parse and the index beside reading the bytes)\n",
               fxbench::MedianOf(floorPairs.Ratios()));
   std::printf("  goals: 80 keys <= 1.10 x one key: %s; a look-up <= 1.50 x the 4 KiB file's: %s\n",
-              keysMet ? "met" : "NOT MET", lookUpsMet ? "met" : "NOT MET");
+              fxbench::Verdict(keysMet), fxbench::Verdict(lookUpsMet));
   fs::remove(small);
   fs::remove(largest);
   double load[3] = {0, 0, 0};

@@ -93,13 +93,10 @@
 #include "StartupRun.h"
 #include "mainwindow/startup/uFxApplication.h"
 #include "mainwindow/startup/uLoginSteps.h"
+#include "mainwindow/startup/uProgramEntry.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
-#include "platform/ui/DefaultFont.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/ModalDialogs.h"
 #include "platform/ui/QtDispatcher.h"
-#include "platform/ui/Translations.h"
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "sim/answers/Orders.h"
@@ -113,7 +110,6 @@ using fxbench::FirstPaint;
 using fxbench::Median;
 using fxbench::NowNs;
 using fxbench::RunChild;
-using fxbench::StatusKb;
 using fxbench::Tell;
 
 using Clock = std::chrono::steady_clock;
@@ -141,21 +137,16 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
   fxdesk::TFxApplication app(argc, argv);
   if (capPixmaps) QPixmapCache::setCacheLimit(kCappedPixmapsKb);
   Tell("pixmap_limit_kb", QPixmapCache::cacheLimit());
-  QApplication::setApplicationName(QStringLiteral("fxdesk"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdesk");
   platform::ui::ScopedQtDispatcher mainThread;
-  platform::ui::ScriptedPresenter boxes;
-  platform::ui::ScriptedModalRunner modals;
-  platform::ui::setMessageBoxPresenter(&boxes);
-  platform::ui::setModalRunner(&modals);
+  fxbench::ScriptedUi ui;
   platform::setProgramFolder(dir);
 
   int rc = 0;
   for (int n = 0; n < logIns && rc == 0; ++n) {
     Clock::time_point clicked{}, loggedIn{};
     fxbench::ScriptLogIn(
-        modals, kAccount, kPassword, [&] { loggedIn = Clock::now(); },
+        ui.modals, kAccount, kPassword, [&] { loggedIn = Clock::now(); },
         [&](QDialog& d) {
           if (n > 0) return;
           FirstPaint paint(d);
@@ -207,15 +198,13 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
     QCoreApplication::processEvents();
     // The scripted boxes and dialogs keep what they showed: not the
     // program's memory.
-    boxes.clear();
-    modals.clear();
+    ui.boxes.clear();
+    ui.modals.clear();
     if (clearPixmaps) QPixmapCache::clear();
-    Tell("rss_kb", StatusKb("VmRSS:"));
+    Tell("rss_kb", fxtest::RssKb());
     Tell("heap_kb", static_cast<std::int64_t>(mallinfo2().uordblks / 1024));
-    Tell("peak_kb", StatusKb("VmHWM:"));
+    Tell("peak_kb", fxtest::PeakRssKb());
   }
-  platform::ui::setModalRunner(nullptr);
-  platform::ui::setMessageBoxPresenter(nullptr);
   return rc;
 }
 
@@ -285,18 +274,14 @@ class StartupBench : public fxbench::MainWindowHarness {
       f.error = "no log-in server request or no trade request in the first log-in";
       return false;
     }
-    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
-    double sessionStart = -1;
-    const double requests = fxbench::RequestRoundTrips(sim_->TradePort(), lastRun_.front().session.loginName,
-                                                       lastRun_, f.error, 1, &sessionStart);
-    if (server < 0 || requests < 0 || sessionStart < 0) {
-      if (f.error.empty()) f.error = "the log-in server did not answer again";
+    fxbench::LogInRoundTrips trips;
+    if (!fxbench::MeasureLogInRoundTrips(loginServer_->Port(), frames.back(), sim_->TradePort(),
+                                         lastRun_.front().session.loginName, lastRun_, trips, f.error))
       return false;
-    }
-    f.loginServerMs.push_back(server);
-    f.sessionStartMs.push_back(sessionStart);
-    f.requestsMs.push_back(requests);
-    f.roundTripsMs.push_back(server + sessionStart + requests);
+    f.loginServerMs.push_back(trips.server);
+    f.sessionStartMs.push_back(trips.sessionStart);
+    f.requestsMs.push_back(trips.requests);
+    f.roundTripsMs.push_back(trips.Sum());
     f.logInRequests.push_back(lastRun_.size());
     return true;
   }
@@ -418,11 +403,10 @@ int main(int argc, char** argv) {
       "\nstart-up and log-in, a fresh process per sample (%d contracts, %d positions, offscreen; load "
       "average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   fxbench::RoundPairs shown{"start to log-in dialog shown", "ms", f.shownMs, f.bareMs};
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
-              verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
+              fxbench::Verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
                             f.roundTripsMs};
   const bool logInMet = fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
@@ -432,13 +416,13 @@ int main(int argc, char** argv) {
       "trips (log-in server + session start + %zu trade requests), medians %.2f + %.2f + %.2f ms; the trade "
       "requests again, best of five passes, %.1f ms\n",
       Median(f.firstLogInMs), Median(f.dialogMs),
-      verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
+      fxbench::Verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
       "  goal: start to dialog <= %.1f x the bare Qt dialog, first log-in <= %.0f x its round trips "
       "(median ratios): %s\n",
-      kShownRatioGoal, kLogInRatioGoal, verdict(shownMet && logInMet));
+      kShownRatioGoal, kLogInRatioGoal, fxbench::Verdict(shownMet && logInMet));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {
@@ -483,7 +467,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: resident size flat as the program runs, growth over the last five <= %.1f MB (%+.2f MB): "
         "%s\n",
-        kFlatMb, growth, verdict(growth <= kFlatMb));
+        kFlatMb, growth, fxbench::Verdict(growth <= kFlatMb));
   } else {
     std::printf("  goal: resident size flat: not run\n");
   }

@@ -140,12 +140,6 @@ TRCCommnGrid Commn() {
   return c;
 }
 
-// Runs the event loop until the grid has painted what it was told.
-void Paint(StringGrid& grid) {
-  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QCoreApplication::processEvents();  // the paint the last change asked for
-}
-
 // A new grid shown, then fill(grid) until the grid has painted the result:
 // the main thread's CPU time in ms (the shared machine's other work left
 // out), the wall-clock time in wallMs, the grid's row count afterwards in
@@ -157,7 +151,7 @@ double TimedFill(const std::function<void(StringGrid&)>& fill, int& rows, double
   const double cpu0 = fxbench::ThreadCpuSeconds();
   t.start();
   fill(*grid);
-  Paint(*grid);
+  fxbench::PaintPending(*grid);
   wallMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   const double ms = (fxbench::ThreadCpuSeconds() - cpu0) * 1e3;
   rows = grid->rowCount();
@@ -272,7 +266,7 @@ ReportRun RunReports(bool floorOnly) {
   TBizPacketReader reader;
   auto grid = OrdersGrid();
   commn.FillGridByFunction(*grid, reader.Open(OrdersPage(1, kOrders)), 634103);
-  Paint(*grid);
+  fxbench::PaintPending(*grid);
   const int inView = grid->topRow() + grid->visibleRowCount() - 1;
   const int statusCol = grid->columnByName("Status");
   // The order each row holds, as the fill laid the rows out.
@@ -408,7 +402,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\npending-orders table, offscreen:\n");
   if (gOnePage.contender.empty()) {
     std::printf("  fill goal: not run\n");
@@ -432,10 +425,10 @@ int main(int argc, char** argv) {
     const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
     const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %zu reports to rows in view painted, %d never painted (goal 0): %s\n", gMeasured,
-                gUnpainted, verdict(gUnpainted == 0));
+                gUnpainted, fxbench::Verdict(gUnpainted == 0));
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gUnpainted == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gUnpainted == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);

@@ -48,9 +48,7 @@
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_link);
 // the load average is printed with the results.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -73,6 +71,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.h"
 #include "Rounds.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/r4sdk/Frame.h"
@@ -84,6 +83,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/vip/VipEdition.h"
+#include "tests/support/Loopback.h"
 #include "tradelink/links/uFuturesR4Comm.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/reports/uQuoteThreads.h"
@@ -221,14 +221,6 @@ class FloorCallback final : public r4sdk::ICallbackInterface {
   std::vector<fxdesk::TQuoteRecord> taken_;  // main thread only
 };
 
-// The median and the 99th percentile of samples.
-void Percentiles(std::vector<double> samples, double& p50, double& p99) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  p50 = samples[samples.size() / 2];
-  p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-}
-
 enum class Path { Floor, Vip, Desk };
 constexpr Path kPaths[] = {Path::Floor, Path::Vip, Path::Desk};
 const char* PathName(Path p) { return p == Path::Floor ? "floor" : p == Path::Vip ? "VIP" : "fxdesk"; }
@@ -245,16 +237,8 @@ enum class Source { FxSim, Queued };
 class QueuedSource {
  public:
   std::string Start() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return "source: no listening socket";
-    port_ = ntohs(a.sin_port);
-    return {};
+    listener_ = fxtest::ListenLoopback(4, port_);
+    return listener_ < 0 ? "source: no listening socket" : std::string();
   }
   ~QueuedSource() {
     if (listener_ >= 0) ::close(listener_);
@@ -279,13 +263,6 @@ class QueuedSource {
   int listener_ = -1;
   std::uint16_t port_ = 0;
 };
-
-// Thread CPU seconds.
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // The push message fxsim sends for a body (see its PushData).
 std::string PushMessage(const std::string& body) {
@@ -466,12 +443,12 @@ class Bench {
       r4sdk::net::Transport& out = *queued_[static_cast<int>(path)];
       t0 = Clock::now();
       pusher = std::thread([&, frames = std::move(frames)] {
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = fxbench::ThreadCpuSeconds();
         const auto start = Clock::now();
         if (r4sdk::net::writeAll(out, frames, r4sdk::net::Clock::now() + std::chrono::seconds(60)).ok())
           pushed = count;
         sourceSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        sourceCpu = ThreadCpuSeconds() - cpu0;
+        sourceCpu = fxbench::ThreadCpuSeconds() - cpu0;
       });
     }
     long seen = -1;
@@ -497,7 +474,7 @@ class Bench {
     r.sourceSeconds = sourceSeconds.load();
     r.sourceCpuSeconds = sourceCpu.load();
     r.latencyUs = probe.latencyUs;
-    Percentiles(r.latencyUs, r.p50, r.p99);
+    fxbench::Percentiles(r.latencyUs, r.p50, r.p99);
     return r;
   }
 
@@ -618,7 +595,7 @@ RunResult Pooled(const std::vector<std::array<RunResult, 3>>& rounds, int path) 
     all.outOfOrder += r.outOfOrder;
     all.latencyUs.insert(all.latencyUs.end(), r.latencyUs.begin(), r.latencyUs.end());
   }
-  Percentiles(all.latencyUs, all.p50, all.p99);
+  fxbench::Percentiles(all.latencyUs, all.p50, all.p99);
   return all;
 }
 
@@ -659,7 +636,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   getloadavg(load, 3);
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\n308-byte quotes to the main thread's handler (loopback, one quote a message):\n");
   if (gCapacity.size() == static_cast<std::size_t>(kCapacityRounds)) {
     std::printf("  the client's own capacity, %ld quotes a run from the queued source:\n", kCapacityQuotes);
@@ -683,9 +659,9 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gCapacity, "fxdesk", "quotes/s", 2, 0, &RunResult::perSecond), true);
     const double vipMedian = fxbench::MedianOf(vd.contender);
     std::printf("  goal: VIP >= %.1f x fxdesk's quotes/s (median ratio), 0 lost, 0 out of order: %s\n",
-                kCapacityRatioGoal, verdict(ratioMet && complete));
+                kCapacityRatioGoal, fxbench::Verdict(ratioMet && complete));
     std::printf("  goal: VIP >= %.0f quotes/s (median of its rounds %.0f): %s\n", kCapacityGoal, vipMedian,
-                verdict(complete && vipMedian >= kCapacityGoal));
+                fxbench::Verdict(complete && vipMedian >= kCapacityGoal));
   } else {
     std::printf("  capacity: not run\n");
   }
@@ -711,7 +687,8 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gLatency, "VIP p99", "us", 1, 0, &RunResult::p99), false);
     PrintFloorCheck(Pairs(gLatency, "fxdesk p99", "us", 2, 0, &RunResult::p99), false);
     std::printf("  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), 0 lost (%ld): %s\n",
-                kLatencyRatioGoal, v.pushed - v.handled, verdict(p50Met && p99Met && v.pushed == v.handled));
+                kLatencyRatioGoal, v.pushed - v.handled,
+                fxbench::Verdict(p50Met && p99Met && v.pushed == v.handled));
   } else {
     std::printf("  latency: not run\n");
   }

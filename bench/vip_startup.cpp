@@ -66,11 +66,11 @@
 #include "StartupRun.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uMainTimers.h"
+#include "mainwindow/startup/uProgramEntry.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/QtDispatcher.h"
-#include "platform/ui/Translations.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/session/uTokenSession.h"
 #include "vip/toolkit/uTranslation.h"
@@ -113,9 +113,7 @@ int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
       vip::ReadHandOver(2, handOverArgs, STDIN_FILENO, platform::localNow());
   platform::setProgramFolder(dir);
   fxdesk::TFxApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("fxdeskvip"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdeskvip");
   if (!handOver) return 4;
   std::optional<LanguageModule> language;
   language.emplace();
@@ -153,7 +151,7 @@ int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
     if (!form.isVisible()) rc = 10;
     if (form.StatusText().contains(QStringLiteral("应答超时"))) rc = 8;
     fxbench::Tell("contracts", static_cast<std::int64_t>(form.Lists().FContractList.size()));
-    fxbench::Tell("peak_kb", fxbench::StatusKb("VmHWM:"));
+    fxbench::Tell("peak_kb", fxtest::PeakRssKb());
   }
   return rc;
 }
@@ -182,14 +180,9 @@ class TellingLauncher : public fxdesk::IVipLauncher {
 int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
   platform::setProgramFolder(dir);
   fxdesk::TFxApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("fxdesk"));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  fxdesk::SetUpApplication("fxdesk");
   platform::ui::ScopedQtDispatcher mainThread;
-  platform::ui::ScriptedPresenter boxes;
-  platform::ui::ScriptedModalRunner modals;
-  platform::ui::setMessageBoxPresenter(&boxes);
-  platform::ui::setModalRunner(&modals);
+  fxbench::ScriptedUi ui;
   QTimer::singleShot(kChildLimitMs, [] { std::_Exit(9); });
 
   int rc = 0;
@@ -197,7 +190,7 @@ int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
     TellingLauncher launcher;
     bool loggedIn = false;
     fxbench::ScriptLogIn(
-        modals, kAccount, kPassword, [&] { loggedIn = true; }, {},
+        ui.modals, kAccount, kPassword, [&] { loggedIn = true; }, {},
         [] { fxbench::Tell("clicking", fxbench::NowNs()); });
     fxdesk::TfrmMain form(nullptr, dir);
     if (!form.InitMainForm()) {
@@ -214,8 +207,6 @@ int DeskProcess(int argc, char** argv, const std::filesystem::path& dir) {
       if (!handedOver) rc = 5;
     }
   }
-  platform::ui::setModalRunner(nullptr);
-  platform::ui::setMessageBoxPresenter(nullptr);
   return rc;
 }
 
@@ -340,19 +331,15 @@ class VipStartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     // Its round trips, right after the sample.
-    const double server = fxbench::LoginServerRoundTrip(loginServer_->Port(), frames.back());
-    double sessionStart = -1;
-    const double requests =
-        fxbench::RequestRoundTrips(sim_->TradePort(), loginName, logIn, f.error, 1, &sessionStart);
-    if (server < 0 || requests < 0 || sessionStart < 0) {
-      if (f.error.empty()) f.error = "the log-in server did not answer again";
+    fxbench::LogInRoundTrips trips;
+    if (!fxbench::MeasureLogInRoundTrips(loginServer_->Port(), frames.back(), sim_->TradePort(), loginName,
+                                         logIn, trips, f.error))
       return false;
-    }
-    f.loginServerMs.push_back(server);
-    f.sessionStartMs.push_back(sessionStart);
-    f.requestsMs.push_back(requests);
+    f.loginServerMs.push_back(trips.server);
+    f.sessionStartMs.push_back(trips.sessionStart);
+    f.requestsMs.push_back(trips.requests);
     f.logInRequests.push_back(logIn.size());
-    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), server + sessionStart + requests);
+    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), trips.Sum());
     return true;
   }
 
@@ -461,10 +448,10 @@ int main(int argc, char** argv) {
   const bool logInMet =
       fxbench::PrintRounds(f.logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
   std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
-              worst <= kGoalMs ? "met" : "NOT MET");
+              fxbench::Verdict(worst <= kGoalMs));
   std::printf(
       "  goal: the hidden log-in <= %.0f x its own round trips (median ratio; a quiet machine's): %s\n",
-      kLogInRatioGoal, logInMet ? "met" : "NOT MET");
+      kLogInRatioGoal, fxbench::Verdict(logInMet));
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   return 0;

@@ -127,12 +127,6 @@ vip::TRCCommnGrid Commn() {
   return c;
 }
 
-// Runs the event loop until the grid has painted what it was told.
-void Paint(StringGrid& grid) {
-  while (grid.hasPendingRepaint()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QCoreApplication::processEvents();  // the paint the last change asked for
-}
-
 // A new grid of the name shown, then fill(grid) until it has painted the
 // result: the main thread's CPU time in ms (the shared machine's other work
 // left out), infinity when rows are missing. The wall-clock time goes to
@@ -145,7 +139,7 @@ double TimedFill(const char* name, const std::function<void(StringGrid&)>& fill)
   const double cpu0 = fxbench::ThreadCpuSeconds();
   t.start();
   fill(*grid);
-  Paint(*grid);
+  fxbench::PaintPending(*grid);
   gLastWallMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   const double ms = (fxbench::ThreadCpuSeconds() - cpu0) * 1e3;
   return grid->rowCount() == kOrders + 1 ? ms : std::numeric_limits<double>::infinity();
@@ -541,7 +535,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
   std::printf("\nVIP orders tables (each grid's floor: its own texts written into a new grid):\n");
   if (gOrdersFill.contender.empty()) {
     std::printf("  fill goal: not run\n");
@@ -557,7 +550,7 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
         fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
     std::printf("  goal: a %d-order answer into either grid <= %.0f ms (medians): %s\n", kOrders, kFillGoalMs,
-                verdict(orders && pending));
+                fxbench::Verdict(orders && pending));
   }
   if (gReportP99.contender.empty()) {
     std::printf("  report goals: not run\n");
@@ -576,7 +569,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
         "%s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, verdict(p99 && busy && gLost == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gLost == 0));
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);

@@ -63,12 +63,18 @@ class TEndWithForm : public QObject {
   bool closing_ = false;
 };
 
+// The running application named `name` ("fxdesk"), with the default font
+// and the toolkit's Chinese texts.
+inline void SetUpApplication(const char* name) {
+  QApplication::setApplicationName(QString::fromLatin1(name));
+  platform::ui::applyDefaultUiFont();
+  platform::ui::installChineseToolkitTexts();
+}
+
 template <class TForm>
 int RunMainForm(int argc, char** argv, const TProgramEntry<TForm>& entry) {
   TFxApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromLatin1(entry.name));
-  platform::ui::applyDefaultUiFont();
-  platform::ui::installChineseToolkitTexts();
+  SetUpApplication(entry.name);
   if (entry.mayStart && !entry.mayStart()) return 1;
   platform::ui::ScopedQtDispatcher mainThread;
 

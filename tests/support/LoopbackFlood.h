@@ -25,6 +25,7 @@
 
 #include "platform/r4sdk/Frame.h"
 #include "platform/r4sdk/Handshake.h"
+#include "tests/support/Loopback.h"
 
 namespace fxtest {
 
@@ -39,18 +40,9 @@ inline void SetTestTimeouts(int fd) {
 
 // A blocking TCP connection to 127.0.0.1:port with the test time-outs; -1
 // when it cannot be made.
-inline int ConnectLoopback(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  SetTestTimeouts(fd);
+inline int ConnectLoopbackTimed(std::uint16_t port) {
+  const int fd = ConnectLoopback(port);
+  if (fd >= 0) SetTestTimeouts(fd);
   return fd;
 }
 
@@ -76,7 +68,7 @@ inline std::unique_ptr<r4sdk::net::Transport> LoggedInSession(std::uint16_t port
 // its payload until the server closes the connection or all of it is sent.
 // Returns the bytes the socket took (header included).
 inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameBytes) {
-  const int fd = ConnectLoopback(port);
+  const int fd = ConnectLoopbackTimed(port);
   if (fd < 0) return 0;
   std::string header(r4sdk::wire::kHeaderSize, '\0');
   r4sdk::wire::putU32(header.data(), frameBytes);
@@ -102,7 +94,7 @@ inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameByte
 inline std::vector<int> OpenIdle(std::uint16_t port, int count) {
   std::vector<int> fds;
   for (int i = 0; i < count; ++i) {
-    const int fd = ConnectLoopback(port);
+    const int fd = ConnectLoopbackTimed(port);
     if (fd >= 0) fds.push_back(fd);
   }
   return fds;
@@ -180,7 +172,7 @@ class IdleCrowd {
         const ssize_t n = ::recv(fds_[i], buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
         ::close(fds_[i]);
-        fds_[i] = ConnectLoopback(port_);
+        fds_[i] = ConnectLoopbackTimed(port_);
         ++reopened_;
       }
       fds_.erase(std::remove(fds_.begin(), fds_.end(), -1), fds_.end());

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "support/Eventually.h"
+#include "support/Loopback.h"
 
 namespace fxtest {
 
@@ -37,19 +38,6 @@ using namespace std::chrono_literals;
 // The user name and password the authenticating proxies accept.
 inline const std::string kProxyUser = "fxuser";
 inline const std::string kProxyPassword = "fx-pass-1";
-
-// A blocking socket connected to 127.0.0.1:port, or -1 when nothing accepts
-// there now. The caller closes it.
-inline int ConnectLoopback(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
-  if (fd >= 0) ::close(fd);
-  return -1;
-}
 
 // True when a TCP connection to 127.0.0.1:port opens now.
 inline bool LoopbackAccepts(std::uint16_t port) {

@@ -5,29 +5,20 @@
 // client keeps trying until its own time-out gives up. Stands for a server
 // behind a firewall that drops instead of refusing.
 
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-#include "support/ProxyServers.h"
+#include "support/Loopback.h"
 
 namespace fxtest {
 
 class SilentPort {
  public:
   SilentPort() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
+    listener_ = ListenLoopback(0, port_);
+    if (listener_ < 0) return;
     filler_ = ConnectLoopback(port_);
     // The queue is full once the listener holds the filler for accepting.
     pollfd waiting{listener_, POLLIN, 0};

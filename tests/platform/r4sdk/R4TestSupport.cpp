@@ -284,7 +284,7 @@ RawPeer::~RawPeer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-RawPeer RawPeer::connectTo(std::uint16_t port) { return RawPeer(fxtest::ConnectLoopback(port)); }
+RawPeer RawPeer::connectTo(std::uint16_t port) { return RawPeer(fxtest::ConnectLoopbackTimed(port)); }
 
 bool RawPeer::sendBytes(std::string_view bytes) {
   while (!bytes.empty()) {
