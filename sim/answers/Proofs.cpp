@@ -95,9 +95,8 @@ SecretCheck CheckSecret(const FxSim& sim, std::string_view account, Secret kind,
   return CountSecret(sim, account, kind, given == expected);
 }
 
-bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
-                    std::string_view expected, std::string_view given, const std::string& wrongText) {
-  switch (CheckSecret(sim, account, kind, expected, given)) {
+bool SecretAdmitted(SimAnswer& a, TBizFormat format, SecretCheck check, const std::string& wrongText) {
+  switch (check) {
     case SecretCheck::Right:
       return true;
     case SecretCheck::Locked:
@@ -108,6 +107,11 @@ bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::stri
   }
   FailAnswer(a, format, kRefused, wrongText);
   return false;
+}
+
+bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
+                    std::string_view expected, std::string_view given, const std::string& wrongText) {
+  return SecretAdmitted(a, format, CheckSecret(sim, account, kind, expected, given), wrongText);
 }
 
 bool SimAccountLocked(const FxSim& sim, std::string_view account) {

@@ -58,8 +58,11 @@ SecretCheck CheckSecret(const FxSim& sim, std::string_view account, Secret kind,
                         std::string_view given);
 // The same when the caller compared: whether the password given was right.
 SecretCheck CountSecret(const FxSim& sim, std::string_view account, Secret kind, bool right);
-// A CheckSecret whose failure refuses the answer, in the request's format,
-// with `wrongText` (kLockedText while the account is locked); false then.
+// Whether the check passed; a failed one refuses the answer, in the
+// request's format, with `wrongText` (kLockedText while the account is
+// locked).
+bool SecretAdmitted(SimAnswer& a, TBizFormat format, SecretCheck check, const std::string& wrongText);
+// A CheckSecret whose failure refuses the answer so.
 bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
                     std::string_view expected, std::string_view given, const std::string& wrongText);
 // Whether the account is locked now (LockSimAccount in sim/answers/Answers.h
