@@ -114,6 +114,15 @@ bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::stri
   return SecretAdmitted(a, format, CheckSecret(sim, account, kind, expected, given), wrongText);
 }
 
+bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
+                         const SimAccount& account, const std::string& wrongText) {
+  if (!SecretAdmitted(sim, a, format, account.fundAccount, Secret::Trade, account.password,
+                      r.ValueOr("password"), wrongText))
+    return false;
+  ProveAccount(sim, r, account.fundAccount);
+  return true;
+}
+
 bool SimAccountLocked(const FxSim& sim, std::string_view account) {
   auto world = worlds.Find(sim);
   if (!world) return false;

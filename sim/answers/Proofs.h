@@ -65,6 +65,12 @@ bool SecretAdmitted(SimAnswer& a, TBizFormat format, SecretCheck check, const st
 // A CheckSecret whose failure refuses the answer so.
 bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
                     std::string_view expected, std::string_view given, const std::string& wrongText);
+// The check of a request that logs the account in (the log-in 200, the
+// database token 654099, the agent's requests 1017-1024): the trade password
+// it carries ("password") as SecretAdmitted checks it and, when right, the
+// account proved on the request's connection (ProveAccount).
+bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
+                         const SimAccount& account, const std::string& wrongText);
 // Whether the account is locked now (LockSimAccount in sim/answers/Answers.h
 // locks one at once).
 bool SimAccountLocked(const FxSim& sim, std::string_view account);

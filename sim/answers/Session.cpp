@@ -185,20 +185,15 @@ struct SessionWorld {
 SimWorlds<SessionWorld> worlds;
 
 // The password check shared by 200 and 654099, which proves the account on
-// the request's connection; "" when the log-in may go on.
-std::string CheckPassword(const FxSim& sim, const SimRequest& r, const SimAccount* account,
-                          const std::string& password) {
-  if (!account) return "200557";  // the log-in dialog shows: the fund account does not exist
-  switch (CheckSecret(sim, account->fundAccount, Secret::Trade, account->password, password)) {
-    case SecretCheck::Locked:
-      return kLockedText;
-    case SecretCheck::Wrong:
-      return "112011";  // the log-in dialog shows: wrong trade password
-    case SecretCheck::Right:
-      break;
+// the request's connection; false (and the answer failed) when the log-in
+// may not go on.
+bool PasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, const SimAccount* account) {
+  if (!account) {
+    FailAnswer(a, TBizFormat::Biz1, kRefused, "200557");  // the log-in dialog shows: no such fund account
+    return false;
   }
-  ProveAccount(sim, r, account->fundAccount);
-  return {};
+  // The log-in dialog shows 112011 as a wrong trade password.
+  return TradePasswordProves(sim, r, a, TBizFormat::Biz1, *account, "112011");
 }
 
 std::string TokenRow(TBizFormat format, const std::string& token, std::int32_t clientIndex,
@@ -240,8 +235,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     const std::string accountNo = r.ValueOr("account_content");
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
-    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
+    if (!PasswordAdmitted(sim, r, a, account)) return;
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
                 {"tabconfirm_flag", 'S'},
@@ -256,8 +250,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_GET_DB_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
+    if (!PasswordAdmitted(sim, r, a, account)) return;
     std::lock_guard lock(world->mutex);
     SimTable t({{"db_token", 'S', 64}});
     t.AddRow({world->IssueDbToken(account->fundAccount, r.session.id)});
