@@ -176,11 +176,7 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
     if (!SecretAdmitted(sim, a, format, account, Secret::Trade, ownPassword, *password, "交易密码错误"))
       return false;
   }
-  if (token || password) {
-    ProveAccount(sim, r, account);
-    return true;
-  }
-  if (!account.empty() && !AccountProven(sim, r.session.id, account))
+  if (!ProofHolds(sim, r, account, token || password))
     return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
   return true;
 }

@@ -180,6 +180,12 @@ bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view acc
   return it != world->sessions.end() && it->second.accounts.count(account) != 0;
 }
 
+bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof) {
+  if (!carriesProof) return account.empty() || AccountProven(sim, r.session.id, account);
+  ProveAccount(sim, r, account);
+  return true;
+}
+
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account) {
   if (push.link != Link::Push || account.empty()) return false;
   const std::string_view name = push.loginName;

@@ -82,6 +82,12 @@ void ProveAccount(const FxSim& sim, const SimRequest& r, std::string_view accoun
 void ForgetProof(const FxSim& sim, std::uint64_t session, std::string_view account);
 // Whether the trade session proved the account.
 bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view account);
+// The proof rule of both editions' admission, for a request whose password
+// or token was found right where it carried one (`carriesProof`): such a
+// request proves the account on its trade session; one that carries none
+// goes on only on a session that proved the account before, or when it
+// names no account. False: the caller refuses it kRefuseNotLoggedIn.
+bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof);
 // Whether a push session belongs to the client program of an open trade
 // session that proved the account (see above).
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account);

@@ -315,10 +315,7 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     if (out) *out = *account;
   }
   if (ownCheck) return true;
-  if (password || scrambled)
-    ProveAccount(sim, r, number);
-  else if (!AccountProven(sim, r.session.id, number))
-    return refuseAs(kRefuseNotLoggedIn);
+  if (!ProofHolds(sim, r, number, password || scrambled)) return refuseAs(kRefuseNotLoggedIn);
   return true;
 }
 
