@@ -106,6 +106,13 @@ struct SessionWorld {
       if (r.account == account && r.clientIndex == clientIndex) return &r;
     return nullptr;
   }
+  // The session a request names by its client index and token; null when
+  // they name none.
+  Registration* Named(const SimRequest& r) {
+    const std::string index = r.ValueOr("client_index", "0");
+    Registration* reg = Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
+    return reg && reg->token == r.ValueOr("token") ? reg : nullptr;
+  }
   Registration* FindToken(std::string_view account, std::string_view token) {
     if (token.empty()) return nullptr;
     for (auto& r : registrations)
@@ -161,17 +168,9 @@ struct SessionWorld {
     const std::string account = r.ValueOr("fund_account");
     if (account.empty()) return;
     const auto now = SessionClock::now();
-    const auto token = r.Value("token");
-    if (const auto index = r.Value("client_index")) {
-      Registration* reg = Find(account, std::strtol(index->c_str(), nullptr, 10));
-      if (reg && token && reg->token == *token) {
-        Touch(*reg, now, limit);
-        reg->link = r.session.id;
-      }
-      return;
-    }
-    if (token) {
-      if (Registration* reg = FindToken(account, *token)) {
+    const bool indexed = r.Value("client_index").has_value();
+    if (const auto token = r.Value("token"); indexed || token) {
+      if (Registration* reg = indexed ? Named(r) : FindToken(account, *token)) {
         Touch(*reg, now, limit);
         reg->link = r.session.id;
       }
@@ -285,9 +284,8 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   // The online session a request names by its client index and token; null
   // (and the answer failed) when they name none or one no longer online.
   auto checkSession = [world](const SimRequest& r, SimAnswer& a) -> Registration* {
-    const std::string index = r.ValueOr("client_index", "0");
-    Registration* reg = world->Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
-    if (!reg || reg->token != r.ValueOr("token")) {
+    Registration* reg = world->Named(r);
+    if (!reg) {
       FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
       return nullptr;
     }
