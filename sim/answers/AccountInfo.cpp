@@ -323,14 +323,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     std::string& stored = fund ? account->fundPassword : account->password;
     const std::string newPassword = r.ValueOr("new_password");
     const bool right = r.ValueOr("password") == account->password || r.ValueOr("password") == stored;
-    switch (CountSecret(sim, account->fundAccount, fund ? Secret::Fund : Secret::Trade, right)) {
-      case SecretCheck::Locked:
-        return FailAnswer(a, B1, kRefused, kLockedText);
-      case SecretCheck::Wrong:
-        return FailAnswer(a, B1, kRefused, "原密码错误");
-      case SecretCheck::Right:
-        break;
-    }
+    const SecretCheck check =
+        CountSecret(sim, account->fundAccount, fund ? Secret::Fund : Secret::Trade, right);
+    if (!SecretAdmitted(a, B1, check, "原密码错误")) return;
     if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
     stored = newPassword;
     a.Ok(PackReturn(B1, 0, ""));

@@ -173,20 +173,10 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   // plug-in's orders carry one.
   if (password && !(token && password->empty())) {
     if (!known) return Refuse(a, format, kRefused, "交易密码错误");
-    switch (CheckSecret(sim, account, Secret::Trade, ownPassword, *password)) {
-      case SecretCheck::Locked:
-        return Refuse(a, format, kRefused, kLockedText);
-      case SecretCheck::Wrong:
-        return Refuse(a, format, kRefused, "交易密码错误");
-      case SecretCheck::Right:
-        break;
-    }
+    if (!SecretAdmitted(sim, a, format, account, Secret::Trade, ownPassword, *password, "交易密码错误"))
+      return false;
   }
-  if (token || password) {
-    ProveAccount(sim, r, account);
-    return true;
-  }
-  if (!account.empty() && !AccountProven(sim, r.session.id, account))
+  if (!ProofHolds(sim, r, account, token || password))
     return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
   return true;
 }

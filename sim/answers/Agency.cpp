@@ -33,10 +33,7 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
     const std::string agent = r.ValueOr("fund_account");
     const SimAccount* account = scenario.FindAccount(agent);
     if (!account) return FailAnswer(a, TBizFormat::Biz1, kRefused, "资金帐号或密码错误");
-    if (!SecretAdmitted(sim, a, TBizFormat::Biz1, agent, Secret::Trade, account->password,
-                        r.ValueOr("password"), "资金帐号或密码错误"))
-      return;
-    ProveAccount(sim, r, agent);
+    if (!TradePasswordProves(sim, r, a, TBizFormat::Biz1, *account, "资金帐号或密码错误")) return;
     const SimAgency* agency = FindAgency(scenario, agent);
     if (!agency) return FailAnswer(a, TBizFormat::Biz1, kRefused, "该帐号没有代理权限");
     SimTable t({{"credited_type", 'S'},

@@ -53,10 +53,7 @@ SimAgency* AgencyOf(FxSim& sim, const SimRequest& r, SimAnswer& a) {
     FailAnswer(a, B1, kRefused, "资金帐号或密码错误");
     return nullptr;
   }
-  if (!SecretAdmitted(sim, a, B1, agent, Secret::Trade, account->password, r.ValueOr("password"),
-                      "资金帐号或密码错误"))
-    return nullptr;
-  ProveAccount(sim, r, agent);
+  if (!TradePasswordProves(sim, r, a, B1, *account, "资金帐号或密码错误")) return nullptr;
   for (auto& g : scenario.agencies) {
     if (g.agent != agent) continue;
     if (Number(g.combineNo) != Number(r.ValueOr("combine_no"))) break;

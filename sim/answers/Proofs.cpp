@@ -95,9 +95,8 @@ SecretCheck CheckSecret(const FxSim& sim, std::string_view account, Secret kind,
   return CountSecret(sim, account, kind, given == expected);
 }
 
-bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
-                    std::string_view expected, std::string_view given, const std::string& wrongText) {
-  switch (CheckSecret(sim, account, kind, expected, given)) {
+bool SecretAdmitted(SimAnswer& a, TBizFormat format, SecretCheck check, const std::string& wrongText) {
+  switch (check) {
     case SecretCheck::Right:
       return true;
     case SecretCheck::Locked:
@@ -108,6 +107,20 @@ bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::stri
   }
   FailAnswer(a, format, kRefused, wrongText);
   return false;
+}
+
+bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
+                    std::string_view expected, std::string_view given, const std::string& wrongText) {
+  return SecretAdmitted(a, format, CheckSecret(sim, account, kind, expected, given), wrongText);
+}
+
+bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
+                         const SimAccount& account, const std::string& wrongText) {
+  if (!SecretAdmitted(sim, a, format, account.fundAccount, Secret::Trade, account.password,
+                      r.ValueOr("password"), wrongText))
+    return false;
+  ProveAccount(sim, r, account.fundAccount);
+  return true;
 }
 
 bool SimAccountLocked(const FxSim& sim, std::string_view account) {
@@ -165,6 +178,12 @@ bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view acc
   std::lock_guard lock(world->mutex);
   auto it = world->sessions.find(session);
   return it != world->sessions.end() && it->second.accounts.count(account) != 0;
+}
+
+bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof) {
+  if (!carriesProof) return account.empty() || AccountProven(sim, r.session.id, account);
+  ProveAccount(sim, r, account);
+  return true;
 }
 
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account) {

@@ -58,10 +58,19 @@ SecretCheck CheckSecret(const FxSim& sim, std::string_view account, Secret kind,
                         std::string_view given);
 // The same when the caller compared: whether the password given was right.
 SecretCheck CountSecret(const FxSim& sim, std::string_view account, Secret kind, bool right);
-// A CheckSecret whose failure refuses the answer, in the request's format,
-// with `wrongText` (kLockedText while the account is locked); false then.
+// Whether the check passed; a failed one refuses the answer, in the
+// request's format, with `wrongText` (kLockedText while the account is
+// locked).
+bool SecretAdmitted(SimAnswer& a, TBizFormat format, SecretCheck check, const std::string& wrongText);
+// A CheckSecret whose failure refuses the answer so.
 bool SecretAdmitted(const FxSim& sim, SimAnswer& a, TBizFormat format, std::string_view account, Secret kind,
                     std::string_view expected, std::string_view given, const std::string& wrongText);
+// The check of a request that logs the account in (the log-in 200, the
+// database token 654099, the agent's requests 1017-1024): the trade password
+// it carries ("password") as SecretAdmitted checks it and, when right, the
+// account proved on the request's connection (ProveAccount).
+bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
+                         const SimAccount& account, const std::string& wrongText);
 // Whether the account is locked now (LockSimAccount in sim/answers/Answers.h
 // locks one at once).
 bool SimAccountLocked(const FxSim& sim, std::string_view account);
@@ -73,6 +82,12 @@ void ProveAccount(const FxSim& sim, const SimRequest& r, std::string_view accoun
 void ForgetProof(const FxSim& sim, std::uint64_t session, std::string_view account);
 // Whether the trade session proved the account.
 bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view account);
+// The proof rule of both editions' admission, for a request whose password
+// or token was found right where it carried one (`carriesProof`): such a
+// request proves the account on its trade session; one that carries none
+// goes on only on a session that proved the account before, or when it
+// names no account. False: the caller refuses it kRefuseNotLoggedIn.
+bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof);
 // Whether a push session belongs to the client program of an open trade
 // session that proved the account (see above).
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account);

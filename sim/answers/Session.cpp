@@ -106,6 +106,13 @@ struct SessionWorld {
       if (r.account == account && r.clientIndex == clientIndex) return &r;
     return nullptr;
   }
+  // The session a request names by its client index and token; null when
+  // they name none.
+  Registration* Named(const SimRequest& r) {
+    const std::string index = r.ValueOr("client_index", "0");
+    Registration* reg = Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
+    return reg && reg->token == r.ValueOr("token") ? reg : nullptr;
+  }
   Registration* FindToken(std::string_view account, std::string_view token) {
     if (token.empty()) return nullptr;
     for (auto& r : registrations)
@@ -161,17 +168,9 @@ struct SessionWorld {
     const std::string account = r.ValueOr("fund_account");
     if (account.empty()) return;
     const auto now = SessionClock::now();
-    const auto token = r.Value("token");
-    if (const auto index = r.Value("client_index")) {
-      Registration* reg = Find(account, std::strtol(index->c_str(), nullptr, 10));
-      if (reg && token && reg->token == *token) {
-        Touch(*reg, now, limit);
-        reg->link = r.session.id;
-      }
-      return;
-    }
-    if (token) {
-      if (Registration* reg = FindToken(account, *token)) {
+    const bool indexed = r.Value("client_index").has_value();
+    if (const auto token = r.Value("token"); indexed || token) {
+      if (Registration* reg = indexed ? Named(r) : FindToken(account, *token)) {
         Touch(*reg, now, limit);
         reg->link = r.session.id;
       }
@@ -185,20 +184,15 @@ struct SessionWorld {
 SimWorlds<SessionWorld> worlds;
 
 // The password check shared by 200 and 654099, which proves the account on
-// the request's connection; "" when the log-in may go on.
-std::string CheckPassword(const FxSim& sim, const SimRequest& r, const SimAccount* account,
-                          const std::string& password) {
-  if (!account) return "200557";  // the log-in dialog shows: the fund account does not exist
-  switch (CheckSecret(sim, account->fundAccount, Secret::Trade, account->password, password)) {
-    case SecretCheck::Locked:
-      return kLockedText;
-    case SecretCheck::Wrong:
-      return "112011";  // the log-in dialog shows: wrong trade password
-    case SecretCheck::Right:
-      break;
+// the request's connection; false (and the answer failed) when the log-in
+// may not go on.
+bool PasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, const SimAccount* account) {
+  if (!account) {
+    FailAnswer(a, TBizFormat::Biz1, kRefused, "200557");  // the log-in dialog shows: no such fund account
+    return false;
   }
-  ProveAccount(sim, r, account->fundAccount);
-  return {};
+  // The log-in dialog shows 112011 as a wrong trade password.
+  return TradePasswordProves(sim, r, a, TBizFormat::Biz1, *account, "112011");
 }
 
 std::string TokenRow(TBizFormat format, const std::string& token, std::int32_t clientIndex,
@@ -240,8 +234,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     const std::string accountNo = r.ValueOr("account_content");
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
-    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
+    if (!PasswordAdmitted(sim, r, a, account)) return;
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
                 {"tabconfirm_flag", 'S'},
@@ -256,8 +249,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_GET_DB_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
     std::lock_guard state(sim.StateMutex());
     const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (auto why = CheckPassword(sim, r, account, r.ValueOr("password")); !why.empty())
-      return FailAnswer(a, TBizFormat::Biz1, kRefused, why);
+    if (!PasswordAdmitted(sim, r, a, account)) return;
     std::lock_guard lock(world->mutex);
     SimTable t({{"db_token", 'S', 64}});
     t.AddRow({world->IssueDbToken(account->fundAccount, r.session.id)});
@@ -292,9 +284,8 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   // The online session a request names by its client index and token; null
   // (and the answer failed) when they name none or one no longer online.
   auto checkSession = [world](const SimRequest& r, SimAnswer& a) -> Registration* {
-    const std::string index = r.ValueOr("client_index", "0");
-    Registration* reg = world->Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
-    if (!reg || reg->token != r.ValueOr("token")) {
+    Registration* reg = world->Named(r);
+    if (!reg) {
       FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
       return nullptr;
     }

@@ -299,18 +299,14 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     if (!login && number != VipLoginAccount(Link::Trade, r.session.loginName))
       return refuseAs(kRefuseForeignAccount);
     if (!ownCheck) {
-      auto refused = [&](SecretCheck check) {
-        if (check == SecretCheck::Right) return false;
-        refuse(check == SecretCheck::Locked ? kLockedText : "交易密码错误");
-        return true;
-      };
-      if (password && refused(CheckSecret(sim, number, Secret::Trade, account->password, *password)))
+      auto admitted = [&a](SecretCheck check) { return SecretAdmitted(a, B1, check, "交易密码错误"); };
+      if (password && !admitted(CheckSecret(sim, number, Secret::Trade, account->password, *password)))
         return false;
       if (scrambled) {
         // A scrambled password that cannot be read is a wrong one.
         const auto plain = TryDecryptText(*scrambled);
-        if (refused(plain ? CheckSecret(sim, number, Secret::Trade, account->password, *plain)
-                          : CountSecret(sim, number, Secret::Trade, false)))
+        if (!admitted(plain ? CheckSecret(sim, number, Secret::Trade, account->password, *plain)
+                            : CountSecret(sim, number, Secret::Trade, false)))
           return false;
       }
     }
@@ -319,10 +315,7 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     if (out) *out = *account;
   }
   if (ownCheck) return true;
-  if (password || scrambled)
-    ProveAccount(sim, r, number);
-  else if (!AccountProven(sim, r.session.id, number))
-    return refuseAs(kRefuseNotLoggedIn);
+  if (!ProofHolds(sim, r, number, password || scrambled)) return refuseAs(kRefuseNotLoggedIn);
   return true;
 }
 

@@ -83,13 +83,6 @@ struct Step {
   const char* text = nullptr;  // the refusal's text, when it matters
 };
 
-std::string DbTokenBody(const std::string& account, const std::string& password) {
-  return Body(TBuilderId::GetDbToken, {{"fund_account", account}, {"password", password}});
-}
-std::string RegistrationBody(const std::string& account, const std::string& dbToken) {
-  return Body(TBuilderId::OpenTokenSession,
-              {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}});
-}
 std::string LogInBody(const std::string& account, const std::string& password) {
   return Body(TBuilderId::VerifyClient, {{"account_content", account}, {"password", password}});
 }
@@ -104,6 +97,10 @@ std::string TransferBody(const std::string& account, const std::string& password
                                             {"transfer_direction", "1"},
                                             {"occur_balance", "100"},
                                             {"bank_no", "01"}});
+}
+std::string LogOutBody(const std::string& account, const std::string& token, const std::string& clientIndex) {
+  return Body(TBuilderId::CloseTokenSession,
+              {{"fund_account", account}, {"token", token}, {"client_index", clientIndex}});
 }
 std::string FundQueryBody(const std::string& account, const std::string& token) {
   return Body(TBuilderId::QueryFund, {{"fund_account", account}, {"token", token}});
@@ -323,9 +320,9 @@ TEST_F(FxSimAdmissionTest, NeitherAClaimedNameNorAnEndedTokenActsForTheAccount) 
   });
 
   // The trader's database token serves one registration, on its own link.
-  const auto db = Link(trader).Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80001234", "123456"));
-  ASSERT_TRUE(db && db->returnCode == 0);
-  const std::string dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token").value_or("");
+  const auto issued = IssueDbToken(Link(trader), "80001234", "123456");
+  ASSERT_TRUE(issued);
+  const std::string dbToken = *issued;
   EXPECT_GE(dbToken.size(), 16u);
   Run({{"the trader's database token on another connection", copycat, fxdesk::FN_OPEN_TOKEN_SESSION,
         RegistrationBody("80001234", dbToken), kRefused, kNoDbToken}});
@@ -341,10 +338,7 @@ TEST_F(FxSimAdmissionTest, NeitherAClaimedNameNorAnEndedTokenActsForTheAccount) 
        order("TK80001234"), kTokenInvalid},
       {"the trader's order", trader, fxdesk::FN_SEND_ENTRUST, order(token), 0},
       {"the log-out", trader, fxdesk::FN_CLOSE_TOKEN_SESSION,
-       Body(TBuilderId::CloseTokenSession, {{"fund_account", "80001234"},
-                                            {"token", token},
-                                            {"client_index", registered.Value("client_index").value_or("")}}),
-       0},
+       LogOutBody("80001234", token, registered.Value("client_index").value_or("")), 0},
       {"the logged-out token on the trader's link", trader, fxdesk::FN_SEND_ENTRUST, order(token),
        kTokenInvalid},
       {"the logged-out token on another link", copycat, fxdesk::FN_SEND_ENTRUST, order(token), kTokenInvalid},
@@ -372,9 +366,9 @@ TEST_F(FxSimAdmissionTest, NeitherAClaimedNameNorAnEndedTokenActsForTheAccount) 
 TEST_F(FxSimAdmissionTest, AnAgentRegistersAClientOnlyWithTheClientsPassword) {
   const std::string agent = DeskName("80001234");
   LogIn(agent, "80001234", "123456");
-  const auto own = Link(agent).Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80001234", "123456"));
-  ASSERT_TRUE(own && own->returnCode == 0);
-  const std::string agentDbToken = fxdesk::DecodeRequestBody(own->body).Value("db_token").value_or("");
+  const auto own = IssueDbToken(Link(agent), "80001234", "123456");
+  ASSERT_TRUE(own);
+  const std::string agentDbToken = *own;
   Run({
       {"a made-up database token of the client", agent, fxdesk::FN_OPEN_TOKEN_SESSION,
        RegistrationBody("80002002", "DB80002002"), kRefused, kNoDbToken},
@@ -494,10 +488,7 @@ TEST_F(FxSimAdmissionTest, AnAccountsSystemMessagesReachOnlyThePushLinkOfTheClie
   EXPECT_EQ(sim.PushSystemMessage(1, "给大家"), 1);  // evil's subscription of everyone's messages
 
   Run({{"the log-out", trader, fxdesk::FN_CLOSE_TOKEN_SESSION,
-        Body(TBuilderId::CloseTokenSession, {{"fund_account", "80001234"},
-                                             {"token", session.token},
-                                             {"client_index", std::to_string(session.clientIndex)}}),
-        0}});
+        LogOutBody("80001234", session.token, std::to_string(session.clientIndex)), 0}});
   EXPECT_EQ(sim.PushSystemMessage(2, "登出后", "1", "80001234"), 0);
 }
 

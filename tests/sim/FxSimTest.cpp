@@ -630,15 +630,9 @@ TEST(FxSimDemo, TheVipAccountIsOnTheOtherSubsystemAndTheDemoAccountTradesHere) {
     Client trade;
     ASSERT_EQ(trade.Connect(sim.TradePort(), c.account + "_T_AABBCCDDEEFF_7"), 0);
     // The log-in's database token, with the trade password of both accounts.
-    auto a =
-        trade.Call(fxdesk::FN_GET_DB_TOKEN,
-                   BodyOf(fxdesk::FN_GET_DB_TOKEN, {{"fund_account", c.account}, {"password", "123456"}}));
-    ASSERT_TRUE(a);
-    ASSERT_EQ(a->returnCode, 0) << a->errorInfo;
-    a = trade.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
-                   BodyOf(fxdesk::FN_OPEN_TOKEN_SESSION, {{"fund_account", c.account},
-                                                          {"db_token", FieldOf(a->body, "db_token")},
-                                                          {"reuse_token", "1"}}));
+    const auto dbToken = IssueDbToken(trade, c.account, "123456");
+    ASSERT_TRUE(dbToken);
+    auto a = trade.Call(fxdesk::FN_OPEN_TOKEN_SESSION, RegistrationBody(c.account, *dbToken));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->returnCode, c.registration) << a->errorInfo;
     a = trade.Call(fxdesk::FN_QUERY_USER_SUBSYSTEM,

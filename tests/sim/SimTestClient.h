@@ -197,15 +197,24 @@ inline std::string ValidBody(const fxdesk::TRequestLayout& layout,
   return t.Pack(layout.Format);
 }
 
-// The token session fxdesk registers for an account at its log-in (post-login
-// step 634001, with the database token of 654099), on the account's own
-// trade link: the back end answers token requests only for issued tokens.
-inline bool RegisterTokenSession(Client& link, const std::string& account, const std::string& dbToken) {
-  const auto answer =
-      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
-                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
-                          {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}}));
-  return answer && answer->returnCode == 0;
+// The bodies of fxdesk's log-in of a token session: the database token
+// (654099, which carries the trade password) and the registration (634001)
+// with it, joining the account's other sessions.
+inline std::string DbTokenBody(const std::string& account, const std::string& password) {
+  return ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::GetDbToken), {""},
+                   {{"fund_account", account}, {"password", password}});
+}
+inline std::string RegistrationBody(const std::string& account, const std::string& dbToken) {
+  return ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
+                   {{"fund_account", account}, {"db_token", dbToken}, {"reuse_token", "1"}});
+}
+
+// The database token the back end issues on the link; nullopt when refused.
+inline std::optional<std::string> IssueDbToken(Client& link, const std::string& account,
+                                               const std::string& password) {
+  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, password));
+  if (!db || db->returnCode != 0) return std::nullopt;
+  return fxdesk::DecodeRequestBody(db->body).Value("db_token");
 }
 
 // A token session as the back end registered it, with the database token
@@ -216,21 +225,14 @@ struct TokenSession {
   std::int32_t clientIndex = 0;
 };
 
-// The log-in of a token session as fxdesk makes it: the database token
-// (654099, which carries the trade password), then the registration (634001)
-// with it, both on the link given. nullopt when either is refused.
+// The log-in of a token session as fxdesk makes it: the database token, then
+// the registration with it, both on the link given. nullopt when either is
+// refused.
 inline std::optional<TokenSession> OpenTokenSession(Client& link, const std::string& account,
                                                     const std::string& password) {
-  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN,
-                            ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::GetDbToken), {""},
-                                      {{"fund_account", account}, {"password", password}}));
-  if (!db || db->returnCode != 0) return std::nullopt;
-  const auto dbToken = fxdesk::DecodeRequestBody(db->body).Value("db_token");
+  const auto dbToken = IssueDbToken(link, account, password);
   if (!dbToken) return std::nullopt;
-  const auto opened =
-      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
-                ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::OpenTokenSession), {""},
-                          {{"fund_account", account}, {"db_token", *dbToken}, {"reuse_token", "1"}}));
+  const auto opened = link.Call(fxdesk::FN_OPEN_TOKEN_SESSION, RegistrationBody(account, *dbToken));
   if (!opened || opened->returnCode != 0) return std::nullopt;
   const auto answer = fxdesk::DecodeRequestBody(opened->body);
   TokenSession s;

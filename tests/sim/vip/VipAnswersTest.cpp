@@ -42,6 +42,9 @@ using vip::TPreParePack;
 
 const std::string kPushName = std::string(kVip) + "_H_AABBCCDDEEFF_7";
 
+// The edition's log-in (200) of the inputs' account.
+const Build kLogIn = [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); };
+
 std::string ErrorInfo(const Received& r) {
   return fxdesk::DecodeRequestBody(r.body).Value("error_info").value_or("");
 }
@@ -114,8 +117,7 @@ class VipAnswersTest : public ::testing::Test {
   }
   // The edition's log-in on the trade link, which proves the account there.
   void LogIn() {
-    const Received r = Call(vip::FN_VERIFY_CLIENT,
-                            [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); });
+    const Received r = Call(vip::FN_VERIFY_CLIENT, kLogIn);
     ASSERT_EQ(r.returnCode, 0) << ErrorInfo(r);
   }
   void ConnectPush(Client& client, const std::string& name) {
@@ -145,7 +147,7 @@ TEST_F(VipAnswersTest, EveryRequestOfTheEditionsBuildersIsAnsweredInFormatOne) {
     const char* errorInfo;  // "" for an answer with return code 0
   };
   const Case cases[] = {
-      {vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }, ""},
+      {vip::FN_VERIFY_CLIENT, kLogIn, ""},
       {vip::FN_REPORT_CLIENT_INFO,
        [](auto& p, auto&) {
          vip::TClientInfo c;
@@ -284,7 +286,6 @@ TEST_F(VipAnswersTest, RequestsAreCheckedForTheAccountThePasswordAndTheCheckFiel
     platform::writeFixed(r.fund_account, in.account);
     P::PackQueryDictionary(p, r, in.checkField);
   };
-  const Build login = [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); };
   auto with = [](std::function<void(Inputs&)> change) {
     Inputs in;
     change(in);
@@ -317,9 +318,9 @@ TEST_F(VipAnswersTest, RequestsAreCheckedForTheAccountThePasswordAndTheCheckFiel
        with([](Inputs& i) { i.password = "wrong"; }), ""},
       {"no password, wrong check field", vip::FN_QUERY_DICTIONARY, dictionary,
        with([](Inputs& i) { i.checkField = "19990101"; }), "校验字段错误"},
-      {"log-in of fxdesk's account", vip::FN_VERIFY_CLIENT, login, with([](Inputs& i) { i.account = kDesk; }),
-       "客户不属于本子系统"},
-      {"log-in with a wrong password", vip::FN_VERIFY_CLIENT, login,
+      {"log-in of fxdesk's account", vip::FN_VERIFY_CLIENT, kLogIn,
+       with([](Inputs& i) { i.account = kDesk; }), "客户不属于本子系统"},
+      {"log-in with a wrong password", vip::FN_VERIFY_CLIENT, kLogIn,
        with([](Inputs& i) { i.password = "000000"; }), "112011"},
   };
   for (const Case& c : cases) {
@@ -345,7 +346,6 @@ TEST_F(VipAnswersTest, ATradeLinkIsAnsweredOnlyForItsOwnAccountAndAfterItProvedT
     sim.GetScenario().accounts.push_back(other);
   }
   const Build fund = [](auto& p, auto& in) { TPreParePack::PackQueryFund(p, in.Header(), in.checkField); };
-  const Build login = [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); };
   const Build order = [](auto& p, auto& in) {
     TPreParePack::PackSendEntrust(p, in.Order("IF2612", "4500", 1), in.checkField);
   };
@@ -385,7 +385,7 @@ TEST_F(VipAnswersTest, ATradeLinkIsAnsweredOnlyForItsOwnAccountAndAfterItProvedT
        as(kVip, kPassword), 31021, "无权操作该资金帐号"},
       {"the link's own account with a wrong password", kVip, vip::FN_SEND_ENTRUST, order, as(kVip, "000000"),
        fxsim::kRefused, "交易密码错误"},
-      {"the log-in", kVip, vip::FN_VERIFY_CLIENT, login, {}, 0, ""},
+      {"the log-in", kVip, vip::FN_VERIFY_CLIENT, kLogIn, {}, 0, ""},
       {"the client report after it", kVip, vip::FN_REPORT_CLIENT_INFO, report, {}, 0, ""},
       {"the link's own order", kVip, vip::FN_SEND_ENTRUST, order, {}, 0, ""},
       {"a reconnected link's client report",
@@ -399,7 +399,7 @@ TEST_F(VipAnswersTest, ATradeLinkIsAnsweredOnlyForItsOwnAccountAndAfterItProvedT
       {"its client report then", "80009001 ", vip::FN_REPORT_CLIENT_INFO, report, {}, 0, ""},
       // fxdesk's account handed to the VIP edition: refused in Chinese, not
       // read against fxdesk's catalogue.
-      {"the log-in of fxdesk's account", kDesk, vip::FN_VERIFY_CLIENT, login, as(kDesk, kPassword),
+      {"the log-in of fxdesk's account", kDesk, vip::FN_VERIFY_CLIENT, kLogIn, as(kDesk, kPassword),
        fxsim::kRefused, "客户不属于本子系统"},
   };
   for (const Step& step : steps) {
@@ -455,7 +455,7 @@ TEST_F(VipAnswersTest, ThePushLinkTradesNothingAndTakesOnlyTheReportsOfItsLogged
          platform::writeFixed(r.fund_password, kFundPassword);
          P::PackCheckFundPassword(p, r, in.checkField);
        }},
-      {"the log-in", vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }},
+      {"the log-in", vip::FN_VERIFY_CLIENT, kLogIn},
   };
   for (const bool loggedIn : {false, true}) {
     if (loggedIn) LogIn();
@@ -564,9 +564,7 @@ TEST_F(VipAnswersTest, WrongTradePasswordsOnAnyRequestLockTheAccount) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Call(c.no, c.build).errorInfo, fxsim::kLockedText);
   }
-  EXPECT_EQ(
-      Call(vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { P::PackVerifyClient(p, in.Session()); }).errorInfo,
-      fxsim::kLockedText);
+  EXPECT_EQ(Call(vip::FN_VERIFY_CLIENT, kLogIn).errorInfo, fxsim::kLockedText);
   std::lock_guard lock(sim.StateMutex());
   EXPECT_TRUE(sim.Books().Orders().empty());
 }
@@ -578,14 +576,13 @@ TEST_F(VipAnswersTest, ASecondBillConfirmationIsAnsweredAlreadyConfirmed) {
     std::lock_guard lock(sim.StateMutex());
     sim.GetScenario().FindAccount(kVip)->billToConfirm = true;
   }
-  const Build login = [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); };
   const Build confirm = [](auto& p, auto& in) {
     vip::TBillConfirmRecord r{};
     in.Head(r);
     TPreParePack::PackConfirmBill(p, r, in.checkField);
   };
   auto flag = [&] {
-    return fxdesk::DecodeRequestBody(Call(vip::FN_VERIFY_CLIENT, login).body).Value("tabconfirm_flag");
+    return fxdesk::DecodeRequestBody(Call(vip::FN_VERIFY_CLIENT, kLogIn).body).Value("tabconfirm_flag");
   };
   EXPECT_EQ(flag(), "1");
   const Received first = Call(vip::FN_CONFIRM_BILL, confirm);
@@ -631,10 +628,7 @@ TEST_F(VipAnswersTest, TradingCodesCarryTheMainCodesAndTheF4CodesOfBothHedgeKind
 
 TEST_F(VipAnswersTest, TheClientReportAnswersThePreviousLogIn) {
   sim.SetTimeOfDay([] { return 93005; });
-  ASSERT_EQ(
-      Call(vip::FN_VERIFY_CLIENT, [](auto& p, auto& in) { TPreParePack::PackVerifyClient(p, in.Session()); })
-          .returnCode,
-      0);
+  ASSERT_EQ(Call(vip::FN_VERIFY_CLIENT, kLogIn).returnCode, 0);
   auto report = [&](const char* mark, const char* ip) {
     return Call(vip::FN_REPORT_CLIENT_INFO, [mark, ip](auto& p, auto&) {
       vip::TClientInfo c;
