@@ -176,10 +176,13 @@ void addMissingStyleSections(const std::filesystem::path& file, const std::vecto
   if (!std::filesystem::exists(file)) return;
   platform::IniFile ini(file);
   std::vector<platform::IniFile::Value> values;
-  for (const StyleSection& s : sections) {
-    if (ini.sectionExists(s.name)) continue;
-    values.push_back({s.name, "width", std::to_string(s.width)});
-    values.push_back({s.name, "Index", std::to_string(s.index)});
+  {
+    const platform::IniFile::Hold onePicture(ini);
+    for (const StyleSection& s : sections) {
+      if (ini.sectionExists(s.name)) continue;
+      values.push_back({s.name, "width", std::to_string(s.width)});
+      values.push_back({s.name, "Index", std::to_string(s.index)});
+    }
   }
   if (!values.empty()) ini.writeStrings(values);
 }
