@@ -77,6 +77,7 @@ bool IsDottedIPv4(std::string_view text) {
 }
 
 TProxySection ReadProxySection(const platform::IniFile& ini) {
+  const platform::IniFile::Hold onePicture(ini);
   TProxySection s;
   s.UseProxy = ini.readBool(kProxy, "UseProxy", false);
   s.ProxyType = ini.readInteger(kProxy, "ProxyType", 0);

@@ -1,12 +1,10 @@
 // TRCPriceGrid: the price grids' style files (style/Price_*.ini).
 
 #include <QFont>
-#include <map>
 #include <optional>
 
 #include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/core/IniFile.h"
-#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ColorText.h"
 #include "platform/ui/GridStyleFile.h"
@@ -102,18 +100,10 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   colors.Read("Common", "BgColor", "clBlack", c);
   grid.setGridColor(c);
 
-  const std::map<std::string, int> widthsBefore = platform::ui::columnWidths(grid);
-  bool damaged = false;
+  platform::ui::StyleWidthLoad widths(ini, grid);
   for (int col = 0; col < n; ++col) {
     const std::string name = grid.columnName(col);
-    // A missing or unreadable Width keeps the column as wide as it is; the
-    // file is damaged when a titled column has none.
-    int width = grid.colWidth(col);
-    if (platform::ui::readStyleNumber(ini, name, "Width", 0, platform::ui::kMaxStyleColumnWidth, width) !=
-            platform::ui::StyleNumber::Read &&
-        HasCaption(grid, col))
-      damaged = true;
-    grid.setColWidth(col, width);
+    widths.readWidth(grid, col, HasCaption(grid, col));
     QColor bg = grid.columnColor(col);
     colors.Read(name, "Bgcolor", "clBlack", bg);
     grid.setColumnColor(col, bg);
@@ -143,8 +133,7 @@ bool TRCPriceGrid::LoadPriceGridStyle(int page, StringGrid& grid, const std::fil
   }
   for (int col = 0; col < n; ++col)
     grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
-  if (platform::ui::showColumnsWhenNoneShown(grid, widthsBefore)) damaged = true;
-  if (damaged) platform::reportSettingsFileDamaged(file);
+  widths.finish(grid);
   return !colors.Failed();
 }
 

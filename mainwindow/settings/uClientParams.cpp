@@ -12,6 +12,7 @@ std::string ReadClientParams(const std::filesystem::path& file, TClientParams& p
   std::string error = SettingsFileReadError(file);
   if (!error.empty()) return error;
   const platform::IniFile ini(file);
+  const platform::IniFile::Hold onePicture(ini);
   params.MoveHint = ini.readString("Param", "MoveHint");
   params.CommFiled = ini.readString("Param", "CommFiled");
   params.TransferRemark = ini.readString("Param", "转帐提示信息");

@@ -18,8 +18,20 @@ TSettingsNotices::TSettingsNotices(std::function<void(const std::string&)> log,
 
 TSettingsNotices::~TSettingsNotices() { platform::setSettingsNoticeSink({}); }
 
-void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
+namespace {
+
+// Runs say with the text on the main thread: at once there, else posted to it.
+void SayOnMainThread(const std::function<void(const std::string&)>& say, const std::string& text) {
   platform::Dispatcher& d = platform::dispatcher();
+  if (d.isMainThread())
+    say(text);
+  else
+    d.post([say, text] { say(text); });
+}
+
+}  // namespace
+
+void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
   if (notice.kind == platform::SettingsProblem::Damaged) {
     // Said once for each file, whichever reader met the damage first.
     {
@@ -27,11 +39,7 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
       if (!damaged_.insert(notice.file).second) return;
     }
     if (log_) log_(notice.text);
-    if (!status_) return;
-    if (d.isMainThread())
-      status_(notice.text);
-    else
-      d.post([status = status_, text = notice.text] { status(text); });
+    if (status_) SayOnMainThread(status_, notice.text);
     return;
   }
   bool logIt = true;
@@ -46,12 +54,11 @@ void TSettingsNotices::Deal(const platform::SettingsNotice& notice) {
   if (logIt && log_) log_(notice.text);
   if (!showIt || !show_) return;
   // Shown from the main thread; a box from another thread waits for it.
-  if (d.isMainThread() && batches_ > 0 && notice.kind == platform::SettingsProblem::WriteFailed)
+  if (platform::dispatcher().isMainThread() && batches_ > 0 &&
+      notice.kind == platform::SettingsProblem::WriteFailed)
     held_.push_back(notice.file);
-  else if (d.isMainThread())
-    show_(notice.text);
   else
-    d.post([show = show_, text = notice.text] { show(text); });
+    SayOnMainThread(show_, notice.text);
 }
 
 TSettingsNotices::TBatch::TBatch(TSettingsNotices& notices) : notices_(notices) { ++notices_.batches_; }

@@ -238,6 +238,7 @@ std::string WriteTradeSettings(platform::IniFile& ini, const TTradeSettings& s) 
 }
 
 void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout) {
+  const platform::IniFile::Hold onePicture(ini);
   ReadKeys(ini, kLayoutTables, layout);
   layout.HeightStored = ini.valueExists("FormSize", "Height");
 }

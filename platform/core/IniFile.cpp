@@ -476,13 +476,15 @@ bool isSettingsText(std::string_view bytes) {
 }
 
 // The file's bytes for parsing: Failed when it cannot be read, TooLarge (and
-// nothing read) when it is no settings file by its size.
+// nothing read) when it is no settings file by its size, which is taken
+// unless the caller has just taken it.
 enum class Loaded { Ok, Missing, Failed, TooLarge };
 
-Loaded loadBytes(const std::filesystem::path& path, std::string& bytes) {
+Loaded loadBytes(const std::filesystem::path& path, std::string& bytes,
+                 std::optional<std::uintmax_t> knownSize = std::nullopt) {
   bytes.clear();
   std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
+  const std::uintmax_t size = knownSize ? *knownSize : std::filesystem::file_size(path, ec);
   if (!ec && size > IniFile::kMaxSettingsBytes) return Loaded::TooLarge;
   switch (readFileBytes(path, bytes)) {
     case FileReadStatus::Ok:
@@ -526,7 +528,8 @@ std::shared_ptr<const Document> documentOnDisk(const std::filesystem::path& path
     if (sameIdentity && now.settledBefore(cache.readAt)) return cache.document;
     const timespec readAt = wallClock();
     std::string bytes;
-    const Loaded loaded = now.exists ? loadBytes(path, bytes) : Loaded::Missing;
+    const Loaded loaded =
+        now.exists ? loadBytes(path, bytes, static_cast<std::uintmax_t>(now.size)) : Loaded::Missing;
     if (sameIdentity && loaded == Loaded::Ok && bytes == cache.bytes) {
       cache.readAt = readAt;
       return cache.document;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,42 +44,56 @@ QFont fontOf(const std::string& family, int size, int style) {
   return f;
 }
 
-}  // namespace
+// How a column's number reads from a style file: missing (no key, or an
+// empty value), bad (no number from lo to hi: reported as a bad value, and
+// value left alone) or read into value.
+enum class StyleNumber { Missing, Bad, Read };
 
 StyleNumber readStyleNumber(const platform::IniFile& ini, std::string_view section, std::string_view key,
                             int lo, int hi, int& value) {
   if (ini.readString(section, key).find_first_not_of(" \t") == std::string::npos) return StyleNumber::Missing;
-  // Two defaults outside the range tell a value that is no number there.
-  const int first = ini.readInteger(section, key, lo - 1, lo, hi);
-  if (first >= lo) {
-    value = first;
-    return StyleNumber::Read;
-  }
-  return StyleNumber::Bad;
+  // A default below the range tells a value that is no number there.
+  const int read = ini.readInteger(section, key, lo - 1, lo, hi);
+  if (read < lo) return StyleNumber::Bad;
+  value = read;
+  return StyleNumber::Read;
 }
 
-std::map<std::string, int> columnWidths(const StringGrid& grid) {
-  std::map<std::string, int> widths;
-  for (int col = 0; col < grid.colCount(); ++col) widths.emplace(grid.columnName(col), grid.colWidth(col));
-  return widths;
+}  // namespace
+
+StyleWidthLoad::StyleWidthLoad(const platform::IniFile& ini, const StringGrid& grid) : ini_(ini) {
+  for (int col = 0; col < grid.colCount(); ++col)
+    widthsBefore_.emplace(grid.columnName(col), grid.colWidth(col));
 }
 
-bool showColumnsWhenNoneShown(StringGrid& grid, const std::map<std::string, int>& widthsBefore) {
+void StyleWidthLoad::readWidth(StringGrid& grid, int col, bool titled) {
+  int width = grid.colWidth(col);
+  if (readStyleNumber(ini_, grid.columnName(col), "Width", 0, kMaxStyleColumnWidth, width) !=
+          StyleNumber::Read &&
+      titled)
+    damaged_ = true;
+  grid.setColWidth(col, width);
+}
+
+void StyleWidthLoad::finish(StringGrid& grid) {
   bool titled = false;
-  for (int col = 0; col < grid.colCount(); ++col) {
+  bool shown = false;
+  for (int col = 0; col < grid.colCount() && !shown; ++col) {
     if (grid.columnCaption(col).empty()) continue;
     titled = true;
-    if (grid.isColumnShown(col)) return false;
+    shown = grid.isColumnShown(col);
   }
-  if (!titled) return false;
-  for (int col = 0; col < grid.colCount(); ++col) {
-    if (grid.columnCaption(col).empty()) continue;
-    const auto found = widthsBefore.find(grid.columnName(col));
-    const int before = found == widthsBefore.end() ? 0 : found->second;
-    grid.setColumnHidden(col, false);
-    grid.setColWidth(col, before > 0 ? before : 64);
+  if (titled && !shown) {
+    damaged_ = true;
+    for (int col = 0; col < grid.colCount(); ++col) {
+      if (grid.columnCaption(col).empty()) continue;
+      const auto found = widthsBefore_.find(grid.columnName(col));
+      const int before = found == widthsBefore_.end() ? 0 : found->second;
+      grid.setColumnHidden(col, false);
+      grid.setColWidth(col, before > 0 ? before : 64);
+    }
   }
-  return true;
+  if (damaged_) platform::reportSettingsFileDamaged(ini_.path());
 }
 
 void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const GridStyleOptions& options) {
@@ -101,8 +116,7 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
   const QFont cellFont = fontOf(ini.readString(kCommon, "Font", "Tahoma"),
                                 ini.readInteger(kCommon, "FontSize", 9, kMinStyleFontSize, kMaxStyleFontSize),
                                 style("FontStyle"));
-  const std::map<std::string, int> widthsBefore = columnWidths(grid);
-  bool damaged = false;
+  StyleWidthLoad widths(ini, grid);
   std::multimap<int, std::string> byIndex;  // wanted position → caption
   for (int col = 0; col < grid.colCount(); ++col) {
     const std::string caption = grid.columnCaption(col);
@@ -114,13 +128,10 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     int index = col;
     if (readStyleNumber(ini, section, "Index", std::numeric_limits<int>::min() + 1,
                         std::numeric_limits<int>::max(), index) == StyleNumber::Bad)
-      damaged = true;
+      widths.setDamaged();
     if (!options.dropOutOfRangeIndex || (index >= 0 && index < grid.colCount()))
       byIndex.emplace(index, caption);
-    int width = grid.colWidth(col);
-    if (readStyleNumber(ini, section, "Width", 0, kMaxStyleColumnWidth, width) != StyleNumber::Read)
-      damaged = true;
-    grid.setColWidth(col, width);
+    widths.readWidth(grid, col, true);
     if (bg) grid.setColumnColor(col, *bg);
     grid.setColumnHeaderFont(col, headerFont, headerColor.value_or(grid.columnHeaderFontColor(col)));
     grid.setColumnFont(col, cellFont, fontColor.value_or(grid.columnFontColor(col)));
@@ -142,8 +153,7 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
   if (options.readHidden)
     for (int col = 0; col < grid.colCount(); ++col)
       grid.setColumnHidden(col, ini.readBool(grid.columnName(col), "Hide", false));
-  if (showColumnsWhenNoneShown(grid, widthsBefore)) damaged = true;
-  if (damaged) platform::reportSettingsFileDamaged(file);
+  widths.finish(grid);
 }
 
 bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
@@ -176,10 +186,13 @@ void addMissingStyleSections(const std::filesystem::path& file, const std::vecto
   if (!std::filesystem::exists(file)) return;
   platform::IniFile ini(file);
   std::vector<platform::IniFile::Value> values;
-  for (const StyleSection& s : sections) {
-    if (ini.sectionExists(s.name)) continue;
-    values.push_back({s.name, "width", std::to_string(s.width)});
-    values.push_back({s.name, "Index", std::to_string(s.index)});
+  {
+    const platform::IniFile::Hold onePicture(ini);
+    for (const StyleSection& s : sections) {
+      if (ini.sectionExists(s.name)) continue;
+      values.push_back({s.name, "width", std::to_string(s.width)});
+      values.push_back({s.name, "Index", std::to_string(s.index)});
+    }
   }
   if (!values.empty()) ini.writeStrings(values);
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -65,19 +64,28 @@ struct StyleSection {
   int width = 0;
   int index = 0;
 };
-// How a column's number reads from a style file: missing (no key, or an
-// empty value), bad (no number from lo to hi: reported as a bad value, and
-// value left alone) or read into value.
-enum class StyleNumber { Missing, Bad, Read };
-StyleNumber readStyleNumber(const platform::IniFile& ini, std::string_view section, std::string_view key,
-                            int lo, int hi, int& value);
+// The column widths of a style file as both style loaders take them, for
+// one load: a Width that is missing or no width (a damaged, emptied or cut
+// file) leaves a titled column as wide as it is, and a file that would
+// leave no titled column shown shows every titled one again, as wide as it
+// was when the load began (64 pixels where that was 0). A file found
+// damaged is reported (platform/core/SettingsNotices.h) when the load ends.
+class StyleWidthLoad {
+ public:
+  StyleWidthLoad(const platform::IniFile& ini, const StringGrid& grid);
+  // Sets the column's width from its section's Width; a titled column
+  // without a usable one makes the file damaged.
+  void readWidth(StringGrid& grid, int col, bool titled);
+  // Another value of the file that is no value there.
+  void setDamaged() { damaged_ = true; }
+  // Ends the load once the columns are shown or hidden as the file says.
+  void finish(StringGrid& grid);
 
-// The grid's column widths by column name.
-std::map<std::string, int> columnWidths(const StringGrid& grid);
-// When the style left no titled column of the grid shown, shows every
-// titled one again, as wide as widthsBefore gives by its name (64 pixels
-// where that is 0); says whether it did.
-bool showColumnsWhenNoneShown(StringGrid& grid, const std::map<std::string, int>& widthsBefore);
+ private:
+  const platform::IniFile& ini_;
+  std::map<std::string, int> widthsBefore_;  // by column name
+  bool damaged_ = false;
+};
 
 // Brings an existing style file up to columns added later: each section it
 // lacks is written with "width" and Index. A missing file stays missing.

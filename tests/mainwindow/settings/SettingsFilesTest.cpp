@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/login/uClientIni.h"
 #include "mainwindow/settings/uClientParams.h"
 #include "mainwindow/settings/uSettingsCsv.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/GridStyleFile.h"
 #include "tests/support/TempDir.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -283,6 +285,43 @@ TEST_F(SettingsFilesTest, AMultiplierListOfAnyLengthIsReadInWorkLinearInItsLengt
   EXPECT_TRUE(s.UseQuoSound);
   EXPECT_LE(after.linesVisited - before.linesVisited, 8 * lines);
   EXPECT_LE(after.bytesRead - before.bytesRead, 2 * ini.size());
+}
+
+// Each reader of several keys reads a freshly written file from disk once,
+// not once per key (a file's times cannot yet tell it unchanged).
+TEST_F(SettingsFilesTest, AReaderOfSeveralKeysReadsAFreshFileOnce) {
+  std::string ini =
+      "[Position]\r\nMainX=5\r\n[proxy]\r\nUseProxy=1\r\n[Param]\r\nMoveHint=hint\r\n[Filler]\r\n";
+  for (int n = 1; n <= 50000; ++n) ini += "k" + std::to_string(n) + "=v\r\n";
+  const struct {
+    const char* name;
+    std::function<bool(const fs::path&)> read;  // true when it read what the file holds
+  } readers[] = {
+      {"form layout",
+       [](const fs::path& f) {
+         TFormLayout layout;
+         ReadFormLayout(platform::IniFile(f), layout);
+         return layout.MainX == 5;
+       }},
+      {"proxy", [](const fs::path& f) { return ReadProxySection(platform::IniFile(f)).UseProxy; }},
+      {"client params",
+       [](const fs::path& f) {
+         TClientParams params;
+         return ReadClientParams(f, params).empty() && params.MoveHint == "hint";
+       }},
+      {"style sections",
+       [](const fs::path& f) {
+         platform::ui::addMissingStyleSections(f, {{"A", 10, 0}, {"B", 20, 1}, {"Filler", 30, 2}});
+         return readBytes(f).find("[B]\r\nwidth=20\r\n") != std::string::npos;
+       }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    const fs::path file = put(kClientIniFile, ini);
+    const auto before = platform::IniFile::work();
+    EXPECT_TRUE(r.read(file));
+    EXPECT_LE(platform::IniFile::work().bytesRead - before.bytesRead, 2 * ini.size());
+  }
 }
 
 TEST_F(SettingsFilesTest, QuickCodesWinOverQuickVarietiesAndTheFileSaysSo) {
