@@ -67,7 +67,8 @@ class EntryFiguresE2E : public EditionE2E<TEdition> {
     std::vector<std::pair<std::string, std::string>> places{
         {"可用金", TEdition::EntryMoney(this->form())->Text()},
         {"F7 可用资金", Grid("AdvGridQueryFund").cell(1, 3)}};
-    if (auto bar = TEdition::FundBarMoney(this->form())) places.emplace_back("资金栏 可用资金", *bar);
+    if (fxdesk::TFundBar* bar = TEdition::FundBar(this->form()))
+      places.emplace_back("资金栏 可用资金", bar->FundBarEdit(2)->text().toStdString());
     return places;
   }
   std::string Said() {
@@ -101,7 +102,7 @@ TYPED_TEST_SUITE(EntryFiguresE2E, Editions);
 // up again in a market that moved, and after a fill.
 TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveAndAfterAFill) {
   this->HoldSugar();
-  this->LogIn();
+  this->LogInActive();
   this->ShowPage("F7资金查询");
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->OneFigure(); }, 10000)) << "log-in: " << this->Said();
   // Until the fill the back end answers no fund query: a fresh fund answer
@@ -175,7 +176,7 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
 // price.
 TYPED_TEST(EntryFiguresE2E, AQuoteMovesThePositionsProfitsAtOnce) {
   this->HoldSugar();
-  this->LogIn();
+  this->LogInActive();
   this->ShowPage("F8持仓查询");
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
@@ -208,7 +209,7 @@ TYPED_TEST(EntryFiguresE2E, AQuoteMovesThePositionsProfitsAtOnce) {
 // it, also when the check of the old code answers in between (fxdesk checks
 // the code as each key is let go; the VIP edition as the box is left).
 TYPED_TEST(EntryFiguresE2E, CtrlAInTheCodeBoxSelectsTheCodeAndTheNextCodeReplacesIt) {
-  this->LogIn();
+  this->LogInActive();
   QComboBox* code = TypeParam::CodeBox(this->form());
   QLineEdit* edit = code->lineEdit();
   // The VIP edition's check is answered when the back end gets to it: here
