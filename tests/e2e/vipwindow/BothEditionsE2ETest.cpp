@@ -747,20 +747,27 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenTheStripChosenOnTheFlowPageShowsTheDepthF
   EXPECT_TRUE(OnTheScreen(form));
 }
 
-// An earlier session left the window's size (the trader made it lower than
-// the size it first takes): the next start keeps it.
+// The trader chose the entry strip and gave the window a size of their own
+// (in fxdesk lower than the size it takes with the strip at a start), then
+// left through the menu: the next start keeps that size.
 TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
   if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
-  std::filesystem::create_directories(this->AccountDir());
-  platform::IniFile(this->AccountDir() / "ZiZizuv.ini")
-      .writeStrings(
-          {{"EntrustOrder", "Style", "0"}, {"FormSize", "Width", "1242"}, {"FormSize", "Height", "640"}});
+  const QSize kept(1242, 640);
+  this->LogInActive();
+  ChooseTheStrip<TypeParam>(this->modals_, this->form());
+  // The trader drags the window's edge.
+  this->form().resize(kept);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->form().size() == kept; }, 5000))
+      << this->form().width() << "x" << this->form().height();
+  ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+  this->form_.reset();  // the program ends with its window
+
   this->LogIn();
-  auto& form = *this->form_;
+  auto& form = this->form();
   ASSERT_TRUE(TypeParam::HorizontalEntry(form));
-  EXPECT_EQ(form.width(), 1242);
-  EXPECT_EQ(form.height(), 640);
+  EXPECT_EQ(form.width(), kept.width());
+  EXPECT_EQ(form.height(), kept.height());
   EXPECT_TRUE(OnTheScreen(form));
 }
 
