@@ -160,14 +160,6 @@ class BothEditionsE2E : public editions::EditionE2E<TEdition> {
       if (auto* bill = dynamic_cast<fxdesk::TfrmQueryBill*>(w); bill && bill->isVisible()) return bill;
     return nullptr;
   }
-
-  // The newest session of the account's edition on the link other than `old`.
-  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
-    std::uint64_t found = 0;
-    for (const auto& s : this->sim_->Sessions(link))
-      if (s.id != old) found = std::max(found, s.id);
-    return found;
-  }
 };
 
 using Editions = ::testing::Types<Desk, Vip>;
@@ -346,15 +338,7 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
   fxdesk::testing::writeBytes(hold, "");
   fxdesk::testing::writeBytes(trade, tradeBytes);
   // A working order the back end holds for the account: a buy below the market.
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.price = 5400;
-  t.amount = 1;
-  const std::int32_t order = fxsim::PlaceSimOrder(*this->sim_, t, 0, TypeParam::kChannel);
+  const std::int32_t order = this->OrderElsewhere(5400, 1);
   ASSERT_NE(order, 0);
 
   this->form_ = std::make_unique<typename TypeParam::Form>(nullptr, this->dir_);
@@ -459,16 +443,8 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
 
   // A fill of an order from another terminal: its report is longer than the
   // strip.
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.amount = 1;
   // On fxdesk's channel the reports go to the session named.
-  ASSERT_NE(
-      fxsim::PlaceSimOrder(*this->sim_, t, this->SessionBesides(fxsim::Link::Trade), TypeParam::kChannel), 0);
+  ASSERT_NE(this->OrderElsewhere(0, 1, this->SessionBesides(fxsim::Link::Trade)), 0);
   fxsim::MatchSimOrders(*this->sim_);
   fxdesk::THintLabel* hint = nullptr;
   for (QLabel* label : form.template findChildren<QLabel*>())

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
@@ -205,6 +206,19 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
   // The account's positions as the back end starts its day with them.
   void HoldsAtStart(std::vector<fxsim::SimHolding> holdings) {
     this->sim_->GetScenario().FindAccount(TEdition::kAccount)->holdings = std::move(holdings);
+  }
+  // The newest session of the back end on the link other than `old`.
+  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
+    std::uint64_t found = 0;
+    for (const auto& s : this->sim_->Sessions(link))
+      if (s.id != old) found = std::max(found, s.id);
+    return found;
+  }
+  // A buy that opens `hands` lots of SR701 for the account at `price` (0: at
+  // the market), placed at another terminal; on fxdesk's channel the reports
+  // go to the session named. Its number, or 0 when the back end refused it.
+  std::int32_t OrderElsewhere(double price, int hands, std::uint64_t session = 0) {
+    return PlaceBuyElsewhere(*this->sim_, TEdition::kAccount, TEdition::kChannel, price, hands, session);
   }
 };
 

@@ -27,7 +27,6 @@ using platform::ui::StringGrid;
 template <class TEdition>
 class EntryFiguresE2E : public EditionE2E<TEdition> {
  protected:
-  static constexpr bool kVip = std::is_same_v<TEdition, Vip>;
   static constexpr double kOpenPrice = 5560;
 
   // Two SR701 lots bought at 5560 on an earlier day.
@@ -152,19 +151,8 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   // fund answers go out again.
   noFundAnswers.reset();
   const auto before = this->PageMoney();
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.amount = 3;
   // On fxdesk's channel the reports go to the session named.
-  std::uint64_t session = 0;
-  for (const auto& link : this->sim_->Sessions(fxsim::Link::Trade)) session = std::max(session, link.id);
-  ASSERT_NE(fxsim::PlaceSimOrder(*this->sim_, t, session,
-                                 this->kVip ? fxsim::kSimChannelVip : fxsim::kSimChannelDesk),
-            0);
+  ASSERT_NE(this->OrderElsewhere(0, 3, this->SessionBesides(fxsim::Link::Trade)), 0);
   ASSERT_GT(fxsim::MatchSimOrders(*this->sim_), 0);
   EXPECT_TRUE(fxtest::waitUntil([&] { return this->PageMoney() != before && this->OneFigure(); }, 8000))
       << "fill: " << this->Said();

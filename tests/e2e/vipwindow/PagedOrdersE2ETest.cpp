@@ -51,15 +51,7 @@ class PagedOrdersE2E : public editions::EditionE2E<TEdition> {
   std::vector<std::int32_t> PlaceOrders(int count) {
     std::vector<std::int32_t> numbers;
     for (int i = 0; i < count; ++i) {
-      fxsim::LedgerTicket t;
-      t.account = TEdition::kAccount;
-      t.contract = "SR701";
-      t.bs = "1";
-      t.direction = "1";
-      t.hedge = "0";
-      t.price = 5400;
-      t.amount = 1;
-      numbers.push_back(fxsim::PlaceSimOrder(*this->sim_, t, 0, TEdition::kChannel));
+      numbers.push_back(this->OrderElsewhere(5400, 1));
       EXPECT_NE(numbers.back(), 0);
     }
     EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), count);  // taken, none filled
