@@ -62,6 +62,17 @@ class CertlinkTest : public testing::TempDirTest {
     EXPECT_EQ(lib.Load(&owner_, &onNotify, &owner_, &onProgress), TCertlinkLibrary::TLoadResult::Ok);
     return lib.Verify(index, "80001234", clientName, pin, message);
   }
+  // The certificate checks of 张三's key (PIN 1234) for the account, run by
+  // the engine of the program folder on `day`.
+  bool RunChecks(const platform::LocalTime& day, std::string& message) {
+    certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
+                                     [&] { return day; });
+    certlink::TCAParam param;
+    param.pin = "1234";
+    param.clientName = "张三";
+    param.fundAccount = "80001234";
+    return worker.RunCertificateChecks(param, message);
+  }
 
   fs::path modules_;
   std::unique_ptr<fxtest::UsbKeyFiles> keys_;
@@ -199,14 +210,8 @@ TEST_F(CertlinkTest, WithoutARevocationListTheLogSaysRevocationWasNotChecked) {
     SCOPED_TRACE(withCrl);
     fs::remove_all(dir_ / "80001234");
     keys_->WriteEngineIni(modules_, key, withCrl);
-    certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
-                                     [&] { return day; });
-    certlink::TCAParam param;
-    param.pin = "1234";
-    param.clientName = "张三";
-    param.fundAccount = "80001234";
     std::string message;
-    EXPECT_EQ(worker.RunCertificateChecks(param, message), !withCrl) << message;
+    EXPECT_EQ(RunChecks(day, message), !withCrl) << message;
     const std::string text = platform::gbkToUtf8(testing::readBytes(log));
     EXPECT_EQ(text.find(certlink::kNoRevocationListText) != std::string::npos, !withCrl) << text;
   }
@@ -223,14 +228,8 @@ TEST_F(CertlinkTest, ACertificateLogPastItsLimitIsPutAsideAndANewOneBegins) {
   { std::ofstream(log, std::ios::binary) << "earlier"; }
   fs::resize_file(log, certlink::kCALogLimit - 1);
   keys_->WriteEngineIni(modules_, keys_->MakeKey("key", "张三", 400 * kDay, "1234"));
-  certlink::TRCDoneForSHECA worker(dir_, certlink::NewEngineLibrary(modules_ / kSafeEngineFileName),
-                                   [&] { return day; });
-  certlink::TCAParam param;
-  param.pin = "1234";
-  param.clientName = "张三";
-  param.fundAccount = "80001234";
   std::string message;
-  EXPECT_TRUE(worker.RunCertificateChecks(param, message)) << message;
+  EXPECT_TRUE(RunChecks(day, message)) << message;
 
   const fs::path aside = folder / "20261214CA20261214_093005.log";
   ASSERT_TRUE(fs::exists(aside));

@@ -32,7 +32,7 @@
 #include <optional>
 #include <set>
 
-#include "VipWindowFixture.h"
+#include "EditionHands.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uSelfComponent.h"
@@ -65,99 +65,33 @@ namespace viptest {
 namespace {
 
 // fxdesk's main window as these tests drive it.
-struct Desk {
-  using Form = fxdesk::TfrmMain;
-  static constexpr char kAccount[] = "80001234";
-  static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
-  static constexpr int kChannel = fxsim::kSimChannelDesk;
+struct Desk : editions::Desk {
   static constexpr char kStyleFolder[] = "style";
-  static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
-  static QTabWidget* PricePages(Form& form) { return form.PricePages().pgcPrice; }
-  static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.PricePages().Grid(page); }
-  static platform::ui::StringGrid& DepthGrid(Form& form) {
-    return *form.PricePages().FLevelPrice->AdvGrid_LevelPrice;
-  }
-  static QCheckBox* DepthBox(Form& form) { return form.PricePages().chkShowLevelPrice; }
-  using EntryConfig = fxdesk::TfrmEntrustConfig;
-  static bool HorizontalEntry(Form& form) { return form.Entry()->Horizontal(); }
-  static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   static std::vector<platform::ui::ColumnSpec> DesignedColumns(const char* grid) {
     return fxdesk::TradeGridColumns(grid);
   }
-  static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
   // The trader logs in through the dialog; the window shows at step 103,
   // before 105, 1510, 104, 255503 and 150302.
   static constexpr bool kLogInDialogSeen = true;
   static constexpr std::size_t kStepsAfterShowing = 5;
-  static void Prepare(Form&) {}
-  // The account, password and picture code typed into the log-in dialog.
-  static int LogInDialog(QDialog& d) {
-    auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-    login.show();
-    fxtest::TypeInto(login.edtFundAccount, kAccount);
-    QTest::keyClicks(login.PasswordEdit(), "123456");
-    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
-    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-    login.hide();
-    return login.result();
-  }
   static std::vector<std::int32_t> StepCodes() { return fxdesk::LoginStepCodes(); }
   // The log-out fxsim hears when the program closes: the token session closed.
   static bool IsLogOut(const fxsim::SimRequest& r) { return r.functionNo == fxdesk::FN_CLOSE_TOKEN_SESSION; }
-  // The windows of the steps that wait for the trader, closed as the trader
-  // closes them.
-  static void CloseStepWindows(Form& form) {
-    fxdesk::TLoginSteps& s = form.Steps();
-    if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible())
-      QTest::mouseClick(s.SysMsgWindow()->btnOK, Qt::LeftButton);
-    if (s.BillWindow() && s.BillWindow()->isVisible())
-      QTest::mouseClick(s.BillWindow()->btnCancel, Qt::LeftButton);
-  }
 };
 
 // The VIP edition's, started with fxdesk's hand-over.
-struct Vip {
-  using Form = vip::TfrmMain;
-  static constexpr const char* kAccount = kVipAccount;
-  static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
-  static constexpr int kChannel = fxsim::kSimChannelVip;
+struct Vip : editions::Vip {
   static constexpr char kStyleFolder[] = "style/vip";
-  static QTabWidget* TradePages(Form& form) { return form.Tables().pgcTrade(); }
-  static QTabWidget* PricePages(Form& form) { return form.Prices().pgcPrice; }
-  static platform::ui::StringGrid& PriceGrid(Form& form, int page) { return form.Prices().Grid(page); }
-  static platform::ui::StringGrid& DepthGrid(Form& form) {
-    return *form.Prices().FLevelPrice->AdvGrid_LevelPrice;
-  }
-  static QCheckBox* DepthBox(Form& form) { return form.Entry().chkShowLevelPrice; }
-  using EntryConfig = vip::TfrmEntrustConfig;
-  static bool HorizontalEntry(Form& form) { return form.Entry().Horizontal(); }
-  static platform::ui::StringGrid* Grid(Form& form, const char* name) { return form.Tables().Grid(name); }
   static std::vector<platform::ui::ColumnSpec> DesignedColumns(const char* grid) {
     return vip::TradeGridColumns(grid);
   }
-  // This edition shows no fund bar.
-  static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
   // The log-in runs unseen; the window shows at step 103, before 1510 and 104.
   static constexpr bool kLogInDialogSeen = false;
   static constexpr std::size_t kStepsAfterShowing = 2;
-  static void Prepare(Form& form) {
-    auto handOver = HandOverFromFxdesk();
-    ASSERT_TRUE(handOver);
-    form.SetHandOver(std::move(*handOver));
-  }
   static std::vector<std::int32_t> StepCodes() { return vip::LoginStepCodes(); }
   static bool IsLogOut(const fxsim::SimRequest& r) {
     return r.functionNo == vip::FN_REPORT_CLIENT_INFO && r.ValueOr("remark") == "VIP Logout";
   }
-  // The hidden log-in runs to its end by itself.
-  static int LogInDialog(QDialog& d) {
-    d.show();
-    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
-    d.hide();
-    return d.result();
-  }
-  static void CloseStepWindows(Form&) {}
 };
 
 // Sees the main window close as the program entry does: the program ends
@@ -179,39 +113,9 @@ class CloseWatch : public QObject {
 };
 
 template <class TEdition>
-class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
+class BothEditionsE2E : public editions::EditionE2E<TEdition> {
  protected:
   using Form = typename TEdition::Form;
-
-  // Only the log-in dialog's notice of the small offscreen screen may come
-  // unasked.
-  void CheckBoxes() override {
-    for (const auto& box : this->boxes_.unscripted())
-      if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
-  }
-
-  // The program started as its entry starts it, the log-in under way.
-  void Start() {
-    this->form_ = std::make_unique<Form>(nullptr, this->dir_);
-    TEdition::Prepare(*this->form_);
-    ASSERT_TRUE(this->form_->InitMainForm());
-    this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
-    this->form_->FormShow();
-  }
-  // The steps run to their end.
-  bool RunSteps() {
-    return fxtest::waitUntil(
-        [&] {
-          TEdition::CloseStepWindows(*this->form_);
-          return this->form_->Steps().Remaining() == 0 && this->form_->Steps().CurrentStep() == 0;
-        },
-        30000);
-  }
-  void LogIn() {
-    Start();
-    ASSERT_TRUE(this->form_->LoggedIn());
-    ASSERT_TRUE(RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
-  }
 
   std::filesystem::path AccountDir() const { return this->dir_ / TEdition::kAccount; }
   static std::size_t Count(const std::string& text, const std::string& part) {
@@ -255,14 +159,6 @@ class BothEditionsE2E : public WindowAgainstSim<typename TEdition::Form> {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* bill = dynamic_cast<fxdesk::TfrmQueryBill*>(w); bill && bill->isVisible()) return bill;
     return nullptr;
-  }
-
-  // The newest session of the account's edition on the link other than `old`.
-  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
-    std::uint64_t found = 0;
-    for (const auto& s : this->sim_->Sessions(link))
-      if (s.id != old) found = std::max(found, s.id);
-    return found;
   }
 };
 
@@ -442,15 +338,7 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
   fxdesk::testing::writeBytes(hold, "");
   fxdesk::testing::writeBytes(trade, tradeBytes);
   // A working order the back end holds for the account: a buy below the market.
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.price = 5400;
-  t.amount = 1;
-  const std::int32_t order = fxsim::PlaceSimOrder(*this->sim_, t, 0, TypeParam::kChannel);
+  const std::int32_t order = this->OrderElsewhere(5400, 1);
   ASSERT_NE(order, 0);
 
   this->form_ = std::make_unique<typename TypeParam::Form>(nullptr, this->dir_);
@@ -463,7 +351,7 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
   ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
 
   // The pending-orders page (F3) is the page the window opens on.
-  platform::ui::StringGrid& orders = *TypeParam::Grid(*this->form_, "AdvGridEntrust");
+  platform::ui::StringGrid& orders = TypeParam::Grid(*this->form_, "AdvGridEntrust");
   ASSERT_TRUE(TypeParam::TradePages(*this->form_)->currentWidget()->isAncestorOf(&orders));
   const auto listed = [&] {
     for (int row = orders.fixedRows(); row < orders.rowCount(); ++row)
@@ -541,7 +429,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
   }
 
   fxtest::ClickPage(TypeParam::TradePages(form), "F7资金查询");
-  platform::ui::StringGrid& fund = *TypeParam::Grid(form, "AdvGridQueryFund");
+  platform::ui::StringGrid& fund = TypeParam::Grid(form, "AdvGridQueryFund");
   ASSERT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty() && !fund.cell(3, 1).empty(); }, 10000));
   QTableView* view = fund.view();
   int columns = 0;
@@ -555,16 +443,8 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
 
   // A fill of an order from another terminal: its report is longer than the
   // strip.
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.amount = 1;
   // On fxdesk's channel the reports go to the session named.
-  ASSERT_NE(
-      fxsim::PlaceSimOrder(*this->sim_, t, this->SessionBesides(fxsim::Link::Trade), TypeParam::kChannel), 0);
+  ASSERT_NE(this->OrderElsewhere(0, 1, this->SessionBesides(fxsim::Link::Trade)), 0);
   fxsim::MatchSimOrders(*this->sim_);
   fxdesk::THintLabel* hint = nullptr;
   for (QLabel* label : form.template findChildren<QLabel*>())
@@ -704,7 +584,7 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
   std::vector<RowRoom> rows = {TabRow("trade tabs", *trade),
                                TabRow("price tabs", *TEdition::PricePages(form))};
   fxtest::ClickPage(trade, "F7资金查询");
-  platform::ui::StringGrid& fund = *TEdition::Grid(form, "AdvGridQueryFund");
+  platform::ui::StringGrid& fund = TEdition::Grid(form, "AdvGridQueryFund");
   EXPECT_TRUE(fxtest::waitUntil([&] { return !fund.cell(1, 1).empty(); }, 10000));
   RowRoom fundPage{"fund page", fund.view()->viewport()->width(), 0};
   for (int c = 0; c < fund.colCount(); ++c) fundPage.content += fund.colWidth(c);
@@ -733,7 +613,7 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
 
   // Heights the window needs for what its columns show: the order rows, the
   // entry's controls, the depth frame's rows.
-  platform::ui::StringGrid& orders = *TEdition::Grid(form, "AdvGridEntrust");
+  platform::ui::StringGrid& orders = TEdition::Grid(form, "AdvGridEntrust");
   QWidget* ordersRows = orders.view()->viewport();
   // A screen too low for them gives the order rows what is left, the window
   // as tall as the screen.
@@ -820,7 +700,7 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenTheStripThenTheDepthFrameChosenKeepTheWin
   const QRect area = form.screen()->availableGeometry();
   QWidget* status = form.statusBar();
   EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), area.bottom() + 1) << "the status line";
-  QWidget* rows = TypeParam::Grid(form, "AdvGridEntrust")->view()->viewport();
+  QWidget* rows = TypeParam::Grid(form, "AdvGridEntrust").view()->viewport();
   EXPECT_TRUE(rows->isVisible());
   EXPECT_LE(rows->mapToGlobal(QPoint(0, rows->height())).y(), area.bottom() + 1) << "the order rows";
 }
@@ -843,20 +723,27 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenTheStripChosenOnTheFlowPageShowsTheDepthF
   EXPECT_TRUE(OnTheScreen(form));
 }
 
-// An earlier session left the window's size (the trader made it lower than
-// the size it first takes): the next start keeps it.
+// The trader chose the entry strip and gave the window a size of their own
+// (in fxdesk lower than the size it takes with the strip at a start), then
+// left through the menu: the next start keeps that size.
 TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
   if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
-  std::filesystem::create_directories(this->AccountDir());
-  platform::IniFile(this->AccountDir() / "ZiZizuv.ini")
-      .writeStrings(
-          {{"EntrustOrder", "Style", "0"}, {"FormSize", "Width", "1242"}, {"FormSize", "Height", "640"}});
+  const QSize kept(1242, 640);
+  this->LogInActive();
+  ChooseTheStrip<TypeParam>(this->modals_, this->form());
+  // The trader drags the window's edge.
+  this->form().resize(kept);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->form().size() == kept; }, 5000))
+      << this->form().width() << "x" << this->form().height();
+  ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+  this->form_.reset();  // the program ends with its window
+
   this->LogIn();
-  auto& form = *this->form_;
+  auto& form = this->form();
   ASSERT_TRUE(TypeParam::HorizontalEntry(form));
-  EXPECT_EQ(form.width(), 1242);
-  EXPECT_EQ(form.height(), 640);
+  EXPECT_EQ(form.width(), kept.width());
+  EXPECT_EQ(form.height(), kept.height());
   EXPECT_TRUE(OnTheScreen(form));
 }
 

@@ -10,13 +10,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "OrderElsewhere.h"
 #include "VipWindowFixture.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
@@ -26,20 +30,27 @@
 #include "dialogs/quickentry/ufrmEntrustConfig.h"
 #include "e2e/EntrySettingsHands.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uMainMenu.h"
+#include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/tables/uFundBar.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextUtil.h"
+#include "sim/answers/Orders.h"
+#include "sim/vip/VipAnswers.h"
 #include "support/TraderHands.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
+#include "vip/window/prices/uLevelPriceFrame.h"
 #include "vip/window/prices/uPricePages.h"
+#include "vip/window/settings/uMainShell.h"
 
 namespace viptest::editions {
 
@@ -49,10 +60,13 @@ inline std::optional<double> Figure(std::string text) {
   return fxdesk::ParseNumber(platform::trimView(text));
 }
 
+// fxdesk's main window, logged in through its dialog as the trader types it.
 struct Desk {
   using Form = fxdesk::TfrmMain;
   static constexpr char kAccount[] = "80001234";
   static constexpr fxsim::Edition kSim = fxsim::Edition::Desk;
+  static constexpr int kChannel = fxsim::kSimChannelDesk;
+  static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
   static constexpr std::int32_t kQueryHold = fxdesk::FN_QUERY_HOLD;
   static constexpr std::int32_t kQueryFund = fxdesk::FN_QUERY_FUND;
   static constexpr std::int32_t kCheckContract = fxdesk::FN_CHECK_CONTRACT;
@@ -85,19 +99,23 @@ struct Desk {
   static QComboBox* CodeBox(Form& form) { return form.Entry()->cbbEntrustCode; }
   static fxdesk::TInfoBox* EntryMoney(Form& form) { return form.Entry()->lbledtEnableMoney; }
   static fxdesk::TInfoBox* UpLimit(Form& form) { return form.Entry()->lbledtUpLimit; }
-  // The fund bar's 可用资金, beside the fund page's.
-  static std::optional<std::string> FundBarMoney(Form& form) {
-    return form.Tables().FundBar().FundBarEdit(2)->text().toStdString();
-  }
+  static fxdesk::TFundBar* FundBar(Form& form) { return &form.Tables().FundBar(); }
   static QCheckBox* DepthBox(Form& form) { return form.PricePages().chkShowLevelPrice; }
+  static platform::ui::StringGrid& DepthGrid(Form& form) {
+    return *form.PricePages().FLevelPrice->AdvGrid_LevelPrice;
+  }
   using EntryConfig = fxdesk::TfrmEntrustConfig;
   static bool HorizontalEntry(Form& form) { return form.Entry()->Horizontal(); }
 };
 
+// The VIP edition's, started with fxdesk's hand-over; its log-in runs
+// unseen.
 struct Vip {
   using Form = vip::TfrmMain;
   static constexpr const char* kAccount = kVipAccount;
   static constexpr fxsim::Edition kSim = fxsim::Edition::Vip;
+  static constexpr int kChannel = fxsim::kSimChannelVip;
+  static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
   static constexpr std::int32_t kQueryHold = vip::FN_QUERY_HOLD;
   static constexpr std::int32_t kQueryFund = vip::FN_QUERY_FUND;
   static constexpr std::int32_t kCheckContract = vip::FN_CHECK_CONTRACT;
@@ -122,8 +140,11 @@ struct Vip {
   static fxdesk::TInfoBox* EntryMoney(Form& form) { return form.OrderEntry().lbledtEnableMoney; }
   static fxdesk::TInfoBox* UpLimit(Form& form) { return form.OrderEntry().lbledtUpLimit; }
   // This edition shows no fund bar.
-  static std::optional<std::string> FundBarMoney(Form&) { return std::nullopt; }
+  static fxdesk::TFundBar* FundBar(Form&) { return nullptr; }
   static QCheckBox* DepthBox(Form& form) { return form.Entry().chkShowLevelPrice; }
+  static platform::ui::StringGrid& DepthGrid(Form& form) {
+    return *form.Prices().FLevelPrice->AdvGrid_LevelPrice;
+  }
   using EntryConfig = vip::TfrmEntrustConfig;
   static bool HorizontalEntry(Form& form) { return form.Entry().Horizontal(); }
 };
@@ -141,6 +162,7 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
     for (const auto& box : this->boxes_.unscripted())
       if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
   }
+  // The program started as its entry starts it, the log-in under way.
   void Start() {
     this->form_ = std::make_unique<Form>(nullptr, this->dir_);
     TEdition::Prepare(*this->form_);
@@ -148,6 +170,7 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
     this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
     this->form_->FormShow();
   }
+  // The steps run to their end.
   bool RunSteps() {
     return fxtest::waitUntil(
         [&] {
@@ -156,17 +179,46 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
         },
         30000);
   }
-  // Logged in, the window active: keys and focus reach it as the trader's.
   void LogIn() {
     Start();
     ASSERT_TRUE(this->form_->LoggedIn());
     ASSERT_TRUE(RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
-    fxtest::ActivateWindow(*this->form_);
+  }
+  // Logged in, the window active: keys and focus reach it as the trader's.
+  void LogInActive() {
+    LogIn();
+    if (!::testing::Test::HasFatalFailure()) fxtest::ActivateWindow(*this->form_);
+  }
+  // 委托下单 > 退出系统 chosen from the menu bar; the window closes.
+  void LeaveFromTheMenu() {
+    fxdesk::TMainMenu& menus = this->form_->Shell().MainMenu();
+    QMenu* menu = menus.Menu("N1");
+    QAction* item = menus.Item("mniNExit");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    QMenuBar* bar = menus.Bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form_->isVisible(); }, 5000));
   }
   Form& form() { return *this->form_; }
   // The account's positions as the back end starts its day with them.
   void HoldsAtStart(std::vector<fxsim::SimHolding> holdings) {
     this->sim_->GetScenario().FindAccount(TEdition::kAccount)->holdings = std::move(holdings);
+  }
+  // The newest session of the back end on the link other than `old`.
+  std::uint64_t SessionBesides(fxsim::Link link, std::uint64_t old = 0) const {
+    std::uint64_t found = 0;
+    for (const auto& s : this->sim_->Sessions(link))
+      if (s.id != old) found = std::max(found, s.id);
+    return found;
+  }
+  // A buy that opens `hands` lots of SR701 for the account at `price` (0: at
+  // the market), placed at another terminal; on fxdesk's channel the reports
+  // go to the session named. Its number, or 0 when the back end refused it.
+  std::int32_t OrderElsewhere(double price, int hands, std::uint64_t session = 0) {
+    return PlaceBuyElsewhere(*this->sim_, TEdition::kAccount, TEdition::kChannel, price, hands, session);
   }
 };
 

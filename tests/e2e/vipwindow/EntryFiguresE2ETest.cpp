@@ -27,7 +27,6 @@ using platform::ui::StringGrid;
 template <class TEdition>
 class EntryFiguresE2E : public EditionE2E<TEdition> {
  protected:
-  static constexpr bool kVip = std::is_same_v<TEdition, Vip>;
   static constexpr double kOpenPrice = 5560;
 
   // Two SR701 lots bought at 5560 on an earlier day.
@@ -67,7 +66,8 @@ class EntryFiguresE2E : public EditionE2E<TEdition> {
     std::vector<std::pair<std::string, std::string>> places{
         {"可用金", TEdition::EntryMoney(this->form())->Text()},
         {"F7 可用资金", Grid("AdvGridQueryFund").cell(1, 3)}};
-    if (auto bar = TEdition::FundBarMoney(this->form())) places.emplace_back("资金栏 可用资金", *bar);
+    if (fxdesk::TFundBar* bar = TEdition::FundBar(this->form()))
+      places.emplace_back("资金栏 可用资金", bar->FundBarEdit(2)->text().toStdString());
     return places;
   }
   std::string Said() {
@@ -101,7 +101,7 @@ TYPED_TEST_SUITE(EntryFiguresE2E, Editions);
 // up again in a market that moved, and after a fill.
 TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveAndAfterAFill) {
   this->HoldSugar();
-  this->LogIn();
+  this->LogInActive();
   this->ShowPage("F7资金查询");
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->OneFigure(); }, 10000)) << "log-in: " << this->Said();
   // Until the fill the back end answers no fund query: a fresh fund answer
@@ -151,19 +151,8 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
   // fund answers go out again.
   noFundAnswers.reset();
   const auto before = this->PageMoney();
-  fxsim::LedgerTicket t;
-  t.account = TypeParam::kAccount;
-  t.contract = "SR701";
-  t.bs = "1";
-  t.direction = "1";
-  t.hedge = "0";
-  t.amount = 3;
   // On fxdesk's channel the reports go to the session named.
-  std::uint64_t session = 0;
-  for (const auto& link : this->sim_->Sessions(fxsim::Link::Trade)) session = std::max(session, link.id);
-  ASSERT_NE(fxsim::PlaceSimOrder(*this->sim_, t, session,
-                                 this->kVip ? fxsim::kSimChannelVip : fxsim::kSimChannelDesk),
-            0);
+  ASSERT_NE(this->OrderElsewhere(0, 3, this->SessionBesides(fxsim::Link::Trade)), 0);
   ASSERT_GT(fxsim::MatchSimOrders(*this->sim_), 0);
   EXPECT_TRUE(fxtest::waitUntil([&] { return this->PageMoney() != before && this->OneFigure(); }, 8000))
       << "fill: " << this->Said();
@@ -175,7 +164,7 @@ TYPED_TEST(EntryFiguresE2E, TheEntrysMoneyIsTheFundFigureAfterLogInAsQuotesMoveA
 // price.
 TYPED_TEST(EntryFiguresE2E, AQuoteMovesThePositionsProfitsAtOnce) {
   this->HoldSugar();
-  this->LogIn();
+  this->LogInActive();
   this->ShowPage("F8持仓查询");
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
@@ -208,7 +197,7 @@ TYPED_TEST(EntryFiguresE2E, AQuoteMovesThePositionsProfitsAtOnce) {
 // it, also when the check of the old code answers in between (fxdesk checks
 // the code as each key is let go; the VIP edition as the box is left).
 TYPED_TEST(EntryFiguresE2E, CtrlAInTheCodeBoxSelectsTheCodeAndTheNextCodeReplacesIt) {
-  this->LogIn();
+  this->LogInActive();
   QComboBox* code = TypeParam::CodeBox(this->form());
   QLineEdit* edit = code->lineEdit();
   // The VIP edition's check is answered when the back end gets to it: here

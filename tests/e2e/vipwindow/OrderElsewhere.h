@@ -1,6 +1,7 @@
 #pragma once
-// An order of the VIP demo account placed at another terminal: the back end
-// holds it and pushes its reports to every session of the account.
+// An order of a demo account placed at another terminal: the back end holds
+// it and pushes its reports to the account's sessions (on fxdesk's channel to
+// the session named only).
 
 #include <cstdint>
 
@@ -13,12 +14,13 @@ namespace viptest {
 // The account's Zhengzhou trading code, which a terminal's order carries.
 inline constexpr char kVipF1TradingCode[] = "TCF1009001";
 
-// A buy that opens `hands` lots of SR701 at `price` (0: at the market), with
-// the trading code given; its number, or 0 when the back end refused it.
-inline std::int32_t PlaceOrderElsewhere(fxsim::FxSim& sim, double price, int hands,
-                                        const char* tradingCode = "") {
+// A buy that opens `hands` lots of SR701 for the account at `price` (0: at
+// the market) on an edition's channel, with the trading code given; its
+// number, or 0 when the back end refused it.
+inline std::int32_t PlaceBuyElsewhere(fxsim::FxSim& sim, const char* account, int channel, double price,
+                                      int hands, std::uint64_t session = 0, const char* tradingCode = "") {
   fxsim::LedgerTicket t;
-  t.account = kVipAccount;
+  t.account = account;
   t.contract = "SR701";
   t.bs = "1";
   t.direction = "1";
@@ -26,7 +28,13 @@ inline std::int32_t PlaceOrderElsewhere(fxsim::FxSim& sim, double price, int han
   t.futuresAccount = tradingCode;
   t.price = price;
   t.amount = hands;
-  return fxsim::PlaceSimOrder(sim, t, 0, fxsim::kSimChannelVip);
+  return fxsim::PlaceSimOrder(sim, t, session, channel);
+}
+
+// That buy for the VIP demo account.
+inline std::int32_t PlaceOrderElsewhere(fxsim::FxSim& sim, double price, int hands,
+                                        const char* tradingCode = "") {
+  return PlaceBuyElsewhere(sim, kVipAccount, fxsim::kSimChannelVip, price, hands, 0, tradingCode);
 }
 
 }  // namespace viptest

@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "VipWindowFixture.h"
-#include "dialogs/info/ufrmQueryBill.h"
-#include "dialogs/info/ufrmSysMsg.h"
-#include "dialogs/login/uSelfComponent.h"
-#include "dialogs/login/ufrmLogin.h"
-#include "mainwindow/startup/uLoginSteps.h"
+#include "EditionHands.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "mainwindow/ufrmMain.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "support/TraderHands.h"
@@ -32,105 +26,32 @@ namespace {
 using platform::ui::StringGrid;
 
 // fxdesk, logged in through its dialog as the trader types it.
-struct Desk {
-  using Form = fxdesk::TfrmMain;
-  static constexpr const char* kAccount = "80001234";
-  static constexpr std::int32_t kOrdersQuery = fxdesk::FN_QUERY_ENTRUSTS;
+struct Desk : editions::Desk {
   static constexpr std::int32_t kCancel = fxdesk::FN_WITHDRAW_ENTRUST;
-  static constexpr int kChannel = fxsim::kSimChannelDesk;
   // Its pending orders keep a filled order (显示可撤 off); an order of another
   // terminal is not reported to it.
   static constexpr bool kPendingDropsFilled = false;
-  static void Prepare(Form&) {}
-  static int LogInDialog(QDialog& d) {
-    auto& login = dynamic_cast<fxdesk::TfrmLogin&>(d);
-    login.show();
-    fxtest::TypeInto(login.edtFundAccount, kAccount);
-    QTest::keyClicks(login.PasswordEdit(), "123456");
-    fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
-    QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-    fxtest::waitUntil([&] { return login.result() != 0; }, 8000);
-    login.hide();
-    return login.result();
-  }
-  // The windows of the steps that wait for the trader, closed as the
-  // trader closes them.
-  static void CloseStepWindows(Form& form) {
-    fxdesk::TLoginSteps& s = form.Steps();
-    if (s.SysMsgWindow() && s.SysMsgWindow()->isVisible())
-      QTest::mouseClick(s.SysMsgWindow()->btnOK, Qt::LeftButton);
-    if (s.BillWindow() && s.BillWindow()->isVisible())
-      QTest::mouseClick(s.BillWindow()->btnCancel, Qt::LeftButton);
-  }
 };
 
 // The VIP edition, started with fxdesk's hand-over; its log-in runs unseen.
-struct Vip {
-  using Form = vip::TfrmMain;
-  static constexpr const char* kAccount = kVipAccount;
-  static constexpr std::int32_t kOrdersQuery = vip::FN_QUERY_ENTRUSTS;
+struct Vip : editions::Vip {
   static constexpr std::int32_t kCancel = vip::FN_WITHDRAW_ENTRUST;
-  static constexpr int kChannel = fxsim::kSimChannelVip;
   // A filled order's report takes its row off the pending orders.
   static constexpr bool kPendingDropsFilled = true;
-  static void Prepare(Form& form) {
-    auto handOver = HandOverFromFxdesk();
-    ASSERT_TRUE(handOver);
-    form.SetHandOver(std::move(*handOver));
-  }
-  static int LogInDialog(QDialog& d) {
-    d.show();
-    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
-    d.hide();
-    return d.result();
-  }
-  static void CloseStepWindows(Form&) {}
 };
 
 constexpr int kOrders = 110;  // three pages of at most 50
 constexpr int kPageRows = 50;
 
 template <class TEdition>
-class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
+class PagedOrdersE2E : public editions::EditionE2E<TEdition> {
  protected:
-  using Form = typename TEdition::Form;
-
-  void CheckBoxes() override {
-    for (const auto& box : this->boxes_.unscripted())
-      if (box.text != kSmallScreenNotice) ADD_FAILURE() << "a box nobody expected: " << box.text;
-  }
-
-  void LogIn() {
-    this->form_ = std::make_unique<Form>(nullptr, this->dir_);
-    TEdition::Prepare(*this->form_);
-    ASSERT_TRUE(this->form_->InitMainForm());
-    this->modals_.answerWith([](QDialog& d) { return TEdition::LogInDialog(d); });
-    this->form_->FormShow();
-    ASSERT_TRUE(this->form_->LoggedIn());
-    ASSERT_TRUE(fxtest::waitUntil(
-        [&] {
-          TEdition::CloseStepWindows(*this->form_);
-          return this->form_->Steps().Remaining() == 0 && this->form_->Steps().CurrentStep() == 0;
-        },
-        30000))
-        << "stuck at step " << this->form_->Steps().CurrentStep();
-    fxtest::ActivateWindow(*this->form_);
-  }
-
   // Orders of the account resting at the back end, placed at another
   // terminal (sugar bought far below the market), in the order placed.
   std::vector<std::int32_t> PlaceOrders(int count) {
     std::vector<std::int32_t> numbers;
     for (int i = 0; i < count; ++i) {
-      fxsim::LedgerTicket t;
-      t.account = TEdition::kAccount;
-      t.contract = "SR701";
-      t.bs = "1";
-      t.direction = "1";
-      t.hedge = "0";
-      t.price = 5400;
-      t.amount = 1;
-      numbers.push_back(fxsim::PlaceSimOrder(*this->sim_, t, 0, TEdition::kChannel));
+      numbers.push_back(this->OrderElsewhere(5400, 1));
       EXPECT_NE(numbers.back(), 0);
     }
     EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), count);  // taken, none filled
@@ -183,7 +104,7 @@ class PagedOrdersE2E : public WindowAgainstSim<typename TEdition::Form> {
     const std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
     const auto pages = ShownPages(numbers, newestFirst);
     ASSERT_EQ(pages.size(), 3u);
-    LogIn();
+    this->LogInActive();
     StringGrid& orders = PendingOrders();
     ASSERT_NO_FATAL_FAILURE(FirstListed(orders, pages[0]));
 
@@ -251,7 +172,7 @@ TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheNewest) {
 TYPED_TEST(PagedOrdersE2E, TheHighlightStaysOnThePickedOrderWhileTheRowsMove) {
   std::vector<std::int32_t> numbers = this->PlaceOrders(3);
   const auto text = [](std::int32_t no) { return std::to_string(no); };
-  this->LogIn();
+  this->LogInActive();
   StringGrid& orders = this->PendingOrders();
   ASSERT_NO_FATAL_FAILURE(this->FirstListed(orders, {text(numbers[2]), text(numbers[1]), text(numbers[0])}));
   fxtest::ClickCell(orders, 2, 0);

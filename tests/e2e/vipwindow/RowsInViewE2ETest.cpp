@@ -5,8 +5,6 @@
 // the splitter under the price panel until the grid cuts a row, and after the
 // program was left and started again with that panel.
 
-#include <QMenu>
-#include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -15,11 +13,8 @@
 #include <vector>
 
 #include "EditionHands.h"
-#include "mainwindow/settings/uMainMenu.h"
-#include "mainwindow/settings/uMainShell.h"
 #include "platform/ui/AlignSplitter.h"
 #include "vip/window/entry/uEntryPanel.h"
-#include "vip/window/settings/uMainShell.h"
 
 namespace viptest::editions {
 namespace {
@@ -94,19 +89,6 @@ class RowsInViewE2E : public EditionE2E<TEdition> {
     QTest::mouseMove(splitter, grip + QPoint(0, by));
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, by));
   }
-  // 委托下单 > 退出系统 chosen from the menu bar; the window closes.
-  void LeaveFromTheMenu() {
-    fxdesk::TMainMenu& menus = this->form().Shell().MainMenu();
-    QMenu* menu = menus.Menu("N1");
-    QAction* item = menus.Item("mniNExit");
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(item, nullptr);
-    QMenuBar* bar = menus.Bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
-    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
-    ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form().isVisible(); }, 5000));
-  }
   std::string Geometry() {
     QTableView* view = Prices().view();
     std::ostringstream out;
@@ -119,7 +101,7 @@ using Editions = ::testing::Types<Desk, Vip>;
 TYPED_TEST_SUITE(RowsInViewE2E, Editions);
 
 TYPED_TEST(RowsInViewE2E, EveryPriceRowAtLeastPartlyInViewGetsQuotes) {
-  this->LogIn();
+  this->LogInActive();
   this->ShowZhengzhou();
   this->ExpectQuotedInView("at the first size");
 
@@ -156,7 +138,7 @@ TYPED_TEST(RowsInViewE2E, EveryPriceRowAtLeastPartlyInViewGetsQuotes) {
   // panel as the trader left it.
   ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
   this->form_.reset();
-  this->LogIn();
+  this->LogInActive();
   this->ShowZhengzhou();
   EXPECT_EQ(this->PricePanel()->height(), priceHeight);
   ASSERT_TRUE(this->LastRowCut()) << this->Geometry();

@@ -43,6 +43,22 @@ std::vector<std::int32_t> Folded(std::vector<std::int32_t> numbers) {
   return numbers;
 }
 
+// The log-in dialog the failed hidden log-in shows: the trader reads why
+// and closes it. shownToTrader: whether it was shown.
+platform::ui::ScriptedModalRunner::Action ReadAndClose(bool& shownToTrader) {
+  return [&shownToTrader](QDialog& d) {
+    auto& login = dynamic_cast<vip::TfrmLogin&>(d);
+    d.show();
+    fxtest::waitUntil([&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); },
+                      15000);
+    shownToTrader = login.ShownToUser();
+    if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
+    const int result = d.result();
+    d.hide();
+    return result;
+  };
+}
+
 // A log-in server that refuses the client's version: the reply stores
 // nothing, the trader reads the refusal on the dialog that is now shown and
 // may close it; Client.ini is byte for byte what it was.
@@ -65,17 +81,7 @@ TEST_F(VipWindowE2E, AVersionRefusalOfTheLogInServerShowsTheDialogAndLeavesClien
     boxes_.clear();
     if (c.box != nullptr) boxes_.expect(c.box, platform::ui::MsgResult::Ok);
     bool shownToTrader = false;
-    StartProgram({}, [&](QDialog& d) {
-      auto& login = dynamic_cast<vip::TfrmLogin&>(d);
-      d.show();
-      fxtest::waitUntil(
-          [&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); }, 15000);
-      shownToTrader = login.ShownToUser();
-      if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
-      const int result = d.result();
-      d.hide();
-      return result;
-    });
+    StartProgram({}, ReadAndClose(shownToTrader));
     EXPECT_TRUE(shownToTrader);
     EXPECT_FALSE(form_->LoggedIn());
     EXPECT_EQ(UnexpectedBoxes(),
@@ -94,17 +100,7 @@ TEST_F(VipWindowE2E, AnAccountOfTheOtherSubsystemIsRefusedInTheBackEndsWords) {
   handOverAccount_ = "80001234";
   boxes_.expect(kNotHere, platform::ui::MsgResult::Ok);
   bool shownToTrader = false;
-  StartProgram({}, [&](QDialog& d) {
-    auto& login = dynamic_cast<vip::TfrmLogin&>(d);
-    d.show();
-    fxtest::waitUntil([&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); },
-                      15000);
-    shownToTrader = login.ShownToUser();
-    if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
-    const int result = d.result();
-    d.hide();
-    return result;
-  });
+  StartProgram({}, ReadAndClose(shownToTrader));
   EXPECT_TRUE(shownToTrader);
   EXPECT_FALSE(form_->LoggedIn());
   EXPECT_EQ(UnexpectedBoxes(), std::vector<std::string>{kNotHere});
@@ -133,17 +129,7 @@ TEST_F(VipWindowE2E, ALogInServerMissingOrDownShowsTheDialogWithItsReason) {
     boxes_.clear();
     boxes_.expect(c.box, platform::ui::MsgResult::Ok);
     bool shownToTrader = false;
-    StartProgram({}, [&](QDialog& d) {
-      auto& login = dynamic_cast<vip::TfrmLogin&>(d);
-      d.show();
-      fxtest::waitUntil(
-          [&] { return d.result() != 0 || (login.ShownToUser() && login.btnLogin->isEnabled()); }, 15000);
-      shownToTrader = login.ShownToUser();
-      if (d.result() == 0) QTest::keyClick(&d, Qt::Key_Escape);  // the trader closes it
-      const int result = d.result();
-      d.hide();
-      return result;
-    });
+    StartProgram({}, ReadAndClose(shownToTrader));
     EXPECT_TRUE(shownToTrader);
     EXPECT_FALSE(form_->LoggedIn());
     EXPECT_TRUE(fxtest::waitUntil([&] { return !form_->isVisible(); }));

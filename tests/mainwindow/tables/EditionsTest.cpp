@@ -389,13 +389,18 @@ TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
 // Between queries the reports put rows on top and take rows away; the rows
 // below move, the selection stays on the order (or fill) it was on.
 TEST(EditionOrderRows, RowsAReportPutsOnTopOrTakesAwayLeaveTheSelectionOnItsOrder) {
-  const auto orderReport = [](int no, char status) {
-    fxdesk::TEntrustReportRecord r{};
-    r.entrust_no = no;
-    platform::writeFixed(r.contract_code, "cu2501");
-    r.entrust_status = status;
-    r.entrust_amount = 1;
-    return r;
+  // fxdesk's order report of the order in the status, pushed onto the
+  // grid of the page (0 pending orders, 1 the orders query).
+  const auto deskReport = [](int no, char status, const char* businessTotal, int page, bool onlyCancellable) {
+    return [=](StringGrid& grid) {
+      fxdesk::TEntrustReportRecord r{};
+      r.entrust_no = no;
+      platform::writeFixed(r.contract_code, "cu2501");
+      r.entrust_status = status;
+      r.entrust_amount = 1;
+      fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, no, std::string(1, status), businessTotal, &r,
+                                                        page, fxdesk::kEntrustReportKind, onlyCancellable);
+    };
   };
   struct Case {
     const char* what;
@@ -407,25 +412,13 @@ TEST(EditionOrderRows, RowsAReportPutsOnTopOrTakesAwayLeaveTheSelectionOnItsOrde
   const Case cases[] = {
       {"an order of another terminal on the pending orders",
        g[0],
-       [&](StringGrid& grid) {
-         const auto r = orderReport(9, '2');
-         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 9, "2", "", &r, 0, 2, false);
-       },
+       deskReport(9, '2', "", 0, false),
        {"9", "3", "2", "1"}},
       {"an order of another terminal on the orders query",
        g[1],
-       [&](StringGrid& grid) {
-         const auto r = orderReport(9, '2');
-         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 9, "2", "", &r, 1, 2, false);
-       },
+       deskReport(9, '2', "", 1, false),
        {"9", "3", "2", "1"}},
-      {"a filled order leaves the cancellable ones",
-       g[0],
-       [&](StringGrid& grid) {
-         const auto r = orderReport(3, '8');
-         fxdesk::TRCCommnGrid(nullptr).UpdateEntrustByPush(grid, 3, "8", "1", &r, 0, 2, true);
-       },
-       {"2", "1"}},
+      {"a filled order leaves the cancellable ones", g[0], deskReport(3, '8', "1", 0, true), {"2", "1"}},
       {"a filled order leaves the pending ones",
        g[2],
        [](StringGrid& grid) { vip::TRCCommnGrid(nullptr).RemoveEntrustRow(grid, 3); },

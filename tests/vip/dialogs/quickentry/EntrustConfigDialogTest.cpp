@@ -29,6 +29,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "support/OneClickNumpadKeys.h"
 #include "support/TempDir.h"
 #include "support/TraderHands.h"
 #include "vip/dialogs/quickentry/ufrmEntrustConfig.h"
@@ -244,40 +245,10 @@ TEST_F(VipEntrustConfigDialog, StoredModeTwoKeysAreShownAsStoredAndCheckedOnlyOn
   EXPECT_EQ(form->edtQuickBSell->text(), "");
 }
 
-// One-click keys on the numeric pad, set as a trader sets them: Numpad 1
-// into the first box, a click into the second and Numpad 3, which the
-// window system lets go as Page Down (Num Lock changed between the press
-// and the release, as an X server reports it under a key sender that
-// switches Num Lock for the key). The box takes the key pressed, and keeps
-// it when a Tab that moved the focus into it is let go there.
+// One-click keys on the numeric pad, set as a trader sets them.
 TEST_F(VipEntrustConfigDialog, NumpadKeysGoIntoTheOneClickBoxesAsPressed) {
   auto form = Open();
-  form->show();
-  form->pgc1->setCurrentWidget(form->tsQuickEntrust);
-  form->activateWindow();
-  QApplication::setActiveWindow(form.get());
-  QTest::mouseClick(form->edtQuickSBuy, Qt::LeftButton);
-  QTest::keyClick(form->edtQuickSBuy, Qt::Key_1, Qt::KeypadModifier);
-  QTest::mouseClick(form->edtQuickBSell, Qt::LeftButton);
-  QKeyEvent down(QEvent::KeyPress, Qt::Key_3, Qt::KeypadModifier, 89, 0, 0, QStringLiteral("3"));
-  QApplication::sendEvent(form->edtQuickBSell, &down);
-  QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageDown, Qt::KeypadModifier, 89, 0, 0, QString());
-  QApplication::sendEvent(form->edtQuickBSell, &up);
-  EXPECT_EQ(form->edtQuickSBuy->text(), "Numpad 1");
-  EXPECT_EQ(form->edtQuickBSell->text(), "Numpad 3");
-  // Back in 买价买进, the trader Tabs on into 买价卖出: the Tab is let go
-  // there, and is no key for it.
-  QTest::mouseClick(form->edtQuickBBuy, Qt::LeftButton);
-  QKeyEvent tabDown(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 23, 0, 0, QStringLiteral("\t"));
-  QApplication::sendEvent(form->edtQuickBBuy, &tabDown);
-  ASSERT_TRUE(form->edtQuickBSell->hasFocus());
-  QKeyEvent tabUp(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, 23, 0, 0, QStringLiteral("\t"));
-  QApplication::sendEvent(form->edtQuickBSell, &tabUp);
-  EXPECT_EQ(form->edtQuickBSell->text(), "Numpad 3");
-  EXPECT_EQ(boxes_.count(), 0u);
-  form->btnOkClick();
-  EXPECT_EQ(Ini("HotKey", "SB"), "Numpad 1");
-  EXPECT_EQ(Ini("HotKey", "BS"), "Numpad 3");
+  fxtest::ExpectNumpadKeysInTheOneClickBoxes(*form, boxes_, ini_);
 }
 
 // Ticks typed into the mode-two row leave a price the trader corrected by
