@@ -15,6 +15,7 @@
 #include "sim/QuoteGenerator.h"
 #include "sim/SimPack.h"
 #include "sim/answers/GroupQueryLayouts.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/PluginLayouts.h"
 #include "sim/vip/VipEdition.h"
 #include "tradelink/records/uQuoteRecords.h"
@@ -280,7 +281,11 @@ struct FxSim::Impl {
   // session; the client subscribes again what it still shows.
   void CancelSubscription(const SimRequest& r) {
     int issue = r.issueType;
-    if (auto v = r.Value("issue_type")) issue = std::atoi(v->c_str());
+    if (auto v = r.Value("issue_type")) {
+      const auto asked = ReadWholeCount(*v);
+      if (!asked) return;  // no issue type: nothing to cancel
+      issue = *asked;
+    }
     std::lock_guard lock(mu);
     auto it = sessions.find(r.session.id);
     if (it != sessions.end()) it->second.subscriptions.erase(issue);

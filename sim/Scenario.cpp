@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "sim/answers/Numbers.h"
 
 namespace fxsim {
 namespace {
@@ -62,8 +64,10 @@ std::vector<SimHolding> ParseHoldings(const std::string& value) {
     h.contract = parts[0];
     h.side = parts[1];
     h.hedge = parts[2].empty() ? "0" : parts[2];
-    h.hands = std::atoi(parts[3].c_str());
-    h.openPrice = std::atof(parts[4].c_str());
+    // Numbers written whole only; anything else reads as 0, which the
+    // scenario's check refuses.
+    h.hands = static_cast<std::int32_t>(ReadWholeInt(parts[3], 0, INT32_MAX).value_or(0));
+    h.openPrice = ReadWholePrice(parts[4]).value_or(0);
     h.openDate = parts[5];
     out.push_back(std::move(h));
   }
@@ -268,11 +272,9 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
     while (std::getline(in, part, ',')) {
       part = Trim(part);
       if (part.empty()) continue;
-      try {
-        s.subsystems.push_back(std::stoi(part));
-      } catch (const std::exception&) {
-        return fail("Subsystems: \"" + part + "\" is not a number");
-      }
+      const auto number = ReadWholeInt(part, INT32_MIN, INT32_MAX);
+      if (!number) return fail("Subsystems: \"" + part + "\" is not a number");
+      s.subsystems.push_back(static_cast<int>(*number));
     }
   }
   for (const std::string& section : ini.sections()) {

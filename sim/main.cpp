@@ -20,6 +20,7 @@
 #include "sim/FxSim.h"
 #include "sim/LoginServer.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Orders.h"
 
 namespace {
@@ -47,12 +48,9 @@ void Usage(const char* program) {
 }
 
 bool ParseInt(std::string_view text, long lo, long hi, long& out) {
-  std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
-  out = v;
+  const auto v = fxsim::ReadWholeInt(text, lo, hi);
+  if (!v) return false;
+  out = static_cast<long>(*v);
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Orders.h"
 #include "sim/answers/Proofs.h"
 #include "sim/ledger/Statement.h"
@@ -130,10 +132,13 @@ std::string StatusName(char status) {
 }
 
 // Where a history page starts: after the row a position names; the history
-// window asks for its first page with "99999999".
-std::size_t HistoryStart(const std::string& position) {
+// window asks for its first page with "99999999". nullopt for a position
+// that is no whole number.
+std::optional<std::size_t> HistoryStart(const std::string& position) {
   if (position == "99999999") return 0;
-  return static_cast<std::size_t>(std::max(0, std::atoi(position.c_str())));
+  const auto after = ReadWholeCount(position);
+  if (!after) return std::nullopt;
+  return static_cast<std::size_t>(*after);
 }
 
 std::string Clock(std::int32_t hhmmss) {
@@ -273,7 +278,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     if (!KnownAccount(sim, r, a, B1)) return;
     SimTable t({{"futu_exch_type", 'S'}, {"futu_diff_time", 'I'}, {"curr_time", 'I'}});
     const std::string now = NowHhmmssmmm();
-    for (const char* exch : {"F1", "F2", "F3", "F4"}) t.AddRow({exch, 0, std::stoi(now)});
+    for (const char* exch : {"F1", "F2", "F3", "F4"}) t.AddRow({exch, 0, ReadWholeCount(now).value_or(0)});
     a.Ok(t.Pack(B1));
   });
 
@@ -356,14 +361,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
     const std::string key = r.ValueOr("vc_frame");
-    int part = 0;
-    if (!key.empty()) {
-      try {
-        part = std::stoi(key);
-      } catch (const std::exception&) {
-        return FailAnswer(a, B1, kRefused, "帐单帧号无效");
-      }
-    }
+    const auto frame = ReadWholeCount(key);
+    if (!frame) return FailAnswer(a, B1, kRefused, "帐单帧号无效");
+    const int part = *frame;
     if (part == 0) {
       int delayMs = 0;
       {
@@ -394,7 +394,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     const std::string& text = bill.parts[static_cast<std::size_t>(part)];
     if (part + 1 < static_cast<int>(bill.parts.size())) {
       SimTable t({{"l_customer_id", 'I'}, {"check_tab_data", 'S', 4096}, {"vc_frame", 'S'}});
-      t.AddRow({std::atoi(account.fundAccount.c_str()), text, std::to_string(part)});
+      t.AddRow({ReadWholeCount(account.fundAccount).value_or(0), text, std::to_string(part)});
       return a.Ok(t.Pack(B1));
     }
     SimTable t({{"check_tab_data", 'S', 4096}});
@@ -428,11 +428,15 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     }
     std::lock_guard lock(sim.StateMutex());
     auto rows = History(sim, r.ValueOr("fund_account"), begin, end, fills);
-    const std::size_t from = HistoryStart(r.ValueOr("position_str"));
-    const int limit = std::atoi(r.ValueOr("request_num", "0").c_str());
-    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())));
-    if (limit > 0 && rows.size() > static_cast<std::size_t>(limit))
-      rows.resize(static_cast<std::size_t>(limit));
+    const auto from = HistoryStart(r.ValueOr("position_str"));
+    const auto limit = ReadWholeCount(r.ValueOr("request_num"));
+    if (!from || !limit) {
+      FailField(a, B1, !from ? "position_str" : "request_num");
+      return {};
+    }
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(*from, rows.size())));
+    if (*limit > 0 && rows.size() > static_cast<std::size_t>(*limit))
+      rows.resize(static_cast<std::size_t>(*limit));
     return rows;
   };
   sim.SetHandler(fxdesk::FN_QUERY_HISTORY_ENTRUSTS, [history](const SimRequest& r, SimAnswer& a) {
@@ -459,9 +463,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"futu_entrust_prop", 'S'},
                 {"futures_account", 'S'}});
     AddSimOrderKindColumns(t);
-    std::size_t index = HistoryStart(r.ValueOr("position_str"));
+    std::size_t index = HistoryStart(r.ValueOr("position_str")).value_or(0);
     for (const HistoryRow& h : rows) {
-      std::vector<TBizValue> row{std::atoi(h.date.c_str()),
+      std::vector<TBizValue> row{ReadWholeCount(h.date).value_or(0),
                                  Clock(h.time),
                                  h.entrustNo,
                                  h.contract,
@@ -502,10 +506,11 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
                 {"position_str", 'S'},
                 {"hedge_type", 'S'},
                 {"futures_account", 'S'}});
-    std::size_t index = HistoryStart(r.ValueOr("position_str"));
+    std::size_t index = HistoryStart(r.ValueOr("position_str")).value_or(0);
     for (const HistoryRow& h : rows)
-      t.AddRow({h.businessNo, std::atoi(h.date.c_str()), h.time, h.entrustNo, h.contract, h.bs, h.direction,
-                h.fillPrice, h.filled, h.fee, std::to_string(++index), h.hedge, h.futuresAccount});
+      t.AddRow({h.businessNo, ReadWholeCount(h.date).value_or(0), h.time, h.entrustNo, h.contract, h.bs,
+                h.direction, h.fillPrice, h.filled, h.fee, std::to_string(++index), h.hedge,
+                h.futuresAccount});
     a.Ok(t.Pack(B1));
   });
 }

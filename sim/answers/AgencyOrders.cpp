@@ -3,8 +3,9 @@
 // book of sim/answers/Orders.cpp and paged by position_str.
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Orders.h"
 
 namespace fxsim {
@@ -47,13 +49,31 @@ std::pair<std::string, std::string> GroupOf(const Scenario& s, const std::string
   return {"0", "0"};
 }
 
-std::size_t StartOf(const std::string& position) {
-  return position.empty() ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(position.c_str())));
+// The page a query asks for: the rows after position_str, at most
+// request_num of them (all for 0); false, with the answer refused, when
+// either is no whole number.
+bool PageOf(const SimRequest& r, SimAnswer& a, std::size_t& start, std::size_t& limit) {
+  const auto after = ReadWholeCount(r.ValueOr("position_str"));
+  if (!after) {
+    FailField(a, TBizFormat::Biz2, "position_str");
+    return false;
+  }
+  const auto rows = ReadWholeCount(r.ValueOr("request_num"));
+  if (!rows) {
+    FailField(a, TBizFormat::Biz2, "request_num");
+    return false;
+  }
+  start = static_cast<std::size_t>(*after);
+  limit = *rows > 0 ? static_cast<std::size_t>(*rows) : SIZE_MAX;
+  return true;
 }
 
-std::size_t LimitOf(const SimRequest& r) {
-  const int n = std::atoi(r.ValueOr("request_num", "0").c_str());
-  return n > 0 ? static_cast<std::size_t>(n) : SIZE_MAX;
+// The batch a query names; 0 when it names none, nullopt (the answer
+// refused) when the number is no whole number.
+std::optional<std::int32_t> BatchOf(const SimRequest& r, SimAnswer& a) {
+  const auto batch = ReadWholeCount(r.ValueOr("batch_no"));
+  if (!batch) FailAnswer(a, TBizFormat::Biz2, kRefuseBatch.errorNo, kRefuseBatch.text);
+  return batch;
 }
 
 }  // namespace
@@ -62,7 +82,10 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(kFnQueryAgencyEntrusts, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const std::string agent = r.ValueOr("fund_account");
-    const std::int32_t only = std::atoi(r.ValueOr("batch_no", "0").c_str());
+    const auto batch = BatchOf(r, a);
+    std::size_t start = 0, limit = 0;
+    if (!batch || !PageOf(r, a, start, limit)) return;
+    const std::int32_t only = *batch;
     const std::string hide = r.ValueOr("hide_status");
     std::map<std::int32_t, Batch> batches;
     for (const SimGroupOrderRow& o : SimGroupOrdersOf(sim, agent)) {
@@ -92,13 +115,11 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario&) {
                 {"business_amount", 'I'},
                 {"cancel_amount", 'I'},
                 {"position_str"}});
-    const std::size_t start = StartOf(r.ValueOr("position_str"));
-    const std::size_t limit = LimitOf(r);
     for (std::size_t i = start; i < shown.size() && i - start < limit; ++i) {
       const Batch& b = *shown[i];
       const SimGroupOrderRow& first = b.orders.front();
       const auto [group, mode] = GroupOf(sim.GetScenario(), agent, b);
-      t.AddRow({b.no, std::atoi(group.c_str()), mode, first.exchange, first.contract, first.bs,
+      t.AddRow({b.no, ReadWholeCount(group).value_or(0), mode, first.exchange, first.contract, first.bs,
                 first.direction, first.price, b.amount, b.filled, b.cancelled, std::to_string(i + 1)});
     }
     a.Ok(t.Pack(TBizFormat::Biz2));
@@ -107,10 +128,12 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(kFnQueryAgencyEntrustDetails, [&sim](const SimRequest& r, SimAnswer& a) {
     std::lock_guard lock(sim.StateMutex());
     const std::string agent = r.ValueOr("fund_account");
-    const std::int32_t batch = std::atoi(r.ValueOr("batch_no", "0").c_str());
+    const auto batch = BatchOf(r, a);
+    std::size_t start = 0, limit = 0;
+    if (!batch || !PageOf(r, a, start, limit)) return;
     std::vector<SimGroupOrderRow> rows;
     for (const SimGroupOrderRow& o : SimGroupOrdersOf(sim, agent))
-      if (o.batchNo == batch) rows.push_back(o);
+      if (o.batchNo == *batch) rows.push_back(o);
     SimTable t({{"entrust_no", 'I'},
                 {"fund_account"},
                 {"contract_code"},
@@ -119,8 +142,6 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario&) {
                 {"entrust_status"},
                 {"batch_no", 'I'},
                 {"position_str"}});
-    const std::size_t start = StartOf(r.ValueOr("position_str"));
-    const std::size_t limit = LimitOf(r);
     for (std::size_t i = start; i < rows.size() && i - start < limit; ++i) {
       const SimGroupOrderRow& o = rows[i];
       t.AddRow({o.no, o.account, o.contract, o.amount, o.filled, std::string(1, o.status), o.batchNo,

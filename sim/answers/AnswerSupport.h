@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
@@ -24,6 +25,11 @@ inline void FailAnswer(SimAnswer& a, TBizFormat format, std::int32_t code, const
   a.returnCode = code;
   a.errorText = text;
   a.body = PackReturn(format, code, text);
+}
+
+// A request refused for a field whose text is not the number it must be.
+inline void FailField(SimAnswer& a, TBizFormat format, std::string_view field) {
+  FailAnswer(a, format, kRefused, std::string("参数").append(field).append("无效"));
 }
 
 // The state an answer family keeps per simulator. Registering the answers

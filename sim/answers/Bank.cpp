@@ -31,6 +31,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Proofs.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -194,7 +195,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     const std::string bank = r.ValueOr("bank_no"), direction = r.ValueOr("transfer_direction");
     if (!KnownBank(bank)) return Fail(a, "银行代码无效");
     if (direction != "1" && direction != "2") return Fail(a, "转帐方向无效");
-    const double amount = std::atof(r.ValueOr("occur_balance", "0").c_str());
+    const double amount = ReadWholeMoney(r.ValueOr("occur_balance")).value_or(0);
     if (!(amount > 0)) return Fail(a, "转帐金额必须大于0");
     std::lock_guard lock(world->mutex);
     AccountBank& ab = world->accounts[account.fundAccount];
@@ -291,7 +292,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
     if (!KnownBank(r.ValueOr("bank_no"))) return Fail(a, "银行代码无效");
-    const double amount = std::atof(r.ValueOr("max_balance", "0").c_str());
+    const double amount = ReadWholeMoney(r.ValueOr("max_balance")).value_or(0);
     if (!(amount > 0)) return Fail(a, "预约金额必须大于0");
     std::string today;
     {
@@ -320,7 +321,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     if (!Account(sim, r, a, account)) return;
     if (!FundPasswordAdmitted(sim, r, a, account)) return;
     const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
-    const double amount = -std::atof(r.ValueOr("occur_balance", "0").c_str());
+    const double amount = -ReadWholeMoney(r.ValueOr("occur_balance")).value_or(0);
     if (!(amount > 0)) return Fail(a, "取款金额必须大于0");
     std::string today;
     {

@@ -20,6 +20,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Orders.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
@@ -83,10 +84,12 @@ void RegisterEntryCheckAnswers(FxSim& sim, Scenario&) {
     std::lock_guard lock(sim.StateMutex());
     const SimContract* c = ContractOf(sim.GetScenario(), r.ValueOr("contract_code"));
     if (!c) return FailAnswer(a, B2, kRefuseNoSuchContract.errorNo, kRefuseNoSuchContract.text);
-    const double price = std::atof(r.ValueOr("futu_entrust_price", "0").c_str());
-    // A price of 0 is a market order: it has no limit to break.
-    if (price != 0 && (price > c->upLimit || price < c->downLimit))
-      return FailAnswer(a, B2, kRefusePriceLimits.errorNo, kRefusePriceLimits.text);
+    // The price is checked as the order will be: 0 (a market order, which
+    // has no limit to break) or whole steps within the limits.
+    const auto asked = ReadWholePrice(r.ValueOr("futu_entrust_price"));
+    const SimRefusal wrong = asked ? PriceRefusal(*c, *asked) : kRefusePriceStep();
+    if (wrong) return FailAnswer(a, B2, wrong.errorNo, wrong.text);
+    const double price = *asked;
     const std::string account = r.ValueOr("fund_account");
     const std::string bs = r.ValueOr("entrust_bs", "1");
     const std::string direction = r.ValueOr("futures_direction", "1");

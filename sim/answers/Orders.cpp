@@ -22,7 +22,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/TextUtil.h"
@@ -31,6 +33,7 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
+#include "sim/answers/Numbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
@@ -231,37 +234,89 @@ std::string SimTradingCode(const std::string& account, const std::string& exchan
   return "TC" + exchange + account.substr(account.size() > 6 ? account.size() - 6 : 0);
 }
 
-std::size_t FirstIndex(const std::string& key) {
-  return key.empty() || key == "0" ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
+// What an order property asks of its price. The market order ("1") and the
+// stop orders at the market (stop-loss "2", take-profit "3") come with the
+// price 0, the stop-loss "6" with 0 (at the market) or a limit price, every
+// other order with a limit price. The stop orders ("2" to "6") wait for their
+// trigger price.
+struct PropertyRule {
+  bool atMarket = false;  // takes the price 0
+  bool atLimit = true;    // takes a limit price
+  LedgerStop stop = LedgerStop::None;
+};
+
+PropertyRule RuleOf(std::string_view property) {
+  if (property == "1") return {true, false, LedgerStop::None};
+  if (property == "2") return {true, false, LedgerStop::Loss};
+  if (property == "3") return {true, false, LedgerStop::Profit};
+  if (property == "4") return {false, true, LedgerStop::Loss};
+  if (property == "5") return {false, true, LedgerStop::Profit};
+  if (property == "6") return {true, true, LedgerStop::Loss};
+  return {};
 }
 
-// The order's price as the books take it: 0 for a market order, which the
-// client marks with the order property "1" and the price 0. Every other order
-// is a limit order at its price. A price text that is not wholly a finite
-// number (empty, "nan", "inf", letters), a limit order at 0 and a market
-// order with a price come as NaN, which the books refuse as a price off the
-// tick: none of them is ever taken for a market order.
-double OrderPrice(const SimRequest& r) {
-  const std::string text = platform::trimBlanks(r.ValueOr("futu_entrust_price"));
+// The order's price as the books take it: 0 at the market, else the limit
+// price. A price text that is not wholly a number and a price the order's
+// property does not take (a limit order at 0, a market order with a price)
+// come as NaN, which the books refuse as a price off the tick: none of them
+// is ever taken for a market order.
+double OrderPrice(const SimRequest& r, const PropertyRule& rule) {
   const double refused = std::numeric_limits<double>::quiet_NaN();
-  if (text.empty()) return refused;
-  char* end = nullptr;
-  const double price = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(price)) return refused;
-  const bool market = r.ValueOr("futu_entrust_prop") == "1";
-  return market == (price == 0) ? price : refused;
+  const auto price = ReadWholePrice(r.ValueOr("futu_entrust_price"));
+  if (!price) return refused;
+  return (*price == 0 ? rule.atMarket : rule.atLimit) ? *price : refused;
 }
 
-// Rows of a query after the position `key`, at most `limit` of them, each
+// The lots of an order as written: a whole number; one above the most an
+// order may carry reads as just above it (refused as too many), any other
+// text as 0 (refused as no amount).
+std::int32_t OrderLots(const SimRequest& r) {
+  const std::string text = r.ValueOr("entrust_amount");
+  if (const auto lots = ReadWholeInt(text, 0, kMaxOrderLots)) return static_cast<std::int32_t>(*lots);
+  if (ReadWholeInt(text, kMaxOrderLots, INT64_MAX)) return kMaxOrderLots + 1;
+  return 0;
+}
+
+// Where a page of a query starts and how many rows it may hold (0: all).
+struct PageAsk {
+  std::size_t after = 0;
+  std::int32_t limit = 0;
+};
+
+// The page a query asks for by its position_str (unless `keyed` is false)
+// and request_num; nullopt, with the answer refused, when either is no whole
+// number.
+std::optional<PageAsk> PageAskOf(const SimRequest& r, SimAnswer& a, bool keyed = true) {
+  const auto after = keyed ? ReadWholeCount(r.ValueOr("position_str")) : std::optional<std::int32_t>(0);
+  if (!after) {
+    FailField(a, B2, "position_str");
+    return std::nullopt;
+  }
+  const auto limit = ReadWholeCount(r.ValueOr("request_num"));
+  if (!limit) {
+    FailField(a, B2, "request_num");
+    return std::nullopt;
+  }
+  return PageAsk{static_cast<std::size_t>(*after), *limit};
+}
+
+// Whether the last price has reached a stop order's trigger: from below for
+// a buy stop-loss and a sell take-profit, from above for the others.
+bool Reached(const LedgerOrder& o, double last) {
+  const bool rising = (o.stop == LedgerStop::Loss) == (o.bs == "1");
+  return rising ? last >= o.trigger - 1e-9 : last <= o.trigger + 1e-9;
+}
+
+// Rows of a query after the position asked, at most the rows asked, each
 // with its position: its running number from the oldest row on (1 up), so
 // that rows added meanwhile move no page. From the oldest row a page goes
 // on after the key's row; from the newest (the scenario's PagesNewestFirst)
 // it starts at the newest row and goes on before the key's row.
 template <typename Row>
 std::vector<std::pair<std::size_t, Row>> Page(const Scenario& scenario, const std::vector<Row>& all,
-                                              const std::string& key, int limit) {
-  const std::size_t after = FirstIndex(key);
-  const std::size_t most = limit <= 0 ? all.size() : static_cast<std::size_t>(limit);
+                                              const PageAsk& ask) {
+  const std::size_t after = ask.after;
+  const std::size_t most = ask.limit <= 0 ? all.size() : static_cast<std::size_t>(ask.limit);
   std::vector<std::pair<std::size_t, Row>> out;
   if (!scenario.pagesNewestFirst) {
     for (std::size_t i = after; i < all.size() && out.size() < most; ++i) out.emplace_back(i + 1, all[i]);
@@ -281,8 +336,13 @@ LedgerTicket TicketOf(const SimRequest& r) {
   t.direction = r.ValueOr("futures_direction");
   t.hedge = r.ValueOr("hedge_type", "0");
   t.futuresAccount = r.ValueOr("futures_account");
-  t.price = OrderPrice(r);
-  t.amount = std::atoi(r.ValueOr("entrust_amount", "0").c_str());
+  t.prop = r.ValueOr("futu_entrust_prop", "0");
+  const PropertyRule rule = RuleOf(t.prop);
+  t.price = OrderPrice(r, rule);
+  t.stop = rule.stop;
+  if (rule.stop != LedgerStop::None)
+    t.trigger = ReadWholePrice(r.ValueOr("spring_price")).value_or(std::numeric_limits<double>::quiet_NaN());
+  t.amount = OrderLots(r);
   return t;
 }
 
@@ -357,6 +417,10 @@ void AppendSimOrderKinds(std::vector<TBizValue>& row) {
 }
 
 std::string SimEntrustProp(double price) { return price == 0 ? "1" : "0"; }
+
+std::string SimEntrustProp(const LedgerOrder& order) {
+  return order.stop != LedgerStop::None ? order.prop : SimEntrustProp(order.price);
+}
 
 double SimOrderFrozen(const Scenario& scenario, const LedgerOrder& order) {
   return order.Pending() ? RoundCents((order.Opening() ? order.marginPerLot * order.Rest() : 0.0) +
@@ -437,6 +501,12 @@ int MatchSimOrders(FxSim& sim) {
       if (!o->Matchable()) continue;
       const auto q = sim.Quotes().Quote(o->contract);
       if (!q) continue;
+      // A stop order works as its market or limit order once the last price
+      // has reached its trigger.
+      if (o->trigger > 0) {
+        if (!(q->CurrentPrice > 0) || !Reached(*o, q->CurrentPrice)) continue;
+        o->trigger = 0;
+      }
       const double opposite = o->bs == "1" ? q->SellPrice1 : q->BuyPrice1;
       if (!(opposite > 0)) continue;
       const bool crosses = o->price == 0 || (o->bs == "1" ? o->price >= opposite : o->price <= opposite);
@@ -543,7 +613,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                                o.futuresAccount,
                                available,
                                SimOrderFrozen(sim.GetScenario(), o),
-                               SimEntrustProp(o.price)};
+                               SimEntrustProp(o)};
     AppendSimOrderKinds(row);
     t.AddRow(std::move(row));
     a.Ok(t.Pack(B2));
@@ -554,7 +624,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_SEND_COMMON_ENTRUST, sendEntrust);
 
   sim.SetHandler(fxdesk::FN_WITHDRAW_ENTRUST, [&sim](const SimRequest& r, SimAnswer& a) {
-    const std::int32_t no = std::atoi(r.ValueOr("entrust_no").c_str());
+    const auto asked = ReadWholeInt(r.ValueOr("entrust_no"), 1, INT32_MAX);
+    if (!asked) return Refuse(a, kRefuseNoSuchOrder());
+    const auto no = static_cast<std::int32_t>(*asked);
     char status = '0';
     if (SimRefusal why = CancelSimOrder(sim, r.ValueOr("fund_account"), no, &status)) return Refuse(a, why);
     SimTable t({{"entrust_no", 'I'}, {"entrust_status"}});
@@ -567,8 +639,10 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     const std::string account = r.ValueOr("fund_account");
     const std::string exchange = r.ValueOr("futu_exch_type");
     const std::string contract = r.ValueOr("contract_code");
-    const int direction = std::atoi(r.ValueOr("withdraw_direction", "0").c_str());
-    const int side = std::atoi(r.ValueOr("withdraw_bs", "0").c_str());
+    const auto direction = ReadWholeCount(r.ValueOr("withdraw_direction"));
+    if (!direction) return FailField(a, B2, "withdraw_direction");
+    const auto side = ReadWholeCount(r.ValueOr("withdraw_bs"));
+    if (!side) return FailField(a, B2, "withdraw_bs");
     SimTable t({{"entrust_no", 'I'},
                 {"entrust_status"},
                 {"entrust_bs"},
@@ -582,9 +656,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       if (!o || o->account != account || !o->Matchable()) continue;
       if (!exchange.empty() && o->exchange != exchange) continue;
       if (!contract.empty() && o->contract != contract) continue;
-      if (direction == 1 && !o->Opening()) continue;
-      if (direction == 2 && o->Opening()) continue;
-      if (side != 0 && o->bs != std::to_string(side)) continue;
+      if (*direction == 1 && !o->Opening()) continue;
+      if (*direction == 2 && o->Opening()) continue;
+      if (*side != 0 && o->bs != std::to_string(*side)) continue;
       route.cancelPending = true;
       o->status = o->filled > 0 ? '4' : '3';
       t.AddRow({o->no, std::string(1, o->status), o->bs, o->direction, o->Rest(), o->futuresAccount, o->hedge,
@@ -594,6 +668,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_QUERY_ENTRUSTS, [&sim](const SimRequest& r, SimAnswer& a) {
+    const auto ask = PageAskOf(r, a);
+    if (!ask) return;
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
     const Scenario& s = sim.GetScenario();
@@ -624,8 +700,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futures_account"},
                 {"position_str"}});
     AddSimOrderKindColumns(t);
-    const auto page =
-        Page(s, mine, r.ValueOr("position_str"), std::atoi(r.ValueOr("request_num", "0").c_str()));
+    const auto page = Page(s, mine, *ask);
     for (const auto& [position, o] : page) {
       const double frozen = SimOrderFrozen(s, *o);
       std::vector<TBizValue> row{o->no,
@@ -644,7 +719,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                                  std::string(1, o->status),
                                  frozen,
                                  std::string("C").append(std::to_string(o->no)),
-                                 SimEntrustProp(o->price),
+                                 SimEntrustProp(*o),
                                  o->futuresAccount,
                                  std::to_string(position)};
       AppendSimOrderKinds(row);
@@ -654,6 +729,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_QUERY_HOLD, [&sim](const SimRequest& r, SimAnswer& a) {
+    const auto ask = PageAskOf(r, a);
+    if (!ask) return;
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
     // A contract code narrows the answer to that contract (the lock window's query).
@@ -681,8 +758,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"his_busin_balance", 'F', 0, 2},
                 {"his_current_amount", 'I'},
                 {"position_str"}});
-    const auto page = Page(sim.GetScenario(), rows, r.ValueOr("position_str"),
-                           std::atoi(r.ValueOr("request_num", "0").c_str()));
+    const auto page = Page(sim.GetScenario(), rows, *ask);
     for (const auto& [position, p] : page)
       t.AddRow({p.exchange,      SimTradingCode(account, p.exchange),
                 p.key.contract,  p.name,
@@ -725,6 +801,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   // Single fills (mode 0) or sums by order (1), by price (2) and by contract
   // (3, and every 1506 query), paged by position_str.
   auto fills = [&sim](const SimRequest& r, SimAnswer& a, int mode) {
+    const auto ask = PageAskOf(r, a, mode != 3);
+    if (!ask) return;
     std::lock_guard lock(sim.StateMutex());
     const auto rows = FillRows(sim.Books(), r.ValueOr("fund_account"), mode);
     SimTable t({{"futu_business_no"},
@@ -738,20 +816,22 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"frozen_fare", 'F', 0, 2},
                 {"futures_account"},
                 {"position_str"}});
-    const std::string key = mode == 3 ? std::string() : r.ValueOr("position_str");
-    const auto page = Page(sim.GetScenario(), rows, key, std::atoi(r.ValueOr("request_num", "0").c_str()));
+    const auto page = Page(sim.GetScenario(), rows, *ask);
     for (const auto& [position, f] : page)
       t.AddRow({mode == 0 ? f.businessNo : std::string(), f.entrustNo, f.contract, f.bs, f.direction, f.price,
                 static_cast<double>(f.hands), mode == 0 ? f.time : 0, f.fee, f.futuresAccount,
                 std::to_string(position)});
     a.Ok(t.Pack(B2));
   };
-  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS, [fills](const SimRequest& r, SimAnswer& a) {
-    fills(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
-  });
-  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_MODE, [fills](const SimRequest& r, SimAnswer& a) {
-    fills(r, a, std::atoi(r.ValueOr("query_mode", "0").c_str()));
-  });
+  auto fillsByMode = [fills](const SimRequest& r, SimAnswer& a) {
+    const auto mode = ReadWholeCount(r.ValueOr("query_mode"));
+    if (!mode || *mode > 3) return FailField(a, B2, "query_mode");
+    fills(r, a, *mode);
+  };
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS,
+                 [fillsByMode](const SimRequest& r, SimAnswer& a) { fillsByMode(r, a); });
+  sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_MODE,
+                 [fillsByMode](const SimRequest& r, SimAnswer& a) { fillsByMode(r, a); });
   sim.SetHandler(fxdesk::FN_QUERY_BUSINESS_BY_CODE,
                  [fills](const SimRequest& r, SimAnswer& a) { fills(r, a, 3); });
 
@@ -772,8 +852,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
       client = client || std::find(g.clients.begin(), g.clients.end(), member) != g.clients.end();
     }
     if (!client) return Refuse(a, kRefuseNotAClient());
-    const std::int32_t batch = std::atoi(r.ValueOr("batch_no", "0").c_str());
-    if (batch < 0) return Refuse(a, kRefuseBatch());
+    const auto asked = ReadWholeCount(r.ValueOr("batch_no"));
+    if (!asked) return Refuse(a, kRefuseBatch());
+    const std::int32_t batch = *asked;
     for (const auto& [no, route] : world->routes)
       if (batch > 0 && route.batchNo == batch && route.agent != agent)
         return Refuse(a, kRefuseForeignBatch());

@@ -74,6 +74,9 @@ void AppendSimOrderKinds(std::vector<TBizValue>& row);
 // The price property of an order: "1" a market order (price 0), "0" a limit
 // order.
 std::string SimEntrustProp(double price);
+// An order's property as listed: a stop order's as it was sent, any other
+// order's by its price.
+std::string SimEntrustProp(const LedgerOrder& order);
 
 // Places an order for the session on a channel: its number, or 0 and the
 // refusal. Takes the state lock itself.

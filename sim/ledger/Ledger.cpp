@@ -25,6 +25,13 @@ double RoundCents(double amount) {
   return r == 0 ? 0.0 : r;  // no "-0.00"
 }
 
+SimRefusal PriceRefusal(const SimContract& c, double price) {
+  if (price == 0) return {};
+  if (price < 0 || !OnStep(price, c.priceStep)) return kRefusePriceStep();
+  if (price > c.upLimit + 1e-9 || price < c.downLimit - 1e-9) return kRefusePriceLimits();
+  return {};
+}
+
 bool KeepsTodayApart(std::string_view exchange) { return exchange == "F3"; }
 
 double LedgerAccount::Balance() const {
@@ -137,10 +144,11 @@ std::int32_t Ledger::Place(const LedgerTicket& t, const LedgerPrices& prices, Si
   if (hedge != "0" && hedge != "1") return refuse(kRefuseHedge);
   if (t.amount <= 0) return refuse(kRefuseAmount);
   if (t.amount > kMaxOrderLots) return refuse(kRefuseAmountAboveLimit);
-  if (t.price != 0) {
-    if (t.price < 0 || !OnStep(t.price, c->priceStep)) return refuse(kRefusePriceStep);
-    if (t.price > c->upLimit + 1e-9 || t.price < c->downLimit - 1e-9) return refuse(kRefusePriceLimits);
+  if (const SimRefusal wrong = PriceRefusal(*c, t.price)) {
+    if (why) *why = wrong;
+    return 0;
   }
+  if (t.stop != LedgerStop::None && !OnStep(t.trigger, c->priceStep)) return refuse(kRefuseTriggerPrice);
 
   LedgerAccount& a = Account(t.account);
   const LedgerPositionKey closes{c->code, t.bs == "1" ? "2" : "1", hedge};
@@ -167,6 +175,9 @@ std::int32_t Ledger::Place(const LedgerTicket& t, const LedgerPrices& prices, Si
   o.hedge = hedge;
   o.futuresAccount = t.futuresAccount;
   o.price = t.price;
+  o.prop = t.prop;
+  o.stop = t.stop;
+  o.trigger = t.stop != LedgerStop::None ? t.trigger : 0;
   o.amount = t.amount;
   o.time = t.time;
   o.multiplier = c->multiplier;

@@ -60,6 +60,10 @@ struct LedgerPositionKey {
   auto operator<=>(const LedgerPositionKey&) const = default;
 };
 
+// What a stop order waits for: the last price reaching its trigger, from
+// below for a buy stop-loss and a sell take-profit, from above for the others.
+enum class LedgerStop { None, Loss, Profit };
+
 struct LedgerOrder {
   std::int32_t no = 0;
   std::string account, contract, exchange;
@@ -67,7 +71,10 @@ struct LedgerOrder {
   std::string direction;  // "1" open, "2" close, "4" close today (an automatic order's choice)
   std::string hedge;
   std::string futuresAccount;
-  double price = 0;  // 0: a market order
+  double price = 0;        // 0: a market order
+  std::string prop = "0";  // the order property as sent: "0" limit, "1" market, "2".."6" stop orders
+  LedgerStop stop = LedgerStop::None;
+  double trigger = 0;  // a stop order's trigger price while it waits for it; 0 once reached
   std::int32_t amount = 0;
   std::int32_t filled = 0;
   std::int32_t cancelled = 0;
@@ -173,6 +180,9 @@ struct LedgerTicket {
   double price = 0;  // 0: market order; otherwise whole steps (NaN or off the tick is refused)
   std::int32_t amount = 0;
   std::int32_t time = 0;
+  std::string prop = "0";  // the order property as sent
+  LedgerStop stop = LedgerStop::None;
+  double trigger = 0;  // a stop order's: whole steps (anything else is refused)
 };
 
 class Ledger {
@@ -239,6 +249,9 @@ class Ledger {
 
 // Rounds money to cents.
 double RoundCents(double amount);
+// Whether the books take the price for an order of the contract: 0 (at the
+// market) or whole steps within its limits; the refusal otherwise (NaN too).
+SimRefusal PriceRefusal(const SimContract& contract, double price);
 // Exchange F3 keeps today's and earlier positions apart.
 bool KeepsTodayApart(std::string_view exchange);
 

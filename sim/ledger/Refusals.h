@@ -41,6 +41,7 @@ inline constexpr SimRefusalKind kRefuseToken{31017, "令牌无效或已过期"};
 inline constexpr SimRefusalKind kRefuseExchange{31018, "交易所与合约不符"};
 inline constexpr SimRefusalKind kRefuseTradingCode{31019, "交易编码不存在"};
 inline constexpr SimRefusalKind kRefuseSeat{31020, "席位号与交易编码不符"};
+inline constexpr SimRefusalKind kRefuseTriggerPrice{31023, "触发价格不是最小变动价位的整数倍"};
 // Who asks: an account that is not the connection's own (nor, for an agent,
 // one of its clients), and a request that needs a log-in the connection has
 // not made.

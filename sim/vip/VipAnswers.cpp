@@ -18,6 +18,7 @@
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
+#include "sim/answers/Numbers.h"
 #include "sim/answers/Proofs.h"
 #include "sim/vip/VipEdition.h"
 #include "sim/vip/VipSupport.h"
@@ -72,13 +73,11 @@ void BankNumberOfList(FxSim& sim, SimRequest& r) {
   SimAnswer list;
   banks(r, list);
   const fxdesk::TDecodedRequest rows = fxdesk::DecodeRequestBody(list.body);
-  char* end = nullptr;
-  const long number = std::strtol(asked.c_str(), &end, 10);
-  if (*end != '\0') return;
+  const auto number = ReadWholeCount(asked);
+  if (!number) return;
   for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
     const std::string bank = rows.Value("bank_no", i).value_or("");
-    const long n = std::strtol(bank.c_str(), &end, 10);
-    if (!bank.empty() && *end == '\0' && n == number) return SetRequestValue(r, "bank_no", bank);
+    if (!bank.empty() && ReadWholeCount(bank) == number) return SetRequestValue(r, "bank_no", bank);
   }
 }
 

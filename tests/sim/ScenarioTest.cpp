@@ -150,6 +150,10 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
       {"[Account 8005]\nPositions=zz:1:0:1:4000:20260101\n", "not a contract of the scenario"},
       {"[Account 8006]\nPositions=a2601:1:0:0:4000:20260101\n", "hands must be above 0"},
       {"[Account 8007]\nPositions=a2601:1:0:1:4000:20991231\n", "before the trading date"},
+      {"[Account 8008]\nPositions=a2601:1:0:2abc:4000:20260101\n", "hands must be above 0"},
+      {"[Account 8008]\nPositions=a2601:1:0:1e1:4000:20260101\n", "hands must be above 0"},
+      {"[Account 8009]\nPositions=a2601:1:0:1:4000abc:20260101\n", "the open price must be above 0"},
+      {"[Scenario]\nSubsystems=1,2x\n", "\"2x\" is not a number"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -103,6 +103,70 @@ TEST_F(PluginHostE2E, OrderFromThePluginReachesFxsimAndFills) {
   EXPECT_TRUE(pnlEntrust->findChildren<QWidget*>("frmOrderPlug").isEmpty());
 }
 
+// A trader picks 4 止损 and then 3 止盈, takes the ask of a Dalian row as the
+// trigger and sends each at the price 0, the stop order at the market:
+// fxsim takes both, as working orders under the plug-in's properties "2"
+// and "3" that wait for their trigger.
+TEST_F(PluginHostE2E, StopOrdersAtThePriceZeroAreTakenAndWaitForTheirTrigger) {
+  LogInWithPlugin();
+  ChooseSelfSelected(ppSelect, {{1, {"m2601"}}});
+  fxtest::ActivateWindow(*form_);
+  ChooseMenuItem("mniNCommEntrust");
+  QWidget* plugin = form_->PluginHost().PluginWindow();
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText() == "『查委托』返回成功！"; }))
+      << form_->StatusText().toStdString();
+  ASSERT_TRUE(FirstRowQuoted());
+  platform::ui::StringGrid& self = SelfGrid();
+  const int ask = self.columnByName("SellPrice1");
+  auto* type = plugin->findChild<QComboBox*>("cbbOrderType");
+  auto* code = plugin->findChild<QComboBox*>("cbbEntrustCode");
+  auto* price = plugin->findChild<QLineEdit*>("edtEntrustPrice");
+  auto* trigger = plugin->findChild<QLineEdit*>("edtSpringPrice");
+  auto* amount = plugin->findChild<QLineEdit*>("edtEntrustAmount");
+  auto* button = plugin->findChild<QPushButton*>("btnEntrust");
+  ASSERT_TRUE(type && code && price && trigger && amount && button);
+
+  auto ordersWith = [&](const std::string& property) {
+    std::lock_guard lock(sim_->StateMutex());
+    std::vector<fxsim::LedgerOrder> out;
+    for (const auto& [no, o] : sim_->Books().Orders())
+      if (o.prop == property) out.push_back(o);
+    return out;
+  };
+  const std::pair<const char*, const char*> stops[] = {{"4", "2"}, {"3", "3"}};  // the type, its property
+  for (const auto& stop : stops) {
+    const char* kind = stop.first;
+    const std::string property = stop.second;
+    SCOPED_TRACE(kind);
+    ASSERT_NO_FATAL_FAILURE(fxtest::Choose(type, kind));
+    const int checks = Requests(FN_CHECK_CONTRACT);
+    DoubleClickCell(self, 1, ask);
+    ASSERT_TRUE(fxtest::waitUntil(
+        [&] { return code->currentText() == "m2601" && Requests(FN_CHECK_CONTRACT) > checks; }));
+    ASSERT_FALSE(price->text().isEmpty());
+    const std::string at = price->text().toStdString();
+    TypeInto(price, "0");
+    TypeInto(trigger, at);
+    TypeInto(amount, "1");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return ordersWith(property).size() == 1; }))
+        << form_->EntrustHintText().toStdString();
+    const fxsim::LedgerOrder o = ordersWith(property)[0];
+    const QString taken =
+        QString::fromStdString(std::string("通用委托下单成功！委托号：").append(std::to_string(o.no)));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains(taken); }))
+        << form_->EntrustHintText().toStdString();
+    EXPECT_EQ(o.contract, "m2601");
+    EXPECT_EQ(o.price, 0.0);
+    EXPECT_EQ(o.amount, 1);
+    EXPECT_DOUBLE_EQ(o.trigger, std::stod(at));
+    EXPECT_EQ(o.status, '2');
+  }
+  EXPECT_EQ(Requests(FN_SEND_COMMON_ENTRUST), 2);
+  ChooseMenuItem("NNormalEntrust");
+}
+
 // The main menu's own items, as a trader opens and closes the plug-in; an
 // account without the right does not see the item.
 TEST_F(PluginHostE2E, TheMainMenuOpensThePluginAndNormalEntryClosesIt) {
