@@ -1056,6 +1056,11 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
       << " pixels for " << lines.size() << " lines";
   ASSERT_GT(lines.size(), 1) << "the hint fits the strip: " << hint->text().toStdString();
   EXPECT_EQ(lines.join(QString()), hint->text());
+  // What the hint set off in the window's layout is done.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
   EXPECT_EQ(firstRowAt(), rowAt);
   EXPECT_EQ(strip->height(), stripHeight);
   // Nothing of the window is drawn over the hint.
