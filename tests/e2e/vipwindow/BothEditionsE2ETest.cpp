@@ -28,9 +28,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
 
 #include "EditionHands.h"
 #include "dialogs/info/ufrmQueryBill.h"
@@ -1043,6 +1046,12 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   const int stripHeight = strip->height();
   const QPoint rowAt = firstRowAt();
 
+  // The VIP edition hears of fills on its push link once it has asked for
+  // the account's reports; fxdesk's go to the session named.
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
+    ASSERT_TRUE(this->sim_->WaitForSubscription(
+        fxsim::kIssueOrderReport, std::string("1/") + TypeParam::kAccount, std::chrono::seconds(10)));
+  }
   ASSERT_NE(this->OrderElsewhere(0, 1, this->SessionBesides(fxsim::Link::Trade)), 0);
   fxsim::MatchSimOrders(*this->sim_);
   ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
