@@ -1034,6 +1034,13 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   ASSERT_TRUE(TypeParam::TradePages(form)->currentWidget()->isAncestorOf(&orders));
   ASSERT_TRUE(
       fxtest::waitUntil([&] { return !orders.cell(orders.columnByName("EntrustNo"), 1).empty(); }, 10000));
+  // The trader narrowed the window: a fill's report is longer than the strip
+  // on any screen.
+  constexpr int kNarrow = 760;
+  form.resize(std::max(kNarrow, form.minimumSizeHint().width()), form.height());
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    return form.width() <= std::max(kNarrow, form.minimumSizeHint().width());
+  })) << form.width();
   QTableView* view = orders.view();
   const auto firstRowAt = [&] {
     return view->viewport()->mapToGlobal(view->visualRect(view->model()->index(0, 0)).topLeft());
@@ -1043,6 +1050,14 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
     if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
   ASSERT_NE(hint, nullptr);
   QWidget* strip = hint->Strip();
+  // What the window has yet to lay out is done.
+  const auto settle = [] {
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  };
+  settle();
   const int stripHeight = strip->height();
   const QPoint rowAt = firstRowAt();
 
@@ -1066,10 +1081,7 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   ASSERT_GT(lines.size(), 1) << "the hint fits the strip: " << hint->text().toStdString();
   EXPECT_EQ(lines.join(QString()), hint->text());
   // What the hint set off in the window's layout is done.
-  for (int round = 0; round < 3; ++round) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  settle();
   EXPECT_EQ(firstRowAt(), rowAt);
   EXPECT_EQ(strip->height(), stripHeight);
   // Nothing of the window is drawn over the hint.
