@@ -1,12 +1,14 @@
 #include "mainwindow/uStatusLine.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextLayout>
 #include <algorithm>
 
-#include "platform/ui/AlignLayout.h"
 #include "tradelink/links/uLinkCore.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
@@ -19,21 +21,40 @@ QString Text(std::string_view text) {
 }
 }  // namespace
 
-void ShowStatusLine(QLabel& line, std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
+void ShowStatusLine(QLabel& line, QLabel* lasting, std::uint8_t kind, std::string_view text,
+                    bool tradeLinkDown) {
   // While the trade link is down no order goes out: the push link's loss,
   // which comes with it when the back end goes, does not take its place.
   if (tradeLinkDown && line.text() == Text(kTradeLinkDownText) &&
       (kind != kStatusError || text == kPushLinkDownText))
     return;
-  // A log that cannot be written is said once, and every record after it
-  // is lost too: the text stays until another failure.
-  if (kind != kStatusError && line.text().startsWith(Text(kLogWriteFailedText))) return;
+  // A log that cannot be written loses every record after it: the notice
+  // beside the line keeps it in sight, the line goes on.
+  if (lasting != nullptr && kind == kStatusError && text.starts_with(kLogWriteFailedText)) {
+    QStringList files = lasting->toolTip().split(QChar('\n'), Qt::SkipEmptyParts);
+    if (!files.contains(Text(text))) files << Text(text);
+    lasting->setToolTip(files.join(QChar('\n')));
+    lasting->show();
+  }
   if (kind == kStatusError)
     line.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)
     line.setStyleSheet(QStringLiteral("color: black;"));
   line.setText(Text(text));
   line.setToolTip(line.text());
+}
+
+QLabel* NewLastingNotice(QStatusBar& bar) {
+  auto* notice = new QLabel(&bar);
+  notice->setObjectName(QStringLiteral("pnlLastingNotice"));
+  // The failure's own words, without the file it names (the tooltip's).
+  std::string_view words = kLogWriteFailedText;
+  if (words.ends_with("：")) words.remove_suffix(std::string_view("：").size());
+  notice->setText(Text(words));
+  notice->setStyleSheet(QStringLiteral("color: red;"));
+  bar.addWidget(notice);
+  notice->hide();
+  return notice;
 }
 
 void ShowHintLine(QLabel& hint, bool failure, std::string_view text) {
@@ -47,6 +68,14 @@ void ClearHintLine(QLabel& hint) {
   hint.clear();
   hint.setToolTip(QString());
   if (auto* label = dynamic_cast<THintLabel*>(&hint)) label->FitStrip();
+}
+
+THintLabel::THintLabel(QWidget* strip) : QLabel(strip->parentWidget()), strip_(strip) {
+  // Over the trade pages the label hides what it covers.
+  setAutoFillBackground(true);
+  setVisible(!strip_->isHidden());
+  strip_->installEventFilter(this);
+  FitStrip();
 }
 
 int THintLabel::Room() const { return contentsRect().width() - std::max(indent(), 0) - 2 * margin(); }
@@ -71,14 +100,44 @@ QString THintLabel::ShownText() const {
 }
 
 void THintLabel::FitStrip() {
-  QWidget* strip = parentWidget();
-  if (strip == nullptr) return;
-  if (stripExtent_ < 0) stripExtent_ = platform::ui::panelExtent(strip);
-  if (stripExtent_ <= 0) return;  // not a docked strip
+  QWidget* room = parentWidget();
+  if (room == nullptr) return;
+  const QRect strip = strip_->geometry();
+  // The width first: the lines the text takes depend on it.
+  setGeometry(strip.x(), strip.y(), strip.width(), height());
   const int lines = static_cast<int>(ShownText().count(QChar('\n'))) + 1;
   const int spacing = fontMetrics().lineSpacing();
-  const int extent = std::max(stripExtent_, lines * spacing + std::max(stripExtent_ - spacing, 0));
-  if (platform::ui::panelExtent(strip) != extent) platform::ui::setPanelExtent(strip, extent);
+  const int wanted = std::max(strip.height(), lines * spacing + std::max(strip.height() - spacing, 0));
+  const int extent = std::max(strip.height(), std::min(wanted, room->height() - strip.y()));
+  const bool overhangs = extent > strip.height();
+  setAttribute(Qt::WA_TransparentForMouseEvents, overhangs);
+  setGeometry(strip.x(), strip.y(), strip.width(), extent);
+  // Over whatever the strip's parent laid out below the strip.
+  if (overhangs) raise();
+}
+
+bool THintLabel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == strip_) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+        FitStrip();
+        break;
+      case QEvent::ShowToParent:
+      case QEvent::HideToParent:
+        setVisible(!strip_->isHidden());
+        FitStrip();
+        break;
+      // While the label lets the mouse through, the strip below it gets
+      // what the label would: the label answers it.
+      case QEvent::MouseButtonDblClick:
+      case QEvent::ToolTip:
+        return QCoreApplication::sendEvent(this, event);
+      default:
+        break;
+    }
+  }
+  return QLabel::eventFilter(watched, event);
 }
 
 void THintLabel::paintEvent(QPaintEvent*) {
@@ -87,14 +146,6 @@ void THintLabel::paintEvent(QPaintEvent*) {
   room.setLeft(room.left() + std::max(indent(), 0));
   style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
                         foregroundRole());
-}
-
-void THintLabel::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
-  // A new width wraps the text anew; the strip is laid out after this
-  // layout pass, not inside it.
-  QMetaObject::invokeMethod(
-      this, [this] { FitStrip(); }, Qt::QueuedConnection);
 }
 
 }  // namespace fxdesk

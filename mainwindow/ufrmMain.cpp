@@ -106,13 +106,13 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   // whole text) rather than push the clocks under the site switch.
   pnlReturnMsg_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(pnlReturnMsg_, 3);
+  pnlLastingNotice_ = NewLastingNotice(*statusBar());
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
   lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo);
   lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
   lblEntrustHint_->setIndent(6);
-  PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(lblEntrustHint_, platform::ui::Align::Client);
   shell_->WatchEntrustHint(lblEntrustHint_);
 
   // The log-in result goes to the log-in dialog; here it is only accepted.
@@ -230,6 +230,9 @@ void TfrmMain::BuildPanels() {
   tables_ = std::make_unique<TTradeTables>(panels_.pnlTrade, panels_.pnlFrontFund, *tablesHost_);
   account_ = std::make_unique<TAccountPages>(*this, NewAccountTradeLink([this] { return core_->Trade(); }));
   account_->SetUserDirSource([this] { return steps_->UserDir(); });
+  // The post-login steps' bill is theirs until they go on without it.
+  steps_->BillSeams().QueryBill = [this](std::string_view) { account_->BillPage().QueryBillForStep(); };
+  steps_->BillSeams().LeaveBill = [this] { account_->BillPage().EndStepWait(); };
   TOrderActionLink actionLink;
   actionLink.withdrawEntrust = [this](const TEntrustRecord& record) {
     if (TFuturesR4Comm* trade = core_->Trade()) trade->WithdrawEntrust(record);
@@ -445,7 +448,8 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, pnlLastingNotice_, kind, text,
+                         shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
@@ -710,7 +714,11 @@ void TfrmMain::LoadPricePages() {
   prices_->LoadSelfSelectCodes(1);
   prices_->LoadSelfSelectCodes(0);
 }
-void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
+void TfrmMain::SetLinkIconState(TLinkSide side, int state) {
+  shell_->SetLinkIconState(side, state);
+  // A post-login step waiting on the trade link says that it is down.
+  if (side == TLinkSide::Trade && state == 1 && steps_) steps_->TradeLinkDown();
+}
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
 void TfrmMain::HandOverToVip() { shell_->HandOverToVip(); }
 void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }

@@ -314,6 +314,7 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TPricePages> prices_;
   bool pricePagesLoaded_ = false;
   QLabel* pnlReturnMsg_ = nullptr;
+  QLabel* pnlLastingNotice_ = nullptr;  // a log that cannot be written
   QLabel* lblEntrustHint_ = nullptr;
   std::unique_ptr<TEntryPanel> entryPanel_;
   std::unique_ptr<TMainShell> shell_;

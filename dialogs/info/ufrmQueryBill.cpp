@@ -26,8 +26,6 @@ using platform::ui::MsgResult;
 
 namespace {
 
-constexpr char kBillQueryFailed[] = "帐单自动查询未能成功返回,进入主界面后到结算单页面手工再次查询！";
-
 bool fileExists(const std::filesystem::path& file) {
   std::error_code ec;
   return !file.empty() && std::filesystem::is_regular_file(file, ec);
@@ -110,7 +108,7 @@ void TfrmQueryBill::LoadBillFile(const std::filesystem::path& file) {
     btnSaveAs->setEnabled(true);
     return;
   }
-  mmoBillReport->appendPlainText(QString::fromUtf8(kBillQueryFailed));
+  mmoBillReport->appendPlainText(QString::fromUtf8(kBillNotReturnedText));
   btnSaveAs->setEnabled(false);
 }
 

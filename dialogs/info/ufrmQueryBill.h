@@ -18,6 +18,10 @@ namespace fxdesk {
 
 class IMainWindowServices;
 
+// What the window shows when the bill query brought no bill.
+inline constexpr char kBillNotReturnedText[] =
+    "帐单自动查询未能成功返回,进入主界面后到结算单页面手工再次查询！";
+
 // What the window does through its owner: send the confirmation, and what a
 // close sets off.
 struct TBillWindowHooks {

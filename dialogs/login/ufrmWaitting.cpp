@@ -87,7 +87,8 @@ TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
   img1->setPixmap(ProgressBackground(size()));
   lbl1 = new QLabel(QString::fromUtf8("正在初始化环境，请稍候..."), this);
   lbl1->setObjectName("lbl1");
-  lbl1->setGeometry(14, 8, 300, 18);
+  // Left of the buttons the wait may offer.
+  lbl1->setGeometry(14, 8, 244, 18);
   pbProgress = new QProgressBar(this);
   pbProgress->setObjectName("pbProgress");
   pbProgress->setRange(0, 100);
@@ -102,6 +103,12 @@ TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
   mmoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoLog->setGeometry(9, 62, 350, 165);  // below the visible area: collects the lines
   // Right of the label, above the percentage: the window keeps its size.
+  btnEnter = new QPushButton(QString::fromUtf8("进入系统"), this);
+  btnEnter->setObjectName("btnEnter");
+  btnEnter->setAutoDefault(false);
+  btnEnter->setGeometry(262, 5, 82, 22);
+  btnEnter->hide();
+  connect(btnEnter, &QPushButton::clicked, this, [this] { btnEnterClick(); });
   btnExit = new QPushButton(QString::fromUtf8("退出系统"), this);
   btnExit->setObjectName("btnExit");
   btnExit->setAutoDefault(false);
@@ -126,10 +133,33 @@ void TfrmWaitting2::AddLine(std::string_view text) {
 }
 
 void TfrmWaitting2::SayWaitingFor(std::string_view name) {
-  lbl1->setText(QString::fromStdString("正在等待『" + std::string(name) + "』应答..."));
+  std::string text = "正在等待『";
+  text.append(name);
+  text += "』应答...";
+  said_ = QString::fromStdString(text);
+  if (!linkDown_) lbl1->setText(said_);
 }
 
-void TfrmWaitting2::OfferLeave() { btnExit->show(); }
+void TfrmWaitting2::SayLinkDown(std::string_view text) {
+  if (!linkDown_) said_ = lbl1->text();
+  linkDown_ = true;
+  lbl1->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TfrmWaitting2::SayLinkBack() {
+  if (!linkDown_) return;
+  linkDown_ = false;
+  lbl1->setText(said_);
+}
+
+void TfrmWaitting2::OfferLeave() {
+  btnEnter->show();
+  btnExit->show();
+}
+
+void TfrmWaitting2::btnEnterClick() {
+  if (GoOn) GoOn();
+}
 
 void TfrmWaitting2::btnExitClick() {
   if (platform::ui::messageBox(this, "即将退出本系统，是否继续？", "操作提示",

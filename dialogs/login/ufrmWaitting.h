@@ -4,7 +4,9 @@
 // window; the step runner and the answer handlers report into it with
 // WM_STEP_PROGRESS (wParam 0 started, 1 succeeded, -1 failed; lParam the step
 // or function number). A wait that outlasts the step wait offers the trader
-// a way out of the program (btnExit), asked once more before it is taken.
+// a way out of the program (btnExit), asked once more before it is taken,
+// and a way on without what it waits for (btnEnter). While the link the
+// wait depends on is down, the label says so instead of what it waits for.
 
 #include <QWidget>
 #include <cstdint>
@@ -43,29 +45,40 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   explicit TfrmWaitting2(QWidget* parent = nullptr, TFunctionNamer namer = {});
 
   void AddLine(std::string_view text);
-  // A step outlasted the step wait and goes on: the label says what the
-  // window waits for ("正在等待『name』应答...").
+  // The label says what the window waits for ("正在等待『name』应答..."),
+  // at once or, while the link is said to be down, once it is back.
   void SayWaitingFor(std::string_view name);
+  // The link is down (text: the status line's words for it): the label
+  // says so until SayLinkBack, which brings back what it said before.
+  void SayLinkDown(std::string_view text);
+  void SayLinkBack();
   // The WM_STEP_PROGRESS handler.
   void WMStepProgress(platform::WParam wParam, platform::LParam lParam);
-  // btnExit shows: the wait has no end in sight.
+  // btnExit and btnEnter show: the wait has no end in sight.
   void OfferLeave();
   // btnExit: "即将退出本系统，是否继续？"; Yes runs Leave.
   void btnExitClick();
+  // btnEnter: runs GoOn.
+  void btnEnterClick();
 
   // What leaving does (the steps end, the program closes).
   std::function<void()> Leave;
+  // What going on without the awaited answer does.
+  std::function<void()> GoOn;
 
   QLabel* img1 = nullptr;
   QLabel* lbl1 = nullptr;
   QProgressBar* pbProgress = nullptr;
   QLabel* lblProgress = nullptr;
   QPlainTextEdit* mmoLog = nullptr;
-  // "退出系统", hidden until OfferLeave.
+  // "退出系统" and "进入系统", hidden until OfferLeave.
   QPushButton* btnExit = nullptr;
+  QPushButton* btnEnter = nullptr;
 
  private:
   TFunctionNamer namer_;
+  QString said_;  // what lbl1 says while no link is down
+  bool linkDown_ = false;
 };
 
 }  // namespace fxdesk

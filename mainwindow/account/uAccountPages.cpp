@@ -50,13 +50,13 @@ TAccountPages::TAccountPages(IMainWindowServices& services, std::unique_ptr<IAcc
           [this](const std::filesystem::path& file) {
             services_.CallHelperLibrary(kPrinterLibrary, file.string());
           },
-      // The last part moves the post-login steps on; a failed answer does
-      // that itself.
+      // Only the post-login steps wait for a bill: its last part or its
+      // failure moves them on; a bill asked for from the page moves no step.
       .billDone =
-          [this](bool ok, bool) {
-            if (!ok) return;
+          [this](bool ok, bool forSteps) {
+            if (!forSteps) return;
             if (const auto wait = services_.WaitWindow())
-              services_.PostToWindow(wait, WM_STEP_PROGRESS, 1, 1521);
+              services_.PostToWindow(wait, WM_STEP_PROGRESS, ok ? 1 : -1, 1521);
             services_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
           },
       .openCfmmcSite = [this] { cfmmc_->OpenCfmmcBillSite(1); }});

@@ -75,6 +75,9 @@ class TBillPage : public QWidget {
   // theirs.
   void QueryBillForStep();
   bool StepWaiting() const { return forSteps_; }
+  // The steps went on without their bill: what still comes of it is the
+  // page's own (shown here, moving no step).
+  void EndStepWait() { forSteps_ = false; }
   void AppendBillText(std::string_view text);
   // The bill answer failed: what was collected is dropped and the page says so.
   void BillQueryFailed(std::string_view reason);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uTradeCoreBase.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/MessageBoxes.h"
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/seam/uWindowMessages.h"
 
 namespace fxdesk {
@@ -59,7 +61,12 @@ void TLoginStepFlow::WMNextStep(std::intptr_t wParam) { queue_.WMNextStep(wParam
 
 void TLoginStepFlow::RunNextLoginStep() { queue_.RunNext(); }
 
+void TLoginStepFlow::TradeLinkDown() {
+  if (wait_) wait_->SayLinkDown(kTradeLinkDownText);
+}
+
 void TLoginStepFlow::TradeLinkBack() {
+  if (wait_) wait_->SayLinkBack();
   const std::int32_t code = queue_.CurrentStep();
   if (code == 0 || StepWaitOf(code) == TStepWait::None) return;
   queue_.RunAgain();
@@ -103,6 +110,17 @@ void TLoginStepFlow::LeaveProgram() {
   if (outlet_.CloseWindow) outlet_.CloseWindow();
 }
 
+void TLoginStepFlow::GoOnWithoutBill() {
+  if (queue_.CurrentStep() != kBillStep || !billPending_) return;
+  platform::ui::messageBox(wait_.get(), kBillNotReturnedText, "系统提示", platform::ui::MsgIcon::Information);
+  // The bill may have come while the box was up: then it shows as usual.
+  if (queue_.CurrentStep() != kBillStep || !billPending_) return;
+  billPending_ = false;
+  if (billSeams_.LeaveBill) billSeams_.LeaveBill();
+  StepTimedOut(kBillStep);
+  queue_.RunNext();
+}
+
 void TLoginStepFlow::StepFailed(const std::exception& e) {
   outlet_.ReportError(std::string(kUnknownErrorText) + e.what());
 }
@@ -115,6 +133,7 @@ void TLoginStepFlow::ShowWaitWindow() {
   if (!wait_) {
     wait_ = std::make_unique<TfrmWaitting2>(nullptr, name_);
     wait_->Leave = [this] { LeaveProgram(); };
+    wait_->GoOn = [this] { GoOnWithoutBill(); };
   }
   wait_->show();
   platform::dispatcher().processPending();

@@ -65,10 +65,12 @@ class TLoginStepFlow : public QObject {
   // only such a step is reported when its answer does not come within the
   // step wait. The settlement bill's step (1521) is not cut short: the next
   // step shows the bill, so the sequence waits for it however long it takes;
-  // the wait window says what it waits for from the moment it is asked, and
-  // once the step wait has passed it offers the trader a way out of the
-  // program. A request step that runs when the trade link comes back asks
-  // again: what it asked for went with the link.
+  // the wait window says what it waits for from the moment it is asked (that
+  // the trade link is down, while it is), and once the step wait has passed
+  // it offers the trader a way out of the program and a way on without the
+  // bill, which then counts as not answered (it stays unconfirmed). A
+  // request step that runs when the trade link comes back asks again: what
+  // it asked for went with the link.
   struct TStepTable {
     std::vector<std::int32_t> Codes;
     // The name of a step or request in the time-out report and the wait
@@ -95,6 +97,8 @@ class TLoginStepFlow : public QObject {
   // sequence waits on asks again; its request went out on the link that
   // dropped, or while it was down, and no answer will come to it.
   void TradeLinkBack();
+  // The trade link went down: the wait window says so until it is back.
+  void TradeLinkDown();
   // Shutdown: no later WM_NEXT_STEP runs a step.
   void Close();
   void SetStepWait(int ms) { queue_.SetStepWait(ms); }
@@ -122,6 +126,9 @@ class TLoginStepFlow : public QObject {
     // Step 102: the bill window with the bill file; it posts the next step
     // when it closes.
     std::function<void(const std::filesystem::path& billFile)> ShowBillWindow;
+    // The steps went on without the bill: what still comes of its query is
+    // the bill page's alone and moves no step.
+    std::function<void()> LeaveBill;
   };
   TBillSeams& BillSeams() { return billSeams_; }
   // Between step 1521's query and step 102's window.
@@ -189,6 +196,10 @@ class TLoginStepFlow : public QObject {
   // The trader confirmed leaving on the wait window: no step follows, the
   // wait window and the main window close.
   void LeaveProgram();
+  // The trader chose to go on without the bill on the wait window: told
+  // where to find it later, the bill step ends unanswered and no bill
+  // window follows.
+  void GoOnWithoutBill();
 
   std::function<std::string(std::int32_t code)> name_;
   TOutlet outlet_;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uTradeCore.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/uStatusLine.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/Paths.h"
@@ -38,6 +40,7 @@
 #include "vip/window/settings/uMainShell.h"
 #include "vip/window/startup/uMainTimers.h"
 #include "vip/window/startup/uTradeCore.h"
+#include "vip/window/tables/uTradeTables.h"
 #include "vip/window/ufrmMain.h"
 
 using fxdesk::TfrmMain;
@@ -215,8 +218,9 @@ TYPED_TEST(BothMainWindows, ATradeLinkDownTextStaysUntilTheLinkIsBack) {
 
 // The account's order log cannot be written (a read-only disk; here a
 // folder in its place): the records are lost, and the trader is told once,
-// on the status line and in the application log, not once a record; the
-// status line keeps it until another failure.
+// on the status line and in the application log, not once a record. The
+// notice beside the status line keeps it in sight for the rest of the
+// session, while the status line goes on saying what the program does.
 TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
@@ -230,17 +234,32 @@ TYPED_TEST(BothMainWindows, AnOrderLogThatCannotBeWrittenIsSaidOnce) {
     TypeParam form(nullptr, folder);
     ASSERT_TRUE(form.InitMainForm());
     ASSERT_TRUE(form.Core().OpenAccountLogs("80001234"));
+    auto* notice = form.template findChild<QLabel*>(QStringLiteral("pnlLastingNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisibleTo(&form));
     for (int i = 0; i < 3; ++i) form.Core().WriteLog(lkEntrust, "一笔委托");
     EXPECT_TRUE(fxdesk::testing::eventually([&] {
       QCoreApplication::processEvents();
       return form.StatusText().toStdString() == text;
     }));
-    // The records that follow are lost too: the text stays while answers
-    // succeed, until another failure replaces it.
+    // The records that follow are lost too: the notice beside the line
+    // says so whatever the line says next, and names the file.
+    const auto noticeShows = [&] {
+      EXPECT_TRUE(notice->isVisibleTo(&form));
+      EXPECT_TRUE(notice->text().startsWith(QStringLiteral("日志文件无法写入")))
+          << notice->text().toStdString();
+      EXPECT_EQ(notice->toolTip().toStdString(), text);
+    };
+    noticeShows();
+    form.ShowStatusMessage(fxdesk::kStatusInfo, "正在等待『查资金』应答...");
+    EXPECT_EQ(form.StatusText(), QStringLiteral("正在等待『查资金』应答..."));
+    noticeShows();
     form.ShowStatusMessage(fxdesk::kStatusInfo, "『查资金』返回成功！");
-    EXPECT_EQ(form.StatusText().toStdString(), text);
+    EXPECT_EQ(form.StatusText(), QStringLiteral("『查资金』返回成功！"));
+    noticeShows();
     form.ShowStatusMessage(fxdesk::kStatusError, "委托失败");
     EXPECT_EQ(form.StatusText(), QStringLiteral("委托失败"));
+    noticeShows();
     form.FormDestroy();
   }
   std::string appLog;
@@ -283,8 +302,9 @@ TYPED_TEST(BothMainWindows, LogRecordsOfTheLastMomentsReachNoStoppedLogThread) {
 }
 
 // The order hint of a reverse open that timed out is longer than the strip:
-// it shows whole, wrapped over lines the strip grows to hold, and a hint
-// that fits gives the strip its own height back.
+// it shows whole, wrapped over the lines it needs, drawn over the top of the
+// trade pages, while the strip keeps its height and the pages their place;
+// a hint that fits takes only the strip again.
 TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
@@ -297,9 +317,11 @@ TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds
     for (QLabel* label : form.template findChildren<QLabel*>())
       if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
     ASSERT_NE(hint, nullptr);
-    QWidget* strip = hint->parentWidget();
+    QWidget* strip = hint->Strip();
+    QWidget* pages = form.Tables().pgcTrade();
     QCoreApplication::processEvents();
     const int oneLine = strip->height();
+    const QPoint pagesAt = pages->mapTo(&form, QPoint(0, 0));
     const QString text = QStringLiteral(
         "09:30:15 250 ->[反向开仓]平仓委托[1013]6秒内未成交，反向开仓委托未发出，未开新仓；"
         "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！");
@@ -317,13 +339,24 @@ TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds
     for (const QString& line : lines)
       EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), hint->contentsRect().width() - hint->indent())
           << line.toStdString();
+    // Nothing moved; the hint lies over the strip and below it, and nothing
+    // is drawn over it.
+    EXPECT_EQ(strip->height(), oneLine);
+    EXPECT_EQ(pages->mapTo(&form, QPoint(0, 0)), pagesAt);
+    EXPECT_EQ(hint->geometry().topLeft(), strip->geometry().topLeft());
+    EXPECT_GT(hint->height(), oneLine);
+    const QRect over(hint->mapTo(&form, QPoint(0, 0)), hint->size());
+    EXPECT_EQ(form.grab().toImage().copy(over).convertToFormat(QImage::Format_RGB32),
+              hint->grab().toImage().convertToFormat(QImage::Format_RGB32));
 
     form.ShowEntrustHint(fxdesk::kHintOk, "下单成功");
     EXPECT_TRUE(fxdesk::testing::eventually([&] {
       QCoreApplication::processEvents();
-      return strip->height() == oneLine;
-    })) << strip->height();
+      return hint->height() == oneLine;
+    })) << hint->height();
     EXPECT_EQ(hint->ShownText(), QStringLiteral("下单成功"));
+    EXPECT_EQ(strip->height(), oneLine);
+    EXPECT_EQ(pages->mapTo(&form, QPoint(0, 0)), pagesAt);
   }
   platform::setProgramFolder({});
 }

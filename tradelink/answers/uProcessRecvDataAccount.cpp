@@ -207,10 +207,10 @@ void TProcessRecvData::QRTConfirmBillAnswer(TBizUnpacker& u, std::int32_t errorN
 
 void TProcessRecvData::SettlementBillAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   if (errorNo != 0) {
+    // The window drops what was collected and, when the post-login steps
+    // wait for the bill, moves them on.
     Failure("『查询帐单』失败：", u);
     services_.BillQueryFailed(AnswerErrorText(u));
-    services_.PostMainMessage(WM_NEXT_STEP, kFixedTagValue, 0);
-    StepProgress(-1, FN_QUERY_SETTLEMENT_BILL);
     return;
   }
   const answers::TBillAnswer bill = answers::ReadBillAnswer(u);

@@ -409,6 +409,9 @@ class FakeMainWindowServices : public IMainWindowServices {
   void btnRefreshClick() override { calls.emplace_back("btnRefreshClick"); }
   void AppendBillText(std::string_view text) override { billText += text; }
   void QueryBill(std::string_view key) override { calls.push_back("QueryBill:" + std::string(key)); }
+  void BillQueryFailed(std::string_view reason) override {
+    calls.push_back("BillQueryFailed:" + std::string(reason));
+  }
   void AddTransferAccount(std::string_view line) override {
     calls.push_back("AddTransferAccount:" + std::string(line));
   }

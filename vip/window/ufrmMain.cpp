@@ -205,11 +205,11 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_ = new QLabel(statusBar());
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
+  pnlLastingNotice_ = fxdesk::NewLastingNotice(*statusBar());
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo);
   pnlEntrustHint_->setObjectName(QStringLiteral("pnlEntrustHint"));
   pnlEntrustHint_->setIndent(6);
-  PanelLayout(panels_.pnlEntrustBackInfo)->addWidget(pnlEntrustHint_, platform::ui::Align::Client);
   shell_->WatchEntrustHint(pnlEntrustHint_);
   timers.ClearHint = [this] { fxdesk::ClearHintLine(*pnlEntrustHint_); };
 
@@ -595,7 +595,8 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
+  fxdesk::ShowStatusLine(*pnlReturnMsg_, pnlLastingNotice_, kind, text,
+                         shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
@@ -634,7 +635,11 @@ platform::WindowHandle TfrmMain::WaitWindow() const {
 
 int TfrmMain::TradeLinkState() const { return core_->TradeLinkState(); }
 
-void TfrmMain::SetLinkIconState(TLinkSide side, int state) { shell_->SetLinkIconState(side, state); }
+void TfrmMain::SetLinkIconState(TLinkSide side, int state) {
+  shell_->SetLinkIconState(side, state);
+  // A post-login step waiting on the trade link says that it is down.
+  if (side == TLinkSide::Trade && state == 1 && steps_) steps_->TradeLinkDown();
+}
 
 void TfrmMain::AddToReconnectQueue(std::string_view link) {
   for (const auto& l : reconnectQueue_)

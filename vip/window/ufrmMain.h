@@ -356,6 +356,7 @@ class TfrmMain : public QMainWindow,
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;
   QLabel* pnlReturnMsg_ = nullptr;
+  QLabel* pnlLastingNotice_ = nullptr;  // a log that cannot be written
   QLabel* pnlEntrustHint_ = nullptr;
   std::unique_ptr<TOrderEntry> orderEntry_;
   // The price panel as 显示行情 shows it, with its splitter.

@@ -105,6 +105,7 @@ void TfrmMain::BuildAccount() {
 
   // The post-login steps' bill query and bill window.
   steps_->BillSeams().QueryBill = [this](std::string_view) { account_->QueryBillForStep(); };
+  steps_->BillSeams().LeaveBill = [this] { account_->BillPage().EndStepWait(); };
   steps_->BillSeams().ShowBillWindow = [this](const std::filesystem::path& billFile) {
     account_->ShowBillWindow(this, billFile);
   };

@@ -28,9 +28,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
 
 #include "EditionHands.h"
 #include "dialogs/info/ufrmQueryBill.h"
@@ -904,6 +907,10 @@ TYPED_TEST(BothEditionsE2E, ABillLostWithTheBackEndIsAskedForAgainWhenItIsBack) 
 
   this->sim_->Stop();
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->LinkIcon(fxdesk::TLinkSide::Trade) == 1; }, 10000));
+  // While the link is down the wait says so, not that it waits for the bill.
+  EXPECT_EQ(this->WaitWindow()->lbl1->text(),
+            QString::fromUtf8(fxdesk::kTradeLinkDownText.data(),
+                              static_cast<qsizetype>(fxdesk::kTradeLinkDownText.size())));
   this->RestartSim(options);
   {
     std::lock_guard lock(this->sim_->StateMutex());
@@ -914,6 +921,8 @@ TYPED_TEST(BothEditionsE2E, ABillLostWithTheBackEndIsAskedForAgainWhenItIsBack) 
                                 8 * fxdesk::TShellTimers::kReconnIntervalMs))
       << "stuck at step " << this->form_->Steps().CurrentStep();
   EXPECT_FALSE(this->WaitWindow()->isVisible());
+  // With the link back it named the bill again until the bill came.
+  EXPECT_EQ(this->WaitWindow()->lbl1->text(), QString::fromUtf8("正在等待『查询帐单』应答..."));
   const QString text = bill->mmoBillReport->toPlainText();
   EXPECT_NE(text.indexOf(QString::fromUtf8(TypeParam::kAccount)), -1) << text.toStdString();
   EXPECT_FALSE(this->sim_->Requests(fxdesk::FN_QUERY_SETTLEMENT_BILL).empty());
@@ -972,6 +981,113 @@ TYPED_TEST(BothEditionsE2E, AWaitForTheBillCanBeLeftOnceTheStepWaitHasPassed) {
   const platform::IniFile ini(this->AccountDir() / "ZiZizuv.ini");
   EXPECT_EQ(ini.readInteger("FormSize", "Width", -1), width);
   EXPECT_NE(this->AppLog().find("程序退出"), std::string::npos);
+}
+
+// ---- The information strip and the bill wait's way on
+
+// The bill does not come (fxsim never answers it) and the step wait has
+// passed: besides the way out, the wait window offers the way on. The
+// trader is told where to find the bill later, and the log-in goes on to the
+// main window without a bill window, every step run once; the bill stays
+// unconfirmed.
+TYPED_TEST(BothEditionsE2E, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
+  std::atomic<int> asked{0};
+  this->BillToConfirm(asked, false);
+  this->Start();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return asked.load() == 1; }, 30000))
+      << "stuck at step " << this->form_->Steps().CurrentStep();
+  fxdesk::TfrmWaitting2* wait = this->WaitWindow();
+  ASSERT_NE(wait, nullptr);
+  auto* goOn = wait->findChild<QPushButton*>(QStringLiteral("btnEnter"));
+  ASSERT_NE(goOn, nullptr);
+  EXPECT_FALSE(goOn->isVisible());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return goOn->isVisible(); }, fxdesk::kDefaultStepWaitMs + 10000));
+  EXPECT_EQ(goOn->text(), QStringLiteral("进入系统"));
+  EXPECT_TRUE(wait->rect().contains(goOn->geometry()));
+  EXPECT_FALSE(goOn->geometry().intersects(wait->btnExit->geometry()));
+
+  this->boxes_.expect(fxdesk::kBillNotReturnedText, platform::ui::MsgResult::Ok);
+  QTest::mouseClick(goOn, Qt::LeftButton);
+  ASSERT_EQ(this->boxes_.unusedAnswers(), 0u);
+  ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
+  EXPECT_EQ(this->form_->Steps().Started(), TypeParam::StepCodes());
+  EXPECT_TRUE(this->form_->isVisible());
+  EXPECT_FALSE(wait->isVisible());
+  EXPECT_EQ(this->ShownBillWindow(), nullptr);
+  EXPECT_EQ(asked.load(), 1);
+  // The bill was not confirmed: opening orders stay refused.
+  EXPECT_EQ(this->form_->Operator().TabConfirmFlag, "1");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return this->AppLog().find("『查询帐单』应答超时，继续后续步骤") != std::string::npos; }));
+}
+
+// A fill of an order from another terminal brings an order hint longer than
+// the strip above the trade pages: it shows whole, drawn over the top of the
+// pages, while the order rows stay where they are on the screen, under the
+// trader's mouse, and the strip keeps its height.
+TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
+  // A working order the back end holds for the account: a buy below the market.
+  ASSERT_NE(this->OrderElsewhere(5400, 1), 0);
+  this->LogIn();
+  auto& form = *this->form_;
+  platform::ui::StringGrid& orders = TypeParam::Grid(form, "AdvGridEntrust");
+  ASSERT_TRUE(TypeParam::TradePages(form)->currentWidget()->isAncestorOf(&orders));
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return !orders.cell(orders.columnByName("EntrustNo"), 1).empty(); }, 10000));
+  // The trader narrowed the window: a fill's report is longer than the strip
+  // on any screen.
+  constexpr int kNarrow = 760;
+  form.resize(std::max(kNarrow, form.minimumSizeHint().width()), form.height());
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    return form.width() <= std::max(kNarrow, form.minimumSizeHint().width());
+  })) << form.width();
+  QTableView* view = orders.view();
+  const auto firstRowAt = [&] {
+    return view->viewport()->mapToGlobal(view->visualRect(view->model()->index(0, 0)).topLeft());
+  };
+  fxdesk::THintLabel* hint = nullptr;
+  for (QLabel* label : form.template findChildren<QLabel*>())
+    if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
+  ASSERT_NE(hint, nullptr);
+  QWidget* strip = hint->Strip();
+  // What the window has yet to lay out is done.
+  const auto settle = [] {
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  };
+  settle();
+  const int stripHeight = strip->height();
+  const QPoint rowAt = firstRowAt();
+
+  // The VIP edition hears of fills on its push link once it has asked for
+  // the account's reports; fxdesk's go to the session named.
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
+    ASSERT_TRUE(this->sim_->WaitForSubscription(
+        fxsim::kIssueOrderReport, std::string("1/") + TypeParam::kAccount, std::chrono::seconds(10)));
+  }
+  ASSERT_NE(this->OrderElsewhere(0, 1, this->SessionBesides(fxsim::Link::Trade)), 0);
+  fxsim::MatchSimOrders(*this->sim_);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
+      << hint->text().toStdString();
+  const int spacing = QFontMetrics(hint->font()).lineSpacing();
+  QStringList lines;
+  ASSERT_TRUE(fxtest::waitUntil([&] {
+    lines = hint->ShownText().split(QChar('\n'));
+    return hint->contentsRect().height() >= lines.size() * spacing;
+  })) << hint->contentsRect().height()
+      << " pixels for " << lines.size() << " lines";
+  ASSERT_GT(lines.size(), 1) << "the hint fits the strip: " << hint->text().toStdString();
+  EXPECT_EQ(lines.join(QString()), hint->text());
+  // What the hint set off in the window's layout is done.
+  settle();
+  EXPECT_EQ(firstRowAt(), rowAt);
+  EXPECT_EQ(strip->height(), stripHeight);
+  // Nothing of the window is drawn over the hint.
+  const QRect over(hint->mapTo(&form, QPoint(0, 0)), hint->size());
+  EXPECT_EQ(form.grab().toImage().copy(over).convertToFormat(QImage::Format_RGB32),
+            hint->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // The VIP edition's "行情盘口" box moves into the price panel with the entry

@@ -28,6 +28,7 @@
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uTradeTables.h"
+#include "mainwindow/uStatusLine.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
@@ -107,13 +108,19 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
   EXPECT_EQ(form_->Tables().ActiveTradePage(), tpEntrust);
   QWidget* strip = form_->Panels().pnlEntrustBackInfo;
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains("委托指令已发出"); }, 5000));
-  EXPECT_EQ(form_->findChild<QLabel*>("lblEntrustHint")->parentWidget(), strip);
-  // 显示信息提示栏 hides and shows that strip.
+  auto* hint = dynamic_cast<THintLabel*>(form_->findChild<QLabel*>("lblEntrustHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Strip(), strip);
+  // 显示信息提示栏 hides and shows that strip, and the hint over it.
   EXPECT_TRUE(strip->isVisible());
+  EXPECT_TRUE(hint->isVisible());
   ChooseMenuItem("NShowInfoHint");
   EXPECT_FALSE(strip->isVisible());
+  EXPECT_FALSE(hint->isVisible());
   ChooseMenuItem("NShowInfoHint");
   EXPECT_TRUE(strip->isVisible());
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->geometry().topLeft(), strip->geometry().topLeft());
 
   // Esc empties the entry.
   TypeInto(entry.edtEntrustAmount, "3");

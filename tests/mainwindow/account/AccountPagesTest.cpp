@@ -83,9 +83,9 @@ TEST_F(AccountPagesTest, BillOfThreePartsIsShownSavedPrintedAndConfirmed) {
   EXPECT_EQ(testing::readBytes(dir_ / "bill.prn"),
             platform::utf8ToGbk("客户结算单\r\n权益 1000.00\r\n可用 900.00\r\n"));
   EXPECT_EQ(Bill().mmoBillReport->toPlainText().toStdString(), "客户结算单\n权益 1000.00\n可用 900.00");
-  EXPECT_EQ(services_.posted.back().msg, WM_NEXT_STEP);
-  EXPECT_EQ(services_.postedTo.back(),
-            (testing::FakeMainWindowServices::PostedTo{services_.waitWindow, WM_STEP_PROGRESS, 1, 1521}));
+  // Asked for from the page: no post-login step waits for it.
+  for (const auto& post : services_.posted) EXPECT_NE(post.msg, WM_NEXT_STEP);
+  EXPECT_TRUE(services_.postedTo.empty());
 
   std::filesystem::path suggested;
   Bill().dlgSaveBill = [&](QWidget*, const std::filesystem::path& s) {
@@ -117,6 +117,55 @@ TEST_F(AccountPagesTest, TheBillKeepsItsAmountsInLineAfterChineseCaptions) {
             metrics.horizontalAdvance(QStringLiteral("1234567890.0")));
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("可用资金")),
             metrics.horizontalAdvance(QStringLiteral("  900.00")));
+}
+
+// Only a bill the post-login steps wait for moves them on, with its last
+// part or its failure, and says how it went on the wait window. Once the
+// steps went on without it, what still comes of it is the page's: the bill
+// shows on the page and no step moves.
+TEST_F(AccountPagesTest, OnlyTheBillTheStepsWaitForMovesThem) {
+  using Posted = testing::FakeMainWindowServices::PostedTo;
+  struct Case {
+    const char* name;
+    bool forSteps;
+    bool stepsWentOn;
+    bool fails;
+    int progress;  // the wait window's line: 1 got, -1 failed, 0 none
+  };
+  const Case cases[] = {
+      {"the steps' bill comes", true, false, false, 1},
+      {"the steps' bill fails", true, false, true, -1},
+      {"the page's bill comes", false, false, false, 0},
+      {"the page's bill fails", false, false, true, 0},
+      {"comes after the steps went on", true, true, false, 0},
+      {"fails after the steps went on", true, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services_.posted.clear();
+    services_.postedTo.clear();
+    if (c.forSteps)
+      Bill().QueryBillForStep();
+    else
+      Bill().QueryBill("-1");
+    if (c.stepsWentOn) Bill().EndStepWait();
+    Bill().AppendBillText("客户结算单\r\n");
+    if (c.fails) {
+      Bill().BillQueryFailed("后台忙");
+    } else {
+      Bill().QueryBill("e");
+      EXPECT_EQ(Bill().mmoBillReport->toPlainText().toStdString(), "客户结算单");
+    }
+    int nextSteps = 0;
+    for (const auto& post : services_.posted) nextSteps += post.msg == WM_NEXT_STEP ? 1 : 0;
+    EXPECT_EQ(nextSteps, c.progress != 0 ? 1 : 0);
+    if (c.progress != 0)
+      EXPECT_EQ(services_.postedTo,
+                (std::vector<Posted>{{services_.waitWindow, WM_STEP_PROGRESS, c.progress, 1521}}));
+    else
+      EXPECT_TRUE(services_.postedTo.empty());
+    EXPECT_FALSE(Bill().StepWaiting());
+  }
 }
 
 TEST_F(AccountPagesTest, FailedBillLeavesNoStaleBill) {

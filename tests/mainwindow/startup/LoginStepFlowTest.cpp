@@ -9,18 +9,24 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "mainwindow/startup/uLoginStepFlow.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QtDispatcher.h"
 #include "tests/support/QtTestApp.h"
+#include "tradelink/links/uLinkCore.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uLogWriter.h"
@@ -122,6 +128,136 @@ TEST_F(LoginStepFlow, ARequestStepAsksAgainWhenTheTradeLinkIsBack) {
   EXPECT_EQ(flow.ran, (std::vector<std::int32_t>{1, 1, 101}));
   EXPECT_EQ(flow.Started(), (std::vector<std::int32_t>{1, 101}));
   flow.Close();
+}
+
+// The bill's steps: 1521 shows the wait window and asks for the bill, which
+// the test brings (or not); 102 shows it; 3 follows.
+class BillFlow : public TLoginStepFlow {
+ public:
+  explicit BillFlow(testing::FakeMainWindowServices& services)
+      : TLoginStepFlow({{kBillStep, 102, 3},
+                        [](std::int32_t code) {
+                          return code == kBillStep ? std::string("查询帐单") : "步骤" + std::to_string(code);
+                        }},
+                       StepOutletOf(services, kStatusError, lkApp)) {
+    BillSeams().QueryBill = [this](std::string_view part) { asked.emplace_back(part); };
+    BillSeams().ShowBillWindow = [this](const std::filesystem::path&) { ++billWindows; };
+    BillSeams().LeaveBill = [this] { ++billsLeft; };
+  }
+
+  std::vector<std::string> asked;
+  int billWindows = 0;
+  int billsLeft = 0;
+
+ protected:
+  void RunStep(std::int32_t code) override {
+    if (code == kBillStep) {
+      ShowWaitWindow();
+      QueryBillStep("1");
+    }
+    if (code == 102) ShowBillStep();
+  }
+};
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The trade link drops while the steps wait for the bill: the wait window
+// says so, also after the step wait has passed, and not the bill any more;
+// once the link is back it names the bill again and the bill is asked again.
+// Both texts show whole beside the buttons the wait offers.
+TEST_F(LoginStepFlow, TheBillWaitSaysTheTradeLinkIsDownWhileItIs) {
+  BillFlow flow(services_);
+  flow.SetStepWait(20);
+  flow.RunNextLoginStep();
+  TfrmWaitting2* wait = flow.WaitWindow();
+  ASSERT_NE(wait, nullptr);
+  const QString bill = QStringLiteral("正在等待『查询帐单』应答...");
+  const QString down = Q(kTradeLinkDownText);
+  EXPECT_EQ(wait->lbl1->text(), bill);
+
+  flow.TradeLinkDown();
+  EXPECT_EQ(wait->lbl1->text(), down);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return wait->btnEnter->isVisible() && wait->btnExit->isVisible(); }));
+  EXPECT_EQ(wait->lbl1->text(), down);
+  flow.TradeLinkDown();  // a reconnect that failed says it again
+  EXPECT_EQ(wait->lbl1->text(), down);
+
+  flow.TradeLinkBack();
+  EXPECT_EQ(wait->lbl1->text(), bill);
+  EXPECT_EQ(flow.asked, (std::vector<std::string>{"-1", "-1"}));
+  EXPECT_EQ(flow.CurrentStep(), TLoginStepFlow::kBillStep);
+
+  const QFontMetrics metrics(wait->lbl1->font());
+  for (const QString& text : {bill, down})
+    EXPECT_LE(metrics.horizontalAdvance(text), wait->lbl1->width()) << text.toStdString();
+  EXPECT_LT(wait->lbl1->geometry().right(), wait->btnEnter->geometry().left());
+  EXPECT_LT(wait->btnEnter->geometry().right(), wait->btnExit->geometry().left());
+  EXPECT_TRUE(wait->rect().contains(wait->btnExit->geometry()));
+  flow.Close();
+}
+
+// Answers every box with OK, doing `meanwhile` while it shows.
+class BoxWithMeanwhile : public platform::ui::MessageBoxPresenter {
+ public:
+  platform::ui::MsgResult present(const platform::ui::MessageBoxRequest& request) override {
+    shown.push_back(request);
+    if (meanwhile) meanwhile();
+    return platform::ui::MsgResult::Ok;
+  }
+  std::vector<platform::ui::MessageBoxRequest> shown;
+  std::function<void()> meanwhile;
+};
+
+// The bill does not come and the step wait has passed: "进入系统" tells the
+// trader where to find the bill later and goes on; the bill step counts as
+// not answered (said as a step that timed out), no bill window shows and
+// the bill is left to its page. A bill that comes while the box shows is
+// shown as usual, and nothing is skipped.
+TEST_F(LoginStepFlow, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
+  for (const bool billComesMeanwhile : {false, true}) {
+    SCOPED_TRACE(billComesMeanwhile ? "the bill comes while the box shows" : "no bill");
+    testing::FakeMainWindowServices services;
+    BoxWithMeanwhile boxes;
+    platform::ui::ScopedMessageBoxPresenter scoped{boxes};
+    BillFlow flow(services);
+    flow.SetStepWait(20);
+    flow.RunNextLoginStep();
+    TfrmWaitting2* wait = flow.WaitWindow();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FALSE(wait->btnEnter->isVisible());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return wait->btnEnter->isVisible(); }));
+    EXPECT_EQ(wait->btnEnter->text(), QStringLiteral("进入系统"));
+    QCoreApplication::processEvents();  // what was queued before the bill step began has run
+    if (billComesMeanwhile)
+      boxes.meanwhile = [&] { flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue)); };
+
+    wait->btnEnter->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, kBillNotReturnedText);
+    EXPECT_EQ(boxes.shown[0].buttons, platform::ui::MsgButtons::Ok);
+    EXPECT_EQ(flow.CurrentStep(), 102);
+    if (billComesMeanwhile) {
+      EXPECT_EQ(flow.billWindows, 1);
+      EXPECT_EQ(flow.billsLeft, 0);
+      EXPECT_TRUE(services.statusLines.empty()) << services.StatusText();
+      flow.Close();
+      continue;
+    }
+    EXPECT_EQ(flow.billWindows, 0);
+    EXPECT_EQ(flow.billsLeft, 1);
+    const std::string text = "『查询帐单』应答超时，继续后续步骤";
+    EXPECT_EQ(services.statusLines,
+              (std::vector<testing::FakeMainWindowServices::Line>{{kStatusError, text}}));
+    EXPECT_EQ(services.LogTexts(lkApp), (std::vector<std::string>{text}));
+    // Step 102 had no bill to show and posted the next step.
+    QCoreApplication::processEvents();
+    flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue));
+    EXPECT_EQ(flow.Started(), (std::vector<std::int32_t>{TLoginStepFlow::kBillStep, 102, 3}));
+    EXPECT_EQ(flow.asked, (std::vector<std::string>{"-1"}));
+    flow.Close();
+  }
 }
 
 // An edition's steps: each of its own steps keeps a window open for the user

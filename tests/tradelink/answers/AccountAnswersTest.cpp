@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "AnswerFixture.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace answers_test {
 namespace {
@@ -196,12 +196,15 @@ TEST_F(AnswerTest, SettlementBillFramesAndRows) {
   EXPECT_EQ(main.StatusText(), "『查帐单』返回成功！");
 }
 
-TEST_F(AnswerTest, SettlementBillFailureMovesTheStepsOn) {
+// A failed bill answer is said and handed to the window, which drops what
+// was collected and moves the post-login steps on only when they wait for
+// that bill: the answer itself moves no step.
+TEST_F(AnswerTest, SettlementBillFailureIsSaidAndHandedToTheWindow) {
   Dispatch(1521, -1, ErrorRow("无帐单"));
   EXPECT_EQ(main.StatusText(), "『查询帐单』失败：无帐单");
-  EXPECT_EQ(main.posted, (std::vector<fxdesk::testing::FakeMainWindowServices::Posted>{
-                             {fxdesk::WM_NEXT_STEP, kFixedTagValue, 0}}));
-  EXPECT_EQ(ProgressPosts(), (std::vector<Posted>{{main.waitWindow, fxdesk::WM_STEP_PROGRESS, -1, 1521}}));
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"BillQueryFailed:无帐单"}));
+  EXPECT_TRUE(main.posted.empty());
+  EXPECT_TRUE(ProgressPosts().empty());
   EXPECT_TRUE(main.billText.empty());
 }
 

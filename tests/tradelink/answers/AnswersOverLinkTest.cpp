@@ -266,14 +266,13 @@ TEST_F(AnswersOverLink, SettlementBillIsTheStatementOfAScriptedDayInFrames) {
   ASSERT_TRUE(WaitStatus("『查询帐单』失败：所查日期没有结算单"));
   h.begin_date = h.end_date = 20261214;
 
-  // A frame the broker does not have: the failure moves the log-in steps on.
-  const std::size_t steps = PostsTo(main_.waitWindow, WM_STEP_PROGRESS).size();
+  // A frame the broker does not have: the failure goes to the window, which
+  // drops what was collected (and moves the log-in steps on when they wait
+  // for the bill).
   h.vc_frame = 99;
   trade_.QuerySettlementBill(h);
   ASSERT_TRUE(WaitStatus("『查询帐单』失败：帐单帧号无效"));
-  const auto progress = PostsTo(main_.waitWindow, WM_STEP_PROGRESS);
-  ASSERT_EQ(progress.size(), steps + 1);
-  EXPECT_EQ(progress.back().wParam, -1);
+  EXPECT_EQ(main_.calls.back(), "BillQueryFailed:帐单帧号无效");
 }
 
 TEST_F(AnswersOverLink, TransferWithTheFundPasswordThenTheTransferList) {
