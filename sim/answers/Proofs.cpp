@@ -177,12 +177,19 @@ SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view 
     return check;
   }
 
+  // A wrong trade password counts toward the lock: at the count, from at
+  // least two sources, the account's new proofs are locked.
+  auto countWrong = [&] {
+    row.sources.insert(r.session.source);
+    if (++row.wrong[k] >= world->wrongToLock && row.sources.size() >= 2) {
+      world->Engage(row.lock[k], now);
+      row.wrong[k] = 0;
+      row.sources.clear();
+    }
+  };
   // The trader's session: checked, never locked out, never slowed.
   if (world->ProvedAccount(r.session.id, account)) {
-    if (!right) {
-      ++row.wrong[k];
-      row.sources.insert(r.session.source);
-    }
+    if (!right) countWrong();
     return check;
   }
 
@@ -204,12 +211,7 @@ SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view 
     world->links.erase(r.session.id);
     return check;
   }
-  row.sources.insert(r.session.source);
-  if (++row.wrong[k] >= world->wrongToLock && row.sources.size() >= 2) {
-    world->Engage(row.lock[k], now);
-    row.wrong[k] = 0;
-    row.sources.clear();
-  }
+  countWrong();
   return wrongAnswer(SecretCheck::Wrong);
 }
 
