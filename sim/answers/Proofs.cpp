@@ -95,7 +95,10 @@ struct ProofWorld {
     LinkGuard& g = links[r.session.id];
     const bool over = OverBudget(r.session.source, now);
     ForgetOldSources(now);
-    Source(r.session.source, now).push_back(now);
+    // The latest kSourceBudget times tell whether the budget is spent.
+    auto& times = Source(r.session.source, now);
+    times.push_back(now);
+    if (static_cast<int>(times.size()) > kSourceBudget) times.pop_front();
     ++g.wrong;
     delay = guessDelay * (over ? 8 : 1 << std::min(g.wrong - 1, 2));
     end = over || g.wrong >= kWrongPerLink;
