@@ -83,6 +83,20 @@ struct FxSim::Impl {
   bool timerStop = false;
   FxSim* owner = nullptr;
 
+  // Answers that go out later (SimAnswer::delay), under timerMutex: each
+  // with its session and when it is due; per session the time its last
+  // queued answer is due, behind which its later answers wait.
+  struct LaterAnswer {
+    Clock::time_point due;
+    std::uint64_t sessionId = 0;
+    r4sdk::SessionPtr session;
+    std::uint32_t packetId = 0;
+    std::string message;
+    bool endLink = false;
+  };
+  std::vector<LaterAnswer> later;
+  std::map<std::uint64_t, Clock::time_point> heldUntil;
+
   static std::uint64_t SessionId(Link link, const r4sdk::SessionPtr& s) {
     return (s->Id() << 1) | (link == Link::Push ? 1u : 0u);
   }
@@ -97,7 +111,7 @@ struct FxSim::Impl {
       }
       std::lock_guard lock(mu);
       SessionEntry e;
-      e.info = {SessionId(link, s), link, s->LoginName(), edition};
+      e.info = {SessionId(link, s), link, s->LoginName(), edition, s->PeerAddress()};
       e.session = s;
       sessions[e.info.id] = std::move(e);
       changed.notify_all();
@@ -118,15 +132,73 @@ struct FxSim::Impl {
     return h;
   }
 
-  void Answer(const r4sdk::SessionPtr& s, std::uint32_t packetId, std::int32_t functionNo,
+  void Answer(Link link, const r4sdk::SessionPtr& s, std::uint32_t packetId, std::int32_t functionNo,
               const SimAnswer& a) {
-    if (!a.send) return;
-    auto m = r4sdk::NewESBMessage(0);
-    m->Prepare(r4sdk::PACKET_ANSWER, functionNo);
-    m->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(a.returnCode);
-    if (!a.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(a.body.data(), a.body.size());
-    if (a.returnCode != 0 && !a.errorText.empty()) m->GetItem(r4sdk::TAG_ERROR_INFO)->SetString(a.errorText);
-    s->Answer(packetId, *m);
+    const std::uint64_t id = SessionId(link, s);
+    std::string message;
+    if (a.send) {
+      auto m = r4sdk::NewESBMessage(0);
+      m->Prepare(r4sdk::PACKET_ANSWER, functionNo);
+      m->GetItem(r4sdk::TAG_RETURN_CODE)->SetInt(a.returnCode);
+      if (!a.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(a.body.data(), a.body.size());
+      if (a.returnCode != 0 && !a.errorText.empty())
+        m->GetItem(r4sdk::TAG_ERROR_INFO)->SetString(a.errorText);
+      message = std::string(m->GetBuffer());
+    }
+    {
+      std::lock_guard lock(timerMutex);
+      const auto now = Clock::now();
+      const auto held = heldUntil.find(id);
+      if (a.delay.count() > 0 || held != heldUntil.end()) {
+        auto due = now + a.delay;
+        if (held != heldUntil.end()) due = std::max(due, held->second);
+        heldUntil[id] = due;
+        later.push_back({due, id, s, packetId, std::move(message), a.endLink});
+        timerWake.notify_all();
+        return;
+      }
+    }
+    Send(id, s, packetId, message, a.endLink);
+  }
+
+  // Sends an answer now (nothing when the message is empty) and closes its
+  // session when asked to: the simulator forgets it at once, as the server
+  // reports no close it made itself.
+  void Send(std::uint64_t id, const r4sdk::SessionPtr& s, std::uint32_t packetId, const std::string& message,
+            bool endLink) {
+    if (!message.empty()) s->Answer(packetId, message.data(), message.size());
+    if (!endLink) return;
+    s->Close();
+    std::lock_guard lock(mu);
+    sessions.erase(id);
+    changed.notify_all();
+  }
+
+  // Sends the delayed answers that are due; when the next one still waiting
+  // is due. A session stays held until the last of its queued answers went
+  // out, so that no later answer of it overtakes one.
+  Clock::time_point SendDueAnswers(std::unique_lock<std::mutex>& lock) {
+    const auto now = Clock::now();
+    std::vector<LaterAnswer> due;
+    std::vector<LaterAnswer> waiting;
+    for (auto& l : later) (l.due <= now ? due : waiting).push_back(std::move(l));
+    later = std::move(waiting);
+    if (!due.empty()) {
+      // Each session's answers in the order they were queued.
+      std::stable_sort(due.begin(), due.end(),
+                       [](const LaterAnswer& x, const LaterAnswer& y) { return x.due < y.due; });
+      lock.unlock();
+      for (const LaterAnswer& l : due) Send(l.sessionId, l.session, l.packetId, l.message, l.endLink);
+      lock.lock();
+      for (const LaterAnswer& l : due)
+        if (std::none_of(later.begin(), later.end(),
+                         [&](const LaterAnswer& w) { return w.sessionId == l.sessionId; }))
+          heldUntil.erase(l.sessionId);
+    }
+    // Answers queued while the due ones went out count too.
+    auto next = Clock::time_point::max();
+    for (const LaterAnswer& l : later) next = std::min(next, l.due);
+    return next;
   }
 
   void OnRequest(Link link, const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
@@ -135,7 +207,7 @@ struct FxSim::Impl {
     if (!m->SetBuffer(data, length)) {
       SimAnswer a;
       a.Fail("malformed message");
-      Answer(s, packetId, 0, a);
+      Answer(link, s, packetId, 0, a);
       return;
     }
     SimRequest r;
@@ -175,7 +247,7 @@ struct FxSim::Impl {
         Record(r);
         answer.Fail("request " + std::to_string(r.functionNo) + " refused: " + Joined(check.Problems));
         if (options.onAnswered) options.onAnswered(r, answer);
-        Answer(s, packetId, r.functionNo, answer);
+        Answer(link, s, packetId, r.functionNo, answer);
         return;
       }
     } else if (!r.body.empty()) {
@@ -217,7 +289,7 @@ struct FxSim::Impl {
     // so a client holding the answer finds its request kept.
     Record(r);
     if (options.onAnswered) options.onAnswered(r, answer);
-    Answer(s, packetId, r.functionNo, answer);
+    Answer(link, s, packetId, r.functionNo, answer);
   }
 
   void Record(const SimRequest& r) {
@@ -248,7 +320,7 @@ struct FxSim::Impl {
     std::lock_guard lock(mu);
     auto it = sessions.find(id);
     if (it != sessions.end()) return it->second.info;
-    return {id, link, s->LoginName(), Edition::Desk};
+    return {id, link, s->LoginName(), Edition::Desk, s->PeerAddress()};
   }
 
   void Subscribe(const SimRequest& r) {
@@ -349,13 +421,17 @@ struct FxSim::Impl {
     auto nextQuote = Clock::now() + qi;
     std::unique_lock lock(timerMutex);
     while (!timerStop) {
-      auto until = Clock::time_point::max();
+      auto until = SendDueAnswers(lock);
+      if (timerStop) break;
       if (hb.count() > 0) until = std::min(until, nextHb);
       if (qi.count() > 0) until = std::min(until, nextQuote);
+      // A newly delayed answer wakes the wait to be counted in.
+      const std::size_t queued = later.size();
+      const auto woken = [&] { return timerStop || later.size() != queued; };
       if (until == Clock::time_point::max())
-        timerWake.wait(lock, [&] { return timerStop; });
+        timerWake.wait(lock, woken);
       else
-        timerWake.wait_until(lock, until, [&] { return timerStop; });
+        timerWake.wait_until(lock, until, woken);
       if (timerStop) break;
       const auto now = Clock::now();
       lock.unlock();
@@ -430,6 +506,12 @@ void FxSim::Stop() {
     }
     d.timerWake.notify_all();
     d.timer.join();
+  }
+  {
+    // Answers still waiting go with the sessions.
+    std::lock_guard lock(d.timerMutex);
+    d.later.clear();
+    d.heldUntil.clear();
   }
   if (d.push) d.push->Stop();
   if (d.trade) d.trade->Stop();

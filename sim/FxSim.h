@@ -31,6 +31,9 @@
 // Threads: every session has its own thread (the r4sdk server's); handlers
 // run on it, so two handlers may run at the same time. State that answers
 // share (the scenario, the books, the quotes) is guarded by StateMutex().
+// An answer given a delay (SimAnswer::delay) is sent by the simulator's timer
+// thread when it is due; until then the session's thread goes on reading
+// and its later answers queue behind the delayed one.
 //
 // The books (sim/ledger/Ledger.h) are the one account model that every answer
 // about orders, fills, positions and money reads.
@@ -110,6 +113,7 @@ struct SimSessionInfo {
   Link link = Link::Trade;
   std::string loginName;  // as the client's "login_name" setting sent it
   Edition edition = Edition::Desk;
+  std::string source;  // the client's network address ("127.0.0.1", "::1"; "" when unknown)
 };
 
 // A connection the servers refused before it became a session (TLS refused,
@@ -145,6 +149,11 @@ struct SimAnswer {
   std::string body;       // packed record set (see sim/SimPack.h)
   std::string errorText;  // tag 20, sent with a non-zero return code when not empty
   bool send = true;       // false: no answer at all (the client's wait runs out)
+  // The answer goes out this much later, without holding the session's
+  // thread: the session's later answers wait behind it, in order, and
+  // other sessions are not held at all.
+  std::chrono::milliseconds delay{0};
+  bool endLink = false;  // the session is closed once this answer went out
 
   void Ok(std::string packedBody) {
     returnCode = 0;

@@ -210,6 +210,7 @@ std::string Scenario::Validate() {
   if (billDelayMs < 0) out << "BillDelayMs must not be negative\n";
   if (wrongPasswordsToLock < 1) out << "WrongPasswordsToLock must be at least 1\n";
   if (lockOutMs < 0) out << "LockOutMs must not be negative\n";
+  if (guessDelayMs < 0) out << "GuessDelayMs must not be negative\n";
   return out.str();
 }
 
@@ -262,6 +263,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.billDelayMs = ini.readInteger("Scenario", "BillDelayMs", s.billDelayMs);
   s.wrongPasswordsToLock = ini.readInteger("Scenario", "WrongPasswordsToLock", s.wrongPasswordsToLock);
   s.lockOutMs = ini.readInteger("Scenario", "LockOutMs", s.lockOutMs);
+  s.guessDelayMs = ini.readInteger("Scenario", "GuessDelayMs", s.guessDelayMs);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

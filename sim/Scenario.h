@@ -13,6 +13,7 @@
 //                    BillDelayMs=<ms the settlement bill's first part is held back>
 //                    WrongPasswordsToLock=<wrong passwords in a row that lock an account, default 3>
 //                    LockOutMs=<ms a locked account stays locked, default 900000; 0 = until fxsim ends>
+//                    GuessDelayMs=<ms a connection's first wrong password waits, doubling, default 500>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -131,11 +132,14 @@ struct Scenario {
   // A slow back end: the answer with the first part of a settlement bill goes
   // out this much later (the link's other answers wait behind it). 0: at once.
   int billDelayMs = 0;
-  // Wrong passwords (trade or fund, through any request) in a row after
-  // which an account is locked, and how long the lock lasts (0: until the
-  // simulator ends). A right password ends the row.
+  // Wrong passwords in a row after which an account is locked, and how long
+  // the lock lasts (0: until the simulator ends); the rule is in
+  // sim/answers/Proofs.h. A right password ends the row.
   int wrongPasswordsToLock = 3;
   int lockOutMs = 15 * 60 * 1000;
+  // How long the answer to a connection's first wrong password (or push
+  // name) waits; each further one on the connection waits twice as long.
+  int guessDelayMs = 500;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;

@@ -32,11 +32,12 @@ class Session final : public ServerSession,
                       public net::LinkSink,
                       public std::enable_shared_from_this<Session> {
  public:
-  Session(std::uint64_t id, net::PeerInfo peer, const ServerHandlers& handlers)
-      : id_(id), peer_(std::move(peer)), handlers_(handlers) {}
+  Session(std::uint64_t id, net::PeerInfo peer, std::string address, const ServerHandlers& handlers)
+      : id_(id), peer_(std::move(peer)), address_(std::move(address)), handlers_(handlers) {}
 
   std::uint64_t Id() const override { return id_; }
   std::string LoginName() const override { return peer_.loginName; }
+  std::string PeerAddress() const override { return address_; }
   int Lang() const override { return peer_.lang; }
   int Answer(std::uint32_t packetId, const void* data, std::size_t length) override {
     auto e = engine();
@@ -75,6 +76,7 @@ class Session final : public ServerSession,
  private:
   const std::uint64_t id_;
   const net::PeerInfo peer_;
+  const std::string address_;
   const ServerHandlers& handlers_;
   mutable std::mutex mutex_;
   std::shared_ptr<net::LinkEngine> engine_;
@@ -265,6 +267,24 @@ struct Server::Impl {
     return std::find_if(starting.begin(), starting.end(), [fd](const Starting& s) { return s.fd == fd; });
   }
 
+  // The address of the socket's peer as text; "" when it cannot be read.
+  static std::string peerAddress(int fd) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&addr);
+      return ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) ? text : "";
+    }
+    if (addr.ss_family != AF_INET6) return {};
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&addr);
+    // An IPv4 client of a dual-stack socket is the same source as over IPv4.
+    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+      return ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text) ? text : "";
+    return ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text) ? text : "";
+  }
+
   // Starts the thread of a new connection; under mutex. Empty, or why not.
   std::string startWorker(int fd) {
     const std::size_t before = workers.size();
@@ -313,6 +333,7 @@ struct Server::Impl {
 
   void serve(net::Fd fd) {
     const int raw = fd.get();
+    const std::string address = peerAddress(raw);
     std::unique_ptr<net::Transport> transport;  // goes after the cleanup below
     ServeCleanup cleanup{*this, raw, nullptr};
     const auto deadline = net::Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
@@ -363,7 +384,7 @@ struct Server::Impl {
     {
       std::lock_guard lock(mutex);
       if (stopping.load()) return;
-      session = std::make_shared<Session>(nextId++, peer, handlers);
+      session = std::make_shared<Session>(nextId++, peer, address, handlers);
       sessions.emplace(session->Id(), session);
       cleanup.session = session;
     }

@@ -77,6 +77,9 @@ class ServerSession {
   virtual ~ServerSession() = default;
   virtual std::uint64_t Id() const = 0;
   virtual std::string LoginName() const = 0;  // UTF-8
+  // The client's network address as text, without its port ("127.0.0.1",
+  // "::1"; an IPv4 peer of an IPv6 socket as its IPv4 text); "" when unknown.
+  virtual std::string PeerAddress() const = 0;
   virtual int Lang() const = 0;
   // 0 or an error code (kErrNotConnected, kErrQueueFull, kErrConnectionLost).
   virtual int Answer(std::uint32_t packetId, const void* data, std::size_t length) = 0;

@@ -328,8 +328,11 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     std::string& stored = fund ? account->fundPassword : account->password;
     const std::string newPassword = r.ValueOr("new_password");
     const bool right = r.ValueOr("password") == account->password || r.ValueOr("password") == stored;
+    // On a connection that has not proved the account the old password is a
+    // guess at the trade password, whichever password it would change.
+    const bool fundRow = fund && AccountProven(sim, r.session.id, account->fundAccount);
     const SecretCheck check =
-        CountSecret(sim, account->fundAccount, fund ? Secret::Fund : Secret::Trade, right);
+        CountSecret(sim, r, account->fundAccount, fundRow ? Secret::Fund : Secret::Trade, right);
     if (!SecretAdmitted(a, B1, check, "原密码错误")) return;
     if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
     stored = newPassword;
@@ -339,7 +342,7 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CHECK_FUND_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
-    if (!SecretAdmitted(sim, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
+    if (!SecretAdmitted(sim, r, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
                         r.ValueOr("fund_password"), "资金密码错误"))
       return;
     a.Ok(PackReturn(B1, 0, ""));

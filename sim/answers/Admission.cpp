@@ -7,12 +7,13 @@
 // Anything else sent there is refused, whatever it carries. A subscription to
 // an account's own pushes (its system messages, issue 19, or the VIP
 // edition's order and fill reports, issue 17, of an account other than "0")
-// is answered only on a push session that belongs to the client program of a
-// trade session that proved the account (sim/answers/Proofs.h), and refused
-// kRefuseNotLoggedIn otherwise. The subscription is kept either way, and
-// every push of the account goes only to the subscribers that are tied so at
-// the time: a client whose push link came back before its trade link proved
-// the account again gets the account's pushes once it has.
+// is answered alike whatever the push session's name, and kept; every push
+// of the account goes only to the subscribers that belong, by every part of
+// their name, to the client program of a trade session that proved the
+// account at the time (sim/answers/Proofs.h): a client whose push link came
+// back before its trade link proved the account again gets the account's
+// pushes once it has. A name that matches no such session while one is open
+// is a wrong answer of its connection and source (CheckPushName).
 //
 // On the trade link, fxdesk's function set (the VIP edition's answers admit
 // their requests themselves, sim/vip/VipSupport.h):
@@ -27,10 +28,10 @@
 //   ended or an expired token) is answered 22004 "令牌无效", the answer on
 //   which the client logs in again;
 // - a request that carries the trade password must carry the account's; a
-//   wrong one counts toward the account's lock (CheckSecret), and a locked
-//   account's requests are refused with kLockedText (beside a token, an
-//   empty password field counts as none: the group plug-in's orders carry
-//   one);
+//   wrong one counts as sim/answers/Proofs.h says (CheckSecret), and a
+//   locked account's new proofs are refused with kLockedText (beside a
+//   token, an empty password field counts as none: the group plug-in's
+//   orders carry one);
 // - a request that carries neither and names an account is answered only on
 //   a connection that proved the account (kRefuseNotLoggedIn otherwise);
 // - a request whose token or password is right proves the account on its
@@ -133,8 +134,9 @@ bool AdmitPushRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
     // it names alone.
     if (r.issueType == kIssueOrderReport && !MaySubscribeReports(r.session, account))
       return Refuse(a, format, kRefused, "不能订阅其他资金帐号的回报");
-    if (!account.empty() && !PushSessionServes(sim, r.session, account))
-      return Refuse(a, format, kRefuseNotLoggedIn.errorNo, kRefuseNotLoggedIn.text);
+    // A name that does not match is answered as one that matches while
+    // nothing is pushed to it: the answer is no test of a guessed name.
+    if (!account.empty()) CheckPushName(sim, r, account, a);
   }
   return true;
 }
@@ -173,7 +175,7 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   // plug-in's orders carry one.
   if (password && !(token && password->empty())) {
     if (!known) return Refuse(a, format, kRefused, "交易密码错误");
-    if (!SecretAdmitted(sim, a, format, account, Secret::Trade, ownPassword, *password, "交易密码错误"))
+    if (!SecretAdmitted(sim, r, a, format, account, Secret::Trade, ownPassword, *password, "交易密码错误"))
       return false;
   }
   if (!ProofHolds(sim, r, account, token || password))

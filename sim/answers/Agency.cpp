@@ -71,7 +71,7 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
       for (const auto& c : g.clients) member = member || c == client;
     }
     if (!account || !member) return FailAnswer(a, TBizFormat::Biz1, kRefused, "客户不属于该代理组合");
-    if (!SecretAdmitted(sim, a, TBizFormat::Biz1, client, Secret::Trade, account->password,
+    if (!SecretAdmitted(sim, r, a, TBizFormat::Biz1, client, Secret::Trade, account->password,
                         r.ValueOr("password"), "客户密码错误"))
       return;
     a.Ok(PackReturn(TBizFormat::Biz1, 0, ""));

@@ -124,9 +124,9 @@ bool Account(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount& out) {
 }
 
 // The fund password the request carries must be the account's; a wrong one
-// counts toward the account's lock.
+// counts toward the lock of the account's fund-password requests.
 bool FundPasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, const SimAccount& account) {
-  return SecretAdmitted(sim, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
+  return SecretAdmitted(sim, r, a, B1, account.fundAccount, Secret::Fund, account.fundPassword,
                         r.ValueOr("fund_password"), "资金密码错误");
 }
 

@@ -38,6 +38,7 @@
 // asks for its subsystem's status (250503), which decides whether it stays or
 // hands over. A new registration or renewal is a new, live session.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -61,6 +62,8 @@ constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::int32_t kTokenExpired = 22005;
 // Database tokens issued and not yet used; the oldest go beyond this.
 constexpr std::size_t kDbTokensKept = 256;
+// Links remembered per session token beside the one that registered it.
+constexpr std::size_t kLinksKept = 16;
 
 using SessionClock = std::chrono::steady_clock;
 
@@ -69,7 +72,12 @@ struct Registration {
   std::string token;
   std::int32_t clientIndex = 0;
   bool online = true;
-  std::uint64_t link = 0;  // the trade session it was registered or last beat on
+  // The trade session that registered it, then every other one that used its
+  // token (at most kLinksKept): the registering link's re-log-in ends it
+  // wherever else it was used, and its end takes back the proof of the
+  // account from the links it lent one.
+  std::vector<std::uint64_t> links;
+  bool UsedOn(std::uint64_t link) const { return std::find(links.begin(), links.end(), link) != links.end(); }
   SessionClock::time_point lastSeen = SessionClock::now();
   bool aged = false;
 };
@@ -91,12 +99,21 @@ struct SessionWorld {
     for (const auto& r : registrations) n += r.account == account && r.online;
     return n;
   }
+  // Ends a session: its token dies wherever it was used, and the links that
+  // proved the account by it alone (every one but `by`, which ends it, and
+  // the one that registered it with the password) no longer act for the
+  // account.
+  static void End(const FxSim& sim, Registration& r, std::uint64_t by) {
+    r.online = false;
+    for (std::size_t i = 1; i < r.links.size(); ++i)
+      if (r.links[i] != by) ForgetProof(sim, r.links[i], r.account);
+  }
   // Kicks off every online session of the account but `keep`; how many.
-  int KickOff(const std::string& account, std::int32_t keep) {
+  int KickOff(const FxSim& sim, const std::string& account, std::int32_t keep, std::uint64_t by) {
     int n = 0;
     for (auto& r : registrations)
       if (r.account == account && r.online && r.clientIndex != keep) {
-        r.online = false;
+        End(sim, r, by);
         ++n;
       }
     return n;
@@ -125,7 +142,7 @@ struct SessionWorld {
     r.account = account;
     r.token = SimRandomSecret(kMaxTokenBytes);
     r.clientIndex = nextClientIndex++;
-    r.link = link;
+    r.links.push_back(link);
     registrations.push_back(std::move(r));
     return registrations.back();
   }
@@ -172,12 +189,16 @@ struct SessionWorld {
     if (const auto token = r.Value("token"); indexed || token) {
       if (Registration* reg = indexed ? Named(r) : FindToken(account, *token)) {
         Touch(*reg, now, limit);
-        reg->link = r.session.id;
+        if (!reg->UsedOn(r.session.id)) {
+          // The registering link stays first.
+          if (reg->links.size() > kLinksKept) reg->links.erase(reg->links.begin() + 1);
+          reg->links.push_back(r.session.id);
+        }
       }
       return;
     }
     for (auto& reg : registrations)
-      if (reg.account == account && reg.link == r.session.id) Touch(reg, now, limit);
+      if (reg.account == account && reg.UsedOn(r.session.id)) Touch(reg, now, limit);
   }
 };
 
@@ -261,7 +282,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
     if (!account) return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号不存在");
-    if (SimAccountLocked(sim, account->fundAccount))
+    if (NewProofLocked(sim, r, account->fundAccount))
       return FailAnswer(a, TBizFormat::Biz2, kRefused, kLockedText);
     if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
       return FailAnswer(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
@@ -274,9 +295,10 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     const bool reuse = r.ValueOr("reuse_token") == "1";
     if (reuse)
       for (Registration& earlier : world->registrations)
-        if (earlier.account == account->fundAccount && earlier.link == r.session.id) earlier.online = false;
+        if (earlier.account == account->fundAccount && earlier.online && earlier.UsedOn(r.session.id))
+          SessionWorld::End(sim, earlier, r.session.id);
     const Registration& reg = world->Register(account->fundAccount, r.session.id);
-    const int kicked = reuse ? 0 : world->KickOff(account->fundAccount, reg.clientIndex);
+    const int kicked = reuse ? 0 : world->KickOff(sim, account->fundAccount, reg.clientIndex, r.session.id);
     a.Ok(TokenRow(TBizFormat::Biz2, reg.token, reg.clientIndex, world->OnlineCount(account->fundAccount),
                   kicked));
   });
@@ -316,8 +338,13 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     if (!old) return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
     if (!SessionWorld::Live(*old, SessionClock::now(), limit))
       return FailAnswer(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
-    const int ended = world->KickOff(account, 0);
-    const Registration& reg = world->Register(account, r.session.id);
+    // The renewed session is the old one's: it ends at the re-log-in of the
+    // link that registered the old one, wherever the renewal came from.
+    std::vector<std::uint64_t> links = old->links;
+    if (std::find(links.begin(), links.end(), r.session.id) == links.end()) links.push_back(r.session.id);
+    const int ended = world->KickOff(sim, account, 0, r.session.id);
+    Registration& reg = world->Register(account, r.session.id);
+    reg.links = std::move(links);
     a.Ok(TokenRow(TBizFormat::Biz2, reg.token, reg.clientIndex, 1, ended));
   });
 
@@ -325,7 +352,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
                  [&sim, world, checkSession](const SimRequest& r, SimAnswer& a) {
                    std::lock_guard lock(world->mutex);
                    if (Registration* reg = checkSession(r, a)) {
-                     reg->online = false;
+                     SessionWorld::End(sim, *reg, r.session.id);
                      // The connection that logged the session out no longer acts for it.
                      ForgetProof(sim, r.session.id, reg->account);
                      a.Ok(PackReturn(TBizFormat::Biz2, 0, ""));

@@ -298,14 +298,14 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     if (!login && number != VipLoginAccount(Link::Trade, r.session.loginName))
       return refuseAs(kRefuseForeignAccount);
     if (!ownCheck) {
-      auto admitted = [&a](SecretCheck check) { return SecretAdmitted(a, B1, check, "交易密码错误"); };
-      if (password && !admitted(CheckSecret(sim, number, Secret::Trade, account->password, *password)))
+      auto admitted = [&a](const SecretCheck& check) { return SecretAdmitted(a, B1, check, "交易密码错误"); };
+      if (password && !admitted(CheckSecret(sim, r, number, Secret::Trade, account->password, *password)))
         return false;
       if (scrambled) {
         // A scrambled password that cannot be read is a wrong one.
         const auto plain = TryDecryptText(*scrambled);
-        if (!admitted(plain ? CheckSecret(sim, number, Secret::Trade, account->password, *plain)
-                            : CountSecret(sim, number, Secret::Trade, false)))
+        if (!admitted(plain ? CheckSecret(sim, r, number, Secret::Trade, account->password, *plain)
+                            : CountSecret(sim, r, number, Secret::Trade, false)))
           return false;
       }
     }

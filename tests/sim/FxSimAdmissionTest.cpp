@@ -387,15 +387,17 @@ TEST_F(FxSimAdmissionTest, AnAgentRegistersAClientOnlyWithTheClientsPassword) {
         Body(TBuilderId::SendEntrust, Order("80002002", client)), 0}});
 }
 
-// Wrong trade and fund passwords, through whatever request, count toward one
-// lock of the account; a right password ends the row of its own kind only.
-TEST_F(FxSimAdmissionTest, WrongPasswordsOfEveryKindCountTowardOneLockOfTheAccount) {
+// On the trader's own link, wrong trade passwords lock nothing, and wrong
+// fund passwords in a row lock the fund-password requests alone: the
+// trader's right log-in and trade password still go through. A right
+// password ends the row of its own kind only.
+TEST_F(FxSimAdmissionTest, WrongPasswordsOnTheTradersLinkLockOnlyItsFundPasswordRequests) {
   enum Try { WrongFund, WrongFundBesideRightTrade, WrongTrade, RightTrade };
   struct Sequence {
     const char* what;
     std::string account, password, fundPassword;
     std::vector<Try> tries;
-    bool locked;
+    bool fundLocked;
   };
   const Sequence sequences[] = {
       {"a wrong fund password, one on a transfer, a wrong trade password",
@@ -403,7 +405,7 @@ TEST_F(FxSimAdmissionTest, WrongPasswordsOfEveryKindCountTowardOneLockOfTheAccou
        "123456",
        "654321",
        {WrongFund, WrongFundBesideRightTrade, WrongTrade},
-       true},
+       false},
       {"two wrong trade passwords, the right one, two wrong ones",
        "80002001",
        "111111",
@@ -441,22 +443,21 @@ TEST_F(FxSimAdmissionTest, WrongPasswordsOfEveryKindCountTowardOneLockOfTheAccou
           break;
       }
     }
-    // Locked, every password is refused with the lock's text, the right ones too.
-    if (q.locked) {
-      Run({
-          {"the right log-in", link, fxdesk::FN_VERIFY_CLIENT, LogInBody(q.account, q.password), kRefused,
-           fxsim::kLockedText},
-          {"the right database token", link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(q.account, q.password),
-           kRefused, fxsim::kLockedText},
-          {"the right fund password", link, fxdesk::FN_CHECK_FUND_PASSWORD,
-           FundCheckBody(q.account, q.fundPassword), kRefused, fxsim::kLockedText},
-          {"the right trade password on the account flows", link, fxdesk::FN_QUERY_CURRENTS,
-           Body(TBuilderId::QueryCurrents, {{"fund_account", q.account}, {"password", q.password}}), kRefused,
-           fxsim::kLockedText},
-      });
-    } else {
-      Run({{"the right log-in", link, fxdesk::FN_VERIFY_CLIENT, LogInBody(q.account, q.password), 0}});
-    }
+    EXPECT_FALSE(fxsim::SimAccountLocked(sim, q.account));
+    Run({
+        {"the right log-in", link, fxdesk::FN_VERIFY_CLIENT, LogInBody(q.account, q.password), 0},
+        {"the right database token", link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(q.account, q.password), 0},
+        {"the right trade password on the account flows", link, fxdesk::FN_QUERY_CURRENTS,
+         Body(TBuilderId::QueryCurrents, {{"fund_account", q.account}, {"password", q.password}}), 0},
+    });
+    if (q.fundLocked)
+      Run({{"the right fund password", link, fxdesk::FN_CHECK_FUND_PASSWORD,
+            FundCheckBody(q.account, q.fundPassword), kRefused, fxsim::kFundLockedText},
+           {"a transfer with the right fund password", link, fxdesk::FN_REQUEST_TRANSFER,
+            TransferBody(q.account, q.password, q.fundPassword), kRefused, fxsim::kFundLockedText}});
+    else
+      Run({{"the right fund password", link, fxdesk::FN_CHECK_FUND_PASSWORD,
+            FundCheckBody(q.account, q.fundPassword), 0}});
   }
 }
 
@@ -468,15 +469,17 @@ TEST_F(FxSimAdmissionTest, AnAccountsSystemMessagesReachOnlyThePushLinkOfTheClie
   const std::string own = "80001234_H_AABBCCDDEEFF_7";       // the trader's program
   const std::string stranger = "80001234_H_0000DEADBEEF_9";  // the same account's name, another program
   const std::string evil = "EVIL_H_0000DEADBEEF_2";
-  EXPECT_EQ(SubscribeMessages(own, "80001234"), kNotLoggedIn);  // before the log-in: kept, not served
+  // Before the log-in: kept, not served, and answered as any subscription.
+  EXPECT_EQ(SubscribeMessages(own, "80001234"), 0);
   EXPECT_EQ(sim.PushSystemMessage(2, "登录前", "1", "80001234"), 0);
   const TokenSession session = LogIn(trader, "80001234", "123456");
   // Served once the trader's link proved the account (a push link that came
   // back before its trade link subscribes so).
   EXPECT_EQ(sim.PushSystemMessage(2, "登录后", "1", "80001234"), 1);
   EXPECT_EQ(SubscribeMessages(own, "80001234"), 0);
-  EXPECT_EQ(SubscribeMessages(stranger, "80001234"), kNotLoggedIn);
-  EXPECT_EQ(SubscribeMessages(evil, "80001234"), kNotLoggedIn);
+  // Other programs' names are answered alike and served nothing.
+  EXPECT_EQ(SubscribeMessages(stranger, "80001234"), 0);
+  EXPECT_EQ(SubscribeMessages(evil, "80001234"), 0);
   EXPECT_EQ(SubscribeMessages(evil, "0"), 0);
   EXPECT_EQ(sim.PushSystemMessage(2, "只给本人", "1", "80001234"), 1);
   ASSERT_TRUE(fxdesk::testing::eventually([&] {
@@ -527,24 +530,36 @@ TEST_F(FxSimAdmissionTest, APriceThatIsNoNumberOnTheTickIsRefusedAndNeverTakenFo
   EXPECT_EQ(booked[1].price, 5400.0);
 }
 
-// A lock lasts the scenario's LockOutMs; then the right password is taken
-// again.
+// A lock (wrong passwords from two sources: the servers take IPv4 and IPv6
+// clients) lasts the scenario's LockOutMs; then the right password is taken
+// again on a fresh connection.
 TEST(FxSimLockOut, ALockedAccountLogsInAgainOnceTheLockIsOver) {
   fxsim::Scenario scenario = fxtest::DemoScenario();
   scenario.wrongPasswordsToLock = 2;
   scenario.lockOutMs = 3000;
-  FxSim sim(scenario);
+  scenario.guessDelayMs = 10;
+  fxsim::FxSimOptions options;
+  options.host = "::";
+  FxSim sim(scenario, options);
   ASSERT_EQ(sim.Start(), 0) << sim.LastError();
-  Client link;
-  ASSERT_EQ(link.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
-  auto logIn = [&](const char* password) {
+  Client here, there;
+  ASSERT_EQ(here.Connect(sim.TradePort(), "80001234_T_EVIL_1"), 0);
+  if (there.Connect(sim.TradePort(), "80001234_T_EVIL_2", "", "", "[::1]") != 0)
+    GTEST_SKIP() << "no IPv6 loopback: one source only";
+  auto logIn = [&](Client& link, const char* password) {
     const auto answer = link.Call(fxdesk::FN_VERIFY_CLIENT, LogInBody("80001234", password));
     return answer ? answer->errorInfo : std::string("no answer");
   };
-  EXPECT_EQ(logIn("000000"), "112011");
-  EXPECT_EQ(logIn("000001"), "112011");
-  EXPECT_EQ(logIn("123456"), fxsim::kLockedText);
-  EXPECT_TRUE(fxdesk::testing::eventually([&] { return logIn("123456").empty(); }, std::chrono::seconds(20)));
+  auto logInFresh = [&](const char* password) {
+    Client fresh;
+    EXPECT_EQ(fresh.Connect(sim.TradePort(), "80001234_T_AABBCCDDEEFF_7"), 0);
+    return logIn(fresh, password);
+  };
+  EXPECT_EQ(logIn(here, "000000"), "112011");
+  EXPECT_EQ(logIn(there, "000001"), "112011");
+  EXPECT_EQ(logInFresh("123456"), fxsim::kLockedText);
+  EXPECT_TRUE(
+      fxdesk::testing::eventually([&] { return logInFresh("123456").empty(); }, std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ struct Client {
   r4sdk::ConnectionPtr connection;
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 
-  // Connects to 127.0.0.1:port; 0 or the SDK's error.
+  // Connects to host:port (an IPv6 host in brackets); 0 or the SDK's error.
   int Connect(std::uint16_t port, const std::string& loginName, const std::string& safeLevel = "",
-              const std::string& commPwd = "") {
-    config->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port));
+              const std::string& commPwd = "", const std::string& host = "127.0.0.1") {
+    config->SetString("r4sdk", "servers", host + ":" + std::to_string(port));
     config->SetString("r4sdk", "login_name", loginName);
     config->SetString("r4sdk", "heartbeat_time", "0");
     config->SetString("safe", "safe_level", safeLevel);

@@ -436,7 +436,8 @@ TEST_F(VipAnswersTest, ThePushLinkTradesNothingAndTakesOnlyTheReportsOfItsLogged
     const auto r = PushCall(c, name, fxsim::kFnSubscribe, fxsim::kIssueOrderReport, reports);
     return r ? r->returnCode : -999;
   };
-  EXPECT_EQ(subscribe(own, kPushName), fxsim::kRefuseNotLoggedIn.errorNo);  // before the log-in
+  // Before the log-in: kept, served nothing, answered as any subscription.
+  EXPECT_EQ(subscribe(own, kPushName), 0);
 
   struct Case {
     const char* what;
@@ -475,7 +476,7 @@ TEST_F(VipAnswersTest, ThePushLinkTradesNothingAndTakesOnlyTheReportsOfItsLogged
   }
 
   EXPECT_EQ(subscribe(own, kPushName), 0);
-  EXPECT_EQ(subscribe(stranger, strangerName), fxsim::kRefuseNotLoggedIn.errorNo);
+  EXPECT_EQ(subscribe(stranger, strangerName), 0);  // answered alike, served nothing
   const Received answer = Call(vip::FN_SEND_ENTRUST, [](auto& p, auto& in) {
     TPreParePack::PackSendEntrust(p, in.Order("IF2612", "0", 1), in.checkField);
   });
@@ -537,9 +538,11 @@ TEST_F(VipAnswersTest, APriceThatIsNoNumberOnTheTickIsRefusedAndNeverTakenForAMa
   EXPECT_EQ(sim.Books().Orders().size(), 2u);
 }
 
-// Wrong trade passwords on any of the edition's requests count toward the
-// account's lock; locked, even the right password is refused.
-TEST_F(VipAnswersTest, WrongTradePasswordsOnAnyRequestLockTheAccount) {
+// Wrong trade passwords on any of the edition's requests on the logged-in
+// link are refused as wrong and shut nothing: the right password goes on
+// there and logs in afresh.
+TEST_F(VipAnswersTest, WrongTradePasswordsOnTheLoggedInLinkAreRefusedAndShutNothing) {
+  LogIn();
   using P = TPreParePack;
   Inputs wrong;
   wrong.password = "000000";
@@ -560,13 +563,22 @@ TEST_F(VipAnswersTest, WrongTradePasswordsOnAnyRequestLockTheAccount) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Call(c.no, c.build, wrong).errorInfo, "交易密码错误");
   }
+  {
+    std::lock_guard lock(sim.StateMutex());
+    EXPECT_TRUE(sim.Books().Orders().empty());
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Call(c.no, c.build).errorInfo, fxsim::kLockedText);
+    const Received r = Call(c.no, c.build);
+    EXPECT_EQ(r.returnCode, 0) << ErrorInfo(r);
   }
-  EXPECT_EQ(Call(vip::FN_VERIFY_CLIENT, kLogIn).errorInfo, fxsim::kLockedText);
+  Client fresh;
+  ASSERT_EQ(fresh.Connect(sim.TradePort(), kVip), 0);
+  const auto logIn = fresh.Call(vip::FN_VERIFY_CLIENT, Body(TBizFormat::Biz1, kLogIn));
+  ASSERT_TRUE(logIn);
+  EXPECT_EQ(logIn->returnCode, 0) << logIn->errorInfo;
   std::lock_guard lock(sim.StateMutex());
-  EXPECT_TRUE(sim.Books().Orders().empty());
+  EXPECT_EQ(sim.Books().Orders().size(), 1u);
 }
 
 // The day's bill is confirmed once; a second confirmation is answered with

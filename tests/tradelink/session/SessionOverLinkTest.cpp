@@ -198,7 +198,7 @@ TEST_F(SessionOverLink, LogInSucceedsAndFillsTheOperatorBlock) {
   EXPECT_EQ(main_.op.BranchNo, "1");
 }
 
-TEST_F(SessionOverLink, LogInFailsWithTheBackEndsTextsForWrongPasswordUnknownAccountAndLockedAccount) {
+TEST_F(SessionOverLink, LogInFailsWithTheBackEndsTextsForWrongPasswordAndUnknownAccount) {
   struct Case {
     const char* account;
     const char* password;
@@ -208,8 +208,6 @@ TEST_F(SessionOverLink, LogInFailsWithTheBackEndsTextsForWrongPasswordUnknownAcc
       {kAccount, "wrong", "112011"},  // shown by the log-in dialog as the wrong trade password
       {"80009999", kPassword, "200557"},
       {kAccount, "wrong", "112011"},
-      {kAccount, "wrong", "112011"},  // the third wrong password in a row locks the account
-      {kAccount, kPassword, "资金帐号已被锁定，请与期货公司联系！"},
   };
   for (const auto& c : cases) {
     main_.postedTo.clear();
