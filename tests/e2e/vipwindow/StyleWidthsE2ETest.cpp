@@ -4,6 +4,8 @@
 // nothing to say about it.
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
