@@ -1,5 +1,6 @@
 #include "dialogs/lock/ufrmLock.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,13 +49,20 @@ TfrmLock::TfrmLock(QWidget* parent, TLockOptions options) : QDialog(parent) {
   connect(btnCancel, &QPushButton::clicked, this, &TfrmLock::btnCancelClick);
 
   if (options.maskedEdit) {
-    // The masked edit takes edtPass's place; Enter in it moves the focus on
-    // to "确定".
+    // The masked edit takes edtPass's place. Enter in it is "确定", as in
+    // the plain edit; Up and Down move the focus by the rule.
     FPasswordEdit = new TPasswordEdit(this);
     FPasswordEdit->setObjectName(QStringLiteral("edtPassword"));
     FPasswordEdit->setGeometry(edtPass->geometry());
     FPasswordEdit->SetMaxValueLength(options.maskedMaxLength);
     InstallMaskKeys(*FPasswordEdit, options.focusKeys);
+    FPasswordEdit->OnKeyDown = [this, moveFocus = std::move(FPasswordEdit->OnKeyDown)](QKeyEvent& key) {
+      if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        btnOkClick();
+        return true;
+      }
+      return moveFocus && moveFocus(key);
+    };
     edtPass->hide();
     setTabOrder(FPasswordEdit, btnOk);
     btnKeyboard = new QToolButton(this);

@@ -29,7 +29,8 @@ inline constexpr char kLockCaption[] = "操作提示";
 struct TLockOptions {
   bool maskedEdit = false;
   int maskedMaxLength = 12;
-  // The masked edit's key-down rule (Up, Down and Enter move the focus).
+  // The masked edit's key-down rule (Up and Down move the focus; Enter is
+  // "确定").
   TFocusKeyRule focusKeys = nullptr;
 };
 

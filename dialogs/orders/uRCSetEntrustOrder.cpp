@@ -1,6 +1,10 @@
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <algorithm>
 
@@ -31,6 +35,25 @@ void Place(QWidget* w, int left, int top) {
 
 void SizeLabel(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) label->adjustSize();
+}
+
+// The trading-code box's width: at least `least`, and wide enough to show
+// the sample and each item it holds whole beside its arrow, in its font and
+// style.
+int TradingCodeBoxWidth(QWidget* w, const char* sample, int least) {
+  auto* box = qobject_cast<QComboBox*>(w);
+  if (box == nullptr) return least;
+  const QFontMetrics metrics = box->fontMetrics();
+  int text = sample ? metrics.horizontalAdvance(QString::fromUtf8(sample)) : 0;
+  for (int i = 0; i < box->count(); ++i) text = std::max(text, metrics.horizontalAdvance(box->itemText(i)));
+  if (text == 0) return least;
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  option.frame = box->hasFrame();
+  const QSize needed =
+      box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, metrics.height()), box);
+  return std::max(least, needed.width());
 }
 
 }  // namespace
@@ -174,7 +197,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       if (f == 1 && c.cbbFuturesAccount) {
         Place(c.lblFuturesAccount, x, 5);
         const int tradingLabelHeight = c.lblFuturesAccount ? c.lblFuturesAccount->height() : 15;
-        c.cbbFuturesAccount->setGeometry(x, 5 + tradingLabelHeight + 2, 80, c.cbbFuturesAccount->height());
+        c.cbbFuturesAccount->setGeometry(
+            x, 5 + tradingLabelHeight + 2,
+            TradingCodeBoxWidth(c.cbbFuturesAccount, params.tradingCodeSample, 80),
+            c.cbbFuturesAccount->height());
         x += c.cbbFuturesAccount->width() + 10;
       }
     }
@@ -218,7 +244,10 @@ void TSetEntrustOrder::PlaceEntryControls(const TEntryControls& c, const std::ar
       if (f == 1 && c.cbbFuturesAccount) {
         const int tradingLabelHeight = c.lblFuturesAccount ? c.lblFuturesAccount->height() : 15;
         Place(c.lblFuturesAccount, 7, y + labelHeight + 10);
-        c.cbbFuturesAccount->setGeometry(7 + 46, y + labelHeight + 6, 110, c.cbbFuturesAccount->height());
+        c.cbbFuturesAccount->setGeometry(
+            7 + 46, y + labelHeight + 6,
+            TradingCodeBoxWidth(c.cbbFuturesAccount, params.tradingCodeSample, 110),
+            c.cbbFuturesAccount->height());
         y += labelHeight + tradingLabelHeight + 20;
       } else {
         y += labelHeight + 10;

@@ -59,9 +59,13 @@ struct TEntryLayoutParams {
   // The tab order stays code, trading code, direction, open/close, price,
   // quantity, order button whatever the chosen order.
   bool tabOrderByField = false;
+  // The widest text the trading-code box shows (UTF-8), which both styles
+  // give it room for; null: the box is as wide as the fields around it.
+  const char* tradingCodeSample = nullptr;
 };
-// The VIP edition's parameter set.
-inline constexpr TEntryLayoutParams kVipEntryLayout{17, true, -4, 182, true};
+// The VIP edition's parameter set: its trading codes of ten characters, the
+// financial exchange's with their hedge kind.
+inline constexpr TEntryLayoutParams kVipEntryLayout{17, true, -4, 182, true, "TCF4009001|投机"};
 
 // The tab stops of an entry in their tab order: the field numbers 1..5 and
 // kOrderButtonStop for the order button.

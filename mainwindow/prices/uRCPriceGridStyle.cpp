@@ -146,7 +146,7 @@ void TRCPriceGrid::SavePriceGridStyle(const StringGrid& grid, const std::filesys
     values.push_back({name, "Width", std::to_string(width)});
     if (width > 0) values.push_back({name, "Index", std::to_string(col)});
   }
-  platform::IniFile(file).writeStrings(values);
+  platform::IniFile(file).writeStringsMendingDamage(values);
 }
 
 }  // namespace fxdesk

@@ -661,13 +661,30 @@ std::optional<double> parseFloat(std::string_view s) {
   return value;
 }
 
+// The lines of the bytes that are settings text, in their order: what a
+// damaged file holds that a reader can still take.
+std::string settingsLinesOf(std::string_view bytes) {
+  std::string kept;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t nl = bytes.find('\n', pos);
+    const std::size_t end = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    const std::string_view line = bytes.substr(pos, end - pos);
+    if (isSettingsText(line)) kept.append(line);
+    pos = end;
+  }
+  return kept;
+}
+
 // A read-modify-write of the file under the write lock: change takes the
 // parsed file and says whether it changed it; only then is the file written.
 // A file that cannot be read (or is too large) is never written; a missing
-// one is written when missingIsEmpty, else left missing. A failure is
-// reported once the lock is released (the sink may show a box).
+// one is written when missingIsEmpty, else left missing. With dropDamage, a
+// file whose bytes are no settings text is written anew from its lines
+// that are (and the change), even when the change leaves it as it was. A
+// failure is reported once the lock is released (the sink may show a box).
 template <typename Change>
-bool rewrite(const std::filesystem::path& path, bool missingIsEmpty, Change change) {
+bool rewrite(const std::filesystem::path& path, bool missingIsEmpty, Change change, bool dropDamage = false) {
   bool ok = true;
   {
     std::lock_guard lock(writeMutex());
@@ -677,8 +694,11 @@ bool rewrite(const std::filesystem::path& path, bool missingIsEmpty, Change chan
         if (!missingIsEmpty) return true;
         [[fallthrough]];
       case Loaded::Ok: {
+        const bool mend = dropDamage && !isSettingsText(bytes);
+        if (mend) bytes = settingsLinesOf(bytes);
         Document doc = Document::parse(bytes);
-        ok = !change(doc) || writeFileAtomically(path, doc.serialize());
+        const bool changed = change(doc);
+        ok = !(changed || mend) || writeFileAtomically(path, doc.serialize());
         break;
       }
       case Loaded::Failed:
@@ -823,7 +843,15 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
 
 bool IniFile::writeStrings(const std::vector<Value>& values) { return replaceKeys({}, values); }
 
+bool IniFile::writeStringsMendingDamage(const std::vector<Value>& values) {
+  return rewriteKeys({}, values, true);
+}
+
 bool IniFile::replaceKeys(const std::vector<Key>& erase, const std::vector<Value>& values) {
+  return rewriteKeys(erase, values, false);
+}
+
+bool IniFile::rewriteKeys(const std::vector<Key>& erase, const std::vector<Value>& values, bool dropDamage) {
   std::vector<std::pair<std::string, std::string>> gone;
   gone.reserve(erase.size());
   for (const Key& key : erase) {
@@ -842,11 +870,14 @@ bool IniFile::replaceKeys(const std::vector<Key>& erase, const std::vector<Value
   }
 
   forgetHeldPicture(*cache_);
-  return rewrite(path_, true, [&](Document& doc) {
-    for (const auto& [s, k] : gone) doc.eraseKey(s, k);
-    for (const EncodedValue& e : encoded) doc.setValue(e.section, e.key, e.value);
-    return true;
-  });
+  return rewrite(
+      path_, true,
+      [&](Document& doc) {
+        for (const auto& [s, k] : gone) doc.eraseKey(s, k);
+        for (const EncodedValue& e : encoded) doc.setValue(e.section, e.key, e.value);
+        return true;
+      },
+      dropDamage);
 }
 
 bool IniFile::writeInteger(std::string_view section, std::string_view key, int value) {

@@ -71,6 +71,13 @@ class IniFile {
     std::string value;
   };
   bool writeStrings(const std::vector<Value>& values);
+  // writeStrings for a file the program owns whole (a grid's style file):
+  // when its bytes are no settings text (a file reported as damaged: random
+  // or binary bytes, a cut multibyte character) it is written anew from its
+  // lines that are settings text and the values, so that what it held of no
+  // use goes and it is not found damaged again at the next read. A file
+  // without damage is written as writeStrings writes it.
+  bool writeStringsMendingDamage(const std::vector<Value>& values);
   bool writeInteger(std::string_view section, std::string_view key, int value);
   // Writes "1" or "0".
   bool writeBool(std::string_view section, std::string_view key, bool value);
@@ -121,6 +128,7 @@ class IniFile {
   };
 
  private:
+  bool rewriteKeys(const std::vector<Key>& erase, const std::vector<Value>& values, bool dropDamage);
   static int highestKeyNumberUpTo(const std::vector<std::string>& sectionKeys,
                                   std::initializer_list<std::string_view> prefixes, int limit);
 

@@ -1,6 +1,8 @@
 #include "platform/ui/GridStyleFile.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -66,12 +68,24 @@ StyleWidthLoad::StyleWidthLoad(const platform::IniFile& ini, const StringGrid& g
     widthsBefore_.emplace(grid.columnName(col), grid.colWidth(col));
 }
 
+int leastReadableWidth(const StringGrid& grid, int col) {
+  const int caption = QFontMetrics(grid.columnHeaderFont(col))
+                          .horizontalAdvance(QString::fromStdString(grid.columnCaption(col)));
+  const int present = grid.colWidth(col);
+  return present > 0 ? std::min(present, caption) : caption;
+}
+
 void StyleWidthLoad::readWidth(StringGrid& grid, int col, bool titled) {
-  int width = grid.colWidth(col);
+  const int present = grid.colWidth(col);
+  int width = present;
   if (readStyleNumber(ini_, grid.columnName(col), "Width", 0, kMaxStyleColumnWidth, width) !=
-          StyleNumber::Read &&
-      titled)
-    damaged_ = true;
+      StyleNumber::Read) {
+    if (titled) damaged_ = true;
+  } else if (titled && width > 0 && width < leastReadableWidth(grid, col)) {
+    // A sliver (a width cut short, "Width=6" of "Width=60") would hide the
+    // column without the trader having hidden it.
+    width = present;
+  }
   grid.setColWidth(col, width);
 }
 
@@ -179,7 +193,7 @@ bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file) {
       values.push_back({grid.columnName(col), "Width", "0"});
     }
   }
-  return ini.writeStrings(values);
+  return ini.writeStringsMendingDamage(values);
 }
 
 void addMissingStyleSections(const std::filesystem::path& file, const std::vector<StyleSection>& sections) {

@@ -48,14 +48,17 @@ struct GridStyleOptions {
 // A key that is missing takes its default. Titled columns are arranged by
 // their Index, equal ones in their present order. A titled column's Width
 // of 0 hides it (the trader hid it); a Width that is missing or no width
-// (a damaged, emptied or cut file) leaves the column as wide as it is, and a
+// (a damaged, emptied or cut file), or one too narrow to read the column by
+// (leastReadableWidth), leaves the column as wide as it is, and a
 // file that would leave no titled column shown shows them all: a page never
 // loses its columns to a damaged file. Such a file is reported as damaged
 // (platform/core/SettingsNotices.h), naming it.
 void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const GridStyleOptions& options = {});
 
 // Writes the grid's looks into the file (created when missing; other keys in
-// it stay); false when the file cannot be written.
+// it stay, a damaged file is written anew from what of it reads:
+// platform::IniFile::writeStringsMendingDamage); false when the file cannot
+// be written.
 bool saveGridStyle(const StringGrid& grid, const std::filesystem::path& file);
 
 // A column section a style file of an older layout lacks.
@@ -66,7 +69,10 @@ struct StyleSection {
 };
 // The column widths of a style file as both style loaders take them, for
 // one load: a Width that is missing or no width (a damaged, emptied or cut
-// file) leaves a titled column as wide as it is, and a file that would
+// file) leaves a titled column as wide as it is, and so does a width above
+// 0 below the column's least readable width (leastReadableWidth: a cut
+// "Width=60" read as 6 would hide it; 0 hides it as the trader or the
+// design wants), and a file that would
 // leave no titled column shown shows every titled one again, as wide as it
 // was when the load began (64 pixels where that was 0). A file found
 // damaged is reported (platform/core/SettingsNotices.h) when the load ends.
@@ -86,6 +92,11 @@ class StyleWidthLoad {
   std::map<std::string, int> widthsBefore_;  // by column name
   bool damaged_ = false;
 };
+
+// The narrowest width a titled column of the grid is taken at from a style
+// file: its caption's text in its header font, or the width it has now where
+// that is narrower (a column designed narrower than its caption).
+int leastReadableWidth(const StringGrid& grid, int col);
 
 // Brings an existing style file up to columns added later: each section it
 // lacks is written with "width" and Index. A missing file stays missing.

@@ -324,7 +324,8 @@ class StatusLineWatch : public QObject {
 // random bytes: the pending-orders page lists the working order under all
 // its columns, the trader is told once of each damaged file (application
 // log and status line), and the close writes no width of 0 for a column the
-// trader never hid and keeps what each file held.
+// trader never hid, keeps what the settings file held and writes the style
+// file of random bytes anew.
 TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColumn) {
   namespace fs = std::filesystem;
   const auto randomBytes = [](std::size_t size, std::uint32_t seed) {
@@ -381,7 +382,7 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
   }
   const platform::IniFile saved(entrust);
   for (const std::string& name : shown) EXPECT_GT(saved.readInteger(name, "Width", -1), 0) << name;
-  EXPECT_EQ(fxdesk::testing::readBytes(entrust).substr(0, entrustBytes.size()), entrustBytes);
+  EXPECT_EQ(fxdesk::testing::readBytes(entrust).find(entrustBytes.substr(0, 64)), std::string::npos);
   EXPECT_EQ(fxdesk::testing::readBytes(trade).substr(0, tradeBytes.size()), tradeBytes);
   const platform::IniFile savedHold(hold);
   for (const platform::ui::ColumnSpec& c : TypeParam::DesignedColumns("AdvGridQueryHold")) {

@@ -532,6 +532,39 @@ TEST_F(IniFileTest, AFileOfNoSettingsTextIsSaidToBeDamagedAndKept) {
   }
 }
 
+// The write of a file the program owns whole (a grid's style file): a file
+// of no settings text is written anew from its lines that are and the new
+// values, so that the next reader finds no damage; a healthy file is written
+// as writeStrings writes it, odd lines and comments kept.
+TEST_F(IniFileTest, AMendingWriteDropsTheLinesOfADamagedFileThatAreNoSettingsText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string after;  // the file once [B] x=2 is written
+  };
+  const std::string healthy = utf8ToGbk("; note\r\n[参数]\r\n名称=值\r\nodd line\r\n[A]\r\nk=1\r\n");
+  const Case cases[] = {
+      {"healthy", healthy, healthy + "\r\n[B]\r\nx=2\r\n"},
+      {"control bytes", std::string("[A]\r\nk=1\r\n\x01\x02\x00junk\r\n[C]\r\nc=3\r\n", 29),
+       "[A]\r\nk=1\r\n[C]\r\nc=3\r\n\r\n[B]\r\nx=2\r\n"},
+      {"not GBK, cut at the end", "[A]\r\nk=1\r\n\x81\x20\xff\xfe\r\n[C]\r\nc=\xb2",
+       "[A]\r\nk=1\r\n[C]\r\n\r\n[B]\r\nx=2\r\n"},
+      {"nothing of it reads", std::string("\x01\xff\x00\x80\n\x7f\x02", 7), "[B]\r\nx=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(file(), c.bytes);
+    IniFile ini(file());
+    ASSERT_TRUE(ini.writeStringsMendingDamage({{"B", "x", "2"}}));
+    EXPECT_EQ(get(file()), c.after);
+    std::vector<SettingsNotice> notices;
+    setSettingsNoticeSink([&](const SettingsNotice& n) { notices.push_back(n); });
+    EXPECT_EQ(IniFile(file()).readString("B", "x"), "2");
+    setSettingsNoticeSink({});
+    EXPECT_TRUE(notices.empty()) << notices.front().text;
+  }
+}
+
 // Edits in one rewrite that build on each other: a key set twice, keys
 // added to a new section after another new one, a key added where the last
 // one was erased, a duplicate erased whole. The file reads and looks as if

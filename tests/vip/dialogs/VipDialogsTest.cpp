@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
+#include <string_view>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/info/ufrmSysMsg.h"
@@ -21,6 +23,7 @@
 #include "dialogs/views/ufrmSelfPriceSelect.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
@@ -83,6 +86,45 @@ TEST_F(VipDialogsTest, LockScreenCountsWrongEntriesOfItsMaskedEdit) {
     EXPECT_EQ(lock->result(), c.result);
     EXPECT_EQ(Boxes(), c.boxes);
     for (const auto& b : boxes.shown()) EXPECT_EQ(b.caption, "操作提示");
+  }
+}
+
+// Both editions' lock screens as the trader meets them: the password typed
+// into the box and Return pressed there, no click on "确定". A wrong one is
+// said and the screen stays locked; the right one unlocks.
+TEST_F(VipDialogsTest, ReturnInEitherLockScreensPasswordBoxIsOk) {
+  const struct {
+    const char* edition;
+    std::vector<const char*> entries;
+    int result;  // 0: still locked
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"fxdesk", {"654321"}, 0, {"密码错误！"}},
+      {"fxdesk", {"654321", "123456"}, fxdesk::mrOk, {"密码错误！"}},
+      {"VIP", {"654321"}, 0, {"密码错误！"}},
+      {"VIP", {"654321", "123456"}, fxdesk::mrOk, {"密码错误！"}},
+      {"VIP", {"123456"}, fxdesk::mrOk, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.edition) + " " + c.entries.back());
+    boxes.clear();
+    std::unique_ptr<fxdesk::TfrmLock> lock;
+    if (std::string_view(c.edition) == "VIP") {
+      lock = NewLockDialog(nullptr, session);
+    } else {
+      lock = std::make_unique<fxdesk::TfrmLock>();
+      lock->SetExpectedDigest(platform::ui::md5Hex("123456"));
+    }
+    lock->show();
+    QWidget* box = lock->FPasswordEdit ? static_cast<QWidget*>(lock->FPasswordEdit) : lock->edtPass;
+    for (const char* entry : c.entries) {
+      box->setFocus();
+      QTest::keyClicks(box, entry);
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(lock->result(), c.result);
+    EXPECT_EQ(lock->isVisible(), c.result == 0);
+    EXPECT_EQ(Boxes(), c.boxes);
   }
 }
 

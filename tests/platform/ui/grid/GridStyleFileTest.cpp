@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -140,10 +141,80 @@ TEST_F(GridStyleFileTest, ADamagedFileLeavesTheColumnsShownAndIsSaidOnce) {
     for (const char* name : {"EntrustNo", "Status", "Code"})
       EXPECT_EQ(saved.readInteger(name, "Width", -1), grid.colWidth(grid.columnByName(name))) << name;
     EXPECT_FALSE(saved.sectionExists("Store"));
-    // What a file of no style held stays; the sections follow it.
-    if (c.bytes == random) {
-      EXPECT_EQ(fxdesk::testing::readBytes(file).substr(0, random.size()), random);
-    }
+    // Saved, the file is whole again: the next load leaves every column as
+    // the save left it and says nothing.
+    damaged.clear();
+    platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) {
+      if (n.kind == platform::SettingsProblem::Damaged) damaged.push_back(n);
+    });
+    StringGrid again;
+    again.setColumns({{"EntrustNo", 0, "委托号", 60},
+                      {"Status", 1, "状态", 70},
+                      {"Code", 2, "合约", 80},
+                      {"Store", 3, "", 0}});
+    platform::ui::loadGridStyle(again, file);
+    platform::setSettingsNoticeSink({});
+    EXPECT_TRUE(damaged.empty()) << "said again after the save";
+    for (const char* name : {"EntrustNo", "Status", "Code"})
+      EXPECT_EQ(again.colWidth(again.columnByName(name)), grid.colWidth(grid.columnByName(name))) << name;
+  }
+}
+
+// A width the file holds that is too narrow to read the column by (a cut
+// "Width=60" read as 6) gives the column the width it has without the file;
+// from its caption's width up a width is the trader's, and 0 hides the
+// column, whether the trader or the design hid it. Saved, the file holds
+// the width the column has.
+TEST_F(GridStyleFileTest, AWidthTooNarrowToReadTheColumnByTakesTheWidthItHasWithoutTheFile) {
+  const std::vector<platform::ui::ColumnSpec> columns{
+      {"EntrustNo", 0, "委托号", 60}, {"Hedge", 1, "投机套保", 0}, {"Kind", 2, "开平标志", 20}};
+  StringGrid measure;
+  measure.setColumns(columns);
+  const auto captionWidth = [&](const char* name) {
+    const int col = measure.columnByName(name);
+    return QFontMetrics(measure.columnHeaderFont(col))
+        .horizontalAdvance(QString::fromStdString(measure.columnCaption(col)));
+  };
+  const int number = captionWidth("EntrustNo");
+  ASSERT_LT(number, 60);
+  ASSERT_GT(captionWidth("Kind"), 20);
+  struct Case {
+    const char* column;
+    int stored;
+    int width;  // after the load
+  };
+  const Case cases[] = {
+      {"EntrustNo", 6, 60},
+      {"EntrustNo", 1, 60},
+      {"EntrustNo", number - 1, 60},
+      {"EntrustNo", number, number},
+      {"EntrustNo", 45, 45},
+      {"EntrustNo", 200, 200},
+      {"EntrustNo", 0, 0},  // the trader hid it
+      {"Hedge", 6, 0},      // hidden by design, stays so
+      {"Hedge", 90, 90},    // shown by the trader
+      {"Kind", 19, 20},     // designed narrower than its caption
+      {"Kind", 20, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " Width=" + std::to_string(c.stored));
+    const auto file = dir_ / "Entrust.ini";
+    std::string bytes;
+    for (const auto& column : columns)
+      bytes.append("[")
+          .append(column.name)
+          .append("]\r\nWidth=")
+          .append(std::to_string(column.name == c.column ? c.stored : column.width))
+          .append("\r\n");
+    fxdesk::testing::writeBytes(file, bytes);
+    StringGrid grid;
+    grid.setColumns(columns);
+    platform::ui::loadGridStyle(grid, file);
+    const int col = grid.columnByName(c.column);
+    EXPECT_EQ(grid.colWidth(col), c.width);
+    EXPECT_EQ(grid.isColumnShown(col), c.width > 0);
+    ASSERT_TRUE(platform::ui::saveGridStyle(grid, file));
+    EXPECT_EQ(platform::IniFile(file).readInteger(c.column, "Width", -1), c.width);
   }
 }
 
