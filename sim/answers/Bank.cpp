@@ -236,8 +236,10 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     if (!Account(sim, r, a, account)) return;
     std::lock_guard lock(sim.StateMutex());
     const auto& journal = sim.Books().Account(account.fundAccount).journal;
-    const std::string key = r.ValueOr("position_str");
-    const int limit = std::atoi(r.ValueOr("request_num", "0").c_str());
+    const auto from = ReadWholeCount(r.ValueOr("position_str"));
+    if (!from) return FailField(a, B1, "position_str");
+    const auto limit = ReadWholeCount(r.ValueOr("request_num"));
+    if (!limit) return FailField(a, B1, "request_num");
     SimTable t({{"serial_no", 'I'},
                 {"business_flag", 'S'},
                 {"business_name", 'S'},
@@ -245,9 +247,8 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
                 {"post_balance", 'F', 20, 2},
                 {"remark", 'S'},
                 {"position_str", 'S'}});
-    std::size_t from = key.empty() ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(key.c_str())));
-    for (std::size_t i = from;
-         i < journal.size() && (limit <= 0 || t.RowCount() < static_cast<std::size_t>(limit)); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(*from);
+         i < journal.size() && (*limit <= 0 || t.RowCount() < static_cast<std::size_t>(*limit)); ++i) {
       const LedgerJournalLine& j = journal[i];
       t.AddRow({j.serial, j.flag, j.name, j.amount, j.postBalance, j.remark, std::to_string(i + 1)});
     }
@@ -320,7 +321,8 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
     if (!FundPasswordAdmitted(sim, r, a, account)) return;
-    const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
+    const auto serial = ReadWholeCount(r.ValueOr("serial_no"));
+    if (!serial) return FailField(a, B1, "serial_no");
     const double amount = -ReadWholeMoney(r.ValueOr("occur_balance")).value_or(0);
     if (!(amount > 0)) return Fail(a, "取款金额必须大于0");
     std::string today;
@@ -330,7 +332,7 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
     }
     std::lock_guard lock(world->mutex);
     for (auto& b : world->accounts[account.fundAccount].bookings) {
-      if (b.serial != serial) continue;
+      if (b.serial != *serial) continue;
       if (b.status != "1") return Fail(a, "预约状态不允许取款");
       if (amount > b.balance + 1e-9) return Fail(a, "取款金额超过预约金额");
       if (SimRefusal why = Book(sim, account.fundAccount, -amount, "预约取款"))
@@ -346,10 +348,11 @@ void RegisterBankAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_CANCEL_APPOINTMENT, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!Account(sim, r, a, account)) return;
-    const std::int32_t serial = std::atoi(r.ValueOr("serial_no", "0").c_str());
+    const auto serial = ReadWholeCount(r.ValueOr("serial_no"));
+    if (!serial) return FailField(a, B1, "serial_no");
     std::lock_guard lock(world->mutex);
     for (auto& b : world->accounts[account.fundAccount].bookings)
-      if (b.serial == serial && (b.status == "0" || b.status == "1")) {
+      if (b.serial == *serial && (b.status == "0" || b.status == "1")) {
         b.status = "3";
         return a.Ok(PackReturn(B1, 0, ""));
       }

@@ -52,6 +52,7 @@
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Proofs.h"
+#include "sim/answers/Numbers.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
@@ -126,8 +127,9 @@ struct SessionWorld {
   // The session a request names by its client index and token; null when
   // they name none.
   Registration* Named(const SimRequest& r) {
-    const std::string index = r.ValueOr("client_index", "0");
-    Registration* reg = Find(r.ValueOr("fund_account"), std::strtol(index.c_str(), nullptr, 10));
+    const auto index = ReadWholeCount(r.ValueOr("client_index"));
+    if (!index) return nullptr;
+    Registration* reg = Find(r.ValueOr("fund_account"), *index);
     return reg && reg->token == r.ValueOr("token") ? reg : nullptr;
   }
   Registration* FindToken(std::string_view account, std::string_view token) {
