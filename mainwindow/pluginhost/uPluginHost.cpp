@@ -111,7 +111,13 @@ bool TPluginHost::eventFilter(QObject* watched, QEvent* event) {
 void TPluginHost::mniNCommEntrustClick() {
   if (hooks_.isShowing && !hooks_.isShowing()) return;
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
-  if ((mniNCommEntrust_ && !mniNCommEntrust_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) return;
+  if (mniNCommEntrust_ && !mniNCommEntrust_->isVisible()) return;
+  if (IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) {
+    // Chosen again: the plug-in stays, and so does the item's tick that the
+    // click took away.
+    if (mniNCommEntrust_) mniNCommEntrust_->setChecked(true);
+    return;
+  }
   UnloadPluginModules(kClearAllModules);
   if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(true);
   if (hooks_.setEntrustPanelWidth) hooks_.setEntrustPanelWidth(kEntrustPanelPluginWidth);
@@ -124,7 +130,11 @@ void TPluginHost::mniNCommEntrustClick() {
 void TPluginHost::mniNBasketPlugClick() {
   if (hooks_.isShowing && !hooks_.isShowing()) return;
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
-  if ((mniNBasketPlug_ && !mniNBasketPlug_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_BASKETPLUG)) return;
+  if (mniNBasketPlug_ && !mniNBasketPlug_->isVisible()) return;
+  if (IsPluginLoaded(PLUGIN_FILE_BASKETPLUG)) {
+    if (mniNBasketPlug_) mniNBasketPlug_->setChecked(true);
+    return;
+  }
   UnloadPluginModules(kClearAllModules);
   if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(false);
   const bool loaded = LoadPluginModule(PLUGIN_FILE_BASKETPLUG, PLUGIN_MODULE_BASKETPLUG, pnlCenter_);

@@ -307,9 +307,12 @@ TEST_F(PluginHostTest, MenuHandlerEmbedsOrderplugAndUnloadingRestoresThePanel) {
   EXPECT_TRUE(Host().QuotePicked("a2505", "1", "3000", "-", "3100", "2900"));
   EXPECT_EQ(sent, std::vector<std::string>{"634010/0"});
 
-  // Clicking again while loaded does nothing.
+  // Clicking again while loaded does nothing; the click's toggle of the
+  // item's tick is undone.
+  comm.setChecked(false);
   Host().mniNCommEntrustClick();
   EXPECT_TRUE(Host().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_TRUE(comm.isChecked());
 
   Host().UnloadPluginModules(kClearAllModules);
   EXPECT_FALSE(Host().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
