@@ -208,6 +208,9 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
   }
   slot_.window = static_cast<QWidget*>(window);
   loaded_ = true;
+  // The panel changed its size after the window took it (its showing grew
+  // the panel, say): the plug-in follows now.
+  if (parent != nullptr && slot_.window != parent && slot_.window->size() != parent->size()) Resize();
   // The plug-in's window lies over the host's own controls in the panel it
   // fills: it paints its whole area, or they show through wherever its
   // children leave a gap (beside a tab bar, around a check box).

@@ -371,11 +371,11 @@ TEST_F(PluginHostTest, WhatAnUnloadedPluginLeavesBehindRunsWithItsLibraryStillMa
 }
 
 // While a plug-in builds its window it is not loaded yet: a change of its
-// panel's size is not sent to it, and an unloading the host is asked for
+// panel's size is not sent to it (the window takes the panel's size once it
+// exists), and an unloading the host is asked for
 // meanwhile (here through the page key it sends) leaves the load to finish.
 TEST_F(PluginHostTest, APluginBuildingItsWindowGetsNoCommandAndIsNotUnloadedUnderIt) {
   Install(QTSTUBPLUG_PATH, "qtstub.so");
-  Host().SetPanels(&panel_, nullptr);
   panel_.show();
   int unloads = 0;
   hooks_.switchTradePage = [this, &unloads](const std::string&) {
@@ -392,8 +392,11 @@ TEST_F(PluginHostTest, APluginBuildingItsWindowGetsNoCommandAndIsNotUnloadedUnde
     ASSERT_NE(Host().PluginWindow(), nullptr);
     EXPECT_TRUE(Host().PluginWindow()->isVisible());
     for (const auto& line : main_.statusLines) EXPECT_NE(line.text, "early");
+    // The panel's size as it is once the window exists.
+    EXPECT_EQ(Host().PluginWindow()->size(), panel_.size());
     // Loaded, it follows its panel.
-    EXPECT_TRUE(Host().SendCommand(PLUGIN_CMD_RESIZE));
+    panel_.resize(panel_.width(), panel_.height() + 5);
+    EXPECT_EQ(Host().PluginWindow()->size(), panel_.size());
     Host().UnloadPluginModules(kClearAllModules);
     EXPECT_FALSE(Host().IsPluginLoaded("qtstub.so"));
   }

@@ -8,9 +8,11 @@
 //                  frees it after a dialog of its own has closed);
 //   any other      frees it at once.
 // While it builds its window, "ResizingModule" widens the panel it is given
-// and "HotKeyModule" sends the host a page key (the host may act on it with
+// (before the window exists and once more as it shows), and "HotKeyModule"
+// sends the host a page key (the host may act on it with
 // anything, an unloading among them). A command that reaches it before its
-// window exists it tells as "early".
+// window exists it tells as "early"; a resize command sizes its window to
+// its panel.
 // What its code does after the unloading it tells the host through the send
 // routine, as a status text ("gone", "queued").
 #define PLUGIN_ABI_EXPORTS
@@ -57,7 +59,10 @@ void* LoadDLLModule(void* Parent, const char* ModuleName, void*, const TPluginHo
   if (gModule == "ResizingModule") parent->resize(parent->width() + 10, parent->height());
   if (gModule == "HotKeyModule" && gRoutine) gRoutine(gContext, "F3", 2, PLUGIN_CMD_HOTKEY, 0);
   gWindow = new TStubWindow(parent);
+  gWindow->setGeometry(0, 0, parent->width(), parent->height());
   gWindow->show();
+  // Showing the window grew the panel once more.
+  if (gModule == "ResizingModule") parent->resize(parent->width(), parent->height() + 10);
   return gWindow;
 }
 
@@ -79,8 +84,12 @@ int32_t UnLoadDLLModule(void) {
   return 0;
 }
 
-int32_t DllModuleDeal(const void*, int32_t, int32_t, int32_t) {
-  if (!gWindow) Tell("early");
+int32_t DllModuleDeal(const void*, int32_t, int32_t Code, int32_t) {
+  if (!gWindow) {
+    Tell("early");
+  } else if (Code == PLUGIN_CMD_RESIZE && gWindow->parentWidget()) {
+    gWindow->resize(gWindow->parentWidget()->size());
+  }
   return 1;
 }
 
