@@ -15,6 +15,9 @@ PACKAGES+=(qt6-translations-l10n)
 # An X screen without a display and the hands that type and click on it:
 # the test that runs run.sh as a trader would.
 PACKAGES+=(xvfb xdotool x11-utils)
+# A window manager on such a screen: the tests that resize the main window
+# through its frame, as the trader drags it.
+PACKAGES+=(openbox)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,10 +3,13 @@
 #include <dlfcn.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -87,8 +90,6 @@ TPluginHost::TPluginHost(IMainWindowServices& main, std::filesystem::path progra
   contracts_ = {&main_.Lists(), &ContractCount, &ContractItem, &ContractFind};
 }
 
-TPluginHost::~TPluginHost() { ReleaseSlot(); }
-
 void TPluginHost::SetMenuItems(QAction* mniNCommEntrust, QAction* mniNBasketPlug) {
   mniNCommEntrust_ = mniNCommEntrust;
   mniNBasketPlug_ = mniNBasketPlug;
@@ -110,7 +111,13 @@ bool TPluginHost::eventFilter(QObject* watched, QEvent* event) {
 void TPluginHost::mniNCommEntrustClick() {
   if (hooks_.isShowing && !hooks_.isShowing()) return;
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
-  if ((mniNCommEntrust_ && !mniNCommEntrust_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) return;
+  if (mniNCommEntrust_ && !mniNCommEntrust_->isVisible()) return;
+  if (IsPluginLoaded(PLUGIN_FILE_ORDERPLUG)) {
+    // Chosen again: the plug-in stays, and so does the item's tick that the
+    // click took away.
+    if (mniNCommEntrust_) mniNCommEntrust_->setChecked(true);
+    return;
+  }
   UnloadPluginModules(kClearAllModules);
   if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(true);
   if (hooks_.setEntrustPanelWidth) hooks_.setEntrustPanelWidth(kEntrustPanelPluginWidth);
@@ -123,7 +130,11 @@ void TPluginHost::mniNCommEntrustClick() {
 void TPluginHost::mniNBasketPlugClick() {
   if (hooks_.isShowing && !hooks_.isShowing()) return;
   if (hooks_.switchOffOneClick) hooks_.switchOffOneClick();
-  if ((mniNBasketPlug_ && !mniNBasketPlug_->isVisible()) || IsPluginLoaded(PLUGIN_FILE_BASKETPLUG)) return;
+  if (mniNBasketPlug_ && !mniNBasketPlug_->isVisible()) return;
+  if (IsPluginLoaded(PLUGIN_FILE_BASKETPLUG)) {
+    if (mniNBasketPlug_) mniNBasketPlug_->setChecked(true);
+    return;
+  }
   UnloadPluginModules(kClearAllModules);
   if (hooks_.layoutEntryVertical) hooks_.layoutEntryVertical(false);
   const bool loaded = LoadPluginModule(PLUGIN_FILE_BASKETPLUG, PLUGIN_MODULE_BASKETPLUG, pnlCenter_);
@@ -137,6 +148,9 @@ bool TPluginHost::IsPluginLoaded(std::string_view fileName) const {
 
 bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::string& moduleName,
                                    QWidget* parent) {
+  // A plug-in being loaded asked, through the host, for another load: the
+  // one under way finishes first.
+  if (loading_) return false;
   if (hooks_.clearEntryPrice) hooks_.clearEntryPrice();
   if (loaded_) UnloadPluginModules(kClearAllModules);
   // Only the program folder's own file is ever loaded, by its full path.
@@ -169,8 +183,11 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
   }
   if (hooks_.fillHostContext) hooks_.fillHostContext(*this);
   context_.DepthPanelFlag = hooks_.levelPriceChecked && hooks_.levelPriceChecked() ? 1 : 0;
+  // The plug-in counts as loaded once its window exists: until then no
+  // command (a resize of its panel, say) is sent to it, and an unloading
+  // asked for meanwhile does not free the library its LoadDLLModule runs in.
   slot_ = slot;
-  loaded_ = true;
+  loading_ = true;
   slot_.RegSendCall(&TPluginHost::SendCallback, this);
   context_.TradingCodes = &tradingCodes_;
   context_.Contracts = &contracts_;
@@ -182,6 +199,7 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
                       std::int32_t errorNo) { deal(data, length, code, errorNo); },
                fileName == PLUGIN_FILE_BASKETPLUG, SessionFundAccount(main_.Session()));
   void* window = slot_.LoadDLLModule(parent, moduleName.c_str(), &main_.Session(), &context_);
+  loading_ = false;
   if (!window) {
     // A refused load leaves nothing behind: no slot, no library.
     main_.WriteLog(0, "插件拒绝加载：" + fileName);
@@ -189,6 +207,10 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
     return false;
   }
   slot_.window = static_cast<QWidget*>(window);
+  loaded_ = true;
+  // The panel changed its size after the window took it (its showing grew
+  // the panel, say): the plug-in follows now.
+  if (parent != nullptr && slot_.window != parent && slot_.window->size() != parent->size()) Resize();
   // The plug-in's window lies over the host's own controls in the panel it
   // fills: it paints its whole area, or they show through wherever its
   // children leave a gap (beside a tab bar, around a check box).
@@ -197,13 +219,84 @@ bool TPluginHost::LoadPluginModule(const std::string& fileName, const std::strin
 }
 
 void TPluginHost::ReleaseSlot() {
-  if (!loaded_) return;
+  if (!slot_.library || loading_) return;
   // No thread calls into the plug-in once the gate is detached.
   gate_.Detach();
   if (slot_.UnLoadDLLModule) slot_.UnLoadDLLModule();
-  if (slot_.library) dlclose(slot_.library);
+  CloseLibraryLater(slot_.library, reinterpret_cast<void*>(slot_.LoadDLLModule));
   slot_ = TPluginSlot{};
   loaded_ = false;
+}
+
+namespace {
+
+// Whether an object of a class of the library mapped at `base` still lives:
+// its virtual functions (with its type's information) or its meta-object are
+// that library's code and data.
+bool LibraryObjectsRemain(const void* base) {
+  const auto inLibrary = [base](const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fbase == base;
+  };
+  const auto ofLibrary = [&inLibrary](const QObject* object) {
+    return inLibrary(&typeid(*object)) || inLibrary(object->metaObject());
+  };
+  for (const QWidget* widget : QApplication::allWidgets())
+    if (ofLibrary(widget)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Closes an unloaded plug-in's library once the event loop has delivered what
+// was posted before (the deferred deletion of the plug-in's objects, calls
+// queued into its code): Qt runs those with the library's code. Its own
+// deferred deletion comes after them. A library whose objects outlive that
+// (a window the plug-in keeps) stays mapped.
+class TPluginHost::TLibraryCloser : public QObject {
+ public:
+  TLibraryCloser(void* library, const void* base, std::function<void()> kept)
+      : library_(library), base_(base), kept_(std::move(kept)) {}
+  ~TLibraryCloser() override {
+    if (keepMapped_) return;
+    if (base_ != nullptr && LibraryObjectsRemain(base_)) {
+      if (kept_) kept_();
+      return;
+    }
+    dlclose(library_);
+  }
+  TLibraryCloser(const TLibraryCloser&) = delete;
+  TLibraryCloser& operator=(const TLibraryCloser&) = delete;
+  // The host goes before the event loop came round: what the plug-in left
+  // may still be delivered, so its code stays.
+  void KeepMapped() { keepMapped_ = true; }
+
+ private:
+  void* library_;
+  const void* base_;
+  std::function<void()> kept_;
+  bool keepMapped_ = false;
+};
+
+void TPluginHost::CloseLibraryLater(void* library, void* entryPoint) {
+  Dl_info info{};
+  const void* base = entryPoint != nullptr && dladdr(entryPoint, &info) != 0 ? info.dli_fbase : nullptr;
+  auto* closer = new TLibraryCloser(
+      library, base, [this] { main_.WriteLog(0, "插件卸载后仍有窗口存在，插件库保留在内存中"); });
+  closers_.erase(
+      std::remove_if(closers_.begin(), closers_.end(), [](const QPointer<QObject>& c) { return c.isNull(); }),
+      closers_.end());
+  closers_.emplace_back(closer);
+  closer->deleteLater();
+}
+
+TPluginHost::~TPluginHost() {
+  ReleaseSlot();
+  for (const QPointer<QObject>& pending : closers_)
+    if (auto* closer = static_cast<TLibraryCloser*>(pending.data())) {
+      closer->KeepMapped();
+      delete closer;
+    }
 }
 
 void TPluginHost::UnloadPluginModules(std::string_view fileName) {

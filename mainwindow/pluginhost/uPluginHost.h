@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugins/abi/PluginAbi.h"
 #include "tradelink/links/uPluginGate.h"
@@ -43,10 +44,10 @@ struct TPluginHostHooks {
   // number, flag): with flag 0 it waits for the answer and hands it to the
   // dispatch gate before it returns.
   std::function<void(const void*, std::int32_t, std::int32_t, std::int32_t)> sendRawRequest;
-  std::function<bool()> isShowing;                       // the main window shows
-  std::function<void()> switchOffOneClick;               // the one-click check box off
-  std::function<void()> clearEntryPrice;                 // empty the entry price and amount
-  std::function<void(int)> setEntrustPanelWidth;         // pnlEntrust's width
+  std::function<bool()> isShowing;                // the main window shows
+  std::function<void()> switchOffOneClick;        // the one-click check box off
+  std::function<void()> clearEntryPrice;          // empty the entry price and amount
+  std::function<void(int)> setEntrustPanelWidth;  // pnlEntrust's width
   // The vertical entry layout; clearFlag: the horizontal-entry flag is
   // cleared too (the order plug-in), else it stays as it is (group plug-in).
   std::function<void(bool clearFlag)> layoutEntryVertical;
@@ -141,7 +142,9 @@ class TPluginHost : public QObject {
     TPluginDllModuleDeal DllModuleDeal = nullptr;
     TPluginRegSendCall RegSendCall = nullptr;
   };
+  class TLibraryCloser;
   void ReleaseSlot();
+  void CloseLibraryLater(void* library, void* entryPoint);
   static void SendCallback(void* context, const void* data, std::int32_t length, std::int32_t code,
                            std::int32_t flag);
 
@@ -153,7 +156,10 @@ class TPluginHost : public QObject {
   TPluginRecordList tradingCodes_{};
   TPluginRecordList contracts_{};
   TPluginSlot slot_;
-  bool loaded_ = false;
+  bool loaded_ = false;   // the plug-in's window exists
+  bool loading_ = false;  // its LoadDLLModule runs
+  // Unloaded libraries waiting for the event loop before they are closed.
+  std::vector<QPointer<QObject>> closers_;
   std::string subscribedCodes_;
   // Guarded: the menu (or a caller's stand-in item) may go before the host.
   QPointer<QAction> mniNCommEntrust_;

@@ -1,5 +1,8 @@
 #include "tradelink/links/uPluginGate.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/TextUtil.h"
 #include "tradelink/packets/BizPacket.h"
 
@@ -7,19 +10,43 @@ namespace fxdesk {
 
 TPluginDispatchGate::TPluginDispatchGate() { SetOwnFunctions(kPluginOwnFunctions); }
 
+namespace {
+
+// The gates this thread is inside a call of, innermost last.
+thread_local std::vector<const TPluginDispatchGate*> tCallsOfThisThread;
+
+}  // namespace
+
 void TPluginDispatchGate::Attach(DispatchEntry entry, bool groupPlugin, std::string_view ownAccount) {
   std::lock_guard lock(mutex_);
-  entry_ = std::move(entry);
+  entry_ = entry ? std::make_shared<const DispatchEntry>(std::move(entry)) : nullptr;
   groupActive_ = groupPlugin && entry_;
   ownAccount_ = platform::trimBlanks(ownAccount);
   pluginShared_ = 0;
 }
 
 void TPluginDispatchGate::Detach() {
-  std::lock_guard lock(mutex_);
+  const auto own = static_cast<int>(std::count(tCallsOfThisThread.begin(), tCallsOfThisThread.end(), this));
+  std::unique_lock lock(mutex_);
   entry_ = nullptr;
   groupActive_ = false;
   pluginShared_ = 0;
+  idle_.wait(lock, [&] { return running_ <= own; });
+}
+
+std::shared_ptr<const TPluginDispatchGate::DispatchEntry> TPluginDispatchGate::Enter() {
+  std::lock_guard lock(mutex_);
+  if (!entry_) return nullptr;
+  ++running_;
+  tCallsOfThisThread.push_back(this);
+  return entry_;
+}
+
+void TPluginDispatchGate::Leave() {
+  tCallsOfThisThread.pop_back();
+  std::lock_guard lock(mutex_);
+  --running_;
+  idle_.notify_all();
 }
 
 void TPluginDispatchGate::SetGroupPluginActive(bool active) {
@@ -48,8 +75,11 @@ bool TPluginDispatchGate::GroupPluginActive() const {
 
 bool TPluginDispatchGate::HandAnswer(const void* data, std::int32_t length, std::int32_t functionNo,
                                      std::int32_t returnCode) {
+  if (const auto entry = Enter()) {
+    const TLeaveAtEnd leave(*this);
+    (*entry)(data, length, functionNo, returnCode);
+  }
   std::lock_guard lock(mutex_);
-  if (entry_) entry_(data, length, functionNo, returnCode);
   if (!groupActive_ || ownFunctions_.contains(functionNo)) return true;
   return functionNo == kPluginSharedFunction && HostsOwnSharedAnswer(data, length);
 }
@@ -100,9 +130,10 @@ bool TPluginDispatchGate::SendQuote(const void* record, std::int32_t length) {
 
 bool TPluginDispatchGate::Dispatch(const void* data, std::int32_t length, std::int32_t code,
                                    std::int32_t errorNo) {
-  std::lock_guard lock(mutex_);
-  if (!entry_) return false;
-  entry_(data, length, code, errorNo);
+  const auto entry = Enter();
+  if (!entry) return false;
+  const TLeaveAtEnd leave(*this);
+  (*entry)(data, length, code, errorNo);
   return true;
 }
 

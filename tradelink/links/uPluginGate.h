@@ -3,19 +3,18 @@
 //
 // The main window loads and unloads a plug-in on the main thread while the
 // SDK callback hands answers, reports and quotes to the plug-in on the SDK's
-// threads. One lock is held around every call into the plug-in's dispatch
-// entry and around attaching and detaching it, so a library is never unloaded
-// while a call into it runs: the host attaches the entry after LoadDLLModule
-// and detaches it (which waits for a call in progress) before it frees the
-// library. The lock is recursive so that a plug-in may be handed a reply on a
-// thread that is already inside a dispatch call.
-//
-// The host should detach before it calls UnLoadDLLModule when the plug-in's
-// unloading sends synchronous requests: holding the lock while waiting on a
-// link would stall that link's SDK thread at its next dispatch.
+// threads. A library is never unloaded while a call into it runs: every call
+// is counted while it runs, and detaching the entry (which the host does
+// before it frees the library) waits until the calls of other threads have
+// returned. No lock is held during a call: a plug-in that waits inside one
+// for a synchronous answer does not stop the link's thread from handing it
+// a report meanwhile (or from reading that answer), and a plug-in may be
+// handed a reply, or be detached, on a thread that is already inside a call.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <span>
@@ -52,8 +51,10 @@ class TPluginDispatchGate {
   // groupPlugin: the group plug-in (mniNBasketPlug checked); ownAccount: the
   // trader's fund account.
   void Attach(DispatchEntry entry, bool groupPlugin, std::string_view ownAccount = {});
-  // Main thread. Waits for a dispatch call in progress, then forgets the
-  // entry: afterwards no thread calls into the plug-in.
+  // Main thread. Forgets the entry and waits until the dispatch calls other
+  // threads have in progress have returned: afterwards no thread calls into
+  // the plug-in. A call of this thread that is still in progress (the
+  // plug-in asked for its own unloading) is not waited for.
   void Detach();
   // Main thread: the checked state of mniNBasketPlug.
   void SetGroupPluginActive(bool active);
@@ -80,8 +81,22 @@ class TPluginDispatchGate {
   bool Dispatch(const void* data, std::int32_t length, std::int32_t code, std::int32_t errorNo);
 
  private:
-  mutable std::recursive_mutex mutex_;
-  DispatchEntry entry_;
+  // The entry as a call takes it: shared, so that a detach during a call
+  // leaves the running call its own.
+  std::shared_ptr<const DispatchEntry> Enter();
+  void Leave();
+  struct TLeaveAtEnd {
+    explicit TLeaveAtEnd(TPluginDispatchGate& gate) : gate_(gate) {}
+    ~TLeaveAtEnd() { gate_.Leave(); }
+    TLeaveAtEnd(const TLeaveAtEnd&) = delete;
+    TLeaveAtEnd& operator=(const TLeaveAtEnd&) = delete;
+    TPluginDispatchGate& gate_;
+  };
+
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  std::shared_ptr<const DispatchEntry> entry_;
+  int running_ = 0;  // calls in progress, on every thread
   // Whether an answer of kPluginSharedFunction is the trader's own.
   bool HostsOwnSharedAnswer(const void* data, std::int32_t length);
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "mainwindow/pluginhost/uPluginHost.h"
@@ -23,6 +26,18 @@ namespace {
 
 using platform::ui::ScopedMessageBoxPresenter;
 using platform::ui::ScriptedPresenter;
+
+// Runs the event loop as the program's loop runs it until pred() holds:
+// posted events are delivered in their order, deferred deletions among them
+// (the test's body runs outside any loop, where Qt keeps those for the loop
+// to come: they are delivered after the rest, in their own order).
+bool LoopUntil(const std::function<bool()>& pred) {
+  return fxtest::waitUntil([&] {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pred();
+  });
+}
 
 class PluginHostTest : public fxdesk::testing::TempDirTest {
  protected:
@@ -97,7 +112,7 @@ TEST_F(PluginHostTest, RefusedLoadsShowTheirBoxAndLeaveNothingLoaded) {
   EXPECT_FALSE(Host().LoadPluginModule("stub.so", "stubmodule", &panel_));
   EXPECT_EQ(presenter_.count(), 0u);
   EXPECT_FALSE(Host().IsPluginLoaded("stub.so"));
-  EXPECT_EQ(StubLog(), "<not loaded>");
+  EXPECT_TRUE(LoopUntil([&] { return StubLog() == "<not loaded>"; })) << StubLog();
 }
 
 TEST_F(PluginHostTest, SynchronousAnswerArrivesInsideTheSendAndAsynchronousOneFromAnotherThread) {
@@ -131,7 +146,7 @@ TEST_F(PluginHostTest, SynchronousAnswerArrivesInsideTheSendAndAsynchronousOneFr
 
   Host().UnloadPluginModules(kClearAllModules);
   EXPECT_FALSE(Host().IsPluginLoaded("stub.so"));
-  EXPECT_EQ(StubLog(), "<not loaded>");
+  EXPECT_TRUE(LoopUntil([&] { return StubLog() == "<not loaded>"; })) << StubLog();
 }
 
 // Loaded as the group plug-in, the host's gate knows the trader's account:
@@ -292,15 +307,100 @@ TEST_F(PluginHostTest, MenuHandlerEmbedsOrderplugAndUnloadingRestoresThePanel) {
   EXPECT_TRUE(Host().QuotePicked("a2505", "1", "3000", "-", "3100", "2900"));
   EXPECT_EQ(sent, std::vector<std::string>{"634010/0"});
 
-  // Clicking again while loaded does nothing.
+  // Clicking again while loaded does nothing; the click's toggle of the
+  // item's tick is undone.
+  comm.setChecked(false);
   Host().mniNCommEntrustClick();
   EXPECT_TRUE(Host().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
+  EXPECT_TRUE(comm.isChecked());
 
   Host().UnloadPluginModules(kClearAllModules);
   EXPECT_FALSE(Host().IsPluginLoaded(PLUGIN_FILE_ORDERPLUG));
   EXPECT_FALSE(comm.isChecked());
   EXPECT_EQ(widths.back(), kEntrustPanelWidth);
   EXPECT_TRUE(panel_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+// Whether the library file `name` of the test's program folder is mapped.
+bool Mapped(const std::filesystem::path& file) {
+  void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (lib) dlclose(lib);
+  return lib != nullptr;
+}
+
+// What a plug-in leaves to the event loop when it is unloaded (its window's
+// deferred deletion, a queued call of its code) runs before its library is
+// closed; a window of its class that it keeps keeps its library mapped.
+TEST_F(PluginHostTest, WhatAnUnloadedPluginLeavesBehindRunsWithItsLibraryStillMapped) {
+  Install(QTSTUBPLUG_PATH, "qtstub.so");
+  const auto told = [this](const std::string& text) {
+    for (const auto& line : main_.statusLines)
+      if (line.text == text) return true;
+    return false;
+  };
+  panel_.show();
+  struct Case {
+    const char* module;
+    const char* told;
+  };
+  for (const Case& c : {Case{"LaterModule", "gone"}, Case{"QueuedModule", "queued"}}) {
+    SCOPED_TRACE(c.module);
+    main_.statusLines.clear();
+    ASSERT_TRUE(Host().LoadPluginModule("qtstub.so", c.module, &panel_));
+    Host().UnloadPluginModules(kClearAllModules);
+    EXPECT_TRUE(LoopUntil([&] { return told(c.told); }));
+    EXPECT_TRUE(LoopUntil([&] { return !Mapped(dir_ / "qtstub.so"); }));
+  }
+
+  main_.statusLines.clear();
+  ASSERT_TRUE(Host().LoadPluginModule("qtstub.so", "KeptModule", &panel_));
+  Host().UnloadPluginModules(kClearAllModules);
+  QWidget* kept = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "StubWindow") kept = w;
+  ASSERT_NE(kept, nullptr);
+  // The event loop comes round: the library stays, and says so in the log.
+  EXPECT_TRUE(LoopUntil([&] {
+    for (const auto& line : main_.logs)
+      if (line.text.find("插件库保留在内存中") != std::string::npos) return true;
+    return false;
+  }));
+  EXPECT_TRUE(Mapped(dir_ / "qtstub.so"));
+  delete kept;  // the window's own destructor: the library's code
+  EXPECT_TRUE(told("gone"));
+}
+
+// While a plug-in builds its window it is not loaded yet: a change of its
+// panel's size is not sent to it (the window takes the panel's size once it
+// exists), and an unloading the host is asked for
+// meanwhile (here through the page key it sends) leaves the load to finish.
+TEST_F(PluginHostTest, APluginBuildingItsWindowGetsNoCommandAndIsNotUnloadedUnderIt) {
+  Install(QTSTUBPLUG_PATH, "qtstub.so");
+  panel_.show();
+  int unloads = 0;
+  hooks_.switchTradePage = [this, &unloads](const std::string&) {
+    ++unloads;
+    host_->UnloadPluginModules(kClearAllModules);
+  };
+  for (const char* module : {"ResizingModule", "HotKeyModule"}) {
+    SCOPED_TRACE(module);
+    host_.reset();
+    Host().SetPanels(&panel_, nullptr);
+    main_.statusLines.clear();
+    ASSERT_TRUE(Host().LoadPluginModule("qtstub.so", module, &panel_));
+    EXPECT_TRUE(Host().IsPluginLoaded("qtstub.so"));
+    ASSERT_NE(Host().PluginWindow(), nullptr);
+    EXPECT_TRUE(Host().PluginWindow()->isVisible());
+    for (const auto& line : main_.statusLines) EXPECT_NE(line.text, "early");
+    // The panel's size as it is once the window exists.
+    EXPECT_EQ(Host().PluginWindow()->size(), panel_.size());
+    // Loaded, it follows its panel.
+    panel_.resize(panel_.width(), panel_.height() + 5);
+    EXPECT_EQ(Host().PluginWindow()->size(), panel_.size());
+    Host().UnloadPluginModules(kClearAllModules);
+    EXPECT_FALSE(Host().IsPluginLoaded("qtstub.so"));
+  }
+  EXPECT_EQ(unloads, 1);
 }
 
 // An order-log line's hint loses the plug-in's time stamp only when the line
@@ -311,8 +411,8 @@ TEST(PluginEntrustLog, OnlyATimeStampIsCutFromTheHint) {
     std::size_t stamp;
   };
   for (const Case& c : {Case{"12:00:00 000 ->下单成功", 15}, Case{"09:31:05 123 ->", 15},
-                        Case{"委托失败：价格超出涨跌停板", 0}, Case{"12:00:00 000 -", 0}, Case{"12:00:0x 000 ->ok", 0},
-                        Case{"short", 0}, Case{"", 0}}) {
+                        Case{"委托失败：价格超出涨跌停板", 0}, Case{"12:00:00 000 -", 0},
+                        Case{"12:00:0x 000 ->ok", 0}, Case{"short", 0}, Case{"", 0}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(EntrustLogStampBytes(c.text), c.stamp);
   }

@@ -72,6 +72,53 @@ TEST(PluginGate, APluginMayBeHandedAReplyFromInsideADispatch) {
   EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2}));
 }
 
+// The plug-in waits inside a call of the main thread for a synchronous
+// answer that the link's thread reads only after it has handed on the report
+// that came first: the report reaches the plug-in while the call runs, or
+// the answer would wait for the call that waits for it.
+TEST(PluginGate, ALinkThreadHandsAReportOnWhileAMainThreadCallWaitsForTheLink) {
+  TPluginDispatchGate gate;
+  std::mutex m;
+  std::condition_variable cv;
+  bool reportSeen = false;
+  bool reportSeenInsideTheCall = false;
+  std::thread link;
+  gate.Attach(
+      [&](const void*, std::int32_t, std::int32_t code, std::int32_t) {
+        if (code == 620001) {  // the report, on the link's thread
+          std::lock_guard lock(m);
+          reportSeen = true;
+          cv.notify_all();
+          return;
+        }
+        link = std::thread([&] { gate.HandAnswer("r", 1, 620001, 0); });
+        std::unique_lock lock(m);
+        reportSeenInsideTheCall = cv.wait_for(lock, 2s, [&] { return reportSeen; });
+      },
+      false);
+  EXPECT_TRUE(gate.Dispatch(nullptr, 0, PLUGIN_CMD_MARKET_DATA, 0));
+  link.join();
+  EXPECT_TRUE(reportSeenInsideTheCall) << "the link's thread waited for the main thread's call";
+}
+
+// The plug-in asks, from inside a call into it, to be unloaded (a host
+// command it sent leads there): the detach does not wait for the call that
+// asked, and nothing calls into the plug-in afterwards.
+TEST(PluginGate, ADetachFromInsideACallOfTheSameThreadReturns) {
+  TPluginDispatchGate gate;
+  int calls = 0;
+  gate.Attach(
+      [&](const void*, std::int32_t, std::int32_t, std::int32_t) {
+        ++calls;
+        gate.Detach();
+        EXPECT_FALSE(gate.Dispatch(nullptr, 0, 2, 0));
+      },
+      false);
+  EXPECT_TRUE(gate.Dispatch(nullptr, 0, 1, 0));
+  EXPECT_FALSE(gate.Loaded());
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(PluginGate, HostKeepsItsAnswersUnlessTheGroupPluginOwnsThem) {
   TPluginDispatchGate gate;
   int calls = 0;

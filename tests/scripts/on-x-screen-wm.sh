@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs a GUI test program on a real X server of its own with a window
+# manager (openbox) on it: the main window gets a frame, is placed and sized
+# by the window manager, and takes a frame drag as on a trader's desktop.
+#
+#   on-x-screen-wm.sh <width>x<height> <program> [arguments...]
+#
+# The program starts once the window manager owns the screen (it has set
+# _NET_SUPPORTING_WM_CHECK on the root window). The display number is one
+# the X server finds free, so that several of these run at once. Exits with
+# 77 (skipped) when Xvfb, openbox or xprop is not installed.
+set -euo pipefail
+SIZE="$1"
+shift
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: $tool is not installed"
+    exit 77
+  }
+done
+
+WORK="$(mktemp -d)"
+XVFB_PID=""
+WM_PID=""
+cleanup() {
+  for pid in "$WM_PID" "$XVFB_PID"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$WORK/runtime" "$WORK/config"
+Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+deadline=$((SECONDS + 30))
+until [ -s "$WORK/display" ]; do
+  if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "FAIL: Xvfb did not start"
+    cat "$WORK/xvfb.log"
+    exit 1
+  fi
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$WORK/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
+unset WAYLAND_DISPLAY
+
+# openbox with its system-wide settings, none of the user's; no session
+# manager.
+XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+WM_PID=$!
+deadline=$((SECONDS + 30))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+    echo "FAIL: openbox did not take the screen"
+    cat "$WORK/wm.log"
+    exit 1
+  fi
+  sleep 0.05
+done
+
+status=0
+"$@" || status=$?
+exit "$status"
