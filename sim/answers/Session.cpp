@@ -51,8 +51,8 @@
 #include "sim/SimPack.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
-#include "sim/answers/Proofs.h"
 #include "sim/answers/Numbers.h"
+#include "sim/answers/Proofs.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {

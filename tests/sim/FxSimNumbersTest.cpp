@@ -365,6 +365,27 @@ TEST_F(FxSimNumbersTest, ABankBookingOrTransferOfNoWholeAmountIsRefusedAndMovesN
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(std::stod(listed[0]), 100.0);
   EXPECT_EQ(JournalLines(), journal + 1);
+
+  // A cancel names the booking by its whole serial number: "1abc" or "1.0"
+  // cancels nothing, "1" cancels booking 1.
+  const auto cancel = [this](const std::string& serial) {
+    return Call(fxdesk::FN_CANCEL_APPOINTMENT,
+                RawBody(TBuilderId::CancelAppointment, {{"fund_account", "80001234"}, {"password", "123456"}},
+                        {{"serial_no", serial}}));
+  };
+  const auto status = [this] {
+    return Column(Call(fxdesk::FN_QUERY_APPOINTMENTS,
+                       RawBody(TBuilderId::QueryAppointments,
+                               {{"fund_account", "80001234"}, {"password", "123456"}}, {})),
+                  "treat_status");
+  };
+  for (const char* serial : {"1abc", "1.0", "+1", " 1", "0x1"}) {
+    SCOPED_TRACE(std::string("serial \"") + serial + "\"");
+    EXPECT_NE(cancel(serial).returnCode, 0);
+  }
+  EXPECT_EQ(status(), std::vector<std::string>{"1"});
+  EXPECT_EQ(cancel("1").returnCode, 0);
+  EXPECT_EQ(status(), std::vector<std::string>{"3"});
 }
 
 // The price check answers as the order would: a text that is no whole
