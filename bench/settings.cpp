@@ -11,7 +11,8 @@
 // In the table: the 80 keys (object made, file parsed, 80 look-ups), one key
 // of the same file (object made, file parsed, one look-up), the look-ups
 // alone (80 keys of an object that has parsed the file already) and the
-// file's bytes read into memory (open, read, close, which any reader pays).
+// file's bytes read into memory (open, one read of its size, close, which any
+// reader pays).
 //
 // The table's figures of the largest file depend on the allocator's state:
 // after thousands of iterations on the small file, the heap the parse of a
@@ -29,10 +30,11 @@
 //   each side of a round of these two the quickest of 201 passes over the
 //   80 keys;
 // - goal: the parse a trader waits for: one key of the largest file, settled,
-//   read by a fresh process of this program (cold: its heap new, its code
-//   and the file's pages in the page cache), within kColdParseGoal times the
+//   read by a fresh process of this program (cold: its heap new; the same
+//   read of a small file first, so that the code's first calls are paid, and
+//   the file's pages in the page cache), within kColdParseGoal times the
 //   same fresh process reading the file's bytes (the floor); each side timed
-//   inside the child, from before the read to after it;
+//   inside the child by its CPU time, from before the read to after it;
 // - the one key beside the bytes read in this process (warm: the heap the
 //   earlier parses left), each side the quickest of three runs, printed
 //   without a goal.
@@ -46,9 +48,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
@@ -66,8 +68,8 @@ using Clock = std::chrono::steady_clock;
 constexpr long kSmall = 4 << 10;
 constexpr long kLargest = static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096;
 constexpr int kKeys = 80;
-constexpr double kLookUpsToMapGoal = 8;
-constexpr double kColdParseGoal = 60;
+constexpr double kLookUpsToMapGoal = 6;
+constexpr double kColdParseGoal = 12;
 
 // The keys' names, made once: a reader's own names cost it nothing to make.
 const std::vector<std::string>& KeyNames() {
@@ -114,10 +116,14 @@ int OneKeyOf(const fs::path& file) {
   return ini.readInteger("Param", "Key79", 0);
 }
 
+// The file's bytes read into memory: its size asked, one buffer of that
+// size, one read.
 std::size_t BytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return bytes.size();
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<std::size_t>(in.gcount());
 }
 
 void BM_EightyKeys(benchmark::State& state) {
@@ -208,14 +214,23 @@ double MapLookUpUs(const std::unordered_map<std::string, std::string>& map, int 
 }
 
 // The child's side of a cold round: one key of `file` (kColdOneKey) or its
-// bytes (kColdBytes) read once by this fresh process; prints the
-// milliseconds and returns the exit code.
+// bytes (kColdBytes) read once by this fresh process, after the same read of
+// the small file `warm` (the code's first calls and their symbols bound, which
+// a program reading its settings has long paid: what stays cold is the heap);
+// prints the milliseconds of its CPU time (its page faults included; not the
+// time a shared machine gave to others) and returns the exit code.
 constexpr char kColdOneKey[] = "--cold-one-key";
 constexpr char kColdBytes[] = "--cold-bytes";
-int ColdChild(const std::string& mode, const fs::path& file) {
-  const auto start = Clock::now();
+int ColdChild(const std::string& mode, const fs::path& file, const fs::path& warm) {
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  benchmark::DoNotOptimize(mode == kColdOneKey ? OneKeyOf(warm) : static_cast<long>(BytesOf(warm)));
+  const double start = cpuMs();
   const long result = mode == kColdOneKey ? OneKeyOf(file) : static_cast<long>(BytesOf(file));
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const double ms = cpuMs() - start;
   benchmark::DoNotOptimize(result);
   std::printf("%.6f\n", ms);
   return 0;
@@ -223,7 +238,7 @@ int ColdChild(const std::string& mode, const fs::path& file) {
 
 // A cold round's side: this program started afresh to read `file` as
 // `mode` says; the milliseconds the child measured, infinity when it failed.
-double ColdMs(const char* mode, const fs::path& file) {
+double ColdMs(const char* mode, const fs::path& file, const fs::path& warm) {
   const double failed = std::numeric_limits<double>::infinity();
   int out[2];
   if (::pipe(out) != 0) return failed;
@@ -231,8 +246,8 @@ double ColdMs(const char* mode, const fs::path& file) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = "/proc/self/exe", modeArg = mode, fileArg = file.string();
-  char* argv[] = {self.data(), modeArg.data(), fileArg.data(), nullptr};
+  std::string self = "/proc/self/exe", modeArg = mode, fileArg = file.string(), warmArg = warm.string();
+  char* argv[] = {self.data(), modeArg.data(), fileArg.data(), warmArg.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -254,8 +269,8 @@ double ColdMs(const char* mode, const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && (std::string(argv[1]) == kColdOneKey || std::string(argv[1]) == kColdBytes))
-    return ColdChild(argv[1], argv[2]);
+  if (argc == 4 && (std::string(argv[1]) == kColdOneKey || std::string(argv[1]) == kColdBytes))
+    return ColdChild(argv[1], argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -292,8 +307,9 @@ int main(int argc, char** argv) {
   // The parse a trader waits for: a fresh process each side.
   constexpr int kColdRounds = 11;
   const fxbench::RoundPairs cold = fxbench::Interleave(
-      "one key of the largest file, settled, in a fresh process", "ms", kColdRounds,
-      [&] { return ColdMs(kColdOneKey, largest); }, [&] { return ColdMs(kColdBytes, largest); });
+      "one key of the largest file, settled, in a fresh process", "ms CPU", kColdRounds,
+      [&] { return ColdMs(kColdOneKey, largest, small); },
+      [&] { return ColdMs(kColdBytes, largest, small); });
   const bool coldMet = fxbench::PrintRounds(cold, fxbench::Goal::AtMost, kColdParseGoal, "bytes read");
 
   // The same in this process, warm, without a goal.
