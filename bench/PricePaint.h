@@ -4,13 +4,16 @@
 // that notes what each frame shows, and the floor that every price path is
 // set against.
 //
-// Latency: every price pushed for a row in the window counts, from its push
-// until the first frame that paints its cell with it or with a newer price
-// of the same contract. A price overtaken by a newer one before a frame
-// showed it waits for that frame like any other (it is counted as merged
-// too, as a share of the counted ones); leaving it out would flatter a page
-// that paints seldom, whose prices are mostly overtaken. Drain: from the
-// last push until every row in the window painted its last price.
+// Latency: every price pushed for a row in the window counts, from when its
+// push was due (the pacer's schedule, so that a pacer the machine starved
+// adds its lateness rather than hiding it) until the first frame that paints its cell with it or with a newer
+// price of the same contract. A price overtaken by a newer one before a frame showed it waits for that frame
+// like any other (it is counted as merged too, as a share of the counted ones); leaving it out would flatter
+// a page that paints seldom, whose prices are mostly overtaken. Drain: from the last push until every row in
+// the window painted its last price. Dropped: fxsim never makes its pusher wait for a client; a quote that
+// finds the client's send queue full is dropped (the push reports that no session took it). A dropped quote
+// is counted as lost and as not taken; its price is forgotten, so that neither a latency nor the row's last
+// price rests on it.
 //
 // Floor, in the same run at the same rate: the same prices handed from a
 // thread to the main thread by a posted task each, written into the price
@@ -80,13 +83,31 @@ class PaintTracker {
     shown_.assign(contracts_, 0);
     last_.assign(contracts_, 0);
     pushes_.assign(contracts_, 0);
+    lastBefore_.assign(contracts_, 0);
+    dropped_ = 0;
     handed_.clear();
   }
+  // A price about to be pushed, due at t.
   void Pushed(int contract, std::int64_t price, Clock::time_point t) {
     std::lock_guard lock(mu_);
     inFlight_[static_cast<std::size_t>(contract)].emplace(price, t);
+    lastBefore_[static_cast<std::size_t>(contract)] = last_[static_cast<std::size_t>(contract)];
     last_[static_cast<std::size_t>(contract)] = price;
     ++pushes_[static_cast<std::size_t>(contract)];
+  }
+  // The price just noted by Pushed never reached the client: fxsim dropped
+  // it. Called on the pusher thread before the contract's next push.
+  void Dropped(int contract, std::int64_t price) {
+    std::lock_guard lock(mu_);
+    const auto c = static_cast<std::size_t>(contract);
+    inFlight_[c].erase(price);
+    if (last_[c] == price) last_[c] = lastBefore_[c];
+    ++dropped_;
+  }
+  // Prices fxsim dropped since the reset, of every contract.
+  std::size_t DroppedCount() {
+    std::lock_guard lock(mu_);
+    return dropped_;
   }
   // The page's quote handler took the price on the main thread: the part
   // of its wait spent before the page (link, queue, hand-over), noted for
@@ -167,6 +188,8 @@ class PaintTracker {
   std::vector<std::int64_t> shown_;
   std::vector<std::int64_t> last_;
   std::vector<std::size_t> pushes_;
+  std::vector<std::int64_t> lastBefore_;  // a contract's last price before its latest push
+  std::size_t dropped_ = 0;
   std::vector<double> handed_;
 };
 
@@ -194,15 +217,17 @@ inline std::int64_t PriceIn(const QString& text) {
 }
 
 // Paces `total` items at `rate` a second from a thread of its own; each
-// item is `send(n)`. `done` runs on that thread after the last one.
-inline std::thread Pace(double rate, long total, std::function<void(long)> send, std::function<void()> done) {
+// item is `send(n, due)`, due the time the schedule gave it. `done` runs on
+// that thread after the last one.
+inline std::thread Pace(double rate, long total, std::function<void(long, Clock::time_point)> send,
+                        std::function<void()> done) {
   return std::thread([=] {
     const auto start = Clock::now();
     for (long n = 0; n < total; ++n) {
       const auto due =
           start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / rate));
       if (Clock::now() < due) std::this_thread::sleep_until(due);
-      send(n);
+      send(n, due);
     }
     done();
   });
@@ -288,6 +313,8 @@ class PaintProbe {
 // What one paced run measured.
 struct PaintRun {
   double pushed = 0;        // quotes/s the pusher managed
+  double taken = 0;         // of them, quotes/s the client's link took (not dropped by fxsim)
+  std::size_t dropped = 0;  // quotes fxsim dropped on the client's full send queue
   std::size_t inView = 0;   // prices pushed for the rows in the window
   std::size_t counted = 0;  // of them, shown by a frame: the latency samples
   std::size_t merged = 0;   // of the counted, overtaken before a frame showed them
@@ -323,6 +350,8 @@ inline PaintRun Pool(const std::vector<PaintRun>& runs) {
   all.rowsInView = runs.front().rowsInView;
   for (const PaintRun& r : runs) {
     all.pushed += r.pushed / static_cast<double>(runs.size());
+    all.taken += r.taken / static_cast<double>(runs.size());
+    all.dropped += r.dropped;
     all.inView += r.inView;
     all.counted += r.counted;
     all.merged += r.merged;
@@ -342,10 +371,11 @@ inline PaintRun Pool(const std::vector<PaintRun>& runs) {
 
 // Pushes rate * seconds prices from a thread of its own, contract n %
 // contracts for the n-th, each a price of its own from `seq`, by
-// push(contract, price); then waits until rows [first, end) of the probe's
+// push(contract, price), which tells whether the client's link took it
+// (false: fxsim dropped it); then waits until rows [first, end) of the probe's
 // grid painted their last price, drainLimitMs at the most.
 inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int contracts, int first, int end,
-                         std::atomic<std::int64_t>& seq, const std::function<void(int, std::int64_t)>& push,
+                         std::atomic<std::int64_t>& seq, const std::function<bool(int, std::int64_t)>& push,
                          int drainLimitMs) {
   PaintRun r;
   PaintTracker& tracker = probe.Tracker();
@@ -358,11 +388,11 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   Clock::time_point lastPush;
   std::thread pusher = Pace(
       rate, total,
-      [&](long n) {
+      [&](long n, Clock::time_point due) {
         const int i = static_cast<int>(n % contracts);
         const std::int64_t price = ++seq;
-        tracker.Pushed(i, price, Clock::now());
-        push(i, price);
+        tracker.Pushed(i, price, due);
+        if (!push(i, price)) tracker.Dropped(i, price);
       },
       [&] {
         lastPush = Clock::now();
@@ -376,7 +406,10 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   probe.TakeFrames(r.frames, r.longestFrameMs);
   pusher.join();
   const double wall = std::chrono::duration<double>(t1 - t0).count();
-  r.pushed = static_cast<double>(total) / std::chrono::duration<double>(lastPush - t0).count();
+  const double pushSeconds = std::chrono::duration<double>(lastPush - t0).count();
+  r.dropped = tracker.DroppedCount();
+  r.pushed = static_cast<double>(total) / pushSeconds;
+  r.taken = static_cast<double>(total - static_cast<long>(r.dropped)) / pushSeconds;
   r.busy = (cpu1 - cpu0) / wall;
   r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
   const std::vector<double> samples = tracker.Samples();
@@ -462,6 +495,7 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, const GridW
             probe.Tracker().Handed(i, price, Clock::now());
             plain.setCell(2, i + 1, std::to_string(price));
           });
+          return true;
         },
         drainLimitMs);
     QCoreApplication::processEvents();  // tasks still queued run while the grid lives
@@ -487,11 +521,13 @@ inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost,
   char lostText[32] = "";
   if (lost >= 0) std::snprintf(lostText, sizeof lostText, "%d lost; ", lost);
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view "
-      "(%zu of them overtaken before a frame), main thread %4.1f %% busy; %sdrain %.1f ms; to the "
-      "floor: p99 x%.2f, busy x%.2f\n",
-      path, rate, r.pushed, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100, lostText, r.drainMs,
-      ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
+      "  %-6s %6.0f/s (%6.0f/s pushed, %6.0f/s taken, %zu dropped by fxsim): p50 %6.2f ms, p99 %6.2f ms over "
+      "%zu "
+      "of %zu prices to rows in view (%zu of them overtaken before a frame), main thread %4.1f %% busy; "
+      "%sdrain "
+      "%.1f ms; to the floor: p99 x%.2f, busy x%.2f\n",
+      path, rate, r.pushed, r.taken, r.dropped, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100,
+      lostText, r.drainMs, ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
   if (r.handed > 0)
     std::printf(
         "  %-6s %6s   of which push to the page's handler: p50 %6.2f ms, p99 %6.2f ms (floor %.2f, %.2f)\n",
@@ -552,13 +588,6 @@ inline bool RunBenchmarks(int& argc, char** argv, const char* program, const std
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return true;
-}
-
-// The load average, printed with the results: the machine is shared.
-inline void PrintLoadAverage() {
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 }  // namespace fxbench

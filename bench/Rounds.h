@@ -2,17 +2,46 @@
 // Verdicts that a busy machine cannot flip on one stalled round: the
 // contender and its floor (or peer) run in interleaved rounds of the same
 // run, each round's ratio is printed, and the verdict rests on the median of
-// those ratios. No Qt: the benchmarks that drive widgets and those that do
-// not share it.
+// those ratios, printed with how many rounds met the goal on their own. A
+// round in which either side failed (no figure, or an endless one) is a
+// failed round, whichever side it was. Goals on a figure alone (a time or a
+// rate, not a ratio to a floor of the same rounds) measure the machine as
+// much as the program: they are judged only on a quiet machine (see
+// AbsoluteGoalsJudged). No Qt: the benchmarks that drive widgets and those
+// that do not share it.
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fxbench {
+
+// How a goal on the median ratio reads: the ratio at most (a cost: time,
+// latency, memory) or at least (a rate: quotes/s) the bound.
+enum class Goal { AtMost, AtLeast };
+
+// Whether a side of a round measured something: a finite figure above 0. A
+// run that did not finish carries 0 (a rate) or infinity (a cost), a floor
+// that counted nothing 0.
+inline bool Measured(double figure) { return std::isfinite(figure) && figure > 0; }
+
+// What no goal of that direction can meet: what a failed round counts as.
+inline double Failing(Goal goal) {
+  return goal == Goal::AtMost ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+inline bool Meets(double value, Goal goal, double bound) {
+  return goal == Goal::AtMost ? value <= bound : value >= bound;
+}
 
 // One figure measured round by round beside its floor: contender[i] and
 // floor[i] come from the same round.
@@ -27,11 +56,31 @@ struct RoundPairs {
     floor.push_back(f);
   }
 
-  // contender / floor per round; a round whose floor is 0 gives no ratio.
+  std::size_t Rounds() const { return std::min(contender.size(), floor.size()); }
+  // A round fails when either side has no figure.
+  bool Failed(std::size_t i) const { return !Measured(contender[i]) || !Measured(floor[i]); }
+
+  // contender / floor of the rounds that did not fail, for what is printed
+  // without a goal.
   std::vector<double> Ratios() const {
     std::vector<double> r;
-    for (std::size_t i = 0; i < contender.size() && i < floor.size(); ++i)
-      if (floor[i] != 0) r.push_back(contender[i] / floor[i]);
+    for (std::size_t i = 0; i < Rounds(); ++i)
+      if (!Failed(i)) r.push_back(contender[i] / floor[i]);
+    return r;
+  }
+  // contender / floor of every round, a failed one counted as failing the
+  // goal, so that it stays in the median on the losing side.
+  std::vector<double> Ratios(Goal goal) const {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < Rounds(); ++i)
+      r.push_back(Failed(i) ? Failing(goal) : contender[i] / floor[i]);
+    return r;
+  }
+  // The contender's figure of every round, a failed round (on either side)
+  // counted as failing the goal.
+  std::vector<double> Figures(Goal goal) const {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < Rounds(); ++i) r.push_back(Failed(i) ? Failing(goal) : contender[i]);
     return r;
   }
 };
@@ -55,9 +104,57 @@ inline void Percentiles(std::vector<double> samples, double& p50, double& p99) {
 // A goal's verdict as printed.
 inline const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-// How a goal on the median ratio reads: the ratio at most (a cost: time,
-// latency, memory) or at least (a rate: quotes/s) the bound.
-enum class Goal { AtMost, AtLeast };
+// The machine's load: the 1-minute load average at the program's start and
+// now, beside the machine's online cores. A goal on a figure alone is judged
+// only while both stay at most half the cores: above that the other work on
+// the machine takes cores from the program's threads, and a time or a rate
+// would be the machine's as much as the program's. Goals on ratios to a
+// floor of the same rounds are judged at any load.
+inline double OneMinuteLoad() {
+  double load[3] = {0, 0, 0};
+  return getloadavg(load, 3) > 0 ? load[0] : 0.0;
+}
+inline const double kLoadAtStart = OneMinuteLoad();
+inline double QuietLoadLimit() {
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  return static_cast<double>(cores > 0 ? cores : 1) / 2;
+}
+inline bool AbsoluteGoalsJudged() { return std::max(kLoadAtStart, OneMinuteLoad()) <= QuietLoadLimit(); }
+
+// A goal's outcome: met, not met, or not judged (a goal on a figure alone
+// on a busy machine).
+enum class Outcome { Met, NotMet, NotJudged };
+inline Outcome OutcomeOf(bool met) { return met ? Outcome::Met : Outcome::NotMet; }
+// A goal on a figure alone: judged on a quiet machine only.
+inline Outcome Absolute(bool met) { return AbsoluteGoalsJudged() ? OutcomeOf(met) : Outcome::NotJudged; }
+// Several goals together: not met when one judged goal is not met, not
+// judged when one was not judged and the others are met.
+inline Outcome AllOf(std::initializer_list<Outcome> goals) {
+  Outcome all = Outcome::Met;
+  for (Outcome g : goals) {
+    if (g == Outcome::NotMet) return Outcome::NotMet;
+    if (g == Outcome::NotJudged) all = Outcome::NotJudged;
+  }
+  return all;
+}
+inline std::string Verdict(Outcome o) {
+  if (o != Outcome::NotJudged) return Verdict(o == Outcome::Met);
+  char text[96];
+  std::snprintf(text, sizeof text, "not judged (1-min load %.2f, at start %.2f, above %.1f)", OneMinuteLoad(),
+                kLoadAtStart, QuietLoadLimit());
+  return text;
+}
+
+// The load average, printed with the results: the machine is shared.
+inline void PrintLoadAverage() {
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "  load average %.2f %.2f %.2f (1-min %.2f at the start); goals on a figure alone are judged at a "
+      "1-min load of at most %.1f (half the online cores): %s\n",
+      load[0], load[1], load[2], kLoadAtStart, QuietLoadLimit(),
+      AbsoluteGoalsJudged() ? "judged" : "not judged");
+}
 
 // Runs `rounds` interleaved rounds: contender, then floor, then the next
 // round starting with the floor, so that a slow spell of the machine falls
@@ -83,38 +180,53 @@ inline RoundPairs Interleave(std::string figure, std::string unit, int rounds,
 inline void PrintRoundLines(const RoundPairs& p, const char* floorName = "floor") {
   std::printf("  %s (%s), %zu interleaved rounds beside the %s:\n", p.figure.c_str(), p.unit.c_str(),
               p.contender.size(), floorName);
-  for (std::size_t i = 0; i < p.contender.size() && i < p.floor.size(); ++i)
-    std::printf("    round %2zu: %12.3f   %s %12.3f   ratio %7.3f\n", i + 1, p.contender[i], floorName,
-                p.floor[i], p.floor[i] != 0 ? p.contender[i] / p.floor[i] : 0.0);
+  for (std::size_t i = 0; i < p.Rounds(); ++i) {
+    if (p.Failed(i))
+      std::printf("    round %2zu: %12.3f   %s %12.3f   failed\n", i + 1, p.contender[i], floorName,
+                  p.floor[i]);
+    else
+      std::printf("    round %2zu: %12.3f   %s %12.3f   ratio %7.3f\n", i + 1, p.contender[i], floorName,
+                  p.floor[i], p.contender[i] / p.floor[i]);
+  }
+}
+
+// How many rounds met the goal on their own, printed beside a verdict.
+inline std::string RoundsMet(const std::vector<double>& values, Goal goal, double bound) {
+  const auto met =
+      std::count_if(values.begin(), values.end(), [&](double v) { return Meets(v, goal, bound); });
+  return "(" + std::to_string(met) + "/" + std::to_string(values.size()) + " rounds)";
 }
 
 // Prints every round (contender, floor, ratio), the median ratio, the goal
-// and the verdict; returns whether the goal was met.
+// and the verdict with how many rounds met it; returns whether the goal was
+// met. A round failed on either side counts as failing the goal.
 inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
   PrintRoundLines(p, floorName);
-  const std::vector<double> ratios = p.Ratios();
+  const std::vector<double> ratios = p.Ratios(goal);
   const double median = MedianOf(ratios);
-  const bool met = !ratios.empty() && (goal == Goal::AtMost ? median <= bound : median >= bound);
-  std::printf("    median ratio %.3f   goal %s %.3f x the %s: %s\n", median,
-              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(met));
+  const bool met = !ratios.empty() && Meets(median, goal, bound);
+  std::printf("    median ratio %.3f   goal %s %.3f x the %s: %s %s\n", median,
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(met),
+              RoundsMet(ratios, goal, bound).c_str());
   return met;
 }
 
 // For a goal that names the figure itself (quotes/s, ms) rather than its
 // ratio: prints every round, the median ratio for information, the median of
-// the contender's figures, the goal and the verdict on that median; returns
-// whether the goal was met. A round that failed should carry a figure that
-// fails the goal (0 for a rate, infinity for a cost), so that it stays in the
-// median.
-inline bool PrintRoundsFigure(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+// the contender's figures, the goal and the outcome with how many rounds met
+// it; the outcome is judged on a quiet machine only (Absolute). A round that
+// failed on either side counts as failing the goal (a run that failed should
+// carry a figure of 0 for a rate, infinity for a cost).
+inline Outcome PrintRoundsFigure(const RoundPairs& p, Goal goal, double bound,
+                                 const char* floorName = "floor") {
   PrintRoundLines(p, floorName);
-  const double median = MedianOf(p.contender);
-  const bool met =
-      !p.contender.empty() && (goal == Goal::AtMost ? median > 0 && median <= bound : median >= bound);
-  std::printf("    median ratio %.3f; median %s %.3f %s   goal %s %.3f %s: %s\n", MedianOf(p.Ratios()),
+  const std::vector<double> figures = p.Figures(goal);
+  const double median = MedianOf(figures);
+  const Outcome outcome = Absolute(!figures.empty() && Meets(median, goal, bound));
+  std::printf("    median ratio %.3f; median %s %.3f %s   goal %s %.3f %s: %s %s\n", MedianOf(p.Ratios()),
               p.figure.c_str(), median, p.unit.c_str(), goal == Goal::AtMost ? "<=" : ">=", bound,
-              p.unit.c_str(), Verdict(met));
-  return met;
+              p.unit.c_str(), Verdict(outcome).c_str(), RoundsMet(figures, goal, bound).c_str());
+  return outcome;
 }
 
 }  // namespace fxbench

@@ -301,21 +301,34 @@ inline double LoginServerRoundTrip(std::uint16_t port, const std::string& frame)
 
 // A log-in's own round trips, sent again right after it: the log-in
 // server's exchange (frame, its last request), a new trade link's session
-// start and the log-in's trade requests one at a time. Milliseconds.
+// start and the log-in's trade requests one at a time. Milliseconds, each
+// the best of kLogInRoundTripPasses passes: a floor, which one pass swollen
+// by a busy machine would not be.
 struct LogInRoundTrips {
   double server = -1, sessionStart = -1, requests = -1;
   double Sum() const { return server + sessionStart + requests; }
 };
 // False when one of them failed (`error` says what).
+inline constexpr int kLogInRoundTripPasses = 3;
 inline bool MeasureLogInRoundTrips(std::uint16_t loginServerPort, const std::string& frame, int tradePort,
                                    const std::string& loginName,
                                    const std::vector<fxsim::SimRequest>& requests, LogInRoundTrips& trips,
                                    std::string& error) {
-  trips.server = LoginServerRoundTrip(loginServerPort, frame);
-  trips.requests = RequestRoundTrips(tradePort, loginName, requests, error, 1, &trips.sessionStart);
-  if (trips.server < 0 || trips.requests < 0 || trips.sessionStart < 0) {
-    if (error.empty()) error = "the log-in server did not answer again";
-    return false;
+  const auto best = [](double& kept, double ms) {
+    if (kept < 0 || ms < kept) kept = ms;
+  };
+  trips = {};
+  for (int pass = 0; pass < kLogInRoundTripPasses; ++pass) {
+    const double server = LoginServerRoundTrip(loginServerPort, frame);
+    double sessionStart = -1;
+    const double requestsMs = RequestRoundTrips(tradePort, loginName, requests, error, 1, &sessionStart);
+    if (server < 0 || requestsMs < 0 || sessionStart < 0) {
+      if (error.empty()) error = "the log-in server did not answer again";
+      return false;
+    }
+    best(trips.server, server);
+    best(trips.sessionStart, sessionStart);
+    best(trips.requests, requestsMs);
   }
   return true;
 }

@@ -27,7 +27,8 @@
 // times a 50,000/s burst), at least 20 times the QStandardItemModel and 6
 // times the hand-written model (median ratios); at 50,000 quotes/s the grid
 // paints at most 60 times a second; six grids of 500 rows hold less than
-// 20 MB (peak resident size before and after).
+// 20 MB (peak resident size before and after). The 1,000,000 quotes/s is a
+// goal on a figure alone: judged on a quiet machine only (bench/Rounds.h).
 //
 // The program prints every round and a summary with the ratios after the
 // benchmarks.
@@ -68,7 +69,7 @@ constexpr int kFieldsPerQuote = 15;
 constexpr int kPaintIntervalMs = StringGrid::kRepaintIntervalMs;
 constexpr int kPreSquareTag = 15;
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kRunSeconds = 0.3;
 constexpr double kGridGoalPerSecond = 1000000;
 constexpr double kItemModelGoal = 20;
@@ -482,7 +483,7 @@ int main(int argc, char** argv) {
   if (gVsItemModel.contender.empty()) {
     std::printf("  rate goals: not run\n");
   } else {
-    const bool rate =
+    const fxbench::Outcome rate =
         fxbench::PrintRoundsFigure(gVsTableModel, fxbench::Goal::AtLeast, kGridGoalPerSecond, "table model");
     const bool item =
         fxbench::PrintRounds(gVsItemModel, fxbench::Goal::AtLeast, kItemModelGoal, "item model");
@@ -497,15 +498,13 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gFrames[0]), fxbench::MedianOf(gFrames[1]), fxbench::MedianOf(gFrames[2]),
         fxbench::MedianOf(gWallRates[0]), fxbench::MedianOf(gWallRates[1]), fxbench::MedianOf(gWallRates[2]));
     std::printf("  goal: >= %.0f quotes/s: %s; >= %.0f x the item model and >= %.0f x the table model: %s\n",
-                kGridGoalPerSecond, fxbench::Verdict(rate), kItemModelGoal, kTableModelGoal,
+                kGridGoalPerSecond, fxbench::Verdict(rate).c_str(), kItemModelGoal, kTableModelGoal,
                 fxbench::Verdict(item && table));
   }
   std::printf("  at 50000 quotes/s: %.0f quotes/s applied, %.1f repaints/s   goal <= 60: %s\n", gPaced,
               gPacedRepaints, fxbench::Verdict(gPaced > 0 && gPacedRepaints <= 60));
   std::printf("  six grids of 500 rows: %.1f MB peak resident size added   goal < %.0f MB: %s\n", gMemoryMb,
               kMemoryGoalMb, fxbench::Verdict(gMemoryMb < kMemoryGoalMb));
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }

@@ -46,7 +46,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr int kRoundTripsPerRun = 4000;
 constexpr long kPushesPerRun = 100000;
 constexpr double kRoundTripGoal = 3.0;  // SDK p50 at most this x the floor's
@@ -365,7 +365,6 @@ int main(int argc, char** argv) {
   std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  getloadavg(load, 3);
   std::printf(
       "\nback-end link over loopback, the SDK beside a plain TCP socket (floor), %d interleaved rounds:\n",
       kRounds);
@@ -388,6 +387,6 @@ int main(int argc, char** argv) {
   std::printf(
       "  goal: round trip p50 <= %.1f x the floor's, pushes >= %.1f x the floor's (median ratios): %s\n",
       kRoundTripGoal, kPushGoal, ran ? fxbench::Verdict(met) : "not run");
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }

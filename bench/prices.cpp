@@ -8,10 +8,12 @@
 //
 // Latency, drain, main-thread busy and the floor beside each rate: as
 // PricePaint.h measures them, every price pushed for a row in the window
-// counted from its push to the first frame that paints it or a newer price
+// counted from when its push was due to the first frame that paints it or a newer price
 // of its contract; it takes in the link, the queue, the hand-over to the
 // main thread, the main thread's wake-up, the coalesced repaint and the
-// paint. Lost: a
+// paint. Lost: every quote fxsim dropped because the client's send queue
+// was full (fxsim never waits for a client: a client that falls behind
+// loses quotes, it does not slow the pusher), and a
 // row of the page that does not end showing its last price: rows in the
 // window must have painted it, rows above must hold it; rows below are left
 // as they were until they come into view and are quoted again, so after the
@@ -29,10 +31,12 @@
 // Goals, each on the median over the rounds: at 20,000 quotes/s, p99 over
 // every price <= 1.10 x the floor's p99 in the same round, the main thread
 // at most 35 % busy, nothing lost; at 50,000 quotes/s the page keeps up: the
-// pusher really pushed at least 0.98 x 50,000/s (a client that falls behind
-// slows fxsim's pushes through the link), p99 <= 1.5 x the floor's, the
-// drain (last push to every row in the window painted) within kDrainGoalMs,
-// three frames of the grid's 17 ms cadence, and nothing lost.
+// client's link took at least 0.98 x 50,000 quotes/s (the quotes pushed less
+// those fxsim dropped on its full send queue, over the time the pusher took),
+// p99 <= 1.5 x the floor's, the drain (last push to every row in the window
+// painted) within kDrainGoalMs, three frames of the grid's 17 ms cadence, and
+// nothing lost. The busy share and the drain are goals on a figure alone:
+// judged on a quiet machine only (bench/Rounds.h).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -73,12 +77,12 @@ using platform::ui::StringGrid;
 constexpr int kContracts = 200;
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
-constexpr double kRunSeconds = 2.0;
+constexpr double kRunSeconds = 1.5;
 constexpr double kWarmUpSeconds = 0.3;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kDrainLimitMs = 5000;
 constexpr double kDrainGoalMs = 51;
-constexpr double kPushedGoal = 0.98;        // of the rate, at 50,000/s
+constexpr double kTakenGoal = 0.98;         // of the rate, at 50,000/s
 constexpr double kFloorP99Goal50k = 1.5;    // at 50,000/s
 constexpr double kBusyGoalPercent20k = 35;  // at 20,000/s
 
@@ -160,7 +164,7 @@ class PricesBench : public fxbench::MainWindowHarness {
   void WarmUp(double rate) {
     fxbench::RunPaced(
         *probe_, rate, kWarmUpSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
-        [this](int i, std::int64_t price) { PushPrice(i, price); }, kDrainLimitMs);
+        [this](int i, std::int64_t price) { return PushPrice(i, price); }, kDrainLimitMs);
     fxbench::RunFloor(rate, kWarmUpSeconds, kContracts, window_, kDrainLimitMs);
   }
 
@@ -169,7 +173,9 @@ class PricesBench : public fxbench::MainWindowHarness {
     r.rate = rate;
     r.run = fxbench::RunPaced(
         *probe_, rate, kRunSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
-        [this](int i, std::int64_t price) { PushPrice(i, price); }, kDrainLimitMs);
+        [this](int i, std::int64_t price) { return PushPrice(i, price); }, kDrainLimitMs);
+    // Every quote fxsim dropped is lost to the client.
+    r.lost = static_cast<int>(r.run.dropped);
     // Rows in the window painted their last price, rows above hold it.
     fxbench::PaintTracker& tracker = probe_->Tracker();
     StringGrid& grid = Page();
@@ -193,11 +199,13 @@ class PricesBench : public fxbench::MainWindowHarness {
  private:
   double BookPrice(int i) const { return records_[static_cast<std::size_t>(i)].CurrentPrice; }
 
-  // The contract's quote with this last price, pushed by fxsim.
-  void PushPrice(int i, std::int64_t price) {
+  // The contract's quote with this last price, pushed by fxsim; false when
+  // fxsim dropped it (the client's one push session, the only one that
+  // subscribed the code, did not take it: its send queue was full).
+  bool PushPrice(int i, std::int64_t price) {
     fxdesk::TQuoteRecord q = records_[static_cast<std::size_t>(i)];
     q.CurrentPrice = static_cast<double>(price);
-    sim_->PushQuote(q);
+    return sim_->PushQuote(q) > 0;
   }
 
   // Waits until the push session has subscribed the codes of contracts
@@ -267,7 +275,10 @@ class PricesBench : public fxbench::MainWindowHarness {
         for (int i : quote) {
           const std::int64_t price = ++priceSeq_;
           tracker.Pushed(i, price, Clock::now());
-          PushPrice(i, price);
+          if (!PushPrice(i, price)) {
+            tracker.Dropped(i, price);
+            ++lost;
+          }
         }
         probe_->RunUntil([&] { return tracker.PaintedLast(first, end); }, kDrainLimitMs);
         // What lands after the wait ended (a late snapshot) shows too.
@@ -359,7 +370,9 @@ int main(int argc, char** argv) {
   std::printf(
       "\nquotes pushed by fxsim to the self-select page (%d contracts subscribed; rows %d-%d in the window, "
       "%d "
-      "above, %d below; offscreen); latency: every price to a row in the window, from its push to the first "
+      "above, %d below; offscreen); latency: every price to a row in the window, from when its push was due "
+      "to "
+      "the first "
       "frame that paints it or a newer price of its contract:\n",
       kContracts, bench.top(), bench.top() + bench.visible() - 1, bench.top() - 1,
       kContracts - (bench.top() + bench.visible() - 1));
@@ -392,27 +405,30 @@ int main(int argc, char** argv) {
       ran20k = true;
       std::printf(" goals at 20000/s (medians over the rounds):\n");
       const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, fxbench::kFloorP99Goal);
-      const bool idle = fxbench::PrintRoundsFigure(busy, fxbench::Goal::AtMost, kBusyGoalPercent20k);
-      std::printf("  goal at 20000/s: p99 <= %.2f x floor, main thread <= %.0f %% busy, 0 lost (%d): %s\n",
-                  fxbench::kFloorP99Goal, kBusyGoalPercent20k, r.lost,
-                  fxbench::Verdict(latency && idle && r.lost == 0));
+      const fxbench::Outcome idle =
+          fxbench::PrintRoundsFigure(busy, fxbench::Goal::AtMost, kBusyGoalPercent20k);
+      std::printf(
+          "  goal at 20000/s: p99 <= %.2f x floor, main thread <= %.0f %% busy, 0 lost (%d): %s\n",
+          fxbench::kFloorP99Goal, kBusyGoalPercent20k, r.lost,
+          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(latency && r.lost == 0), idle})).c_str());
     } else if (r.rate == 50000) {
       ran50k = true;
       std::printf(" goals at 50000/s (medians over the rounds):\n");
-      const auto pushed = pairs(
-          "quotes pushed", "quotes/s", [](const RateResult& one) { return one.run.pushed; },
+      const auto taken = pairs(
+          "quotes the client's link took", "quotes/s", [](const RateResult& one) { return one.run.taken; },
           [](const RateResult& one) { return one.rate; });
-      const bool keptRate = fxbench::PrintRounds(pushed, fxbench::Goal::AtLeast, kPushedGoal, "rate asked");
+      const bool keptRate = fxbench::PrintRounds(taken, fxbench::Goal::AtLeast, kTakenGoal, "rate asked");
       const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kFloorP99Goal50k);
       const auto drain = pairs(
           "drain", "ms", [](const RateResult& one) { return one.run.drainMs; },
           [](const RateResult& one) { return one.floor.drainMs; });
-      const bool drained = fxbench::PrintRoundsFigure(drain, fxbench::Goal::AtMost, kDrainGoalMs);
+      const fxbench::Outcome drained = fxbench::PrintRoundsFigure(drain, fxbench::Goal::AtMost, kDrainGoalMs);
       std::printf(
-          "  goal at 50000/s: pushed >= %.2f x the rate, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost (%d): "
+          "  goal at 50000/s: taken >= %.2f x the rate, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost (%d): "
           "%s\n",
-          kPushedGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
-          fxbench::Verdict(keptRate && latency && drained && r.lost == 0));
+          kTakenGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
+          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptRate && latency && r.lost == 0), drained}))
+              .c_str());
     } else {
       std::printf(" at %.0f/s (no goal):\n", r.rate);
       fxbench::PrintRoundLines(p99);

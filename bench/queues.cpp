@@ -25,14 +25,16 @@
 // goal names). Each run carries kItemsPerRun items; a round runs the three in
 // turn, the order turned round every other round, so that a slow spell of the
 // shared machine meets all three alike. Figures per run: items/s, and p50 and
-// p99 from put to handling on the main thread.
+// p99 to handling on the main thread, from when the item was due (paced) or
+// its put (flooded).
 //
 // After the table the program prints every round of each pace and dispatcher
 // with its ratios. Goals, on the Qt dispatcher as the programs run, each on
 // the median over the rounds: flooded, the ring's items/s at least the
 // peer's (median ratio >= 1); at 100,000 items/s the ring's p99 within the
 // hand-over budget (median p99 <= 4 ms) and at most 1.10 times the peer's
-// (median ratio).
+// (median ratio). The 4 ms bound is a goal on a figure alone: judged on a
+// quiet machine only (bench/Rounds.h).
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +69,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kQuoteSize = 312;
 constexpr int kItemsPerRun = 20000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 constexpr std::chrono::seconds kRunTimeout{60};
 constexpr double kRingP99GoalUs = 4000;
 constexpr double kRingToPeerP99Goal = 1.10;
@@ -84,9 +86,9 @@ std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-Item makeItem() {
+// An item stamped with the time its latency counts from.
+Item makeItem(std::int64_t t) {
   Item item{};
-  const std::int64_t t = nowNs();
   std::memcpy(item.data(), &t, sizeof t);
   return item;
 }
@@ -98,6 +100,9 @@ std::int64_t latencyOf(const char* data) {
 }
 
 // Runs the producer: kItemsPerRun items, paced every intervalNs when > 0.
+// A paced item's latency counts from when it was due, so that a producer
+// the machine kept from its schedule adds its lateness rather than hiding it;
+// a flooded item's from its put.
 template <typename Put>
 void produce(Put put, std::int64_t intervalNs) {
   std::int64_t next = nowNs();
@@ -105,9 +110,11 @@ void produce(Put put, std::int64_t intervalNs) {
     if (intervalNs > 0) {
       while (nowNs() < next) {
       }
+      put(makeItem(next));
       next += intervalNs;
+    } else {
+      put(makeItem(nowNs()));
     }
-    put(makeItem());
   }
 }
 
@@ -370,6 +377,7 @@ void PrintSummary() {
       "bare queue (floor), %d items a run, %d interleaved rounds:\n",
       kItemsPerRun, kRounds);
   bool allRan = true, met = true;
+  fxbench::Outcome bound = fxbench::Outcome::Met;
   for (const auto& [name, r] : gRounds) {
     if (!r.ran()) continue;
     std::printf(" %s:\n", name.c_str());
@@ -387,7 +395,8 @@ void PrintSummary() {
     fxbench::PrintRoundLines(p50, "peer");
     if (qt && !flood) {
       met = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kRingToPeerP99Goal, "peer") && met;
-      met = fxbench::PrintRoundsFigure(p99, fxbench::Goal::AtMost, kRingP99GoalUs, "peer") && met;
+      bound = fxbench::AllOf(
+          {bound, fxbench::PrintRoundsFigure(p99, fxbench::Goal::AtMost, kRingP99GoalUs, "peer")});
     } else {
       fxbench::PrintRoundLines(p99, "peer");
     }
@@ -401,10 +410,9 @@ void PrintSummary() {
   std::printf(
       "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= 1.00 x the peer's; at "
       "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
-      kRingP99GoalUs, kRingToPeerP99Goal, allRan ? fxbench::Verdict(met) : "not run");
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+      kRingP99GoalUs, kRingToPeerP99Goal,
+      allRan ? fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
+  fxbench::PrintLoadAverage();
 }
 
 }  // namespace

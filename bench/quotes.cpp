@@ -24,7 +24,8 @@
 // them: the queues and hand-overs any design pays. Path and floor run in
 // interleaved rounds.
 //
-// Goal: the median over the rounds at least 50,000 quotes/s; printed with
+// Goal: the median over the rounds at least 50,000 quotes/s, a goal on a
+// figure alone, judged on a quiet machine only (bench/Rounds.h); printed with
 // every round, the floor and the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ using fxdesk::TQuoteRecord;
 
 constexpr int kContracts = 200;
 constexpr int kQuotesPerRun = 20000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
 constexpr char kAccount[] = "80001234";
@@ -230,7 +231,9 @@ int main(int argc, char** argv) {
   if (gRounds.contender.empty())
     std::printf("  goal: not run\n");
   else
-    fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
+    std::printf("  goal: the median at least %.0f quotes/s: %s\n", kGoalPerSecond,
+                fxbench::Verdict(fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond))
+                    .c_str());
   fxbench::PrintLoadAverage();
   return 0;
 }

@@ -11,34 +11,50 @@
 // In the table: the 80 keys (object made, file parsed, 80 look-ups), one key
 // of the same file (object made, file parsed, one look-up), the look-ups
 // alone (80 keys of an object that has parsed the file already) and the
-// file's bytes read into memory (open, read, close, which any reader pays).
+// file's bytes read into memory (open, one read of its size, close, which any
+// reader pays).
 //
 // The table's figures of the largest file depend on the allocator's state:
 // after thousands of iterations on the small file, the heap the parse of a
 // large one freed goes back to the system and the next parse faults its
 // pages in again (several times the parse's own cost on a virtual machine).
 //
-// After the table, from interleaved rounds of the same run (bench/Rounds.h),
-// each side of a round the quickest of seven runs:
-// - goal: on the largest file, settled, the 80 keys within 1.10 times the one
-//   key (the peer): the file is parsed once and each further key costs a
-//   look-up, not a pass over the file;
+// After the table, from interleaved rounds of the same run (bench/Rounds.h):
+// - goal: the 80 keys' look-ups on the largest file, parsed once, under a
+//   hold, within kLookUpsToMapGoal times the same 80 names looked up in a
+//   plain hash map of the [Param] section's texts and read as integers (the
+//   floor): a key costs a look-up, not a pass over the file (a parse of the
+//   file is hundreds of times dearer; it is judged apart, below);
 // - goal: a look-up on the largest file within 1.50 times a look-up on the
 //   4 KiB file: what a key costs does not grow with the file;
-// - the one key beside the bytes read (the floor), for what the parse costs.
+//   each side of a round of these two the quickest of 201 passes over the
+//   80 keys;
+// - goal: the parse a trader waits for: one key of the largest file, settled,
+//   read by a fresh process of this program (cold: its heap new; the same
+//   read of a small file first, so that the code's first calls are paid, and
+//   the file's pages in the page cache), within kColdParseGoal times the
+//   same fresh process reading the file's bytes (the floor); each side timed
+//   inside the child by its CPU time, from before the read to after it;
+// - the one key beside the bytes read in this process (warm: the heap the
+//   earlier parses left), each side the quickest of three runs, printed
+//   without a goal.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Rounds.h"
@@ -52,6 +68,8 @@ using Clock = std::chrono::steady_clock;
 constexpr long kSmall = 4 << 10;
 constexpr long kLargest = static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096;
 constexpr int kKeys = 80;
+constexpr double kLookUpsToMapGoal = 6;
+constexpr double kColdParseGoal = 12;
 
 // The keys' names, made once: a reader's own names cost it nothing to make.
 const std::vector<std::string>& KeyNames() {
@@ -98,10 +116,14 @@ int OneKeyOf(const fs::path& file) {
   return ini.readInteger("Param", "Key79", 0);
 }
 
+// The file's bytes read into memory: its size asked, one buffer of that
+// size, one read.
 std::size_t BytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return bytes.size();
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<std::size_t>(in.gcount());
 }
 
 void BM_EightyKeys(benchmark::State& state) {
@@ -172,9 +194,83 @@ double LookUpUs(const platform::IniFile& ini, int times) {
   return LeastMs(times, [&] { return EightyKeys(ini); }) * 1000.0 / kKeys;
 }
 
+// The floor of a look-up: the [Param] section's texts in a hash map keyed by
+// section and key, each of the 80 names looked up and its text read as an
+// integer. Microseconds a look-up, the quickest of `times` passes.
+double MapLookUpUs(const std::unordered_map<std::string, std::string>& map, int times) {
+  return LeastMs(times,
+                 [&] {
+                   int sum = 0;
+                   for (const std::string& key : KeyNames()) {
+                     std::string name = "Param";
+                     name += '\x1f';
+                     name += key;
+                     const auto it = map.find(name);
+                     if (it != map.end()) sum += std::atoi(it->second.c_str());
+                   }
+                   return sum;
+                 }) *
+         1000.0 / kKeys;
+}
+
+// The child's side of a cold round: one key of `file` (kColdOneKey) or its
+// bytes (kColdBytes) read once by this fresh process, after the same read of
+// the small file `warm` (the code's first calls and their symbols bound, which
+// a program reading its settings has long paid: what stays cold is the heap);
+// prints the milliseconds of its CPU time (its page faults included; not the
+// time a shared machine gave to others) and returns the exit code.
+constexpr char kColdOneKey[] = "--cold-one-key";
+constexpr char kColdBytes[] = "--cold-bytes";
+int ColdChild(const std::string& mode, const fs::path& file, const fs::path& warm) {
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  benchmark::DoNotOptimize(mode == kColdOneKey ? OneKeyOf(warm) : static_cast<long>(BytesOf(warm)));
+  const double start = cpuMs();
+  const long result = mode == kColdOneKey ? OneKeyOf(file) : static_cast<long>(BytesOf(file));
+  const double ms = cpuMs() - start;
+  benchmark::DoNotOptimize(result);
+  std::printf("%.6f\n", ms);
+  return 0;
+}
+
+// A cold round's side: this program started afresh to read `file` as
+// `mode` says; the milliseconds the child measured, infinity when it failed.
+double ColdMs(const char* mode, const fs::path& file, const fs::path& warm) {
+  const double failed = std::numeric_limits<double>::infinity();
+  int out[2];
+  if (::pipe(out) != 0) return failed;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = "/proc/self/exe", modeArg = mode, fileArg = file.string(), warmArg = warm.string();
+  char* argv[] = {self.data(), modeArg.data(), fileArg.data(), warmArg.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buf[64];
+  ssize_t n;
+  while (spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return failed;
+  char* end = nullptr;
+  const double ms = std::strtod(text.c_str(), &end);
+  return end != text.c_str() ? ms : failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == kColdOneKey || std::string(argv[1]) == kColdBytes))
+    return ColdChild(argv[1], argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -186,39 +282,54 @@ int main(int argc, char** argv) {
   const fs::path small = SettingsFile(kSmall, false);
   const fs::path largest = SettingsFile(kLargest, true);
   constexpr int kRounds = 21;
-  constexpr int kRuns = 7;  // runs a side in each round, the quickest taken
-
-  // The floor beside the one key, measured in the same rounds as the goal.
-  fxbench::RoundPairs floorPairs{"one key of the largest file, settled", "ms", {}, {}};
-  const fxbench::RoundPairs keys = fxbench::Interleave(
-      "80 keys of the largest file, settled", "ms", kRounds,
-      [&] { return LeastMs(kRuns, [&] { return EightyKeysOf(largest); }); },
-      [&] {
-        const double one = LeastMs(kRuns, [&] { return OneKeyOf(largest); });
-        floorPairs.Add(one, LeastMs(kRuns, [&] { return BytesOf(largest); }));
-        return one;
-      });
-  const bool keysMet = fxbench::PrintRounds(keys, fxbench::Goal::AtMost, 1.10, "one key");
+  constexpr int kPasses = 201;  // passes over the 80 keys a side in each round, the quickest taken
 
   // Look-ups alone, each file parsed once before the rounds.
   const platform::IniFile smallIni(small), largestIni(largest);
   const platform::IniFile::Hold smallHold(smallIni), largestHold(largestIni);
   benchmark::DoNotOptimize(EightyKeys(smallIni) + EightyKeys(largestIni));
-  constexpr int kPasses = 201;
+  std::unordered_map<std::string, std::string> map;
+  for (const std::string& key : KeyNames()) {
+    std::string name = "Param";
+    name += '\x1f';
+    name += key;
+    map.emplace(std::move(name), largestIni.readString("Param", key));
+  }
+  const fxbench::RoundPairs keys = fxbench::Interleave(
+      "the 80 keys' look-ups on the largest file, a key", "us", kRounds,
+      [&] { return LookUpUs(largestIni, kPasses); }, [&] { return MapLookUpUs(map, kPasses); });
+  const bool keysMet = fxbench::PrintRounds(keys, fxbench::Goal::AtMost, kLookUpsToMapGoal, "hash map's");
   const fxbench::RoundPairs lookUps = fxbench::Interleave(
       "a look-up of the largest file", "us", kRounds, [&] { return LookUpUs(largestIni, kPasses); },
       [&] { return LookUpUs(smallIni, kPasses); });
   const bool lookUpsMet = fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, 1.50, "4 KiB file's");
 
-  fxbench::PrintRoundLines(floorPairs);
-  std::printf("    median ratio %.3f (the parse and the index beside reading the bytes)\n",
-              fxbench::MedianOf(floorPairs.Ratios()));
-  std::printf("  goals: 80 keys <= 1.10 x one key: %s; a look-up <= 1.50 x the 4 KiB file's: %s\n",
-              fxbench::Verdict(keysMet), fxbench::Verdict(lookUpsMet));
+  // The parse a trader waits for: a fresh process each side.
+  constexpr int kColdRounds = 11;
+  const fxbench::RoundPairs cold = fxbench::Interleave(
+      "one key of the largest file, settled, in a fresh process", "ms CPU", kColdRounds,
+      [&] { return ColdMs(kColdOneKey, largest, small); },
+      [&] { return ColdMs(kColdBytes, largest, small); });
+  const bool coldMet = fxbench::PrintRounds(cold, fxbench::Goal::AtMost, kColdParseGoal, "bytes read");
+
+  // The same in this process, warm, without a goal.
+  constexpr int kWarmRounds = 11;
+  constexpr int kRuns = 3;
+  const fxbench::RoundPairs warm = fxbench::Interleave(
+      "one key of the largest file, settled, in this process", "ms", kWarmRounds,
+      [&] { return LeastMs(kRuns, [&] { return OneKeyOf(largest); }); },
+      [&] { return LeastMs(kRuns, [&] { return BytesOf(largest); }); });
+  fxbench::PrintRoundLines(warm, "bytes read");
+  std::printf("    median ratio %.3f (the parse and the index beside reading the bytes; no goal)\n",
+              fxbench::MedianOf(warm.Ratios()));
+  std::printf(
+      "  goals: the 80 keys' look-ups <= %.0f x the hash map's: %s; a look-up <= 1.50 x the 4 KiB file's: "
+      "%s; "
+      "one key of the largest file in a fresh process <= %.0f x reading its bytes: %s\n",
+      kLookUpsToMapGoal, fxbench::Verdict(keysMet), fxbench::Verdict(lookUpsMet), kColdParseGoal,
+      fxbench::Verdict(coldMet));
   fs::remove(small);
   fs::remove(largest);
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }

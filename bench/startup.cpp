@@ -67,7 +67,9 @@
 // round trips. And the resident size flat across ten log-ins as the program
 // runs: it grows by at most kFlatMb over the last five. The medians of the
 // absolute figures are printed beside the goals the project set first for
-// a quiet machine (300 ms and 250 ms).
+// a quiet machine (300 ms and 250 ms), judged on a quiet machine only
+// (bench/Rounds.h). The round trips are each the best of three passes,
+// taken right after the sample (StartupRun.h).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -406,7 +408,7 @@ int main(int argc, char** argv) {
   fxbench::RoundPairs shown{"start to log-in dialog shown", "ms", f.shownMs, f.bareMs};
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
-              fxbench::Verdict(!f.shownMs.empty() && Median(f.shownMs) <= 300));
+              fxbench::Verdict(fxbench::Absolute(!f.shownMs.empty() && Median(f.shownMs) <= 300)).c_str());
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
                             f.roundTripsMs};
   const bool logInMet = fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
@@ -416,7 +418,7 @@ int main(int argc, char** argv) {
       "trips (log-in server + session start + %zu trade requests), medians %.2f + %.2f + %.2f ms; the trade "
       "requests again, best of five passes, %.1f ms\n",
       Median(f.firstLogInMs), Median(f.dialogMs),
-      fxbench::Verdict(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250),
+      fxbench::Verdict(fxbench::Absolute(!f.firstLogInMs.empty() && Median(f.firstLogInMs) <= 250)).c_str(),
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
@@ -471,5 +473,6 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  goal: resident size flat: not run\n");
   }
+  fxbench::PrintLoadAverage();
   return 0;
 }

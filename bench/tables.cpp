@@ -11,12 +11,13 @@
 // longer fill is not penalised for being preempted more often; the
 // wall-clock times are printed beside.
 //
-// Reports: 1,000 order reports a second for three seconds, put by a feeder
+// Reports: 1,000 order reports a second for two seconds, put by a feeder
 // thread into a queue thread of the trading link's kind, which hands them to
 // the main thread in its synchronised call; there the table's push update
 // applies each to its row of the shown 5,000-row grid. Half of them go to
 // rows in view, half are spread over the table. A report's latency runs from
-// its put until the grid paints its row (the frame that shows it), so the
+// when its put was due (the feeder's schedule: a feeder the machine starved
+// adds its lateness rather than hiding it) until the grid paints its row (the frame that shows it), so the
 // queue's wake-up, the hand-over, the main thread's wake-up, the coalesced
 // repaint and the paint are all inside; rows out of view are applied but
 // cannot be painted and carry no latency. The main thread runs its event loop
@@ -32,7 +33,8 @@
 // within 3.5 times the floor (median ratio); report to painted row p99 within
 // 1.10 times the floor's (on a quiet machine the floor's p99 is the grid's
 // 17 ms repaint cadence and a little, so about 20 ms), the main thread at
-// most 25 % busy, and every report painted.
+// most 25 % busy (a goal on a figure alone: judged on a quiet machine only,
+// bench/Rounds.h), and every report painted.
 //
 // The program prints every round, the floors, the ratios and the verdicts
 // after the benchmarks.
@@ -80,9 +82,9 @@ using platform::ui::StringGrid;
 constexpr int kOrders = 5000;
 constexpr int kPageRows = 50;
 constexpr int kReportsPerSecond = 1000;
-constexpr int kReports = 3 * kReportsPerSecond;
-constexpr int kFillRounds = 7;
-constexpr int kReportRounds = 5;
+constexpr int kReports = 2 * kReportsPerSecond;
+constexpr int kFillRounds = 11;
+constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 3.5;
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 25;
@@ -327,7 +329,8 @@ ReportRun RunReports(bool floorOnly) {
   const Clock::time_point t0 = Clock::now();
   std::thread feeder([&] {
     for (int i = 0; i < kReports; ++i) {
-      std::this_thread::sleep_until(t0 + std::chrono::microseconds(1000000 / kReportsPerSecond * i));
+      const Clock::time_point due = t0 + std::chrono::microseconds(1000000 / kReportsPerSecond * i);
+      std::this_thread::sleep_until(due);
       fxdesk::TEntrustReportRecord r{};
       const int row = rowOf[static_cast<std::size_t>(i)];
       r.entrust_no = noOnRow[static_cast<std::size_t>(row)];
@@ -335,7 +338,7 @@ ReportRun RunReports(bool floorOnly) {
       platform::writeFixed(r.contract_code, "cu2601");
       r.entrust_status = statusOf[static_cast<std::size_t>(i)];
       r.business_total_amount = i % 5;
-      put[static_cast<std::size_t>(i)] = Clock::now();
+      put[static_cast<std::size_t>(i)] = due;
       if (row <= inView) ++outstanding;
       reports.PushKind(&r, sizeof r, qkEntrustReport);
     }
@@ -423,15 +426,15 @@ int main(int argc, char** argv) {
         kReportsPerSecond);
     fxbench::PrintRoundLines(gReportP50);
     const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
-    const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
+    const fxbench::Outcome busy =
+        fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %zu reports to rows in view painted, %d never painted (goal 0): %s\n", gMeasured,
                 gUnpainted, fxbench::Verdict(gUnpainted == 0));
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gUnpainted == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent,
+        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
   }
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }

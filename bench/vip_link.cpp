@@ -12,7 +12,11 @@
 // probe is that update: it takes the quote's push time (written into the
 // record just before the push) and its sequence number (the last price).
 // Not measured: painting; the main window is each edition's recording fake
-// with its quote views reduced to the probe.
+// with its quote views reduced to the probe. The main thread here is the
+// program's own thread running platform::PlainDispatcher (a task queue under
+// a condition variable), not Qt's event loop as in the programs: alike for
+// the three paths, so the ratios compare like with like, but each hand-over
+// costs less than under Qt's loop (bench_queues measures both).
 //
 //   VIP:    vip::TFuturesR4Comm push link, its callback, vip::TRCThreadManager's
 //           market-price thread, vip::TPushHandlers::ShowQuote.
@@ -30,16 +34,17 @@
 // quotes can do.
 //
 // Runs, each path (floor, VIP, fxdesk) in turn within a round, the order
-// turning from round to round (nine rounds of the first kind, five of the
-// second); every run is printed and the verdicts rest on the median of the
+// turning from round to round (fifteen rounds of the first kind, eleven of
+// the second); every run is printed and the verdicts rest on the median of the
 // rounds' ratios:
 // (1) the client's own capacity: 100,000 quotes a run from a source that is
 // never the pace: an r4sdk server in this process whose sessions take the
 // prepared messages into send queues large enough for all of them (a copy
 // each), so that quotes wait in front of the client from the start. Goal:
 // the VIP path at least 0.9 of fxdesk's quotes/s, none lost, none out of
-// order; the VIP path at least 100,000 quotes/s.
-// (2) latency at 20,000 quotes/s for 1.5 s a run, pushed by an in-process
+// order; the VIP path at least 100,000 quotes/s (a goal on a figure alone:
+// judged on a quiet machine only, bench/Rounds.h).
+// (2) latency at 20,000 quotes/s for 1 s a run, pushed by an in-process
 // fxsim to the sessions that subscribed; goal: the VIP path's p50 and p99
 // each at most 1.2 times fxdesk's.
 // Each figure is also printed beside the floor's of the same round: a path
@@ -99,13 +104,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
-constexpr int kCapacityRounds = 9;
-constexpr int kLatencyRounds = 5;
+constexpr int kCapacityRounds = 15;
+constexpr int kLatencyRounds = 11;
 constexpr long kCapacityQuotes = 100000;
 constexpr double kCapacityGoal = 100000;
 constexpr double kCapacityRatioGoal = 0.9;
 constexpr double kLatencyRate = 20000;
-constexpr double kLatencySeconds = 1.5;
+constexpr double kLatencySeconds = 1.0;
 constexpr double kLatencyRatioGoal = 1.2;
 
 double NowNs() {
@@ -635,7 +640,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  getloadavg(load, 3);
   std::printf("\n308-byte quotes to the main thread's handler (loopback, one quote a message):\n");
   if (gCapacity.size() == static_cast<std::size_t>(kCapacityRounds)) {
     std::printf("  the client's own capacity, %ld quotes a run from the queued source:\n", kCapacityQuotes);
@@ -660,8 +664,10 @@ int main(int argc, char** argv) {
     const double vipMedian = fxbench::MedianOf(vd.contender);
     std::printf("  goal: VIP >= %.1f x fxdesk's quotes/s (median ratio), 0 lost, 0 out of order: %s\n",
                 kCapacityRatioGoal, fxbench::Verdict(ratioMet && complete));
-    std::printf("  goal: VIP >= %.0f quotes/s (median of its rounds %.0f): %s\n", kCapacityGoal, vipMedian,
-                fxbench::Verdict(complete && vipMedian >= kCapacityGoal));
+    std::printf("  goal: VIP >= %.0f quotes/s (median of its rounds %.0f): %s %s\n", kCapacityGoal, vipMedian,
+                fxbench::Verdict(fxbench::Absolute(complete && vipMedian >= kCapacityGoal)).c_str(),
+                fxbench::RoundsMet(vd.Figures(fxbench::Goal::AtLeast), fxbench::Goal::AtLeast, kCapacityGoal)
+                    .c_str());
   } else {
     std::printf("  capacity: not run\n");
   }
@@ -692,6 +698,6 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  latency: not run\n");
   }
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }

@@ -23,13 +23,14 @@
 // does nothing (the real one, in each edition's order entry, returns at once
 // unless the trader set the entry to follow prices).
 //
-// Latency (every price to a row in view, from its push to the first frame
-// that paints it or a newer price of its contract), drain, main-thread busy
+// Latency (every price to a row in view, from when its push was due to the
+// first frame that paints it or a newer price of its contract), drain, main-thread busy
 // and the floor: as PricePaint.h measures them, the floor showing the VIP
 // page's rows; the part of each wait spent before the page (push to the
 // quote handler) is printed beside it, so that a tail shows whether the link
-// and queue or the page and its frames made it. Lost: a contract in view
-// that did not end painting its last pushed price. The floor and the two
+// and queue or the page and its frames made it. Lost: every quote fxsim
+// dropped on the edition's full send queue (fxsim never waits for a client),
+// and a contract in view that did not end painting its last pushed price. The floor and the two
 // editions run in interleaved rounds (the order turned round every other
 // round), each round printed with its ratios.
 //
@@ -88,9 +89,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kContracts = 200;
 constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
-constexpr double kRunSeconds = 2.0;
+constexpr double kRunSeconds = 1.5;
 constexpr double kWarmUpSeconds = 0.3;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr double kBusyToDeskGoal = 1.2;
 constexpr int kDrainLimitMs = 5000;
 constexpr int kPage = 2;  // the Dalian page
@@ -365,9 +366,12 @@ class Bench {
         [&](int i, std::int64_t price) {
           fxdesk::TQuoteRecord q = records[static_cast<std::size_t>(i)];
           q.CurrentPrice = static_cast<double>(price);
-          sim_->PushQuote(q);
+          // Each edition's codes are its own session's alone: none took it
+          // when fxsim dropped it on a full send queue.
+          return sim_->PushQuote(q) > 0;
         },
         kDrainLimitMs);
+    p.lost = static_cast<int>(p.run.dropped);
     for (int i = 0; i < visible; ++i)
       if (!probe.Tracker().PaintedLast(i)) ++p.lost;
     return p;
@@ -409,7 +413,9 @@ int main(int argc, char** argv) {
   std::printf(
       "\nquotes pushed by fxsim to the price grid and depth frame (%d contracts; rows in view: VIP %d, "
       "fxdesk "
-      "%d); latency: every price to a row in view, from its push to the first frame that paints it or a "
+      "%d); latency: every price to a row in view, from when its push was due to the first frame that paints "
+      "it "
+      "or a "
       "newer "
       "price of its contract:\n",
       kContracts, bench.Visible(true), bench.Visible(false));

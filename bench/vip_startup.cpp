@@ -31,14 +31,15 @@
 // Floors, in the same run: a child that starts the same way and shows a
 // plain dialog with one label (what any Qt program of this kind pays to
 // paint), before each sample; the hidden log-in's own round trips, measured
-// after each sample: the same request frame to the log-in server (connect,
-// request, reply), a new trade session for the same login name (the SDK's
-// session start) and the trade requests fxsim answered during the hidden
-// log-in, sent again one at a time; and the VIP program's trade requests of
+// after each sample, each part the best of three passes: the same request
+// frame to the log-in server (connect, request, reply), a new trade session
+// for the same login name (the SDK's session start) and the trade requests
+// fxsim answered during the hidden log-in, sent again one at a time; and the VIP program's trade requests of
 // the last sample sent again (the best of five passes). And the VIP child's
 // peak resident size.
 //
-// Goals: every sample's VIP half within 300 ms; the hidden log-in at most 5
+// Goals: every sample's VIP half within 300 ms (a goal on a figure alone:
+// judged on a quiet machine only, bench/Rounds.h); the hidden log-in at most 5
 // times its own round trips (the median of the samples' ratios, each sample
 // beside the round trips measured right after it).
 //
@@ -447,12 +448,16 @@ int main(int argc, char** argv) {
       fxbench::Median(f.sessionStartMs), fxbench::Median(f.requestsMs));
   const bool logInMet =
       fxbench::PrintRounds(f.logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
-  std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms): %s\n", kGoalMs, worst,
-              fxbench::Verdict(worst <= kGoalMs));
+  std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms; %zu of %zu samples within): %s\n",
+              kGoalMs, worst,
+              static_cast<std::size_t>(
+                  std::count_if(f.readyMs.begin(), f.readyMs.end(), [](double ms) { return ms <= kGoalMs; })),
+              f.readyMs.size(), fxbench::Verdict(fxbench::Absolute(worst <= kGoalMs)).c_str());
   std::printf(
       "  goal: the hidden log-in <= %.0f x its own round trips (median ratio; a quiet machine's): %s\n",
       kLogInRatioGoal, fxbench::Verdict(logInMet));
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
+  fxbench::PrintLoadAverage();
   return 0;
 }

@@ -1,14 +1,14 @@
 // The VIP orders tables: an orders answer of 5,000 rows into the orders grid
 // and into the pending-orders grid (one answer, and pages of 50 appended one
 // after the other), then pushed order and fill reports, 1,000 a second for
-// three seconds, from an in-process fxsim through the VIP push link, its
+// two seconds, from an in-process fxsim through the VIP push link, its
 // callback, the real-back thread and the push handlers to the order's row of
 // the shown 5,000-row pending-orders grid of the trade pages, and on to the
 // screen: the reports go to the orders whose rows are in view, each one
-// changing its order's status, and each counts from its push until the first
-// frame that paints the row's status cell after the handler wrote it (a
-// frame paints what the row holds then, so it shows that report or a later
-// one of the same order).
+// changing its order's status, and each counts from when its push was due
+// (the feeder's schedule: a feeder the machine starved adds its lateness
+// rather than hiding it) until the first frame that paints the row's status cell after the handler wrote it
+// (a frame paints what the row holds then, so it shows that report or a later one of the same order).
 //
 // Floors, in the same run: for each grid's fill, the same 5,000 rows of
 // texts, taken from that grid filled beforehand, written straight into a new
@@ -27,7 +27,8 @@
 // either grid within 100 ms; report-to-painted-row p99 within 1.10 times the
 // floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
 // cadence and a little, so about 20 ms), with the main thread at most half
-// busy, and every report painted. Each
+// busy, and every report painted. The 100 ms and the busy share are goals on
+// a figure alone: judged on a quiet machine only (bench/Rounds.h). Each
 // figure is printed round by round with its floor, the ratios and the
 // verdict.
 //
@@ -88,10 +89,10 @@ using platform::ui::StringGrid;
 
 constexpr int kOrders = 5000;
 constexpr int kPageRows = 50;
-constexpr int kReports = 3000;  // 1,000 a second
+constexpr int kReports = 2000;  // 1,000 a second
 constexpr char kAccount[] = "80009001";
-constexpr int kFillRounds = 7;
-constexpr int kReportRounds = 5;
+constexpr int kFillRounds = 11;
+constexpr int kReportRounds = 9;
 constexpr double kFillGoalMs = 100;
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
@@ -241,9 +242,10 @@ class Host : public vip::ITradeTablesHost {
 // feeder thread; written and painted on the main thread.
 class ReportTracker {
  public:
-  void Pushed(std::int32_t no) {
+  // A report about to be pushed, due at t.
+  void Pushed(std::int32_t no, Clock::time_point t) {
     std::lock_guard lock(mu_);
-    pending_[no].push_back({Clock::now(), false});
+    pending_[no].push_back({t, false});
     ++pushed_;
   }
   // The handler wrote the order's oldest report not yet written.
@@ -460,10 +462,11 @@ void BM_PushedReportsToRows(benchmark::State& state) {
     const double cpu0 = fxbench::ThreadCpuSeconds();
     std::thread feeder([&] {
       for (int i = 0; i < kReports; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
+        const Clock::time_point due = start + std::chrono::microseconds(1000 * i);
+        std::this_thread::sleep_until(due);
         const std::size_t k = static_cast<std::size_t>(i) % inView.size();
         const std::int32_t no = inView[k];
-        tracker.Pushed(no);
+        tracker.Pushed(no, due);
         sim.PushIssue(fxsim::kIssueOrderReport, key, Report(no, i / static_cast<int>(inView.size())));
       }
       done = true;
@@ -539,8 +542,10 @@ int main(int argc, char** argv) {
   if (gOrdersFill.contender.empty()) {
     std::printf("  fill goal: not run\n");
   } else {
-    const bool orders = fxbench::PrintRoundsFigure(gOrdersFill, fxbench::Goal::AtMost, kFillGoalMs);
-    const bool pending = fxbench::PrintRoundsFigure(gPendingFill, fxbench::Goal::AtMost, kFillGoalMs);
+    const fxbench::Outcome orders =
+        fxbench::PrintRoundsFigure(gOrdersFill, fxbench::Goal::AtMost, kFillGoalMs);
+    const fxbench::Outcome pending =
+        fxbench::PrintRoundsFigure(gPendingFill, fxbench::Goal::AtMost, kFillGoalMs);
     fxbench::PrintRoundLines(gPagedFill, "pending floor");
     std::printf("    median ratio %.3f, median %.1f ms (no goal)\n", fxbench::MedianOf(gPagedFill.Ratios()),
                 fxbench::MedianOf(gPagedFill.contender));
@@ -550,29 +555,30 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
         fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
     std::printf("  goal: a %d-order answer into either grid <= %.0f ms (medians): %s\n", kOrders, kFillGoalMs,
-                fxbench::Verdict(orders && pending));
+                fxbench::Verdict(fxbench::AllOf({orders, pending})).c_str());
   }
   if (gReportP99.contender.empty()) {
     std::printf("  report goals: not run\n");
   } else {
     std::printf(
         "  pushed report to its painted row at 1000/s through fxsim and the push link (%d orders in view, "
-        "every report changes its row's status; from the push to the first frame painting the status cell "
+        "every report changes its row's status; from when the push was due to the first frame painting the "
+        "status cell "
         "after the handler wrote it); floor: the same reports and link, the window writing the status text "
         "alone:\n",
         gInView);
     fxbench::PrintRoundLines(gReportP50);
     const bool p99 = fxbench::PrintRounds(gReportP99, fxbench::Goal::AtMost, kReportToFloorP99Goal);
-    const bool busy = fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
+    const fxbench::Outcome busy =
+        fxbench::PrintRoundsFigure(gReportBusy, fxbench::Goal::AtMost, kBusyGoalPercent);
     std::printf("  %ld reports painted, %ld never painted (floor: %ld never painted)\n", gCounted, gLost,
                 gFloorLost);
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
         "%s\n",
-        kReportToFloorP99Goal, kBusyGoalPercent, fxbench::Verdict(p99 && busy && gLost == 0));
+        kReportToFloorP99Goal, kBusyGoalPercent,
+        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
   }
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("  load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  fxbench::PrintLoadAverage();
   return 0;
 }
