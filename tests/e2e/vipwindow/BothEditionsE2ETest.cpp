@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -745,6 +747,130 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
   EXPECT_EQ(form.width(), kept.width());
   EXPECT_EQ(form.height(), kept.height());
   EXPECT_TRUE(OnTheScreen(form));
+}
+
+// Whether a window manager owns the X screen the test runs on.
+bool WindowManagerRuns() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+bool Xdotool(const QStringList& arguments) {
+  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+std::string Described(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// Waits until the window manager has framed the window: its title bar and
+// borders are known.
+bool Framed(const QWidget& window) {
+  return fxtest::waitUntil([&] { return window.isVisible() && window.frameGeometry() != window.geometry(); },
+                           10000);
+}
+
+// The trader takes the frame's bottom-right corner with the mouse and drags
+// it by `by`: the window manager resizes the window. True once the window
+// has its new size. A press the manager missed (the window still settling
+// where it was put) is tried again.
+bool DragFrameCorner(const QWidget& window, QPoint by) {
+  const QSize from = window.size();
+  const QSize wanted = from + QSize(by.x(), by.y());
+  const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  for (int attempt = 0; attempt < 3 && window.size() == from; ++attempt) {
+    const QPoint grip = window.frameGeometry().bottomRight() - QPoint(2, 2);
+    const QPoint to = grip + by;
+    if (!Xdotool(QStringList{QStringLiteral("mousemove")} + at(grip) +
+                 QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}))
+      return false;
+    // The manager takes the press, then follows the pointer: the hand moves
+    // on (a pixel past the end and back) until the window has followed it.
+    const bool followed = fxtest::waitUntil(
+        [&] {
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to + QPoint(1, 1)));
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to));
+          QApplication::processEvents();
+          return window.size() == wanted;
+        },
+        3000);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (followed) return fxtest::waitUntil([&] { return window.size() == wanted; }, 5000);
+  }
+  return false;
+}
+
+// Whether every field of the fund bar lies within it, its caption and its
+// figure whole.
+::testing::AssertionResult FundBarWhole(fxdesk::TFundBar& bar) {
+  for (int field = 0; field < 16; ++field) {
+    QLineEdit* edit = bar.FundBarEdit(field);
+    if (!edit->isVisibleTo(bar.Panel())) continue;
+    const std::string name = edit->objectName().toStdString();
+    if (edit->geometry().right() > bar.Panel()->width() - 1)
+      return ::testing::AssertionFailure()
+             << name << " runs past the bar " << bar.Panel()->width() << " wide";
+    if (auto whole = Whole(edit->font(), edit->text().trimmed(), edit->width(), name); !whole) return whole;
+    QLabel* label = bar.FundBarLabel(field);
+    if (auto whole = Whole(label->font(), label->text().trimmed(), label->width(), name + " caption"); !whole)
+      return whole;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Under a window manager, which puts a title bar and borders around the
+// window: the first window (the entry strip stored, no size) and the window
+// grown by the depth frame lie wholly on the screen, frame included; the
+// trader drags the frame to a size of their own and leaves from the menu,
+// and at each of the next two starts the window is where and as large as it
+// was.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLargeAsTheTraderLeftIt) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini").writeString("EntrustOrder", "Style", "0");
+  this->LogInActive();
+  ASSERT_TRUE(TypeParam::HorizontalEntry(this->form()));
+  ASSERT_TRUE(Framed(this->form()));
+  EXPECT_TRUE(OnTheScreen(this->form())) << "at the first size";
+
+  QCheckBox* box = TypeParam::DepthBox(this->form());
+  fxtest::SetBox(box, false);
+  fxtest::SetBox(box, true);
+  fxtest::waitUntil([&] { return bool(OnTheScreen(this->form())); }, 2000);
+  EXPECT_TRUE(OnTheScreen(this->form())) << "grown by the depth frame";
+
+  // The trader drags the frame 20 pixels lower; fxdesk's fund bar gives up
+  // its spare room, so its window is dragged narrower too, the VIP's (as
+  // narrow as its content allows) wider where the screen has room.
+  const QRect area = this->form().screen()->availableGeometry();
+  const int wider = TypeParam::FundBar(this->form()) != nullptr
+                        ? -60
+                        : std::min(40, area.right() - this->form().frameGeometry().right());
+  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(this->form().frameGeometry());
+  // Narrowed, fxdesk's fund bar still shows every figure whole.
+  if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
+    fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
+    EXPECT_TRUE(FundBarWhole(*bar)) << "in a window dragged narrower";
+  }
+  const QRect left = this->form().frameGeometry();
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start) + " after the drag");
+    ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+    this->form_.reset();  // the program ends with its window
+    this->LogInActive();
+    ASSERT_TRUE(Framed(this->form()));
+    fxtest::waitUntil([&] { return this->form().frameGeometry() == left; }, 10000);
+    EXPECT_EQ(Described(this->form().frameGeometry()), Described(left));
+    EXPECT_TRUE(OnTheScreen(this->form()));
+    if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
+      fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
+      EXPECT_TRUE(FundBarWhole(*bar));
+    }
+  }
 }
 
 // Whether every tab of the page control shows whole within its bar (none
