@@ -124,24 +124,24 @@ void askFrameMargins(QWidget& window) {
 }
 
 QMargins frameMargins(const QWidget& window) {
-  // Qt's measure once the window has been framed; it keeps it while the
-  // window is hidden again.
+#ifdef FXDESK_HAVE_XCB
+  // What the manager set on the window as it framed it: Qt's own measure
+  // can lag behind it (a window framed where it was put, without a move,
+  // may keep Qt's measure from before).
+  if (xcb_connection_t* c = Connection(); c != nullptr && NativeWindow(window) != kNoWindow) {
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    QMargins told;
+    if (extents != kNoAtom && ReadExtents(c, NativeWindow(window), extents, told)) return told;
+  }
+#endif
+  // What the manager told before the window was mapped.
+  const QVariant asked = window.property(kAskedProperty);
+  if (asked.canConvert<QMargins>()) return asked.value<QMargins>();
+  // Elsewhere Qt's measure once the window has been framed.
   const QRect frame = window.frameGeometry();
   const QRect client = window.geometry();
-  if (frame != client)
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-#ifdef FXDESK_HAVE_XCB
-  // Framed, before Qt has heard of it.
-  if (window.isVisible())
-    if (xcb_connection_t* c = Connection(); c != nullptr && NativeWindow(window) != kNoWindow) {
-      const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-      QMargins told;
-      if (extents != kNoAtom && ReadExtents(c, NativeWindow(window), extents, told)) return told;
-    }
-#endif
-  const QVariant asked = window.property(kAskedProperty);
-  return asked.canConvert<QMargins>() ? asked.value<QMargins>() : QMargins();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
 }
 
 }  // namespace platform::ui

@@ -18,8 +18,9 @@ namespace platform::ui {
 // no manager answers such requests.
 void askFrameMargins(QWidget& window);
 
-// The frame around the window: what Qt measured once the window is framed,
-// else what the manager told when asked; none when neither is known.
+// The frame around the window: what the manager set on it as it framed
+// it, else what it told when asked, else what Qt measured; none when none
+// is known.
 QMargins frameMargins(const QWidget& window);
 
 }  // namespace platform::ui

@@ -397,6 +397,24 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
          << what << " \"" << text.toStdString() << "\" needs " << needed << " pixels, has " << room;
 }
 
+// The window's frame on the screen as the window manager drew it: the
+// client area and the frame extents the manager set on the window (Qt's
+// own measure can lag behind them); the client area alone where no manager
+// frames it, or off X11.
+QRect ManagedFrame(const QWidget& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return window.frameGeometry();
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+  if (!xprop.waitForFinished(10000)) return window.geometry();
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+  const QString said = QString::fromLatin1(xprop.readAllStandardOutput());
+  const QStringList sides = said.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+  if (!said.contains(QLatin1Char('=')) || sides.size() != 4) return window.geometry();
+  return window.geometry().adjusted(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(),
+                                    sides[1].trimmed().toInt(), sides[3].trimmed().toInt());
+}
+
 // The window at the size it first takes (nothing stored) on a desktop
 // screen: every page tab, every figure of the fund page and of the fund bar,
 // and the line of the information strip show whole (a line longer than the
@@ -531,7 +549,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheNamesAndTheDepthFrameShowWhole) {
   // The panels take their new extents as the window's layout runs.
   fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000);
   EXPECT_TRUE(DepthShowsWhole(depth, form)) << "beside the price pages";
-  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)))
       << form.y() << " " << form.height();
 }
 
@@ -578,7 +596,7 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
   constexpr int kLeastWidth = 800;
   constexpr int kLeastHeight = 600;
   constexpr int kOrderRows = 8;
-  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)))
       << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
   const fxdesk::TDockedPanels& panels = form.Panels();
   QTabWidget* trade = TEdition::TradePages(form);
@@ -619,7 +637,7 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
   QWidget* ordersRows = orders.view()->viewport();
   // A screen too low for them gives the order rows what is left, the window
   // as tall as the screen.
-  if (form.frameGeometry().height() < form.screen()->availableGeometry().height()) {
+  if (ManagedFrame(form).height() < form.screen()->availableGeometry().height()) {
     EXPECT_GE(ordersRows->height(), kOrderRows * orders.dataRowHeight())
         << "the order page shows " << ordersRows->height() / orders.dataRowHeight() << " rows";
   }
@@ -664,7 +682,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowWithTheEntryStripIsAsLargeAsI
 // The window's frame within the screen's available area.
 ::testing::AssertionResult OnTheScreen(const QWidget& window) {
   const QRect area = window.screen()->availableGeometry();
-  const QRect frame = window.frameGeometry();
+  const QRect frame = ManagedFrame(window);
   if (area.contains(frame)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "the window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
@@ -769,7 +787,7 @@ std::string Described(const QRect& r) {
 // Waits until the window manager has framed the window: its title bar and
 // borders are known.
 bool Framed(const QWidget& window) {
-  return fxtest::waitUntil([&] { return window.isVisible() && window.frameGeometry() != window.geometry(); },
+  return fxtest::waitUntil([&] { return window.isVisible() && ManagedFrame(window) != window.geometry(); },
                            10000);
 }
 
@@ -782,7 +800,7 @@ bool DragFrameCorner(const QWidget& window, QPoint by) {
   const QSize wanted = from + QSize(by.x(), by.y());
   const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
   for (int attempt = 0; attempt < 3 && window.size() == from; ++attempt) {
-    const QPoint grip = window.frameGeometry().bottomRight() - QPoint(2, 2);
+    const QPoint grip = ManagedFrame(window).bottomRight() - QPoint(2, 2);
     const QPoint to = grip + by;
     if (!Xdotool(QStringList{QStringLiteral("mousemove")} + at(grip) +
                  QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}))
@@ -849,22 +867,22 @@ TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLarge
   const QRect area = this->form().screen()->availableGeometry();
   const int wider = TypeParam::FundBar(this->form()) != nullptr
                         ? -60
-                        : std::min(40, area.right() - this->form().frameGeometry().right());
-  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(this->form().frameGeometry());
+                        : std::min(40, area.right() - ManagedFrame(this->form()).right());
+  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(ManagedFrame(this->form()));
   // Narrowed, fxdesk's fund bar still shows every figure whole.
   if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
     fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
     EXPECT_TRUE(FundBarWhole(*bar)) << "in a window dragged narrower";
   }
-  const QRect left = this->form().frameGeometry();
+  const QRect left = ManagedFrame(this->form());
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start) + " after the drag");
     ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
     this->form_.reset();  // the program ends with its window
     this->LogInActive();
     ASSERT_TRUE(Framed(this->form()));
-    fxtest::waitUntil([&] { return this->form().frameGeometry() == left; }, 10000);
-    EXPECT_EQ(Described(this->form().frameGeometry()), Described(left));
+    fxtest::waitUntil([&] { return ManagedFrame(this->form()) == left; }, 10000);
+    EXPECT_EQ(Described(ManagedFrame(this->form())), Described(left));
     EXPECT_TRUE(OnTheScreen(this->form()));
     if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
       fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
@@ -1133,7 +1151,7 @@ TEST_F(VipDepthBoxE2E, WithTheEntryStripTheDepthBoxKeepsToTheDepthFrameAtThePric
     if (box->isChecked()) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(Vip::DepthGrid(form), form)); }, 2000));
       EXPECT_TRUE(DepthShowsWhole(Vip::DepthGrid(form), form));
-      EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
+      EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)));
     }
     fxtest::ClickBox(box);
   }
