@@ -415,6 +415,21 @@ QRect ManagedFrame(const QWidget& window) {
                                     sides[1].trimmed().toInt(), sides[3].trimmed().toInt());
 }
 
+// Whether a window manager owns the X screen the test runs on.
+bool WindowManagerRuns() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+// Waits until the window manager has framed the window: its title bar and
+// borders are known.
+bool Framed(const QWidget& window) {
+  return fxtest::waitUntil([&] { return window.isVisible() && ManagedFrame(window) != window.geometry(); },
+                           10000);
+}
+
 // The window at the size it first takes (nothing stored) on a desktop
 // screen: every page tab, every figure of the fund page and of the fund bar,
 // and the line of the information strip show whole (a line longer than the
@@ -592,6 +607,11 @@ QRect ShownControls(const QWidget& panel) {
 // tallest of them needs. Less than 800 x 600 it never is.
 template <class TEdition>
 void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
+  // Under a window manager the frame is measured once the manager has
+  // framed the window.
+  if (WindowManagerRuns()) {
+    ASSERT_TRUE(Framed(form));
+  }
   constexpr int kSpare = 32;
   constexpr int kLeastWidth = 800;
   constexpr int kLeastHeight = 600;
@@ -767,14 +787,6 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
   EXPECT_TRUE(OnTheScreen(form));
 }
 
-// Whether a window manager owns the X screen the test runs on.
-bool WindowManagerRuns() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  QProcess xprop;
-  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-  return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("window id");
-}
-
 bool Xdotool(const QStringList& arguments) {
   return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
@@ -782,13 +794,6 @@ bool Xdotool(const QStringList& arguments) {
 std::string Described(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
          std::to_string(r.height());
-}
-
-// Waits until the window manager has framed the window: its title bar and
-// borders are known.
-bool Framed(const QWidget& window) {
-  return fxtest::waitUntil([&] { return window.isVisible() && ManagedFrame(window) != window.geometry(); },
-                           10000);
 }
 
 // The trader takes the frame's bottom-right corner with the mouse and drags
