@@ -585,7 +585,7 @@ TFormPlacement TfrmMain::Placement() {
   p.tradeGrid = tables_->Grid("AdvGridEntrust");
   p.stretchNeeds = [this] {
     TFundBar& bar = tables_->FundBar();
-    return std::vector<TStretchNeed>{{bar.Panel(), bar.WidthNeeded()},
+    return std::vector<TStretchNeed>{{bar.Panel(), bar.WidthNeeded(), bar.LeastWidth()},
                                      TabsNeed(*tables_->pgcTrade()),
                                      GridPageNeed(*tables_->pgcTrade(), *tables_->Grid("AdvGridQueryFund")),
                                      TabsNeed(*prices_->pgcPrice)};

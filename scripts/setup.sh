@@ -15,9 +15,9 @@ PACKAGES+=(qt6-translations-l10n)
 # An X screen without a display and the hands that type and click on it:
 # the test that runs run.sh as a trader would.
 PACKAGES+=(xvfb xdotool x11-utils)
-# A window manager on such a screen: the tests that resize the main window
-# through its frame, as the trader drags it.
-PACKAGES+=(openbox)
+# A window manager on that screen (title bars, frames dragged by the mouse)
+# and the X library the client asks it with for the frame it will add.
+PACKAGES+=(openbox libxcb1-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

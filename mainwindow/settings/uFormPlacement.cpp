@@ -15,6 +15,7 @@
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/UnshownLayout.h"
+#include "platform/ui/WindowFrame.h"
 
 namespace fxdesk {
 
@@ -26,6 +27,29 @@ constexpr int kPriceMinHeight = 120;
 
 QRect ScreenOf(const QWidget& window) {
   return window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+TScreenRect AreaOf(const QWidget& window) {
+  const QRect area = ScreenOf(window);
+  return {area.x(), area.y(), area.width(), area.height()};
+}
+
+TFrameMargins MarginsOf(const QWidget& window) {
+  const QMargins m = platform::ui::frameMargins(window);
+  return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+TScreenRect ClientOf(const QWidget& window) {
+  const QRect client = window.geometry();
+  return {client.x(), client.y(), client.width(), client.height()};
+}
+
+// The client area set where it differs: placed with the client's geometry,
+// which X11 keeps whether or not the window manager has framed the window
+// yet (a frame position set before that would land on the client).
+void SetClient(QWidget& window, const TScreenRect& client) {
+  const QRect wanted(client.x, client.y, client.width, client.height);
+  if (window.geometry() != wanted) window.setGeometry(wanted);
 }
 
 int ShownExtent(QWidget* panel) { return panel->isHidden() ? 0 : platform::ui::panelExtent(panel); }
@@ -51,11 +75,12 @@ int TradeRowsHeight(const TFormPlacement& place) {
 
 }  // namespace
 
-int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs) {
+int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs, bool least) {
   int width = window.width();
   for (const TStretchNeed& n : needs)
     if (n.widget != nullptr && n.widget->isVisibleTo(&window))
-      width = std::max(width, window.width() - n.widget->width() + n.width);
+      width =
+          std::max(width, window.width() - n.widget->width() + (least && n.least >= 0 ? n.least : n.width));
   return width;
 }
 
@@ -78,10 +103,11 @@ TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGri
 
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   QMainWindow& w = *place.window;
-  // The window is made (not shown) so that the platform can tell the title
-  // bar and borders it will add, where it knows them before the window is
-  // mapped.
+  // The window is made (not shown) and the window manager asked for the
+  // title bar and borders it will add: the frame is sized and placed before
+  // the window first shows.
   w.winId();
+  platform::ui::askFrameMargins(w);
   if (layout.PriceH > 0) platform::ui::setPanelExtent(place.panels.pnlPrice, layout.PriceH);
   const QRect screen = ScreenOf(w);
   const QRect desktop = w.screen() ? w.screen()->availableVirtualGeometry() : screen;
@@ -96,18 +122,19 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
     platform::reportBadSettingsValue(*place.ini, "FormSize", "Height", std::to_string(layout.Height));
   // A height the trader left is theirs: the trade pages' rows grow the
   // window only while none is stored.
+  // A width the trader left is theirs too: the rows of figures and tabs
+  // grow it only as far as they need to show every entry whole.
   FitToScreen(place, storedWidth.value_or(layout.Width > 0 ? defaults.Width : w.width()),
               storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()),
-              !(layout.HeightStored && storedHeight));
-  // Centred by the frame: the title bar and borders stay on the screen too.
+              !(layout.HeightStored && storedHeight), layout.WidthStored && storedWidth);
+  // The stored place is the frame's corner; none: the frame centred. Either
+  // way the title bar and borders stay on the screen, also where the window
+  // grew since it was stored.
+  std::optional<TScreenPoint> corner;
   if (auto stored = StoredWindowPlace(layout.MainX, layout.MainY, screen.width(), screen.height()))
-    w.move(stored->Left, stored->Top);
-  else
-    w.move(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
-           screen.y() + (screen.height() - w.frameGeometry().height()) / 2);
-  // A stored place near the bottom or the right edge with a window grown
-  // since.
-  KeepOnScreen(w);
+    corner = TScreenPoint{stored->Left, stored->Top};
+  const TScreenRect client = PlaceByFrame(corner, w.width(), w.height(), MarginsOf(w), AreaOf(w));
+  w.setGeometry(client.x, client.y, client.width, client.height);
 }
 
 namespace {
@@ -115,17 +142,22 @@ namespace {
 // FitToScreen; growOnly: the window's present size is the least it keeps (a
 // size the trader gave it, larger than the screen, too), and it is brought
 // back onto the screen only when it grew.
+// widthOfTheTrader: the stretching rows are measured at their least widths.
 void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows,
-               bool growOnly) {
+               bool growOnly, bool widthOfTheTrader) {
   QMainWindow& w = *place.window;
   const QSize before = w.size();
   const QRect screen = ScreenOf(w);
   TWindowFitInput in;
   in.storedWidth = storedWidth;
   in.storedHeight = storedHeight;
-  // The title bar and borders, once the window has them.
-  in.availableWidth = screen.width() - (w.frameGeometry().width() - w.width());
-  in.availableHeight = screen.height() - (w.frameGeometry().height() - w.height());
+  // The title bar and borders the window manager adds take their share of
+  // the screen.
+  const TFrameMargins frame = MarginsOf(w);
+  in.availableWidth = screen.width();
+  in.availableHeight = screen.height();
+  in.frameWidth = frame.left + frame.right;
+  in.frameHeight = frame.top + frame.bottom;
   // The trade pages keep at least the room their own controls need.
   const TDockedPanels& p = place.panels;
   const QSize tradeMin = p.pnlTrade->layout() ? p.pnlTrade->layout()->minimumSize() : QSize();
@@ -133,7 +165,8 @@ void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, b
   // The stretching rows are measured at the window's present size, with the
   // layout placed.
   platform::ui::layOutUnshown(w);
-  const int stretched = place.stretchNeeds ? WindowWidthForNeeds(w, place.stretchNeeds()) : 0;
+  const int stretched =
+      place.stretchNeeds ? WindowWidthForNeeds(w, place.stretchNeeds(), widthOfTheTrader) : 0;
   in.neededWidth =
       std::max({kLeastWindowWidth, place.entryStripWidth ? place.entryStripWidth() : 0, across, stretched});
   const int menu = w.menuBar()->isHidden() ? 0 : w.menuBar()->sizeHint().height();
@@ -162,7 +195,8 @@ void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, b
   // (page tabs beside a corner button): one more step gives them.
   if (place.stretchNeeds) {
     platform::ui::layOutUnshown(w);
-    const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds()), in.availableWidth);
+    const int more = std::min(WindowWidthForNeeds(w, place.stretchNeeds(), widthOfTheTrader),
+                              in.availableWidth - in.frameWidth);
     if (more > w.width()) w.resize(more, w.height());
   }
   if (!growOnly || w.width() > before.width() || w.height() > before.height()) KeepOnScreen(w);
@@ -170,29 +204,29 @@ void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, b
 
 }  // namespace
 
-void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows) {
-  FitWindow(place, storedWidth, storedHeight, roomForRows, false);
+void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows,
+                 bool widthOfTheTrader) {
+  FitWindow(place, storedWidth, storedHeight, roomForRows, false, widthOfTheTrader);
 }
 
+// The window's present width is the trader's (or what grew it): the rows
+// grow it only to their least widths.
 void FitToContent(const TFormPlacement& place, bool roomForRows) {
-  FitWindow(place, place.window->width(), place.window->height(), roomForRows, true);
+  FitWindow(place, place.window->width(), place.window->height(), roomForRows, true, true);
 }
 
 void KeepOnScreen(QWidget& window) {
-  const QRect area = ScreenOf(window);
-  const QRect frame = window.frameGeometry();
-  const TScreenRect kept = KeepWithinArea({frame.x(), frame.y(), frame.width(), frame.height()},
-                                          {area.x(), area.y(), area.width(), area.height()});
-  if (kept.width != frame.width() || kept.height != frame.height())
-    window.resize(window.width() - (frame.width() - kept.width),
-                  window.height() - (frame.height() - kept.height));
-  if (kept.x != frame.x() || kept.y != frame.y()) window.move(kept.x, kept.y);
+  const TFrameMargins margins = MarginsOf(window);
+  const TScreenRect frame = FrameAround(ClientOf(window), margins);
+  const TScreenRect kept = KeepWithinArea(frame, AreaOf(window));
+  SetClient(window, ClientWithin(kept, margins));
 }
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {
   const QMainWindow& w = *place.window;
-  layout.MainX = w.y();
-  layout.MainY = w.x();
+  const TScreenRect frame = FrameAround(ClientOf(w), MarginsOf(w));
+  layout.MainX = frame.y;
+  layout.MainY = frame.x;
   layout.Height = w.height();
   layout.Width = w.width();
   layout.PriceH = platform::ui::panelExtent(place.panels.pnlPrice);

@@ -5,8 +5,13 @@
 // show is a bad value (named once in the application log; the default size
 // serves), grown to what shows every control and held within the screen (a
 // low screen takes height from the price panel, uWindowFit.h); the stored
-// place (MainX the top, MainY the left) when the screen shows it, else the
-// window centred. Whatever grows the window later (the entry's layout, the
+// place (MainX the top, MainY the left of the window's frame, title bar and
+// borders included) when the screen shows it, else the window centred. The
+// window manager's frame counts: the frame, not only the client area, fits
+// the screen, and a window that did not move comes back where it was. With
+// no width stored the window is as wide as its rows of figures and tabs
+// need at ease; a width the trader left is kept while those rows still show
+// every entry whole in it. Whatever grows the window later (the entry's layout, the
 // depth frame, a page that brings the entry back) grows it within the
 // screen's available area: the window moves back in first and is cut to the
 // area only where it is larger; its panels then scroll.
@@ -27,15 +32,18 @@ class StringGrid;
 
 namespace fxdesk {
 
-// A control that stretches with the window and the width it needs.
+// A control that stretches with the window, the width at which it shows
+// its entries at ease and the least width at which it still shows each of
+// them whole (closer together; unset: the same).
 struct TStretchNeed {
   const QWidget* widget = nullptr;
   int width = 0;
+  int least = -1;
 };
 // The window width at which each control is as wide as it needs (the
-// controls keep their distance to the window's edges); the window's own
-// width when they all fit already.
-int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs);
+// controls keep their distance to the window's edges): at ease, or at
+// least; the window's own width when they all fit already.
+int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs, bool least = false);
 // A page control's tabs, each whole with its caption.
 TStretchNeed TabsNeed(const QTabWidget& pages);
 // A page control whose pages hold the grid: every column of the grid whole.
@@ -74,8 +82,10 @@ struct TFormPlacement {
 void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout);
 // The window resized to the stored size (the defaults when none), grown to
 // what shows every control (and, with roomForRows, a few rows of the trade
-// pages' table) and kept within the screen.
-void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows = true);
+// pages' table) and kept within the screen; widthOfTheTrader: the stretching
+// rows grow it only to their least widths.
+void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows = true,
+                 bool widthOfTheTrader = false);
 // The window grown from its present size to what its content shows now
 // (the depth frame beside the price pages with every row, the page tabs and
 // rows of figures whole; with roomForRows a few rows of the trade pages'
@@ -85,8 +95,8 @@ void FitToContent(const TFormPlacement& place, bool roomForRows);
 // The window's frame moved back into the screen's available area, and cut
 // to it only where it is larger.
 void KeepOnScreen(QWidget& window);
-// The window's place, size and price panel height into layout; the rest of
-// it as it was.
+// The window's place (its frame's corner), size and price panel height into
+// layout; the rest of it as it was.
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout);
 
 }  // namespace fxdesk

@@ -241,6 +241,7 @@ void ReadFormLayout(const platform::IniFile& ini, TFormLayout& layout) {
   const platform::IniFile::Hold onePicture(ini);
   ReadKeys(ini, kLayoutTables, layout);
   layout.HeightStored = ini.valueExists("FormSize", "Height");
+  layout.WidthStored = ini.valueExists("FormSize", "Width");
 }
 
 std::string WriteFormLayout(platform::IniFile& ini, const TFormLayout& layout, bool withEntrustBusinWidth) {

@@ -33,6 +33,8 @@ struct TFormLayout {
   // The file holds a height of the window (an earlier session's or the
   // trader's), not the default.
   bool HeightStored = false;
+  // And a width.
+  bool WidthStored = false;
 };
 
 // A short-cut stored as text ([Param] WithDrawAll, QuickDropAll): a value whose

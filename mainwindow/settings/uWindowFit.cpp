@@ -16,14 +16,39 @@ int StartWithin(int start, int extent, int areaStart, int areaExtent) {
 TWindowFit FitMainWindow(const TWindowFitInput& in) {
   TWindowFit fit;
   fit.priceHeight = in.priceHeight;
-  const int room = in.availableHeight - in.heightBesidePrice;
+  // The client area has what the frame leaves of the screen's room.
+  const int clientWidth = in.availableWidth - in.frameWidth;
+  const int clientHeight = in.availableHeight - in.frameHeight;
+  const int room = clientHeight - in.heightBesidePrice;
   if (in.availableHeight > 0 && room < in.priceHeight)
     fit.priceHeight = std::min(in.priceHeight, std::max(in.minPriceHeight, room));
   fit.width = std::max(in.storedWidth, in.neededWidth);
   fit.height = std::max(in.storedHeight, in.heightBesidePrice + in.tradeRowsMore + fit.priceHeight);
-  if (in.availableWidth > 0) fit.width = std::min(fit.width, in.availableWidth);
-  if (in.availableHeight > 0) fit.height = std::min(fit.height, in.availableHeight);
+  if (in.availableWidth > 0) fit.width = std::min(fit.width, clientWidth);
+  if (in.availableHeight > 0) fit.height = std::min(fit.height, clientHeight);
   return fit;
+}
+
+TScreenRect FrameAround(const TScreenRect& client, const TFrameMargins& m) {
+  return {client.x - m.left, client.y - m.top, client.width + m.left + m.right,
+          client.height + m.top + m.bottom};
+}
+
+TScreenRect ClientWithin(const TScreenRect& frame, const TFrameMargins& m) {
+  return {frame.x + m.left, frame.y + m.top, frame.width - m.left - m.right, frame.height - m.top - m.bottom};
+}
+
+TScreenRect PlaceByFrame(const std::optional<TScreenPoint>& corner, int clientWidth, int clientHeight,
+                         const TFrameMargins& margins, const TScreenRect& area) {
+  TScreenRect frame = FrameAround({0, 0, clientWidth, clientHeight}, margins);
+  if (corner) {
+    frame.x = corner->x;
+    frame.y = corner->y;
+  } else {
+    frame.x = area.x + (area.width - frame.width) / 2;
+    frame.y = area.y + (area.height - frame.height) / 2;
+  }
+  return ClientWithin(KeepWithinArea(frame, area), margins);
 }
 
 TScreenRect KeepWithinArea(const TScreenRect& frame, const TScreenRect& area) {

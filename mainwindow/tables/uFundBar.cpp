@@ -67,6 +67,16 @@ std::string FundBarColorName(int field, std::string_view entry, std::string_view
   }
 }
 
+int FundBarFieldWidth(int fields, int barWidth, int leastField) {
+  if (fields <= 0) return kFundBarFieldWidth;
+  const int share = (barWidth - 2 * kFundBarMargin - (fields - 1) * kFundBarGap) / fields;
+  return std::max(leastField, std::min(kFundBarFieldWidth, share));
+}
+
+int FundBarWidth(int fields, int fieldWidth) {
+  return fields <= 0 ? 0 : 2 * kFundBarMargin + fields * fieldWidth + (fields - 1) * kFundBarGap;
+}
+
 std::vector<int> FundBarLayoutFields(std::string_view conf, bool feeFlag, bool exchRiskFlag) {
   std::vector<int> out;
   for (int i = 0; i < 16; ++i) {
@@ -138,6 +148,8 @@ TFundBar::TFundBar(QWidget* pnlFrontFund) : QObject(pnlFrontFund), panel_(pnlFro
   QAction* right = add("mniMoveRight", "向左移动", &TFundBar::mniMoveRightClick);
   right->setShortcut(QKeySequence(Qt::Key_Right));
   panel_->installEventFilter(new MenuFilter(this, pmFrontFund_));
+  // A new width of the bar shares it among the fields anew.
+  panel_->installEventFilter(this);
   FrontFundConf = "1|2|5|7|10|13|14|";
 }
 
@@ -156,14 +168,18 @@ void TFundBar::LayoutFundBar() {
   // Separators of the earlier layout go; a new set is made below.
   for (QWidget* s : separators_) delete s;
   separators_.clear();
-  int x = 5;
-  for (int n : FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag)) {
-    PadFundBarLabel(n);
-    labels_[static_cast<std::size_t>(n)]->move(x, 0);
+  const std::vector<int> fields = FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag);
+  for (int n : fields) PadFundBarLabel(n);
+  const int width = FundBarFieldWidth(static_cast<int>(fields.size()), panel_->width(), LeastFieldWidth());
+  const bool narrower = width != fieldWidth_;
+  fieldWidth_ = width;
+  int x = kFundBarMargin;
+  for (int n : fields) {
+    labels_[static_cast<std::size_t>(n)]->setGeometry(x, 0, width, 15);
     labels_[static_cast<std::size_t>(n)]->show();
-    edits_[static_cast<std::size_t>(n)]->move(x, 18);
+    edits_[static_cast<std::size_t>(n)]->setGeometry(x, 18, width, 20);
     edits_[static_cast<std::size_t>(n)]->show();
-    x += kFundBarFieldWidth + 3;
+    x += width + 3;
     auto* sep = new QFrame(panel_);
     sep->setObjectName(QStringLiteral("FundBarSeparator"));
     sep->setFrameShape(QFrame::NoFrame);
@@ -171,15 +187,46 @@ void TFundBar::LayoutFundBar() {
     sep->setGeometry(x, 5, 1, kFundBarHeight - 10);
     sep->show();
     separators_.push_back(sep);
-    x += 1 + 3;
+    x += kFundBarGap - 3;
   }
   if (!separators_.empty()) separators_.back()->hide();
+  // The figures are centred by blanks for their field's width.
+  if (narrower) Recolor();
+}
+
+bool TFundBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panel_ && event->type() == QEvent::Resize) {
+    const auto fields = static_cast<int>(FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag).size());
+    if (fields > 0 && FundBarFieldWidth(fields, panel_->width(), LeastFieldWidth()) != fieldWidth_)
+      LayoutFundBar();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 int TFundBar::WidthNeeded() const {
-  const auto fields = static_cast<int>(FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag).size());
-  // The first field starts 5 pixels in; as much room is left after the last.
-  return fields == 0 ? 0 : 5 + (fields - 1) * kFundBarSlot + kFundBarFieldWidth + 5;
+  return FundBarWidth(static_cast<int>(FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag).size()),
+                      std::max(kFundBarFieldWidth, LeastFieldWidth()));
+}
+
+int TFundBar::LeastWidth() const {
+  return FundBarWidth(static_cast<int>(FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag).size()),
+                      LeastFieldWidth());
+}
+
+int TFundBar::LeastFieldWidth() const {
+  // The room a figure keeps at each side (see SetFundBarField's blanks).
+  constexpr int kFigureRoom = 10;
+  const QFontMetrics captions(labels_[0]->font());
+  const QFontMetrics figures(edits_[0]->font());
+  int least = figures.horizontalAdvance(QStringLiteral("-999,999,999.99")) + kFigureRoom;
+  for (int n : FundBarLayoutFields(FrontFundConf, FeeFlag, ExchRiskFlag)) {
+    const auto i = static_cast<std::size_t>(n);
+    const QString caption = QString(kFundBarFields[i].blanks, QLatin1Char(' ')) +
+                            QString::fromUtf8(kFundBarFields[i].label).trimmed();
+    least = std::max({least, captions.horizontalAdvance(caption),
+                      figures.horizontalAdvance(edits_[i]->text().trimmed()) + kFigureRoom});
+  }
+  return least;
 }
 
 void TFundBar::PadFundBarLabel(int field) {
@@ -229,7 +276,7 @@ void TFundBar::SetFundBarField(int field, const std::string& text) {
   const QString value = QString::fromStdString(t);
   const auto fits = [&](int n) {
     return fm.horizontalAdvance(QString(n, QLatin1Char(' ')) + value + QString(n, QLatin1Char(' '))) <=
-           kFundBarFieldWidth - 10;
+           edit->width() - 10;
   };
   int& last = blanks_[static_cast<std::size_t>(field)];
   int k = std::max(last, 1);
@@ -298,7 +345,7 @@ void TFundBar::mniMoveRightClick() {
     return;
   for (int n : listed)
     if (QLineEdit* e = FundBarEdit(n); e != nullptr && !e->isHidden()) {
-      e->move(e->x() - kFundBarSlot, e->y());
+      e->move(e->x() - fieldWidth_ - kFundBarGap, e->y());
       labels_[static_cast<std::size_t>(n)]->move(e->x(), 0);
     }
 }
@@ -310,7 +357,7 @@ void TFundBar::mniMoveLeftClick() {
   if (first == nullptr || first->x() >= 1) return;
   for (int n : listed)
     if (QLineEdit* e = FundBarEdit(n); e != nullptr && !e->isHidden()) {
-      e->move(e->x() + kFundBarSlot, e->y());
+      e->move(e->x() + fieldWidth_ + kFundBarGap, e->y());
       labels_[static_cast<std::size_t>(n)]->move(e->x(), 0);
     }
 }

@@ -2,6 +2,10 @@
 // The fund bar (pnlFrontFund): up to 16 labelled read-only fields with the
 // account figures of the last fund answer or of the recomputed figures, in
 // the order and colours the user chose, scrolled sideways one slot at a time.
+// A bar narrower than its fields at their full width gives each field an
+// equal share of it, down to the least width that still shows every caption
+// and figure whole; only a bar narrower than that cuts fields off (and
+// scrolls).
 
 #include <QObject>
 #include <array>
@@ -28,9 +32,17 @@ struct TFundBarField {
 };
 extern const std::array<TFundBarField, 16> kFundBarFields;
 
-inline constexpr int kFundBarFieldWidth = 170;
-inline constexpr int kFundBarSlot = kFundBarFieldWidth + 3 + 1 + 3;  // 177
+inline constexpr int kFundBarFieldWidth = 170;                         // a field at its full width
+inline constexpr int kFundBarGap = 3 + 1 + 3;                          // the separator between fields
+inline constexpr int kFundBarSlot = kFundBarFieldWidth + kFundBarGap;  // 177
+inline constexpr int kFundBarMargin = 5;  // before the first field, after the last
 inline constexpr int kFundBarHeight = 40;
+
+// The width of each of the fields in a bar of the width given: an equal
+// share, at most the full width and at least the least one.
+int FundBarFieldWidth(int fields, int barWidth, int leastField);
+// The bar's width with each of the fields at the width given.
+int FundBarWidth(int fields, int fieldWidth);
 
 // The default colour entry of a field.
 std::string DefaultFundBarColor(int field);
@@ -56,9 +68,17 @@ class TFundBar : public QObject {
   bool FeeFlag = false;
   bool ExchRiskFlag = false;
 
+  // The listed fields laid out from the bar's left edge at the width the
+  // bar's own gives them; again whenever the bar's width changes them.
   void LayoutFundBar();
-  // The bar's width that shows every laid out field whole.
+  // The bar's width with every laid out field at its full width.
   int WidthNeeded() const;
+  // The least bar width that shows every laid out field's caption and
+  // figure whole.
+  int LeastWidth() const;
+  // The least width of a field: its caption and the widest figure (the
+  // present one, or one of hundreds of millions) whole.
+  int LeastFieldWidth() const;
   // The field's label: its blanks, then its trimmed caption (so laying out
   // again adds no blanks).
   void PadFundBarLabel(int field);
@@ -87,6 +107,7 @@ class TFundBar : public QObject {
 
  private:
   std::vector<int> ListedFields() const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QWidget* panel_;
   std::array<QLineEdit*, 16> edits_{};
@@ -97,6 +118,8 @@ class TFundBar : public QObject {
   std::array<std::optional<std::string>, 16> queued_;
   bool queuePosted_ = false;
   std::vector<QWidget*> separators_;
+  // The width the fields were laid out at.
+  int fieldWidth_ = kFundBarFieldWidth;
   QMenu* pmFrontFund_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,12 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
       // its height.
       {{800, 600, 1920, 1040, 900, 330, 300, 120, 144}, {900, 774, 300}},
       {{800, 600, 1024, 700, 900, 330, 300, 120, 144}, {900, 700, 300}},
+      // A window manager's frame (a 20-pixel title bar, a 5-pixel bottom
+      // edge, 1-pixel sides) takes its share of the screen: the frame, not
+      // the client area, fits it.
+      {{800, 600, 1280, 720, 1242, 560, 300, 120, 144, 2, 25}, {1242, 695, 135}},
+      {{800, 600, 1366, 768, 1400, 330, 300, 120, 0, 2, 25}, {1364, 630, 300}},
+      {{1366, 768, 1366, 768, 900, 330, 300, 120, 0, 2, 25}, {1364, 743, 300}},
   };
   for (const Row& r : rows) {
     const TWindowFit fit = FitMainWindow(r.in);
@@ -146,6 +153,48 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
     EXPECT_EQ(fit.height, r.out.height) << r.in.availableWidth << "x" << r.in.availableHeight;
     EXPECT_EQ(fit.priceHeight, r.out.priceHeight) << r.in.availableWidth << "x" << r.in.availableHeight;
   }
+}
+
+// The window is placed by its frame: a stored place is the frame's corner,
+// so a window that did not move comes back where it was, title bar and all;
+// without a stored place the frame is centred; either way the frame stays
+// within the screen's available area.
+TEST(WindowFit, TheWindowIsPlacedByItsFrame) {
+  struct Row {
+    const char* what;
+    std::optional<TScreenPoint> corner;
+    int width, height;
+    TFrameMargins margins;
+    TScreenRect client;
+  };
+  const TFrameMargins wm{1, 20, 1, 5};
+  const TFrameMargins none;
+  const TScreenRect area{0, 0, 1366, 768};
+  const Row rows[] = {
+      {"stored: the frame at the corner", TScreenPoint{113, 6}, 1065, 628, wm, {114, 26, 1065, 628}},
+      {"stored at the top edge", TScreenPoint{61, 0}, 1242, 671, wm, {62, 20, 1242, 671}},
+      {"no window manager: the client at the corner",
+       TScreenPoint{113, 6},
+       1065,
+       628,
+       none,
+       {113, 6, 1065, 628}},
+      {"none stored: the frame centred", std::nullopt, 1242, 632, wm, {62, 75, 1242, 632}},
+      {"stored near the bottom: moved up", TScreenPoint{200, 700}, 1000, 600, wm, {201, 163, 1000, 600}},
+      {"stored above the screen: moved down", TScreenPoint{100, -14}, 1000, 600, wm, {101, 20, 1000, 600}},
+      {"as tall as the screen: cut to the frame's room", std::nullopt, 1242, 768, wm, {62, 20, 1242, 743}},
+  };
+  for (const Row& r : rows) {
+    const TScreenRect client = PlaceByFrame(r.corner, r.width, r.height, r.margins, area);
+    EXPECT_EQ(client.x, r.client.x) << r.what;
+    EXPECT_EQ(client.y, r.client.y) << r.what;
+    EXPECT_EQ(client.width, r.client.width) << r.what;
+    EXPECT_EQ(client.height, r.client.height) << r.what;
+  }
+  // An area below a panel.
+  const TScreenRect client = PlaceByFrame(TScreenPoint{0, 0}, 800, 600, wm, {0, 30, 1366, 738});
+  EXPECT_EQ(client.x, 1);
+  EXPECT_EQ(client.y, 50);
 }
 
 // A window grown at run time stays within the screen's available area: it

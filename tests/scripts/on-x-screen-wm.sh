@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs a GUI test program on a real X server of its own with a window
-# manager (openbox) on it: the main window gets a frame, is placed and sized
-# by the window manager, and takes a frame drag as on a trader's desktop.
+# Runs a GUI test program on a real X server of its own, a screen of the
+# size given, with a window manager (openbox): the windows get a title bar
+# and borders, are placed by the manager and can be dragged by their frame,
+# as on a trader's desktop.
 #
 #   on-x-screen-wm.sh <width>x<height> <program> [arguments...]
 #
-# The program starts once the window manager owns the screen (it has set
-# _NET_SUPPORTING_WM_CHECK on the root window). The display number is one
-# the X server finds free, so that several of these run at once. Exits with
-# 77 (skipped) when Xvfb, openbox or xprop is not installed.
+# The display number is one the X server finds free, so that several of
+# these run at once. The program starts once the manager owns the screen
+# (its _NET_SUPPORTING_WM_CHECK window is set on the root window). Exits
+# with 77 (skipped) when Xvfb, openbox or xprop is not installed.
 set -euo pipefail
 SIZE="$1"
 shift
@@ -33,7 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -m 700 "$WORK/runtime" "$WORK/config"
+mkdir -m 700 "$WORK/runtime" "$WORK/wm-home"
 Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 deadline=$((SECONDS + 30))
@@ -48,12 +49,13 @@ done
 export DISPLAY=":$(head -n 1 "$WORK/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
 unset WAYLAND_DISPLAY
 
-# openbox with its system-wide settings, none of the user's; no session
-# manager.
-XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+# The manager with its default configuration, its own files kept apart from
+# the user's.
+HOME="$WORK/wm-home" XDG_CONFIG_HOME="$WORK/wm-home/config" XDG_CACHE_HOME="$WORK/wm-home/cache" \
+  openbox --sm-disable >"$WORK/wm.log" 2>&1 &
 WM_PID=$!
 deadline=$((SECONDS + 30))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
     echo "FAIL: openbox did not take the screen"
     cat "$WORK/wm.log"
@@ -61,7 +63,6 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   fi
   sleep 0.05
 done
-
 status=0
 "$@" || status=$?
 exit "$status"

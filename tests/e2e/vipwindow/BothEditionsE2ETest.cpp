@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -399,6 +401,39 @@ TYPED_TEST(BothEditionsE2E, DamagedStyleAndSettingsFilesAreSaidOnceAndHideNoColu
          << what << " \"" << text.toStdString() << "\" needs " << needed << " pixels, has " << room;
 }
 
+// The window's frame on the screen as the window manager drew it: the
+// client area and the frame extents the manager set on the window (Qt's
+// own measure can lag behind them); the client area alone where no manager
+// frames it, or off X11.
+QRect ManagedFrame(const QWidget& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return window.frameGeometry();
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+  if (!xprop.waitForFinished(10000)) return window.geometry();
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+  const QString said = QString::fromLatin1(xprop.readAllStandardOutput());
+  const QStringList sides = said.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+  if (!said.contains(QLatin1Char('=')) || sides.size() != 4) return window.geometry();
+  return window.geometry().adjusted(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(),
+                                    sides[1].trimmed().toInt(), sides[3].trimmed().toInt());
+}
+
+// Whether a window manager owns the X screen the test runs on.
+bool WindowManagerRuns() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("window id");
+}
+
+// Waits until the window manager has framed the window: its title bar and
+// borders are known.
+bool Framed(const QWidget& window) {
+  return fxtest::waitUntil([&] { return window.isVisible() && ManagedFrame(window) != window.geometry(); },
+                           10000);
+}
+
 // The window at the size it first takes (nothing stored) on a desktop
 // screen: every page tab, every figure of the fund page and of the fund bar,
 // and the line of the information strip show whole (a line longer than the
@@ -533,7 +568,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheNamesAndTheDepthFrameShowWhole) {
   // The panels take their new extents as the window's layout runs.
   fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 2000);
   EXPECT_TRUE(DepthShowsWhole(depth, form)) << "beside the price pages";
-  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)))
       << form.y() << " " << form.height();
 }
 
@@ -576,11 +611,16 @@ QRect ShownControls(const QWidget& panel) {
 // tallest of them needs. Less than 800 x 600 it never is.
 template <class TEdition>
 void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
+  // Under a window manager the frame is measured once the manager has
+  // framed the window.
+  if (WindowManagerRuns()) {
+    ASSERT_TRUE(Framed(form));
+  }
   constexpr int kSpare = 32;
   constexpr int kLeastWidth = 800;
   constexpr int kLeastHeight = 600;
   constexpr int kOrderRows = 8;
-  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()))
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)))
       << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
   const fxdesk::TDockedPanels& panels = form.Panels();
   QTabWidget* trade = TEdition::TradePages(form);
@@ -621,7 +661,7 @@ void ExpectTheFirstSizeFitsItsContent(typename TEdition::Form& form) {
   QWidget* ordersRows = orders.view()->viewport();
   // A screen too low for them gives the order rows what is left, the window
   // as tall as the screen.
-  if (form.frameGeometry().height() < form.screen()->availableGeometry().height()) {
+  if (ManagedFrame(form).height() < form.screen()->availableGeometry().height()) {
     EXPECT_GE(ordersRows->height(), kOrderRows * orders.dataRowHeight())
         << "the order page shows " << ordersRows->height() / orders.dataRowHeight() << " rows";
   }
@@ -666,7 +706,7 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowWithTheEntryStripIsAsLargeAsI
 // The window's frame within the screen's available area.
 ::testing::AssertionResult OnTheScreen(const QWidget& window) {
   const QRect area = window.screen()->availableGeometry();
-  const QRect frame = window.frameGeometry();
+  const QRect frame = ManagedFrame(window);
   if (area.contains(frame)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "the window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
@@ -749,6 +789,115 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenAStoredSizeIsKeptAtTheNextStart) {
   EXPECT_EQ(form.width(), kept.width());
   EXPECT_EQ(form.height(), kept.height());
   EXPECT_TRUE(OnTheScreen(form));
+}
+
+bool Xdotool(const QStringList& arguments) {
+  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+std::string Described(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// The trader takes the frame's bottom-right corner with the mouse and drags
+// it by `by`: the window manager resizes the window. True once the window
+// has its new size. A press the manager missed (the window still settling
+// where it was put) is tried again.
+bool DragFrameCorner(const QWidget& window, QPoint by) {
+  const QSize from = window.size();
+  const QSize wanted = from + QSize(by.x(), by.y());
+  const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  for (int attempt = 0; attempt < 3 && window.size() == from; ++attempt) {
+    const QPoint grip = ManagedFrame(window).bottomRight() - QPoint(2, 2);
+    const QPoint to = grip + by;
+    if (!Xdotool(QStringList{QStringLiteral("mousemove")} + at(grip) +
+                 QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}))
+      return false;
+    // The manager takes the press, then follows the pointer: the hand moves
+    // on (a pixel past the end and back) until the window has followed it.
+    const bool followed = fxtest::waitUntil(
+        [&] {
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to + QPoint(1, 1)));
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to));
+          QApplication::processEvents();
+          return window.size() == wanted;
+        },
+        3000);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (followed) return fxtest::waitUntil([&] { return window.size() == wanted; }, 5000);
+  }
+  return false;
+}
+
+// Whether every field of the fund bar lies within it, its caption and its
+// figure whole.
+::testing::AssertionResult FundBarWhole(fxdesk::TFundBar& bar) {
+  for (int field = 0; field < 16; ++field) {
+    QLineEdit* edit = bar.FundBarEdit(field);
+    if (!edit->isVisibleTo(bar.Panel())) continue;
+    const std::string name = edit->objectName().toStdString();
+    if (edit->geometry().right() > bar.Panel()->width() - 1)
+      return ::testing::AssertionFailure()
+             << name << " runs past the bar " << bar.Panel()->width() << " wide";
+    if (auto whole = Whole(edit->font(), edit->text().trimmed(), edit->width(), name); !whole) return whole;
+    QLabel* label = bar.FundBarLabel(field);
+    if (auto whole = Whole(label->font(), label->text().trimmed(), label->width(), name + " caption"); !whole)
+      return whole;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Under a window manager, which puts a title bar and borders around the
+// window: the first window (the entry strip stored, no size) and the window
+// grown by the depth frame lie wholly on the screen, frame included; the
+// trader drags the frame to a size of their own and leaves from the menu,
+// and at each of the next two starts the window is where and as large as it
+// was.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLargeAsTheTraderLeftIt) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+  std::filesystem::create_directories(this->AccountDir());
+  platform::IniFile(this->AccountDir() / "ZiZizuv.ini").writeString("EntrustOrder", "Style", "0");
+  this->LogInActive();
+  ASSERT_TRUE(TypeParam::HorizontalEntry(this->form()));
+  ASSERT_TRUE(Framed(this->form()));
+  EXPECT_TRUE(OnTheScreen(this->form())) << "at the first size";
+
+  QCheckBox* box = TypeParam::DepthBox(this->form());
+  fxtest::SetBox(box, false);
+  fxtest::SetBox(box, true);
+  fxtest::waitUntil([&] { return bool(OnTheScreen(this->form())); }, 2000);
+  EXPECT_TRUE(OnTheScreen(this->form())) << "grown by the depth frame";
+
+  // The trader drags the frame 20 pixels lower; fxdesk's fund bar gives up
+  // its spare room, so its window is dragged narrower too, the VIP's (as
+  // narrow as its content allows) wider where the screen has room.
+  const QRect area = this->form().screen()->availableGeometry();
+  const int wider = TypeParam::FundBar(this->form()) != nullptr
+                        ? -60
+                        : std::min(40, area.right() - ManagedFrame(this->form()).right());
+  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(ManagedFrame(this->form()));
+  // Narrowed, fxdesk's fund bar still shows every figure whole.
+  if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
+    fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
+    EXPECT_TRUE(FundBarWhole(*bar)) << "in a window dragged narrower";
+  }
+  const QRect left = ManagedFrame(this->form());
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start) + " after the drag");
+    ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+    this->form_.reset();  // the program ends with its window
+    this->LogInActive();
+    ASSERT_TRUE(Framed(this->form()));
+    fxtest::waitUntil([&] { return ManagedFrame(this->form()) == left; }, 10000);
+    EXPECT_EQ(Described(ManagedFrame(this->form())), Described(left));
+    EXPECT_TRUE(OnTheScreen(this->form()));
+    if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
+      fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
+      EXPECT_TRUE(FundBarWhole(*bar));
+    }
+  }
 }
 
 // Whether every tab of the page control shows whole within its bar (none
@@ -1124,7 +1273,7 @@ TEST_F(VipDepthBoxE2E, WithTheEntryStripTheDepthBoxKeepsToTheDepthFrameAtThePric
     if (box->isChecked()) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(Vip::DepthGrid(form), form)); }, 2000));
       EXPECT_TRUE(DepthShowsWhole(Vip::DepthGrid(form), form));
-      EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
+      EXPECT_TRUE(form.screen()->availableGeometry().contains(ManagedFrame(form)));
     }
     fxtest::ClickBox(box);
   }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +297,8 @@ TEST_F(TradeTablesTest, ExportMessages) {
 
 TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   fxdesk::TFundBar& bar = tables->FundBar();
+  // A bar as wide as its fields at their full width.
+  fund->resize(bar.WidthNeeded(), 40);
   bar.LayoutFundBar();
   bar.LayoutFundBar();  // a second layout replaces the separators
   std::vector<int> lefts;
@@ -325,23 +328,77 @@ TEST_F(TradeTablesTest, FundBarLayoutColoursAndScrolling) {
   EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", false, false), (std::vector<int>{1}));
   EXPECT_EQ(fxdesk::FundBarLayoutFields("12|1|15|", true, true), (std::vector<int>{12, 1, 15}));
 
-  // fund is 900 wide: the last field (at 1067) is outside, so move left.
+  // A bar 360 pixels narrower than the fields at their full width: they
+  // share it down to their least width, the last one is cut, so move left
+  // one field at a time until it is inside.
   EXPECT_EQ(bar.PopupMenu()->actions().at(3)->text(), "向右移动");
   EXPECT_EQ(bar.PopupMenu()->actions().at(4)->text(), "向左移动");
-  bar.mniMoveRightClick();
-  EXPECT_EQ(bar.FundBarEdit(1)->x(), 5 - 177);
-  bar.mniMoveRightClick();
-  EXPECT_EQ(bar.FundBarEdit(14)->x(), 1067 - 2 * 177);
-  bar.mniMoveRightClick();  // its right edge is inside now
-  EXPECT_EQ(bar.FundBarEdit(14)->x(), 1067 - 2 * 177);
-  bar.mniMoveLeftClick();
-  bar.mniMoveLeftClick();
-  bar.mniMoveLeftClick();
+  const int least = bar.LeastFieldWidth();
+  ASSERT_LT(least, 170);
+  fund->resize(bar.LeastWidth() - 360, 40);
+  bar.LayoutFundBar();
+  const int slot = least + 7;
+  const int lastLeft = 5 + 6 * slot;
+  EXPECT_EQ(bar.FundBarEdit(14)->geometry(), QRect(lastLeft, 18, least, 20));
+  const int steps = (360 + slot - 1) / slot;
+  for (int i = 0; i < steps + 1; ++i) bar.mniMoveRightClick();  // the last is inside after `steps`
+  EXPECT_EQ(bar.FundBarEdit(1)->x(), 5 - steps * slot);
+  EXPECT_LE(bar.FundBarEdit(14)->geometry().right(), fund->width() - 1);
+  for (int i = 0; i < steps + 1; ++i) bar.mniMoveLeftClick();
   EXPECT_EQ(bar.FundBarEdit(1)->x(), 5);
 
   bar.FrontFundConf = "";
   bar.LayoutFundBar();
   EXPECT_TRUE(bar.Separators().empty());
+}
+
+// A window the trader narrows narrows the fund bar: its fields share the
+// bar's width, each caption and figure whole, down to the least width that
+// shows them whole; the blanks that centre a figure follow its field's width.
+TEST_F(TradeTablesTest, ANarrowedFundBarShowsEveryCaptionAndFigureWhole) {
+  EXPECT_EQ(fxdesk::FundBarFieldWidth(7, 1242, 110), 170);
+  EXPECT_EQ(fxdesk::FundBarFieldWidth(7, 2000, 110), 170);
+  EXPECT_EQ(fxdesk::FundBarFieldWidth(7, 1138, 110), 155);
+  EXPECT_EQ(fxdesk::FundBarFieldWidth(7, 700, 110), 110);
+  EXPECT_EQ(fxdesk::FundBarFieldWidth(7, 1138, 200), 200) << "a large font's least width wins";
+  EXPECT_EQ(fxdesk::FundBarWidth(7, 170), 1242);
+
+  fxdesk::TFundBar& bar = tables->FundBar();
+  window.show();
+  bar.LayoutFundBar();
+  const std::vector<int> fields{1, 2, 5, 7, 10, 13, 14};
+  const std::vector<std::string> figures{"-12,345,678.90", "999,350.00", "263,491.20", "0.00",
+                                         "-1,234,567.00",  "735,858.80", "35.12%"};
+  for (std::size_t i = 0; i < fields.size(); ++i) bar.SetFundBarField(fields[i], figures[i]);
+  EXPECT_EQ(bar.WidthNeeded(), 1242);
+  fund->resize(bar.WidthNeeded(), 40);
+  QCoreApplication::processEvents();
+  const QString full = bar.FundBarEdit(2)->text();
+  for (const int width : {bar.WidthNeeded(), 1138, 1000, bar.LeastWidth()}) {
+    SCOPED_TRACE(width);
+    // The trader's drag: only the bar's new width.
+    fund->resize(width, 40);
+    QCoreApplication::processEvents();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      QLineEdit* edit = bar.FundBarEdit(fields[i]);
+      QLabel* label = bar.FundBarLabel(fields[i]);
+      EXPECT_LE(edit->geometry().right(), fund->width() - 1) << figures[i] << " runs past the bar";
+      EXPECT_EQ(edit->text().trimmed().toStdString(), figures[i]);
+      // The text with its blanks within the edit's text room.
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), edit->width() - 4) << figures[i];
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+          << label->text().toStdString();
+      EXPECT_EQ(label->geometry().left(), edit->geometry().left());
+    }
+    if (width < bar.WidthNeeded()) {
+      EXPECT_LT(bar.FundBarEdit(2)->text().size(), full.size()) << "fewer blanks";
+    }
+  }
+  // Wide again: the fields at their full width, the figures centred as at first.
+  fund->resize(bar.WidthNeeded(), 40);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar.FundBarEdit(14)->geometry(), QRect(5 + 6 * 177, 18, 170, 20));
+  EXPECT_EQ(bar.FundBarEdit(2)->text(), full);
 }
 
 // The position calculation refreshes the fund with every quote: the fund
