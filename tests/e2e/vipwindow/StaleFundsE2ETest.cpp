@@ -36,7 +36,10 @@ TInk InkOf(QLineEdit& edit) {
   for (std::size_t i = 0; i < line.size();) {
     std::size_t j = i;
     while (j < line.size() && line[j] == line[i]) ++j;
-    if (j - i > best) best = j - i, background = line[i];
+    if (j - i > best) {
+      best = j - i;
+      background = line[i];
+    }
     i = j;
   }
   TInk ink;
