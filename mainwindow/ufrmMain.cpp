@@ -42,6 +42,7 @@
 #include "mainwindow/startup/uStepRequests.h"
 #include "mainwindow/startup/uTradeCore.h"
 #include "mainwindow/tables/uFundBar.h"
+#include "mainwindow/tables/uStaleFigures.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTablesHost.h"
@@ -716,8 +717,13 @@ void TfrmMain::LoadPricePages() {
 }
 void TfrmMain::SetLinkIconState(TLinkSide side, int state) {
   shell_->SetLinkIconState(side, state);
+  if (side != TLinkSide::Trade || state != 1) return;
   // A post-login step waiting on the trade link says that it is down.
-  if (side == TLinkSide::Trade && state == 1 && steps_) steps_->TradeLinkDown();
+  if (steps_) steps_->TradeLinkDown();
+  // The fund figures on the screen are from before the loss until the next
+  // fund answer.
+  if (tables_) tables_->FundBar().SetStale(true);
+  if (entryPanel_) ShowFigureStale(*entryPanel_->lbledtEnableMoney, true);
 }
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
 void TfrmMain::HandOverToVip() { shell_->HandOverToVip(); }

@@ -20,6 +20,7 @@
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/settings/uSettingsCsv.h"
 #include "mainwindow/settings/uTradeSettings.h"
+#include "mainwindow/tables/uStaleFigures.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -779,6 +780,7 @@ void TEntryPanel::SetFundMoney(std::string_view text) {
   // that moment, and would stay beside a fund figure that moved on.
   fundMoneyShown_ = true;
   lbledtEnableMoney->SetText(std::string(text));
+  ShowFigureStale(*lbledtEnableMoney, false);
 }
 
 // ---- price link

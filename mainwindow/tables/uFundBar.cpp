@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "mainwindow/tables/uStaleFigures.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
@@ -262,7 +263,9 @@ void TFundBar::SetFundBarField(int field, const std::string& text) {
   }
   const std::string entry = TToolKit::GetField(FrontFundColor, field, '|');
   auto color = platform::ui::colorFromText(FundBarColorName(field, entry, t));
-  const QColor c = color ? platform::ui::toQColor(*color.color) : QColor(Qt::black);
+  const QColor c = stale_  ? StaleFigureColor()
+                   : color ? platform::ui::toQColor(*color.color)
+                           : QColor(Qt::black);
   // A style sheet set again re-styles the edit: under a stream of quotes the
   // colour seldom changes, so the sheet is set only when it does.
   const QString sheet = QStringLiteral("QLineEdit { background: palette(button); color: %1; }").arg(c.name());
@@ -294,7 +297,14 @@ void TFundBar::Recolor() {
   }
 }
 
+void TFundBar::SetStale(bool stale) {
+  stale_ = stale;
+  for (QLineEdit* edit : edits_) ShowFigureStale(*edit, stale);
+  Recolor();
+}
+
 void TFundBar::ShowFrontFund(TBizUnpacker& u) {
+  if (stale_) SetStale(false);
   auto f = [&u](std::string_view name) { return u.FieldByName(name)->AsFloat(); };
   const double values[14] = {f("pre_rights_balance"),
                              f("rights_balance"),

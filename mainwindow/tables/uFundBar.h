@@ -94,6 +94,10 @@ class TFundBar : public QObject {
   void ShowFrontFund(TBizUnpacker& u);
   // Colours every field's present text again by the colour entries.
   void Recolor();
+  // While the trade link is down the figures are from before: they are drawn
+  // grey with a tooltip that says so, until the next fund answer shows.
+  void SetStale(bool stale);
+  bool Stale() const { return stale_; }
   std::vector<QWidget*> Separators() const { return separators_; }
 
   // Menu handlers; refresh and customising call out.
@@ -117,6 +121,7 @@ class TFundBar : public QObject {
   std::array<int, 16> blanks_{};
   std::array<std::optional<std::string>, 16> queued_;
   bool queuePosted_ = false;
+  bool stale_ = false;
   std::vector<QWidget*> separators_;
   // The width the fields were laid out at.
   int fieldWidth_ = kFundBarFieldWidth;

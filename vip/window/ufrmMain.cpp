@@ -27,6 +27,7 @@
 #include "mainwindow/settings/uSettingsNotices.h"
 #include "mainwindow/startup/uMainFormStart.h"
 #include "mainwindow/startup/uStepRequests.h"
+#include "mainwindow/tables/uStaleFigures.h"
 #include "mainwindow/uStatusLine.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/FixedConstants.h"
@@ -637,8 +638,11 @@ int TfrmMain::TradeLinkState() const { return core_->TradeLinkState(); }
 
 void TfrmMain::SetLinkIconState(TLinkSide side, int state) {
   shell_->SetLinkIconState(side, state);
+  if (side != TLinkSide::Trade || state != 1) return;
   // A post-login step waiting on the trade link says that it is down.
-  if (side == TLinkSide::Trade && state == 1 && steps_) steps_->TradeLinkDown();
+  if (steps_) steps_->TradeLinkDown();
+  // The entry's 可用金 is from before the loss until the next fund answer.
+  if (orderEntry_) fxdesk::ShowFigureStale(*orderEntry_->lbledtEnableMoney, true);
 }
 
 void TfrmMain::AddToReconnectQueue(std::string_view link) {

@@ -482,7 +482,13 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
 
   // A fill of an order from another terminal: its report is longer than the
   // strip.
-  // On fxdesk's channel the reports go to the session named.
+  // The VIP edition hears of fills on its push link once it has asked for
+  // the account's reports; on fxdesk's channel the reports go to the session
+  // named.
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
+    ASSERT_TRUE(this->sim_->WaitForSubscription(
+        fxsim::kIssueOrderReport, std::string("1/") + TypeParam::kAccount, std::chrono::seconds(10)));
+  }
   ASSERT_NE(this->OrderElsewhere(0, 1, this->SessionBesides(fxsim::Link::Trade)), 0);
   fxsim::MatchSimOrders(*this->sim_);
   fxdesk::THintLabel* hint = nullptr;

@@ -15,6 +15,7 @@
 #include "dialogs/orders/uEntryWidgets.h"
 #include "dialogs/orders/uOrderSend.h"
 #include "mainwindow/entry/uEntryPanel.h"
+#include "mainwindow/tables/uStaleFigures.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ComboDropDown.h"
@@ -375,6 +376,7 @@ void TOrderEntry::SetFundMoney(std::string_view text) {
   // that moment, and would stay beside a fund figure it no longer matches.
   fundMoneyShown_ = true;
   lbledtEnableMoney->SetText(std::string(text));
+  fxdesk::ShowFigureStale(*lbledtEnableMoney, false);
 }
 void TOrderEntry::SetPriceFormat(std::string_view format) { FPriceFormat = format; }
 std::string TOrderEntry::CodeHint() const { return box_->codeHint; }
