@@ -67,14 +67,22 @@ void TListWalk::Sent() {
 
 bool TListWalk::Start(StringGrid* grid) {
   if (waiting_ && tick_() - sentAt_ < kAnswerWaitMs) {
-    restart_ = true;
-    restartGrid_ = grid;
+    queued_ = true;
+    queuedGrid_ = grid;
     return false;
   }
-  restart_ = false;
+  queued_ = false;
   Restage(grid);
   Sent();
   return true;
+}
+
+std::optional<std::string> TListWalk::StartQueued() {
+  if (!queued_) return std::nullopt;
+  queued_ = false;
+  Restage(queuedGrid_);
+  Sent();
+  return std::string();
 }
 
 StringGrid& TListWalk::Target(StringGrid& shown) {
@@ -86,16 +94,10 @@ StringGrid& TListWalk::Target(StringGrid& shown) {
 std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows) {
   if (!waiting_) return std::nullopt;
   waiting_ = false;
-  if (restart_) {
-    restart_ = false;
-    Restage(restartGrid_);
-    Sent();
-    return std::string();
-  }
   if (grid_ == nullptr || shown != grid_) {
     // Failed, or meant for a list no longer shown: the list stays as it was.
     grid_ = nullptr;
-    return std::nullopt;
+    return StartQueued();
   }
   ++pages_;
   const std::string hint = GridHint(*stage_);
@@ -110,7 +112,7 @@ std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows
   StringGrid& grid = *grid_;
   grid_ = nullptr;
   ShowWholeList(grid, *stage_, byColumn_, more ? hint : "");
-  return std::nullopt;
+  return StartQueued();
 }
 
 }  // namespace fxdesk

@@ -11,10 +11,11 @@
 // stays highlighted wherever its row goes (none when it has left the list),
 // and the rows in view stay where they were (TViewAnchor).
 //
-// One page of a walk is on its way at a time. A refill asked meanwhile
-// starts the walk over when that page comes, so that the answers never
-// cross; a page that never comes is given up after kAnswerWaitMs. Main
-// thread only.
+// One page of a walk is on its way at a time, so that the answers never
+// cross. A refill asked meanwhile (a report of an order the pages asked
+// already may not hold) runs once the walk on its way has shown its list;
+// a page that never comes is given up after kAnswerWaitMs. Main thread
+// only.
 
 #include <cstdint>
 #include <functional>
@@ -55,8 +56,8 @@ class TListWalk {
 
   // A refill of the list that grid shows (null: no list shows the answers,
   // which are asked for what else they bring). True when the first page is
-  // to be asked now; false while a page is on its way: the walk starts over
-  // when it comes.
+  // to be asked now; false while a page is on its way: the walk runs after
+  // the one on its way (several such refills make one).
   bool Start(StringGrid* grid);
   // The grid an answer meant for shown is written into: the stage while a
   // page of a walk is on its way, shown itself otherwise (a page the
@@ -65,8 +66,9 @@ class TListWalk {
   // After an answer was written (Target) and the reports that overtook it
   // laid over it: shown is the grid it was meant for (null: it failed or no
   // list shows it), answerRows its row count. The position of the page to
-  // ask next ("" the first page: the walk started over), or none: the walk
-  // is over, and the grid shows the whole list when it came to its end.
+  // ask next ("" the first page of a walk asked meanwhile), or none: the
+  // walk is over, and the grid shows the whole list when it came to its
+  // end.
   std::optional<std::string> Answered(StringGrid* shown, int answerRows);
   // A page of a walk is on its way.
   bool Waiting() const { return waiting_; }
@@ -74,6 +76,7 @@ class TListWalk {
  private:
   void Restage(StringGrid* grid);
   void Sent();
+  std::optional<std::string> StartQueued();
 
   Tick tick_;
   std::string byColumn_;
@@ -82,8 +85,8 @@ class TListWalk {
   bool waiting_ = false;
   std::uint32_t sentAt_ = 0;
   // A refill asked while a page was on its way, for this grid.
-  bool restart_ = false;
-  StringGrid* restartGrid_ = nullptr;
+  bool queued_ = false;
+  StringGrid* queuedGrid_ = nullptr;
   int pages_ = 0;
   std::string lastHint_;
 };

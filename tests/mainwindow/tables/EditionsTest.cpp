@@ -512,10 +512,10 @@ TEST(EditionOrderWalk, TheHighlightStaysOnItsOrderOrOnNone) {
   }
 }
 
-// One page of a walk is on its way at a time: a refill asked meanwhile
-// starts the walk over when that page comes, a page that never comes is
-// given up, and an answer that failed, or came while another list shows,
-// leaves the list as it was.
+// One page of a walk is on its way at a time: a refill asked meanwhile runs
+// once the walk on its way has shown its list (those asked meanwhile make
+// one), a page that never comes is given up, and an answer that failed, or
+// came while another list shows, leaves the list as it was.
 TEST(EditionOrderWalk, AnswersNeverCrossAndAFailedWalkLeavesTheList) {
   for (const OrderGrid& c : OrderGrids()) {
     SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
@@ -523,24 +523,31 @@ TEST(EditionOrderWalk, AnswersNeverCrossAndAFailedWalkLeavesTheList) {
     auto other = EditionGrid(c.edition, c.grid);
     Walk w{c, *grid};
     ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 60)));
-    const std::vector<std::string> listed = Numbers(60, 1);
 
     ASSERT_TRUE(w.walk.Start(grid.get()));
-    EXPECT_FALSE(w.walk.Start(grid.get())) << "asked again when the page comes";
-    EXPECT_EQ(w.Answer(Pages(1, 70)[0], grid.get()), std::string()) << "the first page again";
-    EXPECT_EQ(Column(*grid, "EntrustNo"), listed);
+    EXPECT_FALSE(w.walk.Start(grid.get())) << "after the walk on its way";
+    EXPECT_FALSE(w.walk.Start(grid.get()));
     EXPECT_EQ(w.Answer(Pages(1, 70)[0], grid.get()), "P50");
-    EXPECT_FALSE(w.Answer(Pages(1, 70)[1], grid.get()));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(60, 1));
+    EXPECT_EQ(w.Answer(Pages(1, 70)[1], grid.get()), std::string()) << "then the first page again";
     EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(70, 1));
+    EXPECT_EQ(w.Answer(Pages(1, 71)[0], grid.get()), "P50");
+    EXPECT_FALSE(w.Answer(Pages(1, 71)[1], grid.get())) << "one walk for both";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(71, 1));
 
     // Failed, or written while another list of orders shows.
     for (StringGrid* shown : {static_cast<StringGrid*>(nullptr), other.get()}) {
       ASSERT_TRUE(w.walk.Start(grid.get()));
       EXPECT_EQ(w.Answer(Pages(1, 90)[0], grid.get()), "P50");
       EXPECT_FALSE(w.Answer(Pages(1, 90)[1], shown));
-      EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(70, 1));
+      EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(71, 1));
       EXPECT_EQ(Column(*other, "EntrustNo"), (std::vector<std::string>{""}));
     }
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    EXPECT_FALSE(w.walk.Start(grid.get()));
+    EXPECT_EQ(w.Answer(Pages(1, 90)[0], nullptr), std::string()) << "the refill asked meanwhile runs";
+    EXPECT_FALSE(w.Answer({5}, grid.get()));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"5"}));
     // A page that never comes holds a refill back only for a while.
     ASSERT_TRUE(w.walk.Start(grid.get()));
     w.now += fxdesk::TListWalk::kAnswerWaitMs - 1;

@@ -357,7 +357,7 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
 
 void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
   StringGrid* grid = Grid(id);
-  if (grid == nullptr || reportsOverQuery_.QueryOnItsWay()) return;
+  if (grid == nullptr) return;
   if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) > 0) return;
   if (std::find(askedUnlisted_.begin(), askedUnlisted_.end(), entrustNo) != askedUnlisted_.end()) return;
   if (askedUnlisted_.size() == kMaxUnlisted) askedUnlisted_.pop_front();

@@ -78,9 +78,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
   // A report of an order the shown grid does not list: the orders asked
-  // again (the whole list, TListWalk), unless an answer is on its way
-  // already. Each order is asked for once: an order the list does not hold
-  // is not asked for again by its later reports.
+  // again (the whole list, TListWalk; after the walk on its way, whose
+  // pages may have been asked before the order came). Each order is asked
+  // for once: an order the list does not hold is not asked for again by its
+  // later reports.
   void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo);
   // The fund (and on the positions page the positions) asked again after a
   // pushed report, at most once a second (uDelayedRefresh.h).

@@ -289,25 +289,29 @@ TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheWholeListOnce) {
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 42);  // listed
   EXPECT_TRUE(host.sent.empty());
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
-  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);  // an answer is on its way
+  // A page is on its way, which may have been asked before order 121 came:
+  // the list is asked again after this walk.
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);
   EXPECT_EQ(host.sent, (std::vector<Sent>{walk[0]}));
   answer(1, 50);
   answer(51, 100);
   answer(101, 120);
-  EXPECT_EQ(host.sent, walk);
   EXPECT_EQ(grid.rowCount(), 121);
   EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 1), "120");
   EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), selected) << "the order selected before";
+  std::vector<Sent> twice = walk;
+  twice.push_back(walk[0]);
+  EXPECT_EQ(host.sent, twice);
+  answer(1, 50);
+  answer(51, 100);
+  answer(101, 121);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 1), "121");
 
-  // Order 120 is listed now; order 121's first report that found no answer
-  // on its way asks.
+  // Both are listed now; their later reports ask nothing.
   host.sent.clear();
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
-  EXPECT_TRUE(host.sent.empty());
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);
-  EXPECT_EQ(host.sent.size(), 1u);
-  tables->EntrustsAnswered(std::nullopt);
-  host.sent.clear();
+  EXPECT_TRUE(host.sent.empty());
   host.now += 1000;
   tables->RefreshActiveTab();
   answer(1, 50);
