@@ -1,5 +1,6 @@
 #include "mainwindow/tables/uGridFill.h"
 
+#include <QTableView>
 #include <QVariant>
 #include <algorithm>
 #include <cstdint>
@@ -120,9 +121,14 @@ std::vector<std::string> RowKey(const StringGrid& grid, int row) {
   return KeyOf(grid, KeyColumns(grid), row);
 }
 
-TKeptSelection::TKeptSelection(const StringGrid& grid) : row_(grid.row()), key_(RowKey(grid, grid.row())) {}
+TKeptSelection::TKeptSelection(const StringGrid& grid)
+    : row_(grid.row()), none_(!grid.hasSelectedRow()), key_(RowKey(grid, grid.row())) {}
 
 void TKeptSelection::Restore(StringGrid& grid) const {
+  if (none_) {
+    grid.selectNoRow();
+    return;
+  }
   if (!key_.empty()) {
     const std::vector<int> cols = KeyColumns(grid);
     // Mostly the row is where it was, or one row away (a row put on top or
@@ -131,12 +137,47 @@ void TKeptSelection::Restore(StringGrid& grid) const {
     for (int near : {row_, row_ + 1, row_ - 1})
       if (row < 0 && KeyOf(grid, cols, near) == key_) row = near;
     if (row < 0) row = FindKeyed(grid, cols, key_);
-    if (row > 0) {
+    if (row > 0)
       grid.setRow(row);
-      return;
-    }
+    else
+      grid.selectNoRow();
+    return;
   }
   RestoreRow(grid, row_);
+}
+
+namespace {
+
+// Whole data rows the view has room for.
+int RowsFit(const StringGrid& grid) {
+  return std::max(1, grid.view()->viewport()->height() / std::max(1, grid.dataRowHeight()));
+}
+
+}  // namespace
+
+TViewAnchor::TViewAnchor(const StringGrid& grid) {
+  const int top = grid.topRow();
+  atTop_ = top <= grid.fixedRows();
+  topKey_ = RowKey(grid, grid.rowAtDisplay(top));
+  if (grid.hasSelectedRow()) {
+    selectedKey_ = RowKey(grid, grid.row());
+    const int offset = grid.displayPosition(grid.row()) - top;
+    if (!selectedKey_.empty() && offset >= 0 && offset < RowsFit(grid)) selectedOffset_ = offset;
+  }
+}
+
+void TViewAnchor::Restore(StringGrid& grid) const {
+  const std::vector<int> cols = KeyColumns(grid);
+  const int fixed = grid.fixedRows();
+  const int selected = selectedOffset_ >= 0 ? FindKeyed(grid, cols, selectedKey_) : -1;
+  const int shownAt = selected > 0 ? grid.displayPosition(selected) : -1;
+  if (atTop_ && (shownAt < 0 || shownAt - fixed < RowsFit(grid))) {
+    grid.setTopRow(fixed);
+  } else if (shownAt >= 0) {
+    grid.setTopRow(std::max(fixed, shownAt - selectedOffset_));
+  } else if (const int top = FindKeyed(grid, cols, topKey_); top > 0) {
+    grid.setTopRow(grid.displayPosition(top));
+  }
 }
 
 void ResetRows(StringGrid& grid) {
@@ -196,7 +237,9 @@ double FieldNumber(TBizUnpacker& u, std::string_view name) {
   return *n;
 }
 
-TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
+namespace {
+
+TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow) {
   TFillResult result;
   StringGrid::UpdateBatch batch(grid);
@@ -255,14 +298,27 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
     }
   }
   if (append) DropListedAgain(grid, start);
-  if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy, append ? start : 0);
+  if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy);
   const bool walkOn = append && !walkFrom.isEmpty() && grid.rowCount() > start && grid.sortColumn() < 0 &&
                       walkFrom.toStdString() == KeyText(selection.Key(), selection.Row());
-  if (walkOn)
-    grid.setRow(start);
-  else
-    selection.Restore(grid);
+  selection.Restore(grid);
+  if (walkOn && grid.hasSelectedRow()) {
+    // Down moves on to the row below the one it was pressed on.
+    const int below = grid.rowAtDisplay(grid.displayPosition(grid.row()) + 1);
+    if (below > 0) grid.setRow(below);
+  }
   SetGridTag(grid, 0);
+  return result;
+}
+
+}  // namespace
+
+TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
+                          const RowWriter& writeRow) {
+  if (how.newestFirstBy.empty()) return FillPagedRows(grid, u, how, writeRow);
+  const TViewAnchor anchor(grid);
+  TFillResult result = FillPagedRows(grid, u, how, writeRow);
+  anchor.Restore(grid);
   return result;
 }
 

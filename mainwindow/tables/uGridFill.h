@@ -51,8 +51,12 @@ std::vector<std::string> RowKey(const StringGrid& grid, int row);
 // The selected row, kept by what it stands for while the grid's rows are
 // written, inserted, removed or put in another order: a refill, a page, a
 // new row on top, a row a report takes away. Restore selects the row with
-// the same key wherever it went; only when the key is gone (or the grid
-// has none) the same row number, the last row when fewer are left.
+// the same key wherever it went. When the key is gone, no row is selected
+// (StringGrid::selectNoRow) until the trader picks one: what arrives by
+// itself never puts the selection on another order, fill or position, which
+// the next key would act on. A grid without key columns, or a selection on
+// a row without a key (the empty row of an empty table), keeps the row
+// number, the last row when fewer are left; no selection stays none.
 class TKeptSelection {
  public:
   explicit TKeptSelection(const StringGrid& grid);
@@ -62,7 +66,24 @@ class TKeptSelection {
 
  private:
   int row_;
+  bool none_;
   std::vector<std::string> key_;
+};
+
+// The rows the trader sees, kept in place while a list is filled again or
+// a page comes: the highlighted row keeps its place on the screen when it
+// was in view; otherwise a list shown from its top stays at its top, and
+// one scrolled down keeps its top row. Rows are known by their keys.
+class TViewAnchor {
+ public:
+  explicit TViewAnchor(const StringGrid& grid);
+  void Restore(StringGrid& grid) const;
+
+ private:
+  bool atTop_;
+  std::vector<std::string> topKey_;
+  std::vector<std::string> selectedKey_;
+  int selectedOffset_ = -1;  // its place under the top row; -1 out of view
 };
 // Reduces the grid to one empty data row.
 void ResetRows(StringGrid& grid);
@@ -111,24 +132,18 @@ struct TPagedFill {
   // An answer row for which this is true takes no grid row; it only moves
   // the hint.
   std::function<bool(TBizUnpacker&)> skipRow;
-  // When named: the rows of each answer are listed by the whole number in
-  // this column, the highest first, whatever order the answer comes in (see
-  // ListNewestFirst).
+  // When named: the grid's rows, those listed and those of the answer, are
+  // listed by the whole number in this column, the highest first, whatever
+  // order the answer comes in (see ListNewestFirst).
   std::string_view newestFirstBy = {};
 };
 
 // Lists the data rows by the whole number in the named column, the highest
 // first; rows without a number follow in their order. Order numbers grow
 // with time, so the newest order is on top, where a new order's row goes
-// (InsertTopRow): the rows keep their places when the orders are asked
-// again, and a click finds the order it was aimed at.
-// appendedFrom: the first row of a page just appended (0: none). Only the
-// page is put in that order, below the rows listed before it, whether the
-// back end pages from its oldest orders or from its newest: the rows the
-// trader has seen keep their places, and Down at the end of the list walks
-// on into the page it loaded. (Pages from the newest orders thus make one
-// list, newest first; pages from the oldest make blocks, newest first each,
-// in the order the trader loaded them.)
+// (InsertTopRow), whether the back end pages from its oldest orders or from
+// its newest: one order from top to bottom, and a click finds the order it
+// was aimed at. appendedFrom: only the rows from there on (0: all).
 void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom = 0);
 
 // How a fill ended: complete, or stopped at a row (the rows before it stay).
@@ -144,11 +159,13 @@ struct TFillResult {
 // did not fill removed (an empty answer leaves one empty row). A row of an
 // appended page that the grid lists already (an order put on top when it
 // was placed, before the page that holds it came) goes again: the listed
-// row stays where the trader saw it. When the trader's Down on the last row
-// asked the page (TPageWalk::WalkOn) and the selection is still on that
-// row, it walks on to the page's first row, as Down moves to the next row;
-// while the trader's own sort orders the view, it stays on its row. The
-// tag is 0 afterwards, whatever happened.
+// row stays. A grid listed newest first (TPagedFill::newestFirstBy) is put
+// in that order as a whole, page and all, and the rows in view stay where
+// they were (TViewAnchor). When the trader's Down on the last row asked the
+// page (TPageWalk::WalkOn) and the selection is still on that row, it walks
+// on to the row now shown below it, as Down moves to the next row; while
+// the trader's own sort orders the view, it stays on its row. The tag is 0
+// afterwards, whatever happened.
 // writeRow writes the answer's current row into a grid row.
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow);

@@ -32,6 +32,7 @@
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/Sound.h"
 #include "platform/ui/StringGrid.h"
+#include "tradelink/answers/uAnswerRows.h"
 #include "tradelink/records/uReportRecords.h"
 #include "tradelink/records/uRequestRecords.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -86,9 +87,12 @@ void AddPageKeys(QWidget* owner, const std::function<void(int tag)>& onPageKey,
 }
 
 TTradeTables::TTradeTables(QWidget* pnlTrade, QWidget* pnlFrontFund, ITradeTablesHost& host)
-    : QObject(pnlTrade), host_(host), commnGrid_(nullptr), grids_(kGridNames), queryFrequency_([this] {
-        return host_.TickCount();
-      }) {
+    : QObject(pnlTrade),
+      host_(host),
+      commnGrid_(nullptr),
+      walk_([this] { return host_.TickCount(); }, "EntrustNo"),
+      grids_(kGridNames),
+      queryFrequency_([this] { return host_.TickCount(); }) {
   setObjectName(QStringLiteral("TradeTables"));
   commnGrid_.PriceDecimals = [this](std::string_view code) { return host_.PriceDecimals(code); };
   commnGrid_.QueryBankTransfers = [this] { QueryBankTransfers(); };
@@ -341,7 +345,15 @@ void TTradeTables::RegisterGrid(TTradeGrid id, StringGrid* grid) {
 // ------------------------------------------------------------ fillers
 
 void TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32_t functionNo) {
-  if (StringGrid* grid = Grid(id)) commnGrid_.FillGridByFunction(*grid, u, functionNo);
+  StringGrid* grid = Grid(id);
+  if (grid == nullptr) return;
+  if (id == TTradeGrid::AdvGridEntrust || id == TTradeGrid::AdvGridQueryEntrust) {
+    // A page of a walk goes to the walk's stage (uListWalk.h).
+    entrustAnswerRows_ = AnswerRows(u);
+    commnGrid_.FillGridByFunction(walk_.Target(*grid), u, functionNo);
+    return;
+  }
+  commnGrid_.FillGridByFunction(*grid, u, functionNo);
 }
 
 void TTradeTables::InsertEntrustRow(TTradeGrid id, TBizUnpacker& u) {
@@ -387,22 +399,26 @@ void TTradeTables::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool on
 
 void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
-  if (!shown || over.empty()) return;
-  const bool pending = *shown == TTradeGrid::AdvGridEntrust;
-  StringGrid* grid = Grid(*shown);
-  if (grid == nullptr) return;
-  const int page = pending ? tpEntrust : tpQueryEntrust;
-  const bool onlyCancellable = pending && OnlyCancellableShown();
-  for (const TKeptReport& r : over) {
-    // The kept bytes go back into a record of their own type: the grid reads
-    // the report through a typed pointer.
-    TEntrustReportRecord order;
-    TBusinessReportRecord fill;
-    void* record = r.kind == kEntrustReportKind ? static_cast<void*>(&order) : static_cast<void*>(&fill);
-    std::memcpy(record, r.record.data(), r.record.size());
-    commnGrid_.UpdateEntrustByPush(*grid, r.entrustNo, r.status, r.businessTotal, record, page, r.kind,
-                                   onlyCancellable);
+  StringGrid* grid = shown ? Grid(*shown) : nullptr;
+  if (grid != nullptr && !over.empty()) {
+    // Laid over what the answer was written into: the walk's stage while a
+    // walk goes on, so that the list it shows at its end holds them.
+    StringGrid& target = walk_.Target(*grid);
+    const bool pending = *shown == TTradeGrid::AdvGridEntrust;
+    const int page = pending ? tpEntrust : tpQueryEntrust;
+    const bool onlyCancellable = pending && OnlyCancellableShown();
+    for (const TKeptReport& r : over) {
+      // The kept bytes go back into a record of their own type: the grid
+      // reads the report through a typed pointer.
+      TEntrustReportRecord order;
+      TBusinessReportRecord fill;
+      void* record = r.kind == kEntrustReportKind ? static_cast<void*>(&order) : static_cast<void*>(&fill);
+      std::memcpy(record, r.record.data(), r.record.size());
+      commnGrid_.UpdateEntrustByPush(target, r.entrustNo, r.status, r.businessTotal, record, page, r.kind,
+                                     onlyCancellable);
+    }
   }
+  if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) SendEntrustsQuery(*next);
 }
 
 void TTradeTables::AddBusinessByPush(int page, const TBusinessReportRecord& record) {
@@ -451,7 +467,23 @@ void TTradeTables::PlayTradeSound(char status) {
 
 // ------------------------------------------------------------ queries
 
+StringGrid* TTradeTables::OrdersShown() const {
+  switch (ActiveTradePage()) {
+    case tpEntrust:
+      return Grid("AdvGridEntrust");
+    case tpQueryEntrust:
+      return Grid("AdvGridQueryEntrust");
+    default:
+      return nullptr;
+  }
+}
+
 void TTradeTables::QueryEntrusts(std::string_view position) {
+  if (position.empty() && !walk_.Start(OrdersShown())) return;
+  SendEntrustsQuery(position);
+}
+
+void TTradeTables::SendEntrustsQuery(std::string_view position) {
   TRequestHeader h = host_.NewRequestHeader();
   platform::writeFixed(h.position_str, sizeof h.position_str, position);
   const bool onlyCancellable = ActiveTradePage() == tpEntrust && mniHideCancel_->isChecked();
@@ -615,6 +647,9 @@ void TTradeTables::RequestNextPage(StringGrid& grid, TPageWalk walk) {
       grid, [this] { return CheckQueryFrequency(); },
       [&](const std::string& hint) {
         const int page = ActiveTradePage();
+        // The pages of a walk come one after the other; the list it shows
+        // at its end is whole.
+        if (walk_.Waiting() && (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")) return false;
         if (page == tpEntrust && name == "AdvGridEntrust")
           QueryEntrusts(hint);
         else if (page == tpEntrust && name == "AdvGridQueryBusinF" && chkShowBusiness_->isChecked())

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/tables/uListWalk.h"
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "mainwindow/tables/uReportsOverQuery.h"
@@ -102,6 +103,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void RequestDelayedRefresh();
 
   // ---- queries of the pages
+  // The first page ("") starts a walk over every page of the order list
+  // shown (TListWalk), which then shows the whole list at once.
   void QueryEntrusts(std::string_view position);
   // mode 0 single fills, 1 by order, 2 by price, 3 by contract.
   void QueryBusiness(std::string_view position, int mode);
@@ -220,6 +223,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // place.
   void ConnectColumnMoved(StringGrid* grid);
   void PageQueries(int page);
+  void SendEntrustsQuery(std::string_view position);
+  // The order list of the page shown; null on the other pages.
+  StringGrid* OrdersShown() const;
   void SaveParam(std::string_view key, std::string_view value);
   std::string ReadParam(std::string_view key) const;
   void ShowTradeMenu(StringGrid* grid, int row);
@@ -239,6 +245,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
     std::string status;
   };
   TReportsOverQuery<TKeptReport> reportsOverQuery_;
+  TListWalk walk_;
+  int entrustAnswerRows_ = 0;  // rows of the last orders answer
   TTradeSounds sounds_;
   std::unique_ptr<TFundBar> fundBar_;
   QTabWidget* pgcTrade_ = nullptr;

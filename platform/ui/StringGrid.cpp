@@ -371,8 +371,9 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
           [this](const QModelIndex& current) {
             if (restructuring_ || !current.isValid()) return;
             const int row = d_->proxy->mapToSource(current).row() + fixedRows_;
-            if (row == row_) return;
+            if (row == row_ && !noRow_) return;
             row_ = row;
+            noRow_ = false;
             emit rowChanged(row);
           });
 
@@ -744,12 +745,26 @@ void StringGrid::setChecked(int col, int row, bool checked) {
 
 void StringGrid::setRow(int row) {
   row_ = row;
+  noRow_ = false;
   restoreSelection();
   const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
   if (shown.isValid()) d_->view->scrollTo(shown);
 }
 
+void StringGrid::selectNoRow() {
+  noRow_ = true;
+  restoreSelection();
+}
+
 void StringGrid::restoreSelection() {
+  if (noRow_) {
+    const bool was = restructuring_;
+    restructuring_ = true;
+    d_->view->selectionModel()->clearSelection();
+    d_->view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    restructuring_ = was;
+    return;
+  }
   row_ = std::clamp(row_, fixedRows_, rowCount() - 1);
   const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
   if (!shown.isValid()) return;

@@ -187,8 +187,12 @@ class StringGrid : public QWidget {
   // --- selection and scrolling -------------------------------------------------
   // The selected row (whole rows are selected). It stays the same number
   // when the grid is refilled; fewer rows move it to the last row.
-  int row() const { return row_; }
+  // After selectNoRow it reads fixedRows() - 1 (no data row) until a row is
+  // selected again: by setRow, a click or a key.
+  int row() const { return noRow_ ? fixedRows_ - 1 : row_; }
   void setRow(int row);
+  void selectNoRow();
+  bool hasSelectedRow() const { return !noRow_; }
   // The first data row shown whole at the top and how many data rows fit
   // whole.
   int topRow() const;
@@ -282,6 +286,7 @@ class StringGrid : public QWidget {
   GridModel* model_ = nullptr;
   int fixedRows_ = 1;
   int row_ = 1;
+  bool noRow_ = false;
   int updating_ = 0;
   bool viewFrozen_ = false;
   bool restructuring_ = false;

@@ -215,9 +215,10 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
   EXPECT_EQ(boxes_.last().text, "真的要撤消当前全部可见委托单吗？");
   ASSERT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(FN_WITHDRAW_ENTRUST).size() == 3; }, 5000));
   // The command's own query; the first answer takes the cancel-all's mark
-  // away, the two others query again.
+  // away, the two others query again: after the query on its way, as one
+  // when both come while it is.
   EXPECT_TRUE(
-      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 3; }, 5000));
+      fxtest::waitUntil([&] { return sim_->Requests(FN_QUERY_ENTRUSTS).size() >= queries + 2; }, 5000));
 
   StringGrid& orders = Grid("AdvGridEntrust");
   EXPECT_TRUE(fxtest::waitUntil(
@@ -230,7 +231,7 @@ TEST_F(ActionsE2E, CancelAllFromTheTradeMenuCancelsEveryListedOrder) {
       5000))
       << CellOf(orders, "Status", 1) << " " << CellOf(orders, "Status", 2) << " "
       << CellOf(orders, "Status", 3);
-  EXPECT_EQ(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 3);
+  EXPECT_LE(sim_->Requests(FN_QUERY_ENTRUSTS).size(), queries + 3);
 }
 
 // The keys set for 全部撤单 and 一键平仓 in the order settings act in the
@@ -263,23 +264,28 @@ TEST_F(ActionsE2E, TheCancelAllAndQuickCloseKeysOfTheSettingsAct) {
   EXPECT_EQ(boxes_.last().caption, "一键平仓");
 }
 
-TEST_F(ActionsE2E, DownOnTheLastOrderRowAsksTheNextPage) {
+// F5 asks the orders page after page until the list is whole: Down on its
+// last row then has no page to ask.
+TEST_F(ActionsE2E, DownOnTheLastRowOfTheWholeListAsksNoPage) {
   ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
-  // F5: the orders query's answer leaves the back end's position of its
-  // last row with the grid.
+  const auto queries = [&] { return sim_->Requests(FN_QUERY_ENTRUSTS); };
   QTest::qWait(120);  // the refresh refuses a query within 100 ms of the last
+  std::size_t asked = queries().size();
   PressKey(Qt::Key_F5);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return GridHint(orders) == "1"; }, 5000)) << GridHint(orders);
-  QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
-  QTest::keyClick(orders.view(), Qt::Key_Down);
-  EXPECT_TRUE(fxtest::waitUntil(
-      [&] {
-        const auto asked = sim_->Requests(FN_QUERY_ENTRUSTS);
-        return !asked.empty() && asked.back().ValueOr("position_str") == "1";
-      },
-      5000));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return queries().size() > asked; }, 5000));
+  EXPECT_EQ(queries().back().ValueOr("position_str"), "");
   EXPECT_EQ(GridHint(orders), "");
+  QTest::qWait(300);  // the paging keys refuse a query within 250 ms of the last
+  orders.setFocus();
+  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
+  asked = queries().size();
+  QTest::keyClick(orders.view(), Qt::Key_Down);
+  // The next query is the refresh's own: Down sent none before it.
+  QTest::qWait(120);
+  PressKey(Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return queries().size() > asked; }, 5000));
+  EXPECT_EQ(queries()[asked].ValueOr("position_str"), "");
 }
 
 TEST_F(ActionsE2E, AmendOfAPartlyFilledOrderSendsOnlyTheUnfilledHandsAgain) {

@@ -1,8 +1,8 @@
 // The pending orders in both editions against fxsim: a long list, which
-// fxsim pages from its oldest orders or from its newest, walked down with the
-// keys (each Down at its end loads the next page below the rows already seen
-// and moves on into it), and a short one asked again with a new order on
-// top; Delete cancels exactly the order the highlight is on.
+// fxsim pages from its oldest orders or from its newest, read newest first
+// from top to bottom through every refill, walked down with the keys, and a
+// short one asked again with a new order on top; Delete cancels exactly the
+// order the highlight is on, and nothing when none is.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EditionHands.h"
+#include "mainwindow/tables/uGridFill.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
@@ -40,18 +41,18 @@ struct Vip : editions::Vip {
   static constexpr bool kPendingDropsFilled = true;
 };
 
-constexpr int kOrders = 110;  // three pages of at most 50
-constexpr int kPageRows = 50;
+constexpr int kOrders = 250;  // five pages of 50
 
 template <class TEdition>
 class PagedOrdersE2E : public editions::EditionE2E<TEdition> {
  protected:
   // Orders of the account resting at the back end, placed at another
-  // terminal (sugar bought far below the market), in the order placed.
-  std::vector<std::int32_t> PlaceOrders(int count) {
+  // terminal (sugar bought far below the market), in the order placed. On
+  // fxdesk's channel the reports go to the session named (0: none).
+  std::vector<std::int32_t> PlaceOrders(int count, std::uint64_t session = 0) {
     std::vector<std::int32_t> numbers;
     for (int i = 0; i < count; ++i) {
-      numbers.push_back(this->OrderElsewhere(5400, 1));
+      numbers.push_back(this->OrderElsewhere(5400, 1, session));
       EXPECT_NE(numbers.back(), 0);
     }
     EXPECT_EQ(fxsim::MatchSimOrders(*this->sim_), count);  // taken, none filled
@@ -76,62 +77,148 @@ class PagedOrdersE2E : public editions::EditionE2E<TEdition> {
     for (int row = 1; row < g.rowCount(); ++row) out.push_back(g.cell(col, row));
     return out;
   }
-  static std::string Selected(const StringGrid& g) { return g.cell(g.columnByName("EntrustNo"), g.row()); }
-
-  // The fxsim pages, oldest first or newest first, each as the list shows
-  // it: its newest order on top.
-  static std::vector<std::vector<std::string>> ShownPages(const std::vector<std::int32_t>& numbers,
-                                                          bool newestFirst) {
-    std::vector<std::int32_t> order = numbers;
-    if (newestFirst) std::reverse(order.begin(), order.end());
-    std::vector<std::vector<std::string>> pages;
-    for (std::size_t at = 0; at < order.size(); at += kPageRows) {
-      std::vector<std::int32_t> page(
-          order.begin() + static_cast<std::ptrdiff_t>(at),
-          order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), at + kPageRows)));
-      std::sort(page.rbegin(), page.rend());
-      pages.emplace_back();
-      for (std::int32_t n : page) pages.back().push_back(std::to_string(n));
-    }
-    return pages;
+  static std::string Selected(const StringGrid& g) {
+    return g.hasSelectedRow() ? g.cell(g.columnByName("EntrustNo"), g.row()) : std::string();
+  }
+  // The highlighted row is one the trader sees.
+  static bool SelectedInView(const StringGrid& g) {
+    const int at = g.displayPosition(g.row());
+    return g.hasSelectedRow() && at >= g.firstRowInView() && at < g.firstRowInView() + g.rowsInView();
+  }
+  // Orders newest first, as the list reads.
+  static std::vector<std::string> NewestFirst(std::vector<std::int32_t> numbers) {
+    std::sort(numbers.rbegin(), numbers.rend());
+    std::vector<std::string> out;
+    for (std::int32_t n : numbers) out.push_back(std::to_string(n));
+    return out;
+  }
+  std::uint64_t TradeSession() const { return this->SessionBesides(fxsim::Link::Trade); }
+  // The refresh key, once its 100 ms guard since the last query has passed.
+  void PressF5(StringGrid& orders) {
+    QTest::qWait(300);
+    QTest::keyClick(orders.view(), Qt::Key_F5);
   }
 
-  // The pending orders of F3 walked down page by page with the keys, then
-  // Delete on the order reached: fxsim is asked to cancel that order, and
-  // no other.
-  void WalkDownAndCancel(bool newestFirst) {
+  // 250 orders at fxsim, which pages from its oldest orders or from its
+  // newest. The list reads newest first from the log-in on, row after row,
+  // and stays so through the refresh key, the reports of a new order, of a
+  // cancel and of a fill, and the re-asks they bring; the order the trader
+  // walked to stays highlighted and in view through all of them. When that
+  // order leaves the list, no order is highlighted, and Delete cancels
+  // nothing until the trader picks one.
+  void WholeListThroughRefills(bool newestFirst) {
     fxsim::SetSimPagesNewestFirst(*this->sim_, newestFirst);
-    const std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
-    const auto pages = ShownPages(numbers, newestFirst);
-    ASSERT_EQ(pages.size(), 3u);
+    this->sim_->GetScenario().FindAccount(TEdition::kAccount)->balance = 5000000;
+    std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
     this->LogInActive();
     StringGrid& orders = PendingOrders();
-    ASSERT_NO_FATAL_FAILURE(FirstListed(orders, pages[0]));
+    std::vector<std::string> listed = NewestFirst(numbers);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000))
+        << orders.rowCount() << " rows, first " << orders.cell(orders.columnByName("EntrustNo"), 1);
+    EXPECT_EQ(orders.topRow(), 1) << "the newest order in view";
 
-    std::vector<std::string> listed = pages[0];
+    // Down through every row: the highlight goes row by row, order by order.
     orders.view()->setFocus();
-    for (std::size_t page = 1; page < pages.size(); ++page) {
-      SCOPED_TRACE(page);
-      QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
-      ASSERT_EQ(orders.row(), orders.rowCount() - 1);
-      QTest::qWait(300);  // paging is refused within 250 ms of the last query
+    QTest::keyClick(orders.view(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(Selected(orders), listed[0]);
+    for (std::size_t i = 1; i < listed.size(); ++i) {
       QTest::keyClick(orders.view(), Qt::Key_Down);
-      listed.insert(listed.end(), pages[page].begin(), pages[page].end());
-      // The page comes below the rows seen, which keep their places, and the
-      // highlight moves on to its first row.
-      ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 5000))
-          << orders.rowCount() << " rows";
-      EXPECT_EQ(orders.row(), static_cast<int>(listed.size() - pages[page].size()) + 1);
-      EXPECT_EQ(Selected(orders), pages[page].front());
+      ASSERT_EQ(Selected(orders), listed[i]) << "row " << i + 1;
     }
+    QTest::qWait(300);  // paging is refused within 250 ms of the last query
+    QTest::keyClick(orders.view(), Qt::Key_Down);
+    EXPECT_EQ(Selected(orders), listed.back());
+    // Up to the 94th order placed.
+    const std::string picked = std::to_string(numbers[93]);
+    while (Selected(orders) != picked && orders.row() > 1) QTest::keyClick(orders.view(), Qt::Key_Up);
+    ASSERT_EQ(Selected(orders), picked);
+    const auto heldInView = [&] {
+      EXPECT_EQ(Selected(orders), picked);
+      EXPECT_TRUE(SelectedInView(orders)) << orders.row();
+    };
 
-    DeleteCancelsTheHighlightedOrder(orders, numbers);
+    // The refresh key: an order of another terminal, unreported to fxdesk,
+    // comes on top.
+    std::vector<std::int32_t> added = PlaceOrders(1);
+    PressF5(orders);
+    listed.insert(listed.begin(), std::to_string(added[0]));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    heldInView();
+
+    // A new order's report (the VIP edition asks the orders again for it).
+    added = PlaceOrders(1, TradeSession());
+    listed.insert(listed.begin(), std::to_string(added[0]));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    heldInView();
+
+    // A cancel and a fill of orders reported to the trader: the VIP edition's
+    // pending orders lose them, fxdesk's show their status.
+    const std::int32_t cancelled = added[0];
+    const std::int32_t filled = PlaceOrders(1, TradeSession())[0];
+    listed.insert(listed.begin(), std::to_string(filled));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    ASSERT_FALSE(fxsim::CancelSimOrder(*this->sim_, TEdition::kAccount, cancelled));
+    fxsim::ConfirmSimCancels(*this->sim_);
+    EXPECT_GT(fxsim::FillSimOrder(*this->sim_, filled, 1), 0);
+    const auto status = [&](std::int32_t no) {
+      const int row = fxdesk::FindRow(orders, "EntrustNo", std::to_string(no));
+      return row > 0 ? orders.cell(orders.columnByName("Status"), row) : std::string("-");
+    };
+    if (TEdition::kPendingDropsFilled) {
+      listed.erase(listed.begin(), listed.begin() + 2);
+      ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    } else {
+      ASSERT_TRUE(
+          fxtest::waitUntil([&] { return status(cancelled) == "已撤" && status(filled) == "已成"; }, 10000))
+          << status(cancelled) << " " << status(filled);
+    }
+    heldInView();
+    added = PlaceOrders(1);
+    PressF5(orders);
+    listed.insert(listed.begin(), std::to_string(added[0]));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    heldInView();
+
+    // The order itself leaves the list: fxdesk lists the cancellable orders
+    // only once 显示可撤 is ticked (its menu on the highlighted row).
+    if constexpr (!TEdition::kPendingDropsFilled) {
+      QAction* onlyCancellable = this->form_->Tables().mniHideCancel();
+      const int row = orders.row();
+      ASSERT_TRUE(
+          fxtest::ChooseCellMenuItem(orders, row, 0, *this->form_->Tables().TradeMenu(), onlyCancellable));
+      ASSERT_TRUE(onlyCancellable->isChecked());
+      listed.erase(std::find(listed.begin(), listed.end(), std::to_string(filled)));
+      listed.erase(std::find(listed.begin(), listed.end(), std::to_string(cancelled)));
+      ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+      heldInView();
+    }
+    ASSERT_FALSE(fxsim::CancelSimOrder(*this->sim_, TEdition::kAccount, std::stoi(picked)));
+    fxsim::ConfirmSimCancels(*this->sim_);
+    listed.erase(std::find(listed.begin(), listed.end(), picked));
+    if constexpr (!TEdition::kPendingDropsFilled) PressF5(orders);  // unreported to fxdesk
+    ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == listed; }, 10000)) << orders.rowCount();
+    EXPECT_FALSE(orders.hasSelectedRow()) << Selected(orders);
+    // Delete acts on nothing: no box asks, no cancel goes out.
+    const std::size_t boxes = this->boxes_.count();
+    QTest::keyClick(orders.view(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(this->boxes_.count(), boxes);
+    EXPECT_TRUE(this->sim_->Requests(TEdition::kCancel).empty());
+    EXPECT_FALSE(orders.hasSelectedRow());
+
+    // The trader picks an order: Delete cancels that one.
+    QTest::keyClick(orders.view(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(orders.view(), Qt::Key_Down);
+    QTest::keyClick(orders.view(), Qt::Key_Down);
+    ASSERT_EQ(Selected(orders), listed[2]);
+    this->boxes_.clear();
+    DeleteCancelsTheHighlightedOrder(orders);
   }
 
   // Delete on the highlighted row, confirmed: fxsim is asked to cancel that
   // order, takes the cancel (it waits for the exchange's confirmation), and
   // no other order is touched.
-  void DeleteCancelsTheHighlightedOrder(StringGrid& orders, const std::vector<std::int32_t>& numbers) {
+  void DeleteCancelsTheHighlightedOrder(StringGrid& orders, const std::vector<std::int32_t>& resting = {}) {
     const std::string highlighted = Selected(orders);
     this->boxes_.expect("真的要撤消委托号为[" + highlighted + "]的委托单吗？", platform::ui::MsgResult::Yes);
     QTest::keyClick(orders.view(), Qt::Key_Delete);
@@ -149,19 +236,19 @@ class PagedOrdersE2E : public editions::EditionE2E<TEdition> {
     EXPECT_EQ(asked[0].ValueOr("entrust_no"), highlighted);
     ASSERT_EQ(this->boxes_.count(), 1u);
     this->boxes_.clear();
-    for (std::int32_t no : numbers) EXPECT_EQ(status(no), no == reached ? '3' : '2') << no;
+    for (std::int32_t no : resting) EXPECT_EQ(status(no), no == reached ? '3' : '2') << no;
   }
 };
 
 using Editions = ::testing::Types<Desk, Vip>;
 TYPED_TEST_SUITE(PagedOrdersE2E, Editions);
 
-TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheOldest) {
-  this->WalkDownAndCancel(false);
+TYPED_TEST(PagedOrdersE2E, TheWholeListReadsNewestFirstWithPagesFromTheOldest) {
+  this->WholeListThroughRefills(false);
 }
 
-TYPED_TEST(PagedOrdersE2E, DeleteCancelsTheOrderReachedWithPagesFromTheNewest) {
-  this->WalkDownAndCancel(true);
+TYPED_TEST(PagedOrdersE2E, TheWholeListReadsNewestFirstWithPagesFromTheNewest) {
+  this->WholeListThroughRefills(true);
 }
 
 // A short list whose rows move under the highlight: an order of another

@@ -168,28 +168,25 @@ TEST_F(VipTradePagesE2E, AnOrderFromAnotherTerminalAppearsWithItsReport) {
   }
 }
 
-TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
+// F4 asks the orders page after page, from the position each page ended
+// at, and shows them as one list, newest first.
+TEST_F(VipTradePagesE2E, ALongOrderListComesWholeNewestFirstAndExports) {
   LogInActive();
   // 60 orders far below the market stay pending.
-  for (int i = 0; i < 60; ++i) PlaceElsewhere(5400, 1);
+  std::vector<std::int32_t> placed;
+  for (int i = 0; i < 60; ++i) placed.push_back(PlaceElsewhere(5400, 1));
+  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
   Key(Qt::Key_F4);
   StringGrid& orders = Grid("AdvGridQueryEntrust");
-  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 51; }, 5000)) << orders.rowCount();
-  const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
-
-  // Down on the last row asks for the next page from the last position.
-  orders.view()->setFocus();
-  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
-  ASSERT_EQ(orders.row(), orders.rowCount() - 1);
-  QTest::qWait(300);
-  QTest::keyClick(orders.view(), Qt::Key_Down);
   ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 61; }, 5000)) << orders.rowCount();
+  std::vector<std::string> newestFirst;
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) newestFirst.push_back(std::to_string(*it));
+  std::vector<std::string> listed;
+  for (int row = 1; row < orders.rowCount(); ++row) listed.push_back(CellOf(orders, "EntrustNo", row));
+  EXPECT_EQ(listed, newestFirst);
   const auto requests = sim_->Requests(vip::FN_QUERY_ENTRUSTS);
-  ASSERT_EQ(requests.size(), asked + 1);
-  EXPECT_FALSE(requests.back().ValueOr("position_str").empty());
-  std::set<std::string> numbers;
-  for (int row = 1; row < orders.rowCount(); ++row) numbers.insert(CellOf(orders, "EntrustNo", row));
-  EXPECT_EQ(numbers.size(), 60u);
+  ASSERT_GE(requests.size(), asked + 2);
+  EXPECT_FALSE(requests.back().ValueOr("position_str").empty()) << "the second page";
 
   // The page exports: every shown cell comes back.
   const auto file = dir_ / "orders.csv";
@@ -213,37 +210,33 @@ TEST_F(VipTradePagesE2E, ALongOrderListComesPageByPageAndAPageExports) {
   }
 }
 
-// A report of an order beyond the pages the trader has loaded asks the
-// orders again, as many pages as were loaded, and keeps the row the trader
-// had selected; that order's later reports ask nothing more.
-TEST_F(VipTradePagesE2E, AReportOfAnOrderBeyondTheLoadedPagesKeepsThemAndAsksOnce) {
+// A report of an order the list does not hold asks the whole list again,
+// page after page, and keeps the row the trader had selected; that order's
+// later reports ask nothing more.
+TEST_F(VipTradePagesE2E, AReportOfAnUnlistedOrderAsksTheWholeListOnceAndKeepsTheSelection) {
   for (int i = 0; i < 110; ++i) PlaceElsewhere(5400, 1);
   fxsim::MatchSimOrders(*sim_);  // taken before this session began
   LogInActive();
   Key(Qt::Key_F4);
   StringGrid& orders = Grid("AdvGridQueryEntrust");
-  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 51; }, 5000)) << orders.rowCount();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 111; }, 5000)) << orders.rowCount();
   orders.view()->setFocus();
-  QTest::keyClick(orders.view(), Qt::Key_End, Qt::ControlModifier);
-  QTest::qWait(300);
-  QTest::keyClick(orders.view(), Qt::Key_Down);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return orders.rowCount() == 101; }, 5000)) << orders.rowCount();
   fxtest::ClickCell(orders, 77, 0);
   const std::string selected = CellOf(orders, "EntrustNo", 77);
   const std::size_t asked = sim_->Requests(vip::FN_QUERY_ENTRUSTS).size();
 
-  // A new order at another terminal, beyond the loaded pages.
+  // A new order at another terminal, which the list does not hold.
   const std::int32_t no = PlaceElsewhere(5400, 1);
   EXPECT_EQ(fxsim::MatchSimOrders(*sim_), 1);
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
-        return sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() == asked + 2 && orders.rowCount() == 101 &&
+        return sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() == asked + 3 && orders.rowCount() == 112 &&
+               CellOf(orders, "EntrustNo", 1) == std::to_string(no) &&
                CellOf(orders, "EntrustNo", orders.row()) == selected;
       },
       5000))
       << orders.rowCount() << " rows, " << sim_->Requests(vip::FN_QUERY_ENTRUSTS).size() - asked << " asked";
-  const auto requests = sim_->Requests(vip::FN_QUERY_ENTRUSTS);
-  EXPECT_FALSE(requests.back().ValueOr("position_str").empty()) << "the second page";
+  EXPECT_EQ(orders.row(), 78);
 
   // Its cancel is reported: nothing is asked. The positions page asked
   // after it shows that every request before it has arrived.
@@ -260,7 +253,7 @@ TEST_F(VipTradePagesE2E, AReportOfAnOrderBeyondTheLoadedPagesKeepsThemAndAsksOnc
   Key(Qt::Key_F8);
   ASSERT_TRUE(
       fxtest::waitUntil([&] { return sim_->Requests(vip::FN_QUERY_HOLD).size() > holdsAsked; }, 5000));
-  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked + 2);
+  EXPECT_EQ(sim_->Requests(vip::FN_QUERY_ENTRUSTS).size(), asked + 3);
 }
 
 // The trade link goes down and comes back while the pending orders show: the

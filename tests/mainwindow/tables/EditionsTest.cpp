@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "TablesFixture.h"
+#include "mainwindow/tables/uListWalk.h"
 #include "platform/core/TextCodec.h"
 #include "support/TempDir.h"
 #include "tradelink/records/uBusinessToolKit.h"
@@ -263,8 +266,8 @@ std::string SelectedOrder(const StringGrid& grid) { return Cell(grid, "EntrustNo
 // A new order's row goes on top; the orders asked again list the same way,
 // the newest on top, whatever order the back end answers in. So the rows
 // keep their places across a refresh and a click finds the order it was
-// aimed at. A following page is listed the same way within itself and goes
-// below the rows listed, never above them, whatever orders it holds.
+// aimed at. A following page joins the list in that order, whatever orders
+// it holds: one order from top to bottom, never blocks of pages.
 TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
   for (const OrderGrid& c : OrderGrids()) {
     SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
@@ -272,18 +275,17 @@ TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
     AnswerPage(c, *grid, {8, 9, 10, 11});
     EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8"}));
     // A following page of later orders (a back end paging from its oldest
-    // orders) goes below.
+    // orders) goes above.
     fxdesk::SetGridTag(*grid, 10);
     AnswerPage(c, *grid, {12, 13});
-    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"11", "10", "9", "8", "13", "12"}));
-    // A page of older orders goes below as well; so does one of orders in
-    // between.
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"13", "12", "11", "10", "9", "8"}));
+    // A page of older orders goes below; one of orders in between, between.
     fxdesk::SetGridTag(*grid, 10);
     AnswerPage(c, *grid, {5, 7, 6});
     fxdesk::SetGridTag(*grid, 10);
     AnswerPage(c, *grid, {14, 4});
     EXPECT_EQ(Column(*grid, "EntrustNo"),
-              (std::vector<std::string>{"11", "10", "9", "8", "13", "12", "7", "6", "5", "14", "4"}));
+              (std::vector<std::string>{"14", "13", "12", "11", "10", "9", "8", "7", "6", "5", "4"}));
     // An answer already newest first stays so.
     AnswerPage(c, *grid, {3, 2, 1});
     EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1"}));
@@ -291,40 +293,32 @@ TEST(EditionOrderRows, OrdersAreListedNewestFirstAfterAQueryAsANewRowIs) {
 }
 
 // Twelve orders at a back end that answers in pages of five, from its oldest
-// orders or from its newest. Down on the last row loads the next page: the
-// rows the trader saw stay where they were, the page comes below them and
-// the selection walks on to its first row, the order after the last one
-// shown, which Delete then cancels.
-TEST(EditionOrderPages, DownAtTheEndOfTheListWalksOnIntoThePageItLoaded) {
+// orders or from its newest, with the list walked down by the trader (a list
+// whose refill ended before its last page). Down on the last row loads the
+// next page: the list stays one list, newest first, and the selection moves
+// on to the row below the one Down was pressed on when the page put one
+// there (older orders); a page of newer orders goes above, and it stays.
+TEST(EditionOrderPages, APageDownLoadsJoinsOneListNewestFirst) {
   struct Paging {
     const char* name;
     std::vector<std::vector<int>> pages;
-    std::vector<std::string> listed;
+    std::vector<std::string> selected;  // after each following page
   };
-  const Paging pagings[] = {{"oldest first",
-                             {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12}},
-                             {"5", "4", "3", "2", "1", "10", "9", "8", "7", "6", "12", "11"}},
-                            {"newest first",
-                             {{12, 11, 10, 9, 8}, {7, 6, 5, 4, 3}, {2, 1}},
-                             {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}}};
+  const Paging pagings[] = {{"oldest first", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12}}, {"1", "1"}},
+                            {"newest first", {{12, 11, 10, 9, 8}, {7, 6, 5, 4, 3}, {2, 1}}, {"7", "2"}}};
+  const std::vector<std::string> listed = {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"};
   for (const OrderGrid& c : OrderGrids())
     for (const Paging& p : pagings) {
       SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid + " " + p.name);
       auto grid = EditionGrid(c.edition, c.grid);
       AnswerPage(c, *grid, p.pages[0]);
       for (std::size_t page = 1; page < p.pages.size(); ++page) {
-        const std::vector<std::string> seen = Column(*grid, "EntrustNo");
-        const int last = grid->rowCount() - 1;
-        grid->setRow(last);
+        grid->setRow(grid->rowCount() - 1);
         AskNextPage(*grid);
         AnswerPage(c, *grid, p.pages[page]);
-        std::vector<std::string> now = Column(*grid, "EntrustNo");
-        now.resize(seen.size());
-        EXPECT_EQ(now, seen) << "page " << page;
-        EXPECT_EQ(grid->row(), last + 1) << "page " << page;
+        EXPECT_EQ(SelectedOrder(*grid), p.selected[page - 1]) << "page " << page;
       }
-      EXPECT_EQ(Column(*grid, "EntrustNo"), p.listed);
-      EXPECT_EQ(SelectedOrder(*grid), p.listed[10]);
+      EXPECT_EQ(Column(*grid, "EntrustNo"), listed);
     }
 }
 
@@ -332,7 +326,8 @@ TEST(EditionOrderPages, DownAtTheEndOfTheListWalksOnIntoThePageItLoaded) {
 // orders are asked again and a new one came first, when a page comes that
 // the trader did not walk into (moved up meanwhile, clicked the last row, or
 // sorted the view), and when a page holds an order listed on top already.
-// Only an order that is gone leaves the selection on its row number.
+// An order that is gone leaves no order highlighted, not the one that took
+// its row, and none is until the trader picks one.
 TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
   for (const OrderGrid& c : OrderGrids()) {
     SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
@@ -344,22 +339,28 @@ TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
     AnswerPage(c, *grid, {6, 5, 4, 2, 1});
     EXPECT_EQ(grid->row(), 4);
     EXPECT_EQ(SelectedOrder(*grid), "2");
-    // The trader's order is gone: the row number stays.
+    // The trader's order is gone: no order is highlighted, and none comes
+    // back by itself.
     AnswerPage(c, *grid, {6, 5, 4, 1});
-    EXPECT_EQ(grid->row(), 4);
-    EXPECT_EQ(SelectedOrder(*grid), "1");
+    EXPECT_FALSE(grid->hasSelectedRow());
+    EXPECT_EQ(grid->row(), 0);
+    AnswerPage(c, *grid, {7, 6, 5, 4, 2, 1});
+    EXPECT_FALSE(grid->hasSelectedRow());
+    AnswerPage(c, *grid, {6, 5, 4, 1});
 
     // Down asked the next page, then the trader went up before it came.
+    grid->setRow(grid->rowCount() - 1);
     AskNextPage(*grid);
     grid->setRow(2);
+    ASSERT_EQ(SelectedOrder(*grid), "5");
     AnswerPage(c, *grid, {20});
     EXPECT_EQ(SelectedOrder(*grid), "5");
     // A click on the last row asked it.
     grid->setRow(grid->rowCount() - 1);
-    ASSERT_EQ(SelectedOrder(*grid), "20");
+    ASSERT_EQ(SelectedOrder(*grid), "1");
     AskNextPage(*grid, fxdesk::TPageWalk::Stay);
     AnswerPage(c, *grid, {21});
-    EXPECT_EQ(SelectedOrder(*grid), "20");
+    EXPECT_EQ(SelectedOrder(*grid), "1");
     // The trader sorted the view: the page's rows go where the sort puts
     // them, the selection stays on its order.
     grid->sortByColumn(grid->columnByName("EntrustNo"), true);
@@ -374,15 +375,232 @@ TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
     ASSERT_TRUE(
         fxdesk::AddTopRowUnlessListed(*grid, "EntrustNo", "30", {{keyTag, std::string("30")}}, false));
     EXPECT_EQ(SelectedOrder(*grid), "6");
-    // That order comes again in a page: it stays listed once, on top.
-    const std::vector<std::string> listed = Column(*grid, "EntrustNo");
+    // That order comes again in a page: it stays listed once.
     grid->setRow(grid->rowCount() - 1);
     AskNextPage(*grid);
     AnswerPage(c, *grid, {31, 30});
-    std::vector<std::string> expected = listed;
-    expected.push_back("31");
-    EXPECT_EQ(Column(*grid, "EntrustNo"), expected);
-    EXPECT_EQ(SelectedOrder(*grid), "31");
+    EXPECT_EQ(Column(*grid, "EntrustNo"),
+              (std::vector<std::string>{"31", "30", "22", "21", "20", "6", "5", "4", "1"}));
+    EXPECT_EQ(SelectedOrder(*grid), "1");
+  }
+}
+
+// ---------------------------------------------------------------- order walk
+
+// A refill of an order list as the programs run it (TListWalk): the first
+// page asked, each page written where the walk says, the next page asked
+// from the position it gives, until it gives none. The positions asked after
+// the first page are kept in asked.
+struct Walk {
+  Walk(const OrderGrid& filler, StringGrid& list) : c(filler), grid(list) {}
+  const OrderGrid& c;
+  StringGrid& grid;
+  std::uint32_t now = 0;
+  fxdesk::TListWalk walk{[this] { return now; }, "EntrustNo"};
+  std::vector<std::string> asked;
+
+  // One answer to the page on its way; the next position, if any.
+  std::optional<std::string> Answer(const std::vector<int>& numbers, StringGrid* shown) {
+    tables_test::Answer page = OrdersNumbered(numbers);
+    if (shown != nullptr) c.fill(walk.Target(*shown), page.Open());
+    auto next = walk.Answered(shown, static_cast<int>(numbers.size()));
+    if (next) asked.push_back(*next);
+    return next;
+  }
+  // A whole refill: started, every page answered in turn.
+  void Refill(const std::vector<std::vector<int>>& pages) {
+    ASSERT_TRUE(walk.Start(&grid));
+    asked.clear();
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      const auto next = Answer(pages[n], &grid);
+      ASSERT_EQ(next.has_value(), n + 1 < pages.size()) << "page " << n;
+    }
+  }
+};
+
+// The numbers in pages of kPageRows, in the order given.
+std::vector<std::vector<int>> Chunk(const std::vector<int>& numbers) {
+  std::vector<std::vector<int>> pages;
+  for (int n : numbers) {
+    if (pages.empty() || pages.back().size() == static_cast<std::size_t>(fxdesk::TListWalk::kPageRows))
+      pages.emplace_back();
+    pages.back().push_back(n);
+  }
+  return pages;
+}
+
+// The numbers from first to last, but those left out.
+std::vector<int> Range(int first, int last, const std::vector<int>& leftOut = {}) {
+  std::vector<int> out;
+  for (int n = first;; n += first <= last ? 1 : -1) {
+    if (std::find(leftOut.begin(), leftOut.end(), n) == leftOut.end()) out.push_back(n);
+    if (n == last) break;
+  }
+  return out;
+}
+
+std::vector<std::vector<int>> Pages(int first, int last) { return Chunk(Range(first, last)); }
+
+std::vector<std::string> Numbers(int newest, int oldest) {
+  std::vector<std::string> out;
+  for (int n = newest; n >= oldest; --n) out.push_back(std::to_string(n));
+  return out;
+}
+
+// A refill asks every page, from the first on, each from the position the
+// last one ended at, until a page comes back short, and then shows one list,
+// newest first, whichever way the back end pages. Until then the list shows
+// what it showed; the trader's column order is kept.
+TEST(EditionOrderWalk, ARefillAsksEveryPageAndShowsOneListNewestFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> pages;
+    std::vector<std::string> asked;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {{"oldest first", Pages(1, 120), {"P50", "P100"}, Numbers(120, 1)},
+                        {"newest first", Pages(120, 1), {"P71", "P21"}, Numbers(120, 1)},
+                        {"full pages, then an empty one",
+                         {Pages(1, 100)[0], Pages(1, 100)[1], {}},
+                         {"P50", "P100"},
+                         Numbers(100, 1)},
+                        {"one short page", {{3, 1, 2}}, {}, {"3", "2", "1"}},
+                        {"no orders", {{}}, {}, {""}}};
+  for (const OrderGrid& c : OrderGrids())
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid + " " + k.name);
+      auto grid = EditionGrid(c.edition, c.grid);
+      AnswerPage(c, *grid, {7, 8});
+      grid->moveColumn(grid->columnByName("EntrustNo"), 4);
+      Walk w{c, *grid};
+      ASSERT_TRUE(w.walk.Start(grid.get()));
+      for (std::size_t n = 0; n < k.pages.size(); ++n) {
+        w.Answer(k.pages[n], grid.get());
+        if (n + 1 < k.pages.size()) {
+          EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"8", "7"}));
+        }
+      }
+      EXPECT_FALSE(w.walk.Waiting());
+      EXPECT_EQ(w.asked, k.asked);
+      EXPECT_EQ(Column(*grid, "EntrustNo"), k.listed);
+      EXPECT_EQ(Cell(*grid, "ContractCode", 1), k.listed[0].empty() ? "" : "cu2501");
+      EXPECT_EQ(fxdesk::GridHint(*grid), "") << "the list is whole: Down asks no page";
+    }
+}
+
+// The trader's highlighted order stays highlighted through every refill,
+// wherever its row goes; when it has left the list no order is highlighted
+// until the trader picks one.
+TEST(EditionOrderWalk, TheHighlightStaysOnItsOrderOrOnNone) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    Walk w{c, *grid};
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 125)));
+    grid->setRow(fxdesk::FindRow(*grid, "EntrustNo", "94"));
+    // Six new orders, one old one gone.
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Chunk(Range(1, 131, {4}))));
+    EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "131");
+    EXPECT_EQ(SelectedOrder(*grid), "94");
+    EXPECT_EQ(grid->row(), 132 - 94);
+    // The order itself has gone.
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Chunk(Range(1, 131, {4, 94}))));
+    EXPECT_EQ(fxdesk::FindRow(*grid, "EntrustNo", "94"), -1);
+    EXPECT_FALSE(grid->hasSelectedRow());
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 131)));
+    EXPECT_FALSE(grid->hasSelectedRow());
+  }
+}
+
+// One page of a walk is on its way at a time: a refill asked meanwhile runs
+// once the walk on its way has shown its list (those asked meanwhile make
+// one), a page that never comes is given up, and an answer that failed, or
+// came while another list shows, leaves the list as it was.
+TEST(EditionOrderWalk, AnswersNeverCrossAndAFailedWalkLeavesTheList) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    auto other = EditionGrid(c.edition, c.grid);
+    Walk w{c, *grid};
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 60)));
+
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    EXPECT_FALSE(w.walk.Start(grid.get())) << "after the walk on its way";
+    EXPECT_FALSE(w.walk.Start(grid.get()));
+    EXPECT_EQ(w.Answer(Pages(1, 70)[0], grid.get()), "P50");
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(60, 1));
+    EXPECT_EQ(w.Answer(Pages(1, 70)[1], grid.get()), std::string()) << "then the first page again";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(70, 1));
+    EXPECT_EQ(w.Answer(Pages(1, 71)[0], grid.get()), "P50");
+    EXPECT_FALSE(w.Answer(Pages(1, 71)[1], grid.get())) << "one walk for both";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(71, 1));
+
+    // Failed, or written while another list of orders shows.
+    for (StringGrid* shown : {static_cast<StringGrid*>(nullptr), other.get()}) {
+      ASSERT_TRUE(w.walk.Start(grid.get()));
+      EXPECT_EQ(w.Answer(Pages(1, 90)[0], grid.get()), "P50");
+      EXPECT_FALSE(w.Answer(Pages(1, 90)[1], shown));
+      EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(71, 1));
+      EXPECT_EQ(Column(*other, "EntrustNo"), (std::vector<std::string>{""}));
+    }
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    EXPECT_FALSE(w.walk.Start(grid.get()));
+    EXPECT_EQ(w.Answer(Pages(1, 90)[0], nullptr), std::string()) << "the refill asked meanwhile runs";
+    EXPECT_FALSE(w.Answer({5}, grid.get()));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"5"}));
+    // A page that never comes holds a refill back only for a while.
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    w.now += fxdesk::TListWalk::kAnswerWaitMs - 1;
+    EXPECT_FALSE(w.walk.Start(grid.get()));
+    w.now += 1;
+    EXPECT_TRUE(w.walk.Start(grid.get()));
+    EXPECT_FALSE(w.Answer({90}, grid.get()));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"90"}));
+    // A page the trader's Down asks outside a walk goes into the list.
+    fxdesk::SetGridTag(*grid, 10);
+    EXPECT_FALSE(w.Answer({91}, grid.get()));
+    EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "91");
+  }
+}
+
+// The rows in view stay where they were when the list shown changes: the
+// highlighted row keeps its place on the screen; a list shown from its top
+// stays at its top, the newest order in view, while the highlighted row
+// stays in view there.
+TEST(EditionOrderWalk, TheRowsInViewStayWhereTheyWere) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    grid->setDataRowHeight(20);
+    grid->resize(600, 22 + 10 * 20 + 30);
+    grid->show();
+    Walk w{c, *grid};
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 120)));
+    const auto shownAt = [&](const char* no) {
+      return grid->displayPosition(fxdesk::FindRow(*grid, "EntrustNo", no)) - grid->topRow();
+    };
+    // Scrolled down, 95 highlighted: it keeps its place; twenty new orders
+    // come above.
+    grid->setTopRow(21);
+    grid->setRow(fxdesk::FindRow(*grid, "EntrustNo", "95"));
+    ASSERT_EQ(shownAt("95"), 5);
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 140)));
+    EXPECT_EQ(shownAt("95"), 5);
+    EXPECT_EQ(Cell(*grid, "EntrustNo", grid->rowAtDisplay(grid->topRow())), "100");
+    // The highlight out of view: the top row stays.
+    grid->setRow(fxdesk::FindRow(*grid, "EntrustNo", "20"));
+    grid->setTopRow(31);
+    const std::string top = Cell(*grid, "EntrustNo", grid->rowAtDisplay(31));
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 145)));
+    EXPECT_EQ(Cell(*grid, "EntrustNo", grid->rowAtDisplay(grid->topRow())), top);
+    // At the top with the newest highlighted: it stays at the top, the new
+    // orders in view above it.
+    grid->setTopRow(1);
+    grid->setRow(1);
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 148)));
+    EXPECT_EQ(grid->topRow(), 1);
+    EXPECT_EQ(SelectedOrder(*grid), "145");
+    EXPECT_EQ(grid->row(), 4);
   }
 }
 
@@ -452,7 +670,8 @@ TEST(EditionOrderRows, RowsAReportPutsOnTopOrTakesAwayLeaveTheSelectionOnItsOrde
 // The other paged tables keep the selected row by what it stands for too: a
 // fill by its number, a journal line by its serial number, a position by its
 // contract, side and hedge type. A refill that lists new rows first leaves
-// the selection on the same fill, line or position.
+// the selection on the same fill, line or position; one without it leaves
+// none selected.
 TEST(EditionGridSelection, EveryTableKeepsTheSelectedRowThroughARefill) {
   using Keys = std::vector<std::string>;
   const auto fills = [](const Keys& keys) {
@@ -543,9 +762,12 @@ TEST(EditionGridSelection, EveryTableKeepsTheSelectedRowThroughARefill) {
     ASSERT_EQ(Cell(*grid, c.keyColumn, 2), "b2");
     c.list(*grid, {"x0", "a1", "y9", "b2", "c3"});
     EXPECT_EQ(Cell(*grid, c.keyColumn, grid->row()), "b2");
-    // Gone: the row number stays.
+    // Gone: no row is selected, not the one that took its place, until
+    // the trader picks one.
     c.list(*grid, {"x0", "a1", "y9", "c3"});
-    EXPECT_EQ(grid->row(), 4);
+    EXPECT_FALSE(grid->hasSelectedRow());
+    c.list(*grid, {"x0", "a1", "b2", "c3"});
+    EXPECT_FALSE(grid->hasSelectedRow());
   }
 }
 

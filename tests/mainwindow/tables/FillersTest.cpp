@@ -59,12 +59,12 @@ TEST_F(FillersTest, OrdersPageOfTwentyThenFifteenAppendsAndEndsTheAppend) {
   Answer second = OrdersPage(21, 15);
   commn.FillGridByFunction(*grid, second.Open(), 634103);
   EXPECT_EQ(grid->rowCount(), 36);
-  // The newest order on top, as a new order's row goes; the page below the
-  // rows listed, its newest first.
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "20");
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 20), "1");
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 21), "35");
-  EXPECT_EQ(Cell(*grid, "EntrustNo", 35), "21");
+  // The newest order on top, as a new order's row goes: the page joins the
+  // rows listed in one order, newest first.
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "35");
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 15), "21");
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 16), "20");
+  EXPECT_EQ(Cell(*grid, "EntrustNo", 35), "1");
   EXPECT_EQ(GridHint(*grid), "P35");
   EXPECT_EQ(GridTag(*grid), 0);
 

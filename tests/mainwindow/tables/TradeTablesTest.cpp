@@ -116,6 +116,9 @@ class TradeTablesTest : public fxdesk::testing::TempDirTest {
     tables.reset();
     TempDirTest::TearDown();
   }
+  // The answer to the orders query on its way comes (shown nowhere): a
+  // refill asks its pages one at a time, the next once this one is in.
+  void OrdersAnswered() { tables->EntrustsAnswered(std::nullopt); }
 
   RecordingHost host;
   QWidget window;
@@ -157,16 +160,21 @@ TEST_F(TradeTablesTest, RefreshGuardAndPageQueries) {
   EXPECT_EQ(boxes.last().text, "您的查询频率太快了，请减慢按键速度！");
   EXPECT_EQ(boxes.last().caption, "操作信息");
   EXPECT_TRUE(host.sent.empty());
+  OrdersAnswered();
   tables->btnRefreshClick();
+  OrdersAnswered();
   tables->btnRefreshClick();
   EXPECT_EQ(host.sent.size(), 6u);
 
   // 显示可撤 filters the pending-orders page only.
   host.sent.clear();
   tables->mniHideCancel()->setChecked(true);
+  OrdersAnswered();
   tables->QueryEntrusts("");
   EXPECT_EQ(host.sent.back().statusFilter, "0127D");
+  OrdersAnswered();
   tables->SetActivePage(fxdesk::tpQueryEntrust);
+  OrdersAnswered();
   tables->QueryEntrusts("");
   EXPECT_EQ(host.sent.back().statusFilter, "0123456789CDGWYZ");
   EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("Param", "MniShowCanCancel"), "");
@@ -204,10 +212,12 @@ TEST_F(TradeTablesTest, PageKeysSwitchPagesAndF10NeedsTheRight) {
 
 TEST_F(TradeTablesTest, TimerAsksThePageAgainEveryThirtySecondsAfterTheLastRefresh) {
   tables->SetActivePage(fxdesk::tpQueryEntrust);
+  OrdersAnswered();
   host.sent.clear();
   for (int i = 0; i < 20; ++i) tables->tmrRefreshTimer();
   EXPECT_TRUE(host.sent.empty());
   tables->RefreshActiveTab();  // a manual refresh at second 20
+  OrdersAnswered();
   host.sent.clear();
   for (int i = 0; i < 29; ++i) tables->tmrRefreshTimer();
   EXPECT_TRUE(host.sent.empty());
@@ -246,6 +256,7 @@ TEST_F(TradeTablesTest, BankPageLoadsTheAccountsUnlessTheFundPasswordCheckShows)
 TEST_F(TradeTablesTest, NextPageAfterTheFrequencyCheck) {
   tables->SetActivePage(fxdesk::tpQueryEntrust);
   StringGrid* grid = tables->Grid("AdvGridQueryEntrust");
+  OrdersAnswered();
   fxdesk::SetGridHint(*grid, "P20");
   host.sent.clear();
   host.now += 300;

@@ -25,6 +25,7 @@
 #include "platform/ui/GridEvents.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
+#include "tradelink/answers/uAnswerRows.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/reports/uPushHandlers.h"
 #include "vip/window/prices/uRCPriceGrid.h"
@@ -76,6 +77,7 @@ TTradeTables::TTradeTables(QWidget* pnlTrade, ITradeTablesHost& host)
       host_(host),
       commnGrid_(nullptr),
       positionProfits_([this](std::string_view code) { return host_.ContractMultiplier(code); }),
+      walk_([this] { return host_.TickCount(); }, "EntrustNo"),
       queryFrequency_([this] { return host_.TickCount(); }),
       grids_(kGridNames) {
   setObjectName(QStringLiteral("TradeTables"));
@@ -258,6 +260,14 @@ bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
   // A further page of positions comes below the rows there are.
   const bool positions = id == TTradeGrid::AdvGridQueryHold && gridFunction == kFillHold;
   const bool appended = positions && fxdesk::GridTag(*grid) != 0;
+  if (id == TTradeGrid::AdvGridEntrust || id == TTradeGrid::AdvGridQueryEntrust) {
+    // A page of a walk goes to the walk's stage (uListWalk.h).
+    entrustAnswerRows_ = fxdesk::AnswerRows(u);
+    StringGrid& target = walk_.Target(*grid);
+    const bool whole = commnGrid_.FillGridByFunction(target, u, gridFunction);
+    WidenTradingCodes(*grid);
+    return whole;
+  }
   const bool whole = commnGrid_.FillGridByFunction(*grid, u, gridFunction);
   WidenTradingCodes(*grid);
   if (positions) {
@@ -324,10 +334,18 @@ void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
 
 void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
-  ContinueReload(shown);
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
-  if (grid == nullptr) return;
-  for (const TKeptReport& r : over) LayReport(*shown, *grid, r);
+  if (grid != nullptr) {
+    // Laid over what the answer was written into: the walk's stage while a
+    // walk goes on, so that the list it shows at its end holds them.
+    StringGrid& target = walk_.Target(*grid);
+    for (const TKeptReport& r : over) LayReport(*shown, target, r);
+  }
+  if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) {
+    SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
+    return;
+  }
+  if (grid != nullptr) WidenTradingCodes(*grid);
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
@@ -339,43 +357,12 @@ void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord&
 
 void TTradeTables::FollowReportedOrder(TTradeGrid id, std::int32_t entrustNo) {
   StringGrid* grid = Grid(id);
-  if (grid == nullptr || reportsOverQuery_.QueryOnItsWay()) return;
+  if (grid == nullptr) return;
   if (fxdesk::FindRow(*grid, "EntrustNo", std::to_string(entrustNo)) > 0) return;
   if (std::find(askedUnlisted_.begin(), askedUnlisted_.end(), entrustNo) != askedUnlisted_.end()) return;
   if (askedUnlisted_.size() == kMaxUnlisted) askedUnlisted_.pop_front();
   askedUnlisted_.push_back(entrustNo);
-  const int pages = entrustPagesAsked_;
-  const int col = grid->columnByName("EntrustNo");
-  const int row = grid->row();
-  std::string selected = col >= 0 && row >= 1 && row < grid->rowCount() ? grid->cell(col, row) : "";
   QueryEntrusts(kFirstEntrustPage);
-  reload_ = TReload{id, pages, std::move(selected)};
-}
-
-void TTradeTables::ContinueReload(std::optional<TTradeGrid> shown) {
-  if (!reload_) return;
-  StringGrid* grid = shown && *shown == reload_->grid ? Grid(*shown) : nullptr;
-  // Another page's answer, a failed one, or a page of the grid's own list
-  // that ended: the reload ends.
-  if (grid == nullptr) {
-    reload_.reset();
-    return;
-  }
-  if (reload_->pages > 0) {
-    --reload_->pages;
-    if (fxdesk::RequestGridPage(
-            *grid, [] { return true; },
-            [this](const std::string& hint) {
-              QueryEntrusts(hint);
-              return true;
-            }))
-      return;
-  }
-  // Every page is back: the order selected before is selected again.
-  if (const int row = fxdesk::FindRow(*grid, "EntrustNo", reload_->selected);
-      !reload_->selected.empty() && row > 0)
-    grid->setRow(row);
-  reload_.reset();
 }
 
 void TTradeTables::RequestDelayedRefresh() { delayedRefresh_->Request(); }
@@ -392,14 +379,23 @@ bool TTradeTables::DelayedRefresh() {
 
 // ------------------------------------------------------------ queries
 
-void TTradeTables::QueryEntrusts(std::string_view position) {
-  if (position == kFirstEntrustPage) {
-    // A first page asked for another reason ends a reload on its way.
-    entrustPagesAsked_ = 0;
-    reload_.reset();
-  } else {
-    ++entrustPagesAsked_;
+StringGrid* TTradeTables::OrdersShown() const {
+  switch (ActiveTradePage()) {
+    case tpEntrust:
+      return Grid(TTradeGrid::AdvGridEntrust);
+    case tpQueryEntrust:
+      return Grid(TTradeGrid::AdvGridQueryEntrust);
+    default:
+      return nullptr;
   }
+}
+
+void TTradeTables::QueryEntrusts(std::string_view position) {
+  if (position == kFirstEntrustPage && !walk_.Start(OrdersShown())) return;
+  SendEntrustsQuery(position);
+}
+
+void TTradeTables::SendEntrustsQuery(std::string_view position) {
   TRequestHeader h = host_.FillRequestHeader();
   platform::writeFixed(h.position_str, sizeof h.position_str, position);
   platform::writeFixed(h.en_entrust_status, sizeof h.en_entrust_status,
@@ -522,6 +518,9 @@ void TTradeTables::RequestNextPage(StringGrid& grid, fxdesk::TPageWalk walk) {
   fxdesk::RequestGridPage(
       grid, [this] { return CheckQueryFrequency(); },
       [&](const std::string& hint) {
+        // The pages of a walk come one after the other; the list it shows
+        // at its end is whole.
+        if (walk_.Waiting() && (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust")) return false;
         switch (ActiveTradePage()) {
           case tpEntrust:
             if (name == "AdvGridEntrust")

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/tables/uListWalk.h"
 #include "mainwindow/tables/uQueryFrequency.h"
 #include "mainwindow/tables/uReportsOverQuery.h"
 #include "mainwindow/tables/uTradePages.h"
@@ -77,10 +78,10 @@ class TTradeTables : public QObject, public ITradeGridFillers {
                            std::string_view status);
   void AddBusinessByPush(TTradeGrid grid, const TBusinessReportRecord& record);
   // A report of an order the shown grid does not list: the orders asked
-  // again, the pages the trader has loaded as well (the first page, then as
-  // many following pages), unless an answer is on its way already. Each
-  // order is asked for once: an order the loaded pages do not hold is not
-  // asked for again by its later reports.
+  // again (the whole list, TListWalk; after the walk on its way, whose
+  // pages may have been asked before the order came). Each order is asked
+  // for once: an order the list does not hold is not asked for again by its
+  // later reports.
   void FollowReportedOrder(TTradeGrid grid, std::int32_t entrustNo);
   // The fund (and on the positions page the positions) asked again after a
   // pushed report, at most once a second (uDelayedRefresh.h).
@@ -92,6 +93,8 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   std::vector<std::string> HeldContracts() const { return positionProfits_.Codes(); }
 
   // ---- queries of the pages
+  // The first page (kFirstEntrustPage) starts a walk over every page of the
+  // order list shown (TListWalk), which then shows the whole list at once.
   void QueryEntrusts(std::string_view position);
   void QueryBusiness(std::string_view position);
   // waitingText: the status line says the answer is awaited.
@@ -189,17 +192,11 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // Lays a kept report over the grid again.
   void LayReport(TTradeGrid id, StringGrid& grid, const TKeptReport& r);
   static constexpr std::size_t kMaxUnlisted = 256;
-  // Orders' pages: the following pages asked since the last first page, and
-  // a reload of that many after a report of an unlisted order (its grid,
-  // the pages still to ask, the order number selected before).
-  int entrustPagesAsked_ = 0;
-  struct TReload {
-    TTradeGrid grid;
-    int pages = 0;
-    std::string selected;
-  };
-  std::optional<TReload> reload_;
-  void ContinueReload(std::optional<TTradeGrid> shown);
+  fxdesk::TListWalk walk_;
+  int entrustAnswerRows_ = 0;  // rows of the last orders answer
+  void SendEntrustsQuery(std::string_view position);
+  // The order list of the page shown; null on the other pages.
+  StringGrid* OrdersShown() const;
   // The unlisted orders asked for already; the latest kMaxUnlisted.
   std::deque<std::int32_t> askedUnlisted_;
   fxdesk::TQueryFrequency queryFrequency_;  // FLastQueryTick

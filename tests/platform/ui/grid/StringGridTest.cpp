@@ -503,6 +503,55 @@ TEST_F(StringGridTest, RefillInOneBatchRepaintsOnceAndKeepsTheSelectedRow) {
   EXPECT_EQ(grid->row(), 3);
 }
 
+// With no row selected the grid says so (row() reads the header row) and
+// keeps it so through every change of its rows, in a batch or not, sorted
+// or not, until a row is selected again: by the program, a click or a key.
+TEST_F(StringGridTest, NoSelectedRowStaysSoUntilARowIsPicked) {
+  show();
+  fill(10);
+  grid->setRow(4);
+  grid->selectNoRow();
+  const auto none = [&] {
+    return !grid->hasSelectedRow() && grid->row() == 0 &&
+           !grid->view()->selectionModel()->currentIndex().isValid() &&
+           grid->view()->selectionModel()->selectedRows().isEmpty();
+  };
+  EXPECT_TRUE(none());
+  grid->insertRows(1, 2);
+  grid->removeRows(5, 1);
+  EXPECT_TRUE(none());
+  {
+    StringGrid::UpdateBatch batch(*grid);
+    grid->setRowCount(30);
+    grid->setCell(0, 30, "c30");
+  }
+  EXPECT_TRUE(none());
+  grid->sortByColumn(0, false);
+  grid->setRowCount(3);
+  EXPECT_TRUE(none());
+  grid->clearSort();
+  grid->view()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(none()) << "the focus picks no row";
+
+  // A click picks a row, also the one that was selected before.
+  grid->setRowCount(11);
+  grid->setRow(3);
+  grid->selectNoRow();
+  const QRect third = grid->view()->visualRect(grid->view()->model()->index(2, 1));
+  QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_TRUE(grid->hasSelectedRow());
+  EXPECT_EQ(grid->row(), 3);
+  // Down from no row goes to the first row; the program selects any row.
+  grid->selectNoRow();
+  QTest::keyClick(grid->view(), Qt::Key_Down);
+  EXPECT_EQ(grid->row(), 1);
+  grid->selectNoRow();
+  grid->setRow(7);
+  EXPECT_EQ(grid->row(), 7);
+  EXPECT_EQ(grid->view()->selectionModel()->currentIndex().row(), 6);
+}
+
 TEST_F(StringGridTest, AnExceptionInsideABatchLeavesTheGridWorking) {
   show();
   try {

@@ -91,13 +91,13 @@ TEST(VipFillers, PendingOrdersLeaveOutCancelledOnesAndPageOn) {
   EXPECT_EQ(Cell(*all, "AvgPrice", 1), "6200.00") << "31000 / 1 / 5";
   EXPECT_EQ(Cell(*all, "FrozenFare", 1), "12.50");
 
-  // The owner asked the next page: it is appended below, its newest first,
-  // and the tag ends at 0.
+  // The owner asked the next page: it joins the list, newest first, and the
+  // tag ends at 0.
   SetGridTag(*pending, 10);
   Answer next = Orders(11, 2);
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
   EXPECT_EQ(Column(*pending, "EntrustNo"),
-            (std::vector<std::string>{"10", "9", "7", "6", "5", "4", "1", "12", "11"}));
+            (std::vector<std::string>{"12", "11", "10", "9", "7", "6", "5", "4", "1"}));
   EXPECT_EQ(GridTag(*pending), 0);
   // The next refresh replaces the rows.
   ASSERT_TRUE(c.grid.FillGridByFunction(*pending, next.Open(), kFillPendingEntrusts));
@@ -343,7 +343,7 @@ TEST(VipFillers, AFillThatStopsPartWaySaysSo) {
   SetGridTag(*grid, 10);
   Answer brokenPage = brokenAnswer("3");
   EXPECT_FALSE(c.grid.FillGridByFunction(*grid, brokenPage.Open(), kFillEntrusts));
-  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"22", "21", "32", "31"}));
+  EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"32", "31", "22", "21"}));
 }
 
 class VipPreOrderTable : public fxdesk::testing::TempDirTest {};

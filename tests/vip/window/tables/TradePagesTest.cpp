@@ -90,6 +90,9 @@ class VipTradePages : public fxdesk::testing::TempDirTest {
     tables.reset();
     TempDirTest::TearDown();
   }
+  // The answer to the orders query on its way comes (shown nowhere): a
+  // refill asks its pages one at a time, the next once this one is in.
+  void OrdersAnswered() { tables->EntrustsAnswered(std::nullopt); }
   // An orders answer of the orders from `first` to `last` with positions P<n>.
   static Answer Orders(int first, int last) {
     std::vector<std::vector<TBizValue>> rows;
@@ -148,6 +151,7 @@ TEST_F(VipTradePages, WhatEachPageAsks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
+    OrdersAnswered();
     host.sent.clear();
     host.calls.clear();
     host.contractsLoaded = c.contractsLoaded;
@@ -205,10 +209,13 @@ TEST_F(VipTradePages, TheRefreshGuards) {
   EXPECT_EQ(boxes.last().icon, platform::ui::MsgIcon::Warning);
   EXPECT_EQ(host.sent.size(), 1u);
   // The F5 button is never refused; each refresh stamps the clock.
+  OrdersAnswered();
   tables->btnRefresh()->click();
+  OrdersAnswered();
   tables->btnRefresh()->click();
   EXPECT_EQ(host.sent.size(), 3u);
   host.now += 100;
+  OrdersAnswered();
   tables->mnuFlashClick(true);
   EXPECT_EQ(host.sent.size(), 4u);
   EXPECT_EQ(boxes.count(), 1u);
@@ -234,11 +241,11 @@ TEST_F(VipTradePages, PagingOnTheLastRowWithinTheLimit) {
   ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "P3", "0123456789CD"}}));
   EXPECT_EQ(fxdesk::GridHint(grid), "");
   EXPECT_EQ(fxdesk::GridTag(grid), 10);
-  // The page comes and is appended below the rows shown; the selection
-  // walks on into it, as Down moves to the next row.
+  // The page comes and joins the list, newest first; the selection stays on
+  // the order Down was pressed on, as no row came below it.
   Answer next = Orders(4, 4);
   tables->FillGridByFunction(vip::TTradeGrid::AdvGridQueryEntrust, next.Open(), vip::kFillEntrusts);
-  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"3", "2", "1", "4"}));
+  EXPECT_EQ(Column(grid, "EntrustNo"), (std::vector<std::string>{"4", "3", "2", "1"}));
   EXPECT_EQ(grid.row(), 4);
   // Down again within 250 ms: refused, the hint is kept.
   host.now += 249;
@@ -252,10 +259,11 @@ TEST_F(VipTradePages, PagingOnTheLastRowWithinTheLimit) {
   EXPECT_EQ(host.sent.size(), 2u);
 }
 
-// A report of an order the paged orders page does not list asks the orders
-// again, the page the trader loaded after the first as well, and keeps the
-// selection; the order is asked for once, whatever reports follow.
-TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
+// A report of an order the paged orders page does not list asks the whole
+// list again, every page of it one after the other, and keeps the selection
+// on its order; the order is asked for once, whatever reports follow. The
+// trader's own refresh asks every page too.
+TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheWholeListOnce) {
   using vip::TTradeGrid;
   const std::string all = "0123456789CD";
   tables->SetActivePage(vip::tpQueryEntrust);
@@ -265,48 +273,52 @@ TEST_F(VipTradePages, AReportOfAnUnlistedOrderAsksTheLoadedPagesOnce) {
     tables->FillGridByFunction(TTradeGrid::AdvGridQueryEntrust, a.Open(), vip::kFillEntrusts);
     tables->EntrustsAnswered(TTradeGrid::AdvGridQueryEntrust);
   };
+  const std::vector<Sent> walk = {{622201, "99999999", all}, {622201, "P50", all}, {622201, "P100", all}};
   tables->RefreshActiveTab();
   answer(1, 50);
-  host.now += 1000;
-  grid.setRow(50);
-  QTest::keyClick(grid.view(), Qt::Key_Down);
   answer(51, 100);
-  // The page of later orders goes below, its newest first, and the
-  // selection walks on from order 1 to its first row.
-  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 50), "1");
-  EXPECT_EQ(grid.row(), 51);
-  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 51), "100");
+  answer(101, 105);
+  EXPECT_EQ(host.sent, walk);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 1), "105");
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 105), "1");
   // The trader picks an order further down.
   grid.setRow(77);
   const std::string selected = grid.cell(grid.columnByName("EntrustNo"), 77);
-  ASSERT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));
   host.sent.clear();
 
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 42);  // listed
   EXPECT_TRUE(host.sent.empty());
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
-  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);  // an answer is on its way
-  EXPECT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}}));
+  // A page is on its way, which may have been asked before order 121 came:
+  // the list is asked again after this walk.
+  tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);
+  EXPECT_EQ(host.sent, (std::vector<Sent>{walk[0]}));
   answer(1, 50);
-  EXPECT_EQ(host.sent, (std::vector<Sent>{{622201, "99999999", all}, {622201, "P50", all}}));
   answer(51, 100);
-  EXPECT_EQ(host.sent.size(), 2u) << "as many pages as were loaded";
-  EXPECT_EQ(grid.rowCount(), 101);
+  answer(101, 120);
+  EXPECT_EQ(grid.rowCount(), 121);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 1), "120");
   EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), selected) << "the order selected before";
+  std::vector<Sent> twice = walk;
+  twice.push_back(walk[0]);
+  EXPECT_EQ(host.sent, twice);
+  answer(1, 50);
+  answer(51, 100);
+  answer(101, 121);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), 1), "121");
 
-  // Order 120 is not among the loaded pages: its later reports ask nothing;
-  // order 121's first one asks.
+  // Both are listed now; their later reports ask nothing.
   host.sent.clear();
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 120);
-  EXPECT_TRUE(host.sent.empty());
   tables->FollowReportedOrder(TTradeGrid::AdvGridQueryEntrust, 121);
-  EXPECT_EQ(host.sent.size(), 1u);
-  // A refresh of the trader's own asks the first page alone.
-  tables->EntrustsAnswered(std::nullopt);
+  EXPECT_TRUE(host.sent.empty());
   host.now += 1000;
   tables->RefreshActiveTab();
   answer(1, 50);
-  EXPECT_EQ(host.sent.size(), 2u);
+  answer(51, 100);
+  answer(101, 121);
+  EXPECT_EQ(host.sent, walk);
+  EXPECT_EQ(grid.cell(grid.columnByName("EntrustNo"), grid.row()), selected);
 }
 
 // A trade link that came back asks the page on show as its refresh does,
@@ -326,6 +338,7 @@ TEST_F(VipTradePages, ATradeLinkThatCameBackAsksEveryPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
+    OrdersAnswered();
     host.sent.clear();
     tables->chkShowBusinDetail()->setChecked(c.fillsBeside);
     tables->SetActivePage(c.page);
@@ -333,6 +346,7 @@ TEST_F(VipTradePages, ATradeLinkThatCameBackAsksEveryPage) {
     EXPECT_EQ(host.Functions(), c.asked);
   }
   // Before the contract list is in, the orders wait as on the pending page.
+  OrdersAnswered();
   host.sent.clear();
   host.contractsLoaded = false;
   tables->SetActivePage(vip::tpQueryBusiness);
@@ -377,8 +391,10 @@ TEST_F(VipTradePages, TheRefreshTimerAsksEveryFifteenthTick) {
                {vip::tpQueryHold, {}, {}},           {vip::tpBankReq, {}, {"bank timer"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
+    OrdersAnswered();
     tables->SetActivePage(c.page);
     tables->RefreshActiveTab();
+    OrdersAnswered();
     host.sent.clear();
     host.calls.clear();
     for (int tick = 1; tick < 15; ++tick) tables->tmrRefreshTimer();
@@ -411,6 +427,7 @@ TEST_F(VipTradePages, PageKeysEscAndTheBankPage) {
                {Qt::Key_F7, vip::tpQueryFund, 1508},      {Qt::Key_F8, vip::tpQueryHold, 1503},
                {Qt::Key_F9, vip::tpQueryCurrent, 404},    {Qt::Key_F3, vip::tpEntrust, 622201}};
   for (const Case& c : cases) {
+    OrdersAnswered();
     host.now += 200;
     host.sent.clear();
     QTest::keyClick(pending.view(), c.key);
@@ -418,6 +435,7 @@ TEST_F(VipTradePages, PageKeysEscAndTheBankPage) {
     EXPECT_EQ(host.Functions(), std::vector<std::int32_t>{c.function});
   }
   // F10 without the bank tab: a refresh only.
+  OrdersAnswered();
   host.now += 200;
   host.sent.clear();
   QTest::keyClick(pending.view(), Qt::Key_F10);

@@ -1,0 +1,118 @@
+#include "mainwindow/tables/uListWalk.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mainwindow/tables/uGridFill.h"
+#include "platform/ui/StringGrid.h"
+
+namespace fxdesk {
+
+void ShowWholeList(StringGrid& grid, StringGrid& stage, std::string_view byColumn, std::string_view hint) {
+  ListNewestFirst(stage, byColumn);
+  const TViewAnchor anchor(grid);
+  {
+    StringGrid::UpdateBatch batch(grid);
+    const TKeptSelection selection(grid);
+    // The stage has the grid's columns, but the trader may have moved the
+    // grid's since: they are matched by name.
+    std::vector<int> from;
+    for (int col = 0; col < grid.colCount(); ++col) from.push_back(stage.columnByName(grid.columnName(col)));
+    const int rows = DataRows(stage);
+    grid.setRowCount(grid.fixedRows() + std::max(rows, 1));
+    for (int n = 0; n < std::max(rows, 1); ++n) {
+      const int row = grid.fixedRows() + n;
+      const int src = stage.fixedRows() + n;
+      for (int col = 0; col < grid.colCount(); ++col) {
+        const int at = from[static_cast<std::size_t>(col)];
+        grid.setCellText(col, row, at >= 0 && n < rows ? stage.cellText(at, src) : QString());
+      }
+    }
+    selection.Restore(grid);
+    SetGridHint(grid, hint);
+    SetGridTag(grid, 0);
+  }
+  anchor.Restore(grid);
+}
+
+TListWalk::TListWalk(Tick tick, std::string byColumn)
+    : tick_(std::move(tick)), byColumn_(std::move(byColumn)) {}
+
+TListWalk::~TListWalk() = default;
+
+void TListWalk::Restage(StringGrid* grid) {
+  grid_ = grid;
+  pages_ = 0;
+  lastHint_.clear();
+  if (!stage_) stage_ = std::make_unique<StringGrid>();
+  if (grid != nullptr) {
+    // The stage goes by the grid's name: the rows of a page that an earlier
+    // page listed already are known by the grid's key columns.
+    stage_->setObjectName(grid->objectName());
+    std::vector<platform::ui::ColumnSpec> columns;
+    for (int col = 0; col < grid->colCount(); ++col)
+      columns.push_back(
+          {grid->columnName(col), grid->columnTag(col), grid->columnCaption(col), grid->colWidth(col)});
+    stage_->setColumns(columns);
+  }
+  ResetRows(*stage_);
+  SetGridHint(*stage_, "");
+  SetGridTag(*stage_, 0);
+}
+
+void TListWalk::Sent() {
+  waiting_ = true;
+  sentAt_ = tick_();
+}
+
+bool TListWalk::Start(StringGrid* grid) {
+  if (waiting_ && tick_() - sentAt_ < kAnswerWaitMs) {
+    queued_ = true;
+    queuedGrid_ = grid;
+    return false;
+  }
+  queued_ = false;
+  Restage(grid);
+  Sent();
+  return true;
+}
+
+std::optional<std::string> TListWalk::StartQueued() {
+  if (!queued_) return std::nullopt;
+  queued_ = false;
+  Restage(queuedGrid_);
+  Sent();
+  return std::string();
+}
+
+StringGrid& TListWalk::Target(StringGrid& shown) {
+  // An answer a walk asked never writes into a list directly, not even one
+  // that the walk was not for: it would show one page in place of the list.
+  return waiting_ && stage_ ? *stage_ : shown;
+}
+
+std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows) {
+  if (!waiting_) return std::nullopt;
+  waiting_ = false;
+  if (grid_ == nullptr || shown != grid_) {
+    // Failed, or meant for a list no longer shown: the list stays as it was.
+    grid_ = nullptr;
+    return StartQueued();
+  }
+  ++pages_;
+  const std::string hint = GridHint(*stage_);
+  const bool more = answerRows >= kPageRows && !hint.empty() && hint != lastHint_;
+  if (more && pages_ < kMostPages) {
+    lastHint_ = hint;
+    SetGridHint(*stage_, "");
+    SetGridTag(*stage_, 10);
+    Sent();
+    return hint;
+  }
+  StringGrid& grid = *grid_;
+  grid_ = nullptr;
+  ShowWholeList(grid, *stage_, byColumn_, more ? hint : "");
+  return StartQueued();
+}
+
+}  // namespace fxdesk
