@@ -5,6 +5,10 @@
 #
 #   on-x-screen.sh <width>x<height> <program> [arguments...]
 #
+# With FX_X_WINDOW_MANAGER=openbox (on-x-screen-wm.sh) the screen has a
+# window manager: the program starts once the manager owns the screen (its
+# _NET_SUPPORTING_WM_CHECK window is set on the root window).
+#
 # The display number is one the X server finds free, so that several of
 # these run at once. Exits with 77 (skipped) when Xvfb is not installed.
 set -euo pipefail
@@ -17,16 +21,19 @@ command -v Xvfb >/dev/null || {
 
 WORK="$(mktemp -d)"
 XVFB_PID=""
+WM_PID=""
 cleanup() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
+  for pid in "$WM_PID" "$XVFB_PID"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-mkdir -m 700 "$WORK/runtime"
+mkdir -m 700 "$WORK/runtime" "$WORK/wm-home"
 Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 deadline=$((SECONDS + 30))
@@ -40,6 +47,23 @@ until [ -s "$WORK/display" ]; do
 done
 export DISPLAY=":$(head -n 1 "$WORK/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
 unset WAYLAND_DISPLAY
+
+if [ "${FX_X_WINDOW_MANAGER:-}" = openbox ]; then
+  # The manager with its default configuration, its own files kept apart
+  # from the user's.
+  HOME="$WORK/wm-home" XDG_CONFIG_HOME="$WORK/wm-home/config" XDG_CACHE_HOME="$WORK/wm-home/cache" \
+    openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  deadline=$((SECONDS + 30))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+      echo "FAIL: openbox did not take the screen"
+      cat "$WORK/wm.log"
+      exit 1
+    fi
+    sleep 0.05
+  done
+fi
 status=0
 "$@" || status=$?
 exit "$status"
