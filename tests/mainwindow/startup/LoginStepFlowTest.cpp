@@ -222,7 +222,9 @@ TEST_F(LoginStepFlow, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
     BoxWithMeanwhile boxes;
     platform::ui::ScopedMessageBoxPresenter scoped{boxes};
     BillFlow flow(services);
-    flow.SetStepWait(20);
+    // Long enough that the step wait cannot have passed by the first look,
+    // however busy the machine.
+    flow.SetStepWait(400);
     flow.RunNextLoginStep();
     TfrmWaitting2* wait = flow.WaitWindow();
     ASSERT_NE(wait, nullptr);
