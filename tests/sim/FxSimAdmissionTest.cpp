@@ -55,25 +55,6 @@ Values Order(const std::string& account, const std::string& token) {
           {"entrust_amount", "1"},    {"entrust_kind", "0"}};
 }
 
-// The group plug-in's order of one client of the agent's combination.
-std::string GroupOrder(const std::string& client, const std::string& token) {
-  fxsim::SimTable t({{"fund_account", kBizTypeInt, 20, 0},
-                     {"fund_account_main", kBizTypeInt, 20, 0},
-                     {"combine_no", kBizTypeString, 10, 0},
-                     {"token", kBizTypeString, 64, 0},
-                     {"batch_no", kBizTypeInt, 20, 0},
-                     {"futu_exch_type", kBizTypeString, 2, 0},
-                     {"contract_code", kBizTypeString, 20, 0},
-                     {"entrust_bs", kBizTypeString, 1, 0},
-                     {"hedge_type", kBizTypeString, 1, 0},
-                     {"futures_direction", kBizTypeString, 1, 0},
-                     {"futu_entrust_prop", kBizTypeString, 1, 0},
-                     {"futu_entrust_price", kBizTypeFloat, 24, 3},
-                     {"entrust_amount", kBizTypeInt, 20, 0}});
-  t.AddRow({client, "80001234", "1", token, 0, "F1", "SR701", "1", "0", "1", "0", 5400.0, 1});
-  return t.Pack(TBizFormat::Biz2);
-}
-
 struct Step {
   const char* what;
   std::string link;  // the login name of the connection that sends it ("_H_": on the push port)
@@ -243,13 +224,13 @@ TEST_F(FxSimAdmissionTest, AnAgentActsForTheClientsOfItsCombinationAndForNoOther
       {"the database token of an account outside the combination", agent, fxdesk::FN_GET_DB_TOKEN,
        DbTokenBody("80009001", "123456"), kForeignAccount},
       {"a client's group order with the client's token", agent, kFnSendAgencyEntrust,
-       GroupOrder("80002001", client), 0},
+       GroupOrderBody("80002001", client), 0},
       {"a client's order with the client's token", agent, fxdesk::FN_SEND_ENTRUST,
        Body(TBuilderId::SendEntrust, Order("80002001", client)), 0},
       {"a client's order with the agent's token", agent, fxdesk::FN_SEND_ENTRUST,
        Body(TBuilderId::SendEntrust, Order("80002001", own)), kTokenInvalid},
       {"a client's group order whose token was never issued", agent, kFnSendAgencyEntrust,
-       GroupOrder("80002002", "TK80002002"), kTokenInvalid},
+       GroupOrderBody("80002002", "TK80002002"), kTokenInvalid},
       {"an order of an account outside the combination", agent, fxdesk::FN_SEND_ENTRUST,
        Body(TBuilderId::SendEntrust, Order("80009001", "TK80009001")), kForeignAccount},
   });

@@ -210,23 +210,7 @@ class FxSimNumbersTest : public ::testing::Test {
 
   // The group plug-in's order for the agent's client 80002001, its lots as
   // the text given.
-  std::string GroupOrder(const std::string& lots) {
-    fxsim::SimTable t({{"fund_account", kBizTypeInt, 20, 0},
-                       {"fund_account_main", kBizTypeInt, 20, 0},
-                       {"combine_no", kBizTypeString, 10, 0},
-                       {"token", kBizTypeString, 64, 0},
-                       {"batch_no", kBizTypeInt, 20, 0},
-                       {"futu_exch_type", kBizTypeString, 2, 0},
-                       {"contract_code", kBizTypeString, 20, 0},
-                       {"entrust_bs", kBizTypeString, 1, 0},
-                       {"hedge_type", kBizTypeString, 1, 0},
-                       {"futures_direction", kBizTypeString, 1, 0},
-                       {"futu_entrust_prop", kBizTypeString, 1, 0},
-                       {"futu_entrust_price", kBizTypeFloat, 24, 3},
-                       {"entrust_amount", kBizTypeString, 20, 0}});
-    t.AddRow({"80002001", "80001234", "1", client, 0, "F1", "SR701", "1", "0", "1", "0", 5400.0, lots});
-    return t.Pack(TBizFormat::Biz2);
-  }
+  std::string GroupOrder(const std::string& lots) { return GroupOrderBody("80002001", client, 0, lots); }
 
   // The order plug-in's order (634013) of one lot of the contract.
   std::string PluginOrder(const std::string& contract, const std::string& side, const std::string& property,

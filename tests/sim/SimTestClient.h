@@ -265,4 +265,30 @@ inline std::string SubscribeBody(fxdesk::TBuilderId builder, const std::vector<s
   return ValidBody(fxdesk::RequestLayout(builder), keys);
 }
 
+// The group plug-in's order of one lot-count of SR701 at 5400 for a client
+// of the agent 80001234's combination, on the agent's token. The lots go as
+// an integer, or as the text given when `lotsText` is set (a hostile value
+// no client packer would write).
+inline std::string GroupOrderBody(const std::string& client, const std::string& token, int lots = 1,
+                                  const std::optional<std::string>& lotsText = std::nullopt) {
+  fxsim::SimTable t({{"fund_account", kBizTypeInt, 20, 0},
+                     {"fund_account_main", kBizTypeInt, 20, 0},
+                     {"combine_no", kBizTypeString, 10, 0},
+                     {"token", kBizTypeString, 64, 0},
+                     {"batch_no", kBizTypeInt, 20, 0},
+                     {"futu_exch_type", kBizTypeString, 2, 0},
+                     {"contract_code", kBizTypeString, 20, 0},
+                     {"entrust_bs", kBizTypeString, 1, 0},
+                     {"hedge_type", kBizTypeString, 1, 0},
+                     {"futures_direction", kBizTypeString, 1, 0},
+                     {"futu_entrust_prop", kBizTypeString, 1, 0},
+                     {"futu_entrust_price", kBizTypeFloat, 24, 3},
+                     {"entrust_amount", lotsText ? kBizTypeString : kBizTypeInt, 20, 0}});
+  if (lotsText)
+    t.AddRow({client, "80001234", "1", token, 0, "F1", "SR701", "1", "0", "1", "0", 5400.0, *lotsText});
+  else
+    t.AddRow({client, "80001234", "1", token, 0, "F1", "SR701", "1", "0", "1", "0", 5400.0, lots});
+  return t.Pack(TBizFormat::Biz2);
+}
+
 }  // namespace simtest
