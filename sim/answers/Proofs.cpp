@@ -39,6 +39,10 @@ struct AccountRow {
   int wrong[2] = {0, 0};
   std::set<std::string, std::less<>> sources;
   Lock lock[2];
+  // The source addresses that proved the account with its right trade
+  // password: the trader's own machines, whose right password a lock does
+  // not refuse (strangers elsewhere cannot shut them out).
+  std::set<std::string, std::less<>> provedFrom;
 };
 
 struct SessionProof {
@@ -192,7 +196,10 @@ SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view 
   };
   // The trader's session: checked, never locked out, never slowed.
   if (world->ProvedAccount(r.session.id, account)) {
-    if (!right) countWrong();
+    if (right)
+      row.provedFrom.insert(r.session.source);
+    else
+      countWrong();
     return check;
   }
 
@@ -207,10 +214,12 @@ SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view 
     const LinkGuard& g = world->links[r.session.id];
     if (g.ended || now < g.heldUntil) return wrongAnswer(SecretCheck::TooFast);
   }
-  if (ProofWorld::Holds(row.lock[k], now)) return wrongAnswer(SecretCheck::Locked);
+  const bool knownSource = right && row.provedFrom.count(r.session.source) > 0;
+  if (ProofWorld::Holds(row.lock[k], now) && !knownSource) return wrongAnswer(SecretCheck::Locked);
   if (right) {
     row.wrong[k] = 0;
     row.sources.clear();
+    row.provedFrom.insert(r.session.source);
     world->links.erase(r.session.id);
     return check;
   }

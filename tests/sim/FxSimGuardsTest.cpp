@@ -319,13 +319,19 @@ TEST_F(FxSimGuardsTest, ALockFromTwoSourcesRefusesNewProofsButNotTheProvedSessio
     EXPECT_FALSE(fxsim::SimAccountLocked(*sim, account));  // one source alone locks nothing
     EXPECT_EQ(Call(there, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "000002")).errorInfo, kWrongLogIn);
     EXPECT_TRUE(fxsim::SimAccountLocked(*sim, account));
-    // A new proof with the right password, on a fresh connection.
-    Client& fresh = Connect(account + "_T_AABBCCDDEEFF_9");
+    // A new proof with the right password, on a fresh connection from a
+    // source that never proved the account: refused.
+    Client& fresh = Connect(account + "_T_AABBCCDDEEFF_9", "[::1]");
     EXPECT_EQ(Call(fresh, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "123456")).errorInfo,
               fxsim::kLockedText);
   }
   // The fresh VIP log-in too.
-  EXPECT_EQ(VipError(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn)), fxsim::kLockedText);
+  EXPECT_EQ(VipError(VipCall(Connect(kVip, "[::1]"), vip::FN_VERIFY_CLIENT, kVipLogIn)), fxsim::kLockedText);
+  // The trader's own machine, which proved the accounts before (a link that
+  // dropped and logs in again), still gets in with the right password.
+  Client& again = Connect(kTrader + "_T_AABBCCDDEEFF_10");
+  EXPECT_TRUE(OpenTokenSession(again, kTrader, "123456"));
+  EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
 
   // The proved sessions: fxdesk's token session and its re-log-in on its link.
   const Received order = Call(desk, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token));
