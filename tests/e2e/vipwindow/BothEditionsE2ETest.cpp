@@ -128,19 +128,6 @@ class BothEditionsE2E : public editions::EditionE2E<TEdition> {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-  // fxsim as it ran, restarted on the same ports with the demo market (a
-  // back end brought back after it died): what it knew of the sessions is
-  // gone.
-  void RestartSim(const fxsim::FxSimOptions& options) {
-    this->sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
-    ASSERT_EQ(this->sim_->Start(), 0) << this->sim_->LastError();
-  }
-  fxsim::FxSimOptions SimOnItsPorts() const {
-    fxsim::FxSimOptions o = this->sim_->Options();
-    o.tradePort = this->sim_->TradePort();
-    o.pushPort = this->sim_->PushPort();
-    return o;
-  }
   int LinkIcon(fxdesk::TLinkSide side) { return this->form_->Shell().LinkIconState(side); }
   // The account's bill awaits confirmation; asked counts the bills fxsim is
   // asked for. fxsim holds the bill's first part (its session waits with it)

@@ -214,6 +214,19 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
       if (s.id != old) found = std::max(found, s.id);
     return found;
   }
+  // fxsim as it ran, restarted on the same ports with the demo market (a
+  // back end brought back after it died): what it knew of the sessions is
+  // gone.
+  void RestartSim(const fxsim::FxSimOptions& options) {
+    this->sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
+    ASSERT_EQ(this->sim_->Start(), 0) << this->sim_->LastError();
+  }
+  fxsim::FxSimOptions SimOnItsPorts() const {
+    fxsim::FxSimOptions o = this->sim_->Options();
+    o.tradePort = this->sim_->TradePort();
+    o.pushPort = this->sim_->PushPort();
+    return o;
+  }
   // A buy that opens `hands` lots of SR701 for the account at `price` (0: at
   // the market), placed at another terminal; on fxdesk's channel the reports
   // go to the session named. Its number, or 0 when the back end refused it.

@@ -67,16 +67,6 @@ bool LooksStale(QLineEdit& edit) {
 template <class TEdition>
 class StaleFundsE2E : public EditionE2E<TEdition> {
  protected:
-  fxsim::FxSimOptions SimOnItsPorts() const {
-    fxsim::FxSimOptions o = this->sim_->Options();
-    o.tradePort = this->sim_->TradePort();
-    o.pushPort = this->sim_->PushPort();
-    return o;
-  }
-  void RestartSim(const fxsim::FxSimOptions& options) {
-    this->sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
-    ASSERT_EQ(this->sim_->Start(), 0) << this->sim_->LastError();
-  }
   int TradeLinkIcon() { return this->form().Shell().LinkIconState(fxdesk::TLinkSide::Trade); }
 
   // The fund figures the trader reads: the entry's 可用金 and, in fxdesk,
