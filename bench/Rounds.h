@@ -211,6 +211,20 @@ inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char
   return met;
 }
 
+// The verdict on the median ratio alone, for a figure whose rounds were
+// printed already (beside a goal on the figure itself): the median ratio,
+// the goal and the verdict with how many rounds met it; returns whether the
+// goal was met. A round failed on either side counts as failing the goal.
+inline bool PrintRatioGoal(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+  const std::vector<double> ratios = p.Ratios(goal);
+  const double median = MedianOf(ratios);
+  const bool met = !ratios.empty() && Meets(median, goal, bound);
+  std::printf("    %s: median ratio %.3f   goal %s %.3f x the %s: %s %s\n", p.figure.c_str(), median,
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(met),
+              RoundsMet(ratios, goal, bound).c_str());
+  return met;
+}
+
 // For a goal that names the figure itself (quotes/s, ms) rather than its
 // ratio: prints every round, the median ratio for information, the median of
 // the contender's figures, the goal and the outcome with how many rounds met

@@ -333,4 +333,25 @@ inline bool MeasureLogInRoundTrips(std::uint16_t loginServerPort, const std::str
   return true;
 }
 
+// The floor of a run's log-ins: each part's best over every pass of the
+// run, the passes made right after each sample (MeasureLogInRoundTrips) and
+// so spread over the whole run. One pass right after a sample meets the
+// machine as that moment left it, and a busy spell swells it: the best of
+// them all is the round trips the machine can give, which moves far less
+// from run to run than any one sample's.
+struct RunRoundTrips {
+  LogInRoundTrips best;
+  int passes = 0;
+  void Take(const LogInRoundTrips& trips) {
+    const auto keep = [](double& kept, double ms) {
+      if (ms >= 0 && (kept < 0 || ms < kept)) kept = ms;
+    };
+    keep(best.server, trips.server);
+    keep(best.sessionStart, trips.sessionStart);
+    keep(best.requests, trips.requests);
+    passes += kLogInRoundTripPasses;
+  }
+  bool Measured() const { return best.server >= 0 && best.sessionStart >= 0 && best.requests >= 0; }
+};
+
 }  // namespace fxbench

@@ -218,6 +218,9 @@ struct Figures {
   // exchange, the trade session's start and its trade requests.
   std::vector<double> roundTripsMs, loginServerMs, sessionStartMs, requestsMs;
   std::vector<std::size_t> logInRequests;
+  // The round trips' floor of the run: each part's best over every sample's
+  // passes.
+  fxbench::RunRoundTrips runTrips;
   double floorMs = 0;
   std::size_t floorRequests = 0;
   // After each of the ten log-ins: as they are, and with Qt's pixmap cache
@@ -284,6 +287,7 @@ class StartupBench : public fxbench::MainWindowHarness {
     f.sessionStartMs.push_back(trips.sessionStart);
     f.requestsMs.push_back(trips.requests);
     f.roundTripsMs.push_back(trips.Sum());
+    f.runTrips.Take(trips);
     f.logInRequests.push_back(lastRun_.size());
     return true;
   }
@@ -409,9 +413,21 @@ int main(int argc, char** argv) {
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
               fxbench::Verdict(fxbench::Absolute(!f.shownMs.empty() && Median(f.shownMs) <= 300)).c_str());
+  // Each sample beside the run's round-trip floor (the best of every pass
+  // of the run, part by part).
+  const double runFloorMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
-                            f.roundTripsMs};
-  const bool logInMet = fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
+                            std::vector<double>(f.firstLogInMs.size(), runFloorMs)};
+  const bool logInMet =
+      fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
+  std::printf(
+      "    the run's round trips, each part the best of its %d passes (three right after each sample): "
+      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
+      "median %.2f ms (from %.2f to %.2f)\n",
+      f.runTrips.passes, f.runTrips.best.server, f.runTrips.best.sessionStart, f.runTrips.best.requests,
+      runFloorMs, Median(f.roundTripsMs),
+      f.roundTripsMs.empty() ? 0.0 : *std::min_element(f.roundTripsMs.begin(), f.roundTripsMs.end()),
+      f.roundTripsMs.empty() ? 0.0 : *std::max_element(f.roundTripsMs.begin(), f.roundTripsMs.end()));
   std::printf(
       "    median %.1f ms, the dialog's part %.1f ms (the first goal, 250 ms on a quiet machine: %s); its "
       "round "

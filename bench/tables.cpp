@@ -59,9 +59,13 @@
 #include <thread>
 #include <vector>
 
+#include "MainWindowLogIn.h"
 #include "Measure.h"
+#include "RefillWalk.h"
 #include "Rounds.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uTradeTableRules.h"
+#include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/tables/uTradeTableColumns.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
@@ -85,7 +89,10 @@ constexpr int kReportsPerSecond = 1000;
 constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
-constexpr double kFillToFloorGoal = 3.5;
+constexpr double kFillToFloorGoal = 2.5;
+constexpr double kWalkToRoundTripsGoal = 20.0;
+constexpr char kAccount[] = "80001234";
+constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 25;
 
@@ -393,10 +400,67 @@ void BM_ReportsAtOneThousandPerSecond(benchmark::State& state) {
   if (gUnpainted > 0) state.SkipWithError("reports to rows in view were never painted");
 }
 
+
+// The refill walk: fxdesk's logged-in main window against an in-process
+// fxsim, its pending-orders page shown (RefillWalk.h).
+std::vector<fxbench::WalkRounds> gWalks;
+std::string gWalkError;
+
+class WalkBench : public fxbench::MainWindowHarness {
+ public:
+  WalkBench() : MainWindowHarness("tables_walk") {}
+  ~WalkBench() { form_.reset(); }
+
+  std::string Run() {
+    fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+    s.accounts.at(0).balance = 1e9;  // margin for the 2,000 working orders
+    if (std::string error = StartSim(std::move(s)); !error.empty()) return error;
+    form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
+    if (!form_->InitMainForm()) return "InitMainForm failed";
+    form_->resize(1280, 900);
+    form_->show();
+    if (std::string error = LogIn(*form_, kAccount, kPassword); !error.empty()) return error;
+    fxdesk::TTradeTables& tables = form_->Tables();
+    tables.SetActivePage(fxdesk::tpEntrust);
+    QCoreApplication::processEvents();
+    fxbench::WalkWindow w;
+    w.refill = [&tables] { tables.QueryEntrusts(""); };
+    w.grid = tables.Grid("AdvGridEntrust");
+    if (w.grid == nullptr) return "no pending-orders grid";
+    w.pageFunction = 634103;
+    w.account = kAccount;
+    w.contract = "m2601";
+    w.price = 2900;  // below the market: the orders wait
+    std::string error;
+    if (!fxbench::MeasureWalks(*sim_, w, gWalks, error)) return error;
+    return {};
+  }
+
+ private:
+  std::unique_ptr<fxdesk::TfrmMain> form_;
+};
+
+void BM_RefillWalk(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
+    gWalks.clear();
+    {
+      WalkBench bench;
+      gWalkError = bench.Run();
+    }
+    if (!gWalkError.empty()) return state.SkipWithError(gWalkError.c_str());
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  for (const fxbench::WalkRounds& r : gWalks)
+    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = fxbench::MedianOf(r.wall.contender);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Fills)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportsAtOneThousandPerSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefillWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -434,6 +498,13 @@ int main(int argc, char** argv) {
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
         fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
+  }
+  if (gWalks.empty()) {
+    std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
+  } else {
+    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoal);
+    std::printf("  goal: each refill walk <= %.1f x its pages' round trips (median ratios): %s\n",
+                kWalkToRoundTripsGoal, fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
   return 0;

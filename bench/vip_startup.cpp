@@ -86,6 +86,7 @@ constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr double kGoalMs = 300;
+constexpr double kHandOverToBareGoal = 3.0;
 constexpr double kLogInRatioGoal = 5;
 // A child that has not got there by then is stuck: it ends itself.
 constexpr int kChildLimitMs = 60000;
@@ -241,9 +242,12 @@ constexpr int kLogInPhase = 3;
 
 struct Figures {
   std::vector<double> readyMs, bareMs;  // the VIP half; the bare Qt start
+  std::vector<double> clickToReadyMs;   // the whole hand-over
   std::vector<double> phaseMs[kPhaseCount];
   std::vector<double> deskLogInMs, deskSwitchMs, spawnMs, deskHalfMs;
-  fxbench::RoundPairs logInRounds{"hidden log-in beside its round trips", "ms", {}, {}};
+  std::vector<double> hiddenLogInMs;
+  fxbench::RunRoundTrips runTrips;
+  std::vector<double> roundTripsMs;
   // Parts of the round trips, by sample.
   std::vector<double> loginServerMs, sessionStartMs, requestsMs;
   std::vector<std::size_t> logInRequests;
@@ -298,6 +302,7 @@ class VipStartupBench : public fxbench::MainWindowHarness {
     f.spawnMs.push_back(ms(at("spawn"), at("spawned")));
     f.deskHalfMs.push_back(ms(at("clicking"), at("spawn")));
     f.readyMs.push_back(ms(at("spawn"), at("ready")));
+    f.clickToReadyMs.push_back(ms(at("clicking"), at("ready")));
     std::int64_t from = at("spawn");
     for (int i = 0; i < kPhaseCount; ++i) {
       const std::int64_t to = at(kPhases[i]);
@@ -340,7 +345,9 @@ class VipStartupBench : public fxbench::MainWindowHarness {
     f.sessionStartMs.push_back(trips.sessionStart);
     f.requestsMs.push_back(trips.requests);
     f.logInRequests.push_back(logIn.size());
-    f.logInRounds.Add(f.phaseMs[kLogInPhase].back(), trips.Sum());
+    f.hiddenLogInMs.push_back(f.phaseMs[kLogInPhase].back());
+    f.roundTripsMs.push_back(trips.Sum());
+    f.runTrips.Take(trips);
     return true;
   }
 
@@ -434,7 +441,10 @@ int main(int argc, char** argv) {
   PrintSamples("the spawn (fxdesk's launcher call, beside the VIP half)", f.spawnMs);
   PrintSamples("the VIP half, the start of the program to the last post-login step done and painted",
                f.readyMs);
-  std::printf("  worst %.1f ms\n  medians by phase:", worst);
+  std::printf("  worst %.1f ms\n", worst);
+  PrintSamples("the whole hand-over, the click on fxdesk's log-in button to a usable VIP window",
+               f.clickToReadyMs);
+  std::printf("  medians of the VIP half by phase:");
   for (int i = 0; i < kPhaseCount; ++i)
     std::printf("%s %s %.1f ms", i == 0 ? "" : ",", kPhaseNames[i], fxbench::Median(f.phaseMs[i]));
   std::printf("\n  floor: a bare Qt program to its first dialog painted, median %6.1f ms\n",
@@ -446,16 +456,38 @@ int main(int argc, char** argv) {
       "medians %.2f + %.2f + %.2f ms\n",
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), fxbench::Median(f.loginServerMs),
       fxbench::Median(f.sessionStartMs), fxbench::Median(f.requestsMs));
+  // Each sample's hidden log-in beside the run's round-trip floor (the best
+  // of every pass of the run, part by part).
+  const double runFloorMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
+  fxbench::RoundPairs logInRounds{"hidden log-in beside the run's round trips", "ms", f.hiddenLogInMs,
+                                  std::vector<double>(f.hiddenLogInMs.size(), runFloorMs)};
   const bool logInMet =
-      fxbench::PrintRounds(f.logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "round trips");
-  std::printf("  goal: every sample's VIP half <= %.0f ms (worst %.1f ms; %zu of %zu samples within): %s\n",
-              kGoalMs, worst,
-              static_cast<std::size_t>(
-                  std::count_if(f.readyMs.begin(), f.readyMs.end(), [](double ms) { return ms <= kGoalMs; })),
-              f.readyMs.size(), fxbench::Verdict(fxbench::Absolute(worst <= kGoalMs)).c_str());
+      fxbench::PrintRounds(logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
   std::printf(
-      "  goal: the hidden log-in <= %.0f x its own round trips (median ratio; a quiet machine's): %s\n",
-      kLogInRatioGoal, fxbench::Verdict(logInMet));
+      "    the run's round trips, each part the best of its %d passes (three right after each sample): "
+      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
+      "median %.2f ms\n",
+      f.runTrips.passes, f.runTrips.best.server, f.runTrips.best.sessionStart, f.runTrips.best.requests,
+      runFloorMs, fxbench::Median(f.roundTripsMs));
+  // The whole hand-over as the trader waits for it, beside the bare Qt
+  // start of the same round.
+  fxbench::RoundPairs handOver{"hand-over, the click in fxdesk to a usable VIP window", "ms", {}, {}};
+  for (std::size_t i = 0; i < f.clickToReadyMs.size() && i < f.bareMs.size(); ++i)
+    handOver.Add(f.clickToReadyMs[i], f.bareMs[i]);
+  const bool handOverMet =
+      fxbench::PrintRounds(handOver, fxbench::Goal::AtMost, kHandOverToBareGoal, "bare Qt dialog");
+  const double worstClick = *std::max_element(f.clickToReadyMs.begin(), f.clickToReadyMs.end());
+  std::printf(
+      "  goal: every hand-over, the click on fxdesk's log-in button to a usable VIP window, <= %.0f ms (worst "
+      "%.1f ms; %zu of %zu samples within; judged quiet): %s\n",
+      kGoalMs, worstClick,
+      static_cast<std::size_t>(std::count_if(f.clickToReadyMs.begin(), f.clickToReadyMs.end(),
+                                             [](double ms) { return ms <= kGoalMs; })),
+      f.clickToReadyMs.size(), fxbench::Verdict(fxbench::Absolute(worstClick <= kGoalMs)).c_str());
+  std::printf("  goal: the hand-over <= %.1f x the bare Qt dialog of its round (median ratio, any load): %s\n",
+              kHandOverToBareGoal, fxbench::Verdict(handOverMet));
+  std::printf("  goal: the hidden log-in <= %.0f x the run's round trips (median ratio): %s\n", kLogInRatioGoal,
+              fxbench::Verdict(logInMet));
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   fxbench::PrintLoadAverage();

@@ -59,8 +59,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MainWindowLogIn.h"
 #include "Measure.h"
+#include "RefillWalk.h"
 #include "Rounds.h"
+#include "mainwindow/tables/uTradeTableRules.h"
+#include "platform/core/LocalTime.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/session/uTokenSession.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
@@ -80,7 +87,11 @@
 #include "vip/window/tables/uRCCommnGrid.h"
 #include "vip/window/tables/uTradeTableColumns.h"
 #include "vip/window/tables/uTradeTables.h"
+#include "vip/window/startup/uHandOver.h"
+#include "vip/window/startup/uLoginSteps.h"
+#include "vip/window/tables/uTradeTableRules.h"
 #include "vip/window/tables/uTradeTablesHost.h"
+#include "vip/window/ufrmMain.h"
 
 namespace {
 
@@ -93,7 +104,10 @@ constexpr int kReports = 2000;  // 1,000 a second
 constexpr char kAccount[] = "80009001";
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
+constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
+constexpr double kFillToFloorGoal = 3.0;
+constexpr double kWalkToRoundTripsGoal = 20.0;
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
@@ -529,6 +543,101 @@ void BM_PushedReportsToRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PushedReportsToRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The refill walk: the VIP main window started with fxdesk's hand-over and
+// logged in against an in-process fxsim, its pending-orders page shown
+// (RefillWalk.h).
+std::vector<fxbench::WalkRounds> gWalks;
+std::string gWalkError;
+
+// What fxdesk's hand-over of the account writes on the VIP program's
+// standard input, read as the program entry reads it.
+std::optional<vip::THandOver> HandOver() {
+  const platform::LocalTime today = platform::localNow();
+  fxdesk::TSessionRecord desk{};
+  fxdesk::SetSessionFundAccount(desk, kAccount);
+  fxdesk::SetSessionPassword(desk, ::EncryptText(kPassword));
+  const auto line = fxdesk::HandOverArguments(desk, today);
+  int fds[2];
+  if (!line || ::pipe(fds) != 0) return std::nullopt;
+  const std::string input = *line + "\n";
+  const bool written = ::write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  ::close(fds[1]);
+  const char* args[] = {"fxdeskvip", "--handover-stdin"};
+  auto handOver = written ? vip::ReadHandOver(2, args, fds[0], today) : std::nullopt;
+  ::close(fds[0]);
+  return handOver;
+}
+
+class WalkBench : public fxbench::MainWindowHarness {
+ public:
+  WalkBench() : MainWindowHarness("vip_tables_walk") {}
+  ~WalkBench() { form_.reset(); }
+
+  std::string Run() {
+    fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
+    s.subsystems = {1, 2};
+    fxsim::SimAccount account = s.accounts.at(0);
+    account.fundAccount = kAccount;
+    account.password = kPassword;
+    account.subsystem = 2;
+    account.balance = 1e9;  // margin for the 2,000 working orders
+    s.accounts.push_back(account);
+    if (std::string error = StartSim(std::move(s)); !error.empty()) return error;
+    auto handOver = HandOver();
+    if (!handOver) return "no hand-over";
+    form_ = std::make_unique<vip::TfrmMain>(nullptr, dir_);
+    form_->SetHandOver(std::move(*handOver));
+    if (!form_->InitMainForm()) return "InitMainForm failed";
+    form_->resize(1280, 900);
+    // The hidden log-in runs to its end by itself.
+    modals_.answerWith([](QDialog& d) {
+      d.show();
+      fxbench::WaitUntil([&] { return d.result() != 0; }, 15000);
+      d.hide();
+      return d.result();
+    });
+    form_->FormShow();
+    if (!form_->LoggedIn()) return "log-in failed";
+    if (!fxbench::WaitUntil([&] { return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0; },
+                            30000))
+      return "steps stuck";
+    vip::TTradeTables& tables = form_->Tables();
+    tables.SetActivePage(fxdesk::tpEntrust);
+    QCoreApplication::processEvents();
+    fxbench::WalkWindow w;
+    w.refill = [&tables] { tables.QueryEntrusts(vip::kFirstEntrustPage); };
+    w.grid = tables.Grid("AdvGridEntrust");
+    if (w.grid == nullptr) return "no pending-orders grid";
+    w.pageFunction = vip::FN_QUERY_ENTRUSTS;
+    w.account = kAccount;
+    w.contract = "m2601";
+    w.price = 2900;  // below the market: the orders wait
+    std::string error;
+    if (!fxbench::MeasureWalks(*sim_, w, gWalks, error)) return error;
+    return {};
+  }
+
+ private:
+  std::unique_ptr<vip::TfrmMain> form_;
+};
+
+void BM_RefillWalk(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
+    gWalks.clear();
+    {
+      WalkBench bench;
+      gWalkError = bench.Run();
+    }
+    if (!gWalkError.empty()) return state.SkipWithError(gWalkError.c_str());
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  for (const fxbench::WalkRounds& r : gWalks)
+    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = fxbench::MedianOf(r.wall.contender);
+}
+BENCHMARK(BM_RefillWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,8 +653,10 @@ int main(int argc, char** argv) {
   } else {
     const fxbench::Outcome orders =
         fxbench::PrintRoundsFigure(gOrdersFill, fxbench::Goal::AtMost, kFillGoalMs);
+    const bool ordersRatio = fxbench::PrintRatioGoal(gOrdersFill, fxbench::Goal::AtMost, kFillToFloorGoal);
     const fxbench::Outcome pending =
         fxbench::PrintRoundsFigure(gPendingFill, fxbench::Goal::AtMost, kFillGoalMs);
+    const bool pendingRatio = fxbench::PrintRatioGoal(gPendingFill, fxbench::Goal::AtMost, kFillToFloorGoal);
     fxbench::PrintRoundLines(gPagedFill, "pending floor");
     std::printf("    median ratio %.3f, median %.1f ms (no goal)\n", fxbench::MedianOf(gPagedFill.Ratios()),
                 fxbench::MedianOf(gPagedFill.contender));
@@ -554,8 +665,12 @@ int main(int argc, char** argv) {
         "%.1f)\n",
         fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
         fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
-    std::printf("  goal: a %d-order answer into either grid <= %.0f ms (medians): %s\n", kOrders, kFillGoalMs,
-                fxbench::Verdict(fxbench::AllOf({orders, pending})).c_str());
+    std::printf(
+        "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at any "
+        "load) and <= %.0f ms (medians, judged quiet): %s\n",
+        kOrders, kFillToFloorGoal, kFillGoalMs,
+        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
+            .c_str());
   }
   if (gReportP99.contender.empty()) {
     std::printf("  report goals: not run\n");
@@ -578,6 +693,13 @@ int main(int argc, char** argv) {
         "%s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
         fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
+  }
+  if (gWalks.empty()) {
+    std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
+  } else {
+    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoal);
+    std::printf("  goal: each refill walk <= %.1f x its pages' round trips (median ratios): %s\n",
+                kWalkToRoundTripsGoal, fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
   return 0;
