@@ -13,9 +13,10 @@
 // received them, sent again one at a time on a plain link of the same login
 // name (no client threads, no grid work), each answer checked to hold the
 // rows the client got; the sum of their round trips, the best of
-// kFloorPasses passes made right after the sample (the order of the two
-// turned round every other round). The goal is on the median of the
-// rounds' ratios, walk to floor.
+// kFloorPasses passes, replayed against the book the walk saw: right after
+// the walk in even rounds, in odd ones before the round's order is placed
+// (replaying the round before's walk). The goal is on the median of the
+// rounds' ratios, walk to floor, for each list size.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -44,7 +46,7 @@ namespace fxbench {
 // last short (the list the busy trader has by the afternoon).
 inline constexpr int kWalkSizes[] = {250, 2000};
 inline constexpr int kWalkRounds = 11;
-inline constexpr int kFloorPasses = 3;
+inline constexpr int kFloorPasses = 5;
 
 // Working orders placed for the account at another terminal (session 0:
 // no session of the client gets their reports, so only the walk brings
@@ -233,10 +235,13 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
 }
 
 // Prints each list size's rounds and verdict on the wall clock's median
-// ratio; returns whether every size met the goal.
-inline bool PrintWalks(const std::vector<WalkRounds>& walks, double goal) {
-  bool met = !walks.empty();
-  for (const WalkRounds& r : walks) {
+// ratio, goals[i] the bound of kWalkSizes[i]; returns whether every size met
+// its goal.
+inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goals)[std::size(kWalkSizes)]) {
+  bool met = walks.size() == std::size(kWalkSizes);
+  for (std::size_t i = 0; i < walks.size() && i < std::size(kWalkSizes); ++i) {
+    const WalkRounds& r = walks[i];
+    const double goal = goals[i];
     std::printf("  refill walk of %d orders (%zu pages of at most 50, one on its way at a time) beside the same "
                 "pages' round trips (floor: the walk's requests sent again one at a time on a plain link, "
                 "best of %d passes):\n",

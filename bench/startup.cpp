@@ -63,13 +63,15 @@
 // log-in left).
 //
 // Goals, each on the median of the rounds' ratios: start to dialog at most
-// 2 times the bare Qt dialog; the first log-in at most 50 times its own
-// round trips. And the resident size flat across ten log-ins as the program
+// 2 times the bare Qt dialog; the first log-in at most 50 times the run's
+// round trips (each part's best over the passes made after every sample; a
+// floor the busy machine does not swell as it swells the log-in's own work,
+// so this ratio is judged on a quiet machine only). And the resident size flat across ten log-ins as the program
 // runs: it grows by at most kFlatMb over the last five. The medians of the
 // absolute figures are printed beside the goals the project set first for
 // a quiet machine (300 ms and 250 ms), judged on a quiet machine only
-// (bench/Rounds.h). The round trips are each the best of three passes,
-// taken right after the sample (StartupRun.h).
+// (bench/Rounds.h). The round trips: three passes right after each sample,
+// each part's best over the whole run (StartupRun.h).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -418,8 +420,11 @@ int main(int argc, char** argv) {
   const double runFloorMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
                             std::vector<double>(f.firstLogInMs.size(), runFloorMs)};
-  const bool logInMet =
-      fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
+  // The floor is the best the machine gave over the run, not the moment of
+  // each sample: a busy machine swells the log-in's own work and leaves the
+  // floor, so the ratio is judged on a quiet machine only.
+  const fxbench::Outcome logInMet = fxbench::Absolute(
+      fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips"));
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
       "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
@@ -438,9 +443,9 @@ int main(int argc, char** argv) {
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
-      "  goal: start to dialog <= %.1f x the bare Qt dialog, first log-in <= %.0f x its round trips "
-      "(median ratios): %s\n",
-      kShownRatioGoal, kLogInRatioGoal, fxbench::Verdict(shownMet && logInMet));
+      "  goal: start to dialog <= %.1f x the bare Qt dialog (median ratio): %s; first log-in <= %.0f x the run's "
+      "round trips (median ratio, judged quiet): %s\n",
+      kShownRatioGoal, fxbench::Verdict(shownMet), kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {

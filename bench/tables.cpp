@@ -29,8 +29,14 @@
 // Left out: the network and the report's decoding from a packet (reports
 // arrive as the records the link makes), sounds and logs.
 //
+// Refill walk: the logged-in main window walks the orders query of an
+// in-process fxsim page by page over the real trade link, 250 and 2,000
+// working orders, beside the same page requests sent again on a plain link
+// (RefillWalk.h).
+//
 // Goals, each on the median over the rounds: a 5,000-order answer in the grid
-// within 3.5 times the floor (median ratio); report to painted row p99 within
+// within 2.5 times the floor (median ratio); the refill walk of 250 orders
+// within 20 times its pages' round trips, of 2,000 within 12 times; report to painted row p99 within
 // 1.10 times the floor's (on a quiet machine the floor's p99 is the grid's
 // 17 ms repaint cadence and a little, so about 20 ms), the main thread at
 // most 25 % busy (a goal on a figure alone: judged on a quiet machine only,
@@ -90,7 +96,7 @@ constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 2.5;
-constexpr double kWalkToRoundTripsGoal = 20.0;
+constexpr double kWalkToRoundTripsGoals[] = {20.0, 12.0};  // 250 and 2,000 orders
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;
@@ -502,9 +508,11 @@ int main(int argc, char** argv) {
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoal);
-    std::printf("  goal: each refill walk <= %.1f x its pages' round trips (median ratios): %s\n",
-                kWalkToRoundTripsGoal, fxbench::Verdict(walks));
+    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoals);
+    std::printf(
+        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round trips "
+        "(median ratios, judged at any load): %s\n",
+        kWalkToRoundTripsGoals[0], kWalkToRoundTripsGoals[1], fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
   return 0;

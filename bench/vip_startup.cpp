@@ -38,10 +38,14 @@
 // the last sample sent again (the best of five passes). And the VIP child's
 // peak resident size.
 //
-// Goals: every sample's VIP half within 300 ms (a goal on a figure alone:
-// judged on a quiet machine only, bench/Rounds.h); the hidden log-in at most 5
-// times its own round trips (the median of the samples' ratios, each sample
-// beside the round trips measured right after it).
+// Goals: every sample's hand-over, from the click on fxdesk's log-in button
+// to the usable VIP window, within 300 ms (a goal on a figure alone: judged
+// on a quiet machine only, bench/Rounds.h); the median of the samples'
+// hand-over beside the bare Qt dialog of the same round at most 3 times
+// (judged at any load); the hidden log-in at most 5 times the run's round
+// trips (each part's best over the passes made after every sample; median of
+// the samples' ratios; judged on a quiet machine only, as the floor is the
+// best the machine gave over the run, not the moment of the sample).
 //
 // Left out: fxsim's own cost (it runs in the parent), a window manager and a
 // real display; "cold" means fresh processes with a warm page cache.
@@ -461,8 +465,10 @@ int main(int argc, char** argv) {
   const double runFloorMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
   fxbench::RoundPairs logInRounds{"hidden log-in beside the run's round trips", "ms", f.hiddenLogInMs,
                                   std::vector<double>(f.hiddenLogInMs.size(), runFloorMs)};
-  const bool logInMet =
-      fxbench::PrintRounds(logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
+  // The floor is the best the machine gave over the run: judged on a quiet
+  // machine only, as startup's log-in.
+  const fxbench::Outcome logInMet = fxbench::Absolute(
+      fxbench::PrintRounds(logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips"));
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
       "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
@@ -486,8 +492,8 @@ int main(int argc, char** argv) {
       f.clickToReadyMs.size(), fxbench::Verdict(fxbench::Absolute(worstClick <= kGoalMs)).c_str());
   std::printf("  goal: the hand-over <= %.1f x the bare Qt dialog of its round (median ratio, any load): %s\n",
               kHandOverToBareGoal, fxbench::Verdict(handOverMet));
-  std::printf("  goal: the hidden log-in <= %.0f x the run's round trips (median ratio): %s\n", kLogInRatioGoal,
-              fxbench::Verdict(logInMet));
+  std::printf("  goal: the hidden log-in <= %.0f x the run's round trips (median ratio, judged quiet): %s\n",
+              kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   fxbench::PrintLoadAverage();

@@ -23,8 +23,15 @@
 // painting) but not the time the shared machine gave to others; the
 // wall-clock times are printed beside.
 //
+// Refill walk: the VIP main window, started with fxdesk's hand-over and
+// logged in, walks the orders query of an in-process fxsim page by page over
+// the real trade link, 250 and 2,000 working orders, beside the same page
+// requests sent again on a plain link (RefillWalk.h).
+//
 // Goals, each on the median over the rounds: a 5,000-order answer into
-// either grid within 100 ms; report-to-painted-row p99 within 1.10 times the
+// either grid within 3 times that grid's floor (median ratio, judged at any
+// load) and within 100 ms; the refill walk of 250 and of 2,000 orders within
+// 8 times its pages' round trips; report-to-painted-row p99 within 1.10 times the
 // floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
 // cadence and a little, so about 20 ms), with the main thread at most half
 // busy, and every report painted. The 100 ms and the busy share are goals on
@@ -107,7 +114,7 @@ constexpr int kReportRounds = 9;
 constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
 constexpr double kFillToFloorGoal = 3.0;
-constexpr double kWalkToRoundTripsGoal = 20.0;
+constexpr double kWalkToRoundTripsGoals[] = {8.0, 8.0};  // 250 and 2,000 orders
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
@@ -697,9 +704,11 @@ int main(int argc, char** argv) {
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoal);
-    std::printf("  goal: each refill walk <= %.1f x its pages' round trips (median ratios): %s\n",
-                kWalkToRoundTripsGoal, fxbench::Verdict(walks));
+    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoals);
+    std::printf(
+        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round trips "
+        "(median ratios, judged at any load): %s\n",
+        kWalkToRoundTripsGoals[0], kWalkToRoundTripsGoals[1], fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
   return 0;
