@@ -42,8 +42,8 @@
 
 namespace fxbench {
 
-// The list sizes walked: 5 pages and the last short, and 40 pages and the
-// last short (the list the busy trader has by the afternoon).
+// The list sizes walked: 5 and 40 full pages and the short page that ends
+// the walk (the last a list the busy trader has by the afternoon).
 inline constexpr int kWalkSizes[] = {250, 2000};
 inline constexpr int kWalkRounds = 11;
 inline constexpr int kFloorPasses = 5;
@@ -52,8 +52,9 @@ inline constexpr int kFloorPasses = 5;
 // no session of the client gets their reports, so only the walk brings
 // them): buys of one lot below the market, which never fill. The number of
 // the last one; 0 when fxsim refused one (error says why).
-inline std::int32_t PlaceWorkingOrders(fxsim::FxSim& sim, const std::string& account, const std::string& contract,
-                                       double price, int count, std::string& error) {
+inline std::int32_t PlaceWorkingOrders(fxsim::FxSim& sim, const std::string& account,
+                                       const std::string& contract, double price, int count,
+                                       std::string& error) {
   std::int32_t last = 0;
   for (int i = 0; i < count; ++i) {
     fxsim::LedgerTicket t;
@@ -126,7 +127,8 @@ inline double PageRoundTrips(int tradePort, const std::string& loginName,
         got += reader.Open(reply->GetItem(r4sdk::TAG_BODY)->GetRawData()).GetRowCount();
     }
     if (got != rows) {
-      error = "the pages sent again held " + std::to_string(got) + " rows, the walk's " + std::to_string(rows);
+      error =
+          "the pages sent again held " + std::to_string(got) + " rows, the walk's " + std::to_string(rows);
       conn->Close();
       return -1;
     }
@@ -172,7 +174,9 @@ inline void TimedWalk(const WalkWindow& w, int orders, std::int32_t newest, doub
   t.start();
   w.refill();
   const bool shown = WaitUntil(
-      [&] { return grid.rowCount() == grid.fixedRows() + orders && grid.cellText(noCol, grid.fixedRows()) == top; },
+      [&] {
+        return grid.rowCount() == grid.fixedRows() + orders && grid.cellText(noCol, grid.fixedRows()) == top;
+      },
       30000, 0);
   PaintPending(grid);
   wallMs = shown ? static_cast<double>(t.nsecsElapsed()) / 1e6 : std::numeric_limits<double>::infinity();
@@ -184,7 +188,8 @@ inline void TimedWalk(const WalkWindow& w, int orders, std::int32_t newest, doub
 // odd rounds the floor goes first, replaying the round before's walk
 // before the order is placed. False with `error` when the orders could
 // not be placed or the floor could not be measured.
-inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<WalkRounds>& out, std::string& error) {
+inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<WalkRounds>& out,
+                         std::string& error) {
   int placed = 0;
   std::int32_t newest = 0;
   const auto place = [&](int upTo) {
@@ -242,17 +247,18 @@ inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goal
   for (std::size_t i = 0; i < walks.size() && i < std::size(kWalkSizes); ++i) {
     const WalkRounds& r = walks[i];
     const double goal = goals[i];
-    std::printf("  refill walk of %d orders (%zu pages of at most 50, one on its way at a time) beside the same "
-                "pages' round trips (floor: the walk's requests sent again one at a time on a plain link, "
-                "best of %d passes):\n",
-                r.orders, r.pages, kFloorPasses);
+    std::printf(
+        "  refill walk of %d orders (%zu pages of at most 50, one on its way at a time) beside the same "
+        "pages' round trips (floor: the walk's requests sent again one at a time on a plain link, "
+        "best of %d passes):\n",
+        r.orders, r.pages, kFloorPasses);
     met = PrintRounds(r.wall, Goal::AtMost, goal, "round trips") && met;
     PrintRoundLines(r.cpu, "round trips");
-    std::printf("    medians: walk %.1f ms wall, %.1f ms main thread CPU (%.1f us an order); round trips %.2f ms "
-                "(%.0f %% of the walk)\n",
-                MedianOf(r.wall.contender), MedianOf(r.cpu.contender),
-                MedianOf(r.cpu.contender) * 1e3 / r.orders, MedianOf(r.wall.floor),
-                100 * MedianOf(r.wall.floor) / std::max(1e-9, MedianOf(r.wall.contender)));
+    std::printf(
+        "    medians: walk %.1f ms wall, %.1f ms main thread CPU (%.1f us an order); round trips %.2f ms "
+        "(%.0f %% of the walk)\n",
+        MedianOf(r.wall.contender), MedianOf(r.cpu.contender), MedianOf(r.cpu.contender) * 1e3 / r.orders,
+        MedianOf(r.wall.floor), 100 * MedianOf(r.wall.floor) / std::max(1e-9, MedianOf(r.wall.contender)));
   }
   return met;
 }

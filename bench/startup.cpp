@@ -66,12 +66,13 @@
 // 2 times the bare Qt dialog; the first log-in at most 50 times the run's
 // round trips (each part's best over the passes made after every sample; a
 // floor the busy machine does not swell as it swells the log-in's own work,
-// so this ratio is judged on a quiet machine only). And the resident size flat across ten log-ins as the program
-// runs: it grows by at most kFlatMb over the last five. The medians of the
-// absolute figures are printed beside the goals the project set first for
-// a quiet machine (300 ms and 250 ms), judged on a quiet machine only
-// (bench/Rounds.h). The round trips: three passes right after each sample,
-// each part's best over the whole run (StartupRun.h).
+// so this ratio is judged on a quiet machine only). And the resident size
+// flat across ten log-ins as the program runs: it grows by at most kFlatMb
+// over the last five. The medians of the absolute figures are printed beside
+// the goals the project set first for a quiet machine (300 ms and 250 ms),
+// judged on a quiet machine only (bench/Rounds.h). The round trips: three
+// passes right after each sample, each part's best over the whole run
+// (StartupRun.h).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -427,8 +428,8 @@ int main(int argc, char** argv) {
       fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips"));
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
-      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
-      "median %.2f ms (from %.2f to %.2f)\n",
+      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of "
+      "three, median %.2f ms (from %.2f to %.2f)\n",
       f.runTrips.passes, f.runTrips.best.server, f.runTrips.best.sessionStart, f.runTrips.best.requests,
       runFloorMs, Median(f.roundTripsMs),
       f.roundTripsMs.empty() ? 0.0 : *std::min_element(f.roundTripsMs.begin(), f.roundTripsMs.end()),
@@ -443,8 +444,8 @@ int main(int argc, char** argv) {
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), Median(f.loginServerMs),
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
-      "  goal: start to dialog <= %.1f x the bare Qt dialog (median ratio): %s; first log-in <= %.0f x the run's "
-      "round trips (median ratio, judged quiet): %s\n",
+      "  goal: start to dialog <= %.1f x the bare Qt dialog (median ratio): %s; first log-in <= %.0f x the "
+      "run's round trips (median ratio, judged quiet): %s\n",
       kShownRatioGoal, fxbench::Verdict(shownMet), kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);

@@ -70,9 +70,9 @@
 #include "RefillWalk.h"
 #include "Rounds.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
+#include "mainwindow/tables/uTradeTableColumns.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "mainwindow/tables/uTradeTables.h"
-#include "mainwindow/tables/uTradeTableColumns.h"
 #include "platform/core/Dispatcher.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/DefaultFont.h"
@@ -406,7 +406,6 @@ void BM_ReportsAtOneThousandPerSecond(benchmark::State& state) {
   if (gUnpainted > 0) state.SkipWithError("reports to rows in view were never painted");
 }
 
-
 // The refill walk: fxdesk's logged-in main window against an in-process
 // fxsim, its pending-orders page shown (RefillWalk.h).
 std::vector<fxbench::WalkRounds> gWalks;
@@ -510,8 +509,8 @@ int main(int argc, char** argv) {
   } else {
     const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoals);
     std::printf(
-        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round trips "
-        "(median ratios, judged at any load): %s\n",
+        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round "
+        "trips (median ratios, judged at any load): %s\n",
         kWalkToRoundTripsGoals[0], kWalkToRoundTripsGoals[1], fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();

@@ -471,8 +471,8 @@ int main(int argc, char** argv) {
       fxbench::PrintRounds(logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips"));
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
-      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of three, "
-      "median %.2f ms\n",
+      "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of "
+      "three, median %.2f ms\n",
       f.runTrips.passes, f.runTrips.best.server, f.runTrips.best.sessionStart, f.runTrips.best.requests,
       runFloorMs, fxbench::Median(f.roundTripsMs));
   // The whole hand-over as the trader waits for it, beside the bare Qt
@@ -484,14 +484,15 @@ int main(int argc, char** argv) {
       fxbench::PrintRounds(handOver, fxbench::Goal::AtMost, kHandOverToBareGoal, "bare Qt dialog");
   const double worstClick = *std::max_element(f.clickToReadyMs.begin(), f.clickToReadyMs.end());
   std::printf(
-      "  goal: every hand-over, the click on fxdesk's log-in button to a usable VIP window, <= %.0f ms (worst "
-      "%.1f ms; %zu of %zu samples within; judged quiet): %s\n",
+      "  goal: every hand-over, the click on fxdesk's log-in button to a usable VIP window, <= %.0f ms "
+      "(worst %.1f ms; %zu of %zu samples within; judged quiet): %s\n",
       kGoalMs, worstClick,
       static_cast<std::size_t>(std::count_if(f.clickToReadyMs.begin(), f.clickToReadyMs.end(),
                                              [](double ms) { return ms <= kGoalMs; })),
       f.clickToReadyMs.size(), fxbench::Verdict(fxbench::Absolute(worstClick <= kGoalMs)).c_str());
-  std::printf("  goal: the hand-over <= %.1f x the bare Qt dialog of its round (median ratio, any load): %s\n",
-              kHandOverToBareGoal, fxbench::Verdict(handOverMet));
+  std::printf(
+      "  goal: the hand-over <= %.1f x the bare Qt dialog of its round (median ratio, any load): %s\n",
+      kHandOverToBareGoal, fxbench::Verdict(handOverMet));
   std::printf("  goal: the hidden log-in <= %.0f x the run's round trips (median ratio, judged quiet): %s\n",
               kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",

@@ -72,9 +72,6 @@
 #include "Rounds.h"
 #include "mainwindow/tables/uTradeTableRules.h"
 #include "platform/core/LocalTime.h"
-#include "tradelink/records/uSessionRecord.h"
-#include "tradelink/session/uTokenSession.h"
-#include "tradelink/toolkit/Cl_crypt32.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/DefaultFont.h"
@@ -85,18 +82,21 @@
 #include "sim/vip/VipAnswers.h"
 #include "tests/support/VipOrdersAnswer.h"
 #include "tradelink/packets/BizPacket.h"
+#include "tradelink/records/uSessionRecord.h"
+#include "tradelink/session/uTokenSession.h"
+#include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
 #include "vip/link/links/uFuturesR4Comm.h"
 #include "vip/link/records/uFunctionNumbers.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/FakeMainWindowServices.h"
 #include "vip/link/threads/uRCThreadManager.h"
-#include "vip/window/tables/uRCCommnGrid.h"
-#include "vip/window/tables/uTradeTableColumns.h"
-#include "vip/window/tables/uTradeTables.h"
 #include "vip/window/startup/uHandOver.h"
 #include "vip/window/startup/uLoginSteps.h"
+#include "vip/window/tables/uRCCommnGrid.h"
+#include "vip/window/tables/uTradeTableColumns.h"
 #include "vip/window/tables/uTradeTableRules.h"
+#include "vip/window/tables/uTradeTables.h"
 #include "vip/window/tables/uTradeTablesHost.h"
 #include "vip/window/ufrmMain.h"
 
@@ -605,8 +605,8 @@ class WalkBench : public fxbench::MainWindowHarness {
     });
     form_->FormShow();
     if (!form_->LoggedIn()) return "log-in failed";
-    if (!fxbench::WaitUntil([&] { return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0; },
-                            30000))
+    if (!fxbench::WaitUntil(
+            [&] { return form_->Steps().Remaining() == 0 && form_->Steps().CurrentStep() == 0; }, 30000))
       return "steps stuck";
     vip::TTradeTables& tables = form_->Tables();
     tables.SetActivePage(fxdesk::tpEntrust);
@@ -673,8 +673,8 @@ int main(int argc, char** argv) {
         fxbench::MedianOf(gOrdersWall.contender), fxbench::MedianOf(gOrdersWall.floor),
         fxbench::MedianOf(gPendingWall.contender), fxbench::MedianOf(gPendingWall.floor));
     std::printf(
-        "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at any "
-        "load) and <= %.0f ms (medians, judged quiet): %s\n",
+        "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at "
+        "any load) and <= %.0f ms (medians, judged quiet): %s\n",
         kOrders, kFillToFloorGoal, kFillGoalMs,
         fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
             .c_str());
@@ -706,8 +706,8 @@ int main(int argc, char** argv) {
   } else {
     const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoals);
     std::printf(
-        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round trips "
-        "(median ratios, judged at any load): %s\n",
+        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round "
+        "trips (median ratios, judged at any load): %s\n",
         kWalkToRoundTripsGoals[0], kWalkToRoundTripsGoals[1], fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
