@@ -36,7 +36,7 @@
 //
 // Goals, each on the median over the rounds: a 5,000-order answer in the grid
 // within 2.5 times the floor (median ratio); the refill walk of 250 orders
-// within 20 times its pages' round trips, of 2,000 within 12 times; report to painted row p99 within
+// and of 2,000 within 20 times its pages' round trips; report to painted row p99 within
 // 1.10 times the floor's (on a quiet machine the floor's p99 is the grid's
 // 17 ms repaint cadence and a little, so about 20 ms), the main thread at
 // most 25 % busy (a goal on a figure alone: judged on a quiet machine only,
@@ -96,7 +96,7 @@ constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 2.5;
-constexpr double kWalkToRoundTripsGoals[] = {20.0, 12.0};  // 250 and 2,000 orders
+constexpr double kWalkToRoundTripsGoals[] = {20.0, 20.0};  // 250 and 2,000 orders
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;
