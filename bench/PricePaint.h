@@ -12,8 +12,11 @@
 // a page that paints seldom, whose prices are mostly overtaken. Drain: from the last push until every row in
 // the window painted its last price. Dropped: fxsim never makes its pusher wait for a client; a quote that
 // finds the client's send queue full is dropped (the push reports that no session took it). A dropped quote
-// is counted as lost and as not taken; its price is forgotten, so that neither a latency nor the row's last
-// price rests on it.
+// is counted as lost; its price is forgotten, so that neither a latency nor the row's last price rests on it.
+// Few are ever dropped: the client's link copies each quote into a ring that grows as it must, so a page
+// slower than the rate does not lose quotes, it shows them later and later. Whether it kept up is therefore
+// judged by the waits: the longest wait of any price in the run (a price never shown waits for ever) and the
+// backlog at the last push, the prices no frame had shown yet and the oldest one's wait.
 //
 // Floor, in the same run at the same rate: the same prices handed from a
 // thread to the main thread by a posted task each, written into the price
@@ -45,6 +48,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,6 +107,19 @@ class PaintTracker {
     inFlight_[c].erase(price);
     if (last_[c] == price) last_[c] = lastBefore_[c];
     ++dropped_;
+  }
+  // The prices for the contracts counted that no frame has shown yet, and
+  // how long the oldest of them has waited at `now` (from when it was due):
+  // the backlog a page that falls behind piles up.
+  void Backlog(Clock::time_point now, std::size_t& count, double& oldestMs) {
+    std::lock_guard lock(mu_);
+    count = 0;
+    oldestMs = 0;
+    for (int i = first_; i < end_ && i < static_cast<int>(contracts_); ++i)
+      for (const auto& [price, due] : inFlight_[static_cast<std::size_t>(i)]) {
+        ++count;
+        oldestMs = std::max(oldestMs, std::chrono::duration<double, std::milli>(now - due).count());
+      }
   }
   // Prices fxsim dropped since the reset, of every contract.
   std::size_t DroppedCount() {
@@ -313,7 +330,6 @@ class PaintProbe {
 // What one paced run measured.
 struct PaintRun {
   double pushed = 0;        // quotes/s the pusher managed
-  double taken = 0;         // of them, quotes/s the client's link took (not dropped by fxsim)
   std::size_t dropped = 0;  // quotes fxsim dropped on the client's full send queue
   std::size_t inView = 0;   // prices pushed for the rows in the window
   std::size_t counted = 0;  // of them, shown by a frame: the latency samples
@@ -325,6 +341,17 @@ struct PaintRun {
   double handP50 = 0, handP99 = 0;
   double busy = 0;
   double drainMs = 0;
+  // Whether the page kept up, as the trader sees it: the longest wait of a
+  // price to a row in the window until a frame showed it (infinity when one
+  // was never shown), and the backlog when the last price was pushed: the
+  // prices to those rows no frame had shown yet and the oldest one's wait.
+  // A page slower than the rate piles prices up in the client's queues
+  // (nothing is dropped: the link's ring grows), so its backlog and its
+  // longest wait grow with the run; one that keeps up has no price older
+  // than a frame or two unshown.
+  double worstMs = 0;
+  std::size_t backlog = 0;
+  double backlogAgeMs = 0;
   // The prices at or above the p99 latency, by when they were pushed: in how
   // many bursts (pushes more than 20 ms apart start a new one), and when the
   // first bursts began (ms from the start of the run). A tail made by one
@@ -341,7 +368,8 @@ struct PaintRun {
 };
 
 // Several runs of one path taken together: percentiles over all their
-// samples, counts summed, busy averaged, the worst drain and frame kept.
+// samples, counts summed, busy averaged, the worst drain, wait, backlog and
+// frame kept.
 inline PaintRun Pool(const std::vector<PaintRun>& runs) {
   PaintRun all;
   if (runs.empty()) return all;
@@ -350,7 +378,6 @@ inline PaintRun Pool(const std::vector<PaintRun>& runs) {
   all.rowsInView = runs.front().rowsInView;
   for (const PaintRun& r : runs) {
     all.pushed += r.pushed / static_cast<double>(runs.size());
-    all.taken += r.taken / static_cast<double>(runs.size());
     all.dropped += r.dropped;
     all.inView += r.inView;
     all.counted += r.counted;
@@ -358,6 +385,9 @@ inline PaintRun Pool(const std::vector<PaintRun>& runs) {
     all.handed += r.handed;
     all.busy += r.busy / static_cast<double>(runs.size());
     all.drainMs = std::max(all.drainMs, r.drainMs);
+    all.worstMs = std::max(all.worstMs, r.worstMs);
+    all.backlog = std::max(all.backlog, r.backlog);
+    all.backlogAgeMs = std::max(all.backlogAgeMs, r.backlogAgeMs);
     all.frames += r.frames;
     all.longestFrameMs = std::max(all.longestFrameMs, r.longestFrameMs);
     all.tailBursts += r.tailBursts;
@@ -396,6 +426,7 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
       },
       [&] {
         lastPush = Clock::now();
+        tracker.Backlog(lastPush, r.backlog, r.backlogAgeMs);
         pushedAll = true;
         probe.Recheck();
       });
@@ -409,7 +440,6 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   const double pushSeconds = std::chrono::duration<double>(lastPush - t0).count();
   r.dropped = tracker.DroppedCount();
   r.pushed = static_cast<double>(total) / pushSeconds;
-  r.taken = static_cast<double>(total - static_cast<long>(r.dropped)) / pushSeconds;
   r.busy = (cpu1 - cpu0) / wall;
   r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
   const std::vector<double> samples = tracker.Samples();
@@ -417,6 +447,10 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   r.counted = samples.size();
   r.merged = tracker.Merged();
   Percentiles(samples, r.p50, r.p99);
+  // A price a row in the window never showed waited for ever.
+  r.worstMs = !tracker.PaintedLast(first, end) ? std::numeric_limits<double>::infinity()
+              : samples.empty()                ? 0.0
+                                               : *std::max_element(samples.begin(), samples.end());
   {
     const std::vector<Clock::time_point> at = tracker.PushedAt();
     std::vector<double> tail;
@@ -507,7 +541,7 @@ inline PaintRun RunFloor(double rate, double seconds, int contracts, const GridW
                  r.firstRow + r.rowsInView - 1, page.topRow, page.topRow + page.rowsInView - 1);
     r.counted = 0;
     r.samples.clear();
-    r.p50 = r.p99 = 0;
+    r.p50 = r.p99 = r.worstMs = 0;
   }
   return r;
 }
@@ -521,13 +555,13 @@ inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost,
   char lostText[32] = "";
   if (lost >= 0) std::snprintf(lostText, sizeof lostText, "%d lost; ", lost);
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed, %6.0f/s taken, %zu dropped by fxsim): p50 %6.2f ms, p99 %6.2f ms over "
-      "%zu "
-      "of %zu prices to rows in view (%zu of them overtaken before a frame), main thread %4.1f %% busy; "
-      "%sdrain "
-      "%.1f ms; to the floor: p99 x%.2f, busy x%.2f\n",
-      path, rate, r.pushed, r.taken, r.dropped, r.p50, r.p99, r.counted, r.inView, r.merged, r.busy * 100,
-      lostText, r.drainMs, ratio(r.p99, floor.p99), ratio(r.busy, floor.busy));
+      "  %-6s %6.0f/s (%6.0f/s pushed, %zu dropped by fxsim): p50 %6.2f ms, p99 %6.2f ms, longest %6.2f ms "
+      "over %zu of %zu prices to rows in view (%zu of them overtaken before a frame), main thread %4.1f %% "
+      "busy; %sbacklog at the last push %zu prices, the oldest %.1f ms; drain %.1f ms; to the floor: p99 "
+      "x%.2f, longest x%.2f, busy x%.2f\n",
+      path, rate, r.pushed, r.dropped, r.p50, r.p99, r.worstMs, r.counted, r.inView, r.merged, r.busy * 100,
+      lostText, r.backlog, r.backlogAgeMs, r.drainMs, ratio(r.p99, floor.p99), ratio(r.worstMs, floor.worstMs),
+      ratio(r.busy, floor.busy));
   if (r.handed > 0)
     std::printf(
         "  %-6s %6s   of which push to the page's handler: p50 %6.2f ms, p99 %6.2f ms (floor %.2f, %.2f)\n",
@@ -549,10 +583,12 @@ inline void PrintTail(const PaintRun& r) {
 }
 inline void PrintFloor(double rate, const PaintRun& floor) {
   std::printf(
-      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms over %zu of %zu prices to rows in view "
-      "(rows %d-%d, as the page's), main thread %4.1f %% busy, drain %.1f ms (posted task, plain grid)\n",
-      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.counted, floor.inView, floor.firstRow,
-      floor.firstRow + floor.rowsInView - 1, floor.busy * 100, floor.drainMs);
+      "  %-6s %6.0f/s (%6.0f/s pushed): p50 %6.2f ms, p99 %6.2f ms, longest %6.2f ms over %zu of %zu prices "
+      "to rows in view (rows %d-%d, as the page's), main thread %4.1f %% busy, backlog at the last push %zu "
+      "prices, the oldest %.1f ms; drain %.1f ms (posted task, plain grid)\n",
+      "floor", rate, floor.pushed, floor.p50, floor.p99, floor.worstMs, floor.counted, floor.inView,
+      floor.firstRow, floor.firstRow + floor.rowsInView - 1, floor.busy * 100, floor.backlog,
+      floor.backlogAgeMs, floor.drainMs);
   PrintTail(floor);
 }
 
@@ -562,6 +598,14 @@ inline constexpr double kFloorP99Goal = 1.10;
 inline bool P99WithinFloorGoal(const PaintRun& r, const PaintRun& floor) {
   return floor.counted > 0 && r.counted > 0 && r.p99 <= kFloorP99Goal * floor.p99;
 }
+
+// The keep-up goal of the price pages: every price to a row in the window
+// shown within this many times the floor's longest wait at the same rate in
+// the same round. A page that keeps up waits for its frame as the floor
+// does (the grid's 17 ms cadence, a stall of the machine now and then); one
+// that falls behind shows its last prices of a round after the backlog it
+// piled up, a wait that grows with the round.
+inline constexpr double kKeepUpGoal = 3.0;
 
 // Qt for a price benchmark: offscreen unless told otherwise, the default
 // font.

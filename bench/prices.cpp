@@ -6,14 +6,16 @@
 // them, so every quote takes the whole path. Each pushed quote carries a last
 // price of its own.
 //
-// Latency, drain, main-thread busy and the floor beside each rate: as
-// PricePaint.h measures them, every price pushed for a row in the window
-// counted from when its push was due to the first frame that paints it or a newer price
-// of its contract; it takes in the link, the queue, the hand-over to the
-// main thread, the main thread's wake-up, the coalesced repaint and the
-// paint. Lost: every quote fxsim dropped because the client's send queue
-// was full (fxsim never waits for a client: a client that falls behind
-// loses quotes, it does not slow the pusher), and a
+// Latency, the longest wait, the backlog at the last push, drain,
+// main-thread busy and the floor beside each rate: as PricePaint.h measures
+// them, every price pushed for a row in the window counted from when its
+// push was due to the first frame that paints it or a newer price of its
+// contract; it takes in the link, the queue, the hand-over to the main
+// thread, the main thread's wake-up, the coalesced repaint and the paint.
+// Lost: every quote fxsim dropped because the client's send queue was full
+// (fxsim never waits for a client; but the client's link copies each quote
+// into a ring that grows as it must, so a page that falls behind is seen by
+// its waits, not by lost quotes), and a
 // row of the page that does not end showing its last price: rows in the
 // window must have painted it, rows above must hold it; rows below are left
 // as they were until they come into view and are quoted again, so after the
@@ -29,11 +31,11 @@
 // turned round every other round), each round printed with its ratios.
 //
 // Goals, each on the median over the rounds: at 20,000 quotes/s, p99 over
-// every price <= 1.10 x the floor's p99 in the same round, the main thread
-// at most 35 % busy, nothing lost; at 50,000 quotes/s the page keeps up: the
-// client's link took at least 0.98 x 50,000 quotes/s (the quotes pushed less
-// those fxsim dropped on its full send queue, over the time the pusher took),
-// p99 <= 1.5 x the floor's, the drain (last push to every row in the window
+// every price <= 1.10 x the floor's p99 in the same round, the page keeps up
+// (the longest wait of a price <= 3 x the floor's longest in the same
+// round), the main thread at most 35 % busy, nothing lost; at 50,000
+// quotes/s the page keeps up (its longest wait <= 3 x the floor's), p99 <=
+// 1.5 x the floor's, the drain (last push to every row in the window
 // painted) within kDrainGoalMs, three frames of the grid's 17 ms cadence, and
 // nothing lost. The busy share and the drain are goals on a figure alone:
 // judged on a quiet machine only (bench/Rounds.h).
@@ -82,7 +84,6 @@ constexpr double kWarmUpSeconds = 0.3;
 constexpr int kRounds = 9;
 constexpr int kDrainLimitMs = 5000;
 constexpr double kDrainGoalMs = 51;
-constexpr double kTakenGoal = 0.98;         // of the rate, at 50,000/s
 constexpr double kFloorP99Goal50k = 1.5;    // at 50,000/s
 constexpr double kBusyGoalPercent20k = 35;  // at 20,000/s
 
@@ -401,33 +402,37 @@ int main(int argc, char** argv) {
     const auto busy = pairs(
         "main thread busy", "%", [](const RateResult& one) { return one.run.busy * 100; },
         [](const RateResult& one) { return one.floor.busy * 100; });
+    // Kept up: no price waited much longer than the floor's longest wait.
+    const auto worst = pairs(
+        "longest wait of a price (kept up)", "ms", [](const RateResult& one) { return one.run.worstMs; },
+        [](const RateResult& one) { return one.floor.worstMs; });
     if (r.rate == 20000) {
       ran20k = true;
       std::printf(" goals at 20000/s (medians over the rounds):\n");
       const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, fxbench::kFloorP99Goal);
+      const bool keptUp = fxbench::PrintRounds(worst, fxbench::Goal::AtMost, fxbench::kKeepUpGoal);
       const fxbench::Outcome idle =
           fxbench::PrintRoundsFigure(busy, fxbench::Goal::AtMost, kBusyGoalPercent20k);
       std::printf(
-          "  goal at 20000/s: p99 <= %.2f x floor, main thread <= %.0f %% busy, 0 lost (%d): %s\n",
-          fxbench::kFloorP99Goal, kBusyGoalPercent20k, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(latency && r.lost == 0), idle})).c_str());
+          "  goal at 20000/s: p99 <= %.2f x floor, longest wait <= %.1f x floor's, main thread <= %.0f %% "
+          "busy, 0 lost (%d): %s\n",
+          fxbench::kFloorP99Goal, fxbench::kKeepUpGoal, kBusyGoalPercent20k, r.lost,
+          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(latency && keptUp && r.lost == 0), idle}))
+              .c_str());
     } else if (r.rate == 50000) {
       ran50k = true;
       std::printf(" goals at 50000/s (medians over the rounds):\n");
-      const auto taken = pairs(
-          "quotes the client's link took", "quotes/s", [](const RateResult& one) { return one.run.taken; },
-          [](const RateResult& one) { return one.rate; });
-      const bool keptRate = fxbench::PrintRounds(taken, fxbench::Goal::AtLeast, kTakenGoal, "rate asked");
+      const bool keptUp = fxbench::PrintRounds(worst, fxbench::Goal::AtMost, fxbench::kKeepUpGoal);
       const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kFloorP99Goal50k);
       const auto drain = pairs(
           "drain", "ms", [](const RateResult& one) { return one.run.drainMs; },
           [](const RateResult& one) { return one.floor.drainMs; });
       const fxbench::Outcome drained = fxbench::PrintRoundsFigure(drain, fxbench::Goal::AtMost, kDrainGoalMs);
       std::printf(
-          "  goal at 50000/s: taken >= %.2f x the rate, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost (%d): "
-          "%s\n",
-          kTakenGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptRate && latency && r.lost == 0), drained}))
+          "  goal at 50000/s: longest wait <= %.1f x floor's, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost "
+          "(%d): %s\n",
+          fxbench::kKeepUpGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
+          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
               .c_str());
     } else {
       std::printf(" at %.0f/s (no goal):\n", r.rate);

@@ -24,19 +24,24 @@
 // unless the trader set the entry to follow prices).
 //
 // Latency (every price to a row in view, from when its push was due to the
-// first frame that paints it or a newer price of its contract), drain, main-thread busy
-// and the floor: as PricePaint.h measures them, the floor showing the VIP
+// first frame that paints it or a newer price of its contract), the longest
+// wait, the backlog at the last push, drain, main-thread busy and the floor:
+// as PricePaint.h measures them, the floor showing the VIP
 // page's rows; the part of each wait spent before the page (push to the
 // quote handler) is printed beside it, so that a tail shows whether the link
 // and queue or the page and its frames made it. Lost: every quote fxsim
 // dropped on the edition's full send queue (fxsim never waits for a client),
-// and a contract in view that did not end painting its last pushed price. The floor and the two
-// editions run in interleaved rounds (the order turned round every other
+// and a contract in view that did not end painting its last pushed price.
+// The link's ring grows as it must, so a page slower than the rate loses
+// nothing: it falls behind, which its longest wait shows. The floor and the
+// two editions run in interleaved rounds (the order turned round every other
 // round), each round printed with its ratios.
 //
 // Goals (VIP at 20,000 quotes/s), each on the median over the rounds: p99 <=
-// 1.10 x the floor's p99 in the same round, the main thread busy <= 1.2 x
-// fxdesk's in the same round, nothing lost. fxdesk's page is the peer.
+// 1.10 x the floor's p99 in the same round, the page keeps up (the longest
+// wait of a price <= 3 x the floor's longest in the same round), the main
+// thread busy <= 1.2 x fxdesk's in the same round, nothing lost. fxdesk's
+// page is the peer.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_prices);
 // the load average is printed with the results.
@@ -439,18 +444,21 @@ int main(int argc, char** argv) {
     if (r.rate != 20000) continue;
     ran = true;
     fxbench::RoundPairs p99{"VIP p99", "ms", {}, {}}, busy{"VIP main thread busy", "%", {}, {}};
+    fxbench::RoundPairs worst{"VIP longest wait of a price (kept up)", "ms", {}, {}};
     for (std::size_t i = 0; i < r.vipRuns.size(); ++i) {
       p99.Add(r.vipRuns[i].p99, r.floorRuns[i].p99);
+      worst.Add(r.vipRuns[i].worstMs, r.floorRuns[i].worstMs);
       busy.Add(r.vipRuns[i].busy * 100, r.deskRuns[i].busy * 100);
     }
     std::printf(" goals at 20000/s (medians over the rounds):\n");
     const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, fxbench::kFloorP99Goal);
+    const bool keptUp = fxbench::PrintRounds(worst, fxbench::Goal::AtMost, fxbench::kKeepUpGoal);
     const bool idle = fxbench::PrintRounds(busy, fxbench::Goal::AtMost, kBusyToDeskGoal, "fxdesk page");
     std::printf(
-        "  goal (VIP at 20000/s): p99 <= %.2f x floor, main thread busy <= %.2f x fxdesk's, 0 lost (%d): "
-        "%s\n",
-        fxbench::kFloorP99Goal, kBusyToDeskGoal, r.vip.lost,
-        fxbench::Verdict(latency && idle && r.vip.lost == 0));
+        "  goal (VIP at 20000/s): p99 <= %.2f x floor, longest wait <= %.1f x floor's, main thread busy <= "
+        "%.2f x fxdesk's, 0 lost (%d): %s\n",
+        fxbench::kFloorP99Goal, fxbench::kKeepUpGoal, kBusyToDeskGoal, r.vip.lost,
+        fxbench::Verdict(latency && keptUp && idle && r.vip.lost == 0));
   }
   if (!ran) std::printf("  goal (VIP at 20000/s): not run\n");
   fxbench::PrintLoadAverage();
