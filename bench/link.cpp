@@ -4,7 +4,9 @@
 //
 // Floors: the same bytes over a plain loopback TCP socket pair without the
 // SDK (an echo thread answering each request's bytes; a writer streaming the
-// push message's bytes to a reader thread that counts whole messages).
+// push message's bytes to a reader thread that takes whatever is waiting in
+// one read of up to 64 KiB, as the SDK's reader does, and counts the whole
+// messages in the bytes so far).
 //
 // The SDK and its floor take turns, round by round (SDK first in odd rounds,
 // the floor first in even ones), so that a busy spell of the machine falls on
@@ -228,8 +230,14 @@ class PlainSide {
     std::tie(pushClient_, pushServer_) = TcpPair();
     if (pushClient_ < 0 || pushServer_ < 0) return "no socket pair";
     reader_ = std::thread([this, fd = pushClient_, n = quote_.size()] {
-      std::string in(n, '\0');
-      while (ReadAll(fd, in.data(), n)) received_.fetch_add(1, std::memory_order_release);
+      std::vector<char> in(64 * 1024);
+      std::size_t bytes = 0;
+      for (;;) {
+        const ssize_t got = ::read(fd, in.data(), in.size());
+        if (got <= 0) break;
+        bytes += static_cast<std::size_t>(got);
+        received_.store(static_cast<long>(bytes / n), std::memory_order_release);
+      }
     });
     return {};
   }
