@@ -22,16 +22,23 @@
 // Floor: the same quotes through two queue threads of the same kind
 // (TQueueWorkerThread) whose handlers on the same main thread only count
 // them: the queues and hand-overs any design pays. Path and floor run in
-// interleaved rounds.
+// interleaved rounds. The floor does the floor's work alone: before it (and
+// before every run) the window's leftovers of the run before, the frames its
+// last writes asked for, are painted untimed; and since the floor waits in
+// the window's event loop, where the window's own timers may fire, each
+// round's floor is the quickest of three runs.
 //
-// Goal: the median over the rounds at least 50,000 quotes/s, a goal on a
-// figure alone, judged on a quiet machine only (bench/Rounds.h); printed with
-// every round, the floor and the ratios after the benchmarks.
+// Goals, on the medians over the rounds: the window's rate at least
+// kRatioGoal x the floor's in the same round, judged at any load; and at
+// least 50,000 quotes/s, a goal on a figure alone, judged on a quiet machine
+// only (bench/Rounds.h); printed with every round, the floor and the ratios
+// after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -57,12 +64,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using fxdesk::TQuoteRecord;
+using platform::ui::StringGrid;
 
 constexpr int kContracts = 200;
 constexpr int kQuotesPerRun = 20000;
 constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
+constexpr double kRatioGoal = 0.02;  // the window's quotes/s at least this x the floor's
+constexpr int kFloorRuns = 3;         // a round's floor: the quickest of these
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 
@@ -155,15 +165,32 @@ class QuotesBench : public fxbench::MainWindowHarness {
         },
         kRunTimeoutMs, 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    // The frames the last writes asked for are painted before the next run
-    // (untimed: the grids paint at their own cadence).
-    QCoreApplication::processEvents();
+    Settle();
     return done ? PerSecond(seconds) : 0;
+  }
+
+  // The frames the window's last writes asked for, painted before the next
+  // run, untimed (the grids paint at their own cadence): what a run left
+  // behind is paid by no other run.
+  void Settle() {
+    for (StringGrid* grid : form_->findChildren<StringGrid*>()) fxbench::PaintPending(*grid);
+    QCoreApplication::processEvents();
+  }
+
+  // A round's floor: the quickest of kFloorRuns runs.
+  double RunFloor() {
+    double best = 0;
+    for (int i = 0; i < kFloorRuns; ++i) {
+      const double rate = RunFloorOnce();
+      if (rate <= 0) return 0;  // a run that did not end fails the round
+      best = std::max(best, rate);
+    }
+    return best;
   }
 
   // One run of the floor: the same puts on two queue threads whose handlers
   // count, on the same main thread.
-  double RunFloor() {
+  double RunFloorOnce() {
     long priced = 0, calculated = 0;
     double seconds = 0;
     bool done = false;
@@ -228,12 +255,15 @@ int main(int argc, char** argv) {
       "%zu positions, positions page shown, offscreen), %d quotes a run; floor: the same queues, handlers "
       "that count:\n",
       kContracts, bench.Holds(), kQuotesPerRun);
-  if (gRounds.contender.empty())
+  if (gRounds.contender.empty()) {
     std::printf("  goal: not run\n");
-  else
-    std::printf("  goal: the median at least %.0f quotes/s: %s\n", kGoalPerSecond,
-                fxbench::Verdict(fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond))
-                    .c_str());
+  } else {
+    const bool ratio = fxbench::PrintRounds(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
+    const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
+    std::printf("  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
+                kRatioGoal, kGoalPerSecond,
+                fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
+  }
   fxbench::PrintLoadAverage();
   return 0;
 }
