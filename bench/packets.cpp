@@ -464,7 +464,8 @@ int main(int argc, char** argv) {
         const fxbench::RoundPairs p = fxbench::Interleave(
             c.Name(), "packets/s", kRounds, [&] { return PacketsPerSecond(c.ReaderNs(kRoundPackets)); },
             [&] { return PacketsPerSecond(c.FloorNs(kRoundPackets)); });
-        const std::vector<double> ratios = p.Ratios();
+        // A round in which either side measured nothing counts as failing.
+        const std::vector<double> ratios = p.Ratios(fxbench::Goal::AtLeast);
         const double median = fxbench::MedianOf(ratios);
         const double goal = c.RunTime() ? 0.5 : 0.6;
         const bool met = ratios.size() == static_cast<std::size_t>(kRounds) && median >= goal;
@@ -474,7 +475,8 @@ int main(int argc, char** argv) {
         std::printf("  %-36s reader %6.0f ns, floor %6.0f ns a packet (medians); of_floor by round:",
                     c.Name().c_str(), 1e9 / fxbench::MedianOf(p.contender), 1e9 / fxbench::MedianOf(p.floor));
         for (double r : ratios) std::printf(" %.2f", r);
-        std::printf("; median %.2f (goal >= %.1f): %s\n", median, goal, fxbench::Verdict(met));
+        std::printf("; median %.2f (goal >= %.1f): %s %s\n", median, goal, fxbench::Verdict(met),
+                    fxbench::RoundsMet(ratios, fxbench::Goal::AtLeast, goal).c_str());
       }
   std::printf(
       "  lowest median of_floor: literal names %.2f (goal >= 0.6), run-time names %.2f (goal >= 0.5): %s\n",
