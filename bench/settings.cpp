@@ -25,8 +25,8 @@
 //   plain hash map of the [Param] section's texts and read as integers (the
 //   floor): a key costs a look-up, not a pass over the file (a parse of the
 //   file is hundreds of times dearer; it is judged apart, below);
-// - goal: a look-up on the largest file within 1.50 times a look-up on the
-//   4 KiB file: what a key costs does not grow with the file;
+// - goal: a look-up on the largest file within kLargestToSmallGoal times a
+//   look-up on the 4 KiB file: what a key costs does not grow with the file;
 //   each side of a round of these two the quickest of 201 passes over the
 //   80 keys;
 // - goal: the parse a trader waits for: one key of the largest file, settled,
@@ -68,7 +68,8 @@ using Clock = std::chrono::steady_clock;
 constexpr long kSmall = 4 << 10;
 constexpr long kLargest = static_cast<long>(platform::IniFile::kMaxSettingsBytes) - 4096;
 constexpr int kKeys = 80;
-constexpr double kLookUpsToMapGoal = 6;
+constexpr double kLookUpsToMapGoal = 4;
+constexpr double kLargestToSmallGoal = 1.15;  // a look-up's cost beside the 4 KiB file's
 constexpr double kColdParseGoal = 12;
 
 // The keys' names, made once: a reader's own names cost it nothing to make.
@@ -302,7 +303,7 @@ int main(int argc, char** argv) {
   const fxbench::RoundPairs lookUps = fxbench::Interleave(
       "a look-up of the largest file", "us", kRounds, [&] { return LookUpUs(largestIni, kPasses); },
       [&] { return LookUpUs(smallIni, kPasses); });
-  const bool lookUpsMet = fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, 1.50, "4 KiB file's");
+  const bool lookUpsMet = fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, kLargestToSmallGoal, "4 KiB file's");
 
   // The parse a trader waits for: a fresh process each side.
   constexpr int kColdRounds = 11;
@@ -323,10 +324,11 @@ int main(int argc, char** argv) {
   std::printf("    median ratio %.3f (the parse and the index beside reading the bytes; no goal)\n",
               fxbench::MedianOf(warm.Ratios()));
   std::printf(
-      "  goals: the 80 keys' look-ups <= %.0f x the hash map's: %s; a look-up <= 1.50 x the 4 KiB file's: "
+      "  goals: the 80 keys' look-ups <= %.0f x the hash map's: %s; a look-up <= %.2f x the 4 KiB file's: "
       "%s; "
       "one key of the largest file in a fresh process <= %.0f x reading its bytes: %s\n",
-      kLookUpsToMapGoal, fxbench::Verdict(keysMet), fxbench::Verdict(lookUpsMet), kColdParseGoal,
+      kLookUpsToMapGoal, fxbench::Verdict(keysMet), kLargestToSmallGoal, fxbench::Verdict(lookUpsMet),
+      kColdParseGoal,
       fxbench::Verdict(coldMet));
   fs::remove(small);
   fs::remove(largest);
