@@ -29,8 +29,6 @@
 // thread runs its event loop and sleeps when idle. Main-thread busy: its CPU
 // time over the wall time of the run.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -441,7 +439,11 @@ inline PaintRun RunPaced(PaintProbe& probe, double rate, double seconds, int con
   r.dropped = tracker.DroppedCount();
   r.pushed = static_cast<double>(total) / pushSeconds;
   r.busy = (cpu1 - cpu0) / wall;
-  r.drainMs = std::chrono::duration<double, std::milli>(t1 - lastPush).count();
+  // A run that ended (its time limit) before the last push or before the
+  // rows showed their last prices never drained.
+  const bool drained = lastPush <= t1 && tracker.PaintedLast(first, end);
+  r.drainMs = drained ? std::chrono::duration<double, std::milli>(t1 - lastPush).count()
+                      : std::numeric_limits<double>::infinity();
   const std::vector<double> samples = tracker.Samples();
   r.inView = tracker.Pushes();
   r.counted = samples.size();
@@ -560,8 +562,8 @@ inline void PrintRun(const char* path, double rate, const PaintRun& r, int lost,
       "busy; %sbacklog at the last push %zu prices, the oldest %.1f ms; drain %.1f ms; to the floor: p99 "
       "x%.2f, longest x%.2f, busy x%.2f\n",
       path, rate, r.pushed, r.dropped, r.p50, r.p99, r.worstMs, r.counted, r.inView, r.merged, r.busy * 100,
-      lostText, r.backlog, r.backlogAgeMs, r.drainMs, ratio(r.p99, floor.p99), ratio(r.worstMs, floor.worstMs),
-      ratio(r.busy, floor.busy));
+      lostText, r.backlog, r.backlogAgeMs, r.drainMs, ratio(r.p99, floor.p99),
+      ratio(r.worstMs, floor.worstMs), ratio(r.busy, floor.busy));
   if (r.handed > 0)
     std::printf(
         "  %-6s %6s   of which push to the page's handler: p50 %6.2f ms, p99 %6.2f ms (floor %.2f, %.2f)\n",
@@ -620,18 +622,5 @@ class WidgetApp {
   }
   QApplication app_;
 };
-
-// Runs the registered benchmarks once the harness started; a start error is
-// printed with the program's name instead, and false returned.
-inline bool RunBenchmarks(int& argc, char** argv, const char* program, const std::string& startError) {
-  if (!startError.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program, startError.c_str());
-    return false;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return true;
-}
 
 }  // namespace fxbench

@@ -60,6 +60,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMain.h"
 #include "MainWindowLogIn.h"
 #include "PricePaint.h"
 #include "Rounds.h"

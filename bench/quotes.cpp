@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "MainWindowLogIn.h"
 #include "PricePaint.h"
 #include "Rounds.h"
@@ -72,7 +73,7 @@ constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
 constexpr double kRatioGoal = 0.02;  // the window's quotes/s at least this x the floor's
-constexpr int kFloorRuns = 3;         // a round's floor: the quickest of these
+constexpr int kFloorRuns = 3;        // a round's floor: the quickest of these
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 
@@ -260,9 +261,10 @@ int main(int argc, char** argv) {
   } else {
     const bool ratio = fxbench::PrintRounds(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
     const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
-    std::printf("  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
-                kRatioGoal, kGoalPerSecond,
-                fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
+    std::printf(
+        "  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
+        kRatioGoal, kGoalPerSecond,
+        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;

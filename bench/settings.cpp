@@ -303,7 +303,8 @@ int main(int argc, char** argv) {
   const fxbench::RoundPairs lookUps = fxbench::Interleave(
       "a look-up of the largest file", "us", kRounds, [&] { return LookUpUs(largestIni, kPasses); },
       [&] { return LookUpUs(smallIni, kPasses); });
-  const bool lookUpsMet = fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, kLargestToSmallGoal, "4 KiB file's");
+  const bool lookUpsMet =
+      fxbench::PrintRounds(lookUps, fxbench::Goal::AtMost, kLargestToSmallGoal, "4 KiB file's");
 
   // The parse a trader waits for: a fresh process each side.
   constexpr int kColdRounds = 11;
@@ -328,8 +329,7 @@ int main(int argc, char** argv) {
       "%s; "
       "one key of the largest file in a fresh process <= %.0f x reading its bytes: %s\n",
       kLookUpsToMapGoal, fxbench::Verdict(keysMet), kLargestToSmallGoal, fxbench::Verdict(lookUpsMet),
-      kColdParseGoal,
-      fxbench::Verdict(coldMet));
+      kColdParseGoal, fxbench::Verdict(coldMet));
   fs::remove(small);
   fs::remove(largest);
   fxbench::PrintLoadAverage();

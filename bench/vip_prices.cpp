@@ -68,6 +68,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Measure.h"
 #include "PricePaint.h"
 #include "Rounds.h"

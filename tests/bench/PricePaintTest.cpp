@@ -41,7 +41,8 @@ class PageGrid {
   platform::ui::StringGrid grid;
 };
 
-fxbench::PaintRun Run(PageGrid& page, int drainLimitMs, const std::function<bool(int, std::int64_t)>& push) {
+fxbench::PaintRun RunPage(PageGrid& page, int drainLimitMs,
+                          const std::function<bool(int, std::int64_t)>& push) {
   fxbench::PaintProbe probe(page.grid, kContracts);
   std::atomic<std::int64_t> seq{1000};
   return fxbench::RunPaced(probe, kRate, kSeconds, kContracts, 0, kContracts, seq, push, drainLimitMs);
@@ -52,7 +53,7 @@ fxbench::PaintRun Run(PageGrid& page, int drainLimitMs, const std::function<bool
 // endless, which fails the keep-up goal beside any floor.
 TEST(BenchPricePaint, PricesNeverShownFailTheKeepUpGoalThoughNoneWasDropped) {
   PageGrid page;
-  const fxbench::PaintRun r = Run(page, 200, [](int, std::int64_t) { return true; });
+  const fxbench::PaintRun r = RunPage(page, 200, [](int, std::int64_t) { return true; });
   EXPECT_EQ(r.dropped, 0u);
   EXPECT_EQ(r.counted, 0u);
   EXPECT_EQ(r.backlog, r.inView);
@@ -72,12 +73,12 @@ TEST(BenchPricePaint, PricesShownOnlyAfterTheRunWaitAtLeastTheRun) {
   std::mutex mu;
   std::vector<std::pair<int, std::int64_t>> held;
   const long total = static_cast<long>(kRate * kSeconds);
-  const fxbench::PaintRun r = Run(page, 10000, [&](int i, std::int64_t price) {
+  const fxbench::PaintRun r = RunPage(page, 10000, [&](int i, std::int64_t price) {
     std::lock_guard lock(mu);
     held.emplace_back(i, price);
     if (static_cast<long>(held.size()) == total)
       platform::dispatcher().post([&] {
-        std::lock_guard lock(mu);
+        std::lock_guard writing(mu);
         for (const auto& [contract, p] : held) page.grid.setCell(1, contract + 1, std::to_string(p));
       });
     return true;
