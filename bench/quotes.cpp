@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
   if (gRounds.contender.empty()) {
     std::printf("  goal: not run\n");
   } else {
-    const bool ratio = fxbench::PrintRounds(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
     const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
+    const bool ratio = fxbench::PrintRatioGoal(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
     std::printf(
         "  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
         kRatioGoal, kGoalPerSecond,
