@@ -72,8 +72,10 @@ constexpr int kQuotesPerRun = 20000;
 constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
-constexpr double kRatioGoal = 0.02;  // the window's quotes/s at least this x the floor's
-constexpr int kFloorRuns = 3;        // a round's floor: the quickest of these
+constexpr double kRatioGoal = 0.02;   // the window's quotes/s at least this x the floor's
+constexpr int kFloorRuns = 3;         // a round's floor: the quickest of these
+constexpr int kIdleSpellMs = 20;      // the window is idle after a run once such a spell passes...
+constexpr int kSettleLimitMs = 3000;  // ...or this long at the most
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 
@@ -175,7 +177,15 @@ class QuotesBench : public fxbench::MainWindowHarness {
   // behind is paid by no other run.
   void Settle() {
     for (StringGrid* grid : form_->findChildren<StringGrid*>()) fxbench::PaintPending(*grid);
-    QCoreApplication::processEvents();
+    // Then whatever else the run left the window to do: the event loop runs
+    // until a spell of kIdleSpellMs in which the main thread used almost no
+    // CPU (kSettleLimitMs at the most).
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kSettleLimitMs);
+    while (Clock::now() < until) {
+      const double cpu0 = fxbench::ThreadCpuSeconds();
+      fxbench::WaitUntil([] { return false; }, kIdleSpellMs);
+      if (fxbench::ThreadCpuSeconds() - cpu0 < 0.05 * kIdleSpellMs / 1000.0) break;
+    }
   }
 
   // A round's floor: the quickest of kFloorRuns runs.
