@@ -77,7 +77,9 @@ cp -f "$BUILD_DIR/mainwindow/res/sound/"*.WAV "$DESK/res/sound/"
 printf '模拟期货公司,http://127.0.0.1/\r\n模拟行情资讯,http://127.0.0.1/news\r\n' | iconv -f UTF-8 -t GBK >"$DESK/CommonLink.csv"
 
 SIMLOG="$OUT/fxsim.out"
-SIM_OPTIONS=(--scenario "$ROOT/sim/demo-scenario.ini" --login-port 0)
+# The addresses that proved each account are kept beside fxsim's output, so
+# that a restarted fxsim still knows the trader's machine.
+SIM_OPTIONS=(--scenario "$ROOT/sim/demo-scenario.ini" --login-port 0 --proved-file "$OUT/fxsim-proved.txt")
 if [ -n "${RUN_SIM_REQUEST_LOG:-}" ]; then SIM_OPTIONS+=(--request-log "$RUN_SIM_REQUEST_LOG"); fi
 "$BUILD_DIR/sim/fxsim" "${SIM_OPTIONS[@]}" >"$SIMLOG" 2>&1 &
 SIM_PID=$!

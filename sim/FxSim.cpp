@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "platform/r4sdk/R4Sdk.h"
@@ -50,6 +52,7 @@ struct FxSim::Impl {
     SimSessionInfo info;
     r4sdk::SessionPtr session;
     std::map<int, std::vector<std::string>> subscriptions;  // issue type -> keys
+    std::uint64_t order = 0;                                  // the sessions' opening order
   };
 
   Scenario scenario;
@@ -65,6 +68,7 @@ struct FxSim::Impl {
   std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
   std::shared_ptr<const RequestGate> gate;
   std::shared_ptr<const PushGate> pushGate;
+  std::shared_ptr<const LinkProof> linkProof;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
@@ -72,6 +76,11 @@ struct FxSim::Impl {
   std::vector<SimRequest> requests;
   std::map<std::uint64_t, SessionEntry> sessions;
   std::vector<SimLinkRefusal> refusals;
+  std::uint64_t nextOrder = 0;
+  // The scenario's slots: sessions per network address (0: any number) and
+  // how long a session may stay without proving anything (0: for ever).
+  std::size_t linksPerAddress = 0;
+  std::chrono::milliseconds unprovedLinkMs{0};
 
   std::unique_ptr<r4sdk::Server> trade;
   std::unique_ptr<r4sdk::Server> push;
@@ -96,6 +105,10 @@ struct FxSim::Impl {
   };
   std::vector<LaterAnswer> later;
   std::map<std::uint64_t, Clock::time_point> heldUntil;
+  // Sessions to be asked for their proof, when (in opening order, so in the
+  // order they are due), under timerMutex; how many were ever added.
+  std::deque<std::pair<Clock::time_point, std::uint64_t>> proofDue;
+  std::size_t proofDueAdded = 0;
 
   static std::uint64_t SessionId(Link link, const r4sdk::SessionPtr& s) {
     return (s->Id() << 1) | (link == Link::Push ? 1u : 0u);
@@ -109,12 +122,23 @@ struct FxSim::Impl {
         std::lock_guard state(stateMutex);
         edition = EditionOfSession(scenario, link, s->LoginName());
       }
-      std::lock_guard lock(mu);
-      SessionEntry e;
-      e.info = {SessionId(link, s), link, s->LoginName(), edition, s->PeerAddress()};
-      e.session = s;
-      sessions[e.info.id] = std::move(e);
-      changed.notify_all();
+      SimSessionInfo info{SessionId(link, s), link, s->LoginName(), edition, s->PeerAddress()};
+      {
+        std::lock_guard lock(mu);
+        SessionEntry e;
+        e.info = info;
+        e.session = s;
+        e.order = nextOrder++;
+        sessions[e.info.id] = std::move(e);
+        changed.notify_all();
+      }
+      if (unprovedLinkMs.count() > 0) {
+        std::lock_guard lock(timerMutex);
+        proofDue.emplace_back(Clock::now() + unprovedLinkMs, info.id);
+        ++proofDueAdded;
+        timerWake.notify_all();
+      }
+      KeepAddressSlots(info);
     };
     h.onClosed = [this, link](const r4sdk::SessionPtr& s, int, const std::string&) {
       std::lock_guard lock(mu);
@@ -172,6 +196,65 @@ struct FxSim::Impl {
     std::lock_guard lock(mu);
     sessions.erase(id);
     changed.notify_all();
+  }
+
+  std::shared_ptr<const LinkProof> CurrentLinkProof() const {
+    std::lock_guard lock(handlerMutex);
+    return linkProof;
+  }
+
+  // Closes a session from this side and forgets it at once (the server
+  // reports no close it made itself).
+  void CloseAndForget(std::uint64_t id) {
+    r4sdk::SessionPtr s;
+    {
+      std::lock_guard lock(mu);
+      auto it = sessions.find(id);
+      if (it == sessions.end()) return;
+      s = it->second.session;
+      sessions.erase(it);
+      changed.notify_all();
+    }
+    s->Close();
+  }
+
+  // A new session beyond its address's slots closes the address's oldest
+  // session that has proved nothing, or itself when every other one has (or
+  // nothing tells proofs): one address never holds every place.
+  void KeepAddressSlots(const SimSessionInfo& opened) {
+    if (linksPerAddress == 0 || opened.source.empty()) return;
+    std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
+    {
+      std::lock_guard lock(mu);
+      for (const auto& [id, e] : sessions)
+        if (e.info.source == opened.source) same.emplace_back(e.order, e.info);
+    }
+    if (same.size() <= linksPerAddress) return;
+    std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::uint64_t victim = opened.id;
+    if (const auto proof = CurrentLinkProof()) {
+      for (const auto& [order, info] : same) {
+        if (info.id != opened.id && !(*proof)(info)) {
+          victim = info.id;
+          break;
+        }
+      }
+    }
+    CloseAndForget(victim);
+  }
+
+  // Closes the sessions among those due that have not proved anything.
+  void EndUnproved(const std::vector<std::uint64_t>& due) {
+    const auto proof = CurrentLinkProof();
+    if (!proof) return;
+    for (std::uint64_t id : due) {
+      std::optional<SimSessionInfo> info;
+      {
+        std::lock_guard lock(mu);
+        if (auto it = sessions.find(id); it != sessions.end()) info = it->second.info;
+      }
+      if (info && !(*proof)(*info)) CloseAndForget(id);
+    }
   }
 
   // Sends the delayed answers that are due; when the next one still waiting
@@ -425,16 +508,24 @@ struct FxSim::Impl {
       if (timerStop) break;
       if (hb.count() > 0) until = std::min(until, nextHb);
       if (qi.count() > 0) until = std::min(until, nextQuote);
-      // A newly delayed answer wakes the wait to be counted in.
+      if (!proofDue.empty()) until = std::min(until, proofDue.front().first);
+      // A newly delayed answer or opened session wakes the wait to be counted in.
       const std::size_t queued = later.size();
-      const auto woken = [&] { return timerStop || later.size() != queued; };
+      const std::size_t added = proofDueAdded;
+      const auto woken = [&] { return timerStop || later.size() != queued || proofDueAdded != added; };
       if (until == Clock::time_point::max())
         timerWake.wait(lock, woken);
       else
         timerWake.wait_until(lock, until, woken);
       if (timerStop) break;
       const auto now = Clock::now();
+      std::vector<std::uint64_t> proofsDue;
+      while (!proofDue.empty() && proofDue.front().first <= now) {
+        proofsDue.push_back(proofDue.front().second);
+        proofDue.pop_front();
+      }
       lock.unlock();
+      if (!proofsDue.empty()) EndUnproved(proofsDue);
       if (hb.count() > 0 && now >= nextHb) {
         owner->SendHeartbeat();
         nextHb = now + hb;
@@ -455,6 +546,8 @@ FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<I
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);
   impl_->books = std::make_unique<Ledger>(impl_->scenario);
+  impl_->linksPerAddress = static_cast<std::size_t>(std::max(0, impl_->scenario.linksPerAddress));
+  impl_->unprovedLinkMs = std::chrono::milliseconds(std::max(0, impl_->scenario.unprovedLinkMs));
   if (impl_->options.catalogueAnswers) RegisterCatalogueAnswers(*this, impl_->scenario);
 }
 
@@ -512,6 +605,7 @@ void FxSim::Stop() {
     std::lock_guard lock(d.timerMutex);
     d.later.clear();
     d.heldUntil.clear();
+    d.proofDue.clear();
   }
   if (d.push) d.push->Stop();
   if (d.trade) d.trade->Stop();
@@ -593,6 +687,11 @@ void FxSim::SetRequestGate(RequestGate gate) {
 void FxSim::SetPushGate(PushGate gate) {
   std::lock_guard lock(impl_->handlerMutex);
   impl_->pushGate = gate ? std::make_shared<const PushGate>(std::move(gate)) : nullptr;
+}
+
+void FxSim::SetLinkProof(LinkProof proof) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->linkProof = proof ? std::make_shared<const LinkProof>(std::move(proof)) : nullptr;
 }
 
 Handler FxSim::GetHandler(Edition edition, std::int32_t functionNo) const {

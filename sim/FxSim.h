@@ -104,6 +104,9 @@ struct FxSimOptions {
   // Called on the session's thread with each request and its answer just
   // before the answer goes out (also when none goes out); empty: none.
   std::function<void(const SimRequest&, const SimAnswer&)> onAnswered;
+  // A file where the network addresses that proved each account are kept
+  // across restarts (sim/answers/Guard.h); "": kept in memory only.
+  std::string provedFile;
 };
 
 inline constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
@@ -235,6 +238,15 @@ class FxSim {
   // Empty: every subscriber takes it.
   using PushGate = std::function<bool(const SimSessionInfo& session, int issueType, std::string_view key)>;
   void SetPushGate(PushGate gate);
+  // Tells whether a session has proved what its link is there for. With it,
+  // the scenario's slots hold: a session that has not proved anything
+  // UnprovedLinkMs after it opened is closed, and a new session of an
+  // address that holds LinksPerAddress already closes the address's oldest
+  // one that has not (itself when every other one has). Without it, a new
+  // session beyond LinksPerAddress is closed. Called without the
+  // simulator's locks.
+  using LinkProof = std::function<bool(const SimSessionInfo& session)>;
+  void SetLinkProof(LinkProof proof);
 
   // ---- what arrived ----
   // A request is kept once its handler has run (what the handler did to the

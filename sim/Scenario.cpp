@@ -211,6 +211,9 @@ std::string Scenario::Validate() {
   if (wrongPasswordsToLock < 1) out << "WrongPasswordsToLock must be at least 1\n";
   if (lockOutMs < 0) out << "LockOutMs must not be negative\n";
   if (guessDelayMs < 0) out << "GuessDelayMs must not be negative\n";
+  if (strangerWrongToLock < 1) out << "StrangerWrongToLock must be at least 1\n";
+  if (linksPerAddress < 0) out << "LinksPerAddress must not be negative\n";
+  if (unprovedLinkMs < 0) out << "UnprovedLinkMs must not be negative\n";
   return out.str();
 }
 
@@ -264,6 +267,9 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.wrongPasswordsToLock = ini.readInteger("Scenario", "WrongPasswordsToLock", s.wrongPasswordsToLock);
   s.lockOutMs = ini.readInteger("Scenario", "LockOutMs", s.lockOutMs);
   s.guessDelayMs = ini.readInteger("Scenario", "GuessDelayMs", s.guessDelayMs);
+  s.strangerWrongToLock = ini.readInteger("Scenario", "StrangerWrongToLock", s.strangerWrongToLock);
+  s.linksPerAddress = ini.readInteger("Scenario", "LinksPerAddress", s.linksPerAddress);
+  s.unprovedLinkMs = ini.readInteger("Scenario", "UnprovedLinkMs", s.unprovedLinkMs);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

@@ -11,9 +11,17 @@
 //                    Subsystems=<numbers of the back-end subsystems, comma separated>
 //                    SessionAgeMs=<ms a token session may stay idle, 0 = for ever>
 //                    BillDelayMs=<ms the settlement bill's first part is held back>
-//                    WrongPasswordsToLock=<wrong passwords in a row that lock an account, default 3>
-//                    LockOutMs=<ms a locked account stays locked, default 900000; 0 = until fxsim ends>
-//                    GuessDelayMs=<ms a connection's first wrong password waits, doubling, default 500>
+//                    WrongPasswordsToLock=<wrong passwords from one address that lock it out of an
+//                                          account, and fund passwords in a row, default 3>
+//                    StrangerWrongToLock=<wrong passwords from addresses that never proved an
+//                                         account that lock its new proofs from them, default 6>
+//                    LockOutMs=<ms a wrong password counts and a lock lasts, default 900000;
+//                               0 = until fxsim ends>
+//                    GuessDelayMs=<ms every answer to a new proof from an address that never
+//                                  proved the account waits, default 500>
+//                    LinksPerAddress=<connections one network address may hold, default 64>
+//                    UnprovedLinkMs=<ms after which a link that proved nothing is closed,
+//                                    default 30000; 0 = never>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -132,14 +140,22 @@ struct Scenario {
   // A slow back end: the answer with the first part of a settlement bill goes
   // out this much later (the link's other answers wait behind it). 0: at once.
   int billDelayMs = 0;
-  // Wrong passwords in a row after which an account is locked, and how long
-  // the lock lasts (0: until the simulator ends); the rule is in
-  // sim/answers/Proofs.h. A right password ends the row.
+  // The guard's figures (sim/answers/Guard.h): the wrong trade passwords one
+  // address may give for an account, and the fund passwords in a row that
+  // lock them; the wrong passwords from addresses that never proved an
+  // account that lock its new proofs from such addresses; how long a wrong
+  // password counts and a lock lasts (0: until the simulator ends); how
+  // long every answer to a new proof from an address that never proved the
+  // account waits (and the first wrong push name of a link).
   int wrongPasswordsToLock = 3;
+  int strangerWrongToLock = 6;
   int lockOutMs = 15 * 60 * 1000;
-  // How long the answer to a connection's first wrong password (or push
-  // name) waits; each further one on the connection waits twice as long.
   int guessDelayMs = 500;
+  // Connections one network address may hold at once (0: no cap): a new one
+  // beyond closes the address's oldest link that proved nothing, or itself;
+  // and how long a link may stay open without proving anything (0: for ever).
+  int linksPerAddress = 64;
+  int unprovedLinkMs = 30000;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;

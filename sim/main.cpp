@@ -33,6 +33,7 @@ void Usage(const char* program) {
                "          [--heartbeat-interval-ms N] [--safe-level none|pwd|ssl] [--comm-pwd-file FILE]\n"
                "          [--cert-file PEM] [--key-file PEM] [--ca-file PEM] [--login-port N]\n"
                "          [--session-age-ms N] [--silence-limit-ms N] [--request-log FILE]\n"
+               "          [--proved-file FILE]\n"
                "--login-port starts the log-in server too (0: a port chosen by the system).\n"
                "--session-age-ms expires a token session idle for longer (its heart-beats then go\n"
                "unanswered); 0, the default, keeps sessions for ever.\n"
@@ -41,6 +42,9 @@ void Usage(const char* program) {
                "--request-log appends a line per answered request to FILE: the link, the edition,\n"
                "the function number, the account, the order fields and the return code (never a\n"
                "password).\n"
+               "--proved-file keeps in FILE the network addresses that proved each account with\n"
+               "its password, so that they stay known across restarts (a stranger's wrong passwords\n"
+               "never lock them out).\n"
                "Ports 0 (the default) are chosen by the system. Without --scenario the built-in\n"
                "market is used. The communication password is read from a file so that it never\n"
                "shows in the process list.\n",
@@ -54,10 +58,11 @@ bool ParseInt(std::string_view text, long lo, long hi, long& out) {
   return true;
 }
 
-// The fields of a request a log line shows: the account and what an order
-// says, nothing secret.
-constexpr std::string_view kLoggedFields[] = {"fund_account",      "contract_code",      "entrust_bs",
-                                              "futures_direction", "futu_entrust_price", "entrust_amount"};
+// The fields of a request a log line shows: the account (the log-in names
+// it in account_content) and what an order says, nothing secret.
+constexpr std::string_view kLoggedFields[] = {"fund_account",       "account_content",   "contract_code",
+                                              "entrust_bs",         "futures_direction", "futu_entrust_price",
+                                              "entrust_amount"};
 
 // One line of --request-log: "<link> <edition> fn=<n> <field>=<value>... rc=<n>".
 std::string RequestLogLine(const fxsim::SimRequest& r, const fxsim::SimAnswer& a) {
@@ -163,6 +168,12 @@ int main(int argc, char** argv) {
       options.keyFile = value;
     } else if (arg == "--ca-file") {
       options.caFile = value;
+    } else if (arg == "--proved-file") {
+      if (value.empty()) {
+        std::fprintf(stderr, "fxsim: %s needs a file name\n", argv[i - 1]);
+        return 2;
+      }
+      options.provedFile = value;
     } else if (arg == "--request-log") {
       if (!requestLog.Open(std::string(value))) {
         std::fprintf(stderr, "fxsim: cannot open the request log %s\n", argv[i]);

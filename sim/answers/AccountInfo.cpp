@@ -310,7 +310,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_SET_IDENTITY_INFO, [&sim, world](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B1, &account)) return;
-    if (r.ValueOr("password") != account.password) return FailAnswer(a, B1, kRefused, "交易密码错误");
+    if (!SecretAdmitted(sim, r, a, B1, account.fundAccount, Secret::Trade, account.password,
+                        r.ValueOr("password"), "交易密码错误"))
+      return;
     const std::string text = r.ValueOr("remark");
     if (text.empty()) return FailAnswer(a, B1, kRefused, "预留验证信息不能为空");
     {
@@ -321,21 +323,28 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_CHANGE_PASSWORD, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard lock(sim.StateMutex());
-    SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
-    if (!account) return FailAnswer(a, B1, kRefused, "资金帐号不存在");
+    SimAccount account;
+    if (!KnownAccount(sim, r, a, B1, &account)) return;
     const bool fund = r.ValueOr("password_type") == "1";
-    std::string& stored = fund ? account->fundPassword : account->password;
-    const std::string newPassword = r.ValueOr("new_password");
-    const bool right = r.ValueOr("password") == account->password || r.ValueOr("password") == stored;
+    const std::string given = r.ValueOr("password");
+    const std::string stored = fund ? account.fundPassword : account.password;
     // On a connection that has not proved the account the old password is a
     // guess at the trade password, whichever password it would change.
-    const bool fundRow = fund && AccountProven(sim, r.session.id, account->fundAccount);
-    const SecretCheck check =
-        CountSecret(sim, r, account->fundAccount, fundRow ? Secret::Fund : Secret::Trade, right);
+    const bool fundRow = fund && AccountProven(sim, r.session.id, account.fundAccount);
+    const SecretCheck check = CheckSecret(sim, r, account.fundAccount, fundRow ? Secret::Fund : Secret::Trade,
+                                          [&] { return given == account.password || given == stored; });
     if (!SecretAdmitted(a, B1, check, "原密码错误")) return;
+    const std::string newPassword = r.ValueOr("new_password");
     if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
-    stored = newPassword;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      SimAccount* held = sim.GetScenario().FindAccount(account.fundAccount);
+      if (!held) return FailAnswer(a, B1, kRefused, "资金帐号不存在");
+      (fund ? held->fundPassword : held->password) = newPassword;
+    }
+    // The links that proved the old trade password are strangers to the new
+    // one.
+    if (!fund) GuardForgetProofElsewhere(sim, r.session.id, account.fundAccount);
     a.Ok(PackReturn(B1, 0, ""));
   });
 
@@ -351,7 +360,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_QRT_CONFIRM_BILL, [&sim](const SimRequest& r, SimAnswer& a) {
     SimAccount account;
     if (!KnownAccount(sim, r, a, B2, &account)) return;
-    if (r.ValueOr("password") != account.password) return FailAnswer(a, B2, kRefused, "交易密码错误");
+    if (!SecretAdmitted(sim, r, a, B2, account.fundAccount, Secret::Trade, account.password,
+                        r.ValueOr("password"), "交易密码错误"))
+      return;
     if (!account.billConfirmRefusal.empty()) return FailAnswer(a, B2, kRefused, account.billConfirmRefusal);
     {
       std::lock_guard state(sim.StateMutex());

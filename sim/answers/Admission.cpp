@@ -27,11 +27,10 @@
 //   account it names (SimTokenLive); anything else (a wrong, an empty, an
 //   ended or an expired token) is answered 22004 "令牌无效", the answer on
 //   which the client logs in again;
-// - a request that carries the trade password must carry the account's; a
-//   wrong one counts as sim/answers/Proofs.h says (CheckSecret), and a
-//   locked account's new proofs are refused with kLockedText (beside a
-//   token, an empty password field counts as none: the group plug-in's
-//   orders carry one);
+// - a request that carries the trade password must carry the account's, as
+//   the guard decides and compares it (sim/answers/Guard.h: CheckSecret;
+//   beside a token, an empty password field counts as none: the group
+//   plug-in's orders carry one);
 // - a request that carries neither and names an account is answered only on
 //   a connection that proved the account (kRefuseNotLoggedIn otherwise);
 // - a request whose token or password is right proves the account on its
@@ -40,7 +39,9 @@
 // them: the log-in (200), the database token and the registration (654099,
 // 634001), the heart-beat, renewal and log-out of the token session (634004,
 // 634005, 634002), the password change (201) and the agent's combination and
-// group requests (1017-1024), which carry the agent's password. A client's
+// group requests (1017-1024), which carry the agent's password. The log-in
+// 200 names its account in account_content: a link proved for another
+// account is a stranger to it in the guard. A client's
 // password check (1058) is answered only on a connection that proved the
 // agent's own account. Requests that name no account (the subsystem status
 // 250503, the snapshots) ask nothing that needs a proof.
@@ -197,15 +198,30 @@ bool MayTake(const FxSim& sim, const SimSessionInfo& session, int issueType, std
   return account.empty() || PushSessionServes(sim, session, account);
 }
 
+// Whether a session has proved what its link is for: a trade link, some
+// account; a push link, that a trade link from its own address proved the
+// account its name names (the part before "_H_").
+bool LinkProved(const FxSim& sim, const SimSessionInfo& session) {
+  if (session.link == Link::Trade) return SessionProvedAny(sim, session.id);
+  const std::size_t mark = session.loginName.find("_H_");
+  if (mark == std::string::npos || mark == 0) return false;
+  const std::string_view account = std::string_view(session.loginName).substr(0, mark);
+  for (const SimSessionInfo& t : sim.Sessions(Link::Trade))
+    if (t.source == session.source && AccountProven(sim, t.id, account)) return true;
+  return false;
+}
+
 }  // namespace
 
 void RegisterAdmission(FxSim& sim, Scenario& scenario) {
-  // The record of proofs and wrong passwords lives as long as the gates.
+  // The record of proofs, the guard and its counts live as long as the gates.
   auto proofs = RegisterProofs(sim, scenario);
-  sim.SetRequestGate([&sim, proofs](const SimRequest& r, SimAnswer& a) { return Admit(sim, r, a); });
+  auto guard = RegisterGuard(sim, scenario);
+  sim.SetRequestGate([&sim, proofs, guard](const SimRequest& r, SimAnswer& a) { return Admit(sim, r, a); });
   sim.SetPushGate([&sim, proofs](const SimSessionInfo& session, int issueType, std::string_view key) {
     return MayTake(sim, session, issueType, key);
   });
+  sim.SetLinkProof([&sim, proofs](const SimSessionInfo& session) { return LinkProved(sim, session); });
 }
 
 }  // namespace fxsim

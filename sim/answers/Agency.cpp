@@ -2,6 +2,7 @@
 // a client's password (1058), from the scenario's [Agency] sections. The
 // clients log in with the session answers (654099, 634001) like any account.
 
+#include <mutex>
 #include <string>
 
 #include "sim/FxSim.h"
@@ -28,12 +29,16 @@ const SimAgency* FindAgency(const Scenario& scenario, const std::string& agent) 
 
 void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(kFnQueryAgencyGroups, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
+    std::unique_lock state(sim.StateMutex());
     const Scenario& scenario = sim.GetScenario();
     const std::string agent = r.ValueOr("fund_account");
-    const SimAccount* account = scenario.FindAccount(agent);
-    if (!account) return FailAnswer(a, TBizFormat::Biz1, kRefused, "资金帐号或密码错误");
-    if (!TradePasswordProves(sim, r, a, TBizFormat::Biz1, *account, "资金帐号或密码错误")) return;
+    const SimAccount* held = scenario.FindAccount(agent);
+    if (!held) return FailAnswer(a, TBizFormat::Biz1, kRefused, "资金帐号或密码错误");
+    const SimAccount account = *held;
+    // The password is compared without the state lock.
+    state.unlock();
+    if (!TradePasswordProves(sim, r, a, TBizFormat::Biz1, account, "资金帐号或密码错误")) return;
+    state.lock();
     const SimAgency* agency = FindAgency(scenario, agent);
     if (!agency) return FailAnswer(a, TBizFormat::Biz1, kRefused, "该帐号没有代理权限");
     SimTable t({{"credited_type", 'S'},
@@ -61,17 +66,23 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnCheckAgencyPassword, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    const Scenario& scenario = sim.GetScenario();
     const std::string client = r.ValueOr("fund_account");
-    const SimAccount* account = scenario.FindAccount(client);
-    bool member = false;
-    for (const auto& g : scenario.agencies) {
-      if (g.combineNo != r.ValueOr("combine_no")) continue;
-      for (const auto& c : g.clients) member = member || c == client;
+    std::string password;
+    {
+      std::lock_guard state(sim.StateMutex());
+      const Scenario& scenario = sim.GetScenario();
+      const SimAccount* account = scenario.FindAccount(client);
+      bool member = false;
+      for (const auto& g : scenario.agencies) {
+        if (g.combineNo != r.ValueOr("combine_no")) continue;
+        for (const auto& c : g.clients) member = member || c == client;
+      }
+      if (!account || !member) return FailAnswer(a, TBizFormat::Biz1, kRefused, "客户不属于该代理组合");
+      password = account->password;
     }
-    if (!account || !member) return FailAnswer(a, TBizFormat::Biz1, kRefused, "客户不属于该代理组合");
-    if (!SecretAdmitted(sim, r, a, TBizFormat::Biz1, client, Secret::Trade, account->password,
+    // A check of the client's password from the agent's link is a new proof
+    // of the client's account there, guarded as any other.
+    if (!SecretAdmitted(sim, r, a, TBizFormat::Biz1, client, Secret::Trade, password,
                         r.ValueOr("password"), "客户密码错误"))
       return;
     a.Ok(PackReturn(TBizFormat::Biz1, 0, ""));

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <mutex>
 #include <string>
 
 #include "sim/FxSim.h"
@@ -45,15 +47,21 @@ std::string Number(const std::string& text) {
 
 // The agent's combination of the request; null (and the answer failed)
 // when the agent, its password or the combination number do not fit.
-SimAgency* AgencyOf(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+// `state` holds the simulator's state lock; it is let go while the password
+// is compared.
+SimAgency* AgencyOf(FxSim& sim, const SimRequest& r, SimAnswer& a, std::unique_lock<std::mutex>& state) {
   Scenario& scenario = sim.GetScenario();
   const std::string agent = r.ValueOr("fund_account");
-  const SimAccount* account = scenario.FindAccount(agent);
-  if (!account) {
+  const SimAccount* held = scenario.FindAccount(agent);
+  if (!held) {
     FailAnswer(a, B1, kRefused, "资金帐号或密码错误");
     return nullptr;
   }
-  if (!TradePasswordProves(sim, r, a, B1, *account, "资金帐号或密码错误")) return nullptr;
+  const SimAccount account = *held;
+  state.unlock();
+  const bool proved = TradePasswordProves(sim, r, a, B1, account, "资金帐号或密码错误");
+  state.lock();
+  if (!proved) return nullptr;
   for (auto& g : scenario.agencies) {
     if (g.agent != agent) continue;
     if (Number(g.combineNo) != Number(r.ValueOr("combine_no"))) break;
@@ -87,8 +95,8 @@ bool OrderMode(const std::string& mode) { return mode == "1" || mode == "2"; }
 
 void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(kFnAddGroup, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     const std::string no = Number(r.ValueOr("group_no"));
     const std::string name = r.ValueOr("group_name");
@@ -101,8 +109,8 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnModifyGroup, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     SimAgency::Group* group = GroupOf(*g, r.ValueOr("group_no"));
     if (!group) return FailAnswer(a, B1, kRefused, "小组不存在");
@@ -114,8 +122,8 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnDeleteGroup, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     const std::string no = Number(r.ValueOr("group_no"));
     if (!GroupOf(*g, no)) return FailAnswer(a, B1, kRefused, "小组不存在");
@@ -125,8 +133,8 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnAddClient, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     const std::string group = r.ValueOr("group_no");
     const std::string client = r.ValueOr("fund_account_join");
@@ -140,8 +148,8 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnModifyClient, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     SimAgency::Member* m = MemberOf(*g, r.ValueOr("group_no"), r.ValueOr("fund_account_join"));
     if (!m) return FailAnswer(a, B1, kRefused, "小组客户不存在");
@@ -152,8 +160,8 @@ void RegisterAgencyManageAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(kFnDeleteClient, [&sim](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    SimAgency* g = AgencyOf(sim, r, a);
+    std::unique_lock state(sim.StateMutex());
+    SimAgency* g = AgencyOf(sim, r, a, state);
     if (!g) return;
     const std::string group = r.ValueOr("group_no");
     const std::string client = r.ValueOr("fund_account_join");

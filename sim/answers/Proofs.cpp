@@ -1,5 +1,4 @@
-// Proofs of the trade sessions, the push sessions' tie to them, and the
-// lock-out of accounts after wrong passwords.
+// Proofs of the trade sessions and the push sessions' tie to them.
 
 #include "sim/answers/Proofs.h"
 
@@ -27,24 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kTradeMark = "_T_";
 constexpr std::string_view kPushMark = "_H_";
 
-// What wrong passwords cost an account: per kind (trade, fund) the wrong
-// ones in a row (for the trade kind with the sources they came from) and the
-// lock.
-struct Lock {
-  bool on = false;
-  bool forever = false;
-  Clock::time_point until;
-};
-struct AccountRow {
-  int wrong[2] = {0, 0};
-  std::set<std::string, std::less<>> sources;
-  Lock lock[2];
-  // The source addresses that proved the account with its right trade
-  // password: the trader's own machines, whose right password a lock does
-  // not refuse (strangers elsewhere cannot shut them out).
-  std::set<std::string, std::less<>> provedFrom;
-};
-
 struct SessionProof {
   std::set<std::string, std::less<>> accounts;
   std::string station;  // the network-card address its requests named
@@ -64,25 +45,12 @@ struct LinkGuard {
 
 struct ProofWorld {
   std::mutex mutex;
-  int wrongToLock = 3;
-  Clock::duration lockOut = std::chrono::minutes(15);
   Clock::duration window = std::chrono::minutes(15);  // of a source's budget
   std::chrono::milliseconds guessDelay{500};
-  std::map<std::string, AccountRow, std::less<>> rows;
   std::map<std::uint64_t, SessionProof> sessions;
   std::map<std::uint64_t, LinkGuard> links;
   std::map<std::string, std::deque<Clock::time_point>, std::less<>> sources;
 
-  // Ends a lock whose time is up; whether it still holds.
-  static bool Holds(Lock& lock, Clock::time_point now) {
-    if (lock.on && !lock.forever && now >= lock.until) lock = Lock{};
-    return lock.on;
-  }
-  void Engage(Lock& lock, Clock::time_point now) const {
-    lock.on = true;
-    lock.forever = lockOut == Clock::duration::zero();
-    lock.until = now + lockOut;
-  }
   // The source's wrong answers within the window.
   std::deque<Clock::time_point>& Source(const std::string& address, Clock::time_point now) {
     auto& times = sources[address];
@@ -108,16 +76,6 @@ struct ProofWorld {
     end = over || g.wrong >= kWrongPerLink;
     g.heldUntil = now + delay;
     g.ended = g.ended || end;
-  }
-  // Whether the connection proved any account: the trader's (or an agent's)
-  // session, not a stranger's.
-  bool Proved(std::uint64_t session) const {
-    auto it = sessions.find(session);
-    return it != sessions.end() && !it->second.accounts.empty();
-  }
-  bool ProvedAccount(std::uint64_t session, std::string_view account) const {
-    auto it = sessions.find(session);
-    return it != sessions.end() && it->second.accounts.count(account) != 0;
   }
   // Sources with nothing within the window cost no memory.
   void ForgetOldSources(Clock::time_point now) {
@@ -152,139 +110,9 @@ std::string StationCard(std::string_view station) {
 
 std::shared_ptr<const void> RegisterProofs(FxSim& sim, const Scenario& scenario) {
   auto world = worlds.Fresh(sim);
-  world->wrongToLock = scenario.wrongPasswordsToLock;
-  world->lockOut = std::chrono::milliseconds(scenario.lockOutMs);
-  if (world->lockOut > Clock::duration::zero()) world->window = world->lockOut;
+  if (scenario.lockOutMs > 0) world->window = std::chrono::milliseconds(scenario.lockOutMs);
   world->guessDelay = std::chrono::milliseconds(scenario.guessDelayMs);
   return world;
-}
-
-SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
-                        bool right) {
-  SecretCheck check;
-  check.kind = kind;
-  check.outcome = right ? SecretCheck::Right : SecretCheck::Wrong;
-  auto world = worlds.Find(sim);
-  if (!world) return check;
-  std::lock_guard lock(world->mutex);
-  const auto now = Clock::now();
-  AccountRow& row = world->rows[std::string(account)];
-  const int k = kind == Secret::Trade ? 0 : 1;
-
-  // Fund passwords: a row and a lock of their own.
-  if (kind == Secret::Fund) {
-    if (ProofWorld::Holds(row.lock[k], now)) {
-      check.outcome = SecretCheck::Locked;
-    } else if (right) {
-      row.wrong[k] = 0;
-    } else if (++row.wrong[k] >= world->wrongToLock) {
-      world->Engage(row.lock[k], now);
-      row.wrong[k] = 0;
-    }
-    return check;
-  }
-
-  // A wrong trade password counts toward the lock: at the count, from at
-  // least two sources, the account's new proofs are locked.
-  auto countWrong = [&] {
-    row.sources.insert(r.session.source);
-    if (++row.wrong[k] >= world->wrongToLock && row.sources.size() >= 2) {
-      world->Engage(row.lock[k], now);
-      row.wrong[k] = 0;
-      row.sources.clear();
-    }
-  };
-  // The trader's session: checked, never locked out, never slowed.
-  if (world->ProvedAccount(r.session.id, account)) {
-    if (right)
-      row.provedFrom.insert(r.session.source);
-    else
-      countWrong();
-    return check;
-  }
-
-  // A new proof. A stranger's connection is slowed first.
-  const bool stranger = !world->Proved(r.session.id);
-  auto wrongAnswer = [&](SecretCheck::Outcome outcome) {
-    check.outcome = outcome;
-    if (stranger) world->WrongAnswer(r, now, check.delay, check.endLink);
-    return check;
-  };
-  if (stranger) {
-    const LinkGuard& g = world->links[r.session.id];
-    if (g.ended || now < g.heldUntil) return wrongAnswer(SecretCheck::TooFast);
-  }
-  const bool knownSource = right && row.provedFrom.count(r.session.source) > 0;
-  if (ProofWorld::Holds(row.lock[k], now) && !knownSource) return wrongAnswer(SecretCheck::Locked);
-  if (right) {
-    row.wrong[k] = 0;
-    row.sources.clear();
-    row.provedFrom.insert(r.session.source);
-    world->links.erase(r.session.id);
-    return check;
-  }
-  countWrong();
-  return wrongAnswer(SecretCheck::Wrong);
-}
-
-SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
-                        std::string_view expected, std::string_view given) {
-  return CountSecret(sim, r, account, kind, given == expected);
-}
-
-bool SecretAdmitted(SimAnswer& a, TBizFormat format, const SecretCheck& check, const std::string& wrongText) {
-  switch (check.outcome) {
-    case SecretCheck::Right:
-      return true;
-    case SecretCheck::Locked:
-      FailAnswer(a, format, kRefused, check.kind == Secret::Fund ? kFundLockedText : kLockedText);
-      break;
-    case SecretCheck::TooFast:
-      FailAnswer(a, format, kRefused, kTooFastText);
-      break;
-    case SecretCheck::Wrong:
-      FailAnswer(a, format, kRefused, wrongText);
-      break;
-  }
-  a.delay = std::max(a.delay, check.delay);
-  a.endLink = a.endLink || check.endLink;
-  return false;
-}
-
-bool SecretAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
-                    std::string_view account, Secret kind, std::string_view expected, std::string_view given,
-                    const std::string& wrongText) {
-  return SecretAdmitted(a, format, CheckSecret(sim, r, account, kind, expected, given), wrongText);
-}
-
-bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
-                         const SimAccount& account, const std::string& wrongText) {
-  if (!SecretAdmitted(sim, r, a, format, account.fundAccount, Secret::Trade, account.password,
-                      r.ValueOr("password"), wrongText))
-    return false;
-  ProveAccount(sim, r, account.fundAccount);
-  return true;
-}
-
-bool SimAccountLocked(const FxSim& sim, std::string_view account) {
-  auto world = worlds.Find(sim);
-  if (!world) return false;
-  std::lock_guard lock(world->mutex);
-  auto it = world->rows.find(account);
-  return it != world->rows.end() && ProofWorld::Holds(it->second.lock[0], Clock::now());
-}
-
-bool NewProofLocked(const FxSim& sim, const SimRequest& r, std::string_view account) {
-  return SimAccountLocked(sim, account) && !AccountProven(sim, r.session.id, account);
-}
-
-void LockSimAccount(const FxSim& sim, std::string_view account) {
-  auto world = worlds.Find(sim);
-  if (!world) return;
-  std::lock_guard lock(world->mutex);
-  Lock& held = world->rows[std::string(account)].lock[0];
-  held.on = true;
-  held.forever = true;
 }
 
 void ProveAccount(const FxSim& sim, const SimRequest& r, std::string_view account) {
@@ -318,6 +146,7 @@ void ForgetProof(const FxSim& sim, std::uint64_t session, std::string_view accou
   if (it == world->sessions.end()) return;
   if (auto a = it->second.accounts.find(account); a != it->second.accounts.end())
     it->second.accounts.erase(a);
+  GuardForgetProof(sim, session, account);
 }
 
 void ForgetProofElsewhere(const FxSim& sim, std::uint64_t keep, std::string_view account) {
@@ -335,6 +164,14 @@ bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view acc
   std::lock_guard lock(world->mutex);
   auto it = world->sessions.find(session);
   return it != world->sessions.end() && it->second.accounts.count(account) != 0;
+}
+
+bool SessionProvedAny(const FxSim& sim, std::uint64_t session) {
+  auto world = worlds.Find(sim);
+  if (!world) return false;
+  std::lock_guard lock(world->mutex);
+  auto it = world->sessions.find(session);
+  return it != world->sessions.end() && !it->second.accounts.empty();
 }
 
 bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof) {

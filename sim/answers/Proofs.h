@@ -1,43 +1,10 @@
 #pragma once
-// What a connection has proved, and what wrong passwords cost an account.
+// What a connection has proved, and which push links serve an account.
 //
-// Passwords: every check of an account's trade or fund password, through any
-// request of either edition, goes through CheckSecret / CountSecret, which
-// know the connection (link) and its network address (source).
-//
-// A connection that proved the account (below) is the trader's session: its
-// requests are checked against the account's password and never refused by
-// the account's lock. A wrong trade password there is refused as wrong and
-// counts toward the account's lock like any other.
-//
-// Every other check of the trade password is a new proof (the log-in 200,
-// the database token 654099, the password change 201, a VIP request on a
-// fresh link; the registration 634001 follows only a 654099 on its own link).
-// Before a guess counts against the account it is slowed on its connection
-// and its source, on a connection that proved no account at all:
-// - the n-th wrong answer on the connection goes out GuessDelayMs x 2^(n-1)
-//   later, without holding other connections; until it has gone out the
-//   connection's next password is not checked but refused kTooFastText, as
-//   one more wrong answer; the third wrong answer ends the connection once it
-//   went out (its later requests wait for the end);
-// - a source (network address) has a budget of kSourceBudget wrong answers
-//   within LockOutMs (15 minutes when the lock is for ever); beyond it each
-//   wrong answer from that source goes out GuessDelayMs x 8 later and ends its
-//   connection. A right password from that source is still taken at once:
-//   the trader on the same machine logs in while a stranger guesses.
-// The account's lock: WrongPasswordsToLock wrong trade passwords in a row,
-// from at least two sources, lock the account for LockOutMs (0: until the
-// simulator ends): one stranger alone cannot lock the trader out. While
-// locked, every new proof is refused with kLockedText, the right password
-// too, so that guessing learns nothing; the sessions proved before go on. A
-// right new proof ends the row.
-//
-// Fund passwords are asked only on a connection that proved the account (a
-// request that carries none is refused kRefuseNotLoggedIn first):
-// WrongPasswordsToLock wrong fund passwords in a row lock the account's
-// fund-password requests (transfers, bookings, the fund-password check) for
-// LockOutMs, refused with kFundLockedText; trading and log-in go on. A right
-// fund password ends that row.
+// Passwords: every comparison of an account's trade or fund password goes
+// through the guard (sim/answers/Guard.h), which decides what may be
+// compared and counts wrong answers; a right trade password proves the
+// account on its connection here (ProveAccount).
 //
 // Proofs: a trade session proves an account by the account's right password
 // (the log-in 200, the database token 654099, any request that carries it) or
@@ -73,65 +40,18 @@
 
 #include "sim/FxSim.h"
 #include "sim/SimPack.h"
+#include "sim/answers/Guard.h"
 
 namespace fxsim {
 
-inline constexpr char kLockedText[] = "资金帐号已被锁定，请与期货公司联系！";
-inline constexpr char kFundLockedText[] = "资金密码已被锁定，请与期货公司联系！";
-inline constexpr char kTooFastText[] = "密码错误次数过多，请稍后再试";
-// Wrong answers after which a connection is ended, and the wrong answers a
-// source may give within the lock's time before each costs it a connection.
-inline constexpr int kWrongPerLink = 3;
+// The wrong push names a source may give within the lock's time before each
+// costs it a connection.
 inline constexpr int kSourceBudget = 10;
 
-// Starts the simulator's record of proofs and wrong passwords, with the lock
+// Starts the simulator's record of proofs and of wrong push names, with the
 // figures of the scenario; it lives as long as the holder returned
 // (RegisterAdmission's gates hold it).
 std::shared_ptr<const void> RegisterProofs(FxSim& sim, const Scenario& scenario);
-
-enum class Secret { Trade, Fund };
-
-// The outcome of a password check: Right; Wrong; Locked (not compared: the
-// account, or its fund passwords, locked); TooFast (not compared: the
-// connection's last wrong answer has not gone out yet). A failed check
-// carries how much later its answer goes out and whether the connection
-// ends after it.
-struct SecretCheck {
-  enum Outcome { Right, Wrong, Locked, TooFast };
-  Outcome outcome = Right;
-  Secret kind = Secret::Trade;
-  std::chrono::milliseconds delay{0};
-  bool endLink = false;
-};
-
-// Compares the password of that kind the request gave with the account's
-// (`expected`) and counts a wrong one as above. Without the record (no
-// catalogue answers) it only compares.
-SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
-                        std::string_view expected, std::string_view given);
-// The same when the caller compared: whether the password given was right.
-SecretCheck CountSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
-                        bool right);
-// Whether the check passed; a failed one refuses the answer, in the
-// request's format, with `wrongText` (kLockedText / kFundLockedText while
-// locked, kTooFastText while the connection waits) and its delay.
-bool SecretAdmitted(SimAnswer& a, TBizFormat format, const SecretCheck& check, const std::string& wrongText);
-// A CheckSecret whose failure refuses the answer so.
-bool SecretAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
-                    std::string_view account, Secret kind, std::string_view expected, std::string_view given,
-                    const std::string& wrongText);
-// The check of a request that logs the account in (the log-in 200, the
-// database token 654099, the agent's requests 1017-1024): the trade password
-// it carries ("password") as SecretAdmitted checks it and, when right, the
-// account proved on the request's connection (ProveAccount).
-bool TradePasswordProves(const FxSim& sim, const SimRequest& r, SimAnswer& a, TBizFormat format,
-                         const SimAccount& account, const std::string& wrongText);
-// Whether the account is locked now (LockSimAccount in sim/answers/Answers.h
-// locks one at once).
-bool SimAccountLocked(const FxSim& sim, std::string_view account);
-// Whether the lock refuses the request a new proof of the account: the
-// account is locked and the request's connection has not proved it.
-bool NewProofLocked(const FxSim& sim, const SimRequest& r, std::string_view account);
 
 // Records that the request's trade session proved the account (nothing for a
 // push session); the request's op_station names the client's network card.
@@ -142,6 +62,8 @@ void ForgetProof(const FxSim& sim, std::uint64_t session, std::string_view accou
 void ForgetProofElsewhere(const FxSim& sim, std::uint64_t keep, std::string_view account);
 // Whether the trade session proved the account.
 bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view account);
+// Whether the trade session proved any account.
+bool SessionProvedAny(const FxSim& sim, std::uint64_t session);
 // The proof rule of both editions' admission, for a request whose password
 // or token was found right where it carried one (`carriesProof`): such a
 // request proves the account on its trade session; one that carries none

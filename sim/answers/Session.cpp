@@ -17,12 +17,15 @@
 // Tokens: each right 654099 issues a fresh database token (kMaxDbTokenBytes
 // random letters and digits, the longest the client keeps) for the account on
 // that connection, which one registration (634001) on the same connection may
-// use, once; a newer one replaces it. Each registration and renewal issues a fresh session token
-// (kMaxTokenBytes random letters and digits) of its own. A session token is
-// live while its session is online and not expired; it dies at the log-out
-// (634002), when a later registration of the account on the same connection
-// (the client's re-log-in) or a kick-off (a registration that does not reuse
-// the token) ends its session, and when the session expires.
+// use, once; a newer one replaces it. Each registration and renewal issues
+// a fresh session token (kMaxTokenBytes random letters and digits) of its
+// own. A registration and a renewal are answered only on a connection that
+// proved the account with its password (sim/answers/Guard.h): a token used
+// elsewhere renews nothing. A session token is live while its session is
+// online and not expired; it dies at the log-out (634002), when a later
+// registration of the account on the same connection (the client's
+// re-log-in) or a kick-off (a registration that does not reuse the token)
+// ends its session, and when the session expires.
 //
 // Registrations: every successful 634001 is one online session of the
 // account with its own client index. With reuse_token "1" it joins the
@@ -44,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,7 +213,17 @@ SimWorlds<SessionWorld> worlds;
 // The password check shared by 200 and 654099, which proves the account on
 // the request's connection; false (and the answer failed) when the log-in
 // may not go on.
-bool PasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a, const SimAccount* account) {
+// The account as the scenario holds it now, copied under the state lock so
+// that its password is compared without that lock; nullopt when there is
+// no such account.
+std::optional<SimAccount> ScenarioAccount(FxSim& sim, const std::string& fundAccount) {
+  std::lock_guard state(sim.StateMutex());
+  const SimAccount* account = sim.GetScenario().FindAccount(fundAccount);
+  return account ? std::optional<SimAccount>(*account) : std::nullopt;
+}
+
+bool PasswordAdmitted(const FxSim& sim, const SimRequest& r, SimAnswer& a,
+                      const std::optional<SimAccount>& account) {
   if (!account) {
     FailAnswer(a, TBizFormat::Biz1, kRefused, "200557");  // the log-in dialog shows: no such fund account
     return false;
@@ -254,10 +268,10 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_VERIFY_CLIENT, [&sim](const SimRequest& r, SimAnswer& a) {
-    const std::string accountNo = r.ValueOr("account_content");
+    if (!PasswordAdmitted(sim, r, a, ScenarioAccount(sim, r.ValueOr("account_content")))) return;
     std::lock_guard state(sim.StateMutex());
-    const SimAccount* account = sim.GetScenario().FindAccount(accountNo);
-    if (!PasswordAdmitted(sim, r, a, account)) return;
+    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("account_content"));
+    if (!account) return FailAnswer(a, TBizFormat::Biz1, kRefused, "200557");
     SimTable t({{"fund_account", 'S'},
                 {"client_name", 'S'},
                 {"tabconfirm_flag", 'S'},
@@ -270,8 +284,7 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_GET_DB_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
-    std::lock_guard state(sim.StateMutex());
-    const SimAccount* account = sim.GetScenario().FindAccount(r.ValueOr("fund_account"));
+    const std::optional<SimAccount> account = ScenarioAccount(sim, r.ValueOr("fund_account"));
     if (!PasswordAdmitted(sim, r, a, account)) return;
     std::lock_guard lock(world->mutex);
     SimTable t({{"db_token", 'S', 64}});
@@ -284,10 +297,12 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
     const Scenario& scenario = sim.GetScenario();
     const SimAccount* account = scenario.FindAccount(r.ValueOr("fund_account"));
     if (!account) return FailAnswer(a, TBizFormat::Biz2, kRefused, "资金帐号不存在");
-    if (NewProofLocked(sim, r, account->fundAccount))
-      return FailAnswer(a, TBizFormat::Biz2, kRefused, kLockedText);
     if (!scenario.subsystems.empty() && account->subsystem != scenario.subsystems.front())
       return FailAnswer(a, TBizFormat::Biz2, -1, "客户不属于本子系统");
+    // Only a link that proved the account with its password holds a
+    // database token of it: on any other the token is not even compared.
+    if (!PasswordProven(sim, r.session.id, account->fundAccount))
+      return FailAnswer(a, TBizFormat::Biz2, kRefused, "数据库令牌无效");
     std::lock_guard lock(world->mutex);
     if (!world->UseDbToken(account->fundAccount, r.session.id, r.ValueOr("db_token")))
       return FailAnswer(a, TBizFormat::Biz2, kRefused, "数据库令牌无效");
@@ -332,16 +347,20 @@ void RegisterSessionAnswers(FxSim& sim, Scenario&) {
   sim.SetHandler(fxdesk::FN_RENEW_TOKEN, [&sim, world](const SimRequest& r, SimAnswer& a) {
     // The renewal names the session by its token alone: it ends every online
     // session of the account and opens a new one.
+    const std::string account = r.ValueOr("fund_account");
+    // Only on a link that proved the account with its password: a token
+    // taken elsewhere renews nothing, and the trader's session goes on.
+    if (!PasswordProven(sim, r.session.id, account))
+      return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
     std::lock_guard state(sim.StateMutex());
     const auto limit = std::chrono::milliseconds(sim.GetScenario().sessionAgeMs);
     std::lock_guard lock(world->mutex);
-    const std::string account = r.ValueOr("fund_account");
     Registration* old = world->FindToken(account, r.ValueOr("token"));
     if (!old) return FailAnswer(a, TBizFormat::Biz2, kTokenInvalid, "令牌无效");
     if (!SessionWorld::Live(*old, SessionClock::now(), limit))
       return FailAnswer(a, TBizFormat::Biz2, kTokenExpired, "令牌已失效，请重新登录");
     // The renewed session is the old one's: it ends at the re-log-in of the
-    // link that registered the old one, wherever the renewal came from.
+    // link that registered the old one.
     std::vector<std::uint64_t> links = old->links;
     if (std::find(links.begin(), links.end(), r.session.id) == links.end()) links.push_back(r.session.id);
     const int ended = world->KickOff(sim, account, 0, r.session.id);

@@ -289,30 +289,36 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
   };
   // The push link proves nothing: it serves no request of an account.
   if (r.session.link != Link::Trade) return refuseAs(kRefuseNotLoggedIn);
+  // The account and the trading date, copied so that the password is
+  // compared without the simulator's state lock.
+  SimAccount account;
+  std::string tradingDate;
   {
     std::lock_guard lock(sim.StateMutex());
     const Scenario& scenario = sim.GetScenario();
-    const SimAccount* account = scenario.FindAccount(number);
-    if (!account) return refuse("资金帐号不存在");
-    if (!OnVipSubsystem(scenario, *account)) return refuse("客户不属于本子系统");
+    const SimAccount* held = scenario.FindAccount(number);
+    if (!held) return refuse("资金帐号不存在");
+    if (!OnVipSubsystem(scenario, *held)) return refuse("客户不属于本子系统");
     if (!login && number != VipLoginAccount(Link::Trade, r.session.loginName))
       return refuseAs(kRefuseForeignAccount);
-    if (!ownCheck) {
-      auto admitted = [&a](const SecretCheck& check) { return SecretAdmitted(a, B1, check, "交易密码错误"); };
-      if (password && !admitted(CheckSecret(sim, r, number, Secret::Trade, account->password, *password)))
-        return false;
-      if (scrambled) {
-        // A scrambled password that cannot be read is a wrong one.
-        const auto plain = TryDecryptText(*scrambled);
-        if (!admitted(plain ? CheckSecret(sim, r, number, Secret::Trade, account->password, *plain)
-                            : CountSecret(sim, r, number, Secret::Trade, false)))
-          return false;
-      }
-    }
-    if (const auto field = r.Value("check_field"); field && !CheckFieldHides(*field, scenario.tradingDate))
-      return refuse("校验字段错误");
-    if (out) *out = *account;
+    account = *held;
+    tradingDate = scenario.tradingDate;
   }
+  if (!ownCheck) {
+    auto admitted = [&a](const SecretCheck& check) { return SecretAdmitted(a, B1, check, "交易密码错误"); };
+    if (password && !admitted(CheckSecret(sim, r, number, Secret::Trade, account.password, *password)))
+      return false;
+    if (scrambled) {
+      // A scrambled password that cannot be read is a wrong one.
+      const auto plain = TryDecryptText(*scrambled);
+      if (!admitted(CheckSecret(sim, r, number, Secret::Trade,
+                                [&] { return plain && *plain == account.password; })))
+        return false;
+    }
+  }
+  if (const auto field = r.Value("check_field"); field && !CheckFieldHides(*field, tradingDate))
+    return refuse("校验字段错误");
+  if (out) *out = account;
   if (ownCheck) return true;
   if (!ProofHolds(sim, r, number, password || scrambled)) return refuseAs(kRefuseNotLoggedIn);
   return true;

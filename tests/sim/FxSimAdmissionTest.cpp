@@ -511,12 +511,13 @@ TEST_F(FxSimAdmissionTest, APriceThatIsNoNumberOnTheTickIsRefusedAndNeverTakenFo
   EXPECT_EQ(booked[1].price, 5400.0);
 }
 
-// A lock (wrong passwords from two sources: the servers take IPv4 and IPv6
-// clients) lasts the scenario's LockOutMs; then the right password is taken
-// again on a fresh connection.
+// A lock (wrong passwords from machines that never proved the account: the
+// servers take IPv4 and IPv6 clients) lasts the scenario's LockOutMs; then
+// the right password is taken again on a fresh connection.
 TEST(FxSimLockOut, ALockedAccountLogsInAgainOnceTheLockIsOver) {
   fxsim::Scenario scenario = fxtest::DemoScenario();
   scenario.wrongPasswordsToLock = 2;
+  scenario.strangerWrongToLock = 2;
   scenario.lockOutMs = 3000;
   scenario.guessDelayMs = 10;
   fxsim::FxSimOptions options;

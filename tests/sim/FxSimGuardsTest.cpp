@@ -1,13 +1,16 @@
-// fxsim's guards against a stranger, as a stranger acts: wrong passwords and
-// made-up push link names from connections of their own, and a session token
-// used from elsewhere. A guard must not let a stranger shut out a trader who
-// proved the account: the trader's orders, cancels, queries and a new log-in
-// go on in both editions while the stranger's guesses are slowed, and the
-// stranger learns nothing from the answers.
+// fxsim's guards against a stranger, as a stranger acts: wrong passwords from
+// links and machines of his own (each link's network address is the one the
+// test binds it to), from a link that proved another account, by closing
+// links early, by holding many links; made-up push link names; a session
+// token used from elsewhere. A guard must not let a stranger shut out a
+// trader who proved the account: the trader's orders, cancels, queries and
+// a new log-in from his machine go on in both editions while the stranger
+// guesses, and the stranger learns nothing from the answers or their time.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,9 +22,11 @@
 #include "sim/answers/Orders.h"
 #include "sim/answers/Proofs.h"
 #include "tests/sim/SimTestClient.h"
+#include "tests/sim/SourceLink.h"
 #include "tests/sim/vip/VipRequests.h"
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/TempDir.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -103,28 +108,44 @@ Build VipCancel(std::int32_t no) {
 }
 std::string VipError(const Received& r) { return r.returnCode == 0 ? std::string() : r.errorInfo; }
 
-class FxSimGuardsTest : public ::testing::Test {
+class FxSimGuardsTest : public fxdesk::testing::TempDirTest {
  protected:
-  // The demo scenario with short waits for wrong answers, and the servers
-  // on `host` ("::" takes IPv4 and IPv6 clients: two sources on one machine).
+  // The demo scenario with short waits for a stranger's answers, and the
+  // servers on `host` (127.0.0.1 takes every 127.x.y.z address: each link's
+  // address is the one it binds).
   void Start(int guessDelayMs = 20, const std::string& host = "127.0.0.1") {
     fxsim::Scenario scenario = fxtest::DemoScenario();
     scenario.guessDelayMs = guessDelayMs;
+    Start(scenario, host);
+  }
+  void Start(const fxsim::Scenario& scenario, const std::string& host = "127.0.0.1") {
     fxsim::FxSimOptions options;
     options.host = host;
+    options.provedFile = provedFile.string();
+    links.clear();
+    strangers.clear();
+    sim.reset();
     sim = std::make_unique<FxSim>(scenario, options);
     ASSERT_EQ(sim->Start(), 0) << sim->LastError();
   }
 
-  // A new connection under the login name, from the source given: to the
-  // push port when the name is a push link's, else to the trade port.
-  Client& Connect(const std::string& name, const std::string& from = "127.0.0.1") {
+  // A new connection under the login name from the machine itself
+  // (127.0.0.1, the trader's): to the push port when the name is a push
+  // link's, else to the trade port; `server` "[::1]" reaches an IPv6 server.
+  Client& Connect(const std::string& name, const std::string& server = "127.0.0.1") {
     links.push_back(std::make_unique<Client>());
     Client& c = *links.back();
     const bool push = name.find("_H_") != std::string::npos;
     c.recorder->heartbeatLoginName = name;
-    EXPECT_EQ(c.Connect(push ? sim->PushPort() : sim->TradePort(), name, "", "", from), 0) << name;
+    EXPECT_EQ(c.Connect(push ? sim->PushPort() : sim->TradePort(), name, "", "", server), 0) << name;
     return c;
+  }
+  // A trade link under the login name from another machine's address.
+  SourceLink& From(const std::string& address, const std::string& name) {
+    strangers.push_back(std::make_unique<SourceLink>());
+    SourceLink& link = *strangers.back();
+    EXPECT_TRUE(link.Open(sim->TradePort(), name, address)) << name << " from " << address;
+    return link;
   }
 
   Received Call(Client& c, std::int32_t no, const std::string& body) {
@@ -134,25 +155,36 @@ class FxSimGuardsTest : public ::testing::Test {
     none.returnCode = -1;
     return answer.value_or(none);
   }
+  Received Call(SourceLink& c, std::int32_t no, const std::string& body) {
+    const auto answer = c.Call(no, body);
+    EXPECT_TRUE(answer) << no;
+    Received none;
+    none.returnCode = -1;
+    none.errorInfo = "no answer";
+    return answer.value_or(none);
+  }
   Received VipCall(Client& c, std::int32_t no, const Build& build, const Inputs& in = {}) {
     return Call(c, no, vipsim::Body(TBizFormat::Biz1, build, in));
   }
+  Received VipCall(SourceLink& c, std::int32_t no, const Build& build, const Inputs& in = {}) {
+    return Call(c, no, vipsim::Body(TBizFormat::Biz1, build, in));
+  }
+  static std::string LogInBody(const std::string& account, const std::string& password) {
+    return Body(TBuilderId::VerifyClient, {{"account_content", account}, {"password", password}});
+  }
 
-  // A stranger's guesses at the trade password through the database token
-  // from this machine, on connections of their own that name the account:
-  // every answer refuses, and a connection ends after its third wrong answer
-  // or, once the source is past its budget, after its first.
-  void StrangerGuesses(const std::string& account, int guesses) {
+  // A stranger's guesses at the account's trade password through the
+  // database token from a machine of his own, on links of their own that
+  // name the account: every answer refuses, and a link ends after its third.
+  void StrangerGuesses(const std::string& account, int guesses, const std::string& address = "127.0.0.66") {
+    SourceLink* evil = nullptr;
     int onLink = 0;
-    Client* evil = nullptr;
     for (int guess = 0; guess < guesses; ++guess) {
-      if (!evil) evil = &Connect(account + "_T_EVIL_" + std::to_string(guess));
-      const Received r =
-          Call(*evil, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "9" + std::to_string(guess)));
-      EXPECT_NE(r.returnCode, 0);
-      const bool over = sourceWrong++ >= fxsim::kSourceBudget;
-      if (++onLink == fxsim::kWrongPerLink || over) {
-        EXPECT_TRUE(evil->recorder->WaitClosed()) << "guess " << guess;
+      if (!evil) evil = &From(address, account + "_T_EVIL_" + std::to_string(guess));
+      EXPECT_NE(Call(*evil, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "9" + std::to_string(guess))).returnCode,
+                0);
+      if (++onLink == fxsim::kWrongPerLink) {
+        EXPECT_TRUE(evil->WaitClosed()) << "guess " << guess;
         evil = nullptr;
         onLink = 0;
       }
@@ -176,15 +208,16 @@ class FxSimGuardsTest : public ::testing::Test {
     return status == '5' || status == '6';
   }
 
+  std::filesystem::path provedFile;  // none unless a test sets it
   std::unique_ptr<FxSim> sim;
   std::vector<std::unique_ptr<Client>> links;
-  int sourceWrong = 0;  // this machine's wrong answers so far
+  std::vector<std::unique_ptr<SourceLink>> strangers;
 };
 
 // fxdesk: a stranger who knows the account number guesses the password from
-// connections of their own, well past the lock's count and the source's
-// budget; the trader's session trades, cancels and queries, and the trader's
-// right log-in from a fresh connection gets in.
+// machines of his own, well past every budget; the trader's session trades,
+// cancels and queries, and the trader's right log-in from a fresh
+// connection of his machine gets in.
 TEST_F(FxSimGuardsTest, AStrangersGuessesLeaveTheDeskTradersSessionAndLogInAlone) {
   Start();
   Client& trader = Connect(kTraderLink);
@@ -193,7 +226,9 @@ TEST_F(FxSimGuardsTest, AStrangersGuessesLeaveTheDeskTradersSessionAndLogInAlone
   const Received first = Call(trader, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token));
   ASSERT_EQ(first.returnCode, 0) << first.errorInfo;
 
-  StrangerGuesses(kTrader, 15);
+  for (const char* address : {"127.0.0.66", "127.0.0.67", "127.0.0.68", "127.0.0.69"})
+    StrangerGuesses(kTrader, 6, address);
+  EXPECT_TRUE(fxsim::SimAccountLocked(*sim, kTrader));  // for machines that never proved it
 
   const Received order = Call(trader, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token));
   EXPECT_EQ(order.returnCode, 0) << order.errorInfo;
@@ -205,19 +240,16 @@ TEST_F(FxSimGuardsTest, AStrangersGuessesLeaveTheDeskTradersSessionAndLogInAlone
   EXPECT_EQ(Call(trader, fxdesk::FN_REQUEST_TRANSFER, TransferBody("654321")).returnCode, 0);
   // The trader's own program started again: a fresh connection logs in.
   Client& again = Connect(kTrader + "_T_AABBCCDDEEFF_8");
-  const Received logIn =
-      Call(again, fxdesk::FN_VERIFY_CLIENT,
-           Body(TBuilderId::VerifyClient, {{"account_content", kTrader}, {"password", "123456"}}));
+  const Received logIn = Call(again, fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, "123456"));
   EXPECT_EQ(logIn.returnCode, 0) << logIn.errorInfo;
   EXPECT_TRUE(OpenTokenSession(again, kTrader, "123456"));
-  EXPECT_FALSE(fxsim::SimAccountLocked(*sim, kTrader));
 }
 
 // The VIP edition, whose every request carries the trade password: a
 // stranger guesses through fxdesk's database token and through the edition's
-// own requests on a link named like the trader's; the trader's orders,
+// own requests on links named like the trader's; the trader's orders,
 // cancels and fund queries on the link that logged in go on, and a fresh
-// log-in gets in.
+// log-in from his machine gets in.
 TEST_F(FxSimGuardsTest, AStrangersGuessesLeaveTheVipTradersSessionAndLogInAlone) {
   Start();
   Client& trader = Connect(kVip);
@@ -227,13 +259,13 @@ TEST_F(FxSimGuardsTest, AStrangersGuessesLeaveTheVipTradersSessionAndLogInAlone)
 
   StrangerGuesses(kVip, 3);
   Inputs guess;
-  for (int i = 0; i < 2; ++i) {
-    Client& evil = Connect(kVip);  // the VIP trade link's name, another connection
+  for (const char* address : {"127.0.0.70", "127.0.0.71"}) {
+    SourceLink& evil = From(address, kVip);  // the VIP trade link's name, another machine
     for (int n = 0; n < fxsim::kWrongPerLink; ++n) {
       guess.password = "99999" + std::to_string(n);
       EXPECT_NE(VipCall(evil, vip::FN_QUERY_FUND, kVipFunds, guess).returnCode, 0);
     }
-    EXPECT_TRUE(evil.recorder->WaitClosed());
+    EXPECT_TRUE(evil.WaitClosed());
   }
 
   const Received order = VipCall(trader, vip::FN_SEND_ENTRUST, kVipOrder);
@@ -295,115 +327,302 @@ TEST_F(FxSimGuardsTest, MistypedFundPasswordsLockOnlyTheFundPasswordRequests) {
   EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
 }
 
-// Guesses from two sources lock the account: new proofs are refused, the
-// right password too, while the sessions that proved the account before go
-// on in both editions (a wrong password on such a session is refused as
-// wrong).
-TEST_F(FxSimGuardsTest, ALockFromTwoSourcesRefusesNewProofsButNotTheProvedSessions) {
-  Start(20, "::");
-  Client probe;
-  if (probe.Connect(sim->TradePort(), "probe", "", "", "[::1]") != 0)
-    GTEST_SKIP() << "no IPv6 loopback: one source only";
+// A link that proved its own account is a stranger to every other: the log-in
+// 200 it sends for another account (fxdesk's and the VIP's), and an agent's
+// link logging in its clients with 654099, get the three comparisons of that machine's budget, then refusals
+// that compare nothing, the right password among them; and the links end.
+TEST_F(FxSimGuardsTest, ALinkProvedForItsOwnAccountGuessesAnotherAsAStranger) {
+  Start();
+  struct Case {
+    const char* what;
+    std::string link;     // the stranger's link name
+    std::string own;      // the account it proves first,
+    std::string ownPass;  // with its password
+    std::string target;   // the account it then guesses
+    std::string right;    // the target's password
+    std::int32_t fn;      // through this request
+  };
+  const Case cases[] = {
+      {"the log-in 200 for another account", "80002003_T_AABBCCDDEEFF_90", "80002003", "333333", kTrader,
+       "123456", fxdesk::FN_VERIFY_CLIENT},
+      {"the log-in 200 for the VIP account", "80002002_T_AABBCCDDEEFF_91", "80002002", "222222", kVip, "123456",
+       fxdesk::FN_VERIFY_CLIENT},
+      {"the agent's 654099 for its client", "80001234_T_AABBCCDDEEFF_92", kTrader, "123456", "80002001",
+       "111111", fxdesk::FN_GET_DB_TOKEN},
+  };
+  int machine = 52;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string address = "127.0.0." + std::to_string(machine++);
+    SourceLink& link = From(address, c.link);
+    ASSERT_EQ(Call(link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(c.own, c.ownPass)).returnCode, 0);
+    auto body = [&](const std::string& password) {
+      return c.fn == fxdesk::FN_VERIFY_CLIENT ? LogInBody(c.target, password) : DbTokenBody(c.target, password);
+    };
+    EXPECT_NE(Call(link, c.fn, body("000001")).returnCode, 0);
+    EXPECT_NE(Call(link, c.fn, body("000002")).returnCode, 0);
+    // The third: the link ends after it.
+    EXPECT_NE(Call(link, c.fn, body("000003")).returnCode, 0);
+    EXPECT_TRUE(link.WaitClosed());
+    // The machine spent its comparisons for that account: the right password
+    // from it is refused uncompared, on a fresh link too.
+    SourceLink& again = From(address, c.link);
+    ASSERT_EQ(Call(again, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(c.own, c.ownPass)).returnCode, 0);
+    EXPECT_EQ(Call(again, c.fn, body(c.right)).errorInfo, fxsim::kTooFastText);
+    EXPECT_TRUE(fxsim::SimAddressLocked(*sim, c.target, address));
+  }
+}
+
+// A stranger who gives up on each answer after 250 ms and guesses again on a
+// fresh link learns nothing from the time: no answer, right or wrong,
+// comes within 250 ms. Each guess counted when it came all the same: the
+// right password, 40th of 64, was refused uncompared, and the machine is
+// locked out of the account.
+TEST_F(FxSimGuardsTest, AStrangerWhoClosesEachLinkEarlyLearnsNothingAndBuysNoComparison) {
+  Start(500);
+  const std::string address = "127.0.0.62";
+  int early = 0;
+  for (int guess = 0; guess < 64; ++guess) {
+    SourceLink& link = From(address, kTrader + "_T_EVIL_" + std::to_string(guess));
+    const std::string password = guess == 40 ? "123456" : std::to_string(900000 + guess);
+    ASSERT_TRUE(link.Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, password)));
+    if (const auto answer = link.Next(std::chrono::milliseconds(250))) {
+      ++early;
+      ADD_FAILURE() << "guess " << guess << " answered within 250 ms: " << answer->returnCode << " "
+                    << answer->errorInfo;
+    }
+    link.Close();
+  }
+  EXPECT_EQ(early, 0);
+  EXPECT_TRUE(fxsim::SimAddressLocked(*sim, kTrader, address));
+  const Received right = Call(From(address, kTrader + "_T_EVIL_X"), fxdesk::FN_GET_DB_TOKEN,
+                              DbTokenBody(kTrader, "123456"));
+  EXPECT_EQ(right.errorInfo, fxsim::kTooFastText);
+}
+
+// A hundred links at once from one machine, each with one guess: the machine
+// has its three comparisons, every other guess is refused uncompared, and
+// the links beyond the machine's places were closed to make room.
+TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeComparisons) {
+  Start();
+  const std::string address = "127.0.0.9";
+  std::vector<SourceLink*> crowd;
+  for (int i = 0; i < 100; ++i) crowd.push_back(&From(address, kTrader + "_T_EVIL_" + std::to_string(i)));
+  for (int i = 0; i < 100; ++i)
+    crowd[i]->Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, std::to_string(800000 + i)));
+  int compared = 0, refused = 0, closed = 0;
+  for (SourceLink* link : crowd) {
+    const auto answer = link->Next();
+    if (!answer) {
+      EXPECT_TRUE(link->Closed());
+      ++closed;
+      continue;
+    }
+    if (answer->errorInfo == kWrongLogIn) {
+      ++compared;
+    } else {
+      EXPECT_EQ(answer->errorInfo, fxsim::kTooFastText);
+      ++refused;
+    }
+  }
+  EXPECT_EQ(compared, 3);
+  EXPECT_EQ(closed, 100 - fxtest::DemoScenario().linksPerAddress);
+  EXPECT_EQ(compared + refused + closed, 100);
+  const Received right = Call(From(address, kTrader + "_T_EVIL_X"), fxdesk::FN_GET_DB_TOKEN,
+                              DbTokenBody(kTrader, "123456"));
+  EXPECT_EQ(right.errorInfo, fxsim::kTooFastText);
+}
+
+// Before the trader's first log-in since fxsim started, a stranger's wrong
+// passwords from three machines lock nothing: the trader's first log-in from
+// his machine gets in (both editions). Once it proved the account, the
+// stranger on ever more machines locks out only machines that never proved
+// it, the right password too, never the trader's.
+TEST_F(FxSimGuardsTest, AStrangerOnManyMachinesLocksOutNeitherTheTradersFirstLogInNorHisMachine) {
+  Start();
+  const struct {
+    std::string account;
+    std::string evilName;
+  } accounts[] = {{kTrader, kTrader + "_T_EVIL_1"}, {kVip, std::string(kVip) + "_T_EVIL_1"}};
+  for (const auto& a : accounts) {
+    SCOPED_TRACE(a.account);
+    SourceLink& two = From("127.0.0.2", a.evilName);
+    EXPECT_EQ(Call(two, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(a.account, "000000")).errorInfo, kWrongLogIn);
+    EXPECT_EQ(Call(two, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(a.account, "000001")).errorInfo, kWrongLogIn);
+    EXPECT_EQ(Call(From("127.0.0.3", a.evilName), fxdesk::FN_GET_DB_TOKEN, DbTokenBody(a.account, "000002"))
+                  .errorInfo,
+              kWrongLogIn);
+    EXPECT_EQ(Call(From("127.0.0.4", a.evilName), fxdesk::FN_GET_DB_TOKEN, DbTokenBody(a.account, "000003"))
+                  .errorInfo,
+              kWrongLogIn);
+    EXPECT_FALSE(fxsim::SimAccountLocked(*sim, a.account));
+  }
+  // The traders' first log-ins.
   Client& desk = Connect(kTraderLink);
-  const auto session = OpenTokenSession(desk, kTrader, "123456");
-  ASSERT_TRUE(session);
+  ASSERT_TRUE(OpenTokenSession(desk, kTrader, "123456"));
   Client& vipLink = Connect(kVip);
   ASSERT_EQ(VipCall(vipLink, vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
 
-  for (const std::string& account : {kTrader, std::string(kVip)}) {
-    SCOPED_TRACE(account);
-    Client& here = Connect(account + "_T_EVIL_4", "127.0.0.1");
-    Client& there = Connect(account + "_T_EVIL_6", "[::1]");
-    EXPECT_EQ(Call(here, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "000000")).errorInfo, kWrongLogIn);
-    EXPECT_EQ(Call(here, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "000001")).errorInfo, kWrongLogIn);
-    EXPECT_FALSE(fxsim::SimAccountLocked(*sim, account));  // one source alone locks nothing
-    EXPECT_EQ(Call(there, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "000002")).errorInfo, kWrongLogIn);
-    EXPECT_TRUE(fxsim::SimAccountLocked(*sim, account));
-    // A new proof with the right password, on a fresh connection from a
-    // source that never proved the account: refused.
-    Client& fresh = Connect(account + "_T_AABBCCDDEEFF_9", "[::1]");
-    EXPECT_EQ(Call(fresh, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "123456")).errorInfo,
+  for (const auto& a : accounts) {
+    SCOPED_TRACE(a.account);
+    for (int machine = 5; machine < 40 && !fxsim::SimAccountLocked(*sim, a.account); ++machine)
+      Call(From("127.0.0." + std::to_string(machine), a.evilName), fxdesk::FN_GET_DB_TOKEN,
+           DbTokenBody(a.account, "77777" + std::to_string(machine % 10)));
+    ASSERT_TRUE(fxsim::SimAccountLocked(*sim, a.account));
+    // A machine that never proved the account: refused, the right password
+    // too, uncompared.
+    EXPECT_EQ(Call(From("127.0.0.50", a.account + "_T_AABBCCDDEEFF_9"), fxdesk::FN_GET_DB_TOKEN,
+                   DbTokenBody(a.account, "123456"))
+                  .errorInfo,
               fxsim::kLockedText);
   }
-  // The fresh VIP log-in too.
-  EXPECT_EQ(VipError(VipCall(Connect(kVip, "[::1]"), vip::FN_VERIFY_CLIENT, kVipLogIn)), fxsim::kLockedText);
-  // The trader's own machine, which proved the accounts before (a link that
-  // dropped and logs in again), still gets in with the right password.
-  Client& again = Connect(kTrader + "_T_AABBCCDDEEFF_10");
-  EXPECT_TRUE(OpenTokenSession(again, kTrader, "123456"));
+  EXPECT_EQ(VipError(VipCall(From("127.0.0.50", kVip), vip::FN_VERIFY_CLIENT, kVipLogIn)), fxsim::kLockedText);
+  // The traders' machine: a fresh log-in gets in, and the sessions go on.
+  EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_10"), kTrader, "123456"));
   EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
-
-  // The proved sessions: fxdesk's token session and its re-log-in on its link.
-  const Received order = Call(desk, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token));
-  EXPECT_EQ(order.returnCode, 0) << order.errorInfo;
-  EXPECT_EQ(Call(desk, fxdesk::FN_WITHDRAW_ENTRUST, CancelBody(session->token, EntrustNo(order))).returnCode,
-            0);
-  EXPECT_EQ(Call(desk, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
-  EXPECT_TRUE(OpenTokenSession(desk, kTrader, "123456"));
-  // The VIP session, whose requests carry the password.
   const Received vipOrder = VipCall(vipLink, vip::FN_SEND_ENTRUST, kVipOrder);
   EXPECT_EQ(vipOrder.returnCode, 0) << VipError(vipOrder);
-  const Received vipCancel = VipCall(vipLink, vip::FN_WITHDRAW_ENTRUST, VipCancel(EntrustNo(vipOrder)));
-  EXPECT_EQ(vipCancel.returnCode, 0) << VipError(vipCancel);
   EXPECT_EQ(VipCall(vipLink, vip::FN_QUERY_FUND, kVipFunds).returnCode, 0);
-  Inputs wrong;
-  wrong.password = "000000";
-  EXPECT_EQ(VipError(VipCall(vipLink, vip::FN_QUERY_FUND, kVipFunds, wrong)), "交易密码错误");
+  EXPECT_TRUE(OpenTokenSession(desk, kTrader, "123456"));
 }
 
-// A connection's wrong answers go out later each time, without holding the
-// answers of other connections; while one waits, the connection's next
-// password is not even compared (the right one is refused too), and the
-// connection ends after its third wrong answer.
-TEST_F(FxSimGuardsTest, AConnectionsWrongAnswersWaitLongerEachTimeAndHoldNoOtherConnection) {
-  Start(300);
+// The machines that proved an account are kept across a restart of fxsim
+// (its proved-addresses file): after the restart a stranger locks out every
+// machine that never proved the account, and the trader's machine, which
+// proved it before the restart, logs in; an account it never proved is
+// refused there like anywhere else.
+TEST_F(FxSimGuardsTest, TheTradersMachineStaysKnownAcrossARestart) {
+  provedFile = dir_ / "proved.txt";
+  Start();
+  ASSERT_TRUE(OpenTokenSession(Connect(kTraderLink), kTrader, "123456"));
+  ASSERT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
+
+  Start();  // the same file
+  for (const std::string& account : {kTrader, std::string(kVip), std::string("80002001")}) {
+    for (int machine = 2; machine < 40 && !fxsim::SimAccountLocked(*sim, account); ++machine)
+      Call(From("127.0.0." + std::to_string(machine), account + "_T_EVIL_1"), fxdesk::FN_GET_DB_TOKEN,
+           DbTokenBody(account, "00000" + std::to_string(machine % 10)));
+    ASSERT_TRUE(fxsim::SimAccountLocked(*sim, account)) << account;
+  }
+  EXPECT_TRUE(OpenTokenSession(Connect(kTraderLink), kTrader, "123456"));
+  EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
+  EXPECT_EQ(Call(Connect("80002001_T_AABBCCDDEEFF_7"), fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002001", "111111"))
+                .errorInfo,
+            fxsim::kLockedText);
+}
+
+// Wrong answers expire (fxsim's guard clock moves hours on): a stranger's
+// guesses in the morning and the trader's own typo in the afternoon do not
+// add up, and the trader's own three typos lock only his machine, for
+// LockOutMs.
+TEST_F(FxSimGuardsTest, AStrangersGuessesAndTheTradersTypoHoursLaterDoNotAddUp) {
+  Start();
+  const int budget = fxtest::DemoScenario().strangerWrongToLock;
+  for (int machine = 2; machine < 2 + budget - 1; ++machine)
+    EXPECT_EQ(Call(From("127.0.0." + std::to_string(machine), kTrader + "_T_EVIL_1"), fxdesk::FN_GET_DB_TOKEN,
+                   DbTokenBody(kTrader, "00000" + std::to_string(machine % 10)))
+                  .errorInfo,
+              kWrongLogIn);
+  fxsim::AgeSimGuard(*sim, std::chrono::hours(5));
+  // The trader's first log-in of the afternoon, with a typo first.
+  Client& trader = Connect(kTraderLink);
+  EXPECT_EQ(Call(trader, fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, "12345")).errorInfo, kWrongLogIn);
+  EXPECT_FALSE(fxsim::SimAccountLocked(*sim, kTrader));
+  const Received in = Call(trader, fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, "123456"));
+  EXPECT_EQ(in.returnCode, 0) << in.errorInfo;
+
+  // The trader's own three typos on fresh links lock his machine for a while.
+  for (const char* typo : {"12345", "1234567", "124356"})
+    EXPECT_NE(Call(Connect(kTrader + "_T_AABBCCDDEEFF_8"), fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, typo))
+                  .returnCode,
+              0);
+  EXPECT_EQ(Call(Connect(kTrader + "_T_AABBCCDDEEFF_9"), fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, "123456"))
+                .errorInfo,
+            fxsim::kTooFastText);
+  fxsim::AgeSimGuard(*sim, std::chrono::milliseconds(fxtest::DemoScenario().lockOutMs));
+  EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_10"), kTrader, "123456"));
+}
+
+// 520 idle links from one machine hold no more than that machine's places
+// and end once they have proved nothing for UnprovedLinkMs: the trader, a
+// client of another machine and a trader who shares the idle machine all
+// connect and log in, and their links stay.
+TEST_F(FxSimGuardsTest, FiveHundredTwentyIdleLinksFromOneMachineLeaveRoomForEveryone) {
+  fxsim::Scenario scenario = fxtest::DemoScenario();
+  scenario.guessDelayMs = 20;
+  scenario.unprovedLinkMs = 2000;
+  Start(scenario);
+  const std::string idle = "127.0.0.7";
+  std::vector<SourceLink*> crowd;
+  for (int i = 0; i < 520; ++i) {
+    strangers.push_back(std::make_unique<SourceLink>());
+    if (strangers.back()->Open(sim->TradePort(), "EVIL_T_" + std::to_string(i), idle))
+      crowd.push_back(strangers.back().get());
+  }
+  Client& trader = Connect(kTraderLink);
+  const auto session = OpenTokenSession(trader, kTrader, "123456");
+  ASSERT_TRUE(session);
+  SourceLink& other = From("127.0.0.8", "80002001_T_AABBCCDDEEFF_5");
+  EXPECT_EQ(Call(other, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002001", "111111")).returnCode, 0);
+  SourceLink& shared = From(idle, "80002002_T_AABBCCDDEEFF_6");
+  EXPECT_EQ(Call(shared, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002002", "222222")).returnCode, 0);
+
+  for (SourceLink* link : crowd) EXPECT_TRUE(link->WaitClosed(std::chrono::seconds(10)));
+  EXPECT_EQ(Call(trader, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
+  EXPECT_EQ(Call(other, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002001", "111111")).returnCode, 0);
+  EXPECT_EQ(Call(shared, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002002", "222222")).returnCode, 0);
+}
+
+// No timing oracle: from a machine that never proved the account, a wrong and
+// a right password are answered after the same wait (GuessDelayMs); from a
+// machine that proved it, both at once.
+TEST_F(FxSimGuardsTest, AWrongAndARightPasswordAreAnsweredAfterTheSameWait) {
+  constexpr auto kDelay = std::chrono::milliseconds(1500);
+  Start(static_cast<int>(kDelay.count()));
+  auto timed = [&](SourceLink& link, const char* password) {
+    const auto sent = Clock::now();
+    const Received answer = Call(link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002001", password));
+    return std::make_pair(answer, Clock::now() - sent);
+  };
+  const auto [wrong, wrongTook] = timed(From("127.0.0.20", "80002001_T_EVIL_1"), "000000");
+  EXPECT_EQ(wrong.errorInfo, kWrongLogIn);
+  EXPECT_GE(wrongTook, kDelay);
+  const auto [right, rightTook] = timed(From("127.0.0.21", "80002001_T_AABBCCDDEEFF_3"), "111111");
+  EXPECT_EQ(right.returnCode, 0) << right.errorInfo;
+  EXPECT_GE(rightTook, kDelay);
+  // 127.0.0.21 proved the account.
+  const auto [typo, typoTook] = timed(From("127.0.0.21", "80002001_T_AABBCCDDEEFF_4"), "000000");
+  EXPECT_EQ(typo.errorInfo, kWrongLogIn);
+  EXPECT_LT(typoTook, kDelay);
+  const auto [again, againTook] = timed(From("127.0.0.21", "80002001_T_AABBCCDDEEFF_5"), "111111");
+  EXPECT_EQ(again.returnCode, 0) << again.errorInfo;
+  EXPECT_LT(againTook, kDelay);
+}
+
+// A stranger's held answers hold no other link: the trader's link is answered
+// while the stranger's first answer waits; the stranger's link ends after
+// its third answer.
+TEST_F(FxSimGuardsTest, AStrangersHeldAnswersHoldNoOtherLink) {
+  constexpr auto kDelay = std::chrono::milliseconds(1000);
+  Start(static_cast<int>(kDelay.count()));
   Client& trader = Connect(kTraderLink);
   const auto session = OpenTokenSession(trader, kTrader, "123456");
   ASSERT_TRUE(session);
 
-  Client& evil = Connect(kTrader + "_T_EVIL_1");
+  SourceLink& evil = From("127.0.0.30", kTrader + "_T_EVIL_1");
   const auto sent = Clock::now();
-  // Three at once, the second with the right password.
-  for (const char* password : {"000000", "123456", "000002"})
-    ASSERT_GE(evil.Post(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, password)), 0);
-  // The trader's link is answered while the stranger's first answer waits.
+  for (const char* password : {"000000", "000001", "000002"})
+    ASSERT_TRUE(evil.Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, password)));
   EXPECT_EQ(Call(trader, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
-  const auto answeredTrader = Clock::now();
-
-  std::vector<Clock::duration> waited;
-  for (std::size_t n = 1; n <= 3; ++n) {
-    const auto answer = evil.recorder->WaitFor(
-        [](const Received& m) { return m.functionNo == fxdesk::FN_GET_DB_TOKEN; }, n - 1);
+  EXPECT_LT(Clock::now() - sent, kDelay);
+  for (int n = 0; n < 3; ++n) {
+    const auto answer = evil.Next();
     ASSERT_TRUE(answer) << n;
-    waited.push_back(Clock::now() - sent);
+    EXPECT_EQ(answer->errorInfo, kWrongLogIn);
+    EXPECT_GE(Clock::now() - sent, kDelay);
   }
-  const std::vector<Received> answers = evil.recorder->Messages();
-  ASSERT_EQ(answers.size(), 3u);
-  EXPECT_EQ(answers[0].errorInfo, kWrongLogIn);
-  EXPECT_EQ(answers[1].errorInfo, fxsim::kTooFastText);  // the right password, never compared
-  EXPECT_EQ(answers[2].errorInfo, fxsim::kTooFastText);
-  using std::chrono::milliseconds;
-  EXPECT_GE(waited[0], milliseconds(300));
-  EXPECT_GE(waited[1], milliseconds(600));
-  EXPECT_GE(waited[2], milliseconds(1200));
-  EXPECT_LT(answeredTrader - sent, waited[0]);
-  EXPECT_TRUE(evil.recorder->WaitClosed());
-  // The trader was not slowed, and the stranger's guess proved nothing.
+  EXPECT_TRUE(evil.WaitClosed());
   EXPECT_EQ(Call(trader, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token)).returnCode, 0);
-}
-
-// A source past its budget of wrong answers loses a connection with each
-// further wrong answer, answered late; a right password from it still gets
-// in at once.
-TEST_F(FxSimGuardsTest, ASourcePastItsBudgetLosesAConnectionPerWrongAnswerYetTheRightPasswordGetsIn) {
-  Start(20);
-  StrangerGuesses("80002001", fxsim::kSourceBudget);
-  Client& evil = Connect("80002001_T_EVIL_X");
-  const auto sent = Clock::now();
-  EXPECT_EQ(Call(evil, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002001", "000000")).errorInfo, kWrongLogIn);
-  EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(20 * 8));
-  EXPECT_TRUE(evil.recorder->WaitClosed());  // after its first wrong answer
-  EXPECT_TRUE(OpenTokenSession(Connect("80002001_T_AABBCCDDEEFF_3"), "80002001", "111111"));
 }
 
 // A push link serves an account's pushes only when every part of its name is
@@ -494,9 +713,9 @@ TEST_F(FxSimGuardsTest, APushLinkNamedWrongInAnyPartIsAnsweredAlikeAndGetsNothin
 }
 
 // A session token used once from another connection dies where it was used
-// when the trader logs in again, logs out, or when the stranger renews it
-// and the trader then logs in again; the other connection's proof of the
-// account goes with it.
+// when the trader logs in again or logs out; the stranger's renewal of it
+// changes nothing (the trader's token lives on) until the trader logs in
+// again. The other connection's proof of the account goes with the token.
 TEST_F(FxSimGuardsTest, ATokenUsedFromAnotherConnectionDiesAtTheTradersReLogInAndLogOut) {
   enum class Then { ReLogIn, LogOut, RenewedThenReLogIn };
   const struct {
@@ -533,9 +752,11 @@ TEST_F(FxSimGuardsTest, ATokenUsedFromAnotherConnectionDiesAtTheTradersReLogInAn
         const Received renewed =
             Call(thief, fxdesk::FN_RENEW_TOKEN,
                  Body(TBuilderId::RenewToken, {{"fund_account", kTrader}, {"token", stolen}}));
-        ASSERT_EQ(renewed.returnCode, 0) << renewed.errorInfo;
-        stolen = fxdesk::DecodeRequestBody(renewed.body).Value("token").value_or("");
-        ASSERT_EQ(Call(thief, fxdesk::FN_QUERY_FUND, FundQueryBody(stolen)).returnCode, 0);
+        EXPECT_EQ(renewed.returnCode, kTokenInvalid) << renewed.errorInfo;
+        EXPECT_TRUE(fxdesk::DecodeRequestBody(renewed.body).Value("token").value_or("").empty());
+        // The trader's own session goes on with its token.
+        const Received order = Call(trader, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token));
+        EXPECT_EQ(order.returnCode, 0) << order.errorInfo;
         ASSERT_TRUE(OpenTokenSession(trader, kTrader, "123456"));
         break;
       }
