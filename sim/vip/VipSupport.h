@@ -18,7 +18,7 @@ namespace fxsim {
 // account must be the VIP subsystem's and the one the trade link logged in
 // under (kRefuseForeignAccount), and the trade password (where the request
 // carries it; 1016 scrambled in combine_password; a wrong one counts as
-// sim/answers/Proofs.h says) and the check field (where it
+// sim/answers/Guard.h says) and the check field (where it
 // carries one) must be right; otherwise the answer is refused and false
 // comes back. The log-in and the password change check
 // their passwords themselves. A request that carries no trade password

@@ -67,6 +67,7 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
       {{"--trade-port"}, 2, "needs a value"},
       {{"--session-age-ms", "-5"}, 2, "not a number of milliseconds"},
       {{"--request-log", "/nonexistent/requests.log"}, 2, "cannot open the request log"},
+      {{"--proved-file", ""}, 2, "needs a file name"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{bin};
@@ -81,8 +82,9 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
 
 using FxSimRequestLog = fxdesk::testing::TempDirTest;
 
-// The request log has a line per answered request with the account and the
-// answer's return code, and never a password.
+// The request log has a line per answered request with the account (the
+// log-in's the account it names) and the answer's return code, and never a
+// password.
 TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
   const std::string bin = FxSimProgramPath();
   if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
@@ -107,6 +109,18 @@ TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
   EXPECT_TRUE(fxdesk::testing::eventually([&] { return fxdesk::testing::readBytes(log) == expected; }))
       << fxdesk::testing::readBytes(log);
   EXPECT_EQ(fxdesk::testing::readBytes(log).find("Secret-77"), std::string::npos);
+  // A log-in for another account on the same link.
+  const auto logIn = trade.Call(fxdesk::FN_VERIFY_CLIENT,
+                                simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::VerifyClient), {""},
+                                                   {{"account_content", "80002001"}, {"password", "Secret-78"}}));
+  ASSERT_TRUE(logIn);
+  const std::string named = " account_content=80002001 ";
+  EXPECT_TRUE(fxdesk::testing::eventually([&] {
+    const std::string text = fxdesk::testing::readBytes(log);
+    return text.find("fn=" + std::to_string(fxdesk::FN_VERIFY_CLIENT)) != std::string::npos &&
+           text.find(named) != std::string::npos;
+  })) << fxdesk::testing::readBytes(log);
+  EXPECT_EQ(fxdesk::testing::readBytes(log).find("Secret-78"), std::string::npos);
   child.Signal(SIGTERM);
   EXPECT_EQ(child.Wait(), 0);
 }
