@@ -77,6 +77,7 @@ struct FxSim::Impl {
   std::map<std::uint64_t, SessionEntry> sessions;
   std::vector<SimLinkRefusal> refusals;
   std::uint64_t nextOrder = 0;
+  std::mutex slotMutex;  // before mu and the proof's locks, never after them
   // The scenario's slots: sessions per network address (0: any number) and
   // how long a session may stay without proving anything (0: for ever).
   std::size_t linksPerAddress = 0;
@@ -223,6 +224,9 @@ struct FxSim::Impl {
   // nothing tells proofs): one address never holds every place.
   void KeepAddressSlots(const SimSessionInfo& opened) {
     if (linksPerAddress == 0 || opened.source.empty()) return;
+    // One new session at a time: each counts the places the ones before it
+    // left, so that two at once do not close the same one.
+    std::lock_guard slots(slotMutex);
     std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
     {
       std::lock_guard lock(mu);

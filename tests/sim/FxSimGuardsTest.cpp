@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -408,6 +409,16 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
   const std::string address = "127.0.0.9";
   std::vector<SourceLink*> crowd;
   for (int i = 0; i < 100; ++i) crowd.push_back(&From(address, kTrader + "_T_EVIL_" + std::to_string(i)));
+  // fxsim makes room once a link has started: until it has for the last
+  // one, a link it is about to close may still be answered.
+  const int places = fxtest::DemoScenario().linksPerAddress;
+  ASSERT_TRUE(fxdesk::testing::eventually([&] {
+    const auto open = sim->Sessions(fxsim::Link::Trade);
+    const bool last = std::any_of(open.begin(), open.end(),
+                                  [&](const auto& s) { return s.loginName == kTrader + "_T_EVIL_99"; });
+    return last &&
+           std::count_if(open.begin(), open.end(), [&](const auto& s) { return s.source == address; }) <= places;
+  }));
   for (int i = 0; i < 100; ++i)
     crowd[i]->Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, std::to_string(800000 + i)));
   int compared = 0, refused = 0, closed = 0;
@@ -426,7 +437,7 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
     }
   }
   EXPECT_EQ(compared, 3);
-  EXPECT_EQ(closed, 100 - fxtest::DemoScenario().linksPerAddress);
+  EXPECT_EQ(closed, 100 - places);
   EXPECT_EQ(compared + refused + closed, 100);
   const Received right = Call(From(address, kTrader + "_T_EVIL_X"), fxdesk::FN_GET_DB_TOKEN,
                               DbTokenBody(kTrader, "123456"));
