@@ -224,27 +224,31 @@ struct FxSim::Impl {
   // nothing tells proofs): one address never holds every place.
   void KeepAddressSlots(const SimSessionInfo& opened) {
     if (linksPerAddress == 0 || opened.source.empty()) return;
-    // One new session at a time: each counts the places the ones before it
-    // left, so that two at once do not close the same one.
+    // One new session at a time, each counting again until the address is
+    // within its places: sessions that started meanwhile are counted too.
     std::lock_guard slots(slotMutex);
-    std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
-    {
-      std::lock_guard lock(mu);
-      for (const auto& [id, e] : sessions)
-        if (e.info.source == opened.source) same.emplace_back(e.order, e.info);
-    }
-    if (same.size() <= linksPerAddress) return;
-    std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::uint64_t victim = opened.id;
-    if (const auto proof = CurrentLinkProof()) {
-      for (const auto& [order, info] : same) {
-        if (info.id != opened.id && !(*proof)(info)) {
-          victim = info.id;
-          break;
+    const auto proof = CurrentLinkProof();
+    for (;;) {
+      std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
+      {
+        std::lock_guard lock(mu);
+        for (const auto& [id, e] : sessions)
+          if (e.info.source == opened.source) same.emplace_back(e.order, e.info);
+      }
+      if (same.size() <= linksPerAddress) return;
+      std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::uint64_t victim = opened.id;
+      if (proof) {
+        for (const auto& [order, info] : same) {
+          if (info.id != opened.id && !(*proof)(info)) {
+            victim = info.id;
+            break;
+          }
         }
       }
+      CloseAndForget(victim);
+      if (victim == opened.id) return;
     }
-    CloseAndForget(victim);
   }
 
   // Closes the sessions among those due that have not proved anything.

@@ -412,13 +412,14 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
   // fxsim makes room once a link has started: until it has for the last
   // one, a link it is about to close may still be answered.
   const int places = fxtest::DemoScenario().linksPerAddress;
+  bool last = false;
+  long held = 0;
   ASSERT_TRUE(fxdesk::testing::eventually([&] {
     const auto open = sim->Sessions(fxsim::Link::Trade);
-    const bool last = std::any_of(open.begin(), open.end(),
-                                  [&](const auto& s) { return s.loginName == kTrader + "_T_EVIL_99"; });
-    return last &&
-           std::count_if(open.begin(), open.end(), [&](const auto& s) { return s.source == address; }) <= places;
-  }));
+    last = std::any_of(open.begin(), open.end(), [&](const auto& s) { return s.loginName == kTrader + "_T_EVIL_99"; });
+    held = std::count_if(open.begin(), open.end(), [&](const auto& s) { return s.source == address; });
+    return last && held <= places;
+  })) << "the last link open: " << last << ", links held: " << held;
   for (int i = 0; i < 100; ++i)
     crowd[i]->Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, std::to_string(800000 + i)));
   int compared = 0, refused = 0, closed = 0;
