@@ -48,9 +48,6 @@ struct AccountRow {
 struct SessionProof {
   std::set<std::string, std::less<>> accounts;
   std::string station;  // the network-card address its requests named
-  // VIP: the push link name that serves this trade session's accounts, once
-  // one asked for them.
-  std::string pushName;
 };
 
 // A connection's wrong answers, and until when its last one waits.
@@ -58,8 +55,6 @@ struct LinkGuard {
   int wrong = 0;
   Clock::time_point heldUntil;
   bool ended = false;
-  bool wrongName = false;  // a push link that named a wrong session
-  int accountAsks = 0;     // its subscriptions of an account's own pushes
 };
 
 struct ProofWorld {
@@ -345,41 +340,35 @@ bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account,
 
 namespace {
 
-// How a push link's name stands to the account's proved trade sessions.
-enum class PushTie { Serves, NoSession, WrongName };
-
-PushTie TieOf(const std::vector<SimSessionInfo>& trade, ProofWorld& world, const SimSessionInfo& push,
-              std::string_view account) {
-  if (push.link != Link::Push || account.empty()) return PushTie::NoSession;
+// Whether a push link's name belongs to the client program of one of the
+// open trade sessions that proved the account.
+bool Serves(const std::vector<SimSessionInfo>& trade, const ProofWorld& world, const SimSessionInfo& push,
+            std::string_view account) {
+  if (push.link != Link::Push || account.empty()) return false;
   const std::string_view name = push.loginName;
   const std::size_t mark = name.find(kPushMark);
-  const std::string_view owner = mark == std::string_view::npos ? std::string_view() : name.substr(0, mark);
-  const std::string_view rest =
-      mark == std::string_view::npos ? std::string_view() : name.substr(mark + kPushMark.size());
+  if (mark == std::string_view::npos) return false;
+  const std::string_view owner = name.substr(0, mark);
+  const std::string_view rest = name.substr(mark + kPushMark.size());
   const std::size_t lastUnderscore = rest.rfind('_');
-  const std::string_view card =
-      lastUnderscore == std::string_view::npos ? rest : rest.substr(0, lastUnderscore);
   std::string deskTrade(owner);
   deskTrade += kTradeMark;
   deskTrade += rest;
-  bool proved = false;
   for (const SimSessionInfo& t : trade) {
     auto it = world.sessions.find(t.id);
     if (it == world.sessions.end() || !it->second.accounts.count(account)) continue;
-    proved = true;
-    if (mark == std::string_view::npos) continue;
     // fxdesk: the trade link's name with "_H_", every part of it.
-    if (t.loginName == deskTrade) return PushTie::Serves;
-    // VIP: the card of the session's requests and the thread number the
-    // session's push link gave first.
-    SessionProof& proof = it->second;
-    if (t.loginName != owner || owner.empty() || lastUnderscore == std::string_view::npos ||
-        proof.station.empty() || proof.station != card)
-      continue;
-    if (proof.pushName.empty()) proof.pushName = std::string(name);
-    if (proof.pushName == name) return PushTie::Serves;
+    if (t.loginName == deskTrade) return true;
+    // VIP: the card of the session's requests, whatever thread number
+    // follows it. The requests carry no thread number, so no push link of
+    // the card can be told from another: each of them is served, and none
+    // takes the reports away from another.
+    const SessionProof& proof = it->second;
+    if (t.loginName == owner && !owner.empty() && lastUnderscore != std::string_view::npos &&
+        !proof.station.empty() && proof.station == rest.substr(0, lastUnderscore))
+      return true;
   }
-  return proved ? PushTie::WrongName : PushTie::NoSession;
+  return false;
 }
 
 }  // namespace
@@ -389,36 +378,7 @@ bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string
   if (!world || push.link != Link::Push || account.empty()) return false;
   const std::vector<SimSessionInfo> trade = sim.Sessions(Link::Trade);
   std::lock_guard lock(world->mutex);
-  return TieOf(trade, *world, push, account) == PushTie::Serves;
-}
-
-void CheckPushName(const FxSim& sim, const SimRequest& r, std::string_view account, SimAnswer& a) {
-  auto world = worlds.Find(sim);
-  if (!world || r.session.link != Link::Push || account.empty()) return;
-  const std::vector<SimSessionInfo> trade = sim.Sessions(Link::Trade);
-  std::lock_guard lock(world->mutex);
-  const auto now = Clock::now();
-  const PushTie tie = TieOf(trade, *world, r.session, account);
-  // What the connection and its source earned before this subscription: the
-  // answer tells nothing of this name.
-  const int earned = std::min(world->links[r.session.id].wrong, kWrongPerLink);
-  std::chrono::milliseconds delay{0};
-  if (world->OverBudget(r.session.source, now))
-    delay = world->guessDelay * 8;
-  else if (earned > 0)
-    delay = world->guessDelay * (1 << (earned - 1));
-  if (tie == PushTie::WrongName) {
-    std::chrono::milliseconds unused{0};
-    bool end = false;
-    world->WrongAnswer(r, now, unused, end);
-  }
-  LinkGuard& after = world->links[r.session.id];
-  after.wrongName = after.wrongName || tie == PushTie::WrongName;
-  ++after.accountAsks;
-  after.heldUntil = now + delay;
-  a.delay = std::max(a.delay, delay);
-  a.endLink = a.endLink || (after.wrongName && after.accountAsks >= kWrongPerLink);
-  after.ended = after.ended || a.endLink;
+  return Serves(trade, *world, push, account);
 }
 
 std::string SimRandomSecret(std::size_t length) {
