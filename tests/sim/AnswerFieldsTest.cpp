@@ -349,7 +349,7 @@ TEST_F(DeskAnswerFieldsTest, AWalkListsEveryOrderThatStayedWhateverChangesBetwee
 
     std::vector<std::int32_t> listed;
     std::string position;
-    for (int page = 0; page < 10; ++page) {
+    for (int page = 0; page < 100; ++page) {
       const Received a =
           Ask(fxdesk::FN_QUERY_ENTRUSTS, {{"position_str", position}, {"en_entrust_status", c.statuses}});
       ASSERT_EQ(a.returnCode, 0) << a.errorInfo;

@@ -155,12 +155,14 @@ TEST_F(FxSimPushNamesTest, APushLinkThatAsksFirstTakesNoReportFromTheTrader) {
     auto stranger = std::make_unique<Client>();
     stranger->recorder->heartbeatLoginName = kVipStrangerPush;
     ASSERT_EQ(stranger->Connect(sim->PushPort(), kVipStrangerPush), 0);
-    if (c.asks == Asks::BeforeTheLogIn)
+    if (c.asks == Asks::BeforeTheLogIn) {
       for (int i = 0; i < 20; ++i)
         EXPECT_EQ(Subscribe(*stranger, kVipStrangerPush, fxsim::kIssueOrderReport, kVip).returnCode, 0);
+    }
     Client& trade = VipTrader();
-    if (c.asks == Asks::BeforeTheTradersPushLink)
+    if (c.asks == Asks::BeforeTheTradersPushLink) {
       EXPECT_EQ(Subscribe(*stranger, kVipStrangerPush, fxsim::kIssueOrderReport, kVip).returnCode, 0);
+    }
     Client* own = &Connect(kVipOwnPush);
     // The VIP asks four subscriptions at each (re)connection of its push
     // link; the reports' comes first.
