@@ -323,7 +323,8 @@ TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkin
                      gate->changed.notify_all();
                      gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->cancelled; });
                    });
-  Key(Qt::Key_F3);
+  QTest::qWait(300);  // the page keys are refused within 100 ms of the last query
+  QTest::keyClick(orders.view(), Qt::Key_F3);
   {
     std::unique_lock lock(gate->m);
     ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->atSecondPage; }));
