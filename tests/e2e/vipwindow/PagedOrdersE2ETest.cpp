@@ -325,10 +325,12 @@ TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkin
                    });
   QTest::qWait(300);  // the page keys are refused within 100 ms of the last query
   QTest::keyClick(orders.view(), Qt::Key_F3);
-  {
-    std::unique_lock lock(gate->m);
-    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->atSecondPage; }));
-  }
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        std::lock_guard lock(gate->m);
+        return gate->atSecondPage;
+      },
+      10000));
   simtest::Client other;
   ASSERT_EQ(other.Connect(sim_->TradePort(), Vip::kAccount), 0);
   const auto cancel = other.Call(vip::FN_WITHDRAW_ENTRUST,
