@@ -8,12 +8,12 @@
 // an account's own pushes (its system messages, issue 19, or the VIP
 // edition's order and fill reports, issue 17, of an account other than "0")
 // is answered alike whatever the push session's name, and kept; every push
-// of the account goes only to the subscribers that belong, by every part of
-// their name, to the client program of a trade session that proved the
+// of the account goes only to the subscribers that belong, by their name, to
+// the client program of a trade session that proved the
 // account at the time (sim/answers/Proofs.h): a client whose push link came
 // back before its trade link proved the account again gets the account's
-// pushes once it has. A name that matches no such session while one is open
-// is a wrong answer of its connection and source (CheckPushName).
+// pushes once it has. Whether the name matches changes nothing in the
+// answer, its time or the link's life.
 //
 // On the trade link, fxdesk's function set (the VIP edition's answers admit
 // their requests themselves, sim/vip/VipSupport.h):
@@ -125,19 +125,19 @@ bool Refuse(SimAnswer& a, TBizFormat format, std::int32_t code, const std::strin
   return false;
 }
 
-bool AdmitPushRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+// A subscription of an account's own pushes is answered at once, alike
+// whether its name matches or not, while nothing is pushed to a name that
+// does not (MayTake): the answer is no test of a guessed name.
+bool AdmitPushRequest(const SimRequest& r, SimAnswer& a) {
   const TBizFormat format = TBizFormat::Biz2;
   if (!PushRequest(r.functionNo)) return Refuse(a, format, kRefused, "推送连接只受理订阅和行情快照请求");
   if (r.functionNo != kFnSubscribe || !AccountIssue(r.issueType)) return true;
   for (std::size_t row = 0; row < r.RowCount(); ++row) {
     const std::string account = OwnAccount(r.ValueOr("fund_account", {}, row));
-    // The name limits first: a VIP push link takes the reports of the account
-    // it names alone.
+    // The name limits: a VIP push link takes the reports of the account it
+    // names alone.
     if (r.issueType == kIssueOrderReport && !MaySubscribeReports(r.session, account))
       return Refuse(a, format, kRefused, "不能订阅其他资金帐号的回报");
-    // A name that does not match is answered as one that matches while
-    // nothing is pushed to it: the answer is no test of a guessed name.
-    if (!account.empty()) CheckPushName(sim, r, account, a);
   }
   return true;
 }
@@ -185,7 +185,7 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
 }
 
 bool Admit(FxSim& sim, const SimRequest& r, SimAnswer& a) {
-  if (r.session.link == Link::Push) return AdmitPushRequest(sim, r, a);
+  if (r.session.link == Link::Push) return AdmitPushRequest(r, a);
   if (r.session.edition != Edition::Desk) return true;
   return AdmitDeskRequest(sim, r, a);
 }

@@ -115,12 +115,17 @@ void RegisterAgencyOrderAnswers(FxSim& sim, Scenario&) {
                 {"business_amount", 'I'},
                 {"cancel_amount", 'I'},
                 {"position_str"}});
-    for (std::size_t i = start; i < shown.size() && i - start < limit; ++i) {
-      const Batch& b = *shown[i];
+    // A batch's position is its number: a batch hidden once it finished
+    // moves no later batch to an earlier page.
+    std::size_t listed = 0;
+    for (const Batch* shownBatch : shown) {
+      const Batch& b = *shownBatch;
+      if (b.no <= static_cast<std::int64_t>(start) || listed == limit) continue;
+      ++listed;
       const SimGroupOrderRow& first = b.orders.front();
       const auto [group, mode] = GroupOf(sim.GetScenario(), agent, b);
       t.AddRow({b.no, ReadWholeCount(group).value_or(0), mode, first.exchange, first.contract, first.bs,
-                first.direction, first.price, b.amount, b.filled, b.cancelled, std::to_string(i + 1)});
+                first.direction, first.price, b.amount, b.filled, b.cancelled, std::to_string(b.no)});
     }
     a.Ok(t.Pack(TBizFormat::Biz2));
   });

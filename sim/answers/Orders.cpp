@@ -307,11 +307,12 @@ bool Reached(const LedgerOrder& o, double last) {
   return rising ? last >= o.trigger - 1e-9 : last <= o.trigger + 1e-9;
 }
 
-// Rows of a query after the position asked, at most the rows asked, each
-// with its position: its running number from the oldest row on (1 up), so
-// that rows added meanwhile move no page. From the oldest row a page goes
-// on after the key's row; from the newest (the scenario's PagesNewestFirst)
-// it starts at the newest row and goes on before the key's row.
+// Rows of a list that rows never leave (the fills), after the position
+// asked, at most the rows asked, each with its position: its running number
+// from the oldest row on (1 up), so that rows added meanwhile move no page.
+// From the oldest row a page goes on after the key's row; from the newest
+// (the scenario's PagesNewestFirst) it starts at the newest row and goes on
+// before the key's row.
 template <typename Row>
 std::vector<std::pair<std::size_t, Row>> Page(const Scenario& scenario, const std::vector<Row>& all,
                                               const PageAsk& ask) {
@@ -326,6 +327,52 @@ std::vector<std::pair<std::size_t, Row>> Page(const Scenario& scenario, const st
       out.emplace_back(i, all[i - 1]);
   }
   return out;
+}
+
+// Rows of a list that rows may leave (an order's status set, the positions
+// a close empties), each with a key of its own that nothing changes (an
+// order's number, a position's contract, side and hedge), in ascending key
+// order: the rows after the key asked (none: from the first), at most
+// `limit` (0: all), each with its key. A row that leaves the list, or one
+// that comes, moves no other row's key, so a walk that goes on after the
+// last row's key lists every row that stayed in the list through it. From
+// the oldest row a page goes on after the key; from the newest (the
+// scenario's PagesNewestFirst) it starts at the newest row and goes on
+// before the key.
+template <typename Key, typename Row, typename KeyOf>
+std::vector<std::pair<Key, Row>> KeyedPage(bool newestFirst, const std::vector<Row>& all,
+                                           const std::optional<Key>& after, std::int32_t limit, KeyOf keyOf) {
+  const std::size_t most = limit <= 0 ? all.size() : static_cast<std::size_t>(limit);
+  std::vector<std::pair<Key, Row>> out;
+  if (!newestFirst) {
+    for (const Row& row : all)
+      if (out.size() < most && (!after || keyOf(row) > *after)) out.emplace_back(keyOf(row), row);
+  } else {
+    for (auto it = all.rbegin(); it != all.rend() && out.size() < most; ++it)
+      if (!after || keyOf(*it) < *after) out.emplace_back(keyOf(*it), *it);
+  }
+  return out;
+}
+
+// An order's key: its number ("" and "0" ask for the first page).
+std::optional<std::int32_t> OrderKey(const PageAsk& ask) {
+  return ask.after == 0 ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(ask.after));
+}
+
+// A position's key as its rows carry it: contract, side and hedge, each
+// after a "/".
+std::string PositionKeyText(const LedgerPositionKey& k) { return k.contract + "/" + k.side + "/" + k.hedge; }
+// The key a position page asks after: none for the first page ("" or "0"),
+// nullopt in the outer optional for a text that is no position's key.
+std::optional<std::optional<LedgerPositionKey>> PositionKeyOf(std::string_view text) {
+  if (text.empty() || text == "0") return std::optional<LedgerPositionKey>();
+  const std::size_t hedge = text.rfind('/');
+  const std::size_t side = hedge == std::string_view::npos || hedge == 0 ? std::string_view::npos
+                                                                         : text.rfind('/', hedge - 1);
+  if (side == std::string_view::npos || side == 0) return std::nullopt;
+  return std::optional<LedgerPositionKey>(LedgerPositionKey{std::string(text.substr(0, side)),
+                                                            std::string(text.substr(side + 1, hedge - side - 1)),
+                                                            std::string(text.substr(hedge + 1))});
 }
 
 LedgerTicket TicketOf(const SimRequest& r) {
@@ -674,7 +721,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
     const std::string account = r.ValueOr("fund_account");
     const Scenario& s = sim.GetScenario();
     // The status set (显示可撤 asks for the cancellable ones) is kept before
-    // paging, so that every page holds orders of the set only.
+    // paging, so that every page holds orders of the set only; pages go by
+    // the orders' numbers, which an order leaving the set does not move.
     const std::string statuses = r.ValueOr("en_entrust_status");
     std::vector<const LedgerOrder*> mine;
     for (const auto& [no, o] : sim.Books().Orders())
@@ -700,7 +748,8 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"futures_account"},
                 {"position_str"}});
     AddSimOrderKindColumns(t);
-    const auto page = Page(s, mine, *ask);
+    const auto page = KeyedPage(s.pagesNewestFirst, mine, OrderKey(*ask), ask->limit,
+                                [](const LedgerOrder* o) { return o->no; });
     for (const auto& [position, o] : page) {
       const double frozen = SimOrderFrozen(s, *o);
       std::vector<TBizValue> row{o->no,
@@ -729,7 +778,11 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
   });
 
   sim.SetHandler(fxdesk::FN_QUERY_HOLD, [&sim](const SimRequest& r, SimAnswer& a) {
-    const auto ask = PageAskOf(r, a);
+    // Paged by the positions' keys: a position a close empties moves no
+    // later one to an earlier page.
+    const auto after = PositionKeyOf(r.ValueOr("position_str"));
+    if (!after) return FailField(a, B2, "position_str");
+    const auto ask = PageAskOf(r, a, false);
     if (!ask) return;
     std::lock_guard lock(sim.StateMutex());
     const std::string account = r.ValueOr("fund_account");
@@ -758,8 +811,9 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 {"his_busin_balance", 'F', 0, 2},
                 {"his_current_amount", 'I'},
                 {"position_str"}});
-    const auto page = Page(sim.GetScenario(), rows, *ask);
-    for (const auto& [position, p] : page)
+    const auto page = KeyedPage(sim.GetScenario().pagesNewestFirst, rows, *after, ask->limit,
+                                [](const LedgerPositionRow& p) { return p.key; });
+    for (const auto& [key, p] : page)
       t.AddRow({p.exchange,      SimTradingCode(account, p.exchange),
                 p.key.contract,  p.name,
                 p.key.side,      "0",
@@ -769,7 +823,7 @@ void RegisterOrderAnswers(FxSim& sim, Scenario&) {
                 p.todayClosable, p.averagePrice,
                 p.lastPrice,     p.key.hedge,
                 p.todayValue,    p.earlierValue,
-                p.earlierHands,  std::to_string(position)});
+                p.earlierHands,  PositionKeyText(key)});
     a.Ok(t.Pack(B2));
   });
 

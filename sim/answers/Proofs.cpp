@@ -5,9 +5,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <chrono>
-#include <deque>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,7 +18,6 @@ namespace fxsim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kTradeMark = "_T_";
 constexpr std::string_view kPushMark = "_H_";
@@ -29,72 +25,11 @@ constexpr std::string_view kPushMark = "_H_";
 struct SessionProof {
   std::set<std::string, std::less<>> accounts;
   std::string station;  // the network-card address its requests named
-  // VIP: the push link name that serves this trade session's accounts, once
-  // one asked for them.
-  std::string pushName;
-};
-
-// A connection's wrong answers, and until when its last one waits.
-struct LinkGuard {
-  int wrong = 0;
-  Clock::time_point heldUntil;
-  bool ended = false;
-  bool wrongName = false;  // a push link that named a wrong session
-  int accountAsks = 0;     // its subscriptions of an account's own pushes
 };
 
 struct ProofWorld {
   std::mutex mutex;
-  Clock::duration window = std::chrono::minutes(15);  // of a source's budget
-  std::chrono::milliseconds guessDelay{500};
   std::map<std::uint64_t, SessionProof> sessions;
-  std::map<std::uint64_t, LinkGuard> links;
-  std::map<std::string, std::deque<Clock::time_point>, std::less<>> sources;
-
-  // The source's wrong answers within the window.
-  std::deque<Clock::time_point>& Source(const std::string& address, Clock::time_point now) {
-    auto& times = sources[address];
-    while (!times.empty() && now - times.front() > window) times.pop_front();
-    return times;
-  }
-  bool OverBudget(const std::string& address, Clock::time_point now) {
-    return static_cast<int>(Source(address, now).size()) >= kSourceBudget;
-  }
-  // One more wrong answer on the connection from its source: how much later
-  // it goes out and whether the connection ends after it.
-  void WrongAnswer(const SimRequest& r, Clock::time_point now, std::chrono::milliseconds& delay, bool& end) {
-    ForgetOldLinks(now);
-    LinkGuard& g = links[r.session.id];
-    const bool over = OverBudget(r.session.source, now);
-    ForgetOldSources(now);
-    // The latest kSourceBudget times tell whether the budget is spent.
-    auto& times = Source(r.session.source, now);
-    times.push_back(now);
-    if (static_cast<int>(times.size()) > kSourceBudget) times.pop_front();
-    ++g.wrong;
-    delay = guessDelay * (over ? 8 : 1 << std::min(g.wrong - 1, 2));
-    end = over || g.wrong >= kWrongPerLink;
-    g.heldUntil = now + delay;
-    g.ended = g.ended || end;
-  }
-  // Sources with nothing within the window cost no memory.
-  void ForgetOldSources(Clock::time_point now) {
-    if (sources.size() < kSourcesKept) return;
-    for (auto it = sources.begin(); it != sources.end();) {
-      while (!it->second.empty() && now - it->second.front() > window) it->second.pop_front();
-      it = it->second.empty() ? sources.erase(it) : std::next(it);
-    }
-  }
-  // Connections whose last wrong answer went out long ago, or that ended,
-  // cost no memory.
-  void ForgetOldLinks(Clock::time_point now) {
-    if (links.size() < kSessionsKept) return;
-    std::erase_if(links, [&](const auto& e) {
-      return e.second.heldUntil < now && (e.second.ended || now - e.second.heldUntil > window);
-    });
-  }
-  static constexpr std::size_t kSessionsKept = 256;
-  static constexpr std::size_t kSourcesKept = 4096;
 };
 
 SimWorlds<ProofWorld> worlds;
@@ -110,8 +45,6 @@ std::string StationCard(std::string_view station) {
 
 std::shared_ptr<const void> RegisterProofs(FxSim& sim, const Scenario& scenario) {
   auto world = worlds.Fresh(sim);
-  if (scenario.lockOutMs > 0) world->window = std::chrono::milliseconds(scenario.lockOutMs);
-  world->guessDelay = std::chrono::milliseconds(scenario.guessDelayMs);
   return world;
 }
 
@@ -132,7 +65,6 @@ void ProveAccount(const FxSim& sim, const SimRequest& r, std::string_view accoun
     for (const SimSessionInfo& info : open) alive.insert(info.id);
     std::erase_if(world->sessions, [&](const auto& e) { return !alive.count(e.first); });
   }
-  world->links.erase(r.session.id);
   SessionProof& proof = world->sessions[r.session.id];
   proof.accounts.insert(std::string(account));
   if (std::string card = StationCard(r.ValueOr("op_station")); !card.empty()) proof.station = std::move(card);
@@ -182,41 +114,35 @@ bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account,
 
 namespace {
 
-// How a push link's name stands to the account's proved trade sessions.
-enum class PushTie { Serves, NoSession, WrongName };
-
-PushTie TieOf(const std::vector<SimSessionInfo>& trade, ProofWorld& world, const SimSessionInfo& push,
-              std::string_view account) {
-  if (push.link != Link::Push || account.empty()) return PushTie::NoSession;
+// Whether a push link's name belongs to the client program of one of the
+// open trade sessions that proved the account.
+bool Serves(const std::vector<SimSessionInfo>& trade, const ProofWorld& world, const SimSessionInfo& push,
+            std::string_view account) {
+  if (push.link != Link::Push || account.empty()) return false;
   const std::string_view name = push.loginName;
   const std::size_t mark = name.find(kPushMark);
-  const std::string_view owner = mark == std::string_view::npos ? std::string_view() : name.substr(0, mark);
-  const std::string_view rest =
-      mark == std::string_view::npos ? std::string_view() : name.substr(mark + kPushMark.size());
+  if (mark == std::string_view::npos) return false;
+  const std::string_view owner = name.substr(0, mark);
+  const std::string_view rest = name.substr(mark + kPushMark.size());
   const std::size_t lastUnderscore = rest.rfind('_');
-  const std::string_view card =
-      lastUnderscore == std::string_view::npos ? rest : rest.substr(0, lastUnderscore);
   std::string deskTrade(owner);
   deskTrade += kTradeMark;
   deskTrade += rest;
-  bool proved = false;
   for (const SimSessionInfo& t : trade) {
     auto it = world.sessions.find(t.id);
     if (it == world.sessions.end() || !it->second.accounts.count(account)) continue;
-    proved = true;
-    if (mark == std::string_view::npos) continue;
     // fxdesk: the trade link's name with "_H_", every part of it.
-    if (t.loginName == deskTrade) return PushTie::Serves;
-    // VIP: the card of the session's requests and the thread number the
-    // session's push link gave first.
-    SessionProof& proof = it->second;
-    if (t.loginName != owner || owner.empty() || lastUnderscore == std::string_view::npos ||
-        proof.station.empty() || proof.station != card)
-      continue;
-    if (proof.pushName.empty()) proof.pushName = std::string(name);
-    if (proof.pushName == name) return PushTie::Serves;
+    if (t.loginName == deskTrade) return true;
+    // VIP: the card of the session's requests, whatever thread number
+    // follows it. The requests carry no thread number, so no push link of
+    // the card can be told from another: each of them is served, and none
+    // takes the reports away from another.
+    const SessionProof& proof = it->second;
+    if (t.loginName == owner && !owner.empty() && lastUnderscore != std::string_view::npos &&
+        !proof.station.empty() && proof.station == rest.substr(0, lastUnderscore))
+      return true;
   }
-  return proved ? PushTie::WrongName : PushTie::NoSession;
+  return false;
 }
 
 }  // namespace
@@ -226,36 +152,7 @@ bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string
   if (!world || push.link != Link::Push || account.empty()) return false;
   const std::vector<SimSessionInfo> trade = sim.Sessions(Link::Trade);
   std::lock_guard lock(world->mutex);
-  return TieOf(trade, *world, push, account) == PushTie::Serves;
-}
-
-void CheckPushName(const FxSim& sim, const SimRequest& r, std::string_view account, SimAnswer& a) {
-  auto world = worlds.Find(sim);
-  if (!world || r.session.link != Link::Push || account.empty()) return;
-  const std::vector<SimSessionInfo> trade = sim.Sessions(Link::Trade);
-  std::lock_guard lock(world->mutex);
-  const auto now = Clock::now();
-  const PushTie tie = TieOf(trade, *world, r.session, account);
-  // What the connection and its source earned before this subscription: the
-  // answer tells nothing of this name.
-  const int earned = std::min(world->links[r.session.id].wrong, kWrongPerLink);
-  std::chrono::milliseconds delay{0};
-  if (world->OverBudget(r.session.source, now))
-    delay = world->guessDelay * 8;
-  else if (earned > 0)
-    delay = world->guessDelay * (1 << (earned - 1));
-  if (tie == PushTie::WrongName) {
-    std::chrono::milliseconds unused{0};
-    bool end = false;
-    world->WrongAnswer(r, now, unused, end);
-  }
-  LinkGuard& after = world->links[r.session.id];
-  after.wrongName = after.wrongName || tie == PushTie::WrongName;
-  ++after.accountAsks;
-  after.heldUntil = now + delay;
-  a.delay = std::max(a.delay, delay);
-  a.endLink = a.endLink || (after.wrongName && after.accountAsks >= kWrongPerLink);
-  after.ended = after.ended || a.endLink;
+  return Serves(trade, *world, push, account);
 }
 
 std::string SimRandomSecret(std::size_t length) {

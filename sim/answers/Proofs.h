@@ -18,18 +18,17 @@
 // token): it serves an account's own pushes (the system messages addressed to
 // the account, the VIP edition's order and fill reports) only while it
 // belongs to the same client program as an open trade session that proved
-// the account, by every part of its name. fxdesk names both links alike, the
+// the account, by its name. fxdesk names both links alike, the
 // account, "_T_" or "_H_", the network-card address, "_" and the program's
 // thread number: the push link's name must be the trade link's with "_H_".
 // The VIP edition logs its trade link in under the bare account and its push
 // link under the account, "_H_", the network-card address, "_" and a thread
 // number; its trade requests carry the card address after the ";" of
-// op_station but no thread number: the first push link with the card's name
-// that asks for the account's pushes while the trade session holds its proof
-// names the thread number of that session, and only push links of exactly
-// that name are served for it. A name that matches nothing is a wrong answer
-// of its connection and source as a wrong password is (without counting
-// toward any lock), but its subscription is answered as one that matches.
+// op_station but no thread number: every push link with the card's name (and
+// any thread number) is served for that session, so that no push link that
+// asked first or later takes the reports from the trader's own. A name that
+// matches nothing is answered exactly as one that matches, at the same time
+// and with the link kept open: only what is pushed to it differs.
 
 #include <chrono>
 #include <cstddef>
@@ -44,12 +43,7 @@
 
 namespace fxsim {
 
-// The wrong push names a source may give within the lock's time before each
-// costs it a connection.
-inline constexpr int kSourceBudget = 10;
-
-// Starts the simulator's record of proofs and of wrong push names, with the
-// figures of the scenario; it lives as long as the holder returned
+// Starts the simulator's record of proofs; it lives as long as the holder returned
 // (RegisterAdmission's gates hold it).
 std::shared_ptr<const void> RegisterProofs(FxSim& sim, const Scenario& scenario);
 
@@ -73,15 +67,6 @@ bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account,
 // Whether a push session belongs to the client program of an open trade
 // session that proved the account (see above).
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account);
-// The check of a push link's subscription of the account's own pushes: a
-// name that matches no open trade session that proved the account, while
-// one is open, counts as a wrong answer of the connection and its source.
-// The answer is the same either way; it goes out after the delay the
-// connection and source had earned before it (none for a fresh one), and a
-// connection that named a wrong session ends at its kWrongPerLink-th such
-// subscription, whichever names it gave.
-void CheckPushName(const FxSim& sim, const SimRequest& r, std::string_view account, SimAnswer& a);
-
 // A secret of `length` characters (letters and digits) from the system's
 // cryptographic random source.
 std::string SimRandomSecret(std::size_t length);

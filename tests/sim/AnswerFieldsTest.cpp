@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -280,6 +281,112 @@ TEST_F(DeskAnswerFieldsTest, OrdersComePageByPageFromTheOldestOrFromTheNewest) {
   fxsim::SetSimPagesNewestFirst(sim, true);
   const Pages newest = walk();
   EXPECT_EQ(newest, (Pages{run(60, 11), run(10, 0)}));
+}
+
+// A page's position is a key that no change of the book moves: an order that
+// leaves the status set asked for (cancelled or filled) or one that comes
+// between two pages of a walk, from the oldest or from the newest, neither
+// skips nor repeats an order that stayed in the set through the walk.
+TEST_F(DeskAnswerFieldsTest, AWalkListsEveryOrderThatStayedWhateverChangesBetweenItsPages) {
+  enum class Change { CancelOldest, FillOldest, CancelOnTheNextPage, PlaceNew };
+  const char* const kCancellable = "0127D";
+  const char* const kEvery = "0123456789CDGWYZ";
+  const struct {
+    const char* what;
+    Change change;
+    bool newestFirst;
+    const char* statuses;
+  } cases[] = {
+      {"the oldest cancelled, pages from the oldest", Change::CancelOldest, false, kCancellable},
+      {"the oldest filled, pages from the oldest", Change::FillOldest, false, kCancellable},
+      {"the oldest cancelled, pages from the newest", Change::CancelOldest, true, kCancellable},
+      {"an order of the next page cancelled, pages from the oldest", Change::CancelOnTheNextPage, false,
+       kCancellable},
+      {"the oldest cancelled, every status, pages from the oldest", Change::CancelOldest, false, kEvery},
+      {"a new order, pages from the oldest", Change::PlaceNew, false, kCancellable},
+      {"a new order, pages from the newest", Change::PlaceNew, true, kCancellable},
+  };
+  auto place = [&] {
+    fxsim::LedgerTicket t;
+    t.account = kAccount;
+    t.contract = "SR701";
+    t.bs = "1";
+    t.direction = "1";
+    t.hedge = "0";
+    t.price = 5400;
+    t.amount = 1;
+    const std::int32_t no = fxsim::PlaceSimOrder(sim, t, 0, fxsim::kSimChannelDesk);
+    EXPECT_NE(no, 0);
+    return no;
+  };
+  auto inSet = [&](std::int32_t no, const char* statuses) {
+    std::lock_guard lock(sim.StateMutex());
+    const fxsim::LedgerOrder* o = sim.Books().Order(no);
+    return o != nullptr && std::string_view(statuses).find(o->status) != std::string_view::npos;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fxsim::SetSimPagesNewestFirst(sim, c.newestFirst);
+    // 120 orders resting (three pages), none of an earlier case working.
+    std::vector<std::int32_t> before;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      for (const auto& [no, o] : sim.Books().Orders())
+        if (o.account == kAccount && o.Matchable()) before.push_back(no);
+    }
+    for (std::int32_t no : before) fxsim::CancelSimOrder(sim, kAccount, no);
+    fxsim::ConfirmSimCancels(sim);
+    std::vector<std::int32_t> placed;
+    for (int i = 0; i < 120; ++i) placed.push_back(place());
+    fxsim::MatchSimOrders(sim);
+    std::vector<std::int32_t> wasInSet;
+    {
+      std::lock_guard lock(sim.StateMutex());
+      for (const auto& [no, o] : sim.Books().Orders())
+        if (o.account == kAccount && std::string_view(c.statuses).find(o.status) != std::string_view::npos)
+          wasInSet.push_back(no);
+    }
+
+    std::vector<std::int32_t> listed;
+    std::string position;
+    for (int page = 0; page < 100; ++page) {
+      const Received a =
+          Ask(fxdesk::FN_QUERY_ENTRUSTS, {{"position_str", position}, {"en_entrust_status", c.statuses}});
+      ASSERT_EQ(a.returnCode, 0) << a.errorInfo;
+      const fxdesk::TDecodedRequest d = fxdesk::DecodeRequestBody(a.body);
+      for (std::size_t i = 0; i < d.Rows.size(); ++i)
+        listed.push_back(std::stoi(d.Value("entrust_no", i).value_or("0")));
+      if (d.Rows.size() < 50) break;
+      position = d.Value("position_str", d.Rows.size() - 1).value_or("");
+      if (page != 0) continue;
+      switch (c.change) {
+        case Change::CancelOldest:
+          ASSERT_FALSE(fxsim::CancelSimOrder(sim, kAccount, placed.front()));
+          fxsim::ConfirmSimCancels(sim);
+          break;
+        case Change::FillOldest:
+          ASSERT_GT(fxsim::FillSimOrder(sim, placed.front(), 1), 0);
+          break;
+        case Change::CancelOnTheNextPage:
+          ASSERT_FALSE(fxsim::CancelSimOrder(sim, kAccount, placed[60]));
+          fxsim::ConfirmSimCancels(sim);
+          break;
+        case Change::PlaceNew:
+          place();
+          fxsim::MatchSimOrders(sim);
+          break;
+      }
+    }
+    std::vector<std::int32_t> stayed;
+    for (std::int32_t no : wasInSet)
+      if (inSet(no, c.statuses)) stayed.push_back(no);
+    std::vector<std::int32_t> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an order listed twice";
+    std::vector<std::int32_t> missing;
+    std::set_difference(stayed.begin(), stayed.end(), sorted.begin(), sorted.end(), std::back_inserter(missing));
+    EXPECT_EQ(missing, std::vector<std::int32_t>{});
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // fxsim's guards against a stranger, as a stranger acts: wrong passwords from
 // links and machines of his own (each link's network address is the one the
 // test binds it to), from a link that proved another account, by closing
-// links early, by holding many links; made-up push link names; a session
-// token used from elsewhere. A guard must not let a stranger shut out a
+// links early, by holding many links; a session token used from elsewhere
+// (push link names: FxSimPushNamesTest). A guard must not let a stranger shut out a
 // trader who proved the account: the trader's orders, cancels, queries and
 // a new log-in from his machine go on in both editions while the stranger
 // guesses, and the stranger learns nothing from the answers or their time.
@@ -53,7 +53,6 @@ std::string Body(TBuilderId builder, const Values& values) {
 // fxdesk's requests of the demo's trader 80001234.
 const std::string kTrader = "80001234";
 const std::string kTraderLink = kTrader + "_T_AABBCCDDEEFF_7";
-const std::string kTraderPush = kTrader + "_H_AABBCCDDEEFF_7";
 
 std::string OrderBody(const std::string& token) {
   return Body(TBuilderId::SendEntrust, {{"fund_account", kTrader},
@@ -635,93 +634,6 @@ TEST_F(FxSimGuardsTest, AStrangersHeldAnswersHoldNoOtherLink) {
   }
   EXPECT_TRUE(evil.WaitClosed());
   EXPECT_EQ(Call(trader, fxdesk::FN_SEND_ENTRUST, OrderBody(session->token)).returnCode, 0);
-}
-
-// A push link serves an account's pushes only when every part of its name is
-// the logged-in program's (fxdesk: card and thread number of the trade
-// link's name; VIP: the card of its requests and the thread number its push
-// link gave). Any other name is answered alike and gets nothing; a
-// connection that named a wrong one ends at its third such subscription.
-TEST_F(FxSimGuardsTest, APushLinkNamedWrongInAnyPartIsAnsweredAlikeAndGetsNothing) {
-  Start();
-  auto subscribe = [&](Client& c, const std::string& name, int issue, const std::string& account) {
-    const std::string body = issue == fxsim::kIssueSystemMessage
-                                 ? ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
-                                             {{"branch_no", "1"}, {"fund_account", account}})
-                                 : vipsim::Body(TBizFormat::Biz2, [&](auto& p, auto&) {
-                                     TPreParePack::PackSubscribeOrderReports(p, kVip, "1");
-                                   });
-    const auto answer =
-        c.Call(fxsim::kFnSubscribe, body, r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
-          m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
-          m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
-        });
-    EXPECT_TRUE(answer) << name;
-    return answer ? std::make_pair(answer->returnCode, answer->errorInfo)
-                  : std::make_pair(-999, std::string());
-  };
-  auto pushesTo = [](Client& c, int issue) {
-    std::size_t n = 0;
-    for (const Received& m : c.recorder->Messages())
-      n += m.functionNo == fxsim::kFnPushData && m.issueType == issue;
-    return n;
-  };
-
-  // fxdesk.
-  Client& trader = Connect(kTraderLink);
-  ASSERT_TRUE(OpenTokenSession(trader, kTrader, "123456"));
-  const std::string deskNames[] = {
-      kTraderPush,
-      kTrader + "_H_AABBCCDDEEFF_8",    // the thread number guessed wrong
-      kTrader + "_H_AABBCCDDEEF0_7",    // the card
-      kTrader + "_H_AABBCCDDEEFF_7_1",  // more than the name
-      kTrader + "_H_AABBCCDDEEFF",      // less
-  };
-  std::vector<Client*> deskPush;
-  for (const std::string& name : deskNames) {
-    SCOPED_TRACE(name);
-    deskPush.push_back(&Connect(name));
-    EXPECT_EQ(subscribe(*deskPush.back(), name, fxsim::kIssueSystemMessage, kTrader),
-              std::make_pair(0, std::string()));
-  }
-  EXPECT_EQ(sim->PushSystemMessage(2, "只给本人", "1", kTrader), 1);
-  ASSERT_TRUE(
-      fxdesk::testing::eventually([&] { return pushesTo(*deskPush[0], fxsim::kIssueSystemMessage) == 1; }));
-
-  // VIP: the trader's push link, then a stranger's with the right card and a
-  // made-up thread number.
-  Client& vipTrade = Connect(kVip);
-  ASSERT_EQ(VipCall(vipTrade, vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
-  const std::string own = std::string(kVip) + "_H_AABBCCDDEEFF_7";
-  const std::string madeUp = std::string(kVip) + "_H_AABBCCDDEEFF_999999";
-  Client& ownPush = Connect(own);
-  Client& strangerPush = Connect(madeUp);
-  EXPECT_EQ(subscribe(ownPush, own, fxsim::kIssueOrderReport, kVip), std::make_pair(0, std::string()));
-  EXPECT_EQ(subscribe(strangerPush, madeUp, fxsim::kIssueOrderReport, kVip),
-            std::make_pair(0, std::string()));
-  ASSERT_EQ(VipCall(vipTrade, vip::FN_SEND_ENTRUST, kVipOrder).returnCode, 0);
-  fxsim::MatchSimOrders(*sim);
-  ASSERT_TRUE(fxdesk::testing::eventually([&] { return pushesTo(ownPush, fxsim::kIssueOrderReport) >= 1; }));
-  // A quote to both after the report: once the stranger has it, a report
-  // sent to it before would have arrived first.
-  ASSERT_TRUE(strangerPush.Call(
-      fxsim::kFnSubscribe,
-      vipsim::Body(TBizFormat::Biz2,
-                   [](auto& p, auto&) { TPreParePack::PackSubscribeQuotes(p, {"IF2612"}); }),
-      r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
-        m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(madeUp);
-        m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueQuote);
-      }));
-  sim->PushQuoteStep();
-  ASSERT_TRUE(fxdesk::testing::eventually([&] { return pushesTo(strangerPush, fxsim::kIssueQuote) >= 1; }));
-  EXPECT_EQ(pushesTo(strangerPush, fxsim::kIssueOrderReport), 0u);
-
-  // Guessing names on one connection ends it at its third subscription.
-  Client& guesser = Connect(kTrader + "_H_AABBCCDDEEFF_1");
-  for (int i = 0; i < fxsim::kWrongPerLink; ++i)
-    EXPECT_EQ(subscribe(guesser, kTrader + "_H_AABBCCDDEEFF_1", fxsim::kIssueSystemMessage, kTrader).first,
-              0);
-  EXPECT_TRUE(guesser.recorder->WaitClosed());
 }
 
 // A session token used once from another connection dies where it was used

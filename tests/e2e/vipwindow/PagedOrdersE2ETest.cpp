@@ -9,17 +9,23 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "EditionHands.h"
 #include "mainwindow/tables/uGridFill.h"
+#include "mainwindow/tables/uListWalk.h"
 #include "mainwindow/tables/uTradeTables.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "support/TraderHands.h"
+#include "tests/sim/SimTestClient.h"
+#include "tests/sim/vip/VipRequests.h"
 #include "tradelink/records/uFunctionNumbers.h"
+#include "vip/link/requests/uRCTradeProc.h"
 
 namespace viptest {
 namespace {
@@ -283,6 +289,94 @@ TYPED_TEST(PagedOrdersE2E, TheHighlightStaysOnThePickedOrderWhileTheRowsMove) {
   }
   EXPECT_EQ(this->Selected(orders), picked);
   this->DeleteCancelsTheHighlightedOrder(orders, numbers);
+}
+
+// The VIP's F3 walks its 250 pending orders page by page while another
+// program of the account (a second trade link, as another terminal) cancels
+// the oldest of them between two pages. Once the walk has shown its list,
+// every other working order is in it: the cancel moved no page of the walk.
+using VipPagedOrdersE2E = PagedOrdersE2E<Vip>;
+TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkingOrder) {
+  fxsim::SetSimPagesNewestFirst(*sim_, false);
+  sim_->GetScenario().FindAccount(Vip::kAccount)->balance = 5000000;
+  const std::vector<std::int32_t> numbers = PlaceOrders(kOrders);
+  LogInActive();
+  StringGrid& orders = PendingOrders();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return Orders(orders) == NewestFirst(numbers); }, 10000))
+      << orders.rowCount() << " rows";
+
+  // The back end answers the walk's second page only once the other program
+  // has cancelled the oldest order (a back end busy a moment). The cancel's
+  // report takes the order's row off at once; what the walk lists shows
+  // when it ends, which the first page of the next walk, asked only after
+  // that, tells: the back end holds it until the list has been read.
+  struct Gate {
+    std::mutex m;
+    std::condition_variable changed;
+    int pagesAsked = 0;
+    bool atSecondPage = false, cancelled = false;
+    bool walkOver = false, nextWalkAsked = false, read = false;
+  };
+  const auto gate = std::make_shared<Gate>();
+  const fxsim::Handler pages = sim_->GetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
+  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS,
+                   [gate, pages](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+                     std::unique_lock lock(gate->m);
+                     if (gate->walkOver) {
+                       gate->nextWalkAsked = true;
+                       gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->read; });
+                     }
+                     lock.unlock();
+                     pages(r, a);
+                     const std::size_t rows = fxdesk::DecodeRequestBody(a.body).Rows.size();
+                     lock.lock();
+                     ++gate->pagesAsked;
+                     if (gate->pagesAsked > 2 && rows < static_cast<std::size_t>(fxdesk::TListWalk::kPageRows))
+                       gate->walkOver = true;
+                     if (gate->pagesAsked != 2) return;
+                     gate->atSecondPage = true;
+                     gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->cancelled; });
+                   });
+  const auto at = [&](bool Gate::*flag) {
+    return fxtest::waitUntil(
+        [&] {
+          std::lock_guard lock(gate->m);
+          return (*gate).*flag;
+        },
+        10000);
+  };
+  QTest::qWait(300);  // the page keys are refused within 100 ms of the last query
+  QTest::keyClick(orders.view(), Qt::Key_F3);
+  ASSERT_TRUE(at(&Gate::atSecondPage));
+  simtest::Client other;
+  ASSERT_EQ(other.Connect(sim_->TradePort(), Vip::kAccount), 0);
+  const auto cancel = other.Call(vip::FN_WITHDRAW_ENTRUST,
+                                 vipsim::Body(TBizFormat::Biz1, [&](auto& p, auto& in) {
+                                   vip::TEntrustRecord e = in.Order("SR701", "5400", 1);
+                                   e.entrust_no = numbers.front();
+                                   vip::TPreParePack::PackWithdrawEntrust(p, e, in.checkField);
+                                 }));
+  ASSERT_TRUE(cancel && cancel->returnCode == 0) << (cancel ? cancel->errorInfo : std::string("no answer"));
+  fxsim::ConfirmSimCancels(*sim_);
+  {
+    std::lock_guard lock(gate->m);
+    gate->cancelled = true;
+  }
+  gate->changed.notify_all();
+
+  // The walk's last page answered, F3 once more: its first page comes once
+  // the list of the walk is shown.
+  ASSERT_TRUE(at(&Gate::walkOver));
+  QTest::qWait(300);
+  QTest::keyClick(orders.view(), Qt::Key_F3);
+  ASSERT_TRUE(at(&Gate::nextWalkAsked));
+  const std::vector<std::int32_t> working(numbers.begin() + 1, numbers.end());
+  EXPECT_EQ(Orders(orders), NewestFirst(working)) << orders.rowCount() - 1 << " orders listed of " << working.size();
+  {
+    std::lock_guard lock(gate->m);
+    gate->read = true;
+  }
+  gate->changed.notify_all();
 }
 
 }  // namespace

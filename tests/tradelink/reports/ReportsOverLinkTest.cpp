@@ -351,9 +351,19 @@ TEST_F(ReportsOverLink, PositionsRebuildAcrossPages) {
   std::string error;
   ASSERT_TRUE(trade_.LoadHoldsList(&error)) << error;
   EXPECT_EQ(main_.lists.FHoldList.size(), 120u);
+  // Each page goes on after the key of the last position the page before
+  // listed (contract, side and hedge), which the client sends back as it got it.
+  std::vector<std::string> expected = {"0"};
+  {
+    std::lock_guard lock(sim_->StateMutex());
+    const auto rows = sim_->Books().Positions(kAccount, sim_->Prices());
+    ASSERT_EQ(rows.size(), 120u);
+    for (std::size_t last : {49u, 99u, 119u})
+      expected.push_back(rows[last].key.contract + "/" + rows[last].key.side + "/" + rows[last].key.hedge);
+  }
   std::vector<std::string> keys;
   for (const auto& r : sim_->Requests(FN_QUERY_HOLD)) keys.push_back(r.ValueOr("position_str"));
-  EXPECT_EQ(keys, (std::vector<std::string>{"0", "50", "100", "120"}));
+  EXPECT_EQ(keys, expected);
 }
 
 TEST_F(ReportsOverLink, TheExchangeClockFillsAndConfirmsByItself) {

@@ -1,0 +1,557 @@
+// Guard report: 20 trading sessions against fxsim, once quiet and once while
+// a stranger guesses a trade password at full speed beside them, in
+// interleaved rounds on loopback. The guard against guessing must not slow
+// the book: every request of the sessions answered within 1 s, and their p99
+// within 1.5 x the quiet run's.
+//
+// Each run starts its own fxsim with a scenario of 20 accounts of their own
+// (81000001-81000020) beside the victim (80001234) and the stranger's own
+// account (80002003). Every session is its own connection from 127.0.0.1 and
+// logs in as fxdesk does (654099 with the password, 634001 with the token
+// it gave); then it sends one request every 20 ms for the run's time: 60 %
+// orders (SR701, one lot, resting), 35 % cancels of its own working orders,
+// 5 % fund queries; each request's time counts from when it was due, so a
+// pacer the machine starved adds its lateness. The stranger, started before
+// the trading and running until its end, guesses 80001234's password in two
+// shapes at once:
+//   H1: 4 connections from 127.0.0.98 that proved 80002003 with its own
+//       password, each sending the log-in 200 for 80001234 with one password
+//       after the other as soon as the last was answered (a connection that
+//       fxsim ends is opened and proved again);
+//   H2: 64 threads, each opening a fresh connection per guess from one of
+//       8 addresses (127.0.0.10-17), sending 654099 with the guess, giving
+//       up 250 ms later and closing.
+// Rounds alternate which run comes first. Printed per run: requests sent,
+// answered, answered late (> 1 s) or never (5 s), p50 / p99 / max, the
+// stranger's guesses; then the p99 of each round with the stranger beside
+// the quiet run's, the ratio, the goal and the verdict with the rounds met.
+// FXBENCH_GUARD_ROUNDS (3) and FXBENCH_GUARD_SECONDS (8) set the rounds and
+// each run's trading time; FXSIM_BIN the fxsim program. The exit code is 0
+// when the goal is met.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Rounds.h"
+#include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/Handshake.h"
+#include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Tags.h"
+#include "platform/r4sdk/Transport.h"
+#include "sim/SimPack.h"
+#include "tests/support/ChildProcess.h"
+#include "tradelink/records/uFunctionNumbers.h"
+#include "tradelink/requests/uRequestCatalogue.h"
+#include "tradelink/requests/uRequestCheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using fxdesk::TBuilderId;
+
+constexpr int kSessions = 20;
+constexpr auto kPace = 20ms;
+constexpr auto kLateAfter = 1000ms;
+constexpr auto kGiveUpAfter = 5000ms;
+constexpr double kP99Goal = 1.5;
+constexpr char kSessionPassword[] = "246802";
+constexpr char kVictim[] = "80001234";
+constexpr char kVictimPassword[] = "123456";
+constexpr char kStrangerAccount[] = "80002003";
+constexpr char kStrangerPassword[] = "333333";
+constexpr int kH1Links = 4;
+constexpr int kH2Threads = 64;
+constexpr int kH2Addresses = 8;
+constexpr auto kH2Wait = 250ms;
+
+int Setting(const char* name, int fallback, int most) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : fallback;
+  return value > 0 ? std::min(value, most) : fallback;
+}
+
+std::string Account(int session) { return std::to_string(81000001 + session); }
+
+// The scenario: the victim, the stranger's own account, the sessions'
+// accounts and the one contract they trade.
+std::string ScenarioText() {
+  std::string s =
+      "[Scenario]\nSeed=20261214\nTradingDate=20261214\nSubsystems=1\n\n"
+      "[Account 80001234]\nPassword=123456\nFundPassword=654321\nClientName=victim\nBranch=1\n"
+      "ClientRights=78\nSubsystem=1\nBalance=1000000\n\n"
+      "[Account 80002003]\nPassword=333333\nFundPassword=333333\nClientName=stranger\nBranch=1\n"
+      "ClientRights=78\nSubsystem=1\nBalance=300000\n\n";
+  for (int i = 0; i < kSessions; ++i)
+    s += "[Account " + Account(i) + "]\nPassword=" + kSessionPassword + "\nFundPassword=" + kSessionPassword +
+         "\nClientName=trader\nBranch=1\nClientRights=78\nSubsystem=1\nBalance=100000000\n\n";
+  s += "[Contract SR701]\nExchange=F1\nName=SR701\nPriceStep=1\nMultiplier=10\nPreSettlement=5612\n"
+       "UpLimit=5893\nDownLimit=5331\nLongMargin=0.07\nShortMargin=0.07\nFee=3\n";
+  return s;
+}
+
+// fxsim started on the scenario, on ports of its choosing.
+struct Sim {
+  fxtest::ChildProcess child;
+  std::uint16_t port = 0;
+  explicit Sim(const std::string& scenario)
+      : child({fxtest::FxSimProgramPath(), "--scenario", scenario}) {
+    std::smatch m;
+    const std::string line = child.ReadLine();
+    if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))")))
+      port = static_cast<std::uint16_t>(std::stoi(m[1]));
+  }
+};
+
+// A request body of fxdesk's catalogue: every declared field, the values
+// given by name, else its constant, else empty.
+std::string Body(TBuilderId builder, const std::map<std::string, std::string, std::less<>>& values) {
+  const fxdesk::TRequestLayout& layout = fxdesk::RequestLayout(builder);
+  fxsim::SimTable t;
+  std::vector<TBizValue> row;
+  for (const auto& f : layout.Fields) {
+    t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+    const auto v = values.find(f.Name);
+    if (v != values.end())
+      row.emplace_back(v->second);
+    else if (f.Fixed != nullptr)
+      row.emplace_back(std::string(f.Fixed));
+    else if (f.Type == kBizTypeString)
+      row.emplace_back(std::string());
+    else
+      row.emplace_back(0);
+  }
+  t.AddRow(std::move(row));
+  return t.Pack(layout.Format);
+}
+
+struct Answer {
+  int returnCode = 0;
+  std::string errorInfo;
+  std::string body;
+};
+
+// One connection to fxsim's trade port from a loopback address of the
+// caller's choosing, used from one thread: requests sent and their answers
+// awaited by the frame id, the server's pings answered.
+class Link {
+ public:
+  bool Open(const std::string& from, std::uint16_t port, const std::string& name, Clock::duration wait) {
+    using namespace r4sdk;
+    const auto deadline = Clock::now() + wait;
+    const int raw = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (raw < 0) return false;
+    net::Fd fd(raw);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    ::setsockopt(raw, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+#ifdef IP_BIND_ADDRESS_NO_PORT
+    // The port is chosen at the connect, per destination: many short
+    // connections from one address do not run out of ports at the bind.
+    ::setsockopt(raw, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+#endif
+    if (::bind(raw, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return false;
+    if (::connect(raw, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+      if (errno != EINPROGRESS || !net::waitFd(raw, POLLOUT, deadline)) return false;
+      int err = 0;
+      socklen_t len = sizeof err;
+      ::getsockopt(raw, SOL_SOCKET, SO_ERROR, &err, &len);
+      if (err != 0) return false;
+    }
+    transport_ = net::makePlainTransport(std::move(fd));
+    reader_ = std::make_unique<wire::FrameReader>(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
+    net::ClientHello hello;
+    hello.loginName = name;
+    if (!net::clientHandshake(*transport_, *reader_, hello, deadline).ok()) {
+      Close();
+      return false;
+    }
+    reader_->setAccepted(wire::kClientLinkKinds);
+    reader_->setMaxFrame(wire::kDefaultMaxFrame);
+    return true;
+  }
+  bool IsOpen() const { return transport_ != nullptr; }
+  void Close() {
+    transport_.reset();
+    reader_.reset();
+  }
+
+  // Sends the request; its frame id, 0 when the link is gone.
+  std::uint32_t Send(std::int32_t functionNo, const std::string& body) {
+    if (!transport_) return 0;
+    auto m = r4sdk::NewESBMessage(0);
+    m->Prepare(r4sdk::PACKET_REQUEST, functionNo);
+    m->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+    const std::uint32_t id = next_++;
+    const std::string frame = r4sdk::wire::makeFrame(r4sdk::wire::FrameKind::Request, id, m->GetBuffer());
+    if (!r4sdk::net::writeAll(*transport_, frame, Clock::now() + kGiveUpAfter).ok()) {
+      Close();
+      return 0;
+    }
+    return id;
+  }
+  // The answer of the request, or none by the deadline (the link is closed
+  // when fxsim closed it).
+  std::optional<Answer> Await(std::uint32_t id, Clock::time_point deadline) {
+    using namespace r4sdk;
+    while (transport_) {
+      wire::Frame frame;
+      const net::Status st = net::readFrame(*transport_, *reader_, frame, deadline);
+      if (!st.ok()) {
+        if (st.code != kErrTimeout) Close();
+        return std::nullopt;
+      }
+      if (frame.kind == wire::FrameKind::Ping) {
+        const std::string pong = wire::makeFrame(wire::FrameKind::Pong, frame.id, {});
+        if (!net::writeAll(*transport_, pong, deadline).ok()) Close();
+        continue;
+      }
+      if (frame.kind != wire::FrameKind::Answer || frame.id != id) continue;
+      auto m = NewESBMessage(0);
+      Answer a;
+      if (m->SetBuffer(frame.payload.data(), frame.payload.size())) {
+        a.returnCode = m->GetItem(TAG_RETURN_CODE)->GetInt();
+        a.errorInfo = m->GetItem(TAG_ERROR_INFO)->GetString();
+        a.body = std::string(m->GetItem(TAG_BODY)->GetRawData());
+      } else {
+        a.returnCode = -1;
+      }
+      reader_->compact();
+      return a;
+    }
+    return std::nullopt;
+  }
+  std::optional<Answer> Call(std::int32_t functionNo, const std::string& body, Clock::duration wait) {
+    const std::uint32_t id = Send(functionNo, body);
+    return id == 0 ? std::nullopt : Await(id, Clock::now() + wait);
+  }
+
+ private:
+  std::unique_ptr<r4sdk::net::Transport> transport_;
+  std::unique_ptr<r4sdk::wire::FrameReader> reader_;
+  std::uint32_t next_ = 1;
+};
+
+std::string Field(const Answer& a, std::string_view name) {
+  return fxdesk::DecodeRequestBody(a.body).Value(name).value_or("");
+}
+
+// fxdesk's log-in of a token session on the link: its token, "" when refused.
+std::string LogIn(Link& link, const std::string& account, const std::string& password) {
+  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN,
+                            Body(TBuilderId::GetDbToken, {{"fund_account", account}, {"password", password}}), 5s);
+  if (!db || db->returnCode != 0) return {};
+  const auto opened = link.Call(
+      fxdesk::FN_OPEN_TOKEN_SESSION,
+      Body(TBuilderId::OpenTokenSession,
+           {{"fund_account", account}, {"db_token", Field(*db, "db_token")}, {"reuse_token", "1"}}),
+      5s);
+  return opened && opened->returnCode == 0 ? Field(*opened, "token") : std::string();
+}
+
+// What one run measured.
+struct RunFigures {
+  bool stranger = false;
+  int loggedIn = 0;
+  std::size_t sent = 0, answered = 0, late = 0, unanswered = 0;
+  std::size_t ordersSent = 0, ordersLate = 0;  // an order answered late or never
+  double p50 = 0, p99 = 0, most = 0;           // ms, of the answered requests
+  long h1Guesses = 0, h1Answered = 0, h1Reproved = 0;
+  long h2Connections = 0, h2Answered = 0, h2Refused = 0;
+  bool Failed() const { return loggedIn < kSessions || answered == 0; }
+};
+
+// One trading session: logs in, then trades from `start` for `duration`.
+// Its request times (ms from when each was due; negative: never answered)
+// and the orders among them.
+struct SessionResult {
+  bool loggedIn = false;
+  std::vector<double> ms;
+  std::vector<double> orderMs;
+};
+
+void Trade(std::uint16_t port, int session, std::atomic<int>& ready, Clock::time_point& start,
+           std::atomic<bool>& go, Clock::duration duration, SessionResult& out) {
+  Link link;
+  const std::string account = Account(session);
+  std::string token;
+  if (link.Open("127.0.0.1", port, account + "_T_AABBCCDDEEFF_" + std::to_string(100 + session), 5s))
+    token = LogIn(link, account, kSessionPassword);
+  out.loggedIn = !token.empty();
+  ++ready;
+  while (!go.load()) std::this_thread::sleep_for(1ms);
+  if (!out.loggedIn) return;
+  std::vector<std::string> working;
+  // Sessions start a millisecond apart: their requests do not all fall due
+  // at once.
+  const Clock::time_point first = start + std::chrono::milliseconds(session);
+  const Clock::time_point end = start + duration;
+  for (long k = 0;; ++k) {
+    const Clock::time_point due = first + k * kPace;
+    if (due >= end) break;
+    std::this_thread::sleep_until(due);
+    const long slot = k % 20;
+    const bool fund = slot == 19;
+    const bool cancel = !fund && slot >= 12 && !working.empty();
+    std::string body;
+    std::int32_t no = 0;
+    if (fund) {
+      no = fxdesk::FN_QUERY_FUND;
+      body = Body(TBuilderId::QueryFund, {{"fund_account", account}, {"token", token}});
+    } else if (cancel) {
+      no = fxdesk::FN_WITHDRAW_ENTRUST;
+      body = Body(TBuilderId::WithdrawEntrust,
+                  {{"fund_account", account}, {"token", token}, {"entrust_no", working.front()}});
+      working.erase(working.begin());
+    } else {
+      no = fxdesk::FN_SEND_ENTRUST;
+      // Resting orders on both sides, far from the market.
+      const bool buy = k % 2 == 0;
+      body = Body(TBuilderId::SendEntrust, {{"fund_account", account},
+                                            {"token", token},
+                                            {"futu_exch_type", "F1"},
+                                            {"contract_code", "SR701"},
+                                            {"entrust_bs", buy ? "1" : "2"},
+                                            {"hedge_type", "0"},
+                                            {"futures_direction", "1"},
+                                            {"futu_entrust_prop", "0"},
+                                            {"futu_entrust_price", buy ? "5400" : "5800"},
+                                            {"entrust_amount", "1"},
+                                            {"entrust_kind", "0"}});
+    }
+    const auto answer = link.Call(no, body, due + kGiveUpAfter - Clock::now());
+    const double ms = answer ? std::chrono::duration<double, std::milli>(Clock::now() - due).count() : -1;
+    out.ms.push_back(ms);
+    if (no == fxdesk::FN_SEND_ENTRUST) {
+      out.orderMs.push_back(ms);
+      if (answer && answer->returnCode == 0) working.push_back(Field(*answer, "entrust_no"));
+    }
+    if (!link.IsOpen()) break;
+  }
+}
+
+// The stranger, guessing 80001234's password in both shapes until stopped.
+class Stranger {
+ public:
+  explicit Stranger(std::uint16_t port) : port_(port) {
+    for (int i = 0; i < kH1Links; ++i) threads_.emplace_back([this, i] { ProvedLink(i); });
+    for (int i = 0; i < kH2Threads; ++i) threads_.emplace_back([this, i] { FreshConnections(i); });
+  }
+  ~Stranger() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  std::atomic<long> h1Guesses{0}, h1Answered{0}, h1Reproved{0};
+  std::atomic<long> h2Connections{0}, h2Answered{0}, h2Refused{0};
+
+ private:
+  // A password that is not the victim's.
+  std::string Guess() {
+    for (;;) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%06ld", next_++ % 1000000);
+      if (std::string_view(text) != kVictimPassword) return text;
+    }
+  }
+  void ProvedLink(int i) {
+    Link link;
+    const std::string name = std::string(kStrangerAccount) + "_T_EVIL_" + std::to_string(i);
+    while (!stop_) {
+      if (!link.IsOpen()) {
+        if (!link.Open("127.0.0.98", port_, name, 2s) || LogIn(link, kStrangerAccount, kStrangerPassword).empty()) {
+          link.Close();
+          std::this_thread::sleep_for(5ms);
+          continue;
+        }
+        ++h1Reproved;
+      }
+      ++h1Guesses;
+      if (link.Call(fxdesk::FN_VERIFY_CLIENT,
+                    Body(TBuilderId::VerifyClient, {{"account_content", kVictim}, {"password", Guess()}}), 10s))
+        ++h1Answered;
+    }
+  }
+  void FreshConnections(int i) {
+    const std::string from = "127.0.0." + std::to_string(10 + i % kH2Addresses);
+    const std::string name = std::string(kVictim) + "_T_EVIL_" + std::to_string(i);
+    while (!stop_) {
+      Link link;
+      if (!link.Open(from, port_, name, 1s)) {
+        ++h2Refused;
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      ++h2Connections;
+      const std::uint32_t id = link.Send(
+          fxdesk::FN_GET_DB_TOKEN, Body(TBuilderId::GetDbToken, {{"fund_account", kVictim}, {"password", Guess()}}));
+      if (id != 0 && link.Await(id, Clock::now() + kH2Wait)) ++h2Answered;
+    }
+  }
+
+  std::uint16_t port_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> next_{0};
+  std::vector<std::thread> threads_;
+};
+
+RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration duration) {
+  RunFigures f;
+  f.stranger = withStranger;
+  Sim sim(scenario);
+  if (sim.port == 0) return f;
+  std::vector<SessionResult> results(kSessions);
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  Clock::time_point start;
+  std::vector<std::thread> sessions;
+  for (int i = 0; i < kSessions; ++i)
+    sessions.emplace_back(
+        [&, i] { Trade(sim.port, i, ready, start, go, duration, results[static_cast<std::size_t>(i)]); });
+  while (ready.load() < kSessions) std::this_thread::sleep_for(1ms);
+  std::unique_ptr<Stranger> stranger;
+  if (withStranger) {
+    stranger = std::make_unique<Stranger>(sim.port);
+    std::this_thread::sleep_for(500ms);  // the stranger at full speed first
+  }
+  start = Clock::now() + 10ms;
+  go = true;
+  for (auto& t : sessions) t.join();
+  if (stranger) {
+    stranger->Stop();
+    f.h1Guesses = stranger->h1Guesses;
+    f.h1Answered = stranger->h1Answered;
+    f.h1Reproved = stranger->h1Reproved;
+    f.h2Connections = stranger->h2Connections;
+    f.h2Answered = stranger->h2Answered;
+    f.h2Refused = stranger->h2Refused;
+  }
+  std::vector<double> answered;
+  for (const SessionResult& r : results) {
+    f.loggedIn += r.loggedIn ? 1 : 0;
+    for (double ms : r.ms) {
+      ++f.sent;
+      if (ms < 0) {
+        ++f.unanswered;
+        continue;
+      }
+      answered.push_back(ms);
+      if (ms > static_cast<double>(kLateAfter.count())) ++f.late;
+    }
+    for (double ms : r.orderMs) {
+      ++f.ordersSent;
+      if (ms < 0 || ms > static_cast<double>(kLateAfter.count())) ++f.ordersLate;
+    }
+  }
+  f.answered = answered.size();
+  fxbench::Percentiles(answered, f.p50, f.p99);
+  f.most = answered.empty() ? 0 : *std::max_element(answered.begin(), answered.end());
+  return f;
+}
+
+void Print(int round, const RunFigures& f) {
+  std::printf(
+      "  round %d %-15s sessions %2d/%d  requests %6zu answered %6zu  late (> 1 s) %4zu never %4zu  orders %6zu "
+      "late or never %4zu  p50 %7.2f p99 %8.2f max %8.2f ms",
+      round, f.stranger ? "with stranger:" : "quiet:", f.loggedIn, kSessions, f.sent, f.answered, f.late,
+      f.unanswered, f.ordersSent, f.ordersLate, f.p50, f.p99, f.most);
+  if (f.stranger)
+    std::printf(
+        "\n      stranger: H1 %ld guesses sent, %ld answered, proved %ld times; H2 %ld connections, %ld answered "
+        "within 250 ms, %ld connections refused",
+        f.h1Guesses, f.h1Answered, f.h1Reproved, f.h2Connections, f.h2Answered, f.h2Refused);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  if (fxtest::FxSimProgramPath().empty()) {
+    std::fprintf(stderr, "no fxsim program beside this one: set FXSIM_BIN\n");
+    return 2;
+  }
+  r4sdk::net::ignoreSigpipe();
+  const int rounds = Setting("FXBENCH_GUARD_ROUNDS", 3, 15);
+  const auto duration = std::chrono::seconds(Setting("FXBENCH_GUARD_SECONDS", 8, 60));
+  char folder[] = "/tmp/bench_guard.XXXXXX";
+  if (::mkdtemp(folder) == nullptr) return 2;
+  const std::string scenario = std::string(folder) + "/guard.ini";
+  std::ofstream(scenario) << ScenarioText();
+
+  std::printf(
+      "%d trading sessions, a request every %lld ms each for %lld s per run (60 %% orders, 35 %% cancels, 5 %% "
+      "fund queries), quiet and with a stranger guessing beside them (H1: %d proved links of another account "
+      "sending 200s; H2: %d threads, a fresh connection per guess from %d addresses, closed after 250 ms), %d "
+      "interleaved rounds\n",
+      kSessions, static_cast<long long>(kPace.count()), static_cast<long long>(duration.count()), kH1Links,
+      kH2Threads, kH2Addresses, rounds);
+  fxbench::PrintLoadAverage();
+  fxbench::RoundPairs p99{"sessions' p99 with the stranger", "ms", {}, {}};
+  std::vector<bool> roundOnTime;
+  std::size_t lateOrNever = 0;
+  for (int r = 0; r < rounds; ++r) {
+    RunFigures quiet, loud;
+    if (r % 2 == 0) {
+      quiet = Run(scenario, false, duration);
+      loud = Run(scenario, true, duration);
+    } else {
+      loud = Run(scenario, true, duration);
+      quiet = Run(scenario, false, duration);
+    }
+    Print(r + 1, quiet);
+    Print(r + 1, loud);
+    p99.Add(loud.Failed() ? std::numeric_limits<double>::infinity() : loud.p99,
+            quiet.Failed() ? 0.0 : quiet.p99);
+    const bool onTime = !loud.Failed() && loud.late + loud.unanswered == 0;
+    roundOnTime.push_back(onTime);
+    lateOrNever += loud.late + loud.unanswered + static_cast<std::size_t>(kSessions - loud.loggedIn);
+  }
+  fs::remove_all(folder);
+
+  fxbench::PrintRoundLines(p99, "quiet run");
+  const std::vector<double> ratios = p99.Ratios(fxbench::Goal::AtMost);
+  const double median = fxbench::MedianOf(ratios);
+  int met = 0;
+  for (std::size_t i = 0; i < ratios.size(); ++i)
+    met += ratios[i] <= kP99Goal && roundOnTime[i] ? 1 : 0;
+  const bool allOnTime = std::all_of(roundOnTime.begin(), roundOnTime.end(), [](bool b) { return b; });
+  const bool goal = !ratios.empty() && median <= kP99Goal && allOnTime;
+  std::printf("    median ratio %.3f; requests answered late (> 1 s) or never beside the stranger: %zu\n", median,
+              lateOrNever);
+  std::printf("goal: every request answered within 1 s and the sessions' p99 <= %.1f x the quiet run's: %s (%d/%zu "
+              "rounds)\n",
+              kP99Goal, fxbench::Verdict(goal), met, ratios.size());
+  fxbench::PrintLoadAverage();
+  return goal ? 0 : 1;
+}
