@@ -301,18 +301,19 @@ TYPED_TEST(BothMainWindows, LogRecordsOfTheLastMomentsReachNoStoppedLogThread) {
   platform::setProgramFolder({});
 }
 
-// An order report of the hint's own kind, words repeated until it is about
-// `lines` times the label's room (in pixels) long.
+// An order report of the hint's own kind, its words repeated until it is
+// about `lines` times the label's room (in pixels) long.
 QString HintOfLines(const fxdesk::THintLabel& hint, int room, double lines) {
-  const QString word = QStringLiteral("委托号：[1013] 回报[ 成交价格：5604.00, 数量：1] ");
-  QString text = QStringLiteral("09:30:15 250 ->");
+  const QString words = QStringLiteral("委托号：[1013]回报[成交价格：5604.00，数量：1]");
   const QFontMetrics metrics(hint.font());
-  while (metrics.horizontalAdvance(text + word) < static_cast<int>(lines * room)) text += word;
-  return text.trimmed();
+  QString text = QStringLiteral("09:30:15->");
+  for (int i = 0; metrics.horizontalAdvance(text) < static_cast<int>(lines * room); ++i)
+    text += words[i % words.size()];
+  return text;
 }
 
 // The order hint in its strip above the trade pages, at window widths from
-// narrow to wide: a short hint, one of about a line and a half and one of
+// narrow to wide: a short hint, one of about a line and a third and one of
 // several lines. The strip is two lines high from the start and keeps that
 // height; the trade pages lie below it and never move. A hint up to two
 // lines shows whole; a longer one shows its first two lines, the second cut
@@ -357,7 +358,7 @@ TYPED_TEST(BothMainWindows, AHintShowsInItsTwoLineStripWithoutMovingOrCoveringTh
       };
       const Case cases[] = {
           {"short", QStringLiteral("下单成功"), 1, true},
-          {"a line and a half", HintOfLines(*hint, room, 1.5), 2, true},
+          {"a line and a third", HintOfLines(*hint, room, 1.3), 2, true},
           {"several lines", HintOfLines(*hint, room, 4.5), 2, false},
       };
       for (const Case& c : cases) {

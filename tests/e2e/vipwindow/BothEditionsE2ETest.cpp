@@ -1373,8 +1373,9 @@ TYPED_TEST(BothEditionsE2E, UnderAWindowManagerAFillsReportLeavesTheTradeTabsAnd
       << hint->text().toStdString();
   const QString report = hint->text();
   Settle();
-  if constexpr (std::is_same_v<TypeParam, Vip>)
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
     EXPECT_EQ(hint->ShownText().count(QChar('\n')), 1) << "the report in one line: " << report.toStdString();
+  }
   EXPECT_TRUE(ReadsWhole(*hint));
   EXPECT_EQ(strip->height(), stripHeight);
   EXPECT_EQ(platform::trimBlanks(orders.cell(number, 1)), no);
