@@ -70,7 +70,7 @@ void ClearHintLine(QLabel& hint) {
 
 namespace {
 // Space above and below the lines within the strip.
-constexpr int kHintMargin = 4;
+constexpr int kHintMargin = 3;
 }  // namespace
 
 THintLabel::THintLabel(QWidget* strip, const QString& name) : QLabel(strip) {
@@ -78,6 +78,9 @@ THintLabel::THintLabel(QWidget* strip, const QString& name) : QLabel(strip) {
   setIndent(6);
   if (platform::ui::AlignLayout* layout = platform::ui::panelLayout(strip))
     layout->addWidget(this, platform::ui::Align::Client);
+  // The font the label paints with (its style's) sets the strip's height
+  // before the window is first sized.
+  ensurePolished();
   FitStrip();
 }
 
