@@ -866,14 +866,17 @@ TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLarge
   fxtest::waitUntil([&] { return bool(OnTheScreen(this->form())); }, 2000);
   EXPECT_TRUE(OnTheScreen(this->form())) << "grown by the depth frame";
 
-  // The trader drags the frame 20 pixels lower; fxdesk's fund bar gives up
-  // its spare room, so its window is dragged narrower too, the VIP's (as
-  // narrow as its content allows) wider where the screen has room.
+  // The trader drags the frame 20 pixels lower (taller where the window is
+  // already as low as its content allows); fxdesk's fund bar gives up its
+  // spare room, so its window is dragged narrower too, the VIP's (as narrow
+  // as its content allows) wider where the screen has room.
   const QRect area = this->form().screen()->availableGeometry();
   const int wider = TypeParam::FundBar(this->form()) != nullptr
                         ? -60
                         : std::min(40, area.right() - ManagedFrame(this->form()).right());
-  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(ManagedFrame(this->form()));
+  const int lower =
+      this->form().height() - 20 >= this->form().minimumSizeHint().height() ? -20 : 20;
+  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, lower})) << Described(ManagedFrame(this->form()));
   // Narrowed, fxdesk's fund bar still shows every figure whole.
   if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
     fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
@@ -1301,7 +1304,7 @@ QImage SettledScreenPixels(const QRect& r) {
 // strip above the trade pages while the trade tabs and the order's row stay
 // where they were, their pixels on the screen unchanged; the report reads
 // whole in the strip or, hovered with the mouse, in its tooltip.
-TYPED_TEST(BothEditionsE2E, UnderAWindowManagerAFillsReportLeavesTheTradeTabsAndTheOrderRowInView) {
+TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndTheOrderRowInView) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
   const auto pointerTo = [](QPoint at) {
