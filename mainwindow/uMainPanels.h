@@ -8,8 +8,9 @@
 //   pnlCenter            the rest: pnlEntrust (left: the vertical entry
 //                        panel), pnlLevelPrice (left: the depth frame) and
 //                        pnlTrade (client: the trade pages)
-//   pnlEntrustBackInfo   top of pnlTrade, 24 high: the information strip with
-//                        the order hint (显示信息提示栏 shows and hides it)
+//   pnlEntrustBackInfo   top of pnlTrade: the information strip with the
+//                        order hint, two lines of its font high (THintLabel
+//                        sets it; 显示信息提示栏 shows and hides it)
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "mainwindow/uStatusLine.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "platform/ui/AlignLayout.h"
 #include "tradelink/links/uLinkCore.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/threads/uLogWriter.h"
@@ -61,24 +61,35 @@ void ShowHintLine(QLabel& hint, bool failure, std::string_view text) {
   hint.setStyleSheet(failure ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
   hint.setText(Text(text));
   hint.setToolTip(hint.text());
-  if (auto* label = dynamic_cast<THintLabel*>(&hint)) label->FitStrip();
 }
 
 void ClearHintLine(QLabel& hint) {
   hint.clear();
   hint.setToolTip(QString());
-  if (auto* label = dynamic_cast<THintLabel*>(&hint)) label->FitStrip();
 }
 
-THintLabel::THintLabel(QWidget* strip) : QLabel(strip->parentWidget()), strip_(strip) {
-  // Over the trade pages the label hides what it covers.
-  setAutoFillBackground(true);
-  setVisible(!strip_->isHidden());
-  strip_->installEventFilter(this);
+namespace {
+// Space above and below the lines within the strip.
+constexpr int kHintMargin = 3;
+}  // namespace
+
+THintLabel::THintLabel(QWidget* strip, const QString& name) : QLabel(strip) {
+  setObjectName(name);
+  setIndent(6);
+  if (platform::ui::AlignLayout* layout = platform::ui::panelLayout(strip))
+    layout->addWidget(this, platform::ui::Align::Client);
+  // The font the label paints with (its style's) sets the strip's height
+  // before the window is first sized.
+  ensurePolished();
   FitStrip();
 }
 
 int THintLabel::Room() const { return contentsRect().width() - std::max(indent(), 0) - 2 * margin(); }
+
+int THintLabel::StripHeight() const { return kLines * fontMetrics().lineSpacing() + 2 * kHintMargin; }
+
+QSize THintLabel::sizeHint() const { return {0, StripHeight()}; }
+QSize THintLabel::minimumSizeHint() const { return {0, 0}; }
 
 QString THintLabel::ShownText() const {
   const int room = Room();
@@ -93,51 +104,32 @@ QString THintLabel::ShownText() const {
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(room);
+    if (lines.size() == kLines - 1) {
+      // The last line the strip holds takes the rest, cut short with an
+      // ellipsis when it does not fit.
+      lines << fontMetrics().elidedText(text().mid(line.textStart()), Qt::ElideRight, room);
+      break;
+    }
     lines << text().mid(line.textStart(), line.textLength());
   }
   layout.endLayout();
   return lines.join(QChar('\n'));
 }
 
-void THintLabel::FitStrip() {
-  QWidget* room = parentWidget();
-  if (room == nullptr) return;
-  const QRect strip = strip_->geometry();
-  // The width first: the lines the text takes depend on it.
-  setGeometry(strip.x(), strip.y(), strip.width(), height());
-  const int lines = static_cast<int>(ShownText().count(QChar('\n'))) + 1;
-  const int spacing = fontMetrics().lineSpacing();
-  const int wanted = std::max(strip.height(), lines * spacing + std::max(strip.height() - spacing, 0));
-  const int extent = std::max(strip.height(), std::min(wanted, room->height() - strip.y()));
-  const bool overhangs = extent > strip.height();
-  setAttribute(Qt::WA_TransparentForMouseEvents, overhangs);
-  setGeometry(strip.x(), strip.y(), strip.width(), extent);
-  // Over whatever the strip's parent laid out below the strip.
-  if (overhangs) raise();
+bool THintLabel::Elided() const {
+  QString shown = ShownText();
+  shown.remove(QChar('\n'));
+  return shown != text();
 }
 
-bool THintLabel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == strip_) {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-        FitStrip();
-        break;
-      case QEvent::ShowToParent:
-      case QEvent::HideToParent:
-        setVisible(!strip_->isHidden());
-        FitStrip();
-        break;
-      // While the label lets the mouse through, the strip below it gets
-      // what the label would: the label answers it.
-      case QEvent::MouseButtonDblClick:
-      case QEvent::ToolTip:
-        return QCoreApplication::sendEvent(this, event);
-      default:
-        break;
-    }
-  }
-  return QLabel::eventFilter(watched, event);
+void THintLabel::FitStrip() {
+  if (platform::ui::panelExtent(parentWidget()) != StripHeight())
+    platform::ui::setPanelExtent(parentWidget(), StripHeight());
+}
+
+void THintLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitStrip();
 }
 
 void THintLabel::paintEvent(QPaintEvent*) {

@@ -29,32 +29,41 @@ void ShowHintLine(QLabel& hint, bool failure, std::string_view text);
 // The order hint emptied (its time is over).
 void ClearHintLine(QLabel& hint);
 
-// The order hint's label over its strip (a panel docked at the top of the
-// trade panel, one line high). A hint longer than the strip's width wraps,
-// and the label grows downwards over the top of what lies below the strip
-// for as long as the hint shows: the trader reads every hint whole, while
-// the strip keeps its height, so the trade pages, their tabs and rows stay
-// where they are under the mouse. The part below the strip lets the mouse
-// through to what it covers; a double click or a tooltip on the strip is
-// the label's. The label shows and hides with the strip.
+// The order hint's label, filling its strip (a panel docked at the top of
+// the trade panel). The strip is as high as two lines of the label's font
+// whatever the hint says: the trade pages below it, their tabs and rows,
+// never move and nothing lies over them. A hint longer than the strip's
+// width wraps onto the second line; one longer than two lines ends the
+// second in an ellipsis, and the trader reads it whole in the tooltip (the
+// label's, over the strip) or in the order log a double click opens (every
+// hint is written there). The label shows and hides with the strip.
 class THintLabel : public QLabel {
  public:
-  // Made in the strip's parent, over the strip.
-  explicit THintLabel(QWidget* strip);
-  QWidget* Strip() const { return strip_; }
-  // The text as painted: its lines joined by line breaks.
+  static constexpr int kLines = 2;
+  // Made in the strip; `name` is the edition's name for it.
+  THintLabel(QWidget* strip, const QString& name);
+  QWidget* Strip() const { return parentWidget(); }
+  // The text as painted: at most kLines lines joined by line breaks, the
+  // last ending in an ellipsis when the text is longer.
   QString ShownText() const;
-  // Lays the label over the strip with the height of the lines the text
-  // takes now (never less than the strip's, never past its parent).
-  void FitStrip();
+  // Whether the painted text leaves part of the hint out.
+  bool Elided() const;
+  // The strip's height: kLines lines of the font and the margins above and
+  // below them.
+  int StripHeight() const;
+  // The text never widens nor heightens the window: the strip's extent is
+  // its height, its width the trade panel's.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int Room() const;
-  QWidget* strip_;
+  // Sets the strip's extent to StripHeight().
+  void FitStrip();
 };
 
 }  // namespace fxdesk

@@ -111,9 +111,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
-  lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo);
-  lblEntrustHint_->setObjectName(QStringLiteral("lblEntrustHint"));
-  lblEntrustHint_->setIndent(6);
+  lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo, QStringLiteral("lblEntrustHint"));
   shell_->WatchEntrustHint(lblEntrustHint_);
 
   // The log-in result goes to the log-in dialog; here it is only accepted.

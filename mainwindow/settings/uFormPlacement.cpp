@@ -173,8 +173,13 @@ void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, b
   int strips = ShownExtent(p.pnlEntrustHorizontal);
   for (QWidget* panel : place.moreStrips) strips += ShownExtent(panel);
   const int centre = std::max(place.entryVerticalHeight ? place.entryVerticalHeight() : 0, tradeMin.height());
-  in.heightBesidePrice = menu + w.statusBar()->sizeHint().height() + strips + centre;
-  in.tradeRowsMore = roomForRows ? std::max(0, TradeRowsHeight(place) - centre) : 0;
+  const int bars = menu + w.statusBar()->sizeHint().height();
+  in.heightBesidePrice = bars + strips + centre;
+  // Where the order rows set the height, what else the laid-out window holds
+  // above and below its panels (frames beside the bars) is theirs to make up.
+  const int around =
+      std::max(0, w.height() - ShownExtent(p.pnlPrice) - strips - p.pnlCenter->height() - bars);
+  in.tradeRowsMore = roomForRows ? std::max(0, TradeRowsHeight(place) + around - centre) : 0;
   const int priceHeight = ShownExtent(p.pnlPrice);
   in.priceHeight = priceHeight;
   // The depth frame beside the price pages (the horizontal entry) shows every

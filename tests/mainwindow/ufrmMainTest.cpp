@@ -301,11 +301,24 @@ TYPED_TEST(BothMainWindows, LogRecordsOfTheLastMomentsReachNoStoppedLogThread) {
   platform::setProgramFolder({});
 }
 
-// The order hint of a reverse open that timed out is longer than the strip:
-// it shows whole, wrapped over the lines it needs, drawn over the top of the
-// trade pages, while the strip keeps its height and the pages their place;
-// a hint that fits takes only the strip again.
-TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds) {
+// An order report of the hint's own kind, its words repeated until it is
+// about `lines` times the label's room (in pixels) long.
+QString HintOfLines(const fxdesk::THintLabel& hint, int room, double lines) {
+  const QString words = QStringLiteral("委托号：[1013]回报[成交价格：5604.00，数量：1]");
+  const QFontMetrics metrics(hint.font());
+  QString text = QStringLiteral("09:30:15->");
+  for (int i = 0; metrics.horizontalAdvance(text) < static_cast<int>(lines * room); ++i)
+    text += words[i % words.size()];
+  return text;
+}
+
+// The order hint in its strip above the trade pages, at window widths from
+// narrow to wide: a short hint, one of about a line and a third and one of
+// several lines. The strip is two lines high from the start and keeps that
+// height; the trade pages lie below it and never move. A hint up to two
+// lines shows whole; a longer one shows its first two lines, the second cut
+// short with an ellipsis, and its tooltip holds it whole.
+TYPED_TEST(BothMainWindows, AHintShowsInItsTwoLineStripWithoutMovingOrCoveringTheTradePages) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
   platform::setProgramFolder(folder);
@@ -319,44 +332,59 @@ TYPED_TEST(BothMainWindows, AHintLongerThanTheStripShowsWholeOverTheLinesItNeeds
     ASSERT_NE(hint, nullptr);
     QWidget* strip = hint->Strip();
     QWidget* pages = form.Tables().pgcTrade();
-    QCoreApplication::processEvents();
-    const int oneLine = strip->height();
-    const QPoint pagesAt = pages->mapTo(&form, QPoint(0, 0));
-    const QString text = QStringLiteral(
-        "09:30:15 250 ->[反向开仓]平仓委托[1013]6秒内未成交，反向开仓委托未发出，未开新仓；"
-        "该平仓委托此后成交也不会再开仓，请手工查询委托进行相应的委托操作！");
-    form.ShowEntrustHint(fxdesk::kHintError, text.toStdString());
     const QFontMetrics metrics(hint->font());
-    QStringList lines;
-    EXPECT_TRUE(fxdesk::testing::eventually([&] {
+    for (const int width : {form.minimumSizeHint().width(), 900, 1400}) {
+      SCOPED_TRACE("window " + std::to_string(width) + " wide");
+      form.resize(width, 600);
+      EXPECT_TRUE(fxdesk::testing::eventually([&] {
+        QCoreApplication::processEvents();
+        return form.width() == std::max(width, form.minimumWidth()) && hint->width() == strip->width();
+      }));
+      fxdesk::ClearHintLine(*hint);
       QCoreApplication::processEvents();
-      lines = hint->ShownText().split(QChar('\n'));
-      return hint->contentsRect().height() >= lines.size() * metrics.lineSpacing();
-    })) << hint->contentsRect().height()
-        << " pixels for " << lines.size() << " lines";
-    EXPECT_GT(lines.size(), 1);
-    EXPECT_EQ(lines.join(QString()), text);
-    for (const QString& line : lines)
-      EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), hint->contentsRect().width() - hint->indent())
-          << line.toStdString();
-    // Nothing moved; the hint lies over the strip and below it, and nothing
-    // is drawn over it.
-    EXPECT_EQ(strip->height(), oneLine);
-    EXPECT_EQ(pages->mapTo(&form, QPoint(0, 0)), pagesAt);
-    EXPECT_EQ(hint->geometry().topLeft(), strip->geometry().topLeft());
-    EXPECT_GT(hint->height(), oneLine);
-    const QRect over(hint->mapTo(&form, QPoint(0, 0)), hint->size());
-    EXPECT_EQ(form.grab().toImage().copy(over).convertToFormat(QImage::Format_RGB32),
-              hint->grab().toImage().convertToFormat(QImage::Format_RGB32));
+      const int stripHeight = strip->height();
+      const QPoint pagesAt = pages->mapTo(&form, QPoint(0, 0));
+      // Two lines of the font fit in the strip, and the pages lie below it.
+      EXPECT_GE(hint->contentsRect().height(), fxdesk::THintLabel::kLines * metrics.lineSpacing());
+      EXPECT_EQ(hint->geometry(), strip->rect());
+      EXPECT_GE(pagesAt.y(), strip->mapTo(&form, QPoint(0, strip->height())).y());
+      const int room = hint->contentsRect().width() - hint->indent();
 
-    form.ShowEntrustHint(fxdesk::kHintOk, "下单成功");
-    EXPECT_TRUE(fxdesk::testing::eventually([&] {
-      QCoreApplication::processEvents();
-      return hint->height() == oneLine;
-    })) << hint->height();
-    EXPECT_EQ(hint->ShownText(), QStringLiteral("下单成功"));
-    EXPECT_EQ(strip->height(), oneLine);
-    EXPECT_EQ(pages->mapTo(&form, QPoint(0, 0)), pagesAt);
+      struct Case {
+        const char* what;
+        QString text;
+        int lines;
+        bool whole;
+      };
+      const Case cases[] = {
+          {"short", QStringLiteral("下单成功"), 1, true},
+          {"a line and a third", HintOfLines(*hint, room, 1.3), 2, true},
+          {"several lines", HintOfLines(*hint, room, 4.5), 2, false},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.ShowEntrustHint(fxdesk::kHintError, c.text.toStdString());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(hint->text(), c.text);
+        const QStringList lines = hint->ShownText().split(QChar('\n'));
+        EXPECT_EQ(lines.size(), c.lines) << hint->ShownText().toStdString();
+        for (const QString& line : lines)
+          EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), room) << line.toStdString();
+        EXPECT_EQ(hint->Elided(), !c.whole);
+        if (c.whole) {
+          EXPECT_EQ(lines.join(QString()), c.text);
+        } else {
+          EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
+          EXPECT_TRUE(c.text.startsWith(lines.front()));
+        }
+        // The trader reads it whole on hover.
+        EXPECT_EQ(hint->toolTip(), c.text);
+        // Nothing moved, nothing lies over the pages.
+        EXPECT_EQ(strip->height(), stripHeight);
+        EXPECT_EQ(hint->geometry(), strip->rect());
+        EXPECT_EQ(pages->mapTo(&form, QPoint(0, 0)), pagesAt);
+      }
+    }
   }
   platform::setProgramFolder({});
 }

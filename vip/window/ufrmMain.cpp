@@ -208,9 +208,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   statusBar()->addWidget(pnlReturnMsg_, 3);
   pnlLastingNotice_ = fxdesk::NewLastingNotice(*statusBar());
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
-  pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo);
-  pnlEntrustHint_->setObjectName(QStringLiteral("pnlEntrustHint"));
-  pnlEntrustHint_->setIndent(6);
+  pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo, QStringLiteral("pnlEntrustHint"));
   shell_->WatchEntrustHint(pnlEntrustHint_);
   timers.ClearHint = [this] { fxdesk::ClearHintLine(*pnlEntrustHint_); };
 

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -82,6 +83,8 @@ struct Desk : editions::Desk {
   static std::vector<std::int32_t> StepCodes() { return fxdesk::LoginStepCodes(); }
   // The log-out fxsim hears when the program closes: the token session closed.
   static bool IsLogOut(const fxsim::SimRequest& r) { return r.functionNo == fxdesk::FN_CLOSE_TOKEN_SESSION; }
+  static constexpr std::int32_t kSendEntrust = fxdesk::FN_SEND_ENTRUST;
+  static fxdesk::TEntryBoxControls& Controls(Form& form) { return *form.Entry(); }
 };
 
 // The VIP edition's, started with fxdesk's hand-over.
@@ -97,6 +100,8 @@ struct Vip : editions::Vip {
   static bool IsLogOut(const fxsim::SimRequest& r) {
     return r.functionNo == vip::FN_REPORT_CLIENT_INFO && r.ValueOr("remark") == "VIP Logout";
   }
+  static constexpr std::int32_t kSendEntrust = vip::FN_SEND_ENTRUST;
+  static fxdesk::TEntryBoxControls& Controls(Form& form) { return form.OrderEntry(); }
 };
 
 // Sees the main window close as the program entry does: the program ends
@@ -423,8 +428,8 @@ bool Framed(const QWidget& window) {
 
 // The window at the size it first takes (nothing stored) on a desktop
 // screen: every page tab, every figure of the fund page and of the fund bar,
-// and the line of the information strip show whole (a line longer than the
-// strip wraps into lines the strip grows to hold).
+// and a fill's report in the information strip show whole (the report wraps
+// into the strip's two lines).
 TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) {
   if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280)
     GTEST_SKIP() << "needs a desktop-sized screen (ctest runs it on one)";
@@ -484,14 +489,12 @@ TYPED_TEST(BothEditionsE2E, AtItsFirstSizeTheWindowShowsItsTabsAndFiguresWhole) 
   ASSERT_NE(hint, nullptr);
   ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
       << hint->text().toStdString();
-  // The strip grows to the lines the report wraps into.
+  // The report wraps into the lines the strip holds.
   const int spacing = QFontMetrics(hint->font()).lineSpacing();
-  QStringList lines;
-  EXPECT_TRUE(fxtest::waitUntil([&] {
-    lines = hint->ShownText().split(QChar('\n'));
-    return hint->contentsRect().height() >= lines.size() * spacing;
-  })) << hint->contentsRect().height()
-      << " pixels for " << lines.size() << " lines";
+  const QStringList lines = hint->ShownText().split(QChar('\n'));
+  EXPECT_LE(lines.size(), fxdesk::THintLabel::kLines);
+  EXPECT_GE(hint->contentsRect().height(), lines.size() * spacing);
+  EXPECT_FALSE(hint->Elided()) << hint->ShownText().toStdString();
   EXPECT_EQ(lines.join(QString()), hint->text());
   for (const QString& line : lines)
     EXPECT_TRUE(Whole(hint->font(), line.trimmed(), hint->contentsRect().width() - hint->indent(),
@@ -863,14 +866,17 @@ TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLarge
   fxtest::waitUntil([&] { return bool(OnTheScreen(this->form())); }, 2000);
   EXPECT_TRUE(OnTheScreen(this->form())) << "grown by the depth frame";
 
-  // The trader drags the frame 20 pixels lower; fxdesk's fund bar gives up
-  // its spare room, so its window is dragged narrower too, the VIP's (as
-  // narrow as its content allows) wider where the screen has room.
+  // The trader drags the frame 20 pixels lower (taller where the window is
+  // already as low as its content allows); fxdesk's fund bar gives up its
+  // spare room, so its window is dragged narrower too, the VIP's (as narrow
+  // as its content allows) wider where the screen has room.
   const QRect area = this->form().screen()->availableGeometry();
   const int wider = TypeParam::FundBar(this->form()) != nullptr
                         ? -60
                         : std::min(40, area.right() - ManagedFrame(this->form()).right());
-  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, -20})) << Described(ManagedFrame(this->form()));
+  const int lower =
+      this->form().height() - 20 >= this->form().minimumSizeHint().height() ? -20 : 20;
+  ASSERT_TRUE(DragFrameCorner(this->form(), {wider, lower})) << Described(ManagedFrame(this->form()));
   // Narrowed, fxdesk's fund bar still shows every figure whole.
   if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
     fxtest::waitUntil([&] { return bool(FundBarWhole(*bar)); }, 2000);
@@ -1164,11 +1170,54 @@ TYPED_TEST(BothEditionsE2E, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
       [&] { return this->AppLog().find("『查询帐单』应答超时，继续后续步骤") != std::string::npos; }));
 }
 
+// The order hint's label of the window.
+template <class TForm>
+fxdesk::THintLabel* HintOf(TForm& form) {
+  fxdesk::THintLabel* hint = nullptr;
+  for (QLabel* label : form.template findChildren<QLabel*>())
+    if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
+  return hint;
+}
+
+// What the window has yet to lay out and paint is done.
+void Settle() {
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Whether the trader reads the hint whole: its lines (at most the strip's)
+// each fit the label, and they are the whole text, or the last ends in an
+// ellipsis and the tooltip holds the whole text.
+::testing::AssertionResult ReadsWhole(const fxdesk::THintLabel& hint) {
+  const QStringList lines = hint.ShownText().split(QChar('\n'));
+  const QFontMetrics metrics(hint.font());
+  const int room = hint.contentsRect().width() - hint.indent();
+  if (lines.size() > fxdesk::THintLabel::kLines)
+    return ::testing::AssertionFailure() << lines.size() << " lines in a strip of "
+                                         << fxdesk::THintLabel::kLines;
+  if (hint.contentsRect().height() < lines.size() * metrics.lineSpacing())
+    return ::testing::AssertionFailure() << hint.contentsRect().height() << " pixels for " << lines.size()
+                                         << " lines";
+  for (const QString& line : lines)
+    if (metrics.horizontalAdvance(line.trimmed()) > room)
+      return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" runs past " << room << " pixels";
+  if (lines.join(QString()) == hint.text()) return ::testing::AssertionSuccess();
+  if (hint.Elided() && lines.back().endsWith(QChar(0x2026)) && hint.toolTip() == hint.text())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "shows \"" << hint.ShownText().toStdString() << "\" of \""
+                                       << hint.text().toStdString() << "\", tooltip \""
+                                       << hint.toolTip().toStdString() << "\"";
+}
+
 // A fill of an order from another terminal brings an order hint longer than
-// the strip above the trade pages: it shows whole, drawn over the top of the
-// pages, while the order rows stay where they are on the screen, under the
-// trader's mouse, and the strip keeps its height.
-TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
+// a line of the strip above the trade pages, in a window the trader
+// narrowed: it keeps to the strip, which keeps its height, and reads whole
+// there or in its tooltip; the trade tabs and the order rows stay where they
+// are on the screen, under the trader's mouse, and nothing is drawn over the
+// tabs.
+TYPED_TEST(BothEditionsE2E, ALongHintKeepsToItsStripWhileTheTabsAndOrderRowsStayInPlace) {
   // A working order the back end holds for the account: a buy below the market.
   ASSERT_NE(this->OrderElsewhere(5400, 1), 0);
   this->LogIn();
@@ -1177,8 +1226,8 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   ASSERT_TRUE(TypeParam::TradePages(form)->currentWidget()->isAncestorOf(&orders));
   ASSERT_TRUE(
       fxtest::waitUntil([&] { return !orders.cell(orders.columnByName("EntrustNo"), 1).empty(); }, 10000));
-  // The trader narrowed the window: a fill's report is longer than the strip
-  // on any screen.
+  // The trader narrowed the window: a fill's report is longer than a line of
+  // the strip on any screen.
   constexpr int kNarrow = 760;
   form.resize(std::max(kNarrow, form.minimumSizeHint().width()), form.height());
   ASSERT_TRUE(fxtest::waitUntil([&] {
@@ -1188,21 +1237,18 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   const auto firstRowAt = [&] {
     return view->viewport()->mapToGlobal(view->visualRect(view->model()->index(0, 0)).topLeft());
   };
-  fxdesk::THintLabel* hint = nullptr;
-  for (QLabel* label : form.template findChildren<QLabel*>())
-    if (auto* h = dynamic_cast<fxdesk::THintLabel*>(label)) hint = h;
+  QTabBar* tabs = TypeParam::TradePages(form)->tabBar();
+  const auto tabsOnTheWindow = [&] {
+    return form.grab().toImage().copy(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size()));
+  };
+  fxdesk::THintLabel* hint = HintOf(form);
   ASSERT_NE(hint, nullptr);
   QWidget* strip = hint->Strip();
-  // What the window has yet to lay out is done.
-  const auto settle = [] {
-    for (int round = 0; round < 3; ++round) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
-    }
-  };
-  settle();
+  Settle();
   const int stripHeight = strip->height();
   const QPoint rowAt = firstRowAt();
+  const QPoint tabsAt = tabs->mapToGlobal(QPoint(0, 0));
+  const QImage tabsSeen = tabsOnTheWindow();
 
   // The VIP edition hears of fills on its push link once it has asked for
   // the account's reports; fxdesk's go to the session named.
@@ -1214,23 +1260,140 @@ TYPED_TEST(BothEditionsE2E, ALongHintShowsWholeWhileTheOrderRowsStayInPlace) {
   fxsim::MatchSimOrders(*this->sim_);
   ASSERT_TRUE(fxtest::waitUntil([&] { return hint->text().contains(QStringLiteral("成交")); }, 10000))
       << hint->text().toStdString();
-  const int spacing = QFontMetrics(hint->font()).lineSpacing();
-  QStringList lines;
-  ASSERT_TRUE(fxtest::waitUntil([&] {
-    lines = hint->ShownText().split(QChar('\n'));
-    return hint->contentsRect().height() >= lines.size() * spacing;
-  })) << hint->contentsRect().height()
-      << " pixels for " << lines.size() << " lines";
-  ASSERT_GT(lines.size(), 1) << "the hint fits the strip: " << hint->text().toStdString();
-  EXPECT_EQ(lines.join(QString()), hint->text());
   // What the hint set off in the window's layout is done.
-  settle();
-  EXPECT_EQ(firstRowAt(), rowAt);
+  Settle();
+  EXPECT_GT(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width())
+      << "the hint fits a line: " << hint->text().toStdString();
+  EXPECT_TRUE(ReadsWhole(*hint));
   EXPECT_EQ(strip->height(), stripHeight);
-  // Nothing of the window is drawn over the hint.
-  const QRect over(hint->mapTo(&form, QPoint(0, 0)), hint->size());
-  EXPECT_EQ(form.grab().toImage().copy(over).convertToFormat(QImage::Format_RGB32),
-            hint->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(hint->geometry(), strip->rect());
+  EXPECT_EQ(firstRowAt(), rowAt);
+  EXPECT_EQ(tabs->mapToGlobal(QPoint(0, 0)), tabsAt);
+  EXPECT_GE(tabsAt.y(), strip->mapToGlobal(QPoint(0, strip->height())).y());
+  EXPECT_EQ(tabsOnTheWindow(), tabsSeen);
+}
+
+// What the X screen shows in the rectangle (global coordinates).
+QImage ScreenPixels(const QRect& r) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen's pixels in the rectangle once two grabs in a row agree (the
+// window has painted what it had to).
+QImage SettledScreenPixels(const QRect& r) {
+  QImage seen = ScreenPixels(r);
+  fxtest::waitUntil(
+      [&] {
+        Settle();
+        QImage now = ScreenPixels(r);
+        const bool same = now == seen;
+        seen = std::move(now);
+        return same;
+      },
+      5000);
+  return seen;
+}
+
+// Under a window manager, at the window's first size with the depth frame
+// ticked as a trader keeps it: the trader types an order for SR701 at its
+// upper limit and places it, looks at it on F4, and the back end fills it.
+// The fill's report (two lines at the VIP edition's width) shows in the
+// strip above the trade pages while the trade tabs and the order's row stay
+// where they were, their pixels on the screen unchanged; the report reads
+// whole in the strip or, hovered with the mouse, in its tooltip.
+TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndTheOrderRowInView) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+  const auto pointerTo = [](QPoint at) {
+    return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  };
+  this->LogInActive();
+  auto& form = this->form();
+  ASSERT_TRUE(Framed(form));
+  fxtest::SetBox(TypeParam::DepthBox(form), true);
+  fxtest::waitUntil([&] { return bool(OnTheScreen(form)); }, 2000);
+  fxdesk::THintLabel* hint = HintOf(form);
+  ASSERT_NE(hint, nullptr);
+  QWidget* strip = hint->Strip();
+
+  // The order, typed as the trader types it.
+  fxdesk::TEntryBoxControls& entry = TypeParam::Controls(form);
+  const auto typeInto = [](QWidget* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+  };
+  typeInto(entry.cbbEntrustCode->lineEdit(), QStringLiteral("SR701"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !TypeParam::UpLimit(form)->Text().empty(); }, 5000));
+  typeInto(entry.edtEntrustPrice, QString::fromStdString(platform::trimBlanks(TypeParam::UpLimit(form)->Text())));
+  typeInto(entry.edtEntrustAmount, QStringLiteral("1"));
+  QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->sim_->Requests(TypeParam::kSendEntrust).size() == 1; }, 10000))
+      << form.StatusText().toStdString();
+
+  // F4 lists it.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  platform::ui::StringGrid& orders = TypeParam::Grid(form, "AdvGridQueryEntrust");
+  const int number = orders.columnByName("EntrustNo");
+  const int code = orders.columnByName("ContractCode");
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return orders.view()->isVisible() && !platform::trimBlanks(orders.cell(number, 1)).empty(); }, 10000));
+  const std::string no = platform::trimBlanks(orders.cell(number, 1));
+  QTableView* view = orders.view();
+  const auto cellOnTheScreen = [&](int col) {
+    const QRect cell = view->visualRect(view->model()->index(0, col));
+    return QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  };
+  QTabBar* tabs = TypeParam::TradePages(form)->tabBar();
+  const auto tabsOnTheScreen = [&] { return QRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size()); };
+
+  // The VIP edition hears of fills on its push link once it has asked for
+  // the account's reports.
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
+    ASSERT_TRUE(this->sim_->WaitForSubscription(
+        fxsim::kIssueOrderReport, std::string("1/") + TypeParam::kAccount, std::chrono::seconds(10)));
+  }
+  // The trader's mouse rests away from the window.
+  pointerTo(ManagedFrame(form).bottomRight() + QPoint(10, 10));
+  Settle();
+  const int stripHeight = strip->height();
+  const QRect tabsAt = tabsOnTheScreen();
+  const QRect numberAt = cellOnTheScreen(number), codeAt = cellOnTheScreen(code);
+  const QImage tabsSeen = SettledScreenPixels(tabsAt);
+  const QImage numberSeen = SettledScreenPixels(numberAt), codeSeen = SettledScreenPixels(codeAt);
+
+  ASSERT_GT(fxsim::MatchSimOrders(*this->sim_), 0);
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return hint->text().contains(QStringLiteral("成交")) &&
+               hint->text().contains(QString::fromStdString("[" + no + "]"));
+      },
+      10000))
+      << hint->text().toStdString();
+  const QString report = hint->text();
+  Settle();
+  if constexpr (std::is_same_v<TypeParam, Vip>) {
+    EXPECT_EQ(hint->ShownText().count(QChar('\n')), 1) << "the report in one line: " << report.toStdString();
+  }
+  EXPECT_TRUE(ReadsWhole(*hint));
+  EXPECT_EQ(strip->height(), stripHeight);
+  EXPECT_EQ(platform::trimBlanks(orders.cell(number, 1)), no);
+  EXPECT_EQ(tabsOnTheScreen(), tabsAt);
+  EXPECT_EQ(cellOnTheScreen(number), numberAt);
+  EXPECT_EQ(cellOnTheScreen(code), codeAt);
+  EXPECT_TRUE(SettledScreenPixels(tabsAt) == tabsSeen) << "the trade tabs look otherwise";
+  EXPECT_TRUE(SettledScreenPixels(numberAt) == numberSeen) << "the order's number looks otherwise";
+  EXPECT_TRUE(SettledScreenPixels(codeAt) == codeSeen) << "the order's contract looks otherwise";
+
+  // The mouse on the strip shows the report whole.
+  pointerTo(hint->mapToGlobal(hint->rect().center()));
+  EXPECT_TRUE(fxtest::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == report; }, 5000))
+      << QToolTip::text().toStdString();
+  pointerTo(ManagedFrame(form).bottomRight() + QPoint(10, 10));
 }
 
 // The VIP edition's "行情盘口" box moves into the price panel with the entry

@@ -111,7 +111,7 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
   auto* hint = dynamic_cast<THintLabel*>(form_->findChild<QLabel*>("lblEntrustHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Strip(), strip);
-  // 显示信息提示栏 hides and shows that strip, and the hint over it.
+  // 显示信息提示栏 hides and shows that strip, and the hint in it.
   EXPECT_TRUE(strip->isVisible());
   EXPECT_TRUE(hint->isVisible());
   ChooseMenuItem("NShowInfoHint");
@@ -120,7 +120,7 @@ TEST_F(WiringHooksE2E, MiniWindowStandsInForTheMainWindowAndTheStripAndEscFollow
   ChooseMenuItem("NShowInfoHint");
   EXPECT_TRUE(strip->isVisible());
   EXPECT_TRUE(hint->isVisible());
-  EXPECT_EQ(hint->geometry().topLeft(), strip->geometry().topLeft());
+  EXPECT_EQ(hint->geometry(), strip->rect());
 
   // Esc empties the entry.
   TypeInto(entry.edtEntrustAmount, "3");
