@@ -222,6 +222,7 @@ void TfrmMain::BuildPanels() {
   // asks again, after the tables have asked what changed meanwhile.
   TMainTimers::THooks& timers = shell_->Timers().Hooks();
   timers.TradeReconnected = [this, refresh = timers.TradeReconnected] {
+    if (tables_) tables_->TradeLinkBack();
     if (refresh) refresh();
     steps_->TradeLinkBack();
   };
@@ -660,6 +661,7 @@ bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
 }
 
 void TfrmMain::TradeLinkLost() {
+  if (tables_) tables_->TradeLinkLost();
   if (const std::string hint = AbandonAnswerWaits(FormState().FAnswerWaits, FN_SEND_ENTRUST); !hint.empty())
     ShowEntrustHint(kHintError, hint);
 }

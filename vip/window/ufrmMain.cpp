@@ -192,6 +192,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     core_->SetTradeLinkState(1);
     // What changed while the link was down (an order whose answer went with
     // it, a fill, a position) shows at once, on every page.
+    tables_->TradeLinkBack();
     tables_->RefreshAllTables();
     // A post-login step waiting on the link asks again.
     steps_->TradeLinkBack();
@@ -654,6 +655,7 @@ void TfrmMain::AddToReconnectQueue(std::string_view link) {
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
 
 void TfrmMain::TradeLinkLost() {
+  if (tables_) tables_->TradeLinkLost();
   if (const std::string hint = fxdesk::AbandonAnswerWaits(state_.FAnswerWaits, FN_SEND_ENTRUST);
       !hint.empty())
     ShowEntrustHint(kOrderHintError, hint);
