@@ -38,6 +38,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ButtonEnterKey.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/ModalDialogs.h"
@@ -158,6 +159,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
   setCentralWidget(clientArea_);
   BuildPanels();
+  // The entry moves the focus to 下单 with Enter; Enter there places the order.
+  platform::ui::pressButtonsOnEnter(*this);
   BuildViews();
   BuildEntry();
 
