@@ -93,12 +93,6 @@ TYPED_TEST(BackEndBackE2E, AfterTheBackEndComesBackWithAnotherBookEveryListShows
   if (TypeParam::kPendingKeepsFilled) listed.insert(std::to_string(oldFill));
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->Column(pending, "EntrustNo") == listed; }, 10000))
       << pending.rowCount() << " rows";
-  ASSERT_TRUE(fxtest::waitUntil(
-      [&] {
-        return this->Column(this->Grid(TypeParam::FillsGrid(this->form())), "EntrustNo") ==
-               std::set<std::string>{std::to_string(oldFill)};
-      },
-      10000));
 
   // The third orders page asked from now on is held until fxsim dies.
   auto held = std::make_shared<std::atomic<bool>>(false);

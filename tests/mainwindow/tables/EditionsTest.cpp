@@ -574,17 +574,17 @@ TEST(EditionOrderWalk, AWalkWhoseLinkWentDownIsGivenUpAtOnce) {
     SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
     auto grid = EditionGrid(c.edition, c.grid);
     Walk w{c, *grid};
-    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 250)));
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 240)));
 
     ASSERT_TRUE(w.walk.Start(grid.get()));
-    ASSERT_EQ(w.Answer(Pages(1, 250)[0], grid.get()), "P50");
+    ASSERT_EQ(w.Answer(Pages(1, 240)[0], grid.get()), "P50");
     EXPECT_FALSE(w.walk.Start(grid.get())) << "waits behind the walk on its way";
     w.walk.LinkLost();
     EXPECT_FALSE(w.walk.Waiting());
-    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(250, 1));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(240, 1));
     EXPECT_FALSE(w.walk.Start(grid.get())) << "nothing is asked on a lost link";
-    EXPECT_FALSE(w.Answer(Pages(1, 250)[1], grid.get())) << "a page of the lost walk";
-    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(250, 1));
+    EXPECT_FALSE(w.Answer(Pages(1, 240)[1], grid.get())) << "a page of the lost walk";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(240, 1));
 
     w.walk.LinkBack();
     ASSERT_TRUE(w.walk.Start(grid.get())) << "at once, not after the lost page's wait";
