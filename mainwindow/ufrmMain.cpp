@@ -61,6 +61,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ButtonEnterKey.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/MessageBoxes.h"
@@ -98,6 +99,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
   setCentralWidget(clientArea_);
   BuildPanels();
+  // The entry moves the focus to 下单 with Enter; Enter there places the order.
+  platform::ui::pressButtonsOnEnter(*this);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
@@ -220,6 +223,7 @@ void TfrmMain::BuildPanels() {
   // asks again, after the tables have asked what changed meanwhile.
   TMainTimers::THooks& timers = shell_->Timers().Hooks();
   timers.TradeReconnected = [this, refresh = timers.TradeReconnected] {
+    if (tables_) tables_->TradeLinkBack();
     if (refresh) refresh();
     steps_->TradeLinkBack();
   };
@@ -658,6 +662,7 @@ bool TfrmMain::SendEntrust(const TEntrustRecord& record) {
 }
 
 void TfrmMain::TradeLinkLost() {
+  if (tables_) tables_->TradeLinkLost();
   if (const std::string hint = AbandonAnswerWaits(FormState().FAnswerWaits, FN_SEND_ENTRUST); !hint.empty())
     ShowEntrustHint(kHintError, hint);
 }

@@ -13,6 +13,7 @@
 
 #include "dialogs/orders/uPreServiceRules.h"
 #include "platform/core/TickClock.h"
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/StringGrid.h"
 
@@ -43,6 +44,7 @@ QWidget* page(QDateEdit*& start, QDateEdit*& end, QPushButton*& button, platform
     e->setDisplayFormat("yyyy-MM-dd");
     e->setCalendarPopup(true);
     e->setMinimumWidth(110);
+    platform::ui::typeDatesIntoParts(*e);
   }
   button = new QPushButton(QString::fromUtf8("查询"), w);
   bar->addWidget(new QLabel(QString::fromUtf8("起始日期"), w));

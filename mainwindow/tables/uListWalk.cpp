@@ -42,6 +42,7 @@ TListWalk::~TListWalk() = default;
 
 void TListWalk::Restage(StringGrid* grid) {
   grid_ = grid;
+  givenUp_ = false;
   pages_ = 0;
   lastHint_.clear();
   if (!stage_) stage_ = std::make_unique<StringGrid>();
@@ -66,7 +67,7 @@ void TListWalk::Sent() {
 }
 
 bool TListWalk::Start(StringGrid* grid) {
-  if (waiting_ && tick_() - sentAt_ < kAnswerWaitMs) {
+  if (linkDown_ || (waiting_ && tick_() - sentAt_ < kAnswerWaitMs)) {
     queued_ = true;
     queuedGrid_ = grid;
     return false;
@@ -78,17 +79,33 @@ bool TListWalk::Start(StringGrid* grid) {
 }
 
 std::optional<std::string> TListWalk::StartQueued() {
-  if (!queued_) return std::nullopt;
+  if (!queued_ || linkDown_) return std::nullopt;
   queued_ = false;
   Restage(queuedGrid_);
   Sent();
   return std::string();
 }
 
+void TListWalk::LinkLost() {
+  linkDown_ = true;
+  if (!waiting_) return;
+  // The list keeps what it showed until a later walk replaces it whole. A
+  // page that was on its way to the window when the link went still goes
+  // to the stage, which the next walk clears.
+  waiting_ = false;
+  grid_ = nullptr;
+  givenUp_ = true;
+}
+
+void TListWalk::LinkBack() {
+  linkDown_ = false;
+  givenUp_ = false;
+}
+
 StringGrid& TListWalk::Target(StringGrid& shown) {
   // An answer a walk asked never writes into a list directly, not even one
   // that the walk was not for: it would show one page in place of the list.
-  return waiting_ && stage_ ? *stage_ : shown;
+  return (waiting_ || givenUp_) && stage_ ? *stage_ : shown;
 }
 
 std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows) {

@@ -14,8 +14,10 @@
 // One page of a walk is on its way at a time, so that the answers never
 // cross. A refill asked meanwhile (a report of an order the pages asked
 // already may not hold) runs once the walk on its way has shown its list;
-// a page that never comes is given up after kAnswerWaitMs. Main thread
-// only.
+// a page that never comes is given up after kAnswerWaitMs. When the link the
+// pages come on goes down, no page on its way will ever come: the walk is
+// given up at once, and the refills asked until the link is back wait for
+// it. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +74,15 @@ class TListWalk {
   std::optional<std::string> Answered(StringGrid* shown, int answerRows);
   // A page of a walk is on its way.
   bool Waiting() const { return waiting_; }
+  // The link the pages come on went down: the walk on its way is given up
+  // (the list shows what it showed), and Start asks nothing until LinkBack;
+  // the refills asked meanwhile, and one that waited behind the walk, make
+  // one that waits for the link.
+  void LinkLost();
+  // The link is back: Start asks again. The refill that waited for the
+  // link runs as the next one: the refill the link's return asks (every
+  // list again) takes it along.
+  void LinkBack();
 
  private:
   void Restage(StringGrid* grid);
@@ -83,6 +94,10 @@ class TListWalk {
   StringGrid* grid_ = nullptr;
   std::unique_ptr<StringGrid> stage_;
   bool waiting_ = false;
+  bool linkDown_ = false;
+  // The walk was given up with its link: a page of it that still comes
+  // goes to the stage, not into a list.
+  bool givenUp_ = false;
   std::uint32_t sentAt_ = 0;
   // A refill asked while a page was on its way, for this grid.
   bool queued_ = false;

@@ -50,6 +50,13 @@ class TReportsOverQuery {
     while (!kept_.empty() && kept_.front().sentBefore <= query) kept_.pop_front();
     return over;
   }
+  // The link went down: no query on its way will be answered. The reports
+  // kept for them are dropped (the next query's answer holds what they
+  // said), and the next answer is the next query's.
+  void LinkLost() {
+    answered_ = sent_;
+    kept_.clear();
+  }
 
  private:
   struct TKept {

@@ -579,6 +579,13 @@ void TTradeTables::RefreshAllTables() {
   QueryFund(false);
 }
 
+void TTradeTables::TradeLinkLost() {
+  walk_.LinkLost();
+  reportsOverQuery_.LinkLost();
+}
+
+void TTradeTables::TradeLinkBack() { walk_.LinkBack(); }
+
 void TTradeTables::RefreshActiveTab() {
   const int page = ActiveTradePage();
   host_.LayoutEntryArea(page);

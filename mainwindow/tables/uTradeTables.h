@@ -118,6 +118,12 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // Orders, fills, positions and fund asked at once, whatever page shows
   // (after the trade link came back or the session was opened again).
   void RefreshAllTables();
+  // The trade link went down: the walk of the order list on its way and the
+  // reports kept for its answers are given up at once (no answer comes on a
+  // lost link), and the list refills asked meanwhile wait for the link.
+  void TradeLinkLost();
+  // The trade link is back: the lists may be asked again (RefreshAllTables).
+  void TradeLinkBack();
   // The refresh command; withSender applies the 100 ms check.
   void mnuFlashClick(bool withSender);
   void btnRefreshClick() { mnuFlashClick(false); }

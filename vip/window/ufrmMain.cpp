@@ -38,6 +38,7 @@
 #include "platform/core/TextUtil.h"
 #include "platform/core/TickClock.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ButtonEnterKey.h"
 #include "platform/ui/DefaultFont.h"
 #include "platform/ui/Md5.h"
 #include "platform/ui/ModalDialogs.h"
@@ -158,6 +159,8 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
   setCentralWidget(clientArea_);
   BuildPanels();
+  // The entry moves the focus to 下单 with Enter; Enter there places the order.
+  platform::ui::pressButtonsOnEnter(*this);
   BuildViews();
   BuildEntry();
 
@@ -192,6 +195,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     core_->SetTradeLinkState(1);
     // What changed while the link was down (an order whose answer went with
     // it, a fill, a position) shows at once, on every page.
+    tables_->TradeLinkBack();
     tables_->RefreshAllTables();
     // A post-login step waiting on the link asks again.
     steps_->TradeLinkBack();
@@ -652,6 +656,7 @@ void TfrmMain::AddToReconnectQueue(std::string_view link) {
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
 
 void TfrmMain::TradeLinkLost() {
+  if (tables_) tables_->TradeLinkLost();
   if (const std::string hint = fxdesk::AbandonAnswerWaits(state_.FAnswerWaits, FN_SEND_ENTRUST);
       !hint.empty())
     ShowEntrustHint(kOrderHintError, hint);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -216,9 +217,13 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
   }
   // fxsim as it ran, restarted on the same ports with the demo market (a
   // back end brought back after it died): what it knew of the sessions is
-  // gone.
-  void RestartSim(const fxsim::FxSimOptions& options) {
-    this->sim_ = std::make_unique<fxsim::FxSim>(fxtest::DemoScenario(), options);
+  // gone. Another scenario, and a book laid into it before it serves (orders,
+  // fills), bring it back with a book of its own.
+  void RestartSim(const fxsim::FxSimOptions& options) { RestartSim(options, fxtest::DemoScenario()); }
+  void RestartSim(const fxsim::FxSimOptions& options, fxsim::Scenario scenario,
+                  const std::function<void(fxsim::FxSim&)>& book = {}) {
+    this->sim_ = std::make_unique<fxsim::FxSim>(std::move(scenario), options);
+    if (book) book(*this->sim_);
     ASSERT_EQ(this->sim_->Start(), 0) << this->sim_->LastError();
   }
   fxsim::FxSimOptions SimOnItsPorts() const {

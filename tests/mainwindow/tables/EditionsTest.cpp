@@ -563,6 +563,50 @@ TEST(EditionOrderWalk, AnswersNeverCrossAndAFailedWalkLeavesTheList) {
   }
 }
 
+// The trade link goes down while a page of a walk is on its way: that page
+// will never come, so the walk is given up at once, the list showing what it
+// showed. Nothing is asked while the link is down; once it is back, the
+// refill it brings starts at once (no wait for the lost page), takes along
+// the one that waited, and shows the back end's new book. A page of the lost
+// walk that still reaches the window goes into no list.
+TEST(EditionOrderWalk, AWalkWhoseLinkWentDownIsGivenUpAtOnce) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    Walk w{c, *grid};
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 240)));
+
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    ASSERT_EQ(w.Answer(Pages(1, 240)[0], grid.get()), "P50");
+    EXPECT_FALSE(w.walk.Start(grid.get())) << "waits behind the walk on its way";
+    w.walk.LinkLost();
+    EXPECT_FALSE(w.walk.Waiting());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(240, 1));
+    EXPECT_FALSE(w.walk.Start(grid.get())) << "nothing is asked on a lost link";
+    EXPECT_FALSE(w.Answer(Pages(1, 240)[1], grid.get())) << "a page of the lost walk";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(240, 1));
+
+    w.walk.LinkBack();
+    ASSERT_TRUE(w.walk.Start(grid.get())) << "at once, not after the lost page's wait";
+    EXPECT_FALSE(w.Answer({1003, 1002, 1001}, grid.get())) << "one walk for the waiting refills";
+    EXPECT_FALSE(w.walk.Waiting());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"1003", "1002", "1001"}));
+    // A page the trader's Down asks goes into the list again.
+    fxdesk::SetGridTag(*grid, 10);
+    EXPECT_FALSE(w.Answer({1004}, grid.get()));
+    EXPECT_EQ(Cell(*grid, "EntrustNo", 1), "1004");
+
+    // Lost with no walk on its way: the refill asked while it is down runs
+    // once it is back.
+    ASSERT_NO_FATAL_FAILURE(w.Refill({{7}}));
+    w.walk.LinkLost();
+    EXPECT_FALSE(w.walk.Start(grid.get()));
+    w.walk.LinkBack();
+    ASSERT_NO_FATAL_FAILURE(w.Refill({{8, 7}}));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), (std::vector<std::string>{"8", "7"}));
+  }
+}
+
 // The rows in view stay where they were when the list shown changes: the
 // highlighted row keeps its place on the screen; a list shown from its top
 // stays at its top, the newest order in view, while the highlighted row

@@ -482,6 +482,13 @@ void TTradeTables::RefreshAllTables() {
   queryFrequency_.Stamp();
 }
 
+void TTradeTables::TradeLinkLost() {
+  walk_.LinkLost();
+  reportsOverQuery_.LinkLost();
+}
+
+void TTradeTables::TradeLinkBack() { walk_.LinkBack(); }
+
 void TTradeTables::mnuFlashClick(bool fromShortCut) {
   if (fromShortCut && queryFrequency_.TooSoon(100)) {
     platform::ui::messageBox(pgcTrade_, std::string(fxdesk::kQueryTooFastText), "操作信息",

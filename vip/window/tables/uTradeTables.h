@@ -107,6 +107,12 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // The trade link came back: the page on show refreshed, and every other
   // page's table asked again (ReconnectRequests).
   void RefreshAllTables();
+  // The trade link went down: the walk of the order list on its way and the
+  // reports kept for its answers are given up at once (no answer comes on a
+  // lost link), and the list refills asked meanwhile wait for the link.
+  void TradeLinkLost();
+  // The trade link is back: the lists may be asked again (RefreshAllTables).
+  void TradeLinkBack();
   void pgcTradeChange() { RefreshActiveTab(); }
   // The refresh command; fromShortCut applies the 100 ms guard.
   void mnuFlashClick(bool fromShortCut);

@@ -1,0 +1,168 @@
+// The back end dies in the middle of a refill of a long order list and comes
+// back on its ports with another book, alike in both editions against fxsim:
+// once the trade link is back, every list (orders, fills, positions) and the
+// fund show the new book within a few seconds, with no key pressed.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EditionHands.h"
+#include "mainwindow/startup/uShellTimers.h"
+#include "sim/answers/Orders.h"
+#include "support/DemoScenario.h"
+
+namespace viptest::editions {
+namespace {
+
+using platform::ui::StringGrid;
+
+struct DeskBook : Desk {
+  // Its pending orders keep a filled order (显示可撤 off).
+  static constexpr bool kPendingKeepsFilled = true;
+  static const char* FillsGrid(Form& form) {
+    return form.Tables().ShowBusinessChecked() ? "AdvGridQueryBusinF" : "AdvGridQueryBusin";
+  }
+};
+
+struct VipBook : Vip {
+  static constexpr bool kPendingKeepsFilled = false;
+  static const char* FillsGrid(Form& form) {
+    return form.Tables().FillsBesideShown() ? "AdvGridEntrustBusin" : "AdvGridQueryBusin";
+  }
+};
+
+constexpr int kOrders = 250;  // five pages of 50
+// How soon after the trade link is back the lists show the new book.
+constexpr int kNewBookMs = 5000;
+
+template <class TEdition>
+class BackEndBackE2E : public EditionE2E<TEdition> {
+ protected:
+  // The texts of a column, row by row, as a set.
+  static std::set<std::string> Column(const StringGrid& grid, const char* column) {
+    std::set<std::string> out;
+    const int col = grid.columnByName(column);
+    for (int row = 1; row < grid.rowCount(); ++row)
+      if (const std::string text = grid.cell(col, row); !text.empty()) out.insert(text);
+    return out;
+  }
+  static std::set<std::string> Numbers(const std::vector<std::int32_t>& numbers) {
+    std::set<std::string> out;
+    for (std::int32_t n : numbers) out.insert(std::to_string(n));
+    return out;
+  }
+  StringGrid& Grid(const char* name) { return TEdition::Grid(this->form(), name); }
+  int TradeLinkIcon() { return this->form().Shell().LinkIconState(fxdesk::TLinkSide::Trade); }
+  std::optional<double> Money() { return Figure(TEdition::EntryMoney(this->form())->text().toStdString()); }
+
+  // A buy of SR701 for the account, placed at another terminal on sim; its
+  // number.
+  static std::int32_t Buy(fxsim::FxSim& sim, double price) {
+    const std::int32_t no = PlaceBuyElsewhere(sim, TEdition::kAccount, TEdition::kChannel, price, 1);
+    EXPECT_NE(no, 0);
+    return no;
+  }
+};
+
+using Editions = ::testing::Types<DeskBook, VipBook>;
+TYPED_TEST_SUITE(BackEndBackE2E, Editions);
+
+// 250 resting orders, one fill, the account's positions and 5,000,000 are the
+// book when fxsim dies while the third page of a refill of the pending
+// orders is on its way. It comes back on its ports with another book: four
+// new orders (numbered as the old ones were), one of them filled, a CF701
+// position and 3,000,000. Within a few seconds of the link being back every
+// list shows the new book and nothing of the old.
+TYPED_TEST(BackEndBackE2E, AfterTheBackEndComesBackWithAnotherBookEveryListShowsIt) {
+  this->sim_->GetScenario().FindAccount(TypeParam::kAccount)->balance = 5000000;
+  std::vector<std::int32_t> old;
+  for (int i = 0; i < kOrders; ++i) old.push_back(this->Buy(*this->sim_, 5400));
+  const std::int32_t oldFill = this->Buy(*this->sim_, 5350);
+  fxsim::MatchSimOrders(*this->sim_);
+  ASSERT_GT(fxsim::FillSimOrder(*this->sim_, oldFill, 1), 0);
+  this->LogInActive();
+  StringGrid& pending = this->Grid("AdvGridEntrust");
+  std::set<std::string> listed = this->Numbers(old);
+  if (TypeParam::kPendingKeepsFilled) listed.insert(std::to_string(oldFill));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Column(pending, "EntrustNo") == listed; }, 10000))
+      << pending.rowCount() << " rows";
+
+  // The third orders page asked from now on is held until fxsim dies.
+  auto held = std::make_shared<std::atomic<bool>>(false);
+  {
+    fxsim::FxSim& sim = *this->sim_;
+    const fxsim::Handler answer = sim.GetHandler(TypeParam::kSim, TypeParam::kOrdersQuery);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    sim.SetHandler(TypeParam::kSim, TypeParam::kOrdersQuery,
+                   [answer, asked, held, &sim](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+                     if (++*asked == 3) {
+                       *held = true;
+                       sim.Hold(std::chrono::minutes(5));
+                       a.Drop();
+                       return;
+                     }
+                     if (answer) answer(r, a);
+                   });
+  }
+  // The refresh key starts the refill (it refuses a second query within
+  // 100 ms of the last: the log-in's queries lie further back).
+  QTest::qWait(300);
+  QTest::keyClick(pending.view(), Qt::Key_F5);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return held->load(); }, 10000));
+
+  const fxsim::FxSimOptions options = this->SimOnItsPorts();
+  this->sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->TradeLinkIcon() == 1; }, 10000));
+  EXPECT_EQ(this->Column(pending, "EntrustNo"), listed) << "the list stays while the link is down";
+
+  fxsim::Scenario scenario = fxtest::DemoScenario();
+  fxsim::SimAccount* account = scenario.FindAccount(TypeParam::kAccount);
+  ASSERT_NE(account, nullptr);
+  account->balance = 3000000;
+  account->holdings = {{"CF701", "1", "0", 4, 14035, "20261201"}};
+  std::vector<std::int32_t> resting;
+  std::int32_t newFill = 0;
+  ASSERT_NO_FATAL_FAILURE(this->RestartSim(options, std::move(scenario), [&](fxsim::FxSim& sim) {
+    for (double price : {5340.0, 5350.0, 5360.0}) resting.push_back(this->Buy(sim, price));
+    newFill = this->Buy(sim, 5370);
+    fxsim::MatchSimOrders(sim);
+    EXPECT_GT(fxsim::FillSimOrder(sim, newFill, 1), 0);
+  }));
+  std::set<std::string> newPending = this->Numbers(resting);
+  if (TypeParam::kPendingKeepsFilled) newPending.insert(std::to_string(newFill));
+  const std::set<std::string> newFills{std::to_string(newFill)};
+  const std::set<std::string> newPositions{"CF701", "SR701"};
+
+  // The reconnect timer tries every interval; room for a few tries on a busy
+  // machine.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->TradeLinkIcon() == 0; },
+                                8 * fxdesk::TShellTimers::kReconnIntervalMs));
+  const auto fills = [&] {
+    return this->Column(this->Grid(TypeParam::FillsGrid(this->form())), "EntrustNo");
+  };
+  const auto positions = [&] { return this->Column(this->Grid("AdvGridQueryHold"), "ContractCode"); };
+  const auto money = [&] {
+    const std::optional<double> m = this->Money();
+    return m && *m > 2500000 && *m <= 3000000;
+  };
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] {
+        return this->Column(pending, "EntrustNo") == newPending && fills() == newFills &&
+               positions() == newPositions && money();
+      },
+      kNewBookMs));
+  EXPECT_EQ(this->Column(pending, "EntrustNo"), newPending);
+  EXPECT_EQ(fills(), newFills);
+  EXPECT_EQ(positions(), newPositions);
+  EXPECT_TRUE(money()) << TypeParam::EntryMoney(this->form())->text().toStdString();
+}
+
+}  // namespace
+}  // namespace viptest::editions

@@ -1,0 +1,174 @@
+// A trader who works both editions from the keyboard alone, against fxsim:
+// an order typed into the entry, Enter after Enter through its boxes to 下单
+// and Enter on 下单, reaches the back end and shows in the pending orders;
+// dates typed into the history window, part by part after a click into
+// each, are the dates the history is asked for.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EditionHands.h"
+#include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/orders/uEntryBox.h"
+#include "mainwindow/tables/uGridFill.h"
+#include "support/TraderHands.h"
+
+namespace viptest::editions {
+namespace {
+
+struct DeskKeys : Desk {
+  static constexpr std::int32_t kSendEntrust = fxdesk::FN_SEND_ENTRUST;
+  static constexpr std::int32_t kHistoryOrders = fxdesk::FN_QUERY_HISTORY_ENTRUSTS;
+  static fxdesk::TEntryBoxControls& Entry(Form& form) { return *form.Entry(); }
+};
+
+struct VipKeys : Vip {
+  static constexpr std::int32_t kSendEntrust = vip::FN_SEND_ENTRUST;
+  static constexpr std::int32_t kHistoryOrders = vip::FN_QUERY_HISTORY_ENTRUSTS;
+  static fxdesk::TEntryBoxControls& Entry(Form& form) { return form.OrderEntry(); }
+};
+
+template <class TEdition>
+class KeysAloneE2E : public EditionE2E<TEdition> {
+ protected:
+  // Ctrl+A and the text typed over what the focused box holds.
+  static void TypeOver(QWidget* box, const char* text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromUtf8(text));
+  }
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+  static std::string Name(const QWidget* w) { return w ? w->objectName().toStdString() : "(none)"; }
+
+  // A click into the code box, the contract typed; then Enter in each box,
+  // the side, price and lots typed where the focus comes, until the focus
+  // is on 下单 (true).
+  bool TypeOrderByKeys(const char* code, const char* price, const char* lots) {
+    fxdesk::TEntryBoxControls& e = TEdition::Entry(this->form());
+    QTest::mouseClick(e.cbbEntrustCode->lineEdit(), Qt::LeftButton);
+    QWidget* codeBox = Focused();
+    EXPECT_TRUE(codeBox == e.cbbEntrustCode || codeBox == e.cbbEntrustCode->lineEdit()) << Name(codeBox);
+    if (codeBox == nullptr) return false;
+    TypeOver(codeBox, code);
+    QTest::keyClick(codeBox, Qt::Key_Return);
+    // The contract's limits come with its check; its price is typed over
+    // after that.
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !TEdition::UpLimit(this->form())->text().isEmpty(); }, 8000));
+    std::vector<std::string> path;
+    for (int step = 0; step < 8 && Focused() != e.btnEntrust; ++step) {
+      QWidget* at = Focused();
+      path.push_back(Name(at));
+      if (at == nullptr) break;
+      if (at == e.cbbEntrustBS) QTest::keyClick(at, Qt::Key_1);  // 1 buys
+      if (at == e.edtEntrustPrice) TypeOver(at, price);
+      if (at == e.edtEntrustAmount) TypeOver(at, lots);
+      QTest::keyClick(at, Qt::Key_Return);
+    }
+    EXPECT_EQ(Focused(), e.btnEntrust) << "Enter went through " << ::testing::PrintToString(path);
+    return Focused() == e.btnEntrust;
+  }
+  std::vector<fxsim::SimRequest> Orders() const { return this->sim_->Requests(TEdition::kSendEntrust); }
+  static bool Listed(const platform::ui::StringGrid& orders, const std::string& price) {
+    const int col = orders.columnByName("EntrustPrice");
+    for (int row = 1; row < orders.rowCount(); ++row)
+      if (fxdesk::ParseNumber(platform::trimView(orders.cell(col, row))) == std::stod(price)) return true;
+    return false;
+  }
+
+  // A click on the text of a date box just after its character at.
+  static void ClickIntoDate(QDateEdit& box, int at) {
+    QLineEdit* text = box.findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const QFontMetrics metrics(text->font());
+    const int x = 4 + metrics.horizontalAdvance(text->text().left(at)) - 1;
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+  }
+  // The date typed as the trader types it: a click into each part of the
+  // shown date (year, month, day) and its digits typed there.
+  static void TypeDate(QDateEdit& box, const QDate& date) {
+    const struct {
+      int at;
+      QString digits;
+    } parts[] = {{2, date.toString(QStringLiteral("yyyy"))},
+                 {6, date.toString(QStringLiteral("MM"))},
+                 {9, date.toString(QStringLiteral("dd"))}};
+    for (const auto& part : parts) {
+      ClickIntoDate(box, part.at);
+      QTest::keyClicks(&box, part.digits);
+    }
+  }
+};
+
+using Editions = ::testing::Types<DeskKeys, VipKeys>;
+TYPED_TEST_SUITE(KeysAloneE2E, Editions);
+
+// Enter on 下单, or the keypad's Enter there, places the order the trader
+// typed: fxsim takes it as typed and the pending orders list it.
+TYPED_TEST(KeysAloneE2E, AnOrderTypedAndPlacedByKeysAloneReachesTheBackEnd) {
+  this->LogInActive();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* price;
+    const char* lots;
+  } orders[] = {{Qt::Key_Return, Qt::NoModifier, "5550", "2"},
+                {Qt::Key_Enter, Qt::KeypadModifier, "5530", "1"}};
+  std::size_t placed = 0;
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.price);
+    ASSERT_TRUE(this->TypeOrderByKeys("SR701", o.price, o.lots));
+    QTest::keyClick(this->Focused(), o.key, o.modifiers);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders().size() == placed + 1; }, 8000))
+        << this->Orders().size() << " orders at fxsim";
+    const fxsim::SimRequest r = this->Orders()[placed++];
+    EXPECT_EQ(r.ValueOr("contract_code"), "SR701");
+    EXPECT_EQ(r.ValueOr("entrust_bs"), "1");
+    EXPECT_EQ(std::stod(r.ValueOr("futu_entrust_price", "-1")), std::stod(o.price));
+    EXPECT_EQ(r.ValueOr("entrust_amount"), o.lots);
+    const platform::ui::StringGrid& pending = TypeParam::Grid(this->form(), "AdvGridEntrust");
+    EXPECT_TRUE(fxtest::waitUntil([&] { return this->Listed(pending, o.price); }, 8000));
+  }
+}
+
+// Dates typed into the history window's boxes, part by part after a click
+// into each, leading zeros and all: the history is asked for those days.
+TYPED_TEST(KeysAloneE2E, DatesTypedIntoTheHistoryWindowAreTheDaysAskedFor) {
+  this->LogInActive();
+  QDate first, last;
+  std::optional<fxsim::SimRequest> asked;
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& window = dynamic_cast<fxdesk::TfrmQueryHisdata&>(d);
+    window.show();
+    fxtest::ActivateWindow(window);
+    // A week of the month before, so that the month and the day typed
+    // differ from those shown.
+    last = window.dtpQryEntrustEnd->date().addDays(-1).addMonths(-1);
+    first = last.addDays(-6);
+    this->TypeDate(*window.dtpQryEntrustStart, first);
+    this->TypeDate(*window.dtpQryEntrustEnd, last);
+    EXPECT_EQ(window.dtpQryEntrustStart->date(), first) << window.dtpQryEntrustStart->text().toStdString();
+    EXPECT_EQ(window.dtpQryEntrustEnd->date(), last) << window.dtpQryEntrustEnd->text().toStdString();
+    QTest::mouseClick(window.btnQryHisEntrust, Qt::LeftButton);
+    asked = this->sim_->WaitForRequest(TypeParam::kHistoryOrders, 8s);
+    window.hide();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  QAction* item = this->form().Shell().MainMenu().Item("mniNQueryHisData");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isVisible() && item->isEnabled());
+  item->trigger();
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->ValueOr("begin_date"), first.toString(QStringLiteral("yyyyMMdd")).toStdString());
+  EXPECT_EQ(asked->ValueOr("end_date"), last.toString(QStringLiteral("yyyyMMdd")).toStdString());
+}
+
+}  // namespace
+}  // namespace viptest::editions
