@@ -233,8 +233,14 @@ void TLoginForm::FillServerList() {
 
 void TLoginForm::SetConfigFile(const std::filesystem::path& path) {
   FConfigFile = path;
-  const int index = platform::IniFile(path).readInteger("LoginServer", "index", 0);
+  FConfigIni.reset();
+  const int index = ConfigIni().readInteger("LoginServer", "index", 0);
   if (index >= 1 && index <= lstLoginServer->count()) lstLoginServer->setCurrentRow(index - 1);
+}
+
+platform::IniFile& TLoginForm::ConfigIni() {
+  if (!FConfigIni) FConfigIni = std::make_unique<platform::IniFile>(FConfigFile);
+  return *FConfigIni;
 }
 
 bool TLoginForm::LoadBackground(const std::filesystem::path& picture) {
@@ -258,7 +264,7 @@ void TLoginForm::DrawPictures() {
 void TLoginForm::SetTimeOutTick(int ms) { tmrTimeOut->setInterval(ms); }
 
 void TLoginForm::ReadSettings() {
-  const platform::IniFile ini(FConfigFile);
+  const platform::IniFile& ini = ConfigIni();
   chkSaveName->setChecked(ini.readBool("Param", "SaveId", false));
   edtFundAccount->setText(QString::fromStdString(ini.readString("Param", "LastId")));
   const std::string title = ini.readString("Param", "Caption", "岚拓期货网上交易");
@@ -430,8 +436,7 @@ bool TLoginForm::PassesVersionCheck(const std::string& letters, const TVersionRe
   FReplyAccepted = true;
   CloseSocket();
   if (check == TVersionCheck::OfferUpdate && actions.StartUpdater) {
-    platform::IniFile ini(FConfigFile);
-    WriteUpdateSettings(ini, refusal.DownloadType, refusal.Url, FServerAddress);
+    WriteUpdateSettings(ConfigIni(), refusal.DownloadType, refusal.Url, FServerAddress);
     if (platform::ui::messageBox(this, "客户端版本低于最低限制版本[" + refusal.MinVersion + "],是否现在升级!",
                                  "系统提示", MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
       actions.StartUpdater();  // the updater starts only on an explicit yes
@@ -525,10 +530,11 @@ void TLoginForm::WMLoginServerDone() {
   if (FReplyAccepted) return;
   CloseSocket();
   StopRelay();
-  if (!FWaitting) FWaitting = std::make_unique<TfrmWaitting>();
-  FWaitting->show();
-  platform::IniFile ini(FConfigFile);
-  WriteLoginSettings(ini, {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
+  if (ShowsWaitWindow()) {
+    if (!FWaitting) FWaitting = std::make_unique<TfrmWaitting>();
+    FWaitting->show();
+  }
+  WriteLoginSettings(ConfigIni(), {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
   FReplyAccepted = true;
   BeforeTradeLogin();
   FTimeOutTicks = kTimeOutTicks;
@@ -578,9 +584,8 @@ void TLoginForm::WMLoginResult(platform::WParam wParam, platform::LParam lParam)
     }
     return;
   }
-  platform::IniFile ini(FConfigFile);
   WriteLoginSettings(
-      ini, {{"Param", "SaveId", chkSaveName->isChecked() ? "1" : "0"},
+      ConfigIni(), {{"Param", "SaveId", chkSaveName->isChecked() ? "1" : "0"},
             {"Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string()}});
   LoginSucceeded();
   done(mrOk);

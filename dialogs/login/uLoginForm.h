@@ -38,6 +38,10 @@ class QTcpSocket;
 class QTimer;
 class QToolButton;
 
+namespace platform {
+class IniFile;
+}  // namespace platform
+
 namespace fxdesk {
 
 class TPasswordEdit;
@@ -143,6 +147,9 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   virtual void AttemptFailed() {}
   // The back-end log-in succeeded, before the dialog ends with mrOk.
   virtual void LoginSucceeded() {}
+  // Whether the back-end log-in shows the wait window: a dialog that is not
+  // on the screen has nobody to tell that it waits.
+  virtual bool ShowsWaitWindow() const { return true; }
 
   // ---- what the editions share
   // The input checks of a log-in typed by the user, each refusal a box that
@@ -168,6 +175,10 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   void CloseWaitWindow();
   // The user is told that no log-in server is configured.
   void NoServerNotice();
+  // The settings file as one object for the dialog's life: every read sees
+  // the file as it is on disk, but it is opened and parsed again only when
+  // it changed, not at every step of an attempt.
+  platform::IniFile& ConfigIni();
 
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,6 +217,7 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   QPoint FDragOffset;
   std::unique_ptr<TfrmKeyBoard> FKeyBoard;
   std::unique_ptr<TfrmWaitting> FWaitting;
+  std::unique_ptr<platform::IniFile> FConfigIni;  // FConfigFile's
 };
 
 }  // namespace fxdesk

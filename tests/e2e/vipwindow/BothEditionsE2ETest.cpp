@@ -165,10 +165,12 @@ TYPED_TEST_SUITE(BothEditionsE2E, Editions);
 // Nothing reaches the screen before its time, also where no compositor
 // would hide a transparent window: the main window stays unmapped through
 // the log-in and the steps up to the one that shows it, and the VIP
-// edition's log-in dialog, which logs in by itself, is never mapped.
+// edition's log-in dialog, which logs in by itself, is never mapped, nor is
+// the wait window of its back-end log-in.
 TYPED_TEST(BothEditionsE2E, NoWindowIsMappedBeforeTheStepThatShowsIt) {
   std::optional<std::size_t> remainingWhenShown;
   bool dialogMapped = false;
+  bool logInWaitMapped = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -177,6 +179,7 @@ TYPED_TEST(BothEditionsE2E, NoWindowIsMappedBeforeTheStepThatShowsIt) {
       if (w == this->form_.get() && !remainingWhenShown)
         remainingWhenShown = this->form_->Steps().Remaining();
       if (qobject_cast<fxdesk::TLoginForm*>(w) != nullptr) dialogMapped = true;
+      if (qobject_cast<fxdesk::TfrmWaitting*>(w) != nullptr) logInWaitMapped = true;
     }
   });
   watch.start(0);
@@ -185,6 +188,9 @@ TYPED_TEST(BothEditionsE2E, NoWindowIsMappedBeforeTheStepThatShowsIt) {
   ASSERT_TRUE(remainingWhenShown.has_value()) << "the window never showed";
   EXPECT_LE(*remainingWhenShown, TypeParam::kStepsAfterShowing);
   EXPECT_EQ(dialogMapped, TypeParam::kLogInDialogSeen);
+  // Where the dialog is seen its wait window may or may not be caught
+  // between two turns of the watch; where it is not, nothing may be.
+  EXPECT_FALSE(!TypeParam::kLogInDialogSeen && logInWaitMapped);
 }
 
 // The pid of a process that has ended: the writer of a leftover.

@@ -100,6 +100,8 @@ TEST_F(VipLoginDialog, TheHandedOverValuesLogInWithoutTheDialogEverShowing) {
   ASSERT_TRUE(Settled());
   EXPECT_EQ(dialog_->result(), fxdesk::mrOk);
   EXPECT_FALSE(dialog_->ShownToUser());
+  // Nor is the wait window of the back-end log-in ever made.
+  EXPECT_EQ(dialog_->WaitWindow(), nullptr);
   EXPECT_TRUE(BoxTexts().empty());
   ASSERT_TRUE(loginServer_->WaitForRequests(1, 1s));
   EXPECT_EQ(loginServer_->Requests().at(0), std::string("C01|") + kAccount + "|******|1.0.0.0|U");
@@ -154,7 +156,9 @@ TEST_F(VipLoginDialog, EachFailureOfTheHiddenLogInShowsTheDialogWithItsReason) {
     // The handed-over account stands in its box; the password is typed next.
     EXPECT_EQ(dialog_->focusWidget(), dialog_->PasswordEdit());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
-    EXPECT_FALSE(dialog_->WaitWindow() && dialog_->WaitWindow()->isVisible());
+    // The hidden attempt showed no wait window, not even while the back
+    // end was silent; the failure is told by the dialog and its box.
+    EXPECT_EQ(dialog_->WaitWindow(), nullptr);
     dialog_.reset();
   }
 }
@@ -208,6 +212,9 @@ TEST_F(VipLoginDialog, AFailedHiddenLogInCanBeCompletedByHand) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return dialog_->result() != 0; }, 8000));
   EXPECT_EQ(dialog_->result(), fxdesk::mrOk);
   EXPECT_EQ(host_->sentPasswords.back(), kPassword);
+  // The log-in by hand, on the screen, showed its wait window and closed it.
+  ASSERT_NE(dialog_->WaitWindow(), nullptr);
+  EXPECT_FALSE(dialog_->WaitWindow()->isVisible());
 }
 
 }  // namespace

@@ -136,9 +136,8 @@ bool TfrmLogin::AcceptReply(const std::string& letters) {
 }
 
 void TfrmLogin::ParseLoginServerReply(const std::string& letters) {
-  platform::IniFile ini(FConfigFile);
   StoreLoginServerReply(letters, FSession, handle(), FServices.Session(), FServices.Operator(),
-                        FServices.SiteInfo(), ini);
+                        FServices.SiteInfo(), ConfigIni());
 }
 
 void TfrmLogin::BeforeTradeLogin() { FServices.Operator().FundAccount = SessionFundAccount(FSession); }

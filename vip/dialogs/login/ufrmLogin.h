@@ -44,6 +44,9 @@ class TfrmLogin : public fxdesk::TLoginForm {
   void BeforeTradeLogin() override;
   void AttemptFailed() override;
   void LoginSucceeded() override;
+  // The trader sees no wait while the dialog logs in by itself; a log-in
+  // by hand shows it as both editions do.
+  bool ShowsWaitWindow() const override { return FMapped; }
 
  private:
   void ShowToUser();
