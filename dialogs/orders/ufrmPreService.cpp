@@ -23,6 +23,7 @@
 #include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
@@ -40,6 +41,7 @@ QDateEdit* dateEdit(QWidget* parent) {
   e->setDisplayFormat("yyyy-MM-dd");
   e->setCalendarPopup(true);
   e->setMinimumWidth(110);
+  platform::ui::typeDatesIntoParts(*e);
   return e;
 }
 

@@ -30,6 +30,8 @@ struct SessionProof {
 struct ProofWorld {
   std::mutex mutex;
   std::map<std::uint64_t, SessionProof> sessions;
+  // Past this many, the proofs of closed sessions are forgotten.
+  static constexpr std::size_t kSessionsKept = 256;
 };
 
 SimWorlds<ProofWorld> worlds;

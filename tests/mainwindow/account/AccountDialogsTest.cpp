@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -286,6 +287,28 @@ TEST_F(AccountWindowsTest, BookingMenuActsOnTheRowClickedAndKeysMoveTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), form.edtBaspeakFundBalance);
   EXPECT_EQ(booked, 0);
   EXPECT_TRUE(form.isVisible());
+}
+
+// Every date box of the bookings window takes typed digits: a click into the
+// day and "09" make the 9th, as in the history window.
+TEST_F(AccountWindowsTest, BookingDatesTakeTypedDigits) {
+  TfrmPreService form;
+  form.SetTradingDate("20261216");
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (QDateEdit* box :
+       {form.dtpDateTimeQueryBaspeakFundStart, form.dtpDateTimeQueryBaspeakFundEnd, form.dtpDtpBaspeakFundPreDate}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setDate(QDate(2026, 12, 16));
+    QLineEdit* text = box->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const QFontMetrics metrics(text->font());
+    const int x = text->rect().left() + 4 + metrics.horizontalAdvance(text->text()) - 1;
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    QTest::keyClicks(box, QStringLiteral("09"));
+    EXPECT_EQ(box->date(), QDate(2026, 12, 9)) << box->text().toStdString();
+  }
 }
 
 TEST_F(AccountWindowsTest, HistoryGridsFillByTagAndExportFromTheirMenu) {
