@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -261,6 +262,26 @@ inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goal
         MedianOf(r.wall.floor), 100 * MedianOf(r.wall.floor) / std::max(1e-9, MedianOf(r.wall.contender)));
   }
   return met;
+}
+
+// The benchmark body both editions share: one run of Bench (a logged-in
+// window that measures its walks into `walks`), timed by hand, the walks'
+// medians as counters; a run that failed says why.
+template <class Bench>
+void RunRefillWalkBenchmark(benchmark::State& state, std::vector<WalkRounds>& walks, std::string& error) {
+  for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
+    walks.clear();
+    {
+      Bench bench;
+      error = bench.Run();
+    }
+    if (!error.empty()) return state.SkipWithError(error.c_str());
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  for (const WalkRounds& r : walks)
+    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = MedianOf(r.wall.contender);
 }
 
 }  // namespace fxbench

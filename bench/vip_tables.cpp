@@ -629,19 +629,7 @@ class WalkBench : public fxbench::MainWindowHarness {
 };
 
 void BM_RefillWalk(benchmark::State& state) {
-  for (auto _ : state) {
-    QElapsedTimer wall;
-    wall.start();
-    gWalks.clear();
-    {
-      WalkBench bench;
-      gWalkError = bench.Run();
-    }
-    if (!gWalkError.empty()) return state.SkipWithError(gWalkError.c_str());
-    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
-  }
-  for (const fxbench::WalkRounds& r : gWalks)
-    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = fxbench::MedianOf(r.wall.contender);
+  fxbench::RunRefillWalkBenchmark<WalkBench>(state, gWalks, gWalkError);
 }
 BENCHMARK(BM_RefillWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
