@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
@@ -222,13 +223,17 @@ TEST_F(LoginStepFlow, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
     BoxWithMeanwhile boxes;
     platform::ui::ScopedMessageBoxPresenter scoped{boxes};
     BillFlow flow(services);
-    // Long enough that the step wait cannot have passed by the first look,
-    // however busy the machine.
     flow.SetStepWait(400);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     flow.RunNextLoginStep();
     TfrmWaitting2* wait = flow.WaitWindow();
     ASSERT_NE(wait, nullptr);
-    EXPECT_FALSE(wait->btnEnter->isVisible());
+    // Showing the wait window runs its events: on a loaded machine the step
+    // wait may already have passed by the first look, and then the button
+    // rightly shows.
+    const bool visibleAtFirst = wait->btnEnter->isVisible();
+    if (sinceStart.elapsed() < 400) EXPECT_FALSE(visibleAtFirst);
     ASSERT_TRUE(fxtest::waitUntil([&] { return wait->btnEnter->isVisible(); }));
     EXPECT_EQ(wait->btnEnter->text(), QStringLiteral("进入系统"));
     QCoreApplication::processEvents();  // what was queued before the bill step began has run
