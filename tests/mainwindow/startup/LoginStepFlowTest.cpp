@@ -233,7 +233,9 @@ TEST_F(LoginStepFlow, AfterTheStepWaitTheTraderMayGoOnWithoutTheBill) {
     // wait may already have passed by the first look, and then the button
     // rightly shows.
     const bool visibleAtFirst = wait->btnEnter->isVisible();
-    if (sinceStart.elapsed() < 400) EXPECT_FALSE(visibleAtFirst);
+    if (sinceStart.elapsed() < 400) {
+      EXPECT_FALSE(visibleAtFirst);
+    }
     ASSERT_TRUE(fxtest::waitUntil([&] { return wait->btnEnter->isVisible(); }));
     EXPECT_EQ(wait->btnEnter->text(), QStringLiteral("进入系统"));
     QCoreApplication::processEvents();  // what was queued before the bill step began has run
