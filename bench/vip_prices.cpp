@@ -107,6 +107,10 @@ std::string CodeOf(bool vip, int i) { return (vip ? "vq" : "dq") + std::to_strin
 fxsim::Scenario BenchScenario() {
   fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
   s.subsystems = {1, 2};
+  // Only push links connect here, with no trade link that logs in: fxsim
+  // would end them as links that proved nothing after its 30 s, in the
+  // middle of the rounds.
+  s.unprovedLinkMs = 0;
   fxsim::SimAccount vipAccount = s.accounts.at(0);
   vipAccount.fundAccount = kVipAccount;
   vipAccount.subsystem = 2;
