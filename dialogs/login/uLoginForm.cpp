@@ -113,17 +113,15 @@ TLoginForm::TLoginForm(ILoginFormServices& services, QWidget* parent)
   setWindowTitle(Q("客户登录"));
   setFixedSize(457, 291);
 
-  // Its picture is drawn when the dialog first goes on the screen.
+  // What only the screen needs (pictures, colours, the list's row height,
+  // hand cursors) is added when the dialog first goes there: PrepareForScreen.
   imgBG = Make<QLabel>(this, "imgBG", rect());
   lblCaption = Label(this, "期货网上交易2009", "lblCaption", {24, 12, 380, 34});
   QFont captionFont = lblCaption->font();
   captionFont.setPixelSize(24);
   captionFont.setBold(true);
   lblCaption->setFont(captionFont);
-  lblCaption->setStyleSheet("color: white;");
   imgClose = Make<QLabel>(this, "imgClose", {432, 6, 18, 18});
-  imgClose->setPixmap(CloseGlyph());
-  imgClose->setCursor(Qt::PointingHandCursor);
   imgClose->installEventFilter(this);
 
   lblUserName = Label(this, "交易帐号：", "lblUserName", {28, 76, 70, 20});
@@ -148,14 +146,11 @@ TLoginForm::TLoginForm(ILoginFormServices& services, QWidget* parent)
   QFont underline = lblRefresh->font();
   underline.setUnderline(true);
   lblRefresh->setFont(underline);
-  lblRefresh->setCursor(Qt::PointingHandCursor);
   lblRefresh->installEventFilter(this);
 
-  auto* lblServers = Label(this, "登录站点：", "lblServers", {316, 66, 100, 18});
-  lblServers->setStyleSheet("color: #1B4A86;");
+  Label(this, "登录站点：", "lblServers", {316, 66, 100, 18});
   lstLoginServer = Make<QListWidget>(this, "lstLoginServer", {316, 86, 126, 150});
   lstLoginServer->setUniformItemSizes(true);
-  lstLoginServer->setStyleSheet("QListWidget::item { height: 16px; }");
 
   btnLogin = Button(this, "登录", "btnLogin", {28, 250, 80, 26});
   btnTestSpeed = Button(this, "站点测试", "btnTestSpeed", {128, 250, 80, 26});
@@ -253,10 +248,20 @@ bool TLoginForm::LoadBackground(const std::filesystem::path& picture) {
   return true;
 }
 
-void TLoginForm::DrawPictures() {
-  if (!FBackgroundSet) {
-    imgBG->setPixmap(LoginBackground(size()));
-    FBackgroundSet = true;
+void TLoginForm::PrepareForScreen() {
+  if (!FScreenReady) {
+    FScreenReady = true;
+    if (!FBackgroundSet) {
+      imgBG->setPixmap(LoginBackground(size()));
+      FBackgroundSet = true;
+    }
+    imgClose->setPixmap(CloseGlyph());
+    imgClose->setCursor(Qt::PointingHandCursor);
+    lblRefresh->setCursor(Qt::PointingHandCursor);
+    lblCaption->setStyleSheet("color: white;");
+    if (auto* servers = findChild<QLabel*>(QStringLiteral("lblServers")))
+      servers->setStyleSheet("color: #1B4A86;");
+    lstLoginServer->setStyleSheet("QListWidget::item { height: 16px; }");
   }
   if (FUseConfirmCode) FVerifyCode = DrawVerifyCode();
 }
@@ -282,7 +287,7 @@ void TLoginForm::showEvent(QShowEvent* event) {
   if (!FUseConfirmCode)
     for (QWidget* w : std::initializer_list<QWidget*>{lblPicPass, edtPicPass, imgPicPass, lblRefresh})
       w->hide();
-  if (OnScreenAtFirstShow()) DrawPictures();
+  if (OnScreenAtFirstShow()) PrepareForScreen();
   if (!edtFundAccount->text().isEmpty()) FPasswordEdit->setFocus();
   FirstShown();
 }

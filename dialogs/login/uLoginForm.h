@@ -137,10 +137,9 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   virtual void BeforeTradeLogin() = 0;
   // The first show, after the settings were read.
   virtual void FirstShown() {}
-  // Whether the first show puts the dialog on the screen. The pictures only
-  // the screen needs (the built-in background, the verification code) are
-  // drawn then; a dialog whose first show leaves it off the screen draws
-  // them with DrawPictures() once it goes there.
+  // Whether the first show puts the dialog on the screen. What only the
+  // screen needs is added then (PrepareForScreen); a dialog whose first show
+  // leaves it off the screen calls PrepareForScreen() once it goes there.
   virtual bool OnScreenAtFirstShow() const { return true; }
   // A path that ends an attempt without success: the dialog is for the user
   // now.
@@ -169,9 +168,11 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   bool PassesVersionCheck(const std::string& letters, const TVersionRefusalActions& actions);
   void StopRelay();
   void CloseSocket();
-  // The built-in background (unless a picture was loaded) and, when the
+  // What only a dialog on the screen needs, added once: the built-in
+  // background (unless a picture was loaded), the close glyph, the hand
+  // cursors, the colours and the server list's row height; and, when the
   // settings use one, a new verification code.
-  void DrawPictures();
+  void PrepareForScreen();
   void CloseWaitWindow();
   // The user is told that no log-in server is configured.
   void NoServerNotice();
@@ -208,6 +209,7 @@ class TLoginForm : public QDialog, public platform::ui::MessageForm {
   bool FBackEndPending = false;  // waiting for WM_LOGIN_RESULT
   bool FShownOnce = false;
   bool FBackgroundSet = false;  // imgBG holds a background
+  bool FScreenReady = false;    // PrepareForScreen has dressed the dialog
   QTcpSocket* FSocket = nullptr;
   bool FSocketConnected = false;
   TLoginFrameReader FReader;

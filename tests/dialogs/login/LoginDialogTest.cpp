@@ -113,6 +113,11 @@ class LoginDialog : public testing::TempDirTest {
 
 TEST_F(LoginDialog, TypedLogInEndsWithMrOkAndFillsTheMainWindowsRecords) {
   OpenDialog({"死站点;127.0.0.1;1", LoginServerLine()});
+  // Shown at once, the dialog has what the screen needs.
+  EXPECT_FALSE(dialog_->imgBG->pixmap().isNull());
+  EXPECT_FALSE(dialog_->imgClose->pixmap().isNull());
+  EXPECT_EQ(dialog_->imgClose->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(dialog_->lstLoginServer->styleSheet().contains("height: 16px"));
   dialog_->lstLoginServer->setCurrentRow(1);
   dialog_->chkSaveName->setChecked(true);
   TypeCredentials(kAccount, kPassword);

@@ -118,6 +118,12 @@ TEST_F(VipLoginDialog, TheHandedOverValuesLogInWithoutTheDialogEverShowing) {
   EXPECT_EQ(host_->op.FundAccount, kAccount);
   EXPECT_EQ(dialog_->edtFundAccount->text().toStdString(), kAccount);
   EXPECT_EQ(platform::IniFile(Ini()).readInteger("LoginServer", "index"), 1);
+  // Nothing was drawn, dressed or polished for a screen the dialog never
+  // reached.
+  EXPECT_TRUE(dialog_->imgBG->pixmap().isNull());
+  EXPECT_TRUE(dialog_->imgClose->pixmap().isNull());
+  EXPECT_TRUE(dialog_->lstLoginServer->styleSheet().isEmpty());
+  EXPECT_FALSE(dialog_->testAttribute(Qt::WA_WState_Polished));
   // The dialog keeps no password once it is done.
   EXPECT_EQ(fxdesk::loadScrambled(dialog_->LoginRecord().Password), "");
   // A second note of the same attempt does nothing.
@@ -164,12 +170,19 @@ TEST_F(VipLoginDialog, EachFailureOfTheHiddenLogInShowsTheDialogWithItsReason) {
 }
 
 // The hidden attempt draws nothing for the screen; the dialog the trader
-// then sees has its background and a verification code to type.
+// then sees is polished, has its background, close glyph, hand cursors,
+// colours and list rows, and a verification code to type.
 TEST_F(VipLoginDialog, TheDialogShownAfterAFailedHiddenLogInHasItsBackgroundAndCode) {
   OpenDialog({"死站点;127.0.0.1;1"}, kPassword, true);
   ASSERT_TRUE(Settled());
   ASSERT_TRUE(dialog_->ShownToUser());
+  EXPECT_TRUE(dialog_->testAttribute(Qt::WA_WState_Polished));
   EXPECT_FALSE(dialog_->imgBG->pixmap().isNull());
+  EXPECT_FALSE(dialog_->imgClose->pixmap().isNull());
+  EXPECT_EQ(dialog_->imgClose->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(dialog_->lblRefresh->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(dialog_->lblCaption->styleSheet().contains("white"));
+  EXPECT_TRUE(dialog_->lstLoginServer->styleSheet().contains("height: 16px"));
   EXPECT_EQ(dialog_->VerifyCode().size(), 4u);
   EXPECT_FALSE(dialog_->imgPicPass->pixmap().isNull());
   EXPECT_TRUE(dialog_->edtPicPass->isVisibleTo(dialog_.get()));

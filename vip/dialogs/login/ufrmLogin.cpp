@@ -41,7 +41,7 @@ bool TfrmLogin::ShownToUser() const { return FMapped && isVisible(); }
 void TfrmLogin::ShowToUser() {
   if (FMapped) return;
   FMapped = true;
-  DrawPictures();
+  PrepareForScreen();
   fxdesk::TLoginForm::setVisible(true);
 }
 
@@ -60,6 +60,13 @@ void TfrmLogin::setVisible(bool visible) {
     return;
   }
   fxdesk::TLoginForm::setVisible(visible);
+}
+
+bool TfrmLogin::event(QEvent* event) {
+  // The style polishes a dialog for the screen; one that logs in unmapped
+  // is polished when it is shown to the user (showing polishes first).
+  if (event->type() == QEvent::PolishRequest && !FMapped) return true;
+  return fxdesk::TLoginForm::event(event);
 }
 
 void TfrmLogin::done(int result) {

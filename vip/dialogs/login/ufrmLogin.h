@@ -37,9 +37,10 @@ class TfrmLogin : public fxdesk::TLoginForm {
 
  protected:
   void FirstShown() override { StartHiddenLogin(); }
-  // The hidden attempt needs no pictures: they are drawn when the dialog is
-  // shown to the user.
+  // The hidden attempt needs nothing of the screen: pictures, colours and
+  // the style's polish come when the dialog is shown to the user.
   bool OnScreenAtFirstShow() const override { return FMapped; }
+  bool event(QEvent* event) override;
   bool AcceptReply(const std::string& letters) override;
   void BeforeTradeLogin() override;
   void AttemptFailed() override;
