@@ -70,6 +70,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -106,11 +107,12 @@ constexpr char kVipAccount[] = "80009001";
 constexpr char kDeskAccount[] = "80001234";
 constexpr int kCapacityRounds = 15;
 constexpr int kLatencyRounds = 11;
-constexpr long kCapacityQuotes = 100000;
+constexpr long kCapacityQuotes = 400000;
 constexpr double kCapacityGoal = 100000;
 constexpr double kCapacityRatioGoal = 0.9;
 constexpr double kLatencyRate = 20000;
 constexpr double kLatencySeconds = 1.0;
+constexpr long kLatencyQuotes = static_cast<long>(kLatencyRate * kLatencySeconds);
 constexpr double kLatencyRatioGoal = 1.2;
 
 double NowNs() {
@@ -142,11 +144,17 @@ struct Probe {
   }
 };
 
+// Each edition's quote views are reduced to the probe. The VIP handler also
+// moves the positions' profits by every quote (fxdesk does that on its
+// calculation queue, which this bench leaves out): here a view like the
+// others, reduced to nothing, rather than the fake's record of every quote
+// in a list that grows through the whole program.
 class VipWindow : public vip::testing::FakeMainWindowServices {
  public:
   explicit VipWindow(Probe& probe) : probe_(probe) {}
   void FollowEntrustPrice(const vip::TQuoteRecord&) override {}
   void UpdatePriceRow(int, const vip::TQuoteRecord& q) override { probe_.Take(q); }
+  void CalculateHoldProfits(const vip::TQuoteRecord&) override {}
 
  private:
   Probe& probe_;
@@ -172,6 +180,11 @@ struct RunResult {
   double p50 = 0, p99 = 0;      // microseconds
   std::vector<double> latencyUs;
 };
+
+// Every quote of the run pushed and handled, none out of order.
+bool Complete(const RunResult& r, long count) {
+  return r.pushed == count && r.handled == count && r.outOfOrder == 0;
+}
 
 // The floor's client: a bare push connection whose callback copies each
 // pushed record out of its message (at the place the run's message has it,
@@ -296,6 +309,11 @@ class Bench {
   std::string Start() {
     fxsim::Scenario s = fxsim::Scenario::BuiltinDefault();
     s.subsystems = {1, 2};
+    // Only push links connect to fxsim here, with no trade link that logs
+    // in: fxsim would end them as links that proved nothing after its 30 s,
+    // in the middle of the rounds, and every later run of theirs would get
+    // no quote at all.
+    s.unprovedLinkMs = 0;
     fxsim::SimAccount vipAccount = s.accounts.at(0);
     vipAccount.fundAccount = kVipAccount;
     vipAccount.subsystem = 2;
@@ -412,6 +430,7 @@ class Bench {
     }
     const std::string& code = path == Path::Floor ? floorCode_ : vip ? vipCode_ : deskCode_;
     std::atomic<long> pushed{0};
+    std::atomic<bool> sourceDone{false};
     std::atomic<double> sourceSeconds{0}, sourceCpu{0};
     std::thread pusher;
     Clock::time_point t0;
@@ -432,35 +451,45 @@ class Bench {
             pushed.fetch_add(1, std::memory_order_relaxed);
         }
         sourceSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        sourceDone = true;
       });
     } else {
       // Every quote's frame made before the clock starts, written as fast
-      // as the socket takes them.
+      // as the socket takes them. The buffer is the bench's, kept from run
+      // to run: its pages are not faulted in afresh for every run.
       const std::string message = PushMessage(body);
       const std::size_t inMessage = message.find(record);
-      std::string frames;
-      frames.reserve(static_cast<std::size_t>(count) * (message.size() + r4sdk::wire::kHeaderSize));
+      frames_.clear();
+      frames_.reserve(static_cast<std::size_t>(count) * (message.size() + r4sdk::wire::kHeaderSize));
       std::string m = message;
       for (long n = 0; n < count; ++n) {
         Patch(m, inMessage, n);
-        r4sdk::wire::appendFrame(frames, r4sdk::wire::FrameKind::Push, 0, m);
+        r4sdk::wire::appendFrame(frames_, r4sdk::wire::FrameKind::Push, 0, m);
       }
       r4sdk::net::Transport& out = *queued_[static_cast<int>(path)];
       t0 = Clock::now();
-      pusher = std::thread([&, frames = std::move(frames)] {
+      pusher = std::thread([&] {
         const double cpu0 = fxbench::ThreadCpuSeconds();
         const auto start = Clock::now();
-        if (r4sdk::net::writeAll(out, frames, r4sdk::net::Clock::now() + std::chrono::seconds(60)).ok())
+        if (r4sdk::net::writeAll(out, frames_, r4sdk::net::Clock::now() + std::chrono::seconds(60)).ok())
           pushed = count;
         sourceSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         sourceCpu = fxbench::ThreadCpuSeconds() - cpu0;
+        sourceDone = true;
       });
     }
+    // Done when every quote was handled, or when the source has finished
+    // and every quote it got out was (it got fewer out when a link was
+    // gone); a quote lost on the way ends the wait once nothing has moved
+    // for 10 s.
+    const auto done = [&] {
+      const long handled = probe.handled.load(std::memory_order_acquire);
+      return handled >= count || (sourceDone.load() && handled >= pushed.load());
+    };
     long seen = -1;
     Clock::time_point lastMove = Clock::now();
-    while (probe.handled.load(std::memory_order_acquire) < count) {
-      main_.pumpUntil([&] { return probe.handled.load(std::memory_order_acquire) >= count; },
-                      std::chrono::milliseconds(50));
+    while (!done()) {
+      main_.pumpUntil(done, std::chrono::milliseconds(50));
       const long now = probe.handled.load();
       if (now != seen) {
         seen = now;
@@ -480,6 +509,12 @@ class Bench {
     r.sourceCpuSeconds = sourceCpu.load();
     r.latencyUs = probe.latencyUs;
     fxbench::Percentiles(r.latencyUs, r.p50, r.p99);
+    // A run that did not deliver every quote, in order, has no figure: the
+    // rate of a failed run is 0, its latency endless (bench/Rounds.h).
+    if (!Complete(r, count)) {
+      r.perSecond = 0;
+      r.p50 = r.p99 = std::numeric_limits<double>::infinity();
+    }
     return r;
   }
 
@@ -517,6 +552,7 @@ class Bench {
   }();
   std::unique_ptr<fxsim::FxSim> sim_;
   QueuedSource source_;
+  std::string frames_;  // the queued source's frames of the current run
   std::unique_ptr<r4sdk::net::Transport> queued_[3];  // by Path
   std::string vipCode_, deskCode_, floorCode_;
   fxdesk::TQuoteRecord vipQuote_{}, deskQuote_{}, floorQuote_{};
@@ -554,10 +590,6 @@ std::array<RunResult, 3> Round(int round, Source source, long count, double rate
   return r;
 }
 
-bool Complete(const RunResult& r, long count) {
-  return r.pushed == count && r.handled == count && r.outOfOrder == 0;
-}
-
 void BM_CapacityRounds(benchmark::State& state) {
   for (auto _ : state) {
     gCapacity.clear();
@@ -578,7 +610,7 @@ void BM_CapacityRounds(benchmark::State& state) {
 BENCHMARK(BM_CapacityRounds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LatencyRoundsAt20k(benchmark::State& state) {
-  const long count = static_cast<long>(kLatencyRate * kLatencySeconds);
+  const long count = kLatencyQuotes;
   for (auto _ : state) {
     gLatency.clear();
     for (int round = 0; round < kLatencyRounds; ++round)
@@ -586,7 +618,7 @@ void BM_LatencyRoundsAt20k(benchmark::State& state) {
   }
   for (const auto& round : gLatency)
     for (const RunResult& r : round)
-      if (r.handled != r.pushed) return state.SkipWithError("quotes lost");
+      if (!Complete(r, count)) return state.SkipWithError("quotes not pushed, lost or out of order");
 }
 BENCHMARK(BM_LatencyRoundsAt20k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -672,12 +704,17 @@ int main(int argc, char** argv) {
     std::printf("  capacity: not run\n");
   }
   if (gLatency.size() == static_cast<std::size_t>(kLatencyRounds)) {
-    std::printf("  at %.0f quotes/s from fxsim, every run (push to handler):\n", kLatencyRate);
+    std::printf("  at %.0f quotes/s from fxsim, %ld quotes a run, every run (push to handler):\n", kLatencyRate,
+                kLatencyQuotes);
+    int incomplete = 0;
     for (std::size_t i = 0; i < gLatency.size(); ++i)
       for (int p = 0; p < 3; ++p) {
         const RunResult& r = gLatency[i][static_cast<std::size_t>(p)];
-        std::printf("    round %zu %-6s p50 %7.1f us, p99 %8.1f us, %ld of %ld handled\n", i + 1,
-                    PathName(kPaths[p]), r.p50, r.p99, r.handled, r.pushed);
+        const bool complete = Complete(r, kLatencyQuotes);
+        incomplete += complete ? 0 : 1;
+        std::printf("    round %zu %-6s p50 %7.1f us, p99 %8.1f us, %ld pushed, %ld handled, %ld out of order%s\n",
+                    i + 1, PathName(kPaths[p]), r.p50, r.p99, r.pushed, r.handled, r.outOfOrder,
+                    complete ? "" : " (incomplete: no figure)");
       }
     const RunResult f = Pooled(gLatency, 0), v = Pooled(gLatency, 1), d = Pooled(gLatency, 2);
     std::printf(
@@ -692,9 +729,9 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gLatency, "fxdesk p50", "us", 2, 0, &RunResult::p50), false);
     PrintFloorCheck(Pairs(gLatency, "VIP p99", "us", 1, 0, &RunResult::p99), false);
     PrintFloorCheck(Pairs(gLatency, "fxdesk p99", "us", 2, 0, &RunResult::p99), false);
-    std::printf("  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), 0 lost (%ld): %s\n",
-                kLatencyRatioGoal, v.pushed - v.handled,
-                fxbench::Verdict(p50Met && p99Met && v.pushed == v.handled));
+    std::printf(
+        "  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), every run complete (%d incomplete): %s\n",
+        kLatencyRatioGoal, incomplete, fxbench::Verdict(p50Met && p99Met && incomplete == 0));
   } else {
     std::printf("  latency: not run\n");
   }
