@@ -12,7 +12,9 @@
 // probe is that update: it takes the quote's push time (written into the
 // record just before the push) and its sequence number (the last price).
 // Not measured: painting; the main window is each edition's recording fake
-// with its quote views reduced to the probe. The main thread here is the
+// with its quote views reduced to the probe (the VIP handler's move of the
+// positions' profits by each quote, which fxdesk makes on a calculation
+// queue this bench leaves out, reduced to nothing). The main thread here is the
 // program's own thread running platform::PlainDispatcher (a task queue under
 // a condition variable), not Qt's event loop as in the programs: alike for
 // the three paths, so the ratios compare like with like, but each hand-over
@@ -36,17 +38,21 @@
 // Runs, each path (floor, VIP, fxdesk) in turn within a round, the order
 // turning from round to round (fifteen rounds of the first kind, eleven of
 // the second); every run is printed and the verdicts rest on the median of the
-// rounds' ratios:
-// (1) the client's own capacity: 100,000 quotes a run from a source that is
-// never the pace: an r4sdk server in this process whose sessions take the
-// prepared messages into send queues large enough for all of them (a copy
-// each), so that quotes wait in front of the client from the start. Goal:
-// the VIP path at least 0.9 of fxdesk's quotes/s, none lost, none out of
-// order; the VIP path at least 100,000 quotes/s (a goal on a figure alone:
-// judged on a quiet machine only, bench/Rounds.h).
+// rounds' ratios. A run that did not get every quote pushed and handled,
+// in order, has no figure (0 quotes/s, an endless latency), is printed as
+// such and fails its round.
+// (1) the client's own capacity: 400,000 quotes a run (some half a second
+// on a quiet machine: shorter runs made the rounds' ratios swing) from a
+// source that is never the pace: a server on loopback in this process that
+// writes the run's frames, made before the clock starts, as fast as the
+// socket takes them, so that quotes wait in front of the client from the
+// start. Goal: the VIP path at least 0.9 of fxdesk's quotes/s, none lost,
+// none out of order; the VIP path at least 100,000 quotes/s (a goal on a
+// figure alone: judged on a quiet machine only, bench/Rounds.h).
 // (2) latency at 20,000 quotes/s for 1 s a run, pushed by an in-process
-// fxsim to the sessions that subscribed; goal: the VIP path's p50 and p99
-// each at most 1.2 times fxdesk's.
+// fxsim to the sessions that subscribed (fxsim told to keep these push-only
+// links, which never log in, through every round); goal: the VIP path's p50
+// and p99 each at most 1.2 times fxdesk's.
 // Each figure is also printed beside the floor's of the same round: a path
 // that beats the floor says the floor is no floor.
 //
@@ -552,7 +558,7 @@ class Bench {
   }();
   std::unique_ptr<fxsim::FxSim> sim_;
   QueuedSource source_;
-  std::string frames_;  // the queued source's frames of the current run
+  std::string frames_;                                // the queued source's frames of the current run
   std::unique_ptr<r4sdk::net::Transport> queued_[3];  // by Path
   std::string vipCode_, deskCode_, floorCode_;
   fxdesk::TQuoteRecord vipQuote_{}, deskQuote_{}, floorQuote_{};
@@ -704,17 +710,18 @@ int main(int argc, char** argv) {
     std::printf("  capacity: not run\n");
   }
   if (gLatency.size() == static_cast<std::size_t>(kLatencyRounds)) {
-    std::printf("  at %.0f quotes/s from fxsim, %ld quotes a run, every run (push to handler):\n", kLatencyRate,
-                kLatencyQuotes);
+    std::printf("  at %.0f quotes/s from fxsim, %ld quotes a run, every run (push to handler):\n",
+                kLatencyRate, kLatencyQuotes);
     int incomplete = 0;
     for (std::size_t i = 0; i < gLatency.size(); ++i)
       for (int p = 0; p < 3; ++p) {
         const RunResult& r = gLatency[i][static_cast<std::size_t>(p)];
         const bool complete = Complete(r, kLatencyQuotes);
         incomplete += complete ? 0 : 1;
-        std::printf("    round %zu %-6s p50 %7.1f us, p99 %8.1f us, %ld pushed, %ld handled, %ld out of order%s\n",
-                    i + 1, PathName(kPaths[p]), r.p50, r.p99, r.pushed, r.handled, r.outOfOrder,
-                    complete ? "" : " (incomplete: no figure)");
+        std::printf(
+            "    round %zu %-6s p50 %7.1f us, p99 %8.1f us, %ld pushed, %ld handled, %ld out of order%s\n",
+            i + 1, PathName(kPaths[p]), r.p50, r.p99, r.pushed, r.handled, r.outOfOrder,
+            complete ? "" : " (incomplete: no figure)");
       }
     const RunResult f = Pooled(gLatency, 0), v = Pooled(gLatency, 1), d = Pooled(gLatency, 2);
     std::printf(
@@ -730,7 +737,8 @@ int main(int argc, char** argv) {
     PrintFloorCheck(Pairs(gLatency, "VIP p99", "us", 1, 0, &RunResult::p99), false);
     PrintFloorCheck(Pairs(gLatency, "fxdesk p99", "us", 2, 0, &RunResult::p99), false);
     std::printf(
-        "  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), every run complete (%d incomplete): %s\n",
+        "  goal: VIP / fxdesk p50 and p99 each <= %.1f (median ratios), every run complete (%d incomplete): "
+        "%s\n",
         kLatencyRatioGoal, incomplete, fxbench::Verdict(p50Met && p99Met && incomplete == 0));
   } else {
     std::printf("  latency: not run\n");
