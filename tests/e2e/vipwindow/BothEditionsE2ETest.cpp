@@ -961,9 +961,12 @@ TYPED_TEST(BothEditionsE2E, OnTheScreenTheTradeTabsKeepTheirPlaceFromF8ToF9) {
     SCOPED_TRACE(strip ? "the strip" : "the vertical entry");
     if (strip) ChooseTheStrip<TypeParam>(this->modals_, form);
     fxtest::ClickPage(trade, "F8持仓查询");
-    QApplication::processEvents();
-    const std::vector<QRect> before = TabPlaces(*trade);
+    // The depth frame or the strip has just changed the window's layout: the
+    // tabs have their places once it has run, under a window manager once the
+    // window has its new size.
+    fxtest::waitUntil([&] { return bool(TabsWhole(*trade)); }, 5000);
     EXPECT_TRUE(TabsWhole(*trade));
+    const std::vector<QRect> before = TabPlaces(*trade);
     const fxdesk::TDockedPanels& panels = form.Panels();
     QWidget* entry = strip ? panels.pnlEntrustHorizontal : panels.pnlEntrust;
     const auto entryShown = [&] { return (strip ? entry->height() : entry->width()) > 0; };
