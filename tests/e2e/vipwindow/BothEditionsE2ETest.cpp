@@ -1344,8 +1344,8 @@ TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndThe
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->sim_->Requests(TypeParam::kSendEntrust).size() == 1; }, 10000))
       << form.StatusText().toStdString();
 
-  // F4 lists it.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  // The order query page lists it, chosen by its tab.
+  fxtest::ClickPage(TypeParam::TradePages(form), "F4委托查询");
   platform::ui::StringGrid& orders = TypeParam::Grid(form, "AdvGridQueryEntrust");
   const int number = orders.columnByName("EntrustNo");
   const int code = orders.columnByName("ContractCode");
