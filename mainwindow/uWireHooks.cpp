@@ -77,7 +77,7 @@ void WirePluginHost(TfrmMain& form) {
     LayOutEntry(entry, form.Operator().HorizontalEntry != 0);
   };
   hooks.refreshTradePage = [&form] { form.Tables().RefreshActiveTab(); };
-  hooks.refreshTradePages = [&form] { form.Tables().mnuFlashClick(false); };
+  hooks.refreshTradePages = [&form] { form.Tables().RefreshPages(); };
   hooks.showContract = [&form](const std::string& code) { ShowContract(form, code); };
   hooks.levelPriceChecked = [&prices] { return prices.chkShowLevelPrice->isChecked(); };
   hooks.setLevelPriceChecked = [&prices](bool checked) {

@@ -55,7 +55,7 @@ void AfterEntrustConfig(TfrmMain& form, const std::filesystem::path& userDir) {
   form.Tables().FundBar().Panel()->setHidden(form.Operator().ShowFundOnTop == 0);
   // The depth frame's up/down reference follows the setting at once.
   form.PricePages().FLevelPrice->SetUDRefer(settings.UDRefer == 1);
-  form.Tables().mnuFlashClick(false);
+  form.Tables().RefreshPages();
   if (commEntrust) form.Operator().HorizontalEntry = 0;
   entry.ApplyEntryOrder();
   entry.FocusFirstEntryField();

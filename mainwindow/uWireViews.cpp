@@ -254,7 +254,7 @@ void WireMenuAndShell(TfrmMain& form, TWiredViews& wired) {
     else
       tables.SetActivePage(page);
   };
-  hooks.RefreshTradePages = [&tables] { tables.mnuFlashClick(false); };
+  hooks.RefreshTradePages = [&tables] { tables.RefreshPages(); };
   hooks.GridStyleDialog = [&form, &tables](int index) {
     static constexpr const char* grids[] = {
         "AdvGridPrice_Select", "AdvGridEntrust",      "AdvGridQueryEntrust", "AdvGridQueryBusin",

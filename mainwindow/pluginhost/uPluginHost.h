@@ -53,7 +53,7 @@ struct TPluginHostHooks {
   std::function<void(bool clearFlag)> layoutEntryVertical;
   std::function<void()> restoreEntryPanel;               // ReadEntryStyle and the entry layout again
   std::function<void()> refreshTradePage;                // pgcTradeChange
-  std::function<void()> refreshTradePages;               // mnuFlashClick (F5)
+  std::function<void()> refreshTradePages;               // the F5 refresh
   std::function<void(const std::string&)> showContract;  // locate in the price grids, show depth
   std::function<bool()> levelPriceChecked;               // 行情盘口
   std::function<void(bool)> setLevelPriceChecked;

@@ -591,7 +591,6 @@ void TTradeTables::RefreshActiveTab() {
   host_.LayoutEntryArea(page);
   PageQueries(page);
   refreshTag_ = 0;
-  queryFrequency_.Stamp();
 }
 
 void TTradeTables::mnuFlashClick(bool withSender) {
@@ -600,13 +599,19 @@ void TTradeTables::mnuFlashClick(bool withSender) {
                              platform::ui::MsgIcon::Warning);
     return;
   }
+  if (Refresh()) queryFrequency_.Stamp();
+}
+
+bool TTradeTables::Refresh() {
+  // A group plug-in that shows refreshes its own lists.
   if (host_.GroupPluginActive()) {
     host_.SendPluginRefresh();
-    return;
+    return false;
   }
   if (host_.FundBarShown()) QueryFund();
   RefreshActiveTab();
   host_.RefreshEntryInfo();
+  return true;
 }
 
 void TTradeTables::mnuEntrustClick(int tag) {

@@ -114,9 +114,13 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   int BusinessMode() const;
 
   // ---- commands
+  // The page on show asked again. The key guard's clock is left as it was:
+  // a refresh the window makes by itself (an order's answer, a page shown
+  // for an order, the link back) never refuses the trader's next page key.
   void RefreshActiveTab();
   // Orders, fills, positions and fund asked at once, whatever page shows
-  // (after the trade link came back or the session was opened again).
+  // (after the trade link came back or the session was opened again); the
+  // key guard's clock is left as it was.
   void RefreshAllTables();
   // The trade link went down: the walk of the order list on its way and the
   // reports kept for its answers are given up at once (no answer comes on a
@@ -124,8 +128,13 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void TradeLinkLost();
   // The trade link is back: the lists may be asked again (RefreshAllTables).
   void TradeLinkBack();
-  // The refresh command; withSender applies the 100 ms check.
+  // The trader's refresh command (a key, the menu, the button, a view
+  // option); withSender applies the 100 ms check. It starts the guard's
+  // 100 ms again.
   void mnuFlashClick(bool withSender);
+  // The same refresh made by the window itself (a plug-in's ask, settings
+  // taken, the mini window closed): the guard's clock is left as it was.
+  void RefreshPages() { Refresh(); }
   void btnRefreshClick() { mnuFlashClick(false); }
   // The page keys by item tag (0 F3 … 8 Esc).
   void mnuEntrustClick(int tag);
@@ -229,6 +238,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // place.
   void ConnectColumnMoved(StringGrid* grid);
   void PageQueries(int page);
+  // The refresh behind the command and RefreshPages; false where a group
+  // plug-in took it.
+  bool Refresh();
   void SendEntrustsQuery(std::string_view position);
   // The order list of the page shown; null on the other pages.
   StringGrid* OrdersShown() const;

@@ -189,7 +189,7 @@ void TfrmMain::InitTradeViews() {
   tables_->ShowQryHoldByAction(settings_.QryHoldByAction);
   tables_->InitTradeWindow(clientOptions_.CommFiled, prices_->Grids, prices_->TopLines);
   tables_->SetEntrustBusinWidth(settings_.Layout.EntrustBusinWidth);
-  tables_->mnuFlashClick(false);
+  tables_->RefreshActiveTab();
 }
 
 void TfrmMain::SaveTradeViews(TFormLayout& layout) {

@@ -270,7 +270,6 @@ TEST_F(ActionsE2E, DownOnTheLastRowOfTheWholeListAsksNoPage) {
   ASSERT_GT(LogInWithWorkingBuy(1), 0);
   StringGrid& orders = Grid("AdvGridEntrust");
   const auto queries = [&] { return sim_->Requests(FN_QUERY_ENTRUSTS); };
-  QTest::qWait(120);  // the refresh refuses a query within 100 ms of the last
   std::size_t asked = queries().size();
   PressKey(Qt::Key_F5);
   ASSERT_TRUE(fxtest::waitUntil([&] { return queries().size() > asked; }, 5000));

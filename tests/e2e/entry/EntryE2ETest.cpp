@@ -212,8 +212,8 @@ TEST_F(EntryE2E, ARefusalShowsTheBackEndsTextInTheHintAndTheOrderLog) {
       },
       5000))
       << ::testing::PrintToString(OrderLog());
-  // F5: the pages are asked again; their answers leave the hint alone.
-  QTest::qWait(120);  // the refresh refuses a second query within 100 ms
+  // F5 at once (the refresh after the answer leaves the key's guard alone):
+  // the pages are asked again; their answers leave the hint alone.
   PressKey(Qt::Key_F5);
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->StatusText().contains("返回成功"); }, 5000));
   EXPECT_TRUE(form_->EntrustHintText().endsWith(refusal)) << form_->EntrustHintText().toStdString();

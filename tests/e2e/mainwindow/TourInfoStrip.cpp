@@ -14,7 +14,6 @@ TEST_F(GuiTour, InfoStrip) {
   TypeOrder("SR701", "1", "1 开仓", "5612", 1);
   ASSERT_TRUE(fxtest::waitUntil([&] { return form_->EntrustHintText().contains("委托指令已发出"); }, 5000));
   Save(*form_, "misc-01-info-strip.png");
-  QTest::qWait(120);  // the page keys refuse a query within 100 ms of the last
   PressKey(Qt::Key_F9);
   EXPECT_TRUE(fxtest::waitUntil([&] { return form_->Panels().pnlEntrust->width() == 0; }, 2000));
   Save(*form_, "misc-02-flow-page.png");

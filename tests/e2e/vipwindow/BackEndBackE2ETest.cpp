@@ -111,9 +111,8 @@ TYPED_TEST(BackEndBackE2E, AfterTheBackEndComesBackWithAnotherBookEveryListShows
                      if (answer) answer(r, a);
                    });
   }
-  // The refresh key starts the refill (it refuses a second query within
-  // 100 ms of the last: the log-in's queries lie further back).
-  QTest::qWait(300);
+  // The refresh key starts the refill; the log-in's own queries leave the
+  // key's guard alone.
   QTest::keyClick(pending.view(), Qt::Key_F5);
   ASSERT_TRUE(fxtest::waitUntil([&] { return held->load(); }, 10000));
 

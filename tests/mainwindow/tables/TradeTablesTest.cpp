@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "dialogs/ModalResults.h"
 #include "dialogs/views/ufrmFrontFundConf.h"
@@ -186,6 +187,31 @@ TEST_F(TradeTablesTest, RefreshGuardAndPageQueries) {
   tables->BusinessRadios()[1]->click();
   EXPECT_EQ(host.sent, (std::vector<SentQuery>{{1506, "999999", "", 3}, {634109, "", "", 1}}));
   EXPECT_EQ(host.waiting, (std::vector<std::int32_t>{634104}));
+}
+
+// What the window refreshes by itself (an order's answer, the link back, a
+// plug-in's ask) never refuses the trader's next page key.
+TEST_F(TradeTablesTest, RefreshesTheWindowMakesByItselfLeaveTheKeyGuardAlone) {
+  const std::pair<const char*, std::function<void()>> byItself[] = {
+      {"the page on show", [this] { tables->RefreshActiveTab(); }},
+      {"every table", [this] { tables->RefreshAllTables(); }},
+      {"the F5 refresh", [this] { tables->RefreshPages(); }},
+  };
+  for (const auto& [name, refresh] : byItself) {
+    host.now += 1000;
+    refresh();
+    OrdersAnswered();
+    host.now += 1;
+    host.sent.clear();
+    tables->mnuFlashClick(true);
+    EXPECT_EQ(boxes.count(), 0u) << name;
+    EXPECT_FALSE(host.sent.empty()) << name;
+    OrdersAnswered();
+  }
+  // The trader's own key still starts the 100 ms.
+  host.now += 1;
+  tables->mnuFlashClick(true);
+  EXPECT_EQ(boxes.count(), 1u);
 }
 
 TEST_F(TradeTablesTest, PageKeysSwitchPagesAndF10NeedsTheRight) {

@@ -471,7 +471,6 @@ void TTradeTables::RefreshActiveTab() {
   host_.LayoutEntryArea(page);
   Run(PageRefreshRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
   refreshTag_ = 0;
-  queryFrequency_.Stamp();
 }
 
 void TTradeTables::RefreshAllTables() {
@@ -479,7 +478,6 @@ void TTradeTables::RefreshAllTables() {
   host_.LayoutEntryArea(page);
   Run(ReconnectRequests(page, host_.ContractListLoaded(), chkShowBusinDetail_->isChecked()), false);
   refreshTag_ = 0;
-  queryFrequency_.Stamp();
 }
 
 void TTradeTables::TradeLinkLost() {
@@ -496,6 +494,7 @@ void TTradeTables::mnuFlashClick(bool fromShortCut) {
     return;
   }
   RefreshActiveTab();
+  queryFrequency_.Stamp();
 }
 
 void TTradeTables::mnuEntrustClick(int tag) {

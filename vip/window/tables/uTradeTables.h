@@ -103,9 +103,13 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void QueryCurrents(std::string_view position);
 
   // ---- commands
+  // The page on show asked again. The key guard's clock is left as it was:
+  // a refresh the window makes by itself (an order's answer, a page shown
+  // for an order, the link back) never refuses the trader's next page key.
   void RefreshActiveTab();
   // The trade link came back: the page on show refreshed, and every other
-  // page's table asked again (ReconnectRequests).
+  // page's table asked again (ReconnectRequests); the key guard's clock is
+  // left as it was.
   void RefreshAllTables();
   // The trade link went down: the walk of the order list on its way and the
   // reports kept for its answers are given up at once (no answer comes on a
@@ -114,7 +118,9 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   // The trade link is back: the lists may be asked again (RefreshAllTables).
   void TradeLinkBack();
   void pgcTradeChange() { RefreshActiveTab(); }
-  // The refresh command; fromShortCut applies the 100 ms guard.
+  // The trader's refresh command (a key, the menu, the button, a view
+  // option); fromShortCut applies the 100 ms guard. It starts the guard's
+  // 100 ms again.
   void mnuFlashClick(bool fromShortCut);
   void btnRefreshClick() { mnuFlashClick(false); }
   void chkShowCanWithdrawClick() { mnuFlashClick(false); }

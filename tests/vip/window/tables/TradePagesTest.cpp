@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <functional>
 
 #include "VipTablesFixture.h"
 #include "platform/core/TextCodec.h"
@@ -218,6 +219,31 @@ TEST_F(VipTradePages, TheRefreshGuards) {
   OrdersAnswered();
   tables->mnuFlashClick(true);
   EXPECT_EQ(host.sent.size(), 4u);
+  EXPECT_EQ(boxes.count(), 1u);
+}
+
+// What the window refreshes by itself (an order's answer, the link back, the
+// window's first lists) never refuses the trader's next page key.
+TEST_F(VipTradePages, RefreshesTheWindowMakesByItselfLeaveTheKeyGuardAlone) {
+  tables->SetActivePage(vip::tpQueryEntrust);
+  const std::pair<const char*, std::function<void()>> byItself[] = {
+      {"the page on show", [this] { tables->RefreshActiveTab(); }},
+      {"every table", [this] { tables->RefreshAllTables(); }},
+  };
+  for (const auto& [name, refresh] : byItself) {
+    host.now += 1000;
+    refresh();
+    OrdersAnswered();
+    host.now += 1;
+    host.sent.clear();
+    tables->mnuFlashClick(true);
+    EXPECT_EQ(boxes.count(), 0u) << name;
+    EXPECT_FALSE(host.sent.empty()) << name;
+    OrdersAnswered();
+  }
+  // The trader's own key still starts the 100 ms.
+  host.now += 1;
+  tables->mnuFlashClick(true);
   EXPECT_EQ(boxes.count(), 1u);
 }
 
