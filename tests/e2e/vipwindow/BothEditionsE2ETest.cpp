@@ -1344,8 +1344,9 @@ TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndThe
   ASSERT_TRUE(fxtest::waitUntil([&] { return this->sim_->Requests(TypeParam::kSendEntrust).size() == 1; }, 10000))
       << form.StatusText().toStdString();
 
-  // The order query page lists it, chosen by its tab.
-  fxtest::ClickPage(TypeParam::TradePages(form), "F4委托查询");
+  // F4 lists it, whether or not the refresh that follows the order's answer
+  // came just before: that refresh leaves the key's guard alone.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
   platform::ui::StringGrid& orders = TypeParam::Grid(form, "AdvGridQueryEntrust");
   const int number = orders.columnByName("EntrustNo");
   const int code = orders.columnByName("ContractCode");
