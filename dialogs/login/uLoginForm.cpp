@@ -101,7 +101,6 @@ QLabel* Label(QWidget* parent, const char* text, const char* name, QRect geometr
 QPushButton* Button(QWidget* parent, const char* text, const char* name, QRect geometry) {
   auto* b = Make<QPushButton>(parent, name, geometry);
   b->setText(Q(text));
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -166,8 +165,18 @@ TLoginForm::TLoginForm(ILoginFormServices& services, QWidget* parent)
   FPasswordEdit = new TPasswordEdit(this);
   FPasswordEdit->setObjectName("edtPassword");
   FPasswordEdit->setGeometry(edtClientKey->geometry());
+  // Enter walks account, password and picture code, then rests on 登录,
+  // which Enter presses; the other buttons and the list follow. Enter on a
+  // focused button presses that button, elsewhere 登录.
   setTabOrder(edtFundAccount, FPasswordEdit);
   setTabOrder(FPasswordEdit, edtPicPass);
+  setTabOrder(edtPicPass, btnLogin);
+  setTabOrder(btnLogin, btnTestSpeed);
+  setTabOrder(btnTestSpeed, btnCommConfig);
+  setTabOrder(btnCommConfig, btn2);
+  setTabOrder(btn2, chkSaveName);
+  setTabOrder(chkSaveName, lstLoginServer);
+  btnLogin->setDefault(true);
   FPasswordEdit->OnKeyDown = [this](QKeyEvent& e) {
     platform::QtFocusMover mover(FPasswordEdit);
     auto key = platform::focusKeyCode(e);

@@ -148,6 +148,31 @@ TEST_F(LoginDialog, TypedLogInEndsWithMrOkAndFillsTheMainWindowsRecords) {
   EXPECT_EQ(host_->opens, 1);
 }
 
+// The trader logs in by keys alone: Enter after each field walks on and
+// rests on 登录, which Enter presses.
+TEST_F(LoginDialog, ALogInByKeysAlone) {
+  OpenDialog({LoginServerLine()});
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  dialog_->edtFundAccount->setFocus();
+  dialog_->edtFundAccount->clear();
+  const auto typeAndEnter = [&](const QString& text) {
+    QWidget* field = dialog_->focusWidget();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+  };
+  typeAndEnter(kAccount);
+  ASSERT_EQ(dialog_->focusWidget(), dialog_->PasswordEdit());
+  typeAndEnter(kPassword);
+  ASSERT_EQ(dialog_->focusWidget(), dialog_->edtPicPass);
+  typeAndEnter(QString::fromStdString(dialog_->VerifyCode()));
+  ASSERT_EQ(dialog_->focusWidget(), dialog_->btnLogin);
+  QTest::keyClick(dialog_->btnLogin, Qt::Key_Return);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return dialog_->result() != 0; }, 8000)) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(dialog_->result(), mrOk);
+  EXPECT_EQ(host_->opens, 1);
+}
+
 TEST_F(LoginDialog, FailedLogInsShowTheirTextsAndTheThirdCancels) {
   OpenDialog({LoginServerLine()});
   const struct {

@@ -216,6 +216,24 @@ TEST_F(VipLoginDialog, ARetryByHandSendsThePasswordTypedAndTheThirdFailureEndsTh
   EXPECT_EQ(host_->sentPasswords, (std::vector<std::string>{"654321", "111111", "222222"}));
 }
 
+// After a failed hidden log-in the trader mends the password by keys alone:
+// Enter after it rests on 登录 (no picture code here), and Enter presses it.
+TEST_F(VipLoginDialog, AFailedHiddenLogInCanBeCompletedByKeysAlone) {
+  OpenDialog({LoginServerLine()}, "654321");
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return dialog_->ShownToUser() && dialog_->btnLogin->isEnabled(); }, 8000));
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  dialog_->PasswordEdit()->setFocus();
+  QTest::keyClicks(dialog_->PasswordEdit(), kPassword);
+  QTest::keyClick(dialog_->PasswordEdit(), Qt::Key_Return);
+  ASSERT_EQ(dialog_->focusWidget(), dialog_->btnLogin);
+  QTest::keyClick(dialog_->btnLogin, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return dialog_->result() != 0; }, 8000));
+  EXPECT_EQ(dialog_->result(), fxdesk::mrOk);
+  EXPECT_EQ(host_->sentPasswords.back(), kPassword);
+}
+
 TEST_F(VipLoginDialog, AFailedHiddenLogInCanBeCompletedByHand) {
   OpenDialog({LoginServerLine()}, "654321");
   ASSERT_TRUE(
