@@ -110,9 +110,16 @@ void TfrmLock::btnOkClick() {
 }
 
 void TfrmLock::btnCancelClick() {
+  // Enter answers 否 (the second button), so that no Enter alone ends the
+  // program; after 否 the keyboard is back in the password box, where the
+  // trader types on.
+  constexpr int kNoButton = 1;
   if (platform::ui::messageBox(this, "即将退出本系统，是否继续？", kLockCaption, MsgIcon::Question,
-                               MsgButtons::YesNo) == MsgResult::Yes)
+                               MsgButtons::YesNo, kNoButton) == MsgResult::Yes) {
     done(mrCancel);
+    return;
+  }
+  Entry()->setFocus();
 }
 
 void TfrmLock::btnKeyboardClick() {

@@ -13,6 +13,7 @@
 #include "dialogs/orders/uRCSetEntrustOrder.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
+#include "platform/ui/ButtonEnterKey.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/IMainWindowServices.h"
@@ -92,6 +93,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   connect(e.btnEntrust, &QPushButton::clicked, this, [this] { btnEntrustClick(); });
   connect(chkTopShow, &QCheckBox::toggled, this, [this] { chkTopShowClick(); });
   ArrangeControls();
+  UseEntryKeys(*this);
 }
 
 TfrmMiniEntrust::~TfrmMiniEntrust() = default;
@@ -167,6 +169,14 @@ QLabel* NewMiniHintLine(QWidget* window, int top) {
   line->setWordWrap(true);
   line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return line;
+}
+
+void UseEntryKeys(QDialog& window) {
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  platform::ui::pressButtonsOnEnter(window);
 }
 
 void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {

@@ -60,6 +60,13 @@ void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text);
 // kMiniHintHeight + 4 below that top.
 inline constexpr int kMiniHintHeight = 36;
 QLabel* NewMiniHintLine(QWidget* window, int top);
+// The mini window takes the main entry's keys: Enter moves from box to box
+// up to 下单 and presses only a focused button, once a press. A dialog
+// presses its default button on every Enter a box leaves unused, the Enter
+// that moved the focus on to 下单 among them, and would send the order
+// before the trader confirms it: the window has no default button. Both
+// editions' windows call it once their buttons exist.
+void UseEntryKeys(QDialog& window);
 
 class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   Q_OBJECT

@@ -4,7 +4,9 @@
 // buttons); elsewhere only Space does, so an entry that moves the focus to
 // its order button with Enter would leave the trader stuck there with the
 // keyboard. The main windows serve this key for their own buttons; a dialog
-// is a window of its own and keeps its default-button rule.
+// is a window of its own and keeps its default-button rule, unless it has
+// no default button and asks for this service itself (the mini order
+// window).
 
 class QWidget;
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <filesystem>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/uEntryWidgets.h"
@@ -139,6 +139,46 @@ TEST_F(MiniEntrustTest, EnterInThePriceBoxKeepsItsFocusWhileTheBoxesAreKept) {
   EXPECT_EQ(host_.sent.size(), 2u);
 }
 
+// The keys that place one order in the main entry place one here: Enter
+// walks the boxes to 下单 whatever the key settings, only Enter on 下单
+// sends, and the focus then leaves 下单 for the first field. No Enter in a
+// box presses 下单 for it, with Shift held or not.
+TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
+  QApplication::setActiveWindow(mini_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
+  TEntryBox& e = mini_->Entry();
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  const auto type = [](const char* text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+  const struct {
+    bool upDownTab, leftRightTab;
+    Qt::Key send;
+  } cases[] = {{true, false, Qt::Key_Return}, {false, false, Qt::Key_Return}, {false, true, Qt::Key_Enter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.upDownTab << c.leftRightTab);
+    host_.options.UpDownTab = c.upDownTab;
+    host_.options.LeftRightTab = c.leftRightTab;
+    host_.sent.clear();
+    Fill("SR601", "", "");
+    e.edtEntrustPrice->setFocus();
+    type("5400");
+    press(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), e.edtEntrustAmount);
+    type("1");
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), e.btnEntrust);
+    EXPECT_TRUE(host_.sent.empty()) << "sent before Enter on 下单";
+    press(c.send, c.send == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    ASSERT_EQ(host_.sent.size(), 1u);
+    EXPECT_EQ(platform::readFixed(host_.sent[0].futu_entrust_price), "5400");
+    EXPECT_EQ(QApplication::focusWidget(), e.cbbEntrustBS) << "the field after the code box";
+    press(Qt::Key_Return);
+    EXPECT_EQ(host_.sent.size(), 1u) << "an Enter after the order";
+  }
+}
+
 TEST_F(MiniEntrustTest, ContractCheckAnswerSetsCaseCloseTodayAndStep) {
   auto answer = [](const char* exch, const char* code) {
     fxsim::SimTable t({{"futu_price_step", 'F', 20, 4},
@@ -201,7 +241,8 @@ TEST_F(EntryOrderBeforeLogIn, TakesTheDefaultOrderAndLeavesTheWorkingFolderAlone
   const std::string order = TSetEntrustOrder::ReadEntryOrder({});
   std::filesystem::current_path(started);
   EXPECT_EQ(order, kDefaultEntryOrder);
-  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("EntrustOrder", "Order"), "价格|数量|合约|买卖|开平|");
+  EXPECT_EQ(platform::IniFile(dir_ / "ZiZizuv.ini").readString("EntrustOrder", "Order"),
+            "价格|数量|合约|买卖|开平|");
 }
 
 }  // namespace

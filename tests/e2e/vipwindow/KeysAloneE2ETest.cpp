@@ -1,14 +1,16 @@
 // A trader who works both editions from the keyboard alone, against fxsim:
 // an order typed into the entry, Enter after Enter through its boxes to 下单
 // and Enter on 下单, reaches the back end and shows in the pending orders;
-// dates typed into the history window, part by part after a click into
-// each, are the dates the history is asked for.
+// the same keys in the mini order window place one order each time; dates
+// typed into the history window, part by part after a click into each, are
+// the dates the history is asked for.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,8 +21,10 @@
 #include "EditionHands.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
 #include "dialogs/orders/uEntryBox.h"
+#include "dialogs/orders/ufrmMiniEntrust.h"
 #include "mainwindow/tables/uGridFill.h"
 #include "support/TraderHands.h"
+#include "vip/window/mini/ufrmMiniEntrust.h"
 
 namespace viptest::editions {
 namespace {
@@ -29,12 +33,20 @@ struct DeskKeys : Desk {
   static constexpr std::int32_t kSendEntrust = fxdesk::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = fxdesk::FN_QUERY_HISTORY_ENTRUSTS;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return *form.Entry(); }
+  using Mini = fxdesk::TfrmMiniEntrust;
+  static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
+  static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.lbledtUpLimit; }
+  using Desk::UpLimit;
 };
 
 struct VipKeys : Vip {
   static constexpr std::int32_t kSendEntrust = vip::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = vip::FN_QUERY_HISTORY_ENTRUSTS;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return form.OrderEntry(); }
+  using Mini = vip::TfrmMiniEntrust;
+  static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
+  static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.Entry().lbledtUpLimit; }
+  using Vip::UpLimit;
 };
 
 template <class TEdition>
@@ -50,9 +62,12 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
 
   // A click into the code box, the contract typed; then Enter in each box,
   // the side, price and lots typed where the focus comes, until the focus
-  // is on 下单 (true).
+  // is on 下单 (true). In the main window's entry, or in the mini window's.
   bool TypeOrderByKeys(const char* code, const char* price, const char* lots) {
-    fxdesk::TEntryBoxControls& e = TEdition::Entry(this->form());
+    return TypeOrderByKeys(TEdition::Entry(this->form()), TEdition::UpLimit(this->form()), code, price, lots);
+  }
+  static bool TypeOrderByKeys(fxdesk::TEntryBoxControls& e, fxdesk::TInfoBox* upLimit, const char* code,
+                              const char* price, const char* lots) {
     QTest::mouseClick(e.cbbEntrustCode->lineEdit(), Qt::LeftButton);
     QWidget* codeBox = Focused();
     EXPECT_TRUE(codeBox == e.cbbEntrustCode || codeBox == e.cbbEntrustCode->lineEdit()) << Name(codeBox);
@@ -61,7 +76,7 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
     QTest::keyClick(codeBox, Qt::Key_Return);
     // The contract's limits come with its check; its price is typed over
     // after that.
-    EXPECT_TRUE(fxtest::waitUntil([&] { return !TEdition::UpLimit(this->form())->text().isEmpty(); }, 8000));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !upLimit->text().isEmpty(); }, 8000));
     std::vector<std::string> path;
     for (int step = 0; step < 8 && Focused() != e.btnEntrust; ++step) {
       QWidget* at = Focused();
@@ -76,11 +91,34 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
     return Focused() == e.btnEntrust;
   }
   std::vector<fxsim::SimRequest> Orders() const { return this->sim_->Requests(TEdition::kSendEntrust); }
-  static bool Listed(const platform::ui::StringGrid& orders, const std::string& price) {
+  std::vector<double> OrderPrices() const {
+    std::vector<double> prices;
+    for (const fxsim::SimRequest& r : Orders())
+      prices.push_back(std::stod(r.ValueOr("futu_entrust_price", "-1")));
+    return prices;
+  }
+  // The rows of the orders list at a price.
+  static int RowsAt(const platform::ui::StringGrid& orders, double price) {
     const int col = orders.columnByName("EntrustPrice");
+    int rows = 0;
     for (int row = 1; row < orders.rowCount(); ++row)
-      if (fxdesk::ParseNumber(platform::trimView(orders.cell(col, row))) == std::stod(price)) return true;
-    return false;
+      if (fxdesk::ParseNumber(platform::trimView(orders.cell(col, row))) == price) ++rows;
+    return rows;
+  }
+  static bool Listed(const platform::ui::StringGrid& orders, const std::string& price) {
+    return RowsAt(orders, std::stod(price)) > 0;
+  }
+  // An item of the main window's menu bar chosen with the mouse.
+  void ChooseFromMenu(const char* menuName, const char* itemName) {
+    fxdesk::TMainMenu& menus = this->form().Shell().MainMenu();
+    QMenu* menu = menus.Menu(menuName);
+    QAction* item = menus.Item(itemName);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    QMenuBar* bar = menus.Bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
   }
 
   // A click on the text of a date box just after its character at.
@@ -136,6 +174,60 @@ TYPED_TEST(KeysAloneE2E, AnOrderTypedAndPlacedByKeysAloneReachesTheBackEnd) {
     const platform::ui::StringGrid& pending = TypeParam::Grid(this->form(), "AdvGridEntrust");
     EXPECT_TRUE(fxtest::waitUntil([&] { return this->Listed(pending, o.price); }, 8000));
   }
+}
+
+// 委托下单 → 迷你委托, and there the keys that place one order in the main
+// entry: Enter walks the boxes to 下单, Enter on 下单 sends, and the focus
+// goes back to the first field, so that a stray Enter after the order sends
+// nothing. The next order, typed the same way, goes out once too: fxsim
+// books the two orders and nothing between them, and once the window is
+// closed the pending orders list each once.
+TYPED_TEST(KeysAloneE2E, TheMiniWindowPlacesOneOrderForTheKeysOfOne) {
+  this->LogInActive();
+  ASSERT_TRUE(this->Orders().empty());
+  const char* const prices[] = {"5400", "5410"};
+  std::size_t placed = 0;
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& mini = dynamic_cast<typename TypeParam::Mini&>(d);
+    mini.show();
+    fxtest::ActivateWindow(mini);
+    fxdesk::TEntryBoxControls& e = TypeParam::Entry(mini);
+    QString answer;
+    for (const char* price : prices) {
+      SCOPED_TRACE(price);
+      if (!this->TypeOrderByKeys(e, TypeParam::UpLimit(mini), "SR701", price, "1")) break;
+      EXPECT_EQ(this->Orders().size(), placed) << "an order before Enter on 下单";
+      QTest::keyClick(this->Focused(), Qt::Key_Return);
+      // The order's number in the window's hint line.
+      const bool answered = fxtest::waitUntil(
+          [&] {
+            const QString hint = mini.lblHint->text();
+            return hint != answer && hint.startsWith(QStringLiteral("委托指令已发出！委托号："));
+          },
+          8000);
+      EXPECT_TRUE(answered) << mini.lblHint->text().toStdString();
+      if (!answered) break;
+      answer = mini.lblHint->text();
+      ++placed;
+      EXPECT_NE(this->Focused(), e.btnEntrust) << "the focus stays on 下单";
+      // A stray Enter after the first order; the second one comes after
+      // whatever it sent.
+      if (placed == 1) QTest::keyClick(this->Focused(), Qt::Key_Return);
+    }
+    QTest::keyClick(this->Focused(), Qt::Key_Escape);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !mini.isVisible(); }, 5000));
+    return mini.result();
+  });
+  this->ChooseFromMenu("N1", "mniMiniEntrust");
+  ASSERT_TRUE(this->modals_.wasShown("TfrmMiniEntrust"));
+  ASSERT_EQ(placed, std::size(prices));
+  EXPECT_EQ(this->OrderPrices(), (std::vector<double>{5400, 5410}));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->form().isVisible(); }, 5000));
+  const platform::ui::StringGrid& pending = TypeParam::Grid(this->form(), "AdvGridEntrust");
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return this->RowsAt(pending, 5400) >= 1 && this->RowsAt(pending, 5410) >= 1; }, 8000));
+  EXPECT_EQ(this->RowsAt(pending, 5400), 1);
+  EXPECT_EQ(this->RowsAt(pending, 5410), 1);
 }
 
 // Dates typed into the history window's boxes, part by part after a click

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -125,6 +126,41 @@ TEST_F(VipDialogsTest, ReturnInEitherLockScreensPasswordBoxIsOk) {
     EXPECT_EQ(lock->result(), c.result);
     EXPECT_EQ(lock->isVisible(), c.result == 0);
     EXPECT_EQ(Boxes(), c.boxes);
+  }
+}
+
+// Both editions' lock screens: 取消 asks whether to leave, and Enter there
+// answers 否, so that no Enter alone ends the program. After 否 the keyboard
+// is in the password box: the password the trader types next and its Enter
+// unlock the screen (a second Enter on 取消 would only ask again).
+TEST_F(VipDialogsTest, EnterAtTheExitQuestionKeepsTheLockScreenAndItsPasswordBox) {
+  for (const std::string_view edition : {"fxdesk", "VIP"}) {
+    SCOPED_TRACE(edition);
+    boxes.clear();
+    std::unique_ptr<fxdesk::TfrmLock> lock;
+    if (edition == "VIP") {
+      lock = NewLockDialog(nullptr, session);
+    } else {
+      lock = std::make_unique<fxdesk::TfrmLock>();
+      lock->SetExpectedDigest(platform::ui::md5Hex("123456"));
+    }
+    lock->show();
+    QApplication::setActiveWindow(lock.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lock.get()));
+    QWidget* box = lock->FPasswordEdit ? static_cast<QWidget*>(lock->FPasswordEdit) : lock->edtPass;
+    // The box is answered with its default button, as Enter answers it.
+    lock->btnCancel->setFocus();
+    QTest::keyClick(lock->btnCancel, Qt::Key_Return);
+    ASSERT_EQ(Boxes(), std::vector<std::string>{"即将退出本系统，是否继续？"});
+    const auto question = boxes.last();
+    EXPECT_EQ(platform::ui::defaultAnswerOf(question.buttons, question.defaultButton), MsgResult::No);
+    EXPECT_EQ(lock->result(), 0);
+    EXPECT_TRUE(lock->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), "123456");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(lock->result(), fxdesk::mrOk);
+    EXPECT_EQ(Boxes().size(), 1u);
   }
 }
 

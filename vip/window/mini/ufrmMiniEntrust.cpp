@@ -64,6 +64,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   connect(chkTopShow, &QCheckBox::toggled, this, [this](bool on) {
     if (SetMainTopMost) SetMainTopMost(on);
   });
+  fxdesk::UseEntryKeys(*this);
 }
 
 TfrmMiniEntrust::~TfrmMiniEntrust() = default;

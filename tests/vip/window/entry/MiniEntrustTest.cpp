@@ -95,6 +95,35 @@ TEST_F(MiniEntrustTest, ChecksSpeakInTheWindowAndTheOrderGoesWithItsTradingCode)
   EXPECT_TRUE(mini_->Entry().edtEntrustPrice->text().isEmpty());
 }
 
+// The main entry's keys place one order: Enter in 数量 moves to 下单 and
+// sends nothing, Enter on 下单 sends once, and the next Enter, on the first
+// field again, sends nothing more.
+TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
+  QApplication::setActiveWindow(mini_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
+  TOrderEntry& e = mini_->Entry();
+  const auto press = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, modifiers);
+  };
+  const auto type = [](const char* text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+  Fill("SR601", "F1", "", "");
+  e.edtEntrustPrice->setFocus();
+  type("5400");
+  press();
+  ASSERT_EQ(QApplication::focusWidget(), e.edtEntrustAmount);
+  type("1");
+  press(Qt::ShiftModifier);
+  press();
+  ASSERT_EQ(QApplication::focusWidget(), e.btnEntrust);
+  EXPECT_TRUE(sent_.empty()) << "sent before Enter on 下单";
+  press();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(readFixed(sent_[0].futu_entrust_price), "5400");
+  EXPECT_EQ(QApplication::focusWidget(), e.cbbEntrustBS) << "the field after the code box";
+  press();
+  EXPECT_EQ(sent_.size(), 1u) << "an Enter after the order";
+}
+
 TEST_F(MiniEntrustTest, AnF4CodeTakesTheFirstTradingCodeWhateverTheDefault) {
   main_.op.DefaultFutuAccount = "CF_B|套保";
   mini_->Entry().FillTradingCodeCombo("F4");
