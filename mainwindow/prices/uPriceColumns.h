@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/GridStyleFile.h"
 #include "platform/ui/StringGrid.h"
 
 namespace fxdesk {
@@ -118,6 +119,11 @@ inline constexpr int kArbitColumnCount = 23;
 // tag; the fields without a tag left out.
 std::vector<platform::ui::ColumnSpec> PriceGridColumns(const TPriceTagMap& tags = kPriceTags);
 std::vector<platform::ui::ColumnSpec> ArbitGridColumns();
+
+// The price grids' colours as designed, also where a style file lacks its
+// colours: yellow titles and figures on black.
+inline constexpr platform::ui::GridStyleColors kPriceGridColors{
+    platform::ui::clYellow, platform::ui::clYellow, platform::ui::clBlack};
 
 // Colour kind of a contract-grid column tag (0 to 5), -1 for none.
 int PriceColorKind(int tag);

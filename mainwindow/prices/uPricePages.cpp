@@ -16,6 +16,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ColorText.h"
 #include "platform/ui/GridEvents.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
@@ -134,10 +135,10 @@ StringGrid* AddPriceGridPage(QTabWidget& pages, const TPriceGridPage& page) {
   grid->setObjectName(QString::fromLatin1(page.grid));
   grid->setColumns(page.columns);
   for (int c = 0; c < grid->colCount(); ++c) {
-    grid->setColumnFont(c, page.font, Qt::yellow);
-    grid->setColumnHeaderFont(c, page.font, Qt::yellow);
+    grid->setColumnFont(c, page.font, platform::ui::toQColor(kPriceGridColors.font));
+    grid->setColumnHeaderFont(c, page.font, platform::ui::toQColor(kPriceGridColors.headerFont));
   }
-  grid->setGridColor(Qt::black);
+  grid->setGridColor(platform::ui::toQColor(kPriceGridColors.background));
   grid->setHeaderColor(Qt::black);
   grid->setGridLineColor(QColor(64, 64, 64));
   grid->setSelectionColor(QColor(0, 0, 128));

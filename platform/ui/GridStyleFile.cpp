@@ -21,19 +21,18 @@ namespace {
 
 constexpr char kCommon[] = "Common";
 
-// A colour key of [Common]. A text that is no colour is told to the sink,
-// which leaves the grid's colour as it is (nothing), or else takes the
-// key's default.
-std::optional<QColor> colorOf(const platform::IniFile& ini, std::string_view key, std::string_view def,
+// A colour key of [Common]; a missing key takes its default. A text that is
+// no colour is told to the sink, which leaves the grid's colour as it is
+// (nothing), or else takes the key's default.
+std::optional<QColor> colorOf(const platform::IniFile& ini, std::string_view key, TColor def,
                               const GridStyleOptions& options) {
-  auto c = colorFromText(ini.readString(kCommon, key, def));
-  if (!c && options.colorErrors) {
-    options.colorErrors->push_back(ini.path().string() + ": [" + kCommon + "] " + std::string(key) + ": " +
-                                   c.error);
-    return std::nullopt;
-  }
-  if (!c) c = colorFromText(def);
-  return toQColor(*c.color);
+  if (!ini.valueExists(kCommon, key)) return toQColor(def);
+  const auto c = colorFromText(ini.readString(kCommon, key));
+  if (c) return toQColor(*c.color);
+  if (!options.colorErrors) return toQColor(def);
+  options.colorErrors->push_back(ini.path().string() + ": [" + kCommon + "] " + std::string(key) + ": " +
+                                 c.error);
+  return std::nullopt;
 }
 
 std::string colorText(const QColor& c) { return colorToText(fromQColor(c)); }
@@ -118,9 +117,10 @@ void loadGridStyle(StringGrid& grid, const std::filesystem::path& file, const Gr
     const int col = grid.columnByName(options.untitledColumn);
     if (col >= 0) grid.setColumnCaption(col, "");
   }
-  const std::optional<QColor> bg = colorOf(ini, "BgColor", "$00FFFFFF", options);
-  const std::optional<QColor> headerColor = colorOf(ini, "HeaderFontColor", "$00000000", options);
-  const std::optional<QColor> fontColor = colorOf(ini, "FontColor", "$00000000", options);
+  const GridStyleColors& defaults = options.defaultColors;
+  const std::optional<QColor> bg = colorOf(ini, "BgColor", defaults.background, options);
+  const std::optional<QColor> headerColor = colorOf(ini, "HeaderFontColor", defaults.headerFont, options);
+  const std::optional<QColor> fontColor = colorOf(ini, "FontColor", defaults.font, options);
   const int headerSize = ini.readInteger(kCommon, "HeaderFontSize", 9, kMinStyleFontSize, kMaxStyleFontSize);
   const auto style = [&](std::string_view key) {
     return options.readFontStyles ? ini.readInteger(kCommon, key, 0) : 0;

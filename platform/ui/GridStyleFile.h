@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ColorText.h"
+
 namespace platform {
 class IniFile;
 }
@@ -24,6 +26,15 @@ inline constexpr int kMinStyleFontSize = 1;
 inline constexpr int kMaxStyleFontSize = 72;
 inline constexpr int kMaxStyleRowHeight = 200;
 inline constexpr int kMaxStyleColumnWidth = 2000;
+
+// The colours of [Common] that a file lacking them (an emptied, cut or
+// damaged file) gives the grid: the order tables' black text on white unless
+// the grid's owner gives the grid's own designed colours.
+struct GridStyleColors {
+  TColor headerFont = clBlack;  // HeaderFontColor
+  TColor font = clBlack;        // FontColor
+  TColor background = clWhite;  // BgColor
+};
 
 struct GridStyleOptions {
   // A column (by name) whose title is removed before the file is applied,
@@ -42,6 +53,8 @@ struct GridStyleOptions {
   // the file, the section and the key. With a sink such a key leaves the
   // grid's colour as it is; without one the key's default is used.
   std::vector<std::string>* colorErrors = nullptr;
+  // The defaults of the colour keys.
+  GridStyleColors defaultColors;
 };
 
 // Applies the file to the grid; does nothing when the file does not exist.

@@ -7,6 +7,7 @@
 #include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/answers/uTransferAnswer.h"
 
 namespace fxdesk {
 
@@ -58,14 +59,9 @@ void TProcessRecvData::BankBalanceAnswer(TBizUnpacker& u, std::int32_t errorNo) 
 }
 
 void TProcessRecvData::RequestTransferAnswer(TBizUnpacker& u, std::int32_t errorNo) {
-  if (errorNo != 0) {
-    Failure("『转帐操作』失败：", u);
-    return;
-  }
-  Status(kStatusInfo, "『转帐操作』返回成功！");
-  services_.QueryBankTransfers();
-  // The money moved: the transferable amount and the fund figures follow.
-  services_.RequestDelayedRefresh();
+  answers::TransferAnswered(
+      services_, u, errorNo,
+      {[this] { services_.QueryBankTransfers(); }, [this] { services_.RequestDelayedRefresh(); }});
 }
 
 void TProcessRecvData::TransferRequestsAnswer(TBizUnpacker& u, std::int32_t errorNo) {

@@ -1,7 +1,7 @@
-// Style files a disk fault left cut or filled with random bytes, in both
-// editions against fxsim: the order-number column stays readable, and the
-// close writes each damaged file whole again, so that the next start has
-// nothing to say about it.
+// Style files a disk fault left cut, emptied or filled with random bytes, in
+// both editions against fxsim: the order-number column and the price page's
+// titles stay readable, and the close writes each damaged file whole again,
+// so that the next start has nothing to say about it.
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -59,6 +59,28 @@ class StyleWidthsE2E : public EditionE2E<TEdition> {
              << "the column is " << orders.colWidth(col) << " pixels wide, its number needs " << needed;
     return ::testing::AssertionSuccess();
   }
+  // Every column the self-select price page shows has its title in another
+  // colour than the header under it, and its figures in another colour than
+  // its rows.
+  ::testing::AssertionResult PriceTitlesReadable() {
+    fxtest::ClickPage(TEdition::PricePages(this->form()), "自选行情");
+    const platform::ui::StringGrid& grid = TEdition::PriceGrid(this->form(), 0);
+    int shown = 0;
+    for (int col = 0; col < grid.colCount(); ++col) {
+      if (!grid.isColumnShown(col) || grid.columnCaption(col).empty()) continue;
+      ++shown;
+      if (grid.columnHeaderFontColor(col) == grid.headerColor())
+        return ::testing::AssertionFailure()
+               << grid.columnCaption(col) << ": title in " << grid.headerColor().name().toStdString()
+               << " on its header of the same colour";
+      if (grid.columnFontColor(col) == grid.columnColor(col))
+        return ::testing::AssertionFailure()
+               << grid.columnCaption(col) << ": figures in " << grid.columnColor(col).name().toStdString()
+               << " on rows of the same colour";
+    }
+    if (shown == 0) return ::testing::AssertionFailure() << "no column shown";
+    return ::testing::AssertionSuccess();
+  }
 };
 
 using Editions = ::testing::Types<DeskStyles, VipStyles>;
@@ -92,6 +114,23 @@ TYPED_TEST(StyleWidthsE2E, ACutWidthAndARandomFileAreMendedAtTheCloseAndSaidOnly
   ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
   this->form_.reset();
   for (const fs::path& file : {entrust, prices}) EXPECT_EQ(this->TimesSaid(file), 1u) << file;
+}
+
+// The self-select price page's file emptied: its titles read on the header
+// at the first start and, the close having written the file again, at the
+// next; the file is said to be damaged at the first start only.
+TYPED_TEST(StyleWidthsE2E, AnEmptiedPriceFileLeavesThePriceTitlesReadable) {
+  namespace fs = std::filesystem;
+  const fs::path prices = this->StyleFolder() / "Price_Select.ini";
+  fs::create_directories(this->StyleFolder());
+  fxdesk::testing::writeBytes(prices, "");
+  for (const char* start : {"at the first start", "at the second start"}) {
+    this->LogInActive();
+    EXPECT_TRUE(this->PriceTitlesReadable()) << start;
+    ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+    this->form_.reset();  // the program ends with its window
+    EXPECT_EQ(this->TimesSaid(prices), 1u) << start;
+  }
 }
 
 }  // namespace

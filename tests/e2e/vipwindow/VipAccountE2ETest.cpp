@@ -1,6 +1,7 @@
 // The VIP window's account services against fxsim, by the trader's clicks:
 // the settlement bill asked for on its page, saved and confirmed; a
-// bank-to-futures transfer typed on the bank page; the history window opened
+// bank-to-futures transfer typed on the bank page, whose answer brings the
+// transfer list and the transferable amount up to date; the history window opened
 // from its menu; a booking made and cancelled; the trade password changed,
 // after which the lock screen opens with the new one.
 
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 #include <mutex>
 
 #include "VipWindowFixture.h"
@@ -90,14 +92,17 @@ TEST_F(VipAccountE2E, BillIsAskedForOnItsPageSavedAndConfirmed) {
   EXPECT_EQ(confirm->ValueOr("fund_account"), kVipAccount);
 }
 
-TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEnd) {
+TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEndAndThePageFollowsIt) {
   LogInActive();
   const fxsim::SimAccount account = *fxtest::DemoScenario().FindAccount(kVipAccount);
   ShowTradePage(vip::tpBankReq);
   vip::TBankPanel& bank = form_->Account().BankPanel();
   ASSERT_TRUE(bank.isVisible());
-  // The page asks for the transfer accounts and the transfer list.
+  // The page asks for the transfer accounts, then the fund (可转资金), and
+  // the transfer list.
   ASSERT_TRUE(fxtest::waitUntil([&] { return bank.cbbBankID->count() > 0; }, 5000)) << Status();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !bank.edtCanDrawMoney->text().isEmpty(); }, 5000)) << Status();
+  const double before = bank.edtCanDrawMoney->text().toDouble();
   // The list's request goes out on its own: the accounts' answer does not
   // say it has reached the back end.
   EXPECT_TRUE(sim_->WaitForRequest(vip::FN_QUERY_TRANSFER_REQUESTS, 5s)) << Status();
@@ -122,6 +127,13 @@ TEST_F(VipAccountE2E, TransferTypedOnTheBankPageReachesTheBackEnd) {
       },
       5000))
       << Status();
+  // 可转资金 follows the money moved while the page stays in view, well
+  // before the page's own refresh (every 15 seconds once a bank request went
+  // out) could bring it.
+  EXPECT_TRUE(fxtest::waitUntil(
+      [&] { return std::abs(bank.edtCanDrawMoney->text().toDouble() - (before + 100)) < 0.005; }, 8000))
+      << bank.edtCanDrawMoney->text().toStdString() << " after " << before << "; " << Status();
+  EXPECT_EQ(form_->Tables().ActiveTradePage(), vip::tpBankReq);
   // Nothing of the password stays on the page.
   EXPECT_TRUE(bank.FFundPassEdit->Value().empty());
 }

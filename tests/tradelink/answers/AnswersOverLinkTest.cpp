@@ -283,10 +283,13 @@ TEST_F(AnswersOverLink, TransferWithTheFundPasswordThenTheTransferList) {
   trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, "000000", "100.00"));
   ASSERT_TRUE(WaitStatus("『转帐操作』失败：资金密码错误"));
   EXPECT_EQ(main_.CallCount("QueryBankTransfers"), 0u);
+  EXPECT_EQ(main_.delayedRefreshes, 0);
 
+  // Done, the transfer brings the list and, as the money moved, the fund.
   trade_.RequestTransfer(Bank(FN_REQUEST_TRANSFER, kFundPassword, "100.00"));
   ASSERT_TRUE(WaitStatus("『转帐操作』返回成功！"));
   EXPECT_EQ(main_.CallCount("QueryBankTransfers"), 1u);
+  EXPECT_EQ(main_.delayedRefreshes, 1);
 
   trade_.QueryTransferRequests(main_.session);
   ASSERT_TRUE(WaitStatus("『查转帐请求』返回成功！"));

@@ -10,6 +10,7 @@
 #include "mainwindow/account/uBillPage.h"
 #include "tradelink/answers/uAccountAnswerRows.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/answers/uTransferAnswer.h"
 #include "vip/link/answers/uProcessRecvData.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/window/account/uAccountPages.h"
@@ -68,12 +69,14 @@ void TAccountPages::InstallAnswers(TProcessRecvData& dispatcher) {
        },
        {}},
       {FN_REQUEST_TRANSFER,
-       "『转帐操作』失败：",
-       [this, status](TBizUnpacker&) {
-         status(kStatusInfo, "『转帐操作』返回成功！");
-         QueryBankTransfers();
-       },
-       {}},
+       nullptr,
+       {},
+       {},
+       [this](TBizUnpacker& u, std::int32_t e) {
+         fxdesk::answers::TransferAnswered(
+             services_, u, e,
+             {[this] { QueryBankTransfers(); }, [this] { services_.RequestDelayedRefresh(); }});
+       }},
       {FN_QUERY_BANK_BALANCE,
        "『查银行余额』失败：",
        [this, status](TBizUnpacker&) {

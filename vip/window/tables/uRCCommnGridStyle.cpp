@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "mainwindow/prices/uPriceColumns.h"
 #include "mainwindow/tables/uRCCommnGrid.h"
 #include "platform/ui/GridStyleFile.h"
 #include "platform/ui/StringGrid.h"
@@ -45,6 +46,10 @@ void TRCCommnGrid::LoadTableGridStyle(StringGrid& grid, const TCommonFieldFlags&
     options.untitledColumn = "FareFee";
   options.readFontStyles = false;
   options.dropOutOfRangeIndex = true;
+  // A price file without its colours (emptied or damaged) leaves the price
+  // page's yellow on black, not the order tables' black on white: the titles
+  // stay readable on the black header.
+  if (IsPriceGrid(grid)) options.defaultColors = fxdesk::kPriceGridColors;
   std::vector<std::string> errors;
   options.colorErrors = &errors;
   const auto path = StylePath(grid);

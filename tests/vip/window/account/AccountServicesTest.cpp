@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
@@ -231,10 +232,17 @@ TEST_F(VipAccountTest, BankRequestsAreCheckedWithFxdesksRulesAndSentWithTheirPas
   }
   EXPECT_EQ(link_->transfers.size(), 2u);
   EXPECT_EQ(link_->balances.size(), 1u);
-  // The answers report and ask for the day's transfer requests again.
+  // The answers report and ask for the day's transfer requests again; a
+  // transfer done asks for the fund figures too (the money moved), a refused
+  // one for nothing.
   const int before = link_->transferRequestQueries;
+  const auto refreshes = [&] { return std::count(main.calls.begin(), main.calls.end(), "refresh"); };
+  Answer(FN_REQUEST_TRANSFER, -1, ErrorRow("资金密码错误"));
+  EXPECT_EQ(main.LastStatus(), "『转帐操作』失败：资金密码错误");
+  EXPECT_EQ(refreshes(), 0);
   Answer(FN_REQUEST_TRANSFER, 0, Table({{"serial_no"}}, {{"1"}}));
   EXPECT_EQ(main.LastStatus(), "『转帐操作』返回成功！");
+  EXPECT_EQ(refreshes(), 1);
   Answer(FN_QUERY_BANK_BALANCE, -1, ErrorRow("银行密码错误"));
   EXPECT_EQ(main.LastStatus(), "『查银行余额』失败：银行密码错误");
   EXPECT_EQ(link_->transferRequestQueries, before + 1);

@@ -1,17 +1,23 @@
 // The VIP grid style files (style/vip/): the one-time upgrade, the fee column
 // flag, hidden columns keeping their place, the order by Index, a colour that
-// is none, saving; and the CSV export of the query grids.
+// is none, a damaged price file, saving; and the CSV export of the query
+// grids.
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <map>
+#include <optional>
 
 #include "VipTablesFixture.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/SettingsNotices.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/AlignLayout.h"
 #include "platform/ui/ColorText.h"
 #include "support/TempDir.h"
 #include "vip/window/prices/uPriceColumns.h"
+#include "vip/window/prices/uPricePages.h"
 
 namespace vip_tables_test {
 namespace {
@@ -147,6 +153,102 @@ TEST_F(VipGridStyle, AColourThatIsNoneIsReportedAndTheGridKeepsWorking) {
   EXPECT_EQ(grid->gridColor(), platform::ui::toQColor(0xFF0000)) << "the other keys apply";
   EXPECT_EQ(grid->columnHeaderFontColor(0), platform::ui::toQColor(platform::ui::clNavy));
   EXPECT_EQ(grid->colWidth(0), 70);
+}
+
+// The VIP's price pages as its window makes them, before any style file.
+struct PricePagesAsDesigned {
+  PricePagesAsDesigned() {
+    new platform::ui::AlignLayout(&prices);
+    new platform::ui::AlignLayout(&levels);
+  }
+  StringGrid& Select() { return pages.Grid(vip::ppSelect); }
+  QWidget prices;
+  QWidget levels;
+  vip::TPricePages pages{{&prices, &levels, [](std::string_view) { return 2; }}};
+};
+
+// Every key of the file as "section/key" with its value; key names in lower
+// case, as the file's readers take them in any case.
+std::map<std::string, std::string> AllKeys(const platform::IniFile& file) {
+  std::map<std::string, std::string> values;
+  for (const std::string& section : file.sections())
+    for (const std::string& key : file.keys(section))
+      values[QString::fromStdString(section + "/" + key).toLower().toStdString()] =
+          file.readString(section, key);
+  return values;
+}
+
+// The self-select page's file emptied, cut to another grid's column, or
+// holding a width no column can take: the page reads as designed, yellow
+// titles and figures on black at the designed widths, the file is said to
+// be damaged, and the close writes back what it writes after a start without
+// a file.
+TEST_F(VipGridStyle, ADamagedPriceFileReadsAsThePageAsDesignedAndIsWrittenBackSound) {
+  const auto file = dir_ / "style" / "vip" / "Price_Select.ini";
+  const auto name = [](const QColor& c) { return c.name().toStdString(); };
+  const std::string yellow = name(platform::ui::toQColor(platform::ui::clYellow));
+  const std::string black = name(platform::ui::toQColor(platform::ui::clBlack));
+  PricePagesAsDesigned designed;
+  std::vector<int> widths;
+  for (int col = 0; col < designed.Select().colCount(); ++col)
+    widths.push_back(designed.Select().colWidth(col));
+  c.grid.LoadTableGridStyle(designed.Select(), flagsOff);
+  ASSERT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(c.grid.SaveTableGridStyle(designed.Select()));
+  const auto sound = AllKeys(platform::IniFile(file));
+  ASSERT_EQ(sound.at("common/headerfontcolor"), "clYellow");
+  ASSERT_EQ(sound.at("common/bgcolor"), "clBlack");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no file
+    const char* kept = nullptr;        // a key of no column of the grid, left as it is
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt},
+      {"0 bytes", ""},
+      {"another grid's column only", "[EntrustNo]\r\nWidth=1\r\n", "entrustno/width"},
+      {"Width=1", "[CurrentPrice]\r\nWidth=1\r\n"},
+      {"Width=6", "[CurrentPrice]\r\nWidth=6\r\n"},
+      {"Width=99999", "[CurrentPrice]\r\nWidth=99999\r\n"},
+      {"Width=-5", "[CurrentPrice]\r\nWidth=-5\r\n"},
+      {"Width=abc", "[CurrentPrice]\r\nWidth=abc\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(file);
+    if (k.bytes) fxdesk::testing::writeBytes(file, *k.bytes);
+    std::vector<std::string> damaged;
+    platform::setSettingsNoticeSink([&](const platform::SettingsNotice& n) {
+      if (n.kind == platform::SettingsProblem::Damaged) damaged.push_back(n.text);
+    });
+    PricePagesAsDesigned pages;
+    StringGrid& grid = pages.Select();
+    c.grid.LoadTableGridStyle(grid, flagsOff, pages.pages.TopLines[vip::ppSelect]);
+    platform::setSettingsNoticeSink({});
+    EXPECT_EQ(damaged, k.bytes ? std::vector<std::string>{platform::settingsFileDamagedText(file)}
+                               : std::vector<std::string>{});
+    EXPECT_EQ(name(grid.headerColor()), black);
+    EXPECT_EQ(name(grid.gridColor()), black);
+    for (int col = 0; col < grid.colCount(); ++col) {
+      SCOPED_TRACE(grid.columnName(col));
+      EXPECT_EQ(grid.colWidth(col), widths[static_cast<std::size_t>(col)]);
+      if (grid.columnCaption(col).empty()) continue;  // a store, never shown
+      EXPECT_EQ(name(grid.columnHeaderFontColor(col)), yellow);
+      EXPECT_EQ(name(grid.columnFontColor(col)), yellow);
+      if (k.bytes) {
+        EXPECT_EQ(name(grid.columnColor(col)), black);
+      }
+    }
+    EXPECT_TRUE(c.problems.empty());
+
+    ASSERT_TRUE(c.grid.SaveTableGridStyle(grid));
+    auto written = AllKeys(platform::IniFile(file));
+    if (k.kept) {
+      EXPECT_EQ(written.erase(k.kept), 1u);
+    }
+    EXPECT_EQ(written, sound);
+  }
 }
 
 TEST_F(VipGridStyle, ExportOfTheQueryGrids) {
