@@ -313,11 +313,10 @@ SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view 
     const std::string& address = r.session.source;
     const bool known = g.Known(address);
     if (!known) check.delay = world->guessDelay;
-    // The password before its last change, from a link that held the proof
-    // then or an address that proved the account: one of the trader's
-    // programs that has not learnt of the change. It is no comparison of
-    // the new password, so nothing counts.
-    if (given && !g.previous.empty() && (known || link.provedBefore.count(account))) {
+    // A password the account had before, on a link that held its proof: one
+    // of the trader's programs that has not learnt of the change. It is no
+    // comparison of the new password, so nothing counts.
+    if (given && !g.previous.empty() && link.provedBefore.count(account)) {
       const Digest digest = world->Salted(account, *given);
       if (std::any_of(g.previous.begin(), g.previous.end(),
                       [&](const Digest& d) { return world->Same(d, digest); })) {

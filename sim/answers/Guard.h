@@ -41,11 +41,12 @@
 //
 // A changed trade password takes the proof from every other link that proved
 // the old one: the trader's other programs still send the old password. Such
-// a request, on a link that proved the old password or from an address that
-// proved the account, is refused kPasswordChangedText: not counted, ending no
-// link and locking nothing. Only the old password is taken so (kept as a
-// salted digest); any other is a new proof as above, so a link or address
-// gains no comparison of the new password from having known the old one.
+// a request, on a link that held the proof of the old password, is refused
+// kPasswordChangedText: not counted, ending no link and locking nothing.
+// Only a password the account had before is taken so (kept as a salted
+// digest), and only on such a link; any other request is a new proof as
+// above. A link that knew the old password gains no comparison of the new
+// one, and any other link learns nothing of the old one.
 //
 // A stranger thus gets at most StrangerWrongToLock comparisons per account
 // per LockOutMs from addresses that never proved it (24 an hour with the
@@ -97,8 +98,8 @@ enum class Secret { Trade, Fund };
 // The outcome of a password check: Right; Wrong; Locked (not compared: the
 // account's new proofs from the address, or its fund passwords, locked);
 // TooFast (not compared: the address spent its wrong answers for the
-// account); Changed (the trade password before its last change, from a link
-// or address that proved it). A check carries how much later its answer goes
+// account); Changed (a trade password the account had before, on a link that
+// held its proof). A check carries how much later its answer goes
 // out, whether the link ends after it and how long a lock still lasts.
 struct SecretCheck {
   enum Outcome { Right, Wrong, Locked, TooFast, Changed };

@@ -800,8 +800,9 @@ TEST_F(FxSimGuardsTest, APasswordChangedInOneProgramLocksNeitherHisOtherProgramN
 // that proved the old password from his own machine, the old one is refused
 // without counting, and every other guess is a new proof of the new password
 // as before: three compared, then the right one refused uncompared, and the
-// link ends. From a machine that never proved the account the old password
-// is an ordinary wrong guess.
+// link ends; his fresh link is refused like any other. On links that never
+// proved the account, from another machine or the trader's own, the old
+// password is an ordinary wrong guess: it tells them nothing.
 TEST_F(FxSimGuardsTest, KnowingThePasswordBeforeItsChangeBuysAStrangerNothing) {
   Start();
   constexpr char kNew[] = "654987";
@@ -824,11 +825,12 @@ TEST_F(FxSimGuardsTest, KnowingThePasswordBeforeItsChangeBuysAStrangerNothing) {
   EXPECT_TRUE(thief.WaitClosed());
   SourceLink& back = From("127.0.0.77", kTrader + "_T_THIEF_2");
   EXPECT_PRED1(Spent, Call(back, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, kNew)).errorInfo);
-  EXPECT_EQ(Call(back, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo,
-            fxsim::kPasswordChangedText);
+  EXPECT_PRED1(Spent, Call(back, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo);
 
   SourceLink& stranger = From("127.0.0.78", kTrader + "_T_EVIL_1");
   EXPECT_EQ(Call(stranger, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo, kWrongLogIn);
+  SourceLink& local = From("127.0.0.1", kTrader + "_T_EVIL_2");
+  EXPECT_EQ(Call(local, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo, kWrongLogIn);
   // The trader's session and his machine go on.
   EXPECT_TRUE(OpenTokenSession(trader, kTrader, kNew));
   EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_8"), kTrader, kNew));
