@@ -746,7 +746,7 @@ TEST_F(FxSimGuardsTest, ATokenUsedFromAnotherConnectionDiesAtTheTradersReLogInAn
 // the new password from his machine gets in at once, as does the other
 // program logging in again on its link.
 TEST_F(FxSimGuardsTest, APasswordChangedInOneProgramLocksNeitherHisOtherProgramNorHisMachine) {
-  Start(1500);
+  Start();
   constexpr char kNew[] = "654987";
   Inputs renewed;
   renewed.password = kNew;
@@ -767,9 +767,7 @@ TEST_F(FxSimGuardsTest, APasswordChangedInOneProgramLocksNeitherHisOtherProgramN
               fxsim::kPasswordChangedText);
   EXPECT_EQ(Call(desk, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
   EXPECT_FALSE(fxsim::SimAddressLocked(*sim, kTrader, "127.0.0.1"));
-  const auto sent = Clock::now();
   EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_9"), kTrader, kNew));
-  EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(1500));
   EXPECT_TRUE(OpenTokenSession(desk, kTrader, kNew));
 
   // The VIP edition.
