@@ -157,6 +157,10 @@ struct SimAnswer {
   // other sessions are not held at all.
   std::chrono::milliseconds delay{0};
   bool endLink = false;  // the session is closed once this answer went out
+  // The password guard's decision on the request, for the request log
+  // ("trade/wrong", "trade/spent", ...; sim/answers/Guard.h); empty when no
+  // password was compared or refused.
+  std::string_view guard;
 
   void Ok(std::string packedBody) {
     returnCode = 0;

@@ -40,8 +40,8 @@ void Usage(const char* program) {
                "--silence-limit-ms closes a link that sends nothing for longer, whatever heart-beat\n"
                "it announced (default 120000).\n"
                "--request-log appends a line per answered request to FILE: the link, the edition,\n"
-               "the function number, the account, the order fields and the return code (never a\n"
-               "password).\n"
+               "the function number, the network address it came from, the account, the order\n"
+               "fields, the password guard's decision and the return code (never a password).\n"
                "--proved-file keeps in FILE the network addresses that proved each account with\n"
                "its password, so that they stay known across restarts (a stranger's wrong passwords\n"
                "never lock them out).\n"
@@ -64,13 +64,18 @@ constexpr std::string_view kLoggedFields[] = {"fund_account",       "account_con
                                               "entrust_bs",         "futures_direction", "futu_entrust_price",
                                               "entrust_amount"};
 
-// One line of --request-log: "<link> <edition> fn=<n> <field>=<value>... rc=<n>".
+// One line of --request-log: "<link> <edition> fn=<n> from=<address>
+// <field>=<value>... [guard=<decision>] rc=<n>": the network address the
+// request came from, and what the password guard decided where it compared
+// a password or refused one uncompared.
 std::string RequestLogLine(const fxsim::SimRequest& r, const fxsim::SimAnswer& a) {
   std::string line = r.session.link == fxsim::Link::Trade ? "trade" : "push";
   line += r.session.edition == fxsim::Edition::Vip ? " vip" : " desk";
   line += " fn=" + std::to_string(r.functionNo);
+  line += " from=" + (r.session.source.empty() ? std::string("?") : r.session.source);
   for (std::string_view field : kLoggedFields)
     if (auto value = r.Value(field)) line += " " + std::string(field) + "=" + *value;
+  if (!a.guard.empty()) line += " guard=" + std::string(a.guard);
   line += " rc=" + std::to_string(a.send ? a.returnCode : 0);
   if (!a.send) line += " unanswered";
   return line + "\n";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
@@ -15,11 +16,13 @@ namespace basketplug {
 namespace {
 
 // One declared field and its value; an empty value leaves the field unset.
+// The value may be a password or a token: it is wiped when the field goes.
 struct Fld {
   const char* name;
   char type;
   std::int32_t width;
   TBizValue value;
+  ~Fld() { value.Wipe(); }
 };
 
 Fld Str(const char* name, std::int32_t width, std::string_view value) {
@@ -68,7 +71,7 @@ std::optional<double> realOf(std::string_view text) {
 std::string clientAccount(const TAgencyClientRecord& c) {
   return platform::trimBlanks(platform::readFixed(c.FundAccount));
 }
-std::string clientToken(const TAgencyClientRecord& c) {
+platform::SecretText clientToken(const TAgencyClientRecord& c) {
   return Unscramble(platform::readFixed(c.Token), "令牌");
 }
 
@@ -77,10 +80,10 @@ std::string account(const TPackSource& s) { return HostAccount(s); }
 
 }  // namespace
 
-std::string Unscramble(std::string_view scrambled, std::string_view what) {
+platform::SecretText Unscramble(std::string_view scrambled, std::string_view what) {
   auto clear = TryDecryptText(platform::trimView(scrambled));
   if (!clear) throw TPackRefused(std::string(what) + "无法还原");
-  return *clear;
+  return platform::SecretText(std::move(*clear));
 }
 
 std::string HostAccount(const TPackSource& src) {
@@ -89,10 +92,10 @@ std::string HostAccount(const TPackSource& src) {
 std::string HostStation(const TPackSource& src) {
   return platform::trimBlanks(fxdesk::SessionOpStation(*src.Session));
 }
-std::string HostPassword(const TPackSource& src) {
+platform::SecretText HostPassword(const TPackSource& src) {
   return Unscramble(fxdesk::SessionPassword(*src.Session), "密码");
 }
-std::string HostToken(const TPackSource& src) {
+platform::SecretText HostToken(const TPackSource& src) {
   return Unscramble(fxdesk::SessionToken(*src.Session), "令牌");
 }
 

@@ -3,15 +3,18 @@
 // one dataset with one row into the packer it is given. Classic services
 // (1xxx) use packet format 1, token services (6340xx, 6341xx) format 2.
 //
-// Passwords and tokens are unscrambled just before packing. A scrambled text
-// that does not unscramble raises TPackRefused: the request is not sent,
-// rather than carrying the scrambler's failure text as a password.
+// Passwords and tokens are unscrambled just before packing, and every copy of
+// them the builders make is wiped when it goes (the packer's own bytes are
+// its sender's to wipe: NewSecretBizPacker). A scrambled text that does not
+// unscramble raises TPackRefused: the request is not sent, rather than
+// carrying the scrambler's failure text as a password.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Secret.h"
 #include "plugins/group/uAgencyRecords.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/records/uSessionRecord.h"
@@ -59,13 +62,14 @@ struct TPackSource {
   std::string CombineNo;   // the window's combination number, trimmed
 };
 
-// The host's values as the builders send them.
+// The host's values as the builders send them. The clear secrets are wiped
+// when they go.
 std::string HostAccount(const TPackSource& src);
 std::string HostStation(const TPackSource& src);
-std::string HostPassword(const TPackSource& src);  // clear text; TPackRefused when damaged
-std::string HostToken(const TPackSource& src);     // clear text; TPackRefused when damaged
+platform::SecretText HostPassword(const TPackSource& src);  // TPackRefused when damaged
+platform::SecretText HostToken(const TPackSource& src);     // TPackRefused when damaged
 // Clear text of a scrambled value; TPackRefused (naming what) when damaged.
-std::string Unscramble(std::string_view scrambled, std::string_view what);
+platform::SecretText Unscramble(std::string_view scrambled, std::string_view what);
 
 class TPreParePack {
  public:

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/core/LocalTime.h"
+#include "platform/core/Secret.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
@@ -430,15 +431,17 @@ std::string TfrmCombinEntrust::HostAccountText() const {
 
 bool TfrmCombinEntrust::SendRequest(std::int32_t fn, TBizFormat format, std::int32_t flag,
                                     const std::function<void(TBizPacker&)>& build) {
-  std::string body;
+  // The body may carry a password or a token: it goes out from the packer's
+  // own bytes, which are wiped when the packer goes (the host copies what it
+  // sends and wipes its copy).
+  const TSecretBizPacker packer = NewSecretBizPacker(format);
   try {
-    auto packer = NewBizPacker(format);
     build(*packer);
-    body.assign(packer->GetPack());
   } catch (const std::exception& e) {
     ShowHostText(0, "请求" + std::to_string(fn) + "未发送：" + e.what());
     return false;
   }
+  const std::string_view body = packer->GetPack();
   Send(fn, body.data(), static_cast<std::int32_t>(body.size()), flag);
   return true;
 }
@@ -610,7 +613,11 @@ std::string TfrmCombinEntrust::ClientPassword(std::string_view account) const {
   for (const auto& rec : records_) {
     if (rec.Kind == kCreditedClient &&
         platform::trimBlanks(platform::readFixed(rec.FundAccount)) == account) {
-      return TryDecryptText(platform::trimBlanks(platform::readFixed(rec.Password))).value_or("");
+      auto clear = TryDecryptText(platform::trimBlanks(platform::readFixed(rec.Password)));
+      if (!clear) return {};
+      std::string password = std::move(*clear);
+      platform::wipeString(*clear);  // a short text moves by copy
+      return password;
     }
   }
   return {};
@@ -626,7 +633,7 @@ void TfrmCombinEntrust::LoginClient(std::string_view account) {
   std::fill(std::begin(client->DbToken), std::end(client->DbToken), '\0');
   client->LoggedIn = 0;
   loggingIn_ = client;
-  const std::string password = ClientPassword(account);
+  const platform::SecretText password(ClientPassword(account));
   const bool sent = SendRequest(FN_GET_DB_TOKEN, TBizFormat::Biz1, PLUGIN_SEND_SYNC, [&](TBizPacker& p) {
     TPreParePack::PackGetDbToken(p, src, *client, password);
   });

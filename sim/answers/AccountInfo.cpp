@@ -331,8 +331,9 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
     // On a connection that has not proved the account the old password is a
     // guess at the trade password, whichever password it would change.
     const bool fundRow = fund && AccountProven(sim, r.session.id, account.fundAccount);
-    const SecretCheck check = CheckSecret(sim, r, account.fundAccount, fundRow ? Secret::Fund : Secret::Trade,
-                                          [&] { return given == account.password || given == stored; });
+    const SecretCheck check = CheckSecret(
+        sim, r, account.fundAccount, fundRow ? Secret::Fund : Secret::Trade,
+        [&] { return given == account.password || given == stored; }, std::string_view(given));
     if (!SecretAdmitted(a, B1, check, "原密码错误")) return;
     const std::string newPassword = r.ValueOr("new_password");
     if (newPassword.size() < 6) return FailAnswer(a, B1, kRefused, "新密码长度不足");
@@ -343,8 +344,8 @@ void RegisterAccountInfoAnswers(FxSim& sim, Scenario&) {
       (fund ? held->fundPassword : held->password) = newPassword;
     }
     // The links that proved the old trade password are strangers to the new
-    // one.
-    if (!fund) GuardForgetProofElsewhere(sim, r.session.id, account.fundAccount);
+    // one; the trader's other programs that still send it are told so.
+    if (!fund) GuardPasswordChanged(sim, r.session.id, account.fundAccount, account.password, newPassword);
     a.Ok(PackReturn(B1, 0, ""));
   });
 

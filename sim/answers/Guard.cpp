@@ -4,7 +4,12 @@
 
 #include "sim/answers/Guard.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -13,12 +18,14 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
 #include "sim/answers/Proofs.h"
+#include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxsim {
 
@@ -26,9 +33,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Times = std::deque<Clock::time_point>;
+// A password's salted digest: the guard keeps no password it replaced.
+using Digest = std::array<unsigned char, 32>;
 
 // Addresses kept per account in the proved-addresses file, the latest ones.
 constexpr std::size_t kKnownKept = 32;
+// Passwords an account had before, kept per account.
+constexpr std::size_t kPreviousKept = 4;
 // Records of links and of accounts' addresses kept before the old ones are
 // looked through and dropped.
 constexpr std::size_t kLinksKept = 1024;
@@ -43,6 +54,9 @@ struct AccountGuard {
   // The latest wrong trade passwords from addresses that never proved it.
   Times strangers;
   bool lockedForEver = false;  // LockSimAccount
+  // The trade passwords before its latest changes, for the trader's programs
+  // that still send one of them; never the password it has now.
+  std::deque<Digest> previous;
   // Fund passwords: the wrong ones in a row and the lock.
   int fundWrong = 0;
   bool fundLocked = false;
@@ -56,7 +70,25 @@ struct AccountGuard {
 struct LinkGuard {
   int refused = 0;  // new proofs refused or wrong
   std::set<std::string, std::less<>> proved;  // accounts proved here by their password
+  // Accounts whose trade password changed elsewhere while this link held its
+  // proof.
+  std::set<std::string, std::less<>> provedBefore;
 };
+
+// The account a link's name gives: fxdesk's trade link names it before
+// "_T_", the VIP edition's trade link is named after it.
+std::string_view NamedAccount(std::string_view loginName) {
+  const std::size_t mark = loginName.find("_T_");
+  return mark == std::string_view::npos ? loginName : loginName.substr(0, mark);
+}
+
+// "15分钟" / "30秒": the time left rounded up, in seconds below a minute.
+std::string WaitText(std::chrono::milliseconds left) {
+  using std::chrono::ceil;
+  const auto seconds = ceil<std::chrono::seconds>(left);
+  if (seconds < std::chrono::minutes(1)) return std::to_string(seconds.count()) + "秒";
+  return std::to_string(ceil<std::chrono::minutes>(seconds).count()) + "分钟";
+}
 
 struct GuardWorld {
   std::mutex mutex;
@@ -69,6 +101,26 @@ struct GuardWorld {
   std::map<std::uint64_t, LinkGuard> links;
   std::filesystem::path file;
   std::mutex fileMutex;  // after `mutex`, never before it
+  std::array<unsigned char, 32> salt{};
+
+  Digest Salted(std::string_view account, std::string_view password) const {
+    Digest out{};
+    unsigned int size = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const unsigned char end = 0;
+    const bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
+                    EVP_DigestUpdate(ctx, salt.data(), salt.size()) == 1 &&
+                    EVP_DigestUpdate(ctx, account.data(), account.size()) == 1 &&
+                    EVP_DigestUpdate(ctx, &end, 1) == 1 &&
+                    EVP_DigestUpdate(ctx, password.data(), password.size()) == 1 &&
+                    EVP_DigestFinal_ex(ctx, out.data(), &size) == 1 && size == out.size();
+    EVP_MD_CTX_free(ctx);
+    if (!ok) throw std::runtime_error("no digest for a password");
+    return out;
+  }
+  static bool Same(const Digest& a, const Digest& b) {
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  }
 
   Clock::time_point Now() const { return Clock::now() + skew; }
   bool Expired(Clock::time_point t, Clock::time_point now) const {
@@ -94,17 +146,33 @@ struct GuardWorld {
     }
   }
 
+  // How long a lock whose oldest wrong answer came at `oldest` still lasts;
+  // 0 when wrong answers never expire.
+  std::chrono::milliseconds Left(Clock::time_point oldest, Clock::time_point now) const {
+    if (window <= Clock::duration::zero()) return std::chrono::milliseconds(0);
+    return std::max(std::chrono::milliseconds(1),
+                    std::chrono::ceil<std::chrono::milliseconds>(oldest + window - now));
+  }
+
   // The refusal the guard gives a new proof of the account from the address
-  // before any comparison; Right when it may be compared.
-  SecretCheck::Outcome Decide(AccountGuard& g, const std::string& address, Clock::time_point now) {
+  // before any comparison, with how long it lasts (`left`); Right when it may
+  // be compared.
+  SecretCheck::Outcome Decide(AccountGuard& g, const std::string& address, Clock::time_point now,
+                              std::chrono::milliseconds* left = nullptr) {
     Prune(g.strangers, now);
     const bool known = g.Known(address);
-    if (g.lockedForEver) return SecretCheck::Locked;
-    if (!known && static_cast<int>(g.strangers.size()) >= strangerWrong) return SecretCheck::Locked;
+    auto lasts = [&](SecretCheck::Outcome outcome, std::chrono::milliseconds time) {
+      if (left) *left = time;
+      return outcome;
+    };
+    if (g.lockedForEver) return lasts(SecretCheck::Locked, std::chrono::milliseconds(0));
+    if (!known && static_cast<int>(g.strangers.size()) >= strangerWrong)
+      return lasts(SecretCheck::Locked, Left(g.strangers.front(), now));
     auto row = g.wrongFrom.find(address);
     if (row != g.wrongFrom.end()) {
       Prune(row->second, now);
-      if (static_cast<int>(row->second.size()) >= wrongPerSource) return SecretCheck::TooFast;
+      if (static_cast<int>(row->second.size()) >= wrongPerSource)
+        return lasts(SecretCheck::TooFast, Left(row->second.front(), now));
     }
     return SecretCheck::Right;
   }
@@ -173,12 +241,24 @@ std::shared_ptr<const void> RegisterGuard(FxSim& sim, const Scenario& scenario) 
   world->window = std::chrono::milliseconds(scenario.lockOutMs);
   world->guessDelay = std::chrono::milliseconds(scenario.guessDelayMs);
   world->file = sim.Options().provedFile;
+  if (RAND_bytes(world->salt.data(), static_cast<int>(world->salt.size())) != 1)
+    throw std::runtime_error("no random bytes for the guard");
   if (!world->file.empty()) LoadKnown(*world);
   return world;
 }
 
+std::string TooFastText(std::chrono::milliseconds left) {
+  if (left <= std::chrono::milliseconds(0)) return kTooFastText;
+  return "密码错误次数过多，请" + WaitText(left) + "后再试";
+}
+
+std::string LockedText(std::chrono::milliseconds left) {
+  if (left <= std::chrono::milliseconds(0)) return kLockedText;
+  return "资金帐号已被锁定，请" + WaitText(left) + "后再试或与期货公司联系！";
+}
+
 SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
-                        const std::function<bool()>& matches) {
+                        const std::function<bool()>& matches, std::optional<std::string_view> given) {
   SecretCheck check;
   check.kind = kind;
   auto world = worlds.Find(sim);
@@ -230,11 +310,23 @@ SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view 
       return check;
     }
 
-    // A new proof: decided before the password is looked at.
     const std::string& address = r.session.source;
     const bool known = g.Known(address);
     if (!known) check.delay = world->guessDelay;
-    check.outcome = world->Decide(g, address, now);
+    // A password the account had before, on a link that held its proof: one
+    // of the trader's programs that has not learnt of the change. It is no
+    // comparison of the new password, so nothing counts.
+    if (given && !g.previous.empty() && link.provedBefore.count(account)) {
+      const Digest digest = world->Salted(account, *given);
+      if (std::any_of(g.previous.begin(), g.previous.end(),
+                      [&](const Digest& d) { return world->Same(d, digest); })) {
+        check.outcome = SecretCheck::Changed;
+        return check;
+      }
+    }
+
+    // A new proof: decided before the password is looked at.
+    check.outcome = world->Decide(g, address, now, &check.lockLeft);
     if (check.outcome == SecretCheck::Right && !matches()) {
       check.outcome = SecretCheck::Wrong;
       world->PruneRows(now);
@@ -242,11 +334,18 @@ SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view 
       if (!known) world->Add(g.strangers, now, world->strangerWrong);
     }
     if (check.outcome != SecretCheck::Right) {
-      check.endLink = ++link.refused >= kWrongPerLink;
+      // The proved session of the link's own account (an agent logging its
+      // clients in) goes on; the log-in 200, which may name any account, is
+      // a stranger's on any link.
+      const bool ownSession = r.functionNo != fxdesk::FN_VERIFY_CLIENT &&
+                              link.proved.count(NamedAccount(r.session.loginName)) != 0;
+      if (!ownSession) check.endLink = ++link.refused >= kWrongPerLink;
       return check;
     }
     link.refused = 0;
     link.proved.insert(std::string(account));
+    if (auto before = link.provedBefore.find(account); before != link.provedBefore.end())
+      link.provedBefore.erase(before);
     g.wrongFrom.erase(address);
     if (!known && !address.empty()) {
       g.known.push_back(address);
@@ -260,22 +359,32 @@ SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view 
 
 SecretCheck CheckSecret(const FxSim& sim, const SimRequest& r, std::string_view account, Secret kind,
                         std::string_view expected, std::string_view given) {
-  return CheckSecret(sim, r, account, kind, [&] { return given == expected; });
+  return CheckSecret(
+      sim, r, account, kind, [&] { return given == expected; }, given);
 }
 
 bool SecretAdmitted(SimAnswer& a, TBizFormat format, const SecretCheck& check, const std::string& wrongText) {
   a.delay = std::max(a.delay, check.delay);
   a.endLink = a.endLink || check.endLink;
+  const bool fund = check.kind == Secret::Fund;
   switch (check.outcome) {
     case SecretCheck::Right:
+      a.guard = fund ? "fund/right" : "trade/right";
       return true;
     case SecretCheck::Locked:
-      FailAnswer(a, format, kRefused, check.kind == Secret::Fund ? kFundLockedText : kLockedText);
+      a.guard = fund ? "fund/locked" : "trade/locked";
+      FailAnswer(a, format, kRefused, fund ? kFundLockedText : LockedText(check.lockLeft));
       break;
     case SecretCheck::TooFast:
-      FailAnswer(a, format, kRefused, kTooFastText);
+      a.guard = "trade/spent";
+      FailAnswer(a, format, kRefused, TooFastText(check.lockLeft));
+      break;
+    case SecretCheck::Changed:
+      a.guard = "trade/changed";
+      FailAnswer(a, format, kRefused, kPasswordChangedText);
       break;
     case SecretCheck::Wrong:
+      a.guard = fund ? "fund/wrong" : "trade/wrong";
       FailAnswer(a, format, kRefused, wrongText);
       break;
   }
@@ -313,13 +422,26 @@ void GuardForgetProof(const FxSim& sim, std::uint64_t link, std::string_view acc
     if (auto a = it->second.proved.find(account); a != it->second.proved.end()) it->second.proved.erase(a);
 }
 
-void GuardForgetProofElsewhere(const FxSim& sim, std::uint64_t keep, std::string_view account) {
+void GuardPasswordChanged(const FxSim& sim, std::uint64_t keep, std::string_view account,
+                          std::string_view oldPassword, std::string_view newPassword) {
   auto world = worlds.Find(sim);
-  if (!world) return;
+  if (!world || oldPassword == newPassword) return;
+  const Digest before = world->Salted(account, oldPassword);
+  const Digest now = world->Salted(account, newPassword);
   std::lock_guard lock(world->mutex);
-  for (auto& [id, link] : world->links)
-    if (id != keep)
-      if (auto a = link.proved.find(account); a != link.proved.end()) link.proved.erase(a);
+  // An earlier password that is the new one again is the password: it is
+  // compared as any other.
+  std::deque<Digest>& previous = world->accounts[std::string(account)].previous;
+  std::erase_if(previous, [&](const Digest& d) { return world->Same(d, now); });
+  previous.push_back(before);
+  while (previous.size() > kPreviousKept) previous.pop_front();
+  for (auto& [id, link] : world->links) {
+    if (id == keep) continue;
+    if (auto a = link.proved.find(account); a != link.proved.end()) {
+      link.proved.erase(a);
+      link.provedBefore.insert(std::string(account));
+    }
+  }
 }
 
 bool SimAccountLocked(const FxSim& sim, std::string_view account) {

@@ -311,8 +311,9 @@ bool AdmitVipRequest(FxSim& sim, const SimRequest& r, SimAnswer& a, SimAccount* 
     if (scrambled) {
       // A scrambled password that cannot be read is a wrong one.
       const auto plain = TryDecryptText(*scrambled);
-      if (!admitted(CheckSecret(sim, r, number, Secret::Trade,
-                                [&] { return plain && *plain == account.password; })))
+      if (!admitted(CheckSecret(
+              sim, r, number, Secret::Trade, [&] { return plain && *plain == account.password; },
+              plain ? std::optional<std::string_view>(*plain) : std::nullopt)))
         return false;
     }
   }

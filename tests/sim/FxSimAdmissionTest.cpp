@@ -539,7 +539,12 @@ TEST(FxSimLockOut, ALockedAccountLogsInAgainOnceTheLockIsOver) {
   };
   EXPECT_EQ(logIn(here, "000000"), "112011");
   EXPECT_EQ(logIn(there, "000001"), "112011");
-  EXPECT_EQ(logInFresh("123456"), fxsim::kLockedText);
+  // Refused with the seconds the lock still lasts.
+  const std::string locked = logInFresh("123456");
+  EXPECT_TRUE(locked == fxsim::LockedText(std::chrono::seconds(3)) ||
+              locked == fxsim::LockedText(std::chrono::seconds(2)) ||
+              locked == fxsim::LockedText(std::chrono::seconds(1)))
+      << locked;
   EXPECT_TRUE(
       fxdesk::testing::eventually([&] { return logInFresh("123456").empty(); }, std::chrono::seconds(20)));
 }

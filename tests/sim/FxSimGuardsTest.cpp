@@ -6,6 +6,8 @@
 // trader who proved the account: the trader's orders, cancels, queries and
 // a new log-in from his machine go on in both editions while the stranger
 // guesses, and the stranger learns nothing from the answers or their time.
+// Nor do the trader's own slips shut him out: a password changed in one of
+// his programs, an agent's mistyped client passwords.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
+#include "tests/vip/link/ScrambledPassword.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCheck.h"
 #include "vip/link/records/uFunctionNumbers.h"
@@ -41,6 +44,8 @@ using fxsim::FxSim;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTokenInvalid = 22004;
+// The group plug-in's check of a client's password on the agent's link.
+constexpr std::int32_t kCheckClientPassword = 1058;
 constexpr int kNotLoggedIn = 31022;
 constexpr char kWrongLogIn[] = "112011";
 
@@ -77,6 +82,12 @@ std::string FundQueryBody(const std::string& token) {
 std::string FundCheckBody(const std::string& fundPassword) {
   return Body(TBuilderId::CheckFundPassword, {{"fund_account", kTrader}, {"fund_password", fundPassword}});
 }
+// The agent's check of a client's password in the demo combination (1).
+std::string ClientCheckBody(const std::string& client, const std::string& password) {
+  fxsim::SimTable t({{"fund_account"}, {"password"}, {"combine_no"}});
+  t.AddRow({client, password, "1"});
+  return t.Pack(TBizFormat::Biz1);
+}
 std::string TransferBody(const std::string& fundPassword) {
   return Body(TBuilderId::RequestTransfer, {{"fund_account", kTrader},
                                             {"password", "123456"},
@@ -107,6 +118,22 @@ Build VipCancel(std::int32_t no) {
   };
 }
 std::string VipError(const Received& r) { return r.returnCode == 0 ? std::string() : r.errorInfo; }
+
+// The wait a refusal made by `text` (fxsim::TooFastText or LockedText) says
+// the lock lasts, in seconds; 0 when it is no such refusal.
+long SecondsSaid(const std::string& refusal, std::string (*text)(std::chrono::milliseconds)) {
+  for (int seconds = 1; seconds < 60; ++seconds)
+    if (refusal == text(std::chrono::seconds(seconds))) return seconds;
+  for (int minutes = 1; minutes <= 24 * 60; ++minutes)
+    if (refusal == text(std::chrono::minutes(minutes))) return 60L * minutes;
+  return 0;
+}
+// Whether the refusal is the one for an address that spent its wrong
+// passwords for the account, whatever wait it names.
+bool Spent(const std::string& refusal) { return SecondsSaid(refusal, fxsim::TooFastText) > 0; }
+// Whether it is the one for a machine that never proved the account while
+// strangers' wrong passwords lock the account.
+bool Locked(const std::string& refusal) { return SecondsSaid(refusal, fxsim::LockedText) > 0; }
 
 class FxSimGuardsTest : public fxdesk::testing::TempDirTest {
  protected:
@@ -328,27 +355,33 @@ TEST_F(FxSimGuardsTest, MistypedFundPasswordsLockOnlyTheFundPasswordRequests) {
 }
 
 // A link that proved its own account is a stranger to every other: the log-in
-// 200 it sends for another account (fxdesk's and the VIP's), and an agent's
-// link logging in its clients with 654099, get the three comparisons of that machine's budget, then refusals
-// that compare nothing, the right password among them; and the links end.
+// 200 it sends for another account (fxdesk's and the VIP's) gets the three
+// comparisons of that machine's budget, then refusals that compare nothing,
+// the right password among them; and the link ends. An agent's link logging
+// its clients in (the group plug-in's 654099 and password check 1058) is
+// counted against each client from its machine alike, but it stays the
+// agent's own session: his mistyped client passwords never end it.
 TEST_F(FxSimGuardsTest, ALinkProvedForItsOwnAccountGuessesAnotherAsAStranger) {
   Start();
   struct Case {
     const char* what;
-    std::string link;     // the stranger's link name
+    std::string link;     // the link's name
     std::string own;      // the account it proves first,
     std::string ownPass;  // with its password
     std::string target;   // the account it then guesses
     std::string right;    // the target's password
     std::int32_t fn;      // through this request
+    bool agent;           // the link is the target's agent
   };
   const Case cases[] = {
       {"the log-in 200 for another account", "80002003_T_AABBCCDDEEFF_90", "80002003", "333333", kTrader,
-       "123456", fxdesk::FN_VERIFY_CLIENT},
-      {"the log-in 200 for the VIP account", "80002002_T_AABBCCDDEEFF_91", "80002002", "222222", kVip, "123456",
-       fxdesk::FN_VERIFY_CLIENT},
+       "123456", fxdesk::FN_VERIFY_CLIENT, false},
+      {"the log-in 200 for the VIP account", "80002002_T_AABBCCDDEEFF_91", "80002002", "222222", kVip,
+       "123456", fxdesk::FN_VERIFY_CLIENT, false},
       {"the agent's 654099 for its client", "80001234_T_AABBCCDDEEFF_92", kTrader, "123456", "80002001",
-       "111111", fxdesk::FN_GET_DB_TOKEN},
+       "111111", fxdesk::FN_GET_DB_TOKEN, true},
+      {"the agent's password check 1058 of its client", "80001234_T_AABBCCDDEEFF_93", kTrader, "123456",
+       "80002002", "222222", kCheckClientPassword, true},
   };
   int machine = 52;
   for (const Case& c : cases) {
@@ -357,18 +390,32 @@ TEST_F(FxSimGuardsTest, ALinkProvedForItsOwnAccountGuessesAnotherAsAStranger) {
     SourceLink& link = From(address, c.link);
     ASSERT_EQ(Call(link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(c.own, c.ownPass)).returnCode, 0);
     auto body = [&](const std::string& password) {
+      if (c.fn == kCheckClientPassword) return ClientCheckBody(c.target, password);
       return c.fn == fxdesk::FN_VERIFY_CLIENT ? LogInBody(c.target, password) : DbTokenBody(c.target, password);
     };
     EXPECT_NE(Call(link, c.fn, body("000001")).returnCode, 0);
     EXPECT_NE(Call(link, c.fn, body("000002")).returnCode, 0);
-    // The third: the link ends after it.
+    // The third: a stranger's link ends after it.
     EXPECT_NE(Call(link, c.fn, body("000003")).returnCode, 0);
-    EXPECT_TRUE(link.WaitClosed());
+    if (!c.agent) {
+      EXPECT_TRUE(link.WaitClosed());
+    } else {
+      // The machine spent its comparisons for the client, and the agent's
+      // own session answers.
+      EXPECT_PRED1(Spent, Call(link, c.fn, body(c.right)).errorInfo);
+      EXPECT_EQ(
+          Call(link, fxdesk::FN_CHECK_FUND_PASSWORD,
+               Body(TBuilderId::CheckFundPassword, {{"fund_account", c.own}, {"fund_password", "654321"}}))
+              .returnCode,
+          0);
+      EXPECT_EQ(Call(link, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(c.own, c.ownPass)).returnCode, 0);
+      EXPECT_FALSE(link.Closed());
+    }
     // The machine spent its comparisons for that account: the right password
     // from it is refused uncompared, on a fresh link too.
     SourceLink& again = From(address, c.link);
     ASSERT_EQ(Call(again, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(c.own, c.ownPass)).returnCode, 0);
-    EXPECT_EQ(Call(again, c.fn, body(c.right)).errorInfo, fxsim::kTooFastText);
+    EXPECT_PRED1(Spent, Call(again, c.fn, body(c.right)).errorInfo);
     EXPECT_TRUE(fxsim::SimAddressLocked(*sim, c.target, address));
   }
 }
@@ -397,7 +444,7 @@ TEST_F(FxSimGuardsTest, AStrangerWhoClosesEachLinkEarlyLearnsNothingAndBuysNoCom
   EXPECT_TRUE(fxsim::SimAddressLocked(*sim, kTrader, address));
   const Received right = Call(From(address, kTrader + "_T_EVIL_X"), fxdesk::FN_GET_DB_TOKEN,
                               DbTokenBody(kTrader, "123456"));
-  EXPECT_EQ(right.errorInfo, fxsim::kTooFastText);
+  EXPECT_PRED1(Spent, right.errorInfo);
 }
 
 // A hundred links at once from one machine, each with one guess: the machine
@@ -432,7 +479,7 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
     if (answer->errorInfo == kWrongLogIn) {
       ++compared;
     } else {
-      EXPECT_EQ(answer->errorInfo, fxsim::kTooFastText);
+      EXPECT_PRED1(Spent, answer->errorInfo);
       ++refused;
     }
   }
@@ -441,7 +488,7 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
   EXPECT_EQ(compared + refused + closed, 100);
   const Received right = Call(From(address, kTrader + "_T_EVIL_X"), fxdesk::FN_GET_DB_TOKEN,
                               DbTokenBody(kTrader, "123456"));
-  EXPECT_EQ(right.errorInfo, fxsim::kTooFastText);
+  EXPECT_PRED1(Spent, right.errorInfo);
 }
 
 // Before the trader's first log-in since fxsim started, a stranger's wrong
@@ -482,12 +529,11 @@ TEST_F(FxSimGuardsTest, AStrangerOnManyMachinesLocksOutNeitherTheTradersFirstLog
     ASSERT_TRUE(fxsim::SimAccountLocked(*sim, a.account));
     // A machine that never proved the account: refused, the right password
     // too, uncompared.
-    EXPECT_EQ(Call(From("127.0.0.50", a.account + "_T_AABBCCDDEEFF_9"), fxdesk::FN_GET_DB_TOKEN,
-                   DbTokenBody(a.account, "123456"))
-                  .errorInfo,
-              fxsim::kLockedText);
+    EXPECT_PRED1(Locked, Call(From("127.0.0.50", a.account + "_T_AABBCCDDEEFF_9"), fxdesk::FN_GET_DB_TOKEN,
+                              DbTokenBody(a.account, "123456"))
+                             .errorInfo);
   }
-  EXPECT_EQ(VipError(VipCall(From("127.0.0.50", kVip), vip::FN_VERIFY_CLIENT, kVipLogIn)), fxsim::kLockedText);
+  EXPECT_PRED1(Locked, VipError(VipCall(From("127.0.0.50", kVip), vip::FN_VERIFY_CLIENT, kVipLogIn)));
   // The traders' machine: a fresh log-in gets in, and the sessions go on.
   EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_10"), kTrader, "123456"));
   EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
@@ -517,9 +563,9 @@ TEST_F(FxSimGuardsTest, TheTradersMachineStaysKnownAcrossARestart) {
   }
   EXPECT_TRUE(OpenTokenSession(Connect(kTraderLink), kTrader, "123456"));
   EXPECT_EQ(VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
-  EXPECT_EQ(Call(Connect("80002001_T_AABBCCDDEEFF_7"), fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002001", "111111"))
-                .errorInfo,
-            fxsim::kLockedText);
+  EXPECT_PRED1(Locked, Call(Connect("80002001_T_AABBCCDDEEFF_7"), fxdesk::FN_GET_DB_TOKEN,
+                            DbTokenBody("80002001", "111111"))
+                           .errorInfo);
 }
 
 // Wrong answers expire (fxsim's guard clock moves hours on): a stranger's
@@ -547,9 +593,9 @@ TEST_F(FxSimGuardsTest, AStrangersGuessesAndTheTradersTypoHoursLaterDoNotAddUp) 
     EXPECT_NE(Call(Connect(kTrader + "_T_AABBCCDDEEFF_8"), fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, typo))
                   .returnCode,
               0);
-  EXPECT_EQ(Call(Connect(kTrader + "_T_AABBCCDDEEFF_9"), fxdesk::FN_VERIFY_CLIENT, LogInBody(kTrader, "123456"))
-                .errorInfo,
-            fxsim::kTooFastText);
+  EXPECT_PRED1(Spent, Call(Connect(kTrader + "_T_AABBCCDDEEFF_9"), fxdesk::FN_VERIFY_CLIENT,
+                           LogInBody(kTrader, "123456"))
+                          .errorInfo);
   fxsim::AgeSimGuard(*sim, std::chrono::milliseconds(fxtest::DemoScenario().lockOutMs));
   EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_10"), kTrader, "123456"));
 }
@@ -690,6 +736,161 @@ TEST_F(FxSimGuardsTest, ATokenUsedFromAnotherConnectionDiesAtTheTradersReLogInAn
     // The proof the token lent the thief's connection is gone too.
     EXPECT_EQ(Call(thief, fxdesk::FN_CHECK_FUND_PASSWORD, FundCheckBody("654321")).returnCode, kNotLoggedIn);
   }
+}
+
+// The trader changes his trade password in one program while another of his
+// programs runs and still sends the old one: fxdesk's transfer carries it, the
+// VIP edition every request. Each such request is refused with the text
+// that tells him to log in again, however many come; none counts, the other
+// program's link stays, his machine is not locked, and a fresh log-in with
+// the new password from his machine gets in at once, as does the other
+// program logging in again on its link.
+TEST_F(FxSimGuardsTest, APasswordChangedInOneProgramLocksNeitherHisOtherProgramNorHisMachine) {
+  Start();
+  constexpr char kNew[] = "654987";
+  Inputs renewed;
+  renewed.password = kNew;
+
+  // fxdesk.
+  Client& desk = Connect(kTraderLink);
+  const auto session = OpenTokenSession(desk, kTrader, "123456");
+  ASSERT_TRUE(session);
+  Client& changer = Connect(kTrader + "_T_AABBCCDDEEFF_8");
+  ASSERT_TRUE(OpenTokenSession(changer, kTrader, "123456"));
+  const Received changed =
+      Call(changer, fxdesk::FN_CHANGE_PASSWORD,
+           Body(TBuilderId::ChangeTradePassword,
+                {{"fund_account", kTrader}, {"password", "123456"}, {"new_password", kNew}}));
+  ASSERT_EQ(changed.returnCode, 0) << changed.errorInfo;
+  for (int n = 0; n < 2 * fxsim::kWrongPerLink; ++n)
+    EXPECT_EQ(Call(desk, fxdesk::FN_REQUEST_TRANSFER, TransferBody("654321")).errorInfo,
+              fxsim::kPasswordChangedText);
+  EXPECT_EQ(Call(desk, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
+  EXPECT_FALSE(fxsim::SimAddressLocked(*sim, kTrader, "127.0.0.1"));
+  EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_9"), kTrader, kNew));
+  EXPECT_TRUE(OpenTokenSession(desk, kTrader, kNew));
+
+  // The VIP edition.
+  Client& vipLink = Connect(kVip);
+  ASSERT_EQ(VipCall(vipLink, vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
+  Client& vipChanger = Connect(kVip);
+  ASSERT_EQ(VipCall(vipChanger, vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
+  const Build change = [kNew](auto& p, auto& in) {
+    vip::TChangePasswordRecord r{};
+    in.Head(r);
+    viptest::PutPassword(r.new_password, kNew);
+    TPreParePack::PackChangeTradePassword(p, r, in.checkField);
+  };
+  const Received vipChanged = VipCall(vipChanger, vip::FN_CHANGE_PASSWORD, change);
+  ASSERT_EQ(vipChanged.returnCode, 0) << VipError(vipChanged);
+  for (int n = 0; n < 2 * fxsim::kWrongPerLink; ++n)
+    EXPECT_EQ(VipError(VipCall(vipLink, vip::FN_QUERY_FUND, kVipFunds)), fxsim::kPasswordChangedText);
+  EXPECT_FALSE(fxsim::SimAddressLocked(*sim, kVip, "127.0.0.1"));
+  EXPECT_EQ(VipCall(vipChanger, vip::FN_QUERY_FUND, kVipFunds, renewed).returnCode, 0);
+  const Received fresh = VipCall(Connect(kVip), vip::FN_VERIFY_CLIENT, kVipLogIn, renewed);
+  EXPECT_EQ(fresh.returnCode, 0) << VipError(fresh);
+  const Received again = VipCall(vipLink, vip::FN_VERIFY_CLIENT, kVipLogIn, renewed);
+  EXPECT_EQ(again.returnCode, 0) << VipError(again);
+  EXPECT_EQ(VipCall(vipLink, vip::FN_QUERY_FUND, kVipFunds, renewed).returnCode, 0);
+}
+
+// Knowing the password before its change buys a stranger nothing: on a link
+// that proved the old password from his own machine, the old one is refused
+// without counting, and every other guess is a new proof of the new password
+// as before: three compared, then the right one refused uncompared, and the
+// link ends; his fresh link is refused like any other. On links that never
+// proved the account, from another machine or the trader's own, the old
+// password is an ordinary wrong guess: it tells them nothing.
+TEST_F(FxSimGuardsTest, KnowingThePasswordBeforeItsChangeBuysAStrangerNothing) {
+  Start();
+  constexpr char kNew[] = "654987";
+  Client& trader = Connect(kTraderLink);
+  ASSERT_TRUE(OpenTokenSession(trader, kTrader, "123456"));
+  SourceLink& thief = From("127.0.0.77", kTrader + "_T_THIEF_1");
+  ASSERT_EQ(Call(thief, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).returnCode, 0);
+  ASSERT_EQ(Call(trader, fxdesk::FN_CHANGE_PASSWORD,
+                 Body(TBuilderId::ChangeTradePassword,
+                      {{"fund_account", kTrader}, {"password", "123456"}, {"new_password", kNew}}))
+                .returnCode,
+            0);
+
+  for (const char* guess : {"123456", "000001", "123456", "000002", "123456"}) {
+    const Received answer = Call(thief, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, guess));
+    EXPECT_EQ(answer.errorInfo, std::string(guess) == "123456" ? fxsim::kPasswordChangedText : kWrongLogIn)
+        << guess;
+  }
+  EXPECT_EQ(Call(thief, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "000003")).errorInfo, kWrongLogIn);
+  EXPECT_TRUE(thief.WaitClosed());
+  SourceLink& back = From("127.0.0.77", kTrader + "_T_THIEF_2");
+  EXPECT_PRED1(Spent, Call(back, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, kNew)).errorInfo);
+  EXPECT_PRED1(Spent, Call(back, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo);
+
+  SourceLink& stranger = From("127.0.0.78", kTrader + "_T_EVIL_1");
+  EXPECT_EQ(Call(stranger, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo, kWrongLogIn);
+  SourceLink& local = From("127.0.0.1", kTrader + "_T_EVIL_2");
+  EXPECT_EQ(Call(local, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456")).errorInfo, kWrongLogIn);
+  // The trader's session and his machine go on.
+  EXPECT_TRUE(OpenTokenSession(trader, kTrader, kNew));
+  EXPECT_TRUE(OpenTokenSession(Connect(kTrader + "_T_AABBCCDDEEFF_8"), kTrader, kNew));
+}
+
+// A lock's refusal says how long it lasts, counting down: a machine that
+// spent its wrong passwords is told the minutes until the oldest of them is
+// LockOutMs old, a machine that never proved a locked account likewise for
+// the strangers' oldest; a lock without end keeps the plain texts.
+TEST_F(FxSimGuardsTest, ALocksRefusalSaysHowLongItLasts) {
+  Start();
+  const auto lockOut = std::chrono::milliseconds(fxtest::DemoScenario().lockOutMs);
+  // The wait a refusal names, with `aged` of the lock gone by: at most what
+  // was left of it when the first wrong password came, rounded up to
+  // minutes; at least what is left now.
+  auto expect = [&](const std::string& refusal, std::string (*text)(std::chrono::milliseconds),
+                    Clock::time_point first, std::chrono::milliseconds aged) {
+    using std::chrono::seconds;
+    const long said = SecondsSaid(refusal, text);
+    EXPECT_LE(
+        said,
+        std::chrono::duration_cast<seconds>(std::chrono::ceil<std::chrono::minutes>(lockOut - aged)).count())
+        << refusal;
+    EXPECT_GE(said, std::chrono::floor<seconds>(lockOut - aged - (Clock::now() - first)).count()) << refusal;
+  };
+
+  const auto first = Clock::now();
+  for (const char* typo : {"000001", "000002", "000003"})
+    EXPECT_EQ(
+        Call(From("127.0.0.40", kTrader + "_T_EVIL_1"), fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, typo))
+            .errorInfo,
+        kWrongLogIn);
+  auto refusal = [&](const char* address, const std::string& account) {
+    return Call(From(address, account + "_T_EVIL_2"), fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "123456"))
+        .errorInfo;
+  };
+  expect(refusal("127.0.0.40", kTrader), fxsim::TooFastText, first, {});
+  fxsim::AgeSimGuard(*sim, std::chrono::minutes(10));
+  expect(refusal("127.0.0.40", kTrader), fxsim::TooFastText, first, std::chrono::minutes(10));
+
+  // Strangers on six machines lock the account for every machine that never
+  // proved it.
+  const auto strangers = Clock::now();
+  for (int machine = 41; machine < 47; ++machine)
+    Call(From("127.0.0." + std::to_string(machine), kVip + std::string("_T_EVIL_1")), fxdesk::FN_GET_DB_TOKEN,
+         DbTokenBody(kVip, "00000" + std::to_string(machine % 10)));
+  expect(refusal("127.0.0.48", kVip), fxsim::LockedText, strangers, {});
+
+  // The plain texts, and the waits below and above a minute.
+  fxsim::LockSimAccount(*sim, "80002001");
+  EXPECT_EQ(refusal("127.0.0.49", "80002001"), fxsim::kLockedText);
+  const struct {
+    std::chrono::milliseconds left;
+    const char* said;
+  } waits[] = {{std::chrono::milliseconds(0), "密码错误次数过多，请稍后再试"},
+               {std::chrono::milliseconds(1), "密码错误次数过多，请1秒后再试"},
+               {std::chrono::milliseconds(29001), "密码错误次数过多，请30秒后再试"},
+               {std::chrono::milliseconds(59500), "密码错误次数过多，请1分钟后再试"},
+               {std::chrono::milliseconds(60001), "密码错误次数过多，请2分钟后再试"},
+               {std::chrono::minutes(15), "密码错误次数过多，请15分钟后再试"}};
+  for (const auto& w : waits) EXPECT_EQ(fxsim::TooFastText(w.left), w.said) << w.left.count();
+  EXPECT_EQ(fxsim::LockedText(std::chrono::minutes(6)), "资金帐号已被锁定，请6分钟后再试或与期货公司联系！");
 }
 
 }  // namespace

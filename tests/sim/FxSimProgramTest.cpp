@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/sim/SimTestClient.h"
+#include "tests/sim/SourceLink.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/SourceTree.h"
@@ -82,10 +83,11 @@ TEST(FxSimProgram, BadArgumentsAndScenariosEndWithAReason) {
 
 using FxSimRequestLog = fxdesk::testing::TempDirTest;
 
-// The request log has a line per answered request with the account (the
-// log-in's the account it names) and the answer's return code, and never a
-// password.
-TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
+// The request log has a line per answered request with the network address
+// it came from, the account (the log-in's the account it names), the password
+// guard's decision where it compared a password or refused one uncompared,
+// and the answer's return code, and never a password.
+TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestWithItsAddressAndNoPassword) {
   const std::string bin = FxSimProgramPath();
   if (bin.empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   const fs::path log = dir_ / "requests.log";
@@ -95,8 +97,9 @@ TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
   std::smatch m;
   const std::string ports = child.ReadLine();
   ASSERT_TRUE(std::regex_match(ports, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))"))) << ports;
+  const auto port = static_cast<std::uint16_t>(std::stoi(m[1]));
   simtest::Client trade;
-  ASSERT_EQ(trade.Connect(static_cast<std::uint16_t>(std::stoi(m[1])), "80001234_T_AABBCCDDEEFF_1"), 0);
+  ASSERT_EQ(trade.Connect(port, "80001234_T_AABBCCDDEEFF_1"), 0);
   // A password change: both passwords are in it.
   const auto answer =
       trade.Call(fxdesk::FN_CHANGE_PASSWORD,
@@ -104,23 +107,41 @@ TEST_F(FxSimRequestLog, HasALinePerAnsweredRequestAndNoPassword) {
                                     {"Secret-77"}, {{"fund_account", "80001234"}}));
   ASSERT_TRUE(answer);
 
-  const std::string expected = "trade desk fn=" + std::to_string(fxdesk::FN_CHANGE_PASSWORD) +
-                               " fund_account=80001234 rc=" + std::to_string(answer->returnCode) + "\n";
+  const std::string expected =
+      "trade desk fn=" + std::to_string(fxdesk::FN_CHANGE_PASSWORD) +
+      " from=127.0.0.1 fund_account=80001234 guard=trade/wrong rc=" + std::to_string(answer->returnCode) +
+      "\n";
   EXPECT_TRUE(fxdesk::testing::eventually([&] { return fxdesk::testing::readBytes(log) == expected; }))
       << fxdesk::testing::readBytes(log);
-  EXPECT_EQ(fxdesk::testing::readBytes(log).find("Secret-77"), std::string::npos);
   // A log-in for another account on the same link.
   const auto logIn = trade.Call(fxdesk::FN_VERIFY_CLIENT,
                                 simtest::ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::VerifyClient), {""},
                                                    {{"account_content", "80002001"}, {"password", "Secret-78"}}));
   ASSERT_TRUE(logIn);
-  const std::string named = " account_content=80002001 ";
+  // A stranger's machine: its three guesses are compared, the fourth is
+  // refused uncompared.
+  const std::string guess = " from=127.0.0.66 fund_account=80002002 guard=trade/";
+  for (int n = 0; n < 4; ++n) {
+    simtest::SourceLink stranger;
+    ASSERT_TRUE(stranger.Open(port, "80002002_T_EVIL_" + std::to_string(n), "127.0.0.66"));
+    ASSERT_TRUE(stranger.Call(fxdesk::FN_GET_DB_TOKEN,
+                              simtest::DbTokenBody("80002002", "Secret-8" + std::to_string(n))));
+  }
+  auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
   EXPECT_TRUE(fxdesk::testing::eventually([&] {
     const std::string text = fxdesk::testing::readBytes(log);
-    return text.find("fn=" + std::to_string(fxdesk::FN_VERIFY_CLIENT)) != std::string::npos &&
-           text.find(named) != std::string::npos;
+    return text.find("fn=" + std::to_string(fxdesk::FN_VERIFY_CLIENT) +
+                     " from=127.0.0.1 fund_account=0 account_content=80002001 guard=trade/wrong rc=") !=
+               std::string::npos &&
+           count(text, guess + "wrong rc=") == 3 && count(text, guess + "spent rc=") == 1;
   })) << fxdesk::testing::readBytes(log);
-  EXPECT_EQ(fxdesk::testing::readBytes(log).find("Secret-78"), std::string::npos);
+  const std::string text = fxdesk::testing::readBytes(log);
+  EXPECT_EQ(text.find("Secret-7"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Secret-8"), std::string::npos) << text;
   child.Signal(SIGTERM);
   EXPECT_EQ(child.Wait(), 0);
 }

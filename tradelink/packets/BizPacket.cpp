@@ -122,6 +122,16 @@ std::unique_ptr<TBizPacker> NewBizPacker(TBizFormat format) {
   return std::make_unique<TBiz1Packer>();
 }
 
+void TBizPackerWipe::operator()(TBizPacker* packer) const noexcept {
+  if (!packer) return;
+  packer->Wipe();
+  delete packer;
+}
+
+TSecretBizPacker NewSecretBizPacker(TBizFormat format) {
+  return TSecretBizPacker(NewBizPacker(format).release());
+}
+
 TBizPacketReader::TBizPacketReader()
     : biz1_(NewBizUnpacker(TBizFormat::Biz1)), biz2_(NewBizUnpacker(TBizFormat::Biz2)) {}
 

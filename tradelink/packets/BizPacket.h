@@ -259,6 +259,14 @@ inline TBizFormat BizFormatOf(std::string_view body) noexcept {
 }
 std::unique_ptr<TBizUnpacker> NewBizUnpacker(TBizFormat format);
 std::unique_ptr<TBizPacker> NewBizPacker(TBizFormat format);
+// A packer for a body that may carry a secret (a password, a token): it is
+// wiped (TBizPacker::Wipe) before it is freed, so that nothing it packed
+// stays behind in freed memory.
+struct TBizPackerWipe {
+  void operator()(TBizPacker* packer) const noexcept;
+};
+using TSecretBizPacker = std::unique_ptr<TBizPacker, TBizPackerWipe>;
+TSecretBizPacker NewSecretBizPacker(TBizFormat format);
 
 // Holds one reader of each format and opens a body with the one its first
 // byte selects. Readers are reused from body to body, so a thread that reads

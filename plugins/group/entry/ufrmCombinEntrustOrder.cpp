@@ -233,11 +233,11 @@ void TfrmCombinEntrust::SendGroupOrder(TSelfList& items, const TCombineOrderHead
   for (int i = 0; i < items.Count(); ++i) {
     const auto& item = *items.ItemAs<TCombineOrderItem>(i);
     orderResults_.push_back({std::to_string(item.FundAccount), false, "未收到应答"});
-    std::string body;
+    // The body carries the member's token: sent from the packer's own bytes,
+    // wiped when it goes.
+    const TSecretBizPacker packer = NewSecretBizPacker(TBizFormat::Biz2);
     try {
-      auto packer = NewBizPacker(TBizFormat::Biz2);
       TPreParePack::PackSendAgencyEntrust(*packer, src, item, lastBatchNo_);
-      body.assign(packer->GetPack());
     } catch (const std::exception& e) {
       orderResults_.back().reason = e.what();
       continue;
@@ -245,6 +245,7 @@ void TfrmCombinEntrust::SendGroupOrder(TSelfList& items, const TCombineOrderHead
     // The answer is handled inside the send; it notes the member's result
     // and the batch number the next members carry.
     answering_ = &orderResults_.back();
+    const std::string_view body = packer->GetPack();
     Send(FN_SEND_AGENCY_ENTRUST, body.data(), static_cast<std::int32_t>(body.size()), PLUGIN_SEND_SYNC);
     answering_ = nullptr;
   }

@@ -63,7 +63,7 @@ class VipLockOutE2E : public VipWindowE2E {
     boxes_.clear();
     fxsim::ConfirmSimCancels(*sim_);
     EXPECT_EQ(OrderStatus(no), '6');
-    EXPECT_EQ(Status().find(fxsim::kLockedText), std::string::npos) << Status();
+    EXPECT_EQ(Status().find("资金帐号已被锁定"), std::string::npos) << Status();
   }
 };
 
