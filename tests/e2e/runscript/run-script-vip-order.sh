@@ -153,8 +153,10 @@ focus_window() {
 
 answered() { grep -q -E "$1" "$REQUESTS" 2>/dev/null; }
 # A successful answer to the VIP edition for the account: the function
-# number and the request's fields (any when not given).
-vip_answer() { printf '^trade vip fn=%s fund_account=%s%s rc=0$' "$1" "$ACCOUNT" "${2:-( [a-z_]+=[^ ]*)*}"; }
+# number and the request's fields (any when not given). Each line names the
+# request's address after the function number and the password guard's
+# verdict, when it had one, before the return code.
+vip_answer() { printf '^trade vip fn=%s from=[^ ]+ fund_account=%s%s( guard=[a-z]+/[a-z]+)? rc=0$' "$1" "$ACCOUNT" "${2:-( [a-z_]+=[^ ]*)*}"; }
 
 # ---- the run
 
