@@ -8,21 +8,26 @@
 # the log-in dialog's picture code is read off the screen. Any window the
 # trader does not expect (a message box) fails the test with its title.
 #
-#   run-script-vip-order.sh <build folder> <picture_code_reader program>
+#   run-script-vip-order.sh <build folder> <picture_code_reader program> <client_windows program>
 #
 # Exits with 77 (skipped) when the X tools are not installed.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 READER="$2"
+WINDOWS="${3:-}"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 source "$ROOT/scripts/desk-clients.sh"
 
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed"
     exit 77
   }
 done
+[ -x "$WINDOWS" ] || {
+  echo "SKIP: no program to read the windows with (built where the xcb library is installed)"
+  exit 77
+}
 
 readonly ACCOUNT=80009001 PASSWORD=123456
 # The VIP edition's function numbers the test waits for.
@@ -59,8 +64,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# On the standard error, which also reaches the test's output from within a
+# command substitution.
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL: $*" >&2
   exit 1
 }
 step() { echo "-- ${SECONDS}s: $*"; }
@@ -76,20 +83,25 @@ client_pid() {
   return 0
 }
 
-# The clients' visible windows the trader deals with, a line each: id, kind,
-# title. Menus, lists and tips are popups the window manager would not
-# handle, and are left out.
+# Every window of the processes on the screen, read in one piece (see
+# ClientWindows.cc), a line each: id, map state, override-redirect, kind,
+# geometry, class, title, separated by tabs.
+windows_of() {
+  [ $# -gt 0 ] || return 0
+  "$WINDOWS" "$@" || fail "the windows of $* could not be read"
+}
+
+# The clients' windows on the screen that the trader deals with, a line
+# each: id, kind, geometry, class, title, separated by the unit separator
+# (0x1f; fields may be empty). Menus, lists and tips are popups the window
+# manager would not handle, and are left out. The kind is the first type of
+# the window's list, the one a window manager goes by (a tool window lists
+# UTILITY first and NORMAL last, for managers that know no other).
 client_windows() {
-  local pid w kind
-  for pid in $(desk_client_pids "$DESK"); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      xwininfo -id "$w" -all 2>/dev/null | grep -q "Override Redirect State: yes" && continue
-      # The first type of the list is the one a window manager goes by (a
-      # tool window lists UTILITY first and NORMAL last, for managers that know no other).
-      kind="$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= *_NET_WM_WINDOW_TYPE_\([A-Z]*\).*/\1/p')"
-      printf '%s %s %s\n' "$w" "${kind:-NONE}" "$(xdotool getwindowname "$w" 2>/dev/null)"
-    done
-  done
+  local list
+  # shellcheck disable=SC2046
+  list="$(windows_of $(desk_client_pids "$DESK"))" || exit 1
+  awk -F'\t' -v OFS=$'\x1f' '$2 == "viewable" && $3 == 0 { print $1, $4, $5, $6, $7 }' <<<"$list"
 }
 
 # What the trader expects to see: the log-in dialog, the windows that say
@@ -102,27 +114,38 @@ expected_window() {
   return 1
 }
 
-# Fails on any window the trader does not expect, a message box above all.
+# Fails on any window the trader does not expect, a message box above all,
+# naming what it is (title, kind, class, place and size) to tell which part
+# of the client showed it. A window the client has mapped before giving it a
+# title and a kind is looked at again, for a few seconds, before it counts.
 check_windows() {
-  local w kind title
-  while read -r w kind title; do
-    [ -n "$w" ] || continue
-    expected_window "$kind" "$title" && continue
-    # What the window is, to tell which part of the client showed it.
-    echo "== the unexpected window $w"
-    xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *\(Absolute\|Width\|Height\|Map State\)/  \1/p'
-    xprop -id "$w" WM_CLASS _NET_WM_PID WM_TRANSIENT_FOR _NET_WM_NAME 2>/dev/null | sed 's/^/  /'
-    fail "an unexpected window showed: \"$title\" ($kind)"
-  done < <(client_windows)
+  local list w kind geometry class title unnamed deadline=$((SECONDS + 5))
+  while :; do
+    list="$(client_windows)" || exit 1
+    unnamed=""
+    while IFS=$'\x1f' read -r w kind geometry class title; do
+      [ -n "$w" ] || continue
+      if [ -z "$title" ] || [ "$kind" = NONE ]; then
+        unnamed="window $w: class \"$class\", kind $kind, $geometry, title \"$title\""
+        continue
+      fi
+      expected_window "$kind" "$title" && continue
+      fail "an unexpected window showed: \"$title\" (kind $kind, class \"$class\", $geometry, window $w)"
+    done <<<"$list"
+    [ -n "$unnamed" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "a window stayed without a title or kind: $unnamed"
+    sleep 0.1
+  done
 }
 
 # The id of the client window whose title is $1 (a pattern).
 window_titled() {
-  local w kind title
-  while read -r w kind title; do
+  local list w kind geometry class title
+  list="$(client_windows)" || exit 1
+  while IFS=$'\x1f' read -r w kind geometry class title; do
     # shellcheck disable=SC2053
     [[ "$title" == $1 ]] && echo "$w" && return 0
-  done < <(client_windows)
+  done <<<"$list"
   return 0
 }
 
@@ -256,7 +279,7 @@ wait_for 60 "fxdeskvip did not ask for the money after the order" orders_then_fu
 check_windows
 
 step "the trader leaves through 委托下单 > 退出系统; run.sh ends fxsim"
-menu_open() { xdotool search --onlyvisible --pid "$VIP_PID" 2>/dev/null | grep -v -x "$VIP_WINDOW" | grep -q .; }
+menu_open() { windows_of "$VIP_PID" | awk -F'\t' -v main="$VIP_WINDOW" '$2 == "viewable" && $1 != main' | grep -q .; }
 xdotool mousemove --window "$VIP_WINDOW" "${ENTRY_MENU[@]}" click 1
 wait_for 30 "the menu did not open" menu_open
 xdotool key Up Return
