@@ -228,14 +228,17 @@ step "./run.sh with the programs of $BUILD"
 ) >"$WORK/run.out" 2>&1 {PAUSE_FD}<&- &
 RUN_PID=$!
 # The fxsim of this run: this build's program, writing this run's log.
+# A run.sh that ended before fxsim started (no room for the program folder,
+# say) fails the test at once, with its output.
 sim_started() {
   local proc
   while read -r proc; do
-    if tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
+    if tr '\0' '\n' 2>/dev/null <"$proc/cmdline" | grep -qxF "$REQUESTS"; then
       SIM_PID="${proc#/proc/}"
       return 0
     fi
   done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null)
+  ended "$RUN_PID" && fail "run.sh ended before it started fxsim"
   return 1
 }
 wait_for 60 "run.sh started no fxsim" sim_started
