@@ -66,10 +66,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# On the standard error, which also reaches the test's output from within a
-# command substitution.
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $*"
   exit 1
 }
 step() { echo "-- ${SECONDS}s: $*"; }
