@@ -7,19 +7,16 @@
 # Prints the process ids of the running programs whose executable is fxdesk
 # or fxdeskvip of the program folder $1, whatever their names and arguments.
 desk_client_pids() {
-  local programs=() name folder exe program
-  for name in fxdesk fxdeskvip; do
-    program="$(realpath -e "$1/$name" 2>/dev/null)" && programs+=("$program")
-  done
-  [ ${#programs[@]} -gt 0 ] || return 0
-  # Every process's executable in one go (a program per process would take
-  # seconds on a busy machine); processes of other users, ended ones and
-  # zombies show none.
-  while IFS=$'\t' read -r folder exe; do
-    for program in "${programs[@]}"; do
-      if [ "$exe" = "$program" ]; then echo "${folder#/proc/}"; fi
-    done
-  done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -printf '%h\t%l\n' 2>/dev/null)
+  local programs
+  # The programs that are there, as the kernel names a process's executable.
+  programs="$(realpath -e "$1/fxdesk" "$1/fxdeskvip" 2>/dev/null)" || [ -n "$programs" ] || return 0
+  # Every process's executable in one go, matched in one process (a program
+  # per process, or the shell's own loop over them, would take seconds on a
+  # busy machine); processes of other users, ended ones and zombies show none.
+  find /proc -mindepth 2 -maxdepth 2 -name exe -printf '%h\t%l\n' 2>/dev/null |
+    PROGRAMS="$programs" awk -F'\t' '
+      BEGIN { n = split(ENVIRON["PROGRAMS"], program, "\n"); for (i = 1; i <= n; i++) wanted[program[i]] = 1 }
+      $2 in wanted { print substr($1, 7) }'
 }
 
 # Runs fxdesk of the program folder $1 with the remaining arguments and

@@ -8,21 +8,26 @@
 # the log-in dialog's picture code is read off the screen. Any window the
 # trader does not expect (a message box) fails the test with its title.
 #
-#   run-script-vip-order.sh <build folder> <picture_code_reader program>
+#   run-script-vip-order.sh <build folder> <picture_code_reader program> <client_windows program>
 #
 # Exits with 77 (skipped) when the X tools are not installed.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 READER="$2"
+WINDOWS="${3:-}"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 source "$ROOT/scripts/desk-clients.sh"
 
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed"
     exit 77
   }
 done
+[ -x "$WINDOWS" ] || {
+  echo "SKIP: no program to read the windows with (built where the xcb library is installed)"
+  exit 77
+}
 
 readonly ACCOUNT=80009001 PASSWORD=123456
 # The VIP edition's function numbers the test waits for.
@@ -38,10 +43,12 @@ DESK="$WORK/out/desk"
 REQUESTS="$WORK/requests.log"
 XVFB_PID="" RUN_PID="" SIM_PID=""
 passed=0
+mkfifo "$WORK/pause"
+exec {PAUSE_FD}<>"$WORK/pause"
 
 cleanup() {
   local pid
-  for pid in $(desk_client_pids "$DESK") $RUN_PID $SIM_PID $XVFB_PID; do
+  for pid in $(desk_client_pids "$DESK") ${WINDOW_READER_PID:-} $RUN_PID $SIM_PID $XVFB_PID; do
     kill "$pid" 2>/dev/null || true
   done
   for pid in $RUN_PID $XVFB_PID; do wait "$pid" 2>/dev/null || true; done
@@ -67,28 +74,35 @@ step() { echo "-- ${SECONDS}s: $*"; }
 
 # ---- the windows of the clients
 
-# The running client of the program folder whose program is $1.
-client_pid() {
-  local pid
-  for pid in $(desk_client_pids "$DESK"); do
-    [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$1" ] && echo "$pid" && return 0
-  done
-  return 0
+# The window reader (ClientWindows.cc), started once the screen is up: one
+# process that reads the clients' windows again for each look at the
+# screen, so that the test, which looks several times a second, starts no
+# process for it.
+start_window_reader() {
+  coproc WINDOW_READER { exec "$WINDOWS" --serve "$DESK/fxdesk" "$DESK/fxdeskvip" {PAUSE_FD}<&-; }
 }
 
-# The clients' visible windows the trader deals with, a line each: id, kind,
-# title. Menus, lists and tips are popups the window manager would not
-# handle, and are left out.
-client_windows() {
-  local pid w kind
-  for pid in $(desk_client_pids "$DESK"); do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      xwininfo -id "$w" -all 2>/dev/null | grep -q "Override Redirect State: yes" && continue
-      # The first type of the list is the one a window manager goes by (a
-      # tool window lists UTILITY first and NORMAL last, for managers that know no other).
-      kind="$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= *_NET_WM_WINDOW_TYPE_\([A-Z]*\).*/\1/p')"
-      printf '%s %s %s\n' "$w" "${kind:-NONE}" "$(xdotool getwindowname "$w" 2>/dev/null)"
-    done
+# The clients' windows on the screen, read in one piece into SHOWN and
+# POPUPS, a line each: id, process id, program, kind, geometry, class,
+# title, separated by the unit separator (0x1f; fields may be empty). SHOWN
+# holds the viewable windows the trader deals with, which a window manager
+# would handle; POPUPS the viewable menus, lists and tips, which it would
+# not. The kind is the first type of the window's list, the one a window
+# manager goes by (a tool window lists UTILITY first and NORMAL last, for
+# managers that know no other).
+SHOWN=() POPUPS=()
+read_windows() {
+  local line w pid program state popup rest
+  SHOWN=() POPUPS=()
+  [ -n "${WINDOW_READER_PID:-}" ] || return 0
+  { [ -n "${WINDOW_READER[1]:-}" ] && echo >&"${WINDOW_READER[1]}"; } 2>/dev/null || fail "the window reader has ended"
+  while :; do
+    IFS= read -r -t 60 -u "${WINDOW_READER[0]:-}" line 2>/dev/null || fail "the window reader did not answer"
+    [ -n "$line" ] || return 0
+    IFS=$'\x1f' read -r w pid program state popup rest <<<"$line"
+    [ "$state" = viewable ] || continue
+    line="$w"$'\x1f'"$pid"$'\x1f'"$program"$'\x1f'"$rest"
+    if [ "$popup" = 0 ]; then SHOWN+=("$line"); else POPUPS+=("$line"); fi
   done
 }
 
@@ -102,40 +116,73 @@ expected_window() {
   return 1
 }
 
-# Fails on any window the trader does not expect, a message box above all.
-check_windows() {
-  local w kind title
-  while read -r w kind title; do
-    [ -n "$w" ] || continue
+# Looks at the clients' windows once and fails on any window the trader does
+# not expect, a message box above all, naming what it is (title, kind, class,
+# place and size) to tell which part of the client showed it. A window the
+# client has mapped before giving it a title and a kind is looked at again
+# at the next look, for up to 5 s, before it counts: false while one is
+# still unnamed.
+UNNAMED_SINCE=""
+look_at_windows() {
+  local line w pid program kind geometry class title unnamed=""
+  read_windows
+  for line in "${SHOWN[@]}"; do
+    IFS=$'\x1f' read -r w pid program kind geometry class title <<<"$line"
+    if [ -z "$title" ] || [ "$kind" = NONE ]; then
+      unnamed="window $w of $program: class \"$class\", kind $kind, $geometry, title \"$title\""
+      continue
+    fi
     expected_window "$kind" "$title" && continue
-    # What the window is, to tell which part of the client showed it.
-    echo "== the unexpected window $w"
-    xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *\(Absolute\|Width\|Height\|Map State\)/  \1/p'
-    xprop -id "$w" WM_CLASS _NET_WM_PID WM_TRANSIENT_FOR _NET_WM_NAME 2>/dev/null | sed 's/^/  /'
-    fail "an unexpected window showed: \"$title\" ($kind)"
-  done < <(client_windows)
+    fail "an unexpected window showed: \"$title\" (kind $kind, class \"$class\", $geometry, window $w of $program)"
+  done
+  if [ -z "$unnamed" ]; then
+    UNNAMED_SINCE=""
+    return 0
+  fi
+  UNNAMED_SINCE="${UNNAMED_SINCE:-$SECONDS}"
+  [ $((SECONDS - UNNAMED_SINCE)) -lt 5 ] || fail "a window stayed without a title or kind for 5 s: $unnamed"
+  return 1
 }
 
-# The id of the client window whose title is $1 (a pattern).
-window_titled() {
-  local w kind title
-  while read -r w kind title; do
+# Fails on any window the trader does not expect (look_at_windows).
+check_windows() {
+  until look_at_windows; do pause; done
+}
+
+# FOUND, FOUND_PID, FOUND_PROGRAM := the id, process id and program of the
+# client window whose title is $1 (a pattern), as the last look saw them;
+# false when none showed.
+FOUND="" FOUND_PID="" FOUND_PROGRAM=""
+find_window() {
+  local line w pid program kind geometry class title
+  for line in "${SHOWN[@]}"; do
+    IFS=$'\x1f' read -r w pid program kind geometry class title <<<"$line"
     # shellcheck disable=SC2053
-    [[ "$title" == $1 ]] && echo "$w" && return 0
-  done < <(client_windows)
-  return 0
+    if [[ "$title" == $1 ]]; then
+      FOUND="$w" FOUND_PID="$pid" FOUND_PROGRAM="$program"
+      return 0
+    fi
+  done
+  return 1
 }
 
-# Polls the command until it succeeds, failing on unexpected windows
-# meanwhile and with the message once the deadline has passed.
+# The time between two looks at the screen or the log, waited in the shell
+# itself (a read from a pipe nobody writes to): the test starts no process
+# for it.
+pause() { read -r -t 0.2 -u "$PAUSE_FD" || true; }
+
+# Polls the command until it succeeds, looking at the windows before each
+# try (failing on unexpected ones; the command may look at what was seen)
+# and failing with the message once the deadline has passed.
 wait_for() {
   local seconds="$1" what="$2"
   shift 2
   local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    check_windows
+  while :; do
+    look_at_windows || true
+    "$@" && return 0
     [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited ${seconds}s)"
-    sleep 0.1
+    pause
   done
 }
 
@@ -148,6 +195,9 @@ focus_window() {
     timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null || true
   done
 }
+
+# Whether the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # ---- what fxsim answered
 
@@ -164,33 +214,37 @@ step "an X screen of its own"
 export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 {PAUSE_FD}<&- &
 XVFB_PID=$!
-wait_for 30 "Xvfb did not start" test -s "$WORK/display"
+wait_for 60 "Xvfb did not start" test -s "$WORK/display"
 DISPLAY=":$(head -n 1 "$WORK/display")"
 export DISPLAY
+start_window_reader
 
 step "./run.sh with the programs of $BUILD"
 (
   cd "$WORK"
   RUN_PROGRAMS_DIR="$BUILD" RUN_OUT_DIR="$WORK/out" RUN_SIM_REQUEST_LOG="$REQUESTS" exec bash "$ROOT/run.sh"
-) >"$WORK/run.out" 2>&1 &
+) >"$WORK/run.out" 2>&1 {PAUSE_FD}<&- &
 RUN_PID=$!
 # The fxsim of this run: this build's program, writing this run's log.
+# A run.sh that ended before fxsim started (no room for the program folder,
+# say) fails the test at once, with its output.
 sim_started() {
   local proc
   while read -r proc; do
-    if tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -qxF "$REQUESTS"; then
+    if tr '\0' '\n' 2>/dev/null <"$proc/cmdline" | grep -qxF "$REQUESTS"; then
       SIM_PID="${proc#/proc/}"
       return 0
     fi
   done < <(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$BUILD/sim/fxsim" -printf '%h\n' 2>/dev/null)
+  ended "$RUN_PID" && fail "run.sh ended before it started fxsim"
   return 1
 }
 wait_for 60 "run.sh started no fxsim" sim_started
 step "fxsim runs"
-login_dialog() { LOGIN="$(window_titled 客户登录)" && [ -n "$LOGIN" ]; }
-LOGIN=""
+login_dialog() { find_window 客户登录 && LOGIN="$FOUND" && DESK_PID="$FOUND_PID"; }
+LOGIN="" DESK_PID=""
 wait_for 60 "no log-in dialog" login_dialog
 
 step "the trader logs in as $ACCOUNT"
@@ -215,14 +269,12 @@ xdotool mousemove --window "$LOGIN" "${LOG_IN_BUTTON[@]}" click 1
 
 step "fxdesk hands the account over to fxdeskvip"
 VIP_WINDOW=""
-vip_window() { VIP_WINDOW="$(window_titled "*『$ACCOUNT:*")" && [ -n "$VIP_WINDOW" ]; }
+vip_window() { find_window "*『$ACCOUNT:*" && VIP_WINDOW="$FOUND" && VIP_PID="$FOUND_PID"; }
 wait_for 90 "fxdeskvip's window did not show" vip_window
-VIP_PID="$(client_pid fxdeskvip)"
-[ -n "$VIP_PID" ] || fail "the window of $ACCOUNT is not fxdeskvip's"
+[ "$FOUND_PROGRAM" = fxdeskvip ] || fail "the window of $ACCOUNT is $FOUND_PROGRAM's, not fxdeskvip's"
 tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "--handover-stdin" || fail "fxdeskvip was not handed over to"
 if tr '\0' ' ' <"/proc/$VIP_PID/cmdline" | grep -q -- "$PASSWORD"; then fail "the password is on the command line"; fi
-fxdesk_ended() { [ -z "$(client_pid fxdesk)" ]; }
-wait_for 30 "fxdesk did not end after the hand-over" fxdesk_ended
+wait_for 30 "fxdesk did not end after the hand-over" ended "$DESK_PID"
 # fxdeskvip logged in by itself and its last post-login step asked for the
 # margins; the money follows.
 wait_for 90 "fxdeskvip's post-login steps did not finish" answered "$(vip_answer $FN_QUERY_CONTRACT_MARGINS)"
@@ -258,11 +310,10 @@ wait_for 60 "fxdeskvip did not ask for the money after the order" orders_then_fu
 check_windows
 
 step "the trader leaves through 委托下单 > 退出系统; run.sh ends fxsim"
-menu_open() { xdotool search --onlyvisible --pid "$VIP_PID" 2>/dev/null | grep -v -x "$VIP_WINDOW" | grep -q .; }
+menu_open() { [ ${#POPUPS[@]} -gt 0 ]; }
 xdotool mousemove --window "$VIP_WINDOW" "${ENTRY_MENU[@]}" click 1
 wait_for 30 "the menu did not open" menu_open
 xdotool key Up Return
-ended() { ! kill -0 "$1" 2>/dev/null; }
 wait_for 60 "fxdeskvip did not end" ended "$VIP_PID"
 wait_for 60 "run.sh did not end with its last client" ended "$RUN_PID"
 status=0
