@@ -21,18 +21,25 @@
 //
 // Floor: the same quotes through two queue threads of the same kind
 // (TQueueWorkerThread) whose handlers on the same main thread only count
-// them: the queues and hand-overs any design pays. Path and floor run in
-// interleaved rounds. The floor does the floor's work alone: before it (and
-// before every run) the window's leftovers of the run before, the frames its
-// last writes asked for, are painted untimed; and since the floor waits in
-// the window's event loop, where the window's own timers may fire, each
-// round's floor is the quickest of three runs.
+// them: the queues and hand-overs any design pays. Like the window's, the
+// floor's two threads are made once and kept, their rings grown by the
+// unmeasured first run: a floor whose rings are freed after every run grows
+// them to the whole batch (40,000 nodes and buffers) again each time, and
+// runs two to three times slower where it follows another floor run than
+// where it follows the window's. Path and floor run in interleaved rounds.
+// The floor does the floor's work alone: before it (and before every run)
+// the window's leftovers of the run before, the frames its last writes asked
+// for, are painted untimed; and since the floor waits in the window's event
+// loop, where the window's own timers may fire, each round's floor is the
+// quickest of three runs.
 //
-// Goals, on the medians over the rounds: the window's rate at least
-// kRatioGoal x the floor's in the same round, judged at any load; and at
-// least 50,000 quotes/s, a goal on a figure alone, judged on a quiet machine
-// only (bench/Rounds.h); printed with every round, the floor and the ratios
-// after the benchmarks.
+// Goals, on the medians over the rounds: at least 50,000 quotes/s, what the
+// trader needs, a goal on a figure alone, judged on a quiet machine only
+// (bench/Rounds.h); and the same need beside the floor, judged at any load:
+// the window's rate at least kRatioGoal x the floor's in the same round,
+// 50,000 over the floor's steady 5,000,000 quotes/s, so that a busy machine,
+// which slows both alike, cannot hide a window that falls short of the need.
+// Printed with every round, the floor and the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +79,7 @@ constexpr int kQuotesPerRun = 20000;
 constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
-constexpr double kRatioGoal = 0.02;   // the window's quotes/s at least this x the floor's
+constexpr double kRatioGoal = 0.01;   // the window's quotes/s at least this x the floor's
 constexpr int kFloorRuns = 3;         // a round's floor: the quickest of these
 constexpr int kIdleSpellMs = 20;      // the window is idle after a run once such a spell passes...
 constexpr int kSettleLimitMs = 3000;  // ...or this long at the most
@@ -116,6 +123,8 @@ class QuotesBench : public fxbench::MainWindowHarness {
   ~QuotesBench() {
     price_.reset();
     calc_.reset();
+    floorPrice_.reset();
+    floorCalc_.reset();
     form_.reset();
   }
 
@@ -148,6 +157,8 @@ class QuotesBench : public fxbench::MainWindowHarness {
     }
     price_ = std::make_unique<fxdesk::TMarketPriceProessThread>(*form_);
     calc_ = std::make_unique<fxdesk::TCalculateProessThread>(*form_);
+    floorPrice_ = std::make_unique<TQueueWorkerThread>("", [this](const TQueueNode&) { ++floorPriced_; });
+    floorCalc_ = std::make_unique<TQueueWorkerThread>("", [this](const TQueueNode&) { ++floorCalculated_; });
     return {};
   }
 
@@ -199,28 +210,31 @@ class QuotesBench : public fxbench::MainWindowHarness {
     return best;
   }
 
-  // One run of the floor: the same puts on two queue threads whose handlers
-  // count, on the same main thread.
+  // One run of the floor: the same puts on the floor's two queue threads,
+  // whose handlers count, on the same main thread.
   double RunFloorOnce() {
-    long priced = 0, calculated = 0;
-    double seconds = 0;
-    bool done = false;
-    {
-      TQueueWorkerThread price("", [&](const TQueueNode&) { ++priced; });
-      TQueueWorkerThread calc("", [&](const TQueueNode&) { ++calculated; });
-      const Clock::time_point t0 = Clock::now();
-      for (int n = 0; n < kQuotesPerRun; ++n) {
-        TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
-        q.CurrentPrice += 1;
-        price.PushKind(&q, sizeof q, qkQuote);
-        calc.PushKind(&q, sizeof q, qkQuote);
-      }
-      done = fxbench::WaitUntil([&] { return priced >= kQuotesPerRun && calculated >= kQuotesPerRun; },
-                                kRunTimeoutMs, 0);
-      seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-      price.Stop();
-      calc.Stop();
+    const long pricedBefore = floorPriced_, calculatedBefore = floorCalculated_;
+    const Clock::time_point t0 = Clock::now();
+    for (int n = 0; n < kQuotesPerRun; ++n) {
+      TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
+      q.CurrentPrice += 1;
+      floorPrice_->PushKind(&q, sizeof q, qkQuote);
+      floorCalc_->PushKind(&q, sizeof q, qkQuote);
     }
+    const bool done = fxbench::WaitUntil(
+        [&] {
+          return floorPriced_ - pricedBefore >= kQuotesPerRun &&
+                 floorCalculated_ - calculatedBefore >= kQuotesPerRun;
+        },
+        kRunTimeoutMs, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    // A run that timed out hands the rest over before the next one.
+    fxbench::WaitUntil(
+        [&] {
+          return floorPriced_ - pricedBefore >= kQuotesPerRun &&
+                 floorCalculated_ - calculatedBefore >= kQuotesPerRun;
+        },
+        kRunTimeoutMs);
     return done ? PerSecond(seconds) : 0;
   }
 
@@ -231,6 +245,9 @@ class QuotesBench : public fxbench::MainWindowHarness {
   std::vector<TQuoteRecord> quotes_;
   std::unique_ptr<fxdesk::TMarketPriceProessThread> price_;
   std::unique_ptr<fxdesk::TCalculateProessThread> calc_;
+  // The floor's queues and what their handlers counted (main thread).
+  std::unique_ptr<TQueueWorkerThread> floorPrice_, floorCalc_;
+  long floorPriced_ = 0, floorCalculated_ = 0;
   std::size_t holds_ = 0;
 };
 
@@ -240,7 +257,7 @@ fxbench::RoundPairs gRounds{"quotes through the window", "quotes/s", {}, {}};
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    // One run of each first: the ring's growth and the first frames are not
+    // One run of each first: the rings' growth and the first frames are not
     // measured.
     gBench->RunPath();
     gBench->RunFloor();
