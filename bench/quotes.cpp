@@ -33,13 +33,22 @@
 // loop, where the window's own timers may fire, each round's floor is the
 // quickest of three runs.
 //
-// Goals, on the medians over the rounds: at least 50,000 quotes/s, what the
-// trader needs, a goal on a figure alone, judged on a quiet machine only
-// (bench/Rounds.h); and the same need beside the floor, judged at any load:
-// the window's rate at least kRatioGoal x the floor's in the same round,
-// 50,000 over the floor's steady 5,000,000 quotes/s, so that a busy machine,
-// which slows both alike, cannot hide a window that falls short of the need.
-// Printed with every round, the floor and the ratios after the benchmarks.
+// Each run is timed by the wall clock and by the main thread's CPU time, on
+// which both the window's work and the floor's fall. A run of the window
+// lasts a quarter of a second and more, the floor's some milliseconds: on a
+// busy machine the window's wall-clock rate falls with every slice the
+// machine gives to others while the floor's short runs find it idle, so the
+// two are compared by their main thread's CPU time, which the others' work
+// barely moves.
+//
+// Goals, on the medians over the rounds: at least 50,000 quotes/s (wall
+// clock), what the trader needs, a goal on a figure alone, judged on a
+// quiet machine only (bench/Rounds.h); and the same need beside the floor,
+// judged at any load: per second of the main thread's CPU time, the window
+// at least kRatioGoal x the floor in the same round, 50,000 over the
+// floor's steady 5,000,000 quotes per CPU second, so that a busy machine
+// cannot hide a window that falls short of the need. Printed with every
+// round, the floor and the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +126,12 @@ class CountingMain : public fxdesk::TfrmMain {
 
 double PerSecond(double seconds) { return seconds > 0 ? kQuotesPerRun / seconds : 0; }
 
+// A run's quotes per second of the wall clock and of the main thread's CPU
+// time; 0 when it did not end.
+struct Rates {
+  double wall = 0, cpu = 0;
+};
+
 class QuotesBench : public fxbench::MainWindowHarness {
  public:
   QuotesBench() : MainWindowHarness("quotes") {}
@@ -162,9 +177,11 @@ class QuotesBench : public fxbench::MainWindowHarness {
     return {};
   }
 
-  // One run through the window; 0 when it did not end in time.
-  double RunPath() {
+  // One run through the window: quotes per second of the wall clock and of
+  // the main thread's CPU time; 0 when it did not end in time.
+  Rates RunPath() {
     const long pricedBefore = form_->priced, fundBefore = form_->fundRefills;
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int n = 0; n < kQuotesPerRun; ++n) {
       TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
@@ -179,8 +196,9 @@ class QuotesBench : public fxbench::MainWindowHarness {
         },
         kRunTimeoutMs, 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = fxbench::ThreadCpuSeconds() - cpu0;
     Settle();
-    return done ? PerSecond(seconds) : 0;
+    return done ? Rates{PerSecond(seconds), PerSecond(cpu)} : Rates{};
   }
 
   // The frames the window's last writes asked for, painted before the next
@@ -199,21 +217,23 @@ class QuotesBench : public fxbench::MainWindowHarness {
     }
   }
 
-  // A round's floor: the quickest of kFloorRuns runs.
-  double RunFloor() {
-    double best = 0;
+  // A round's floor: the quickest of kFloorRuns runs, by either clock.
+  Rates RunFloor() {
+    Rates best;
     for (int i = 0; i < kFloorRuns; ++i) {
-      const double rate = RunFloorOnce();
-      if (rate <= 0) return 0;  // a run that did not end fails the round
-      best = std::max(best, rate);
+      const Rates rates = RunFloorOnce();
+      if (rates.wall <= 0) return {};  // a run that did not end fails the round
+      best.wall = std::max(best.wall, rates.wall);
+      best.cpu = std::max(best.cpu, rates.cpu);
     }
     return best;
   }
 
   // One run of the floor: the same puts on the floor's two queue threads,
   // whose handlers count, on the same main thread.
-  double RunFloorOnce() {
+  Rates RunFloorOnce() {
     const long pricedBefore = floorPriced_, calculatedBefore = floorCalculated_;
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int n = 0; n < kQuotesPerRun; ++n) {
       TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
@@ -228,6 +248,7 @@ class QuotesBench : public fxbench::MainWindowHarness {
         },
         kRunTimeoutMs, 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = fxbench::ThreadCpuSeconds() - cpu0;
     // A run that timed out hands the rest over before the next one.
     fxbench::WaitUntil(
         [&] {
@@ -235,7 +256,7 @@ class QuotesBench : public fxbench::MainWindowHarness {
                  floorCalculated_ - calculatedBefore >= kQuotesPerRun;
         },
         kRunTimeoutMs);
-    return done ? PerSecond(seconds) : 0;
+    return done ? Rates{PerSecond(seconds), PerSecond(cpu)} : Rates{};
   }
 
   std::size_t Holds() const { return holds_; }
@@ -253,6 +274,7 @@ class QuotesBench : public fxbench::MainWindowHarness {
 
 QuotesBench* gBench = nullptr;
 fxbench::RoundPairs gRounds{"quotes through the window", "quotes/s", {}, {}};
+fxbench::RoundPairs gCpuRounds{"quotes through the window", "quotes per main thread CPU second", {}, {}};
 
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
   for (auto _ : state) {
@@ -261,9 +283,19 @@ void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
     // measured.
     gBench->RunPath();
     gBench->RunFloor();
-    gRounds = fxbench::Interleave(
-        gRounds.figure, gRounds.unit, kRounds, [] { return gBench->RunPath(); },
-        [] { return gBench->RunFloor(); });
+    // Interleaved rounds, the order turned round every other round.
+    for (int round = 0; round < kRounds; ++round) {
+      Rates path, floor;
+      if (round % 2 == 0) {
+        path = gBench->RunPath();
+        floor = gBench->RunFloor();
+      } else {
+        floor = gBench->RunFloor();
+        path = gBench->RunPath();
+      }
+      gRounds.Add(path.wall, floor.wall);
+      gCpuRounds.Add(path.cpu, floor.cpu);
+    }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   state.counters["path_quotes/s"] = fxbench::MedianOf(gRounds.contender);
@@ -287,10 +319,11 @@ int main(int argc, char** argv) {
     std::printf("  goal: not run\n");
   } else {
     const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
-    const bool ratio = fxbench::PrintRatioGoal(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
+    const bool ratio = fxbench::PrintRounds(gCpuRounds, fxbench::Goal::AtLeast, kRatioGoal);
     std::printf(
-        "  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
-        kRatioGoal, kGoalPerSecond,
+        "  goal: the median at least %.0f quotes/s (wall clock, judged quiet), and per second of the main "
+        "thread's CPU time the median ratio at least %.3f x the floor's (any load): %s\n",
+        kGoalPerSecond, kRatioGoal,
         fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
   }
   fxbench::PrintLoadAverage();
