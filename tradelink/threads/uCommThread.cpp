@@ -150,6 +150,8 @@ const TQueueNode* TQueueRing::End() const {
 
 const TQueueNode* TQueueRing::Release(std::size_t count) {
   std::lock_guard lock(mutex_);
+  const std::size_t handled = handled_.load(std::memory_order_relaxed);
+  handled_.store(handled > count ? handled - count : 0, std::memory_order_relaxed);
   for (; count > 0 && read_ != write_; --count) read_ = read_->next;
   return write_;
 }
@@ -165,6 +167,7 @@ void TQueueRing::Clear() {
   }
   keep->next = keep;
   read_ = write_ = keep;
+  handled_.store(0, std::memory_order_relaxed);
 }
 
 std::size_t TQueueRing::NodeCount() const {
@@ -178,7 +181,8 @@ std::size_t TQueueRing::QueuedCount() const {
   std::lock_guard lock(mutex_);
   std::size_t count = 0;
   for (const TQueueNode* n = read_; n != write_; n = n->next) ++count;
-  return count;
+  const std::size_t handled = handled_.load(std::memory_order_relaxed);
+  return count > handled ? count - handled : 0;
 }
 
 std::vector<std::int32_t> TQueueRing::NodeCapacities() const {
@@ -310,6 +314,7 @@ void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&
           } catch (...) {
             LogError(kindText_);
           }
+          ring_.MarkHandled();
           ++handled;
           ++held;
           node = node->next;

@@ -85,7 +85,12 @@ class TQueueRing {
   // producers touch none of those nodes, nor the links between them, until
   // they are released, so the consumer may walk them (next) without the lock.
   const TQueueNode* End() const;
-  // Releases `count` waiting items from the read node on to the producers,
+  // The consumer has handled the next item it walked to; it stays in the
+  // ring until released, but no longer counts as queued (QueuedCount).
+  void MarkHandled() {
+    handled_.store(handled_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  // Releases `count` handled items from the read node on to the producers,
   // under one lock; returns End() as it is then.
   const TQueueNode* Release(std::size_t count);
 
@@ -99,7 +104,8 @@ class TQueueRing {
   // the consumer around its wait.
   void SetConsumerAsleepLocked(bool asleep) { consumerAsleep_ = asleep; }
 
-  // Inspection (tests, diagnostics).
+  // Inspection (tests, diagnostics). QueuedCount: the items not yet handled,
+  // the one a handler has in hand among them.
   std::size_t NodeCount() const;
   std::size_t QueuedCount() const;
   // Capacities of the nodes, starting at the read node.
@@ -112,6 +118,9 @@ class TQueueRing {
   TQueueNode* read_ = nullptr;
   TQueueNode* write_ = nullptr;
   bool consumerAsleep_ = false;
+  // Items from the read node on that the consumer handled and has not
+  // released yet (written by the consumer alone).
+  std::atomic<std::size_t> handled_{0};
   platform::LocalClock clock_;
   bool localNow_ = false;  // clock_ is the program's own clock (platform::localNow)
 };

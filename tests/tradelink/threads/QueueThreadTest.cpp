@@ -165,6 +165,25 @@ TEST_F(QueueThreads, ABurstOfMixedItemsArrivesWholeAndInOrder) {
   EXPECT_EQ(t.QueuedCount(), 0u);
 }
 
+// A handler that looks at the queue sees the item in hand and those after
+// it: never the items handed over before it in the same call, though their
+// nodes go back to the ring in groups.
+TEST_F(QueueThreads, AHandlerSeesTheItemsNotYetHandled) {
+  constexpr int kItems = 100;  // more than the thread gives back at once
+  std::vector<std::size_t> seen;
+  TQueueWorkerThread* self = nullptr;
+  TQueueWorkerThread t("持仓更新处理异常: ", [&](const TQueueNode&) { seen.push_back(self->QueuedCount()); });
+  self = &t;
+  // The thread hands over only while this thread pumps: every item waits
+  // before the first is handled.
+  for (int i = 0; i < kItems; ++i) ASSERT_TRUE(pushInt(t, i));
+  ASSERT_TRUE(pumpUntil([&] { return seen.size() == static_cast<std::size_t>(kItems); }));
+  std::vector<std::size_t> expected;
+  for (int left = kItems; left > 0; --left) expected.push_back(static_cast<std::size_t>(left));
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(t.QueuedCount(), 0u);
+}
+
 // A put wakes the thread only when it sleeps for want of items. Each item
 // here is put alone, right after the one before was handled: while the
 // thread returns from its hand-over, looks for more or has just gone to
