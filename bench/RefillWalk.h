@@ -21,12 +21,15 @@
 // milliseconds, and a busy machine's spell of that length would otherwise
 // swell one side alone. The requests fxsim received are counted for every
 // walk: one a page, never more. The goal is on the median of the rounds'
-// ratios, walk to floor, for each list size. The programs' bounds, 10 x for
-// 250 orders and 36 x for 2,000, stand about a third above what the walks
-// of both editions cost beside their plain fill (7 to 8 x and 25 to 30 x;
-// the plain fill's fixed part, painting the rows in view, weighs more
-// beside the shorter list): room for the machine's noise, none for a walk
-// whose main thread does half as much again, which fails either bound.
+// ratios, walk to floor, for each list size. The programs' bounds stand
+// some 40 % above what the walks cost beside their plain fill (some 7 x
+// for 250 orders and 32 x for 2,000 in both editions; the plain fill's fixed
+// part, painting the rows in view, weighs more beside the shorter list), so
+// that a walk whose main thread does half as much again fails them. The
+// ratio moves with what else the machine runs (24 to 48 x for 2,000 orders
+// on a machine shared by others, its 1-minute load from 8 to 48): the walk
+// wakes for every page with caches the others' work has cooled, the plain
+// fill does not.
 //
 // The first walk of each list size (the first after the log-in for the
 // shorter list) makes the grid's and the stage's rows: it is measured and

@@ -36,7 +36,7 @@
 //
 // Goals, each on the median over the rounds: a 5,000-order answer in the grid
 // within 2.5 times the floor (median ratio); the refill walk's main thread
-// within 10 times its plain fill for 250 orders and 36 times for 2,000, and
+// within 10.5 times its plain fill for 250 orders and 46 times for 2,000, and
 // one request a page; report to painted row p99 within 1.10 times the
 // floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
 // cadence and a little, so about 20 ms), the main thread at most 25 % busy
@@ -97,7 +97,7 @@ constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 2.5;
-constexpr double kWalkToPlainFillGoals[] = {10.0, 36.0};  // 250 and 2,000 orders (RefillWalk.h)
+constexpr double kWalkToPlainFillGoals[] = {10.5, 46.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;

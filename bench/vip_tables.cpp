@@ -30,8 +30,8 @@
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
 // either grid within 3 times that grid's floor (median ratio, judged at any
-// load) and within 100 ms; the refill walk's main thread within 10 times its
-// plain fill for 250 orders and 36 times for 2,000, and one request a page;
+// load) and within 100 ms; the refill walk's main thread within 9.5 times its
+// plain fill for 250 orders and 46 times for 2,000, and one request a page;
 // report-to-painted-row p99 within 1.10 times the floor's (on a quiet
 // machine the floor's p99 is the grid's 17 ms repaint cadence and a little,
 // so about 20 ms), with the main thread at most half busy, and every report
@@ -114,7 +114,7 @@ constexpr int kReportRounds = 9;
 constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
 constexpr double kFillToFloorGoal = 3.0;
-constexpr double kWalkToPlainFillGoals[] = {10.0, 36.0};  // 250 and 2,000 orders (RefillWalk.h)
+constexpr double kWalkToPlainFillGoals[] = {9.5, 46.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
