@@ -5,22 +5,40 @@
 // pages staged out of sight, the whole list shown once the last page is
 // in), against an in-process fxsim over the real trade link.
 //
-// A sample: one more working order placed at another terminal (so that the
+// A walk: one more working order placed at another terminal (so that the
 // list the walk shows differs from the one before), then the first page of
 // the orders asked as the refresh asks it, until the grid lists every order
 // with the newest on top and has painted that; the wall-clock time and the
-// main thread's CPU time. Its floor: the walk's own page requests, as fxsim
-// received them, sent again one at a time on a plain link of the same login
-// name (no client threads, no grid work), each answer checked to hold the
-// rows the client got; the sum of their round trips, the best of
-// kFloorPasses passes, replayed against the book the walk saw: right after
-// the walk in even rounds, in odd ones before the round's order is placed
-// (replaying the round before's walk). The goal is on the median of the
-// rounds' ratios, walk to floor, for each list size.
+// main thread's CPU time. The trader waits for the link and for the main
+// thread; the link's round trips are fxsim's and the loopback's, a floor
+// that swings with the machine and is a tenth of the walk, so the walk is
+// judged on what the client adds: its main thread's CPU time beside the
+// same rows written into a plain grid of the same columns and painted (no
+// reading, no paging, no staging: the fill's floor). A round takes the
+// best of kWalksPerRound walks and the floor's best of kFloorPasses passes,
+// measured right after the walks in even rounds and before them in odd ones
+// (with the round before's rows): a round lasts a few tens to a few hundred
+// milliseconds, and a busy machine's spell of that length would otherwise
+// swell one side alone. The requests fxsim received are counted for every
+// walk: one a page, never more. The goal is on the median of the rounds'
+// ratios, walk to floor, for each list size. The programs' bounds stand
+// some 40 % above what the walks cost beside their plain fill (some 7 x
+// for 250 orders and 32 x for 2,000 in both editions; the plain fill's fixed
+// part, painting the rows in view, weighs more beside the shorter list), so
+// that a walk whose main thread does half as much again fails them. The
+// ratio moves with what else the machine runs (24 to 48 x for 2,000 orders
+// on a machine shared by others, its 1-minute load from 8 to 48): the walk
+// wakes for every page with caches the others' work has cooled, the plain
+// fill does not.
+//
+// The first walk of each list size (the first after the log-in for the
+// shorter list) makes the grid's and the stage's rows: it is measured and
+// printed beside the later walks, not judged.
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -34,12 +52,9 @@
 
 #include "Measure.h"
 #include "Rounds.h"
-#include "platform/r4sdk/R4Sdk.h"
-#include "platform/r4sdk/Tags.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
-#include "tradelink/packets/BizPacket.h"
 
 namespace fxbench {
 
@@ -47,6 +62,7 @@ namespace fxbench {
 // the walk (the last a list the busy trader has by the afternoon).
 inline constexpr int kWalkSizes[] = {250, 2000};
 inline constexpr int kWalkRounds = 11;
+inline constexpr int kWalksPerRound = 3;
 inline constexpr int kFloorPasses = 5;
 
 // Working orders placed for the account at another terminal (session 0:
@@ -76,76 +92,71 @@ inline std::int32_t PlaceWorkingOrders(fxsim::FxSim& sim, const std::string& acc
   return last;
 }
 
-// The page requests sent again over a new plain link logged in as
-// loginName, one at a time, each waiting for its answer, every answer's
-// rows counted; the best sum of the round trips over `passes` passes, in
-// ms. Negative when a request failed or the answers did not hold `rows`
-// rows in all (`error` says which).
-inline double PageRoundTrips(int tradePort, const std::string& loginName,
-                             const std::vector<fxsim::SimRequest>& pages, int rows, int passes,
-                             std::string& error) {
-  class NullCallback : public r4sdk::ICallbackInterface {
-   public:
-    void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
-    void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
-    void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char*, std::size_t) override {}
-  };
-  using Clock = std::chrono::steady_clock;
-  auto cfg = r4sdk::NewConfig();
-  cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(tradePort));
-  cfg->SetString("r4sdk", "login_name", loginName);
-  auto conn = r4sdk::NewConnection(cfg);
-  conn->Create(std::make_shared<NullCallback>());
-  if (conn->Connect(3000) != 0) {
-    error = "no link to fxsim";
-    return -1;
+// The rows a grid lists, as their texts.
+using GridRows = std::vector<std::vector<QString>>;
+inline GridRows RowsOf(const platform::ui::StringGrid& grid) {
+  GridRows rows;
+  for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
+    rows.emplace_back();
+    for (int c = 0; c < grid.colCount(); ++c) rows.back().push_back(grid.cellText(c, r));
   }
-  std::vector<std::string> buffers;
-  for (const auto& r : pages) {
-    auto m = r4sdk::NewESBMessage();
-    m->Prepare(r4sdk::PACKET_REQUEST, r.functionNo);
-    if (!r.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(r.body.data(), r.body.size());
-    buffers.emplace_back(m->GetBuffer());
-  }
-  double best = -1;
-  std::string answer;
-  auto reply = r4sdk::NewESBMessage();
-  TBizPacketReader reader;
+  return rows;
+}
+
+// The floor of a walk: its rows written into a new plain grid of the walk's
+// grid's columns and size, shown, then painted; the main thread's CPU ms,
+// the best of `passes` passes; infinity when a pass did not list them all.
+inline double PlainFillMs(const platform::ui::StringGrid& like, const GridRows& rows, int passes) {
+  double best = std::numeric_limits<double>::infinity();
+  std::vector<platform::ui::ColumnSpec> columns;
+  for (int c = 0; c < like.colCount(); ++c)
+    columns.push_back({like.columnName(c), like.columnTag(c), like.columnCaption(c), like.colWidth(c)});
   for (int pass = 0; pass < passes; ++pass) {
-    double sum = 0;
-    int got = 0;
-    for (const auto& b : buffers) {
-      const auto t0 = Clock::now();
-      const int h = conn->Send(b.data(), b.size(), r4sdk::kSendReceive);
-      if (h <= 0 || conn->Receive(h, answer, 3000) != 0) {
-        error = "a page request was not answered";
-        conn->Close();
-        return -1;
-      }
-      sum += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      // Counted outside the round trip: the floor has no reading.
-      if (reply->SetBuffer(answer.data(), answer.size()) && reply->HasItem(r4sdk::TAG_BODY))
-        got += reader.Open(reply->GetItem(r4sdk::TAG_BODY)->GetRawData()).GetRowCount();
+    platform::ui::StringGrid grid;
+    grid.setColumns(columns);
+    grid.setRepaintChangedCellsOnly(true);
+    grid.resize(like.size());
+    grid.show();
+    QCoreApplication::processEvents();
+    const double cpu0 = ThreadCpuSeconds();
+    {
+      platform::ui::StringGrid::UpdateBatch batch(grid);
+      grid.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+          grid.setCellText(static_cast<int>(c), grid.fixedRows() + static_cast<int>(r), rows[r][c]);
     }
-    if (got != rows) {
-      error =
-          "the pages sent again held " + std::to_string(got) + " rows, the walk's " + std::to_string(rows);
-      conn->Close();
-      return -1;
-    }
-    if (best < 0 || sum < best) best = sum;
+    PaintPending(grid);
+    const double ms = (ThreadCpuSeconds() - cpu0) * 1e3;
+    if (grid.rowCount() != grid.fixedRows() + static_cast<int>(rows.size()))
+      return std::numeric_limits<double>::infinity();
+    best = std::min(best, ms);
   }
-  conn->Close();
   return best;
 }
 
-// What one list size measured, round by round: the walk's wall-clock time
-// beside its floor, and the main thread's CPU time beside the same floor.
+// The requests a walk of `orders` orders needs: a page of kWalkPageRows
+// rows after another until one comes back short (the last may be empty).
+inline constexpr int kWalkPageRows = 50;
+inline std::size_t PagesFor(int orders) { return static_cast<std::size_t>(orders / kWalkPageRows + 1); }
+
+// What one list size measured, round by round: the main thread's CPU time
+// beside its floor (judged), the wall-clock time beside the same floor
+// (printed), and the page requests fxsim received for each walk beside the
+// pages the list needs. The first walk of the size, measured apart.
 struct WalkRounds {
   int orders = 0;
-  std::size_t pages = 0;
-  RoundPairs wall{"refill walk, wall clock", "ms", {}, {}};
   RoundPairs cpu{"refill walk, main thread CPU", "ms", {}, {}};
+  RoundPairs wall{"refill walk, wall clock", "ms", {}, {}};
+  std::vector<std::size_t> requests, pagesNeeded;
+  int firstOrders = 0;
+  double firstWallMs = 0, firstCpuMs = 0, firstFloorMs = 0;
+  bool RequestsMet() const {
+    if (requests.empty() || requests.size() != pagesNeeded.size()) return false;
+    for (std::size_t i = 0; i < requests.size(); ++i)
+      if (requests[i] != pagesNeeded[i]) return false;
+    return true;
+  }
 };
 
 // The windows of an edition as the walk benchmark drives them.
@@ -185,10 +196,10 @@ inline void TimedWalk(const WalkWindow& w, int orders, std::int32_t newest, doub
 }
 
 // The rounds of every list size: per round one more order and its walk,
-// and the floor replaying that walk's requests against the same book; in
-// odd rounds the floor goes first, replaying the round before's walk
-// before the order is placed. False with `error` when the orders could
-// not be placed or the floor could not be measured.
+// and the floor writing that walk's rows into a plain grid; in odd rounds
+// the floor goes first, with the round before's rows, before the order is
+// placed. False with `error` when the orders could not be placed or a walk
+// did not show them.
 inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<WalkRounds>& out,
                          std::string& error) {
   int placed = 0;
@@ -198,68 +209,81 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
     if (newest != 0) placed = upTo;
     return newest != 0;
   };
-  std::vector<fxsim::SimRequest> pages;  // the last walk's, and the orders it listed
-  int pagesRows = 0;
+  GridRows rows;  // the last walk's
+  std::size_t requests = 0;
   double wall = 0, cpu = 0;
   const auto walk = [&] {
     sim.ClearRequests();
     TimedWalk(w, placed, newest, wall, cpu);
-    pages.clear();
+    requests = 0;
     for (const auto& q : sim.Requests(w.pageFunction))
-      if (q.packetType == 0 && q.session.link == fxsim::Link::Trade) pages.push_back(q);
-    pagesRows = placed;
+      if (q.packetType == 0 && q.session.link == fxsim::Link::Trade) ++requests;
+    rows = RowsOf(*w.grid);
+    if (!Measured(wall)) error = "the list did not show the " + std::to_string(placed) + " orders";
+    return Measured(wall);
   };
-  const auto floor = [&] {
-    return pages.empty() ? -1.0
-                         : PageRoundTrips(sim.TradePort(), pages.front().session.loginName, pages, pagesRows,
-                                          kFloorPasses, error);
-  };
+  const auto floor = [&] { return PlainFillMs(*w.grid, rows, kFloorPasses); };
   for (int size : kWalkSizes) {
     WalkRounds r;
     r.orders = size;
-    // The list of this size walked once unmeasured: the grid's rows and the
-    // stage's are made once, as they are after the trader's first refill.
-    if (!place(size)) return false;
-    walk();
-    if (!Measured(wall)) {
-      error = "the list did not show the " + std::to_string(placed) + " orders";
-      return false;
-    }
+    // The first walk of this size makes the grid's and the stage's rows, as
+    // the trader's first refill does: measured apart.
+    if (!place(size) || !walk()) return false;
+    r.firstOrders = placed;
+    r.firstWallMs = wall;
+    r.firstCpuMs = cpu;
+    r.firstFloorMs = floor();
     for (int round = 0; round < kWalkRounds; ++round) {
       double f = round % 2 != 0 ? floor() : 0;
-      if (!place(placed + 1)) return false;
-      walk();
+      double bestCpu = std::numeric_limits<double>::infinity();
+      double bestWall = std::numeric_limits<double>::infinity();
+      for (int n = 0; n < kWalksPerRound; ++n) {
+        if (!place(placed + 1) || !walk()) return false;
+        bestCpu = std::min(bestCpu, cpu);
+        bestWall = std::min(bestWall, wall);
+        r.requests.push_back(requests);
+        r.pagesNeeded.push_back(PagesFor(placed));
+      }
       if (round % 2 == 0) f = floor();
-      if (f < 0) return false;
-      r.pages = pages.size();
-      r.wall.Add(wall, f);
-      r.cpu.Add(cpu, f);
+      r.cpu.Add(bestCpu, f);
+      r.wall.Add(bestWall, f);
     }
     out.push_back(std::move(r));
   }
   return true;
 }
 
-// Prints each list size's rounds and verdict on the wall clock's median
-// ratio, goals[i] the bound of kWalkSizes[i]; returns whether every size met
-// its goal.
+// Prints each list size's rounds and verdict on the main thread's median
+// ratio to the plain fill, goals[i] the bound of kWalkSizes[i], and the
+// requests beside the pages; returns whether every size met its goal and
+// every walk asked each page once.
 inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goals)[std::size(kWalkSizes)]) {
   bool met = walks.size() == std::size(kWalkSizes);
   for (std::size_t i = 0; i < walks.size() && i < std::size(kWalkSizes); ++i) {
     const WalkRounds& r = walks[i];
-    const double goal = goals[i];
     std::printf(
-        "  refill walk of %d orders (%zu pages of at most 50, one on its way at a time) beside the same "
-        "pages' round trips (floor: the walk's requests sent again one at a time on a plain link, "
-        "best of %d passes):\n",
-        r.orders, r.pages, kFloorPasses);
-    met = PrintRounds(r.wall, Goal::AtMost, goal, "round trips") && met;
-    PrintRoundLines(r.cpu, "round trips");
+        "  refill walk of %d orders and more (pages of %d, one on its way at a time; a round the best of %d "
+        "walks) beside the same rows written into a plain grid and painted (floor: main thread CPU, best of "
+        "%d passes):\n",
+        r.orders, kWalkPageRows, kWalksPerRound, kFloorPasses);
+    met = PrintRounds(r.cpu, Goal::AtMost, goals[i], "plain fill") && met;
+    PrintRoundLines(r.wall, "plain fill");
+    const double cpu = MedianOf(r.cpu.contender), wall = MedianOf(r.wall.contender);
     std::printf(
-        "    medians: walk %.1f ms wall, %.1f ms main thread CPU (%.1f us an order); round trips %.2f ms "
-        "(%.0f %% of the walk)\n",
-        MedianOf(r.wall.contender), MedianOf(r.cpu.contender), MedianOf(r.cpu.contender) * 1e3 / r.orders,
-        MedianOf(r.wall.floor), 100 * MedianOf(r.wall.floor) / std::max(1e-9, MedianOf(r.wall.contender)));
+        "    medians: walk %.1f ms wall, %.1f ms main thread CPU (%.1f us an order, %.0f %% of the wall "
+        "time); plain fill %.2f ms\n",
+        wall, cpu, cpu * 1e3 / r.orders, 100 * cpu / std::max(1e-9, wall), MedianOf(r.cpu.floor));
+    const bool requests = r.RequestsMet();
+    std::printf("    page requests per walk:");
+    for (std::size_t k = 0; k < r.requests.size(); ++k)
+      std::printf(" %zu/%zu", r.requests[k], r.pagesNeeded[k]);
+    std::printf(" (asked / the list's pages); goal: one a page in every walk: %s\n", Verdict(requests));
+    met = requests && met;
+    std::printf(
+        "    the first walk of %d orders%s: %.1f ms wall, %.1f ms main thread CPU, x%.2f its plain fill "
+        "(%.2f ms), x%.2f the later walks' median CPU (printed, not judged)\n",
+        r.firstOrders, i == 0 ? " (the first after the log-in)" : "", r.firstWallMs, r.firstCpuMs,
+        r.firstCpuMs / std::max(1e-9, r.firstFloorMs), r.firstFloorMs, r.firstCpuMs / std::max(1e-9, cpu));
   }
   return met;
 }
@@ -280,8 +304,10 @@ void RunRefillWalkBenchmark(benchmark::State& state, std::vector<WalkRounds>& wa
     if (!error.empty()) return state.SkipWithError(error.c_str());
     state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
   }
-  for (const WalkRounds& r : walks)
+  for (const WalkRounds& r : walks) {
     state.counters["walk_" + std::to_string(r.orders) + "_ms"] = MedianOf(r.wall.contender);
+    state.counters["walk_" + std::to_string(r.orders) + "_cpu_ms"] = MedianOf(r.cpu.contender);
+  }
 }
 
 }  // namespace fxbench

@@ -211,6 +211,37 @@ inline bool PrintRounds(const RoundPairs& p, Goal goal, double bound, const char
   return met;
 }
 
+// As PrintRounds, for a goal that every round must meet on its own (a
+// page that falls behind in one round of nine fell behind): the verdict
+// rests on the worst round's ratio, printed beside the median.
+inline bool PrintRoundsEvery(const RoundPairs& p, Goal goal, double bound, const char* floorName = "floor") {
+  PrintRoundLines(p, floorName);
+  const std::vector<double> ratios = p.Ratios(goal);
+  const double worst = ratios.empty()         ? Failing(goal)
+                       : goal == Goal::AtMost ? *std::max_element(ratios.begin(), ratios.end())
+                                              : *std::min_element(ratios.begin(), ratios.end());
+  const bool met = !ratios.empty() && Meets(worst, goal, bound);
+  std::printf("    median ratio %.3f, worst round %.3f   goal %s %.3f x the %s in every round: %s %s\n",
+              MedianOf(ratios), worst, goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(met),
+              RoundsMet(ratios, goal, bound).c_str());
+  return met;
+}
+
+// As PrintRounds, for a ratio to a floor that is not of the same round (the
+// best the machine gave over the run): the goal is judged on a quiet machine
+// only, as a goal on a figure alone, and the one verdict printed says so.
+inline Outcome PrintRoundsQuiet(const RoundPairs& p, Goal goal, double bound,
+                                const char* floorName = "floor") {
+  PrintRoundLines(p, floorName);
+  const std::vector<double> ratios = p.Ratios(goal);
+  const double median = MedianOf(ratios);
+  const Outcome outcome = Absolute(!ratios.empty() && Meets(median, goal, bound));
+  std::printf("    median ratio %.3f   goal %s %.3f x the %s (judged quiet): %s %s\n", median,
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(outcome).c_str(),
+              RoundsMet(ratios, goal, bound).c_str());
+  return outcome;
+}
+
 // The verdict on the median ratio alone, for a figure whose rounds were
 // printed already (beside a goal on the figure itself): the median ratio,
 // the goal and the verdict with how many rounds met it; returns whether the

@@ -24,7 +24,7 @@
 //      closes it, while healthy clients log in, each beside a log-in on an
 //      idle fxsim (the peer) in interleaved rounds. Bound: every healthy
 //      log-in succeeds, each within 2 s. Goal: the median of the rounds'
-//      ratios (log-in beside the flood / idle log-in) at most 5.
+//      ratios (log-in beside the flood / idle log-in) at most 3.
 //   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
 //      frame fxsim takes) at once. Bound: every one of the 50 requests is
 //      taken whole, fxsim's peak resident memory < 128 MiB, and it serves a
@@ -107,7 +107,7 @@ double CpuSeconds(pid_t pid) {
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr int kLogInRounds = 9;
-constexpr double kLogInRatioGoal = 5;
+constexpr double kLogInRatioGoal = 3;
 constexpr long kPeakGoalKb = 16 * 1024;
 
 // A healthy log-in as fxdesk makes it, timed from the trade link's connect

@@ -24,7 +24,7 @@
 // printed beside.
 //
 // Goals, on the medians over the rounds: at least 1,000,000 quotes/s (twenty
-// times a 50,000/s burst), at least 20 times the QStandardItemModel and 6
+// times a 50,000/s burst), at least 30 times the QStandardItemModel and 8
 // times the hand-written model (median ratios); at 50,000 quotes/s the grid
 // paints at most 60 times a second; six grids of 500 rows hold less than
 // 20 MB (peak resident size before and after). The 1,000,000 quotes/s is a
@@ -72,8 +72,8 @@ constexpr int kPreSquareTag = 15;
 constexpr int kRounds = 11;
 constexpr double kRunSeconds = 0.3;
 constexpr double kGridGoalPerSecond = 1000000;
-constexpr double kItemModelGoal = 20;
-constexpr double kTableModelGoal = 6;
+constexpr double kItemModelGoal = 30;
+constexpr double kTableModelGoal = 8;
 constexpr double kMemoryGoalMb = 20;
 
 fxbench::RoundPairs gVsItemModel{"string grid", "quotes per CPU second", {}, {}};

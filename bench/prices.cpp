@@ -30,15 +30,17 @@
 // The page and the floor run in interleaved rounds at each rate (the order
 // turned round every other round), each round printed with its ratios.
 //
-// Goals, each on the median over the rounds: at 20,000 quotes/s, p99 over
-// every price <= 1.10 x the floor's p99 in the same round, the page keeps up
-// (the longest wait of a price <= 3 x the floor's longest in the same
-// round), the main thread at most 35 % busy, nothing lost; at 50,000
-// quotes/s the page keeps up (its longest wait <= 3 x the floor's), p99 <=
-// 1.5 x the floor's, the drain (last push to every row in the window
-// painted) within kDrainGoalMs, three frames of the grid's 17 ms cadence, and
-// nothing lost. The busy share and the drain are goals on a figure alone:
-// judged on a quiet machine only (bench/Rounds.h).
+// Goals, each on the median over the rounds unless said: at 20,000
+// quotes/s, p99 over every price <= 1.10 x the floor's p99 in the same
+// round, the page keeps up (the longest wait of a price <= 3 x the floor's
+// longest in the same round), the main thread at most 35 % busy, nothing
+// lost; at 50,000 quotes/s the page keeps up in every round (its longest
+// wait <= 3 x the floor's in each: a page that falls behind in one round of
+// nine fell behind, whatever the others did), p99 <= 1.5 x the floor's, the
+// drain (last push to every row in the window painted) within kDrainGoalMs,
+// three frames of the grid's 17 ms cadence, and nothing lost. The busy share
+// and the drain are goals on a figure alone: judged on a quiet machine only
+// (bench/Rounds.h).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -422,16 +424,16 @@ int main(int argc, char** argv) {
               .c_str());
     } else if (r.rate == 50000) {
       ran50k = true;
-      std::printf(" goals at 50000/s (medians over the rounds):\n");
-      const bool keptUp = fxbench::PrintRounds(worst, fxbench::Goal::AtMost, fxbench::kKeepUpGoal);
+      std::printf(" goals at 50000/s (kept up in every round; the others on the medians over the rounds):\n");
+      const bool keptUp = fxbench::PrintRoundsEvery(worst, fxbench::Goal::AtMost, fxbench::kKeepUpGoal);
       const bool latency = fxbench::PrintRounds(p99, fxbench::Goal::AtMost, kFloorP99Goal50k);
       const auto drain = pairs(
           "drain", "ms", [](const RateResult& one) { return one.run.drainMs; },
           [](const RateResult& one) { return one.floor.drainMs; });
       const fxbench::Outcome drained = fxbench::PrintRoundsFigure(drain, fxbench::Goal::AtMost, kDrainGoalMs);
       std::printf(
-          "  goal at 50000/s: longest wait <= %.1f x floor's, p99 <= %.2f x floor, drain <= %.0f ms, 0 lost "
-          "(%d): %s\n",
+          "  goal at 50000/s: longest wait <= %.1f x floor's in every round, p99 <= %.2f x floor, drain <= "
+          "%.0f ms, 0 lost (%d): %s\n",
           fxbench::kKeepUpGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
           fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
               .c_str());

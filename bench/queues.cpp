@@ -20,6 +20,12 @@
 // ("Qt"). A run whose items are not all handled within a minute counts as a
 // failed round (no items/s, endless latency).
 //
+// Ring and peer are kept for the whole benchmark of a pace and dispatcher,
+// as a program keeps its queue threads for the session: their threads start
+// and the ring grows to the backlog in a first run, printed beside the
+// peer's first run but not judged; the rounds meet the queues as a program
+// meets them at every later burst.
+//
 // "Flood" puts as fast as the producer can (throughput; latency then counts
 // the backlog), "Paced100k" puts one item every 10 us (latency at the rate the
 // goal names). Each run carries kItemsPerRun items; a round runs the three in
@@ -30,11 +36,13 @@
 //
 // After the table the program prints every round of each pace and dispatcher
 // with its ratios. Goals, on the Qt dispatcher as the programs run, each on
-// the median over the rounds: flooded, the ring's items/s at least the
-// peer's (median ratio >= 1); at 100,000 items/s the ring's p99 within the
-// hand-over budget (median p99 <= 4 ms) and at most 1.10 times the peer's
-// (median ratio). The 4 ms bound is a goal on a figure alone: judged on a
-// quiet machine only (bench/Rounds.h).
+// the median over the rounds: flooded, the ring's items/s at least 1.5
+// times the peer's (a ring of reused nodes must carry clearly more than a
+// queue that allocates for every item, or it does not earn its place); at
+// 100,000 items/s the ring's p99 within the hand-over budget (median p99
+// <= 4 ms) and at most 1.10 times the peer's (median ratio). The 4 ms bound
+// is a goal on a figure alone: judged on a quiet machine only
+// (bench/Rounds.h).
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +81,7 @@ constexpr int kRounds = 15;
 constexpr std::chrono::seconds kRunTimeout{60};
 constexpr double kRingP99GoalUs = 4000;
 constexpr double kRingToPeerP99Goal = 1.10;
+constexpr double kRingToPeerFloodGoal = 1.5;
 
 using Item = std::array<char, kQuoteSize>;
 
@@ -223,73 +232,105 @@ class QtMain {
   platform::ui::ScopedQtDispatcher dispatcher_;
 };
 
-// One run of the worker queue.
-template <typename Main>
-RunFigures runRing(std::int64_t interval) {
-  Main main;
-  std::vector<std::int64_t> latencies;
-  latencies.reserve(kItemsPerRun);
-  int handled = 0;
-  bool done = false;
-  double seconds = 0;
-  {
-    TQueueWorkerThread worker("行情应答处理异常: ", [&](const TQueueNode& node) {
-      latencies.push_back(latencyOf(node.data.get()));
-      ++handled;
-    });
+// The worker queue as the programs keep it: one queue thread for the whole
+// benchmark (its ring grown by the first run and kept), each run's items
+// handled into that run's figures.
+class RingQueue {
+ public:
+  RingQueue()
+      : worker_("行情应答处理异常: ", [this](const TQueueNode& node) {
+          latencies_.push_back(latencyOf(node.data.get()));
+          ++handled_;
+        }) {
+    latencies_.reserve(kItemsPerRun);
+  }
+  // Stops the thread on the main thread, whose dispatcher serves the call
+  // the thread may be making.
+  ~RingQueue() { worker_.Stop(); }
+  RingQueue(const RingQueue&) = delete;
+  RingQueue& operator=(const RingQueue&) = delete;
+
+  template <typename Main>
+  RunFigures Run(Main& main, std::int64_t interval) {
+    latencies_.clear();
+    handled_ = 0;
     const Clock::time_point t0 = Clock::now();
     std::thread producer([&] {
-      produce([&](const Item& item) { worker.PushKind(item.data(), item.size(), qkQuote); }, interval);
+      produce([&](const Item& item) { worker_.PushKind(item.data(), item.size(), qkQuote); }, interval);
     });
-    done = main.runUntil([&] { return handled == kItemsPerRun; });
-    seconds = secondsSince(t0);
+    const bool done = main.runUntil([&] { return handled_ == kItemsPerRun; });
+    const double seconds = secondsSince(t0);
     producer.join();
-    worker.Stop();
-  }
-  return figuresOf(done, seconds, latencies);
-}
-
-// One run of the plain form: everything waiting handed over per call.
-template <typename Main>
-RunFigures runPeer(std::int64_t interval) {
-  Main main;
-  std::vector<std::int64_t> latencies;
-  latencies.reserve(kItemsPerRun);
-  int handled = 0;
-  BareQueue queue;
-  std::atomic<bool> consumerDone{false};
-  std::thread consumer([&] {
-    std::deque<Item> batch;
-    Clock::time_point lastHandOver{};
-    while (queue.waitForItem()) {
-      // The worker's pacing: hand-overs begin at most once a gap.
-      if (const auto due = lastHandOver + kHandOverGap; Clock::now() < due)
-        std::this_thread::sleep_until(due);
-      lastHandOver = Clock::now();
-      queue.takeAll(batch);
-      platform::dispatcher().invoke([&] {
-        for (const Item& item : batch) {
-          latencies.push_back(latencyOf(item.data()));
-          ++handled;
-        }
-      });
+    // A run that timed out hands the rest over before the next one starts.
+    while (!main.runUntil([&] { return handled_ == kItemsPerRun; })) {
     }
-    consumerDone = true;
-  });
-  const Clock::time_point t0 = Clock::now();
-  std::thread producer([&] { produce([&](const Item& item) { queue.put(item); }, interval); });
-  const bool done = main.runUntil([&] { return handled == kItemsPerRun; });
-  const double seconds = secondsSince(t0);
-  producer.join();
-  // Once every item has been handled the consumer waits in takeAll(); after
-  // a time-out it may still be handing items over, served here until it
-  // ends.
-  queue.stop();
-  while (!main.runUntil([&] { return consumerDone.load(); })) {
+    return figuresOf(done, seconds, latencies_);
   }
-  consumer.join();
-  return figuresOf(done, seconds, latencies);
-}
+
+ private:
+  std::vector<std::int64_t> latencies_;  // main thread
+  int handled_ = 0;                      // main thread
+  TQueueWorkerThread worker_;
+};
+
+// The plain form, kept for the whole benchmark as the ring is: everything
+// waiting handed over per call.
+class PeerQueue {
+ public:
+  PeerQueue() {
+    latencies_.reserve(kItemsPerRun);
+    consumer_ = std::thread([this] {
+      std::deque<Item> batch;
+      Clock::time_point lastHandOver{};
+      while (queue_.waitForItem()) {
+        // The worker's pacing: hand-overs begin at most once a gap.
+        if (const auto due = lastHandOver + kHandOverGap; Clock::now() < due)
+          std::this_thread::sleep_until(due);
+        lastHandOver = Clock::now();
+        queue_.takeAll(batch);
+        platform::dispatcher().invoke([&] {
+          for (const Item& item : batch) {
+            latencies_.push_back(latencyOf(item.data()));
+            ++handled_;
+          }
+        });
+      }
+      consumerDone_ = true;
+    });
+  }
+  PeerQueue(const PeerQueue&) = delete;
+  PeerQueue& operator=(const PeerQueue&) = delete;
+
+  template <typename Main>
+  RunFigures Run(Main& main, std::int64_t interval) {
+    latencies_.clear();
+    handled_ = 0;
+    const Clock::time_point t0 = Clock::now();
+    std::thread producer([&] { produce([&](const Item& item) { queue_.put(item); }, interval); });
+    const bool done = main.runUntil([&] { return handled_ == kItemsPerRun; });
+    const double seconds = secondsSince(t0);
+    producer.join();
+    while (!main.runUntil([&] { return handled_ == kItemsPerRun; })) {
+    }
+    return figuresOf(done, seconds, latencies_);
+  }
+
+  // Ends the consumer, serving the call it may be making.
+  template <typename Main>
+  void Stop(Main& main) {
+    queue_.stop();
+    while (!main.runUntil([&] { return consumerDone_.load(); })) {
+    }
+    consumer_.join();
+  }
+
+ private:
+  BareQueue queue_;
+  std::vector<std::int64_t> latencies_;  // main thread
+  int handled_ = 0;                      // main thread
+  std::atomic<bool> consumerDone_{false};
+  std::thread consumer_;
+};
 
 // One run of the floor: the main thread drains the bare queue itself.
 RunFigures runFloor(std::int64_t interval) {
@@ -312,6 +353,7 @@ RunFigures runFloor(std::int64_t interval) {
 struct PaceRounds {
   std::string pace, main;
   std::vector<RunFigures> ring, peer, floor;
+  RunFigures firstRing, firstPeer;
   bool ran() const { return !ring.empty(); }
   fxbench::RoundPairs Pairs(const char* figure, const char* unit, double RunFigures::*field,
                             const std::vector<RunFigures>& other) const {
@@ -328,26 +370,33 @@ void BM_Rounds(benchmark::State& state, const std::string& key) {
   PaceRounds& r = gRounds[key];
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    // One run of each first: thread starts and first allocations are not
-    // measured.
-    runRing<Main>(interval);
-    runPeer<Main>(interval);
-    runFloor(interval);
-    for (int round = 0; round < kRounds; ++round) {
-      RunFigures ring, peer, floor;
-      if (round % 2 == 0) {
-        ring = runRing<Main>(interval);
-        peer = runPeer<Main>(interval);
-        floor = runFloor(interval);
-      } else {
-        floor = runFloor(interval);
-        peer = runPeer<Main>(interval);
-        ring = runRing<Main>(interval);
+    Main main;
+    PeerQueue peer;
+    {
+      RingQueue ring;
+      // The first run of each: the queues' threads start, the ring grows to
+      // the backlog, the allocator takes its memory. Printed, not judged: a
+      // program meets it once, at its first burst.
+      r.firstRing = ring.Run(main, interval);
+      r.firstPeer = peer.Run(main, interval);
+      runFloor(interval);
+      for (int round = 0; round < kRounds; ++round) {
+        RunFigures ringRun, peerRun, floorRun;
+        if (round % 2 == 0) {
+          ringRun = ring.Run(main, interval);
+          peerRun = peer.Run(main, interval);
+          floorRun = runFloor(interval);
+        } else {
+          floorRun = runFloor(interval);
+          peerRun = peer.Run(main, interval);
+          ringRun = ring.Run(main, interval);
+        }
+        r.ring.push_back(ringRun);
+        r.peer.push_back(peerRun);
+        r.floor.push_back(floorRun);
       }
-      r.ring.push_back(ring);
-      r.peer.push_back(peer);
-      r.floor.push_back(floor);
     }
+    peer.Stop(main);
     state.SetIterationTime(secondsSince(t0));
   }
   const auto median = [&](const std::vector<RunFigures>& runs, double RunFigures::*field) {
@@ -387,8 +436,12 @@ void PrintSummary() {
     const fxbench::RoundPairs p99 = r.Pairs("ring p99", "us", &RunFigures::p99, r.peer);
     const fxbench::RoundPairs p99Floor = r.Pairs("ring p99", "us", &RunFigures::p99, r.floor);
     const fxbench::RoundPairs p50 = r.Pairs("ring p50", "us", &RunFigures::p50, r.peer);
+    std::printf(
+        "  the first run of a new queue (threads started, the ring grown to the backlog; not judged): ring "
+        "%.0f items/s, p99 %.0f us; peer %.0f items/s, p99 %.0f us\n",
+        r.firstRing.itemsPerSecond, r.firstRing.p99, r.firstPeer.itemsPerSecond, r.firstPeer.p99);
     if (qt && flood) {
-      met = fxbench::PrintRounds(items, fxbench::Goal::AtLeast, 1.0, "peer") && met;
+      met = fxbench::PrintRounds(items, fxbench::Goal::AtLeast, kRingToPeerFloodGoal, "peer") && met;
     } else {
       fxbench::PrintRoundLines(items, "peer");
     }
@@ -408,9 +461,9 @@ void PrintSummary() {
     if (found == gRounds.end() || !found->second.ran()) allRan = false;
   }
   std::printf(
-      "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= 1.00 x the peer's; at "
+      "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= %.2f x the peer's; at "
       "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
-      kRingP99GoalUs, kRingToPeerP99Goal,
+      kRingToPeerFloodGoal, kRingP99GoalUs, kRingToPeerP99Goal,
       allRan ? fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
   fxbench::PrintLoadAverage();
 }

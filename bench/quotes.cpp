@@ -21,18 +21,34 @@
 //
 // Floor: the same quotes through two queue threads of the same kind
 // (TQueueWorkerThread) whose handlers on the same main thread only count
-// them: the queues and hand-overs any design pays. Path and floor run in
-// interleaved rounds. The floor does the floor's work alone: before it (and
-// before every run) the window's leftovers of the run before, the frames its
-// last writes asked for, are painted untimed; and since the floor waits in
-// the window's event loop, where the window's own timers may fire, each
-// round's floor is the quickest of three runs.
+// them: the queues and hand-overs any design pays. Like the window's, the
+// floor's two threads are made once and kept, their rings grown by the
+// unmeasured first run: a floor whose rings are freed after every run grows
+// them to the whole batch (40,000 nodes and buffers) again each time, and
+// runs two to three times slower where it follows another floor run than
+// where it follows the window's. Path and floor run in interleaved rounds.
+// The floor does the floor's work alone: before it (and before every run)
+// the window's leftovers of the run before, the frames its last writes asked
+// for, are painted untimed; and since the floor waits in the window's event
+// loop, where the window's own timers may fire, each round's floor is the
+// quickest of three runs.
 //
-// Goals, on the medians over the rounds: the window's rate at least
-// kRatioGoal x the floor's in the same round, judged at any load; and at
-// least 50,000 quotes/s, a goal on a figure alone, judged on a quiet machine
-// only (bench/Rounds.h); printed with every round, the floor and the ratios
-// after the benchmarks.
+// Each run is timed by the wall clock and by the main thread's CPU time, on
+// which both the window's work and the floor's fall. A run of the window
+// lasts a quarter of a second and more, the floor's some milliseconds: on a
+// busy machine the window's wall-clock rate falls with every slice the
+// machine gives to others while the floor's short runs find it idle, so the
+// two are compared by their main thread's CPU time, which the others' work
+// barely moves.
+//
+// Goals, on the medians over the rounds: at least 50,000 quotes/s (wall
+// clock), what the trader needs, a goal on a figure alone, judged on a
+// quiet machine only (bench/Rounds.h); and the same need beside the floor,
+// judged at any load: per second of the main thread's CPU time, the window
+// at least kRatioGoal x the floor in the same round, 50,000 over the
+// floor's steady 5,000,000 quotes per CPU second, so that a busy machine
+// cannot hide a window that falls short of the need. Printed with every
+// round, the floor and the ratios after the benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +88,7 @@ constexpr int kQuotesPerRun = 20000;
 constexpr int kRounds = 11;
 constexpr int kRunTimeoutMs = 60000;
 constexpr double kGoalPerSecond = 50000;
-constexpr double kRatioGoal = 0.02;   // the window's quotes/s at least this x the floor's
+constexpr double kRatioGoal = 0.01;   // the window's quotes/s at least this x the floor's
 constexpr int kFloorRuns = 3;         // a round's floor: the quickest of these
 constexpr int kIdleSpellMs = 20;      // the window is idle after a run once such a spell passes...
 constexpr int kSettleLimitMs = 3000;  // ...or this long at the most
@@ -110,12 +126,20 @@ class CountingMain : public fxdesk::TfrmMain {
 
 double PerSecond(double seconds) { return seconds > 0 ? kQuotesPerRun / seconds : 0; }
 
+// A run's quotes per second of the wall clock and of the main thread's CPU
+// time; 0 when it did not end.
+struct Rates {
+  double wall = 0, cpu = 0;
+};
+
 class QuotesBench : public fxbench::MainWindowHarness {
  public:
   QuotesBench() : MainWindowHarness("quotes") {}
   ~QuotesBench() {
     price_.reset();
     calc_.reset();
+    floorPrice_.reset();
+    floorCalc_.reset();
     form_.reset();
   }
 
@@ -148,12 +172,16 @@ class QuotesBench : public fxbench::MainWindowHarness {
     }
     price_ = std::make_unique<fxdesk::TMarketPriceProessThread>(*form_);
     calc_ = std::make_unique<fxdesk::TCalculateProessThread>(*form_);
+    floorPrice_ = std::make_unique<TQueueWorkerThread>("", [this](const TQueueNode&) { ++floorPriced_; });
+    floorCalc_ = std::make_unique<TQueueWorkerThread>("", [this](const TQueueNode&) { ++floorCalculated_; });
     return {};
   }
 
-  // One run through the window; 0 when it did not end in time.
-  double RunPath() {
+  // One run through the window: quotes per second of the wall clock and of
+  // the main thread's CPU time; 0 when it did not end in time.
+  Rates RunPath() {
     const long pricedBefore = form_->priced, fundBefore = form_->fundRefills;
+    const double cpu0 = fxbench::ThreadCpuSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int n = 0; n < kQuotesPerRun; ++n) {
       TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
@@ -168,8 +196,9 @@ class QuotesBench : public fxbench::MainWindowHarness {
         },
         kRunTimeoutMs, 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = fxbench::ThreadCpuSeconds() - cpu0;
     Settle();
-    return done ? PerSecond(seconds) : 0;
+    return done ? Rates{PerSecond(seconds), PerSecond(cpu)} : Rates{};
   }
 
   // The frames the window's last writes asked for, painted before the next
@@ -188,40 +217,46 @@ class QuotesBench : public fxbench::MainWindowHarness {
     }
   }
 
-  // A round's floor: the quickest of kFloorRuns runs.
-  double RunFloor() {
-    double best = 0;
+  // A round's floor: the quickest of kFloorRuns runs, by either clock.
+  Rates RunFloor() {
+    Rates best;
     for (int i = 0; i < kFloorRuns; ++i) {
-      const double rate = RunFloorOnce();
-      if (rate <= 0) return 0;  // a run that did not end fails the round
-      best = std::max(best, rate);
+      const Rates rates = RunFloorOnce();
+      if (rates.wall <= 0) return {};  // a run that did not end fails the round
+      best.wall = std::max(best.wall, rates.wall);
+      best.cpu = std::max(best.cpu, rates.cpu);
     }
     return best;
   }
 
-  // One run of the floor: the same puts on two queue threads whose handlers
-  // count, on the same main thread.
-  double RunFloorOnce() {
-    long priced = 0, calculated = 0;
-    double seconds = 0;
-    bool done = false;
-    {
-      TQueueWorkerThread price("", [&](const TQueueNode&) { ++priced; });
-      TQueueWorkerThread calc("", [&](const TQueueNode&) { ++calculated; });
-      const Clock::time_point t0 = Clock::now();
-      for (int n = 0; n < kQuotesPerRun; ++n) {
-        TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
-        q.CurrentPrice += 1;
-        price.PushKind(&q, sizeof q, qkQuote);
-        calc.PushKind(&q, sizeof q, qkQuote);
-      }
-      done = fxbench::WaitUntil([&] { return priced >= kQuotesPerRun && calculated >= kQuotesPerRun; },
-                                kRunTimeoutMs, 0);
-      seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-      price.Stop();
-      calc.Stop();
+  // One run of the floor: the same puts on the floor's two queue threads,
+  // whose handlers count, on the same main thread.
+  Rates RunFloorOnce() {
+    const long pricedBefore = floorPriced_, calculatedBefore = floorCalculated_;
+    const double cpu0 = fxbench::ThreadCpuSeconds();
+    const Clock::time_point t0 = Clock::now();
+    for (int n = 0; n < kQuotesPerRun; ++n) {
+      TQuoteRecord& q = quotes_[static_cast<std::size_t>(n % kContracts)];
+      q.CurrentPrice += 1;
+      floorPrice_->PushKind(&q, sizeof q, qkQuote);
+      floorCalc_->PushKind(&q, sizeof q, qkQuote);
     }
-    return done ? PerSecond(seconds) : 0;
+    const bool done = fxbench::WaitUntil(
+        [&] {
+          return floorPriced_ - pricedBefore >= kQuotesPerRun &&
+                 floorCalculated_ - calculatedBefore >= kQuotesPerRun;
+        },
+        kRunTimeoutMs, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = fxbench::ThreadCpuSeconds() - cpu0;
+    // A run that timed out hands the rest over before the next one.
+    fxbench::WaitUntil(
+        [&] {
+          return floorPriced_ - pricedBefore >= kQuotesPerRun &&
+                 floorCalculated_ - calculatedBefore >= kQuotesPerRun;
+        },
+        kRunTimeoutMs);
+    return done ? Rates{PerSecond(seconds), PerSecond(cpu)} : Rates{};
   }
 
   std::size_t Holds() const { return holds_; }
@@ -231,22 +266,36 @@ class QuotesBench : public fxbench::MainWindowHarness {
   std::vector<TQuoteRecord> quotes_;
   std::unique_ptr<fxdesk::TMarketPriceProessThread> price_;
   std::unique_ptr<fxdesk::TCalculateProessThread> calc_;
+  // The floor's queues and what their handlers counted (main thread).
+  std::unique_ptr<TQueueWorkerThread> floorPrice_, floorCalc_;
+  long floorPriced_ = 0, floorCalculated_ = 0;
   std::size_t holds_ = 0;
 };
 
 QuotesBench* gBench = nullptr;
 fxbench::RoundPairs gRounds{"quotes through the window", "quotes/s", {}, {}};
+fxbench::RoundPairs gCpuRounds{"quotes through the window", "quotes per main thread CPU second", {}, {}};
 
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    // One run of each first: the ring's growth and the first frames are not
+    // One run of each first: the rings' growth and the first frames are not
     // measured.
     gBench->RunPath();
     gBench->RunFloor();
-    gRounds = fxbench::Interleave(
-        gRounds.figure, gRounds.unit, kRounds, [] { return gBench->RunPath(); },
-        [] { return gBench->RunFloor(); });
+    // Interleaved rounds, the order turned round every other round.
+    for (int round = 0; round < kRounds; ++round) {
+      Rates path, floor;
+      if (round % 2 == 0) {
+        path = gBench->RunPath();
+        floor = gBench->RunFloor();
+      } else {
+        floor = gBench->RunFloor();
+        path = gBench->RunPath();
+      }
+      gRounds.Add(path.wall, floor.wall);
+      gCpuRounds.Add(path.cpu, floor.cpu);
+    }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
   state.counters["path_quotes/s"] = fxbench::MedianOf(gRounds.contender);
@@ -270,10 +319,11 @@ int main(int argc, char** argv) {
     std::printf("  goal: not run\n");
   } else {
     const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
-    const bool ratio = fxbench::PrintRatioGoal(gRounds, fxbench::Goal::AtLeast, kRatioGoal);
+    const bool ratio = fxbench::PrintRounds(gCpuRounds, fxbench::Goal::AtLeast, kRatioGoal);
     std::printf(
-        "  goal: the median ratio at least %.3f x the floor's, the median at least %.0f quotes/s: %s\n",
-        kRatioGoal, kGoalPerSecond,
+        "  goal: the median at least %.0f quotes/s (wall clock, judged quiet), and per second of the main "
+        "thread's CPU time the median ratio at least %.3f x the floor's (any load): %s\n",
+        kGoalPerSecond, kRatioGoal,
         fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
   }
   fxbench::PrintLoadAverage();

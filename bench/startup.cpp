@@ -49,6 +49,11 @@
 //                     8, all but a few hundred bytes of it the style's cache
 //                     entries and their keys.
 //
+// One cold start runs first and is not judged: fxsim answers the first
+// log-in from an address that never proved the account only after its guess
+// delay (GuessDelayMs, 500 ms), which the trader's own machine, having
+// logged in before, does not meet. Its figures are printed as that.
+//
 // Left out: the dynamic loader's work before main of the parent, fxsim's own
 // cost (it runs in the parent), a window manager and a real display.
 //
@@ -337,12 +342,15 @@ class StartupBench : public fxbench::MainWindowHarness {
   }
 
   std::size_t LastRunRequests() const { return lastRun_.size(); }
+  int GuessDelayMs() const { return sim_->GetScenario().guessDelayMs; }
 
  private:
   std::vector<fxsim::SimRequest> lastRun_;
 };
 
 StartupBench* gBench = nullptr;
+// The first cold start of the run, not judged (see above).
+Figures gFirstStart;
 
 // A bare start and a cold start per iteration, one after the other, so that
 // both meet the same load.
@@ -401,6 +409,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   gBench = &bench;
+  // One cold start first, not judged: fxsim holds the answers to the first
+  // log-in of this address for its guess delay.
+  if (!bench.ColdStart(gFirstStart)) {
+    std::fprintf(stderr, "bench_startup: the first cold start: %s\n", gFirstStart.error.c_str());
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -412,6 +426,13 @@ int main(int argc, char** argv) {
       "\nstart-up and log-in, a fresh process per sample (%d contracts, %d positions, offscreen; load "
       "average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
+  std::printf(
+      "  the run's first cold start (not judged): fxsim held the answers to this address's first log-in "
+      "for its guess delay (%d ms), as it holds any machine's that never proved the account: start to "
+      "dialog %.1f ms, first log-in %.1f ms (the dialog's part %.1f ms)\n",
+      gBench->GuessDelayMs(), gFirstStart.shownMs.empty() ? 0.0 : gFirstStart.shownMs.front(),
+      gFirstStart.firstLogInMs.empty() ? 0.0 : gFirstStart.firstLogInMs.front(),
+      gFirstStart.dialogMs.empty() ? 0.0 : gFirstStart.dialogMs.front());
   fxbench::RoundPairs shown{"start to log-in dialog shown", "ms", f.shownMs, f.bareMs};
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
@@ -424,8 +445,8 @@ int main(int argc, char** argv) {
   // The floor is the best the machine gave over the run, not the moment of
   // each sample: a busy machine swells the log-in's own work and leaves the
   // floor, so the ratio is judged on a quiet machine only.
-  const fxbench::Outcome logInMet = fxbench::Absolute(
-      fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips"));
+  const fxbench::Outcome logInMet =
+      fxbench::PrintRoundsQuiet(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
       "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of "

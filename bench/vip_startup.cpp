@@ -44,26 +44,26 @@
 // starts from the event loop's first turn, which first runs what building
 // the main window left for it (the window's polish, its item views'
 // deferred layouts: some 2.5 ms at a load of 5), and it is the process's
-// first socket and the link's first thread and session. That work is fixed; the
-// goal below is set just past it, so that a wait, a poll, a second
-// connection or a request more shows.
+// first socket and the link's first thread and session. Its floor, the
+// run's best round trips (a fraction of a millisecond that comes out
+// anywhere from 0.58 to 0.80 ms on a quiet machine) and the dialog, is
+// printed beside it, not judged: a ratio to so small and so swinging a
+// figure says more about the floor than about the log-in.
 //
 // Goals: every sample's hand-over, from the click on fxdesk's log-in button
 // to the usable VIP window, within 300 ms (a goal on a figure alone: judged
 // on a quiet machine only, bench/Rounds.h); the median of the samples'
 // hand-over beside the bare Qt dialog of the same round at most 3 times
-// (judged at any load); the hidden log-in at most 6.5 times the run's round
-// trips (each part's best over the passes made after every sample) plus the
-// run's best dialog built unshown (median of the samples' ratios; judged on
-// a quiet machine only, as the floor is the best the machine gave over the
-// run, not the moment of the sample). Quiet runs gave 5.1 to 6.1: the
-// hidden log-in's median stays at 7.3 to 8.0 ms, while the run's best round
-// trips, a small figure, come out anywhere from 0.58 to 0.80 ms.
+// (judged at any load); and the hidden log-in within one frame of a 60 Hz
+// screen (median of the samples, judged on a quiet machine only): the
+// trader sees nothing of it and can do nothing meanwhile, three requests on
+// the local link and a dialog never shown, so it must not cost the
+// hand-over a frame.
 //
-// One hand-over runs first and is not measured: fxsim answers the first
+// One hand-over runs first and is not judged: fxsim answers the first
 // log-in from an address that never proved the account only after its guess
-// delay (500 ms), which the trader's own machine, having logged in before,
-// does not meet.
+// delay (GuessDelayMs, 500 ms), which the trader's own machine, having
+// logged in before, does not meet. Its figures are printed as that.
 //
 // Left out: fxsim's own cost (it runs in the parent), a window manager and a
 // real display; "cold" means fresh processes with a warm page cache.
@@ -111,7 +111,7 @@ constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr double kGoalMs = 300;
 constexpr double kHandOverToBareGoal = 3.0;
-constexpr double kLogInRatioGoal = 6.5;
+constexpr double kHiddenLogInGoalMs = 1000.0 / 60;  // one frame of a 60 Hz screen
 // A child that has not got there by then is stuck: it ends itself.
 constexpr int kChildLimitMs = 60000;
 
@@ -411,12 +411,15 @@ class VipStartupBench : public fxbench::MainWindowHarness {
     return fxbench::RequestFloor(sim_->TradePort(), name, lastRun_, error);
   }
   std::size_t LastRunRequests() const { return lastRun_.size(); }
+  int GuessDelayMs() const { return sim_->GetScenario().guessDelayMs; }
 
  private:
   std::vector<fxsim::SimRequest> lastRun_;
 };
 
 VipStartupBench* gBench = nullptr;
+// The first hand-over of the run, not judged (see above).
+Figures gFirstHandOver;
 
 // A bare start and a cold hand-over per iteration, one after the other, so
 // that both meet the same load.
@@ -463,14 +466,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   gBench = &bench;
-  // One hand-over first, not measured: the first log-in of the address
-  // waits for fxsim's guess delay.
-  {
-    Figures warmUp;
-    if (!bench.ColdHandOver(warmUp)) {
-      std::fprintf(stderr, "bench_vip_startup: warm-up: %s\n", warmUp.error.c_str());
-      return 1;
-    }
+  // One hand-over first, not judged: the first log-in of the address waits
+  // for fxsim's guess delay.
+  if (!bench.ColdHandOver(gFirstHandOver)) {
+    std::fprintf(stderr, "bench_vip_startup: the first hand-over: %s\n", gFirstHandOver.error.c_str());
+    return 1;
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -487,6 +487,13 @@ int main(int argc, char** argv) {
       "\nthe hand-over of a VIP account from fxdesk to a usable VIP window, fresh processes per sample (%d "
       "contracts, %d positions, offscreen; load average %.2f %.2f %.2f):\n",
       kContracts, kPositions, load[0], load[1], load[2]);
+  std::printf(
+      "  the run's first hand-over (not judged): fxsim held the answers to this address's first log-in for "
+      "its guess delay (%d ms), as it holds any machine's that never proved the account: the click to a "
+      "usable VIP window %.1f ms, of which fxdesk's log-in %.1f ms\n",
+      gBench->GuessDelayMs(),
+      gFirstHandOver.clickToReadyMs.empty() ? 0.0 : gFirstHandOver.clickToReadyMs.front(),
+      gFirstHandOver.deskLogInMs.empty() ? 0.0 : gFirstHandOver.deskLogInMs.front());
   PrintSamples("fxdesk's half, the click on its log-in button to the start of the VIP program", f.deskHalfMs);
   PrintSamples("  of which fxdesk's log-in (the click to its dialog's end)", f.deskLogInMs);
   PrintSamples("  of which its steps up to the switch", f.deskSwitchMs);
@@ -514,13 +521,14 @@ int main(int argc, char** argv) {
   const double runTripsMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
   const double dialogFloorMs = *std::min_element(f.dialogMs.begin(), f.dialogMs.end());
   const double logInFloorMs = runTripsMs + dialogFloorMs;
-  fxbench::RoundPairs logInRounds{"hidden log-in beside the run's round trips and the dialog built unshown",
-                                  "ms", f.hiddenLogInMs,
+  std::printf(
+      "  the hidden log-in beside the run's round trips and the dialog built unshown (the log-in floor):\n");
+  fxbench::RoundPairs logInRounds{"hidden log-in", "ms", f.hiddenLogInMs,
                                   std::vector<double>(f.hiddenLogInMs.size(), logInFloorMs)};
-  // The floor is the best the machine gave over the run: judged on a quiet
-  // machine only, as startup's log-in.
-  const fxbench::Outcome logInMet = fxbench::Absolute(
-      fxbench::PrintRounds(logInRounds, fxbench::Goal::AtMost, kLogInRatioGoal, "log-in floor"));
+  // Judged on the figure, what the trader needs; the ratio to the floor is
+  // printed beside it.
+  const fxbench::Outcome logInMet =
+      fxbench::PrintRoundsFigure(logInRounds, fxbench::Goal::AtMost, kHiddenLogInGoalMs, "log-in floor");
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
       "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of "
@@ -548,10 +556,8 @@ int main(int argc, char** argv) {
       "  goal: the hand-over <= %.1f x the bare Qt dialog of its round (median ratio, any load): %s\n",
       kHandOverToBareGoal, fxbench::Verdict(handOverMet));
   std::printf(
-      "  goal: the hidden log-in <= %.1f x the run's round trips plus the dialog built unshown (median "
-      "ratio, "
-      "judged quiet): %s\n",
-      kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
+      "  goal: the hidden log-in <= %.1f ms, one frame of a 60 Hz screen (median, judged quiet): %s\n",
+      kHiddenLogInGoalMs, fxbench::Verdict(logInMet).c_str());
   std::printf("  loaded: %lld contracts; the VIP child's peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), f.peakMb);
   fxbench::PrintLoadAverage();

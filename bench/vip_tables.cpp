@@ -25,19 +25,19 @@
 //
 // Refill walk: the VIP main window, started with fxdesk's hand-over and
 // logged in, walks the orders query of an in-process fxsim page by page over
-// the real trade link, 250 and 2,000 working orders, beside the same page
-// requests sent again on a plain link (RefillWalk.h).
+// the real trade link, 250 and 2,000 working orders, its main thread's CPU
+// time beside the same rows written into a plain grid (RefillWalk.h).
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
 // either grid within 3 times that grid's floor (median ratio, judged at any
-// load) and within 100 ms; the refill walk of 250 and of 2,000 orders within
-// 10 times its pages' round trips; report-to-painted-row p99 within 1.10 times the
-// floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
-// cadence and a little, so about 20 ms), with the main thread at most half
-// busy, and every report painted. The 100 ms and the busy share are goals on
-// a figure alone: judged on a quiet machine only (bench/Rounds.h). Each
-// figure is printed round by round with its floor, the ratios and the
-// verdict.
+// load) and within 100 ms; the refill walk's main thread within 9.5 times its
+// plain fill for 250 orders and 46 times for 2,000, and one request a page;
+// report-to-painted-row p99 within 1.10 times the floor's (on a quiet
+// machine the floor's p99 is the grid's 17 ms repaint cadence and a little,
+// so about 20 ms), with the main thread at most half busy, and every report
+// painted. The 100 ms and the busy share are goals on a figure alone: judged
+// on a quiet machine only (bench/Rounds.h). Each figure is printed round by
+// round with its floor, the ratios and the verdict.
 //
 // The machine is shared: pin it (taskset -c 2-5 build/bench/bench_vip_tables);
 // the load average is printed with the results.
@@ -114,7 +114,7 @@ constexpr int kReportRounds = 9;
 constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
 constexpr double kFillToFloorGoal = 3.0;
-constexpr double kWalkToRoundTripsGoals[] = {10.0, 10.0};  // 250 and 2,000 orders
+constexpr double kWalkToPlainFillGoals[] = {9.5, 46.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
@@ -692,11 +692,12 @@ int main(int argc, char** argv) {
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const bool walks = fxbench::PrintWalks(gWalks, kWalkToRoundTripsGoals);
+    const bool walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
     std::printf(
-        "  goal: the refill walk of 250 orders <= %.1f x and of 2,000 orders <= %.1f x its pages' round "
-        "trips (median ratios, judged at any load): %s\n",
-        kWalkToRoundTripsGoals[0], kWalkToRoundTripsGoals[1], fxbench::Verdict(walks));
+        "  goal: the refill walk's main thread CPU, of 250 orders <= %.1f x and of 2,000 orders <= %.1f x "
+        "the same rows written into a plain grid (median ratios, judged at any load), one request a page: "
+        "%s\n",
+        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks));
   }
   fxbench::PrintLoadAverage();
   return 0;

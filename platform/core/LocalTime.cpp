@@ -6,8 +6,9 @@
 
 namespace platform {
 
-LocalTime localNow() {
-  const auto now = std::chrono::system_clock::now();
+LocalTime localNow() { return localTimeAt(std::chrono::system_clock::now()); }
+
+LocalTime localTimeAt(std::chrono::system_clock::time_point now) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);

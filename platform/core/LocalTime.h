@@ -3,6 +3,7 @@
 // logs and queue items show it. Code that stamps things takes a LocalClock so
 // that tests can fix the time.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,8 @@ struct LocalTime {
 
 // The current local time.
 LocalTime localNow();
+// The local time of a moment of the system clock.
+LocalTime localTimeAt(std::chrono::system_clock::time_point when);
 
 using LocalClock = std::function<LocalTime()>;
 

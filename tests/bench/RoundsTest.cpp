@@ -63,6 +63,36 @@ TEST(BenchRounds, OneStalledRoundNeitherMovesTheVerdictNorHidesInTheCount) {
   EXPECT_TRUE(fxbench::PrintRounds(slow, Goal::AtLeast, 1.0));
 }
 
+// A goal every round must meet: the one round that fell behind fails it,
+// though the median meets it, and so does a round that failed.
+TEST(BenchRounds, AGoalOnEveryRoundFailsOnItsWorstRound) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> rounds;
+    Goal goal;
+    double bound;
+    bool met;
+  };
+  const Case cases[] = {
+      {"every round within", {{20, 10}, {25, 10}, {29, 10}}, Goal::AtMost, 3.0, true},
+      {"one round of five behind",
+       {{20, 10}, {25, 10}, {200, 10}, {21, 10}, {22, 10}},
+       Goal::AtMost,
+       3.0,
+       false},
+      {"one round failed", {{20, 10}, {kInf, 10}, {21, 10}}, Goal::AtMost, 3.0, false},
+      {"one rate short", {{5, 10}, {1, 10}, {6, 10}}, Goal::AtLeast, 0.4, false},
+      {"every rate enough", {{5, 10}, {4, 10}, {6, 10}}, Goal::AtLeast, 0.4, true},
+  };
+  for (const Case& c : cases) {
+    const RoundPairs p = Rounds(c.rounds);
+    EXPECT_EQ(fxbench::PrintRoundsEvery(p, c.goal, c.bound), c.met) << c.what;
+  }
+  EXPECT_TRUE(fxbench::PrintRounds(Rounds(cases[1].rounds), Goal::AtMost, 3.0))
+      << "the median alone meets it";
+  EXPECT_FALSE(fxbench::PrintRoundsEvery(Rounds({}), Goal::AtMost, 3.0)) << "no rounds";
+}
+
 TEST(BenchRounds, GoalsTogether) {
   struct Case {
     std::vector<Outcome> goals;

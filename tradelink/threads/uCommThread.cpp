@@ -37,9 +37,30 @@ void FormatStamp(const platform::LocalTime& t, char (&out)[16]) {
   std::memcpy(out + 12, " ->", 3);
   out[15] = '\0';
 }
+
+// The stamp of now by the program's own clock. A burst puts many items in
+// the same millisecond: each thread makes the text of a millisecond once.
+void StampNow(char (&out)[16]) {
+  thread_local std::int64_t madeMs = -1;
+  thread_local char made[16] = {};
+  const auto now = std::chrono::system_clock::now();
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  if (ms != madeMs) {
+    FormatStamp(platform::localTimeAt(now), made);
+    madeMs = ms;
+  }
+  std::memcpy(out, made, sizeof out);
+}
+
+bool IsLocalNow(const platform::LocalClock& clock) {
+  using Now = platform::LocalTime (*)();
+  const Now* now = clock.target<Now>();
+  return now != nullptr && *now == &platform::localNow;
+}
 }  // namespace
 
-TQueueRing::TQueueRing(platform::LocalClock clock) : clock_(std::move(clock)) {
+TQueueRing::TQueueRing(platform::LocalClock clock) : clock_(std::move(clock)), localNow_(IsLocalNow(clock_)) {
   read_ = write_ = new TQueueNode;
   read_->next = read_;
 }
@@ -59,39 +80,56 @@ void TQueueRing::FreeAll() {
 }
 
 bool TQueueRing::Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
-                     std::int32_t tagB) {
+                     std::int32_t tagB, bool* consumerAsleep) {
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  const auto size = static_cast<std::int32_t>(length);
   char stampText[16] = {};
-  if (clock_) FormatStamp(clock_(), stampText);
-  std::lock_guard lock(mutex_);
-  try {
-    // Everything that can fail is prepared before the ring is touched.
-    std::unique_ptr<TQueueNode> fresh;
-    if (write_->next == read_) fresh = std::make_unique<TQueueNode>();
-    std::unique_ptr<char[]> buffer;
-    if (write_->capacity < static_cast<std::int32_t>(length))
-      buffer = std::make_unique_for_overwrite<char[]>(length);
-
-    if (fresh) {
-      fresh->next = write_->next;
-      write_->next = fresh.release();
+  if (localNow_)
+    StampNow(stampText);
+  else if (clock_)
+    FormatStamp(clock_(), stampText);
+  // What the put needs beyond the ring's nodes, a node to grow by and a
+  // longer buffer, is allocated outside the lock, so that neither the
+  // consumer nor another producer waits for the allocator. Another producer
+  // may have moved the write node meanwhile: the needs are looked at again
+  // under the lock, and whatever turns out not to be needed (or the buffer a
+  // longer one replaces) is freed after it. Declared before the lock, so
+  // they go after it.
+  std::unique_ptr<TQueueNode> fresh;
+  std::unique_ptr<char[]> buffer;
+  std::unique_lock lock(mutex_);
+  bool full = false, shortBuffer = false;
+  for (;;) {
+    full = write_->next == read_;
+    shortBuffer = write_->capacity < size;
+    if ((!full || fresh) && (!shortBuffer || buffer)) break;
+    lock.unlock();
+    try {
+      if (full && !fresh) fresh = std::make_unique<TQueueNode>();
+      if (shortBuffer && !buffer) buffer = std::make_unique_for_overwrite<char[]>(length);
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-    TQueueNode& node = *write_;
-    node.kind = kind;
-    std::memcpy(node.stamp, stampText, sizeof node.stamp);
-    node.tagA = tagA;
-    node.tagB = tagB;
-    if (buffer) {
-      node.data = std::move(buffer);
-      node.capacity = static_cast<std::int32_t>(length);
-    }
-    if (length > 0) std::memcpy(node.data.get(), data, length);
-    node.length = static_cast<std::int32_t>(length);
-    write_ = write_->next;
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+    lock.lock();
   }
+  if (full) {
+    fresh->next = write_->next;
+    write_->next = fresh.release();
+  }
+  TQueueNode& node = *write_;
+  node.kind = kind;
+  std::memcpy(node.stamp, stampText, sizeof node.stamp);
+  node.tagA = tagA;
+  node.tagB = tagB;
+  if (shortBuffer) {
+    node.data.swap(buffer);
+    node.capacity = size;
+  }
+  if (length > 0) std::memcpy(node.data.get(), data, length);
+  node.length = size;
+  write_ = write_->next;
+  if (consumerAsleep) *consumerAsleep = consumerAsleep_;
+  return true;
 }
 
 bool TQueueRing::Empty() const {
@@ -105,6 +143,19 @@ bool TQueueRing::Advance() {
   return read_ != write_;
 }
 
+const TQueueNode* TQueueRing::End() const {
+  std::lock_guard lock(mutex_);
+  return write_;
+}
+
+const TQueueNode* TQueueRing::Release(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  const std::size_t handled = handled_.load(std::memory_order_relaxed);
+  handled_.store(handled > count ? handled - count : 0, std::memory_order_relaxed);
+  for (; count > 0 && read_ != write_; --count) read_ = read_->next;
+  return write_;
+}
+
 void TQueueRing::Clear() {
   std::lock_guard lock(mutex_);
   TQueueNode* keep = write_;
@@ -116,6 +167,7 @@ void TQueueRing::Clear() {
   }
   keep->next = keep;
   read_ = write_ = keep;
+  handled_.store(0, std::memory_order_relaxed);
 }
 
 std::size_t TQueueRing::NodeCount() const {
@@ -129,7 +181,8 @@ std::size_t TQueueRing::QueuedCount() const {
   std::lock_guard lock(mutex_);
   std::size_t count = 0;
   for (const TQueueNode* n = read_; n != write_; n = n->next) ++count;
-  return count;
+  const std::size_t handled = handled_.load(std::memory_order_relaxed);
+  return count > handled ? count - handled : 0;
 }
 
 std::vector<std::int32_t> TQueueRing::NodeCapacities() const {
@@ -152,8 +205,15 @@ TBaseProessThread::~TBaseProessThread() {
 
 bool TBaseProessThread::PushData(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA,
                                  std::int32_t tagB) {
-  if (!ring_.Put(data, length, kind, tagA, tagB)) return false;
-  Resume();
+  bool asleep = false;
+  if (!ring_.Put(data, length, kind, tagA, tagB, &asleep)) return false;
+  // A thread busy with earlier items finds this one before it sleeps again
+  // (it looks under the lock the put was made under): only a sleeping one is
+  // woken.
+  if (!Started())
+    Resume();
+  else if (asleep)
+    wake_.notify_one();
   return true;
 }
 
@@ -216,7 +276,12 @@ void TBaseProessThread::ThreadMain() {
 
 bool TBaseProessThread::WaitForItem() {
   std::unique_lock lock(ring_.Mutex());
-  wake_.wait(lock, [&] { return !ring_.EmptyLocked() || Terminated(); });
+  while (ring_.EmptyLocked() && !Terminated()) {
+    // Puts wake the thread only while it sleeps here.
+    ring_.SetConsumerAsleepLocked(true);
+    wake_.wait(lock);
+    ring_.SetConsumerAsleepLocked(false);
+  }
   return !ring_.EmptyLocked();
 }
 
@@ -230,31 +295,41 @@ void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&
     }
     lastHandOver = std::chrono::steady_clock::now();
     // One synchronised call hands over what is waiting: each item is handled
-    // on its own, in order, and released before the next; after the time
-    // budget the main thread gets back to its own events. Under a burst this
-    // saves a pair of thread switches per item.
-    int released = 0;
+    // on its own, in order; after the time budget the main thread gets back
+    // to its own events. Under a burst this saves a pair of thread switches
+    // per item. The items are walked without the lock (see End) and their
+    // nodes go back to the producers in groups of kReleaseEvery.
+    int handled = 0;
     try {
       platform::dispatcher().invoke([&] {
         const auto until = std::chrono::steady_clock::now() + kHandOverBudget;
-        bool more = true;
-        do {
-          const TQueueNode& node = ReadNode();
+        const TQueueNode* node = &ReadNode();
+        const TQueueNode* end = ring_.End();
+        std::size_t held = 0;
+        for (;;) {
           try {
-            if (handler) handler(node);
+            if (handler) handler(*node);
           } catch (const std::exception& e) {
             LogError(kindText_ + e.what());
           } catch (...) {
             LogError(kindText_);
           }
-          more = AdvanceRead();
-          ++released;
-        } while (more && !Terminated() && std::chrono::steady_clock::now() < until);
+          ring_.MarkHandled();
+          ++handled;
+          ++held;
+          node = node->next;
+          const bool stop = Terminated() || std::chrono::steady_clock::now() >= until;
+          if (node == end || held == kReleaseEvery || stop) {
+            end = ring_.Release(held);
+            held = 0;
+            if (node == end || stop) break;
+          }
+        }
       });
     } catch (...) {
       // The hand-over itself failed; the item counts as handled.
     }
-    if (released == 0) AdvanceRead();
+    if (handled == 0) AdvanceRead();
   }
 }
 

@@ -11,7 +11,10 @@
 // empty when both are the same node. A put that finds no free node after the
 // write node inserts one, so the ring grows to the largest backlog it has seen
 // and keeps its nodes and buffers for reuse: a put in the steady state costs
-// one copy and no allocation.
+// one copy and no allocation, and what a growing put allocates it allocates
+// outside the lock. The consumer takes the waiting items without the lock and
+// gives their nodes back in groups; a put wakes the thread only when it sleeps
+// for want of items.
 
 #include <atomic>
 #include <chrono>
@@ -65,25 +68,44 @@ class TQueueRing {
 
   // Puts a copy of the bytes with kind, tags and the put time. False (and the
   // ring as it was) when the item cannot be stored: longer than 2^31-1 bytes,
-  // or out of memory.
-  bool Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA, std::int32_t tagB);
+  // or out of memory. consumerAsleep, when given, tells whether the consumer
+  // was asleep waiting for an item (SetConsumerAsleepLocked) when the item
+  // went in: whether it must be woken.
+  bool Put(const void* data, std::size_t length, std::uint8_t kind, std::int32_t tagA, std::int32_t tagB,
+           bool* consumerAsleep = nullptr);
 
   // Consumer side. ReadNode is the oldest waiting item (only valid while the
-  // ring is not empty); the producer never writes it, so the consumer may read
+  // ring is not empty); the producers never write it, so the consumer may read
   // it without the lock. Advance releases it to the producers.
   bool Empty() const;
   TQueueNode& ReadNode() const { return *read_; }
   // Returns whether more items wait.
   bool Advance();
+  // The write node now: the items from the read node up to it wait. The
+  // producers touch none of those nodes, nor the links between them, until
+  // they are released, so the consumer may walk them (next) without the lock.
+  const TQueueNode* End() const;
+  // The consumer has handled the next item it walked to; it stays in the
+  // ring until released, but no longer counts as queued (QueuedCount).
+  void MarkHandled() {
+    handled_.store(handled_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  // Releases `count` handled items from the read node on to the producers,
+  // under one lock; returns End() as it is then.
+  const TQueueNode* Release(std::size_t count);
 
   // Frees every node but one and leaves that one as an empty ring. Only while
-  // no consumer is working on the read node.
+  // no consumer is working on the waiting items (no hand-over under way).
   void Clear();
 
   std::mutex& Mutex() const { return mutex_; }
   bool EmptyLocked() const { return read_ == write_; }
+  // Whether the consumer sleeps waiting for an item; set under the lock by
+  // the consumer around its wait.
+  void SetConsumerAsleepLocked(bool asleep) { consumerAsleep_ = asleep; }
 
-  // Inspection (tests, diagnostics).
+  // Inspection (tests, diagnostics). QueuedCount: the items not yet handled,
+  // the one a handler has in hand among them.
   std::size_t NodeCount() const;
   std::size_t QueuedCount() const;
   // Capacities of the nodes, starting at the read node.
@@ -95,7 +117,12 @@ class TQueueRing {
   mutable std::mutex mutex_;
   TQueueNode* read_ = nullptr;
   TQueueNode* write_ = nullptr;
+  bool consumerAsleep_ = false;
+  // Items from the read node on that the consumer handled and has not
+  // released yet (written by the consumer alone).
+  std::atomic<std::size_t> handled_{0};
   platform::LocalClock clock_;
+  bool localNow_ = false;  // clock_ is the program's own clock (platform::localNow)
 };
 
 // Base of every queue thread. The thread is created suspended and starts at
@@ -161,6 +188,9 @@ class TBaseProessThread {
   // dropped.
   void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler);
   static constexpr std::chrono::milliseconds kHandOverBudget{4};
+  // Handled items go back to the producers in groups of at most this many
+  // (and at the end of each hand-over), one lock per group.
+  static constexpr std::size_t kReleaseEvery = 32;
   // Hand-overs begin at most this often: the first item after a quiet spell
   // goes at once, a stream of items goes in batches, so that the main thread
   // wakes a thousand times a second at most rather than once or twice an

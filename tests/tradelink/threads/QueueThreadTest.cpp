@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Dispatcher.h"
+#include "platform/core/LocalTime.h"
 #include "support/Eventually.h"
 #include "tradelink/threads/uCommThread.h"
 
@@ -101,6 +103,102 @@ TEST_F(QueueThreads, OnlyTheNodeOfALongerItemGrowsAndToExactlyItsLength) {
   EXPECT_EQ(t.NodeCount(), 4u);
 }
 
+// A node keeps its buffer for later items; what a later item shows is that
+// item's own bytes, length, kind and tags, never what an earlier, longer one
+// left in the buffer.
+TEST(QueueRing, AReusedNodeShowsOnlyTheNewItem) {
+  struct Case {
+    const char* what;
+    std::string earlier, later;
+  };
+  const Case cases[] = {
+      {"shorter", std::string(300, 'L'), "short"},
+      {"empty", std::string(64, 'L'), ""},
+      {"longer", "tiny", std::string(200, 'G')},
+  };
+  for (const Case& c : cases) {
+    TQueueRing ring;
+    // Two nodes: the earlier item's, and the one the filler goes to.
+    ASSERT_TRUE(ring.Put(c.earlier.data(), c.earlier.size(), qkAnswer, 634012, -1));
+    ASSERT_FALSE(ring.Advance());
+    const char filler = 'f';
+    ASSERT_TRUE(ring.Put(&filler, 1, qkQuote, 0, 0));
+    ASSERT_FALSE(ring.Advance());
+    ASSERT_EQ(ring.NodeCount(), 2u) << c.what;
+    // The later item goes to the earlier item's node.
+    ASSERT_TRUE(ring.Put(c.later.data(), c.later.size(), qkEntrustReport, 0, 0));
+    const TQueueNode& n = ring.ReadNode();
+    EXPECT_EQ(n.Bytes(), c.later) << c.what;
+    EXPECT_EQ(n.kind, qkEntrustReport) << c.what;
+    EXPECT_EQ(n.tagA, 0) << c.what;
+    EXPECT_EQ(n.tagB, 0) << c.what;
+    EXPECT_EQ(n.capacity, static_cast<std::int32_t>(std::max(c.earlier.size(), c.later.size()))) << c.what;
+  }
+}
+
+// Items of every length through a thread whose ring grows, reuses its nodes
+// and gives them back in groups while the producer keeps putting: each item
+// arrives once, in order, with exactly its own bytes.
+TEST_F(QueueThreads, ABurstOfMixedItemsArrivesWholeAndInOrder) {
+  constexpr int kItems = 3000;
+  const auto itemOf = [](int i) {
+    std::string bytes(static_cast<std::size_t>((i * 37) % 301), '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>('a' + (i + k) % 26);
+    return bytes;
+  };
+  int next = 0;
+  std::vector<int> wrong;
+  TQueueWorkerThread t("行情应答处理异常: ", [&](const TQueueNode& n) {
+    if (n.tagA != next || n.Bytes() != itemOf(next)) wrong.push_back(next);
+    next = n.tagA + 1;
+  });
+  std::thread producer([&] {
+    for (int i = 0; i < kItems; ++i) {
+      const std::string bytes = itemOf(i);
+      t.PushData(bytes.data(), bytes.size(), qkAnswer, i, 0);
+      if (i % 500 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  ASSERT_TRUE(pumpUntil([&] { return next == kItems; }));
+  producer.join();
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " items wrong, the first " << wrong.front();
+  EXPECT_EQ(t.QueuedCount(), 0u);
+}
+
+// A handler that looks at the queue sees the item in hand and those after
+// it: never the items handed over before it in the same call, though their
+// nodes go back to the ring in groups.
+TEST_F(QueueThreads, AHandlerSeesTheItemsNotYetHandled) {
+  constexpr int kItems = 100;  // more than the thread gives back at once
+  std::vector<std::size_t> seen;
+  TQueueWorkerThread* self = nullptr;
+  TQueueWorkerThread t("持仓更新处理异常: ", [&](const TQueueNode&) { seen.push_back(self->QueuedCount()); });
+  self = &t;
+  // The thread hands over only while this thread pumps: every item waits
+  // before the first is handled.
+  for (int i = 0; i < kItems; ++i) ASSERT_TRUE(pushInt(t, i));
+  ASSERT_TRUE(pumpUntil([&] { return seen.size() == static_cast<std::size_t>(kItems); }));
+  std::vector<std::size_t> expected;
+  for (int left = kItems; left > 0; --left) expected.push_back(static_cast<std::size_t>(left));
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(t.QueuedCount(), 0u);
+}
+
+// A put wakes the thread only when it sleeps for want of items. Each item
+// here is put alone, right after the one before was handled: while the
+// thread returns from its hand-over, looks for more or has just gone to
+// sleep. A put that took the thread for awake while it slept would leave its
+// item waiting for good.
+TEST_F(QueueThreads, AnItemPutAsTheThreadFallsAsleepWakesIt) {
+  constexpr int kItems = 500;
+  int handled = 0;
+  TQueueWorkerThread t("委托回报处理异常: ", [&](const TQueueNode&) { ++handled; });
+  for (int i = 0; i < kItems; ++i) {
+    ASSERT_TRUE(pushInt(t, i));
+    ASSERT_TRUE(pumpUntil([&] { return handled == i + 1; })) << "item " << i << " never handed over";
+  }
+}
+
 TEST_F(QueueThreads, NodeCarriesCopyKindTagsAndPutStamp) {
   platform::LocalTime fixed;
   fixed.hour = 9;
@@ -129,6 +227,35 @@ TEST_F(QueueThreads, NodeCarriesCopyKindTagsAndPutStamp) {
   EXPECT_EQ(tagA, 634012);
   EXPECT_EQ(tagB, -1);
   EXPECT_EQ(kind, qkAnswer);
+}
+
+// With the program's own clock each put is stamped with the time it was
+// made, to the millisecond, however many puts share a second.
+TEST(QueueRing, PutsByTheProgramsClockCarryTheirOwnTime) {
+  const auto msOfDay = [](const platform::LocalTime& t) {
+    return ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+  };
+  const auto stampMs = [](const std::string& stamp) {
+    // "HH:MM:SS ZZZ ->"
+    return ((std::stoi(stamp.substr(0, 2)) * 60 + std::stoi(stamp.substr(3, 2))) * 60 +
+            std::stoi(stamp.substr(6, 2))) *
+               1000 +
+           std::stoi(stamp.substr(9, 3));
+  };
+  TQueueRing ring;
+  for (int i = 0; i < 40; ++i) {
+    const platform::LocalTime before = platform::localNow();
+    ASSERT_TRUE(ring.Put(&i, sizeof i, qkQuote, 0, 0));
+    const platform::LocalTime after = platform::localNow();
+    const std::string stamp = ring.ReadNode().StampText();
+    ring.Advance();
+    ASSERT_EQ(stamp.size(), kQueueStampLength);
+    EXPECT_EQ(stamp.substr(12), " ->");
+    if (msOfDay(after) < msOfDay(before)) continue;  // midnight passed
+    EXPECT_GE(stampMs(stamp), msOfDay(before)) << stamp;
+    EXPECT_LE(stampMs(stamp), msOfDay(after)) << stamp;
+    if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
 }
 
 TEST_F(QueueThreads, HandlerRunsOnMainThreadAndFailureIsLoggedThenNextItemHandled) {
