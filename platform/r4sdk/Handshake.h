@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Transport.h"
 
 namespace r4sdk::net {
