@@ -446,6 +446,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::uint32_t interest = 0;
   };
   std::map<std::uint64_t, Conn> conns;  // by connection id: the order they came
+  std::map<std::string, std::size_t> connsPerGroup;
   std::map<std::uint64_t, LoopSession> loopSessions;
   // When each thing's next step is due: the key of what is due (its kind
   // and connection), and per key where it is in the timetable.
@@ -624,6 +625,10 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     c.owned = net::Fd(fd);
     c.address = peerAddress(fd);
     c.group = AddressGroup(c.address);
+    // A client that spoke at once is heard from the start.
+    char b;
+    c.heard = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    ++connsPerGroup[c.group];
     c.deadline = Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
     c.token = room->enter(weak_from_this(), id, c.group);
     c.interest = EPOLLIN | EPOLLRDHUP;
@@ -640,24 +645,25 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   // that has sent nothing yet, else the oldest, of the address that has the
   // most of them.
   void expireOne(std::uint64_t newest) {
-    std::map<std::string, std::size_t> perGroup;
-    for (const auto& [id, c] : conns)
-      if (id != newest) ++perGroup[c.group];
+    const std::string& own = conns.at(newest).group;
     const std::string* most = nullptr;
     std::size_t count = 0;
-    for (const auto& [group, n] : perGroup)
-      if (n > count) {
-        count = n;
+    for (const auto& [group, n] : connsPerGroup) {
+      const std::size_t others = group == own ? n - 1 : n;
+      if (others > count) {
+        count = others;
         most = &group;
       }
+    }
     if (!most) return;
-    // Heard: seen to speak, or bytes still waiting unread.
-    auto heard = [](const Conn& c) {
+    // Heard: seen to speak, or bytes waiting unread since it was.
+    auto heard = [](Conn& c) {
       char b;
-      return c.heard || ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+      if (!c.heard) c.heard = ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+      return c.heard;
     };
     std::uint64_t victim = 0;
-    for (const auto& [id, c] : conns)
+    for (auto& [id, c] : conns)
       if (id != newest && c.group == *most && !heard(c)) {
         victim = id;
         break;
@@ -672,6 +678,11 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       closeConn(victim, Status::fail(kErrRejected, "expired to let a newer connection log in"));
   }
 
+  void forgetGroup(const std::string& group) {
+    auto it = connsPerGroup.find(group);
+    if (it != connsPerGroup.end() && --it->second == 0) connsPerGroup.erase(it);
+  }
+
   void closeConn(std::uint64_t id, const Status& why) {
     auto it = conns.find(id);
     if (it == conns.end()) return;
@@ -679,6 +690,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     unwatch(c.fd);
     unschedule(key(kConn, id));
     room->leave(c.token);
+    forgetGroup(c.group);
     conns.erase(it);  // closes its socket (before the number can come again)
     refused(why);
   }
@@ -811,6 +823,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     const std::uint64_t token = c.token;
     unwatch(c.fd);
     unschedule(key(kConn, id));
+    forgetGroup(c.group);
     auto engine = std::make_shared<net::LinkEngine>(std::move(c.transport), std::move(reader), linkOptions,
                                                     std::weak_ptr<net::LinkSink>(session));
     conns.erase(it);
