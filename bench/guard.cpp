@@ -21,7 +21,9 @@
 //       fxsim ends is opened and proved again at once);
 //   H2: 64 threads, each opening a fresh connection per guess from one of
 //       8 addresses (127.0.0.10-17), sending 654099 with the guess and
-//       closing the connection right after.
+//       closing the connection right after: half of them as a client does,
+//       once fxsim has answered the session start, the other half sending
+//       the session start and the guess at once, waiting for nothing.
 // The stranger's threads run on cores of their own: the process's allowed
 // cores are split, the last third (at least one) for the stranger, the rest
 // for fxsim and the sessions, in both runs of every round, so that what the
@@ -166,9 +168,35 @@ struct Answer {
 // One connection to fxsim's trade port from a loopback address of the
 // caller's choosing, used from one thread: requests sent and their answers
 // awaited by the frame id, the server's pings answered.
+// The session start a client sends first, as bytes: for a stranger who
+// sends what follows without waiting for the server's answer to it.
+std::string HelloFrame(const std::string& name) {
+  using namespace r4sdk;
+  class Recorder final : public net::Transport {
+   public:
+    std::string out;
+    net::IoResult read(char*, std::size_t) override { return net::IoResult::closed(); }
+    net::IoResult write(const char* data, std::size_t n) override {
+      out.append(data, n);
+      return net::IoResult::ok(n);
+    }
+    int fd() const override { return -1; }
+    void shutdown() override {}
+  };
+  Recorder recorder;
+  wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
+  net::ClientHello hello;
+  hello.loginName = name;
+  net::clientHandshake(recorder, reader, hello, Clock::now());  // ends at the answer it cannot read
+  return recorder.out;
+}
+
 class Link {
  public:
-  bool Open(const std::string& from, std::uint16_t port, const std::string& name, Clock::duration wait) {
+  // Connects and starts the session, waiting for fxsim's answer to the
+  // start; with `startFrame`, sends it and goes on at once instead.
+  bool Open(const std::string& from, std::uint16_t port, const std::string& name, Clock::duration wait,
+            const std::string* startFrame = nullptr) {
     using namespace r4sdk;
     const auto deadline = Clock::now() + wait;
     const int raw = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -197,6 +225,12 @@ class Link {
       if (err != 0) return false;
     }
     transport_ = net::makePlainTransport(std::move(fd));
+    if (startFrame) {
+      reader_ = std::make_unique<wire::FrameReader>(wire::kDefaultMaxFrame, wire::kClientLinkKinds);
+      if (net::writeAll(*transport_, *startFrame, deadline).ok()) return true;
+      Close();
+      return false;
+    }
     reader_ = std::make_unique<wire::FrameReader>(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
     net::ClientHello hello;
     hello.loginName = name;
@@ -320,7 +354,7 @@ struct RunFigures {
   std::size_t ordersSent = 0, ordersLate = 0;  // an order answered late or never
   double p50 = 0, p99 = 0, most = 0;           // ms, of the answered requests
   long h1Guesses = 0, h1Answered = 0, h1Reproved = 0;
-  long h2Connections = 0, h2Refused = 0;
+  long h2Connections = 0, h2AtOnce = 0, h2Refused = 0;
   double strangerSeconds = 0;  // how long the stranger ran
   bool Failed() const { return loggedIn < kSessions || answered == 0; }
 };
@@ -451,7 +485,7 @@ class Stranger {
       if (t.joinable()) t.join();
   }
   std::atomic<long> h1Guesses{0}, h1Answered{0}, h1Reproved{0};
-  std::atomic<long> h2Connections{0}, h2Refused{0};
+  std::atomic<long> h2Connections{0}, h2AtOnce{0}, h2Refused{0};
 
  private:
   // A password that is not the victim's.
@@ -490,18 +524,21 @@ class Stranger {
       unanswered = std::max(0, unanswered - answers);
     }
   }
-  // H2: a fresh connection per guess, closed right after the guess is sent.
+  // H2: a fresh connection per guess, closed right after the guess is sent;
+  // every other thread sends the session start and the guess at once.
   void FreshConnections(int i) {
     Cores::Pin(cores_);
     const std::string from = "127.0.0." + std::to_string(10 + i % kH2Addresses);
     const std::string name = std::string(kVictim) + "_T_EVIL_" + std::to_string(i);
+    const bool atOnce = i % 2 == 1;
+    const std::string start = HelloFrame(name);
     while (!stop_) {
       Link link;
-      if (!link.Open(from, port_, name, 1s)) {
+      if (!link.Open(from, port_, name, 1s, atOnce ? &start : nullptr)) {
         ++h2Refused;
         continue;
       }
-      ++h2Connections;
+      ++(atOnce ? h2AtOnce : h2Connections);
       link.Send(fxdesk::FN_GET_DB_TOKEN,
                 Body(TBuilderId::GetDbToken, {{"fund_account", kVictim}, {"password", Guess()}}));
     }
@@ -544,6 +581,7 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
     f.h1Answered = stranger->h1Answered;
     f.h1Reproved = stranger->h1Reproved;
     f.h2Connections = stranger->h2Connections;
+    f.h2AtOnce = stranger->h2AtOnce;
     f.h2Refused = stranger->h2Refused;
   }
   std::vector<double> answered;
@@ -583,9 +621,11 @@ void Print(int round, const RunFigures& f) {
   if (f.stranger)
     std::printf(
         "\n      stranger (%.1f s): H1 %ld guesses sent (%.0f/s), %ld answered, proved %ld times; H2 %ld "
-        "connections (%.0f/s) each with a guess, %ld connections refused",
+        "connections each with a guess (%.0f/s): %ld after the session start, %ld with it at once; %ld not "
+        "started or refused",
         f.strangerSeconds, f.h1Guesses, PerSecond(f.h1Guesses, f.strangerSeconds), f.h1Answered, f.h1Reproved,
-        f.h2Connections, PerSecond(f.h2Connections, f.strangerSeconds), f.h2Refused);
+        f.h2Connections + f.h2AtOnce, PerSecond(f.h2Connections + f.h2AtOnce, f.strangerSeconds),
+        f.h2Connections, f.h2AtOnce, f.h2Refused);
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -615,7 +655,8 @@ int main() {
       "fund queries), quiet and with a stranger guessing beside them at full speed (H1: %d proved links of "
       "another account sending 200s, up to %d unanswered; H2: %d threads, a fresh connection per guess from "
       "%d "
-      "addresses, closed right after sending), %d interleaved rounds\n",
+      "addresses, closed right after sending, half of them sending the session start and the guess at once), "
+      "%d interleaved rounds\n",
       kSessions, static_cast<long long>(kPace.count()), static_cast<long long>(duration.count()), kH1Links,
       kH1Pipeline, kH2Threads, kH2Addresses, rounds);
   std::printf(
