@@ -682,6 +682,46 @@ TEST_F(FxSimGuardsTest, FiveHundredTwentyIdleLinksFromOneMachineLeaveRoomForEver
   EXPECT_EQ(Call(shared, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002002", "222222")).returnCode, 0);
 }
 
+// An account holds the places of its first LinksPerAccount links that proved
+// it, and a client program those of its trade link's first
+// PushLinksPerTradeLink push links from its own machine: the stranger's
+// further links logged in to his own account, and further push links named
+// after the trader's (on his machine or another), are closed once they have
+// proved nothing more for UnprovedLinkMs; the first ones stay.
+TEST_F(FxSimGuardsTest, OnlyTheFirstLinksOfAnAccountAndOfAProgramHoldPlaces) {
+  fxsim::Scenario scenario = fxtest::DemoScenario();
+  scenario.guessDelayMs = 20;
+  scenario.unprovedLinkMs = 1500;
+  scenario.newLinksPerSecond = 0;
+  Start(scenario);
+  ASSERT_TRUE(OpenTokenSession(Connect(kTraderLink), kTrader, "123456"));
+  const int perAccount = scenario.linksPerAccount;
+  const int perProgram = scenario.pushLinksPerTradeLink;
+  struct Held {
+    SourceLink* link;
+    bool stays;
+    std::string what;
+  };
+  std::vector<Held> held;
+  for (int i = 0; i < perAccount + 2; ++i) {
+    SourceLink& own = From("127.0.0.44", "80002003_T_EVIL_" + std::to_string(i));
+    ASSERT_EQ(Call(own, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002003", "333333")).returnCode, 0);
+    held.push_back({&own, i < perAccount, "own account, link " + std::to_string(i)});
+  }
+  auto pushFrom = [&](const std::string& address) -> SourceLink& {
+    strangers.push_back(std::make_unique<SourceLink>());
+    EXPECT_TRUE(strangers.back()->Open(sim->PushPort(), kTrader + "_H_AABBCCDDEEFF_7", address));
+    return *strangers.back();
+  };
+  for (int i = 0; i < perProgram + 2; ++i)
+    held.push_back({&pushFrom("127.0.0.1"), i < perProgram, "push link " + std::to_string(i)});
+  held.push_back({&pushFrom("127.0.0.45"), false, "push link from another machine"});
+
+  for (const Held& h : held) EXPECT_TRUE(h.stays || h.link->WaitClosed(std::chrono::seconds(10))) << h.what;
+  for (const Held& h : held)
+    EXPECT_TRUE(!h.stays || !h.link->WaitClosed(std::chrono::milliseconds(0))) << h.what;
+}
+
 // No number of a stranger's links fills fxsim so that a trader cannot come
 // in: idle links from many machines, links logged in to his own account from
 // many machines, or push links named after the trader's live push link from
