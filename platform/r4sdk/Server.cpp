@@ -1157,6 +1157,9 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
 Server::Server(ServerOptions options, ServerHandlers handlers) : impl_(std::make_shared<Impl>()) {
   impl_->options = std::move(options);
   impl_->handlers = std::move(handlers);
+  // Made now, before any other thread may wake the server (Review); it stays
+  // until the server goes.
+  impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 Server::~Server() { Stop(); }
@@ -1212,8 +1215,6 @@ int Server::Start() {
   ::getsockname(d.listenFd.get(), reinterpret_cast<sockaddr*>(&addr), &len);
   d.port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
                                             : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-  // Both stay until the server goes (another server may still wake it).
-  if (d.wakeFd < 0) d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (d.epollFd < 0) d.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
   if (d.wakeFd < 0 || d.epollFd < 0) {
     const int err = errno;
@@ -1260,7 +1261,7 @@ void Server::Review() {
     if (d.reviewAsked) return;
     d.reviewAsked = true;
   }
-  if (d.wakeFd >= 0) d.wake();
+  d.wake();
 }
 
 std::vector<SessionPtr> Server::Sessions() const {
