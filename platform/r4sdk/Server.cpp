@@ -1135,7 +1135,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       again = reviewAsked;
       reviewAsked = false;
     }
-    for (const auto& [id, why] : evict) guarded(id, [&] { evictNow(id, why); });
+    for (const auto& e : evict) guarded(e.first, [&] { evictNow(e.first, e.second); });
     if (again) review();
   }
 
