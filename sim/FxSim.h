@@ -253,8 +253,9 @@ class FxSim {
   // one that has is served apart; and when a new connection finds its
   // address's places (LinksPerAddress) or all of them (LinksInAll) taken, a
   // link that has not proved itself goes (of that address; else of the
-  // address that holds the most): the oldest surplus one, else the oldest
-  // unproved one, or the new one when every other has proved itself.
+  // address that holds the most links that have not): the oldest surplus
+  // one, else the oldest unproved one, or the new one when every other has
+  // proved itself.
   // Without it every link is served apart and counts as proved. New
   // connections of an address are paced (NewLinksAtOnce, NewLinksPerSecond)
   // either way. Called without the simulator's locks.

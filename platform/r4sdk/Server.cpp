@@ -228,13 +228,21 @@ class ServerRoom {
   }
 
   // The connection became a session: from now on it counts as proved when
-  // its server says so; `apart` when it runs on a thread of its own.
+  // its server says so; `apart` when it runs on a thread of its own (for
+  // having proved itself, or for a server that does not ask).
   void becameSession(std::uint64_t token, bool apart) {
     std::lock_guard lock(mutex_);
     if (auto it = entries_.find(token); it != entries_.end()) {
       it->second.session = true;
       it->second.apart = apart;
+      if (apart) it->second.seen = SessionStanding::Proved;
     }
+  }
+  // What the session's server last learnt of it: which address holds the
+  // most links that proved nothing is told by these, without asking anew.
+  void noteStanding(std::uint64_t token, SessionStanding standing) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) it->second.seen = standing;
   }
 
   // Makes room for the connection under the limits by closing others that
@@ -255,14 +263,24 @@ class ServerRoom {
             candidates = candidatesLocked({me->second.group}, token);
           } else {
             if (count_ <= limits_.maxConnections) break;
-            // The address that holds the most first.
-            std::vector<std::pair<std::size_t, const std::string*>> order;
-            for (const auto& [name, g] : groups_)
-              if (g.count > 0) order.emplace_back(g.count, &name);
+            // The address that holds the most links that proved nothing
+            // first (a stranger spread over many addresses never makes a
+            // trader's machine with its proved links the one to pay), then
+            // the one that holds the most links.
+            std::map<std::string, std::pair<std::size_t, std::size_t>> held;  // unproved, all
+            for (const auto& [t, e] : entries_) {
+              if (e.leaving || t == token) continue;
+              auto& h = held[e.group];
+              ++h.second;
+              if (e.seen != SessionStanding::Proved) ++h.first;
+            }
+            std::vector<std::pair<std::pair<std::size_t, std::size_t>, const std::string*>> order;
+            for (const auto& [name, h] : held)
+              if (h.first > 0) order.emplace_back(h, &name);
             std::stable_sort(order.begin(), order.end(),
                              [](const auto& x, const auto& y) { return x.first > y.first; });
             std::vector<std::string> names;
-            for (const auto& [n, name] : order) names.push_back(*name);
+            for (const auto& [h, name] : order) names.push_back(*name);
             candidates = candidatesLocked(names, token);
           }
         }
@@ -300,6 +318,7 @@ class ServerRoom {
     bool session = false;
     bool apart = false;    // runs on a thread of its own: proved when it got there, most likely still
     bool leaving = false;  // closed to make room, not counted any more
+    SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
   };
   struct Group {
     std::size_t count = 0;  // entries not leaving
@@ -368,6 +387,7 @@ class ServerRoom {
         auto member = c.member.lock();
         if (!member) continue;
         const SessionStanding s = c.session ? member->standing(c.conn) : SessionStanding::Unproved;
+        if (c.session) noteStanding(c.token, s);
         if (s == SessionStanding::Surplus) surplus = &c;
         if (s == SessionStanding::Unproved && !unproved) unproved = &c;
       }
@@ -870,7 +890,9 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       endLoopSession(id);
       return;
     }
-    if (proved(*ls.session)) {
+    const SessionStanding standing = options.standing(*ls.session);
+    room->noteStanding(ls.token, standing);
+    if (standing == SessionStanding::Proved) {
       auto session = ls.session;
       auto engine = ls.engine;
       const std::uint64_t token = ls.token;

@@ -36,10 +36,10 @@
 // turn comes; at most maxConnectionsPerAddress connections of one address
 // and maxConnections in all may be open: a new one beyond makes room by
 // closing a connection that has not proved itself, taken from that address,
-// or for the total from the address that holds the most: the oldest session
-// that is surplus to its client's places, else the oldest connection still
-// starting or session not proved yet; the new one is closed itself when there
-// is none; sessions that have not proved themselves unprovedLimitMs after
+// or for the total from the address that holds the most of those: the oldest
+// session that is surplus to its client's places, else the oldest connection
+// still starting or session not proved yet; the new one is closed itself when
+// there is none; sessions that have not proved themselves unprovedLimitMs after
 // they opened are closed; each of these is reported to onRefused or
 // onClosed. What waits for a client that does not read is
 // bounded by sendQueueSize frames and sendQueueBytes bytes; what the sessions
