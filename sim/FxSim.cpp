@@ -77,6 +77,9 @@ struct FxSim::Impl {
   // A long-running simulator drops the oldest of these (requestLogLimit).
   std::deque<SimRequest> requests;
   std::map<std::uint64_t, SessionEntry> sessions;
+  // The connections refused, under a lock of their own: a crowd of them
+  // costs the sessions' requests no wait for `mu`.
+  mutable std::mutex refusedMutex;
   std::deque<SimLinkRefusal> refusals;
   std::uint64_t nextOrder = 0;
 
@@ -138,10 +141,9 @@ struct FxSim::Impl {
       changed.notify_all();
     };
     h.onRefused = [this, link](int code, const std::string& reason) {
-      std::lock_guard lock(mu);
+      std::lock_guard lock(refusedMutex);
       refusals.push_back({link, code, reason});
       KeepLatest(refusals);
-      changed.notify_all();
     };
     h.onRequest = [this, link](const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
                                std::size_t length) { OnRequest(link, s, packetId, data, length); };
@@ -729,7 +731,7 @@ std::vector<SimSessionInfo> FxSim::Sessions(Link link) const {
 }
 
 std::vector<SimLinkRefusal> FxSim::LinkRefusals() const {
-  std::lock_guard lock(impl_->mu);
+  std::lock_guard lock(impl_->refusedMutex);
   return {impl_->refusals.begin(), impl_->refusals.end()};
 }
 

@@ -637,6 +637,17 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   }
 
   void admit(int fd) {
+    // A client that has left already (it sent what it had and closed, as a
+    // stranger who waits for nothing does) can be answered nothing: it goes
+    // before any work is done for it, unreported, and its socket without a
+    // farewell.
+    pollfd gone{fd, POLLRDHUP, 0};
+    if (::poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+      const linger abort{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+      ::close(fd);
+      return;
+    }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::uint64_t id = nextConn++;
@@ -704,15 +715,19 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   }
 
   void closeConn(std::uint64_t id, const Status& why) {
+    if (dropConn(id)) refused(why);
+  }
+  // Closes a connection unreported; false when there is none.
+  bool dropConn(std::uint64_t id) {
     auto it = conns.find(id);
-    if (it == conns.end()) return;
+    if (it == conns.end()) return false;
     Conn& c = it->second;
     unwatch(c.fd);
     unschedule(key(kConn, id));
     room->leave(c.token);
     forgetGroup(c.group);
     conns.erase(it);  // closes its socket (before the number can come again)
-    refused(why);
+    return true;
   }
 
   // ---- a connection before it is a session ----
@@ -724,10 +739,10 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     if (events & EPOLLIN) c.heard = true;
     const bool gone = (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
     if (!c.turn) {
-      // A client that left before its turn costs nothing more.
+      // A client that left before its turn costs nothing more (and is no
+      // refusal: it asked for nothing that could be answered).
       if (gone) {
-        closeConn(id,
-                  Status::fail(kErrConnectionLost, "the client left before its session start was served"));
+        dropConn(id);
         return;
       }
       if (c.waiting || !(events & EPOLLIN)) return;

@@ -18,7 +18,8 @@
 //              (not after Close/Stop)
 //   onRefused  a connection failed before it became a session (TLS refused,
 //              wrong communication password, malformed start-up, too many
-//              connections, ...); on the event loop
+//              connections, ...; not a client that left before its session
+//              start was served); on the event loop
 // Handlers may call Answer/Push/Close on any session, PushAll and Review (not
 // Stop: Stop waits for the session threads). Answer and Push are thread-safe
 // and never block on the socket (bounded queue). A handler that runs on the
