@@ -714,7 +714,9 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     if (it != connsPerGroup.end() && --it->second == 0) connsPerGroup.erase(it);
   }
 
-  void closeConn(std::uint64_t id, const Status& why) {
+  // Closes a connection and reports why (a copy: the reason may live in
+  // what closes with it).
+  void closeConn(std::uint64_t id, Status why) {
     if (dropConn(id)) refused(why);
   }
   // Closes a connection unreported; false when there is none.
