@@ -1,8 +1,9 @@
 // Guard report: 20 trading sessions against fxsim, once quiet and once while
-// a stranger guesses a trade password at full speed beside them, in
-// interleaved rounds on loopback. The guard against guessing must not slow
-// the book: every request of the sessions answered within 1 s, and their p99
-// within 1.5 x the quiet run's.
+// a stranger guesses a trade password and churns connections at full speed
+// beside them, in interleaved rounds on loopback. Connections that proved
+// nothing must cost the proved sessions nothing a trader can measure: every
+// request of the sessions answered within 1 s, and their p99 within 1.5 x the
+// quiet run's.
 //
 // Each run starts its own fxsim with a scenario of 20 accounts of their own
 // (81000001-81000020) beside the victim (80001234) and the stranger's own
@@ -13,26 +14,36 @@
 // 5 % fund queries; each request's time counts from when it was due, so a
 // pacer the machine starved adds its lateness. The stranger, started before
 // the trading and running until its end, guesses 80001234's password in two
-// shapes at once:
+// shapes at once, neither of them waiting for fxsim:
 //   H1: 4 connections from 127.0.0.98 that proved 80002003 with its own
 //       password, each sending the log-in 200 for 80001234 with one password
-//       after the other as soon as the last was answered (a connection that
-//       fxsim ends is opened and proved again);
+//       after the other without waiting for the answers (a connection that
+//       fxsim ends is opened and proved again at once);
 //   H2: 64 threads, each opening a fresh connection per guess from one of
-//       8 addresses (127.0.0.10-17), sending 654099 with the guess, giving
-//       up 250 ms later and closing.
+//       8 addresses (127.0.0.10-17), sending 654099 with the guess and
+//       closing the connection right after: half of them as a client does,
+//       once fxsim has answered the session start, the other half sending
+//       the session start and the guess at once, waiting for nothing.
+// The stranger's threads run on cores of their own: the process's allowed
+// cores are split, the last third (at least one) for the stranger, the rest
+// for fxsim and the sessions, in both runs of every round, so that what the
+// stranger costs the sessions is fxsim's work for him, not his own client's.
+// With fewer than two cores the split cannot be made and the goal is not
+// judged.
 // Rounds alternate which run comes first. Printed per run: requests sent,
 // answered, answered late (> 1 s) or never (5 s), p50 / p99 / max, the
-// stranger's guesses; then the p99 of each round with the stranger beside
-// the quiet run's, the ratio, the goal and the verdict with the rounds met.
-// FXBENCH_GUARD_ROUNDS (3) and FXBENCH_GUARD_SECONDS (8) set the rounds and
-// each run's trading time; FXSIM_BIN the fxsim program. The exit code is 0
-// when the goal is met.
+// stranger's connections and guesses; then the p99 of each round with the
+// stranger beside the quiet run's, the ratio, the goal and the verdict with
+// the rounds met. FXBENCH_GUARD_ROUNDS (5) and FXBENCH_GUARD_SECONDS (8) set
+// the rounds and each run's trading time; FXSIM_BIN the fxsim program. The
+// exit code is 0 when the goal is met or not judged.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,7 +97,8 @@ constexpr char kStrangerPassword[] = "333333";
 constexpr int kH1Links = 4;
 constexpr int kH2Threads = 64;
 constexpr int kH2Addresses = 8;
-constexpr auto kH2Wait = 250ms;
+// Guesses an H1 link has sent and not yet seen answered before it sends more.
+constexpr int kH1Pipeline = 8;
 
 int Setting(const char* name, int fallback, int most) {
   const char* text = std::getenv(name);
@@ -117,8 +129,7 @@ std::string ScenarioText() {
 struct Sim {
   fxtest::ChildProcess child;
   std::uint16_t port = 0;
-  explicit Sim(const std::string& scenario)
-      : child({fxtest::FxSimProgramPath(), "--scenario", scenario}) {
+  explicit Sim(const std::string& scenario) : child({fxtest::FxSimProgramPath(), "--scenario", scenario}) {
     std::smatch m;
     const std::string line = child.ReadLine();
     if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))")))
@@ -157,9 +168,35 @@ struct Answer {
 // One connection to fxsim's trade port from a loopback address of the
 // caller's choosing, used from one thread: requests sent and their answers
 // awaited by the frame id, the server's pings answered.
+// The session start a client sends first, as bytes: for a stranger who
+// sends what follows without waiting for the server's answer to it.
+std::string HelloFrame(const std::string& name) {
+  using namespace r4sdk;
+  class Recorder final : public net::Transport {
+   public:
+    std::string out;
+    net::IoResult read(char*, std::size_t) override { return net::IoResult::closed(); }
+    net::IoResult write(const char* data, std::size_t n) override {
+      out.append(data, n);
+      return net::IoResult::ok(n);
+    }
+    int fd() const override { return -1; }
+    void shutdown() override {}
+  };
+  Recorder recorder;
+  wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
+  net::ClientHello hello;
+  hello.loginName = name;
+  net::clientHandshake(recorder, reader, hello, Clock::now());  // ends at the answer it cannot read
+  return recorder.out;
+}
+
 class Link {
  public:
-  bool Open(const std::string& from, std::uint16_t port, const std::string& name, Clock::duration wait) {
+  // Connects and starts the session, waiting for fxsim's answer to the
+  // start; with `startFrame`, sends it and goes on at once instead.
+  bool Open(const std::string& from, std::uint16_t port, const std::string& name, Clock::duration wait,
+            const std::string* startFrame = nullptr) {
     using namespace r4sdk;
     const auto deadline = Clock::now() + wait;
     const int raw = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -188,6 +225,12 @@ class Link {
       if (err != 0) return false;
     }
     transport_ = net::makePlainTransport(std::move(fd));
+    if (startFrame) {
+      reader_ = std::make_unique<wire::FrameReader>(wire::kDefaultMaxFrame, wire::kClientLinkKinds);
+      if (net::writeAll(*transport_, *startFrame, deadline).ok()) return true;
+      Close();
+      return false;
+    }
     reader_ = std::make_unique<wire::FrameReader>(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
     net::ClientHello hello;
     hello.loginName = name;
@@ -250,6 +293,30 @@ class Link {
     }
     return std::nullopt;
   }
+  // How many answers arrived by the deadline: waits for the first frame, then
+  // takes what has come without waiting (pings answered); the link is closed
+  // when fxsim closed it.
+  int TakeAnswers(Clock::time_point deadline) {
+    using namespace r4sdk;
+    int answers = 0;
+    while (transport_) {
+      wire::Frame frame;
+      const net::Status st = net::readFrame(*transport_, *reader_, frame, deadline);
+      if (!st.ok()) {
+        if (st.code != kErrTimeout) Close();
+        break;
+      }
+      if (frame.kind == wire::FrameKind::Ping) {
+        const std::string pong = wire::makeFrame(wire::FrameKind::Pong, frame.id, {});
+        if (!net::writeAll(*transport_, pong, Clock::now() + kGiveUpAfter).ok()) Close();
+      } else if (frame.kind == wire::FrameKind::Answer) {
+        ++answers;
+      }
+      if (reader_) reader_->compact();
+      deadline = Clock::now();
+    }
+    return answers;
+  }
   std::optional<Answer> Call(std::int32_t functionNo, const std::string& body, Clock::duration wait) {
     const std::uint32_t id = Send(functionNo, body);
     return id == 0 ? std::nullopt : Await(id, Clock::now() + wait);
@@ -267,14 +334,15 @@ std::string Field(const Answer& a, std::string_view name) {
 
 // fxdesk's log-in of a token session on the link: its token, "" when refused.
 std::string LogIn(Link& link, const std::string& account, const std::string& password) {
-  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN,
-                            Body(TBuilderId::GetDbToken, {{"fund_account", account}, {"password", password}}), 5s);
+  const auto db =
+      link.Call(fxdesk::FN_GET_DB_TOKEN,
+                Body(TBuilderId::GetDbToken, {{"fund_account", account}, {"password", password}}), 5s);
   if (!db || db->returnCode != 0) return {};
-  const auto opened = link.Call(
-      fxdesk::FN_OPEN_TOKEN_SESSION,
-      Body(TBuilderId::OpenTokenSession,
-           {{"fund_account", account}, {"db_token", Field(*db, "db_token")}, {"reuse_token", "1"}}),
-      5s);
+  const auto opened =
+      link.Call(fxdesk::FN_OPEN_TOKEN_SESSION,
+                Body(TBuilderId::OpenTokenSession,
+                     {{"fund_account", account}, {"db_token", Field(*db, "db_token")}, {"reuse_token", "1"}}),
+                5s);
   return opened && opened->returnCode == 0 ? Field(*opened, "token") : std::string();
 }
 
@@ -286,7 +354,8 @@ struct RunFigures {
   std::size_t ordersSent = 0, ordersLate = 0;  // an order answered late or never
   double p50 = 0, p99 = 0, most = 0;           // ms, of the answered requests
   long h1Guesses = 0, h1Answered = 0, h1Reproved = 0;
-  long h2Connections = 0, h2Answered = 0, h2Refused = 0;
+  long h2Connections = 0, h2AtOnce = 0, h2Refused = 0;
+  double strangerSeconds = 0;  // how long the stranger ran
   bool Failed() const { return loggedIn < kSessions || answered == 0; }
 };
 
@@ -359,10 +428,53 @@ void Trade(std::uint16_t port, int session, std::atomic<int>& ready, Clock::time
   }
 }
 
-// The stranger, guessing 80001234's password in both shapes until stopped.
+// The cores of the process's allowed set, split between fxsim with the
+// sessions and the stranger; the stranger's set is empty when there are too
+// few cores to give him his own.
+struct Cores {
+  std::vector<int> traders;
+  std::vector<int> stranger;
+
+  static Cores Split() {
+    Cores c;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return c;
+    std::vector<int> all;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) all.push_back(cpu);
+    if (all.size() < 2) {
+      c.traders = all;
+      return c;
+    }
+    const std::size_t his = std::max<std::size_t>(1, all.size() / 3);
+    c.traders.assign(all.begin(), all.end() - static_cast<std::ptrdiff_t>(his));
+    c.stranger.assign(all.end() - static_cast<std::ptrdiff_t>(his), all.end());
+    return c;
+  }
+  bool Apart() const { return !stranger.empty(); }
+
+  // Pins the calling thread (and what it starts later: threads, fxsim) to
+  // the cores given; false when that failed.
+  static bool Pin(const std::vector<int>& cpus) {
+    if (cpus.empty()) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) CPU_SET(cpu, &set);
+    return ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set) == 0;
+  }
+  static std::string Text(const std::vector<int>& cpus) {
+    std::string out;
+    for (int cpu : cpus) out += (out.empty() ? "" : ",") + std::to_string(cpu);
+    return out.empty() ? std::string("none") : out;
+  }
+};
+
+// The stranger, guessing 80001234's password in both shapes at full speed
+// until stopped, his threads on his own cores.
 class Stranger {
  public:
-  explicit Stranger(std::uint16_t port) : port_(port) {
+  Stranger(std::uint16_t port, std::vector<int> cores) : port_(port), cores_(std::move(cores)) {
     for (int i = 0; i < kH1Links; ++i) threads_.emplace_back([this, i] { ProvedLink(i); });
     for (int i = 0; i < kH2Threads; ++i) threads_.emplace_back([this, i] { FreshConnections(i); });
   }
@@ -373,7 +485,7 @@ class Stranger {
       if (t.joinable()) t.join();
   }
   std::atomic<long> h1Guesses{0}, h1Answered{0}, h1Reproved{0};
-  std::atomic<long> h2Connections{0}, h2Answered{0}, h2Refused{0};
+  std::atomic<long> h2Connections{0}, h2AtOnce{0}, h2Refused{0};
 
  private:
   // A password that is not the victim's.
@@ -384,48 +496,62 @@ class Stranger {
       if (std::string_view(text) != kVictimPassword) return text;
     }
   }
+  // H1: guesses sent as fast as the link takes them, up to kH1Pipeline
+  // unanswered; a link fxsim ended is opened and proved again at once.
   void ProvedLink(int i) {
+    Cores::Pin(cores_);
     Link link;
     const std::string name = std::string(kStrangerAccount) + "_T_EVIL_" + std::to_string(i);
+    int unanswered = 0;
     while (!stop_) {
       if (!link.IsOpen()) {
-        if (!link.Open("127.0.0.98", port_, name, 2s) || LogIn(link, kStrangerAccount, kStrangerPassword).empty()) {
+        unanswered = 0;
+        if (!link.Open("127.0.0.98", port_, name, 2s) ||
+            LogIn(link, kStrangerAccount, kStrangerPassword).empty()) {
           link.Close();
-          std::this_thread::sleep_for(5ms);
           continue;
         }
         ++h1Reproved;
       }
-      ++h1Guesses;
-      if (link.Call(fxdesk::FN_VERIFY_CLIENT,
-                    Body(TBuilderId::VerifyClient, {{"account_content", kVictim}, {"password", Guess()}}), 10s))
-        ++h1Answered;
+      for (; unanswered < kH1Pipeline && !stop_; ++unanswered) {
+        if (link.Send(fxdesk::FN_VERIFY_CLIENT, Body(TBuilderId::VerifyClient, {{"account_content", kVictim},
+                                                                                {"password", Guess()}})) == 0)
+          break;
+        ++h1Guesses;
+      }
+      const int answers = link.TakeAnswers(Clock::now() + 50ms);
+      h1Answered += answers;
+      unanswered = std::max(0, unanswered - answers);
     }
   }
+  // H2: a fresh connection per guess, closed right after the guess is sent;
+  // every other thread sends the session start and the guess at once.
   void FreshConnections(int i) {
+    Cores::Pin(cores_);
     const std::string from = "127.0.0." + std::to_string(10 + i % kH2Addresses);
     const std::string name = std::string(kVictim) + "_T_EVIL_" + std::to_string(i);
+    const bool atOnce = i % 2 == 1;
+    const std::string start = HelloFrame(name);
     while (!stop_) {
       Link link;
-      if (!link.Open(from, port_, name, 1s)) {
+      if (!link.Open(from, port_, name, 1s, atOnce ? &start : nullptr)) {
         ++h2Refused;
-        std::this_thread::sleep_for(5ms);
         continue;
       }
-      ++h2Connections;
-      const std::uint32_t id = link.Send(
-          fxdesk::FN_GET_DB_TOKEN, Body(TBuilderId::GetDbToken, {{"fund_account", kVictim}, {"password", Guess()}}));
-      if (id != 0 && link.Await(id, Clock::now() + kH2Wait)) ++h2Answered;
+      ++(atOnce ? h2AtOnce : h2Connections);
+      link.Send(fxdesk::FN_GET_DB_TOKEN,
+                Body(TBuilderId::GetDbToken, {{"fund_account", kVictim}, {"password", Guess()}}));
     }
   }
 
   std::uint16_t port_;
+  std::vector<int> cores_;
   std::atomic<bool> stop_{false};
   std::atomic<long> next_{0};
   std::vector<std::thread> threads_;
 };
 
-RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration duration) {
+RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration duration, const Cores& cores) {
   RunFigures f;
   f.stranger = withStranger;
   Sim sim(scenario);
@@ -440,8 +566,9 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
         [&, i] { Trade(sim.port, i, ready, start, go, duration, results[static_cast<std::size_t>(i)]); });
   while (ready.load() < kSessions) std::this_thread::sleep_for(1ms);
   std::unique_ptr<Stranger> stranger;
+  const auto strangerStart = Clock::now();
   if (withStranger) {
-    stranger = std::make_unique<Stranger>(sim.port);
+    stranger = std::make_unique<Stranger>(sim.port, cores.stranger);
     std::this_thread::sleep_for(500ms);  // the stranger at full speed first
   }
   start = Clock::now() + 10ms;
@@ -449,11 +576,12 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
   for (auto& t : sessions) t.join();
   if (stranger) {
     stranger->Stop();
+    f.strangerSeconds = std::chrono::duration<double>(Clock::now() - strangerStart).count();
     f.h1Guesses = stranger->h1Guesses;
     f.h1Answered = stranger->h1Answered;
     f.h1Reproved = stranger->h1Reproved;
     f.h2Connections = stranger->h2Connections;
-    f.h2Answered = stranger->h2Answered;
+    f.h2AtOnce = stranger->h2AtOnce;
     f.h2Refused = stranger->h2Refused;
   }
   std::vector<double> answered;
@@ -479,17 +607,25 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
   return f;
 }
 
+double PerSecond(long count, double seconds) {
+  return seconds > 0 ? static_cast<double>(count) / seconds : 0;
+}
+
 void Print(int round, const RunFigures& f) {
   std::printf(
-      "  round %d %-15s sessions %2d/%d  requests %6zu answered %6zu  late (> 1 s) %4zu never %4zu  orders %6zu "
+      "  round %d %-15s sessions %2d/%d  requests %6zu answered %6zu  late (> 1 s) %4zu never %4zu  orders "
+      "%6zu "
       "late or never %4zu  p50 %7.2f p99 %8.2f max %8.2f ms",
       round, f.stranger ? "with stranger:" : "quiet:", f.loggedIn, kSessions, f.sent, f.answered, f.late,
       f.unanswered, f.ordersSent, f.ordersLate, f.p50, f.p99, f.most);
   if (f.stranger)
     std::printf(
-        "\n      stranger: H1 %ld guesses sent, %ld answered, proved %ld times; H2 %ld connections, %ld answered "
-        "within 250 ms, %ld connections refused",
-        f.h1Guesses, f.h1Answered, f.h1Reproved, f.h2Connections, f.h2Answered, f.h2Refused);
+        "\n      stranger (%.1f s): H1 %ld guesses sent (%.0f/s), %ld answered, proved %ld times; H2 %ld "
+        "connections each with a guess (%.0f/s): %ld after the session start, %ld with it at once; %ld not "
+        "started or refused",
+        f.strangerSeconds, f.h1Guesses, PerSecond(f.h1Guesses, f.strangerSeconds), f.h1Answered, f.h1Reproved,
+        f.h2Connections + f.h2AtOnce, PerSecond(f.h2Connections + f.h2AtOnce, f.strangerSeconds),
+        f.h2Connections, f.h2AtOnce, f.h2Refused);
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -502,20 +638,31 @@ int main() {
     return 2;
   }
   r4sdk::net::ignoreSigpipe();
-  const int rounds = Setting("FXBENCH_GUARD_ROUNDS", 3, 15);
+  const int rounds = Setting("FXBENCH_GUARD_ROUNDS", 5, 15);
   const auto duration = std::chrono::seconds(Setting("FXBENCH_GUARD_SECONDS", 8, 60));
   char folder[] = "/tmp/bench_guard.XXXXXX";
   if (::mkdtemp(folder) == nullptr) return 2;
   const std::string scenario = std::string(folder) + "/guard.ini";
   std::ofstream(scenario) << ScenarioText();
 
+  // fxsim and the sessions on their cores (fxsim inherits them when it is
+  // started), the stranger's threads on his.
+  const Cores cores = Cores::Split();
+  Cores::Pin(cores.traders);
   std::printf(
-      "%d trading sessions, a request every %lld ms each for %lld s per run (60 %% orders, 35 %% cancels, 5 %% "
-      "fund queries), quiet and with a stranger guessing beside them (H1: %d proved links of another account "
-      "sending 200s; H2: %d threads, a fresh connection per guess from %d addresses, closed after 250 ms), %d "
-      "interleaved rounds\n",
+      "%d trading sessions, a request every %lld ms each for %lld s per run (60 %% orders, 35 %% cancels, 5 "
+      "%% "
+      "fund queries), quiet and with a stranger guessing beside them at full speed (H1: %d proved links of "
+      "another account sending 200s, up to %d unanswered; H2: %d threads, a fresh connection per guess from "
+      "%d "
+      "addresses, closed right after sending, half of them sending the session start and the guess at once), "
+      "%d interleaved rounds\n",
       kSessions, static_cast<long long>(kPace.count()), static_cast<long long>(duration.count()), kH1Links,
-      kH2Threads, kH2Addresses, rounds);
+      kH1Pipeline, kH2Threads, kH2Addresses, rounds);
+  std::printf(
+      "  cores: fxsim and the sessions on %s, the stranger's threads on %s%s\n",
+      Cores::Text(cores.traders).c_str(), Cores::Text(cores.stranger).c_str(),
+      cores.Apart() ? "" : " (too few cores for the stranger to have his own: the goal is not judged)");
   fxbench::PrintLoadAverage();
   fxbench::RoundPairs p99{"sessions' p99 with the stranger", "ms", {}, {}};
   std::vector<bool> roundOnTime;
@@ -523,11 +670,11 @@ int main() {
   for (int r = 0; r < rounds; ++r) {
     RunFigures quiet, loud;
     if (r % 2 == 0) {
-      quiet = Run(scenario, false, duration);
-      loud = Run(scenario, true, duration);
+      quiet = Run(scenario, false, duration, cores);
+      loud = Run(scenario, true, duration, cores);
     } else {
-      loud = Run(scenario, true, duration);
-      quiet = Run(scenario, false, duration);
+      loud = Run(scenario, true, duration, cores);
+      quiet = Run(scenario, false, duration, cores);
     }
     Print(r + 1, quiet);
     Print(r + 1, loud);
@@ -543,15 +690,18 @@ int main() {
   const std::vector<double> ratios = p99.Ratios(fxbench::Goal::AtMost);
   const double median = fxbench::MedianOf(ratios);
   int met = 0;
-  for (std::size_t i = 0; i < ratios.size(); ++i)
-    met += ratios[i] <= kP99Goal && roundOnTime[i] ? 1 : 0;
+  for (std::size_t i = 0; i < ratios.size(); ++i) met += ratios[i] <= kP99Goal && roundOnTime[i] ? 1 : 0;
   const bool allOnTime = std::all_of(roundOnTime.begin(), roundOnTime.end(), [](bool b) { return b; });
   const bool goal = !ratios.empty() && median <= kP99Goal && allOnTime;
-  std::printf("    median ratio %.3f; requests answered late (> 1 s) or never beside the stranger: %zu\n", median,
-              lateOrNever);
-  std::printf("goal: every request answered within 1 s and the sessions' p99 <= %.1f x the quiet run's: %s (%d/%zu "
-              "rounds)\n",
-              kP99Goal, fxbench::Verdict(goal), met, ratios.size());
+  std::printf("    median ratio %.3f; requests answered late (> 1 s) or never beside the stranger: %zu\n",
+              median, lateOrNever);
+  const std::string verdict = cores.Apart()
+                                  ? fxbench::Verdict(goal)
+                                  : std::string("not judged (the stranger has no cores of his own)");
+  std::printf(
+      "goal: every request answered within 1 s and the sessions' p99 <= %.1f x the quiet run's: %s (%d/%zu "
+      "rounds)\n",
+      kP99Goal, verdict.c_str(), met, ratios.size());
   fxbench::PrintLoadAverage();
-  return goal ? 0 : 1;
+  return goal || !cores.Apart() ? 0 : 1;
 }

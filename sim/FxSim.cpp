@@ -52,7 +52,8 @@ struct FxSim::Impl {
     SimSessionInfo info;
     r4sdk::SessionPtr session;
     std::map<int, std::vector<std::string>> subscriptions;  // issue type -> keys
-    std::uint64_t order = 0;                                  // the sessions' opening order
+    std::uint64_t order = 0;                                // the sessions' opening order
+    std::string group;                                      // r4sdk::AddressGroup of its source
   };
 
   Scenario scenario;
@@ -73,15 +74,14 @@ struct FxSim::Impl {
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
   std::condition_variable changed;
-  std::vector<SimRequest> requests;
+  // A long-running simulator drops the oldest of these (requestLogLimit).
+  std::deque<SimRequest> requests;
   std::map<std::uint64_t, SessionEntry> sessions;
-  std::vector<SimLinkRefusal> refusals;
+  // The connections refused, under a lock of their own: a crowd of them
+  // costs the sessions' requests no wait for `mu`.
+  mutable std::mutex refusedMutex;
+  std::deque<SimLinkRefusal> refusals;
   std::uint64_t nextOrder = 0;
-  std::mutex slotMutex;  // before mu and the proof's locks, never after them
-  // The scenario's slots: sessions per network address (0: any number) and
-  // how long a session may stay without proving anything (0: for ever).
-  std::size_t linksPerAddress = 0;
-  std::chrono::milliseconds unprovedLinkMs{0};
 
   std::unique_ptr<r4sdk::Server> trade;
   std::unique_ptr<r4sdk::Server> push;
@@ -106,10 +106,6 @@ struct FxSim::Impl {
   };
   std::vector<LaterAnswer> later;
   std::map<std::uint64_t, Clock::time_point> heldUntil;
-  // Sessions to be asked for their proof, when (in opening order, so in the
-  // order they are due), under timerMutex; how many were ever added.
-  std::deque<std::pair<Clock::time_point, std::uint64_t>> proofDue;
-  std::size_t proofDueAdded = 0;
 
   static std::uint64_t SessionId(Link link, const r4sdk::SessionPtr& s) {
     return (s->Id() << 1) | (link == Link::Push ? 1u : 0u);
@@ -118,28 +114,26 @@ struct FxSim::Impl {
   r4sdk::ServerHandlers HandlersFor(Link link) {
     r4sdk::ServerHandlers h;
     h.onOpened = [this, link](const r4sdk::SessionPtr& s) {
-      Edition edition;
-      {
-        std::lock_guard state(stateMutex);
-        edition = EditionOfSession(scenario, link, s->LoginName());
+      // Only a push link's edition depends on the book's accounts: a new
+      // trade link takes no lock that the sessions' answers take.
+      Edition edition = Edition::Desk;
+      if (!VipLoginAccount(link, s->LoginName()).empty()) {
+        if (link == Link::Trade) {
+          edition = Edition::Vip;  // only the VIP edition names its trade link by the bare account
+        } else {
+          std::lock_guard state(stateMutex);
+          edition = EditionOfSession(scenario, link, s->LoginName());
+        }
       }
       SimSessionInfo info{SessionId(link, s), link, s->LoginName(), edition, s->PeerAddress()};
-      {
-        std::lock_guard lock(mu);
-        SessionEntry e;
-        e.info = info;
-        e.session = s;
-        e.order = nextOrder++;
-        sessions[e.info.id] = std::move(e);
-        changed.notify_all();
-      }
-      if (unprovedLinkMs.count() > 0) {
-        std::lock_guard lock(timerMutex);
-        proofDue.emplace_back(Clock::now() + unprovedLinkMs, info.id);
-        ++proofDueAdded;
-        timerWake.notify_all();
-      }
-      KeepAddressSlots(info);
+      std::lock_guard lock(mu);
+      SessionEntry e;
+      e.info = info;
+      e.session = s;
+      e.order = nextOrder++;
+      e.group = r4sdk::AddressGroup(info.source);
+      sessions[e.info.id] = std::move(e);
+      changed.notify_all();
     };
     h.onClosed = [this, link](const r4sdk::SessionPtr& s, int, const std::string&) {
       std::lock_guard lock(mu);
@@ -147,10 +141,9 @@ struct FxSim::Impl {
       changed.notify_all();
     };
     h.onRefused = [this, link](int code, const std::string& reason) {
-      std::lock_guard lock(mu);
+      std::lock_guard lock(refusedMutex);
       refusals.push_back({link, code, reason});
       KeepLatest(refusals);
-      changed.notify_all();
     };
     h.onRequest = [this, link](const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
                                std::size_t length) { OnRequest(link, s, packetId, data, length); };
@@ -204,64 +197,25 @@ struct FxSim::Impl {
     return linkProof;
   }
 
-  // Closes a session from this side and forgets it at once (the server
-  // reports no close it made itself).
-  void CloseAndForget(std::uint64_t id) {
-    r4sdk::SessionPtr s;
+  // What a session of the link has proved, within the scenario's places
+  // (sim/answers/Admission.cpp); asked by the servers.
+  r4sdk::SessionStanding Standing(Link link, const r4sdk::ServerSession& s) {
+    const std::shared_ptr<const LinkProof> proof = CurrentLinkProof();
+    if (!proof) return r4sdk::SessionStanding::Proved;
+    std::optional<SimSessionInfo> info;
     {
       std::lock_guard lock(mu);
-      auto it = sessions.find(id);
-      if (it == sessions.end()) return;
-      s = it->second.session;
-      sessions.erase(it);
-      changed.notify_all();
+      if (auto it = sessions.find((s.Id() << 1) | (link == Link::Push ? 1u : 0u)); it != sessions.end())
+        info = it->second.info;
     }
-    s->Close();
-  }
-
-  // A new session beyond its address's slots closes the address's oldest
-  // session that has proved nothing, or itself when every other one has (or
-  // nothing tells proofs): one address never holds every place.
-  void KeepAddressSlots(const SimSessionInfo& opened) {
-    if (linksPerAddress == 0 || opened.source.empty()) return;
-    // One new session at a time, each counting again until the address is
-    // within its places: sessions that started meanwhile are counted too.
-    std::lock_guard slots(slotMutex);
-    const auto proof = CurrentLinkProof();
-    for (;;) {
-      std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
-      {
-        std::lock_guard lock(mu);
-        for (const auto& [id, e] : sessions)
-          if (e.info.source == opened.source) same.emplace_back(e.order, e.info);
-      }
-      if (same.size() <= linksPerAddress) return;
-      std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-      std::uint64_t victim = opened.id;
-      if (proof) {
-        for (const auto& [order, info] : same) {
-          if (info.id != opened.id && !(*proof)(info)) {
-            victim = info.id;
-            break;
-          }
-        }
-      }
-      CloseAndForget(victim);
-      if (victim == opened.id) return;
-    }
-  }
-
-  // Closes the sessions among those due that have not proved anything.
-  void EndUnproved(const std::vector<std::uint64_t>& due) {
-    const auto proof = CurrentLinkProof();
-    if (!proof) return;
-    for (std::uint64_t id : due) {
-      std::optional<SimSessionInfo> info;
-      {
-        std::lock_guard lock(mu);
-        if (auto it = sessions.find(id); it != sessions.end()) info = it->second.info;
-      }
-      if (info && !(*proof)(*info)) CloseAndForget(id);
+    if (!info) return r4sdk::SessionStanding::Unproved;
+    switch ((*proof)(*info)) {
+      case LinkStanding::Proved:
+        return r4sdk::SessionStanding::Proved;
+      case LinkStanding::Surplus:
+        return r4sdk::SessionStanding::Surplus;
+      default:
+        return r4sdk::SessionStanding::Unproved;
     }
   }
 
@@ -399,10 +353,9 @@ struct FxSim::Impl {
   // A long-running simulator keeps only the latest requestLogLimit entries of
   // a record (0: all of them).
   template <typename T>
-  void KeepLatest(std::vector<T>& record) const {
+  void KeepLatest(std::deque<T>& record) const {
     const std::size_t limit = options.requestLogLimit;
-    if (limit > 0 && record.size() > limit)
-      record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record.size() - limit));
+    while (limit > 0 && record.size() > limit) record.pop_front();
   }
 
   // The session's info as it was recorded when it opened.
@@ -516,24 +469,16 @@ struct FxSim::Impl {
       if (timerStop) break;
       if (hb.count() > 0) until = std::min(until, nextHb);
       if (qi.count() > 0) until = std::min(until, nextQuote);
-      if (!proofDue.empty()) until = std::min(until, proofDue.front().first);
       // A newly delayed answer or opened session wakes the wait to be counted in.
       const std::size_t queued = later.size();
-      const std::size_t added = proofDueAdded;
-      const auto woken = [&] { return timerStop || later.size() != queued || proofDueAdded != added; };
+      const auto woken = [&] { return timerStop || later.size() != queued; };
       if (until == Clock::time_point::max())
         timerWake.wait(lock, woken);
       else
         timerWake.wait_until(lock, until, woken);
       if (timerStop) break;
       const auto now = Clock::now();
-      std::vector<std::uint64_t> proofsDue;
-      while (!proofDue.empty() && proofDue.front().first <= now) {
-        proofsDue.push_back(proofDue.front().second);
-        proofDue.pop_front();
-      }
       lock.unlock();
-      if (!proofsDue.empty()) EndUnproved(proofsDue);
       if (hb.count() > 0 && now >= nextHb) {
         owner->SendHeartbeat();
         nextHb = now + hb;
@@ -554,8 +499,6 @@ FxSim::FxSim(Scenario scenario, FxSimOptions options) : impl_(std::make_shared<I
   impl_->owner = this;
   impl_->quotes = std::make_unique<QuoteGenerator>(impl_->scenario);
   impl_->books = std::make_unique<Ledger>(impl_->scenario);
-  impl_->linksPerAddress = static_cast<std::size_t>(std::max(0, impl_->scenario.linksPerAddress));
-  impl_->unprovedLinkMs = std::chrono::milliseconds(std::max(0, impl_->scenario.unprovedLinkMs));
   if (impl_->options.catalogueAnswers) RegisterCatalogueAnswers(*this, impl_->scenario);
 }
 
@@ -564,7 +507,17 @@ FxSim::~FxSim() { Stop(); }
 int FxSim::Start() {
   Impl& d = *impl_;
   if (d.trade) return r4sdk::kOk;
-  auto serverOptions = [&](std::uint16_t port) {
+  // One room for both ports: a client's two links count together, and so
+  // do a stranger's.
+  const Scenario& sc = d.scenario;
+  r4sdk::ServerRoomLimits limits;
+  limits.maxConnections = static_cast<std::size_t>(std::max(1, sc.linksInAll));
+  limits.maxConnectionsPerAddress = static_cast<std::size_t>(std::max(0, sc.linksPerAddress));
+  limits.newConnectionsPerSecond = std::max(0, sc.newLinksPerSecond);
+  limits.newConnectionBurst = static_cast<std::size_t>(std::max(1, sc.newLinksAtOnce));
+  const auto room = r4sdk::MakeServerRoom(limits);
+  const bool proofs = d.CurrentLinkProof() != nullptr;
+  auto serverOptions = [&](std::uint16_t port, Link link) {
     r4sdk::ServerOptions o;
     o.host = d.options.host;
     o.port = port;
@@ -577,22 +530,33 @@ int FxSim::Start() {
     if (d.options.silenceLimitMs > 0) o.maxSilenceMs = d.options.silenceLimitMs;
     if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
     if (d.options.partialFrameSilenceMs > 0) o.partialFrameSilenceMs = d.options.partialFrameSilenceMs;
+    o.room = room;
+    // With proofs, a link is served apart from the connections that proved
+    // nothing once it has proved itself, and closed when it has not in time.
+    if (proofs) {
+      o.standing = [&d, link](const r4sdk::ServerSession& s) { return d.Standing(link, s); };
+      o.unprovedLimitMs = std::max(0, sc.unprovedLinkMs);
+    }
     return o;
   };
-  auto trade =
-      std::make_unique<r4sdk::Server>(serverOptions(d.options.tradePort), d.HandlersFor(Link::Trade));
-  auto push = std::make_unique<r4sdk::Server>(serverOptions(d.options.pushPort), d.HandlersFor(Link::Push));
-  if (int rc = trade->Start(); rc != r4sdk::kOk) {
-    d.lastError = "trade server: " + trade->LastError();
+  // Kept before they start: a handler may ask them to look at their
+  // sessions again as soon as the first one opens.
+  d.trade = std::make_unique<r4sdk::Server>(serverOptions(d.options.tradePort, Link::Trade),
+                                            d.HandlersFor(Link::Trade));
+  d.push = std::make_unique<r4sdk::Server>(serverOptions(d.options.pushPort, Link::Push),
+                                           d.HandlersFor(Link::Push));
+  int rc = d.trade->Start();
+  if (rc != r4sdk::kOk) {
+    d.lastError = "trade server: " + d.trade->LastError();
+  } else if (rc = d.push->Start(); rc != r4sdk::kOk) {
+    d.lastError = "push server: " + d.push->LastError();
+    d.trade->Stop();
+  }
+  if (rc != r4sdk::kOk) {
+    d.push.reset();
+    d.trade.reset();
     return rc;
   }
-  if (int rc = push->Start(); rc != r4sdk::kOk) {
-    d.lastError = "push server: " + push->LastError();
-    trade->Stop();
-    return rc;
-  }
-  d.trade = std::move(trade);
-  d.push = std::move(push);
   d.timerStop = false;
   d.timer = std::thread([&d] { d.TimerLoop(); });
   return r4sdk::kOk;
@@ -613,7 +577,6 @@ void FxSim::Stop() {
     std::lock_guard lock(d.timerMutex);
     d.later.clear();
     d.heldUntil.clear();
-    d.proofDue.clear();
   }
   if (d.push) d.push->Stop();
   if (d.trade) d.trade->Stop();
@@ -702,6 +665,10 @@ void FxSim::SetLinkProof(LinkProof proof) {
   impl_->linkProof = proof ? std::make_shared<const LinkProof>(std::move(proof)) : nullptr;
 }
 
+void FxSim::ReviewLinks() const {
+  if (impl_->push) impl_->push->Review();
+}
+
 Handler FxSim::GetHandler(Edition edition, std::int32_t functionNo) const {
   std::lock_guard lock(impl_->handlerMutex);
   auto it = impl_->handlers.find({edition, functionNo});
@@ -764,8 +731,27 @@ std::vector<SimSessionInfo> FxSim::Sessions(Link link) const {
 }
 
 std::vector<SimLinkRefusal> FxSim::LinkRefusals() const {
+  std::lock_guard lock(impl_->refusedMutex);
+  return {impl_->refusals.begin(), impl_->refusals.end()};
+}
+
+bool FxSim::IsOpen(std::uint64_t sessionId) const {
   std::lock_guard lock(impl_->mu);
-  return impl_->refusals;
+  return impl_->sessions.count(sessionId) != 0;
+}
+
+std::vector<SimSessionInfo> FxSim::SessionsOfAddress(std::string_view source) const {
+  const std::string group = r4sdk::AddressGroup(std::string(source));
+  std::vector<std::pair<std::uint64_t, SimSessionInfo>> same;
+  {
+    std::lock_guard lock(impl_->mu);
+    for (const auto& [id, e] : impl_->sessions)
+      if (e.info.source == source || (!group.empty() && e.group == group)) same.emplace_back(e.order, e.info);
+  }
+  std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<SimSessionInfo> out;
+  for (auto& [order, info] : same) out.push_back(std::move(info));
+  return out;
 }
 
 bool FxSim::WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout) {

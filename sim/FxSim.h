@@ -28,12 +28,18 @@
 // packet type 1 (the client's answer to a heart-beat) are recorded, never
 // answered.
 //
-// Threads: every session has its own thread (the r4sdk server's); handlers
-// run on it, so two handlers may run at the same time. State that answers
-// share (the scenario, the books, the quotes) is guarded by StateMutex().
-// An answer given a delay (SimAnswer::delay) is sent by the simulator's timer
-// thread when it is due; until then the session's thread goes on reading
-// and its later answers queue behind the delayed one.
+// Threads: a session that has proved itself (SetLinkProof; every session
+// when no proof is set) has its own thread (the r4sdk server's); the
+// sessions that have not share their port's event loop with the connections
+// still starting, so that none of them holds a thread or waits beside the
+// proved ones. Handlers run on the session's thread or on the loop, so two
+// handlers may run at the same time; a handler on the loop holds the other
+// unproved links of its port while it runs. State that answers share (the
+// scenario, the books, the quotes) is guarded by StateMutex(); opening and
+// closing a link takes it only for a push link named after an account (its
+// edition). An answer given a delay (SimAnswer::delay) is sent by the
+// simulator's timer thread when it is due; until then the session goes on
+// reading and its later answers queue behind the delayed one.
 //
 // The books (sim/ledger/Ledger.h) are the one account model that every answer
 // about orders, fills, positions and money reads.
@@ -242,15 +248,27 @@ class FxSim {
   // Empty: every subscriber takes it.
   using PushGate = std::function<bool(const SimSessionInfo& session, int issueType, std::string_view key)>;
   void SetPushGate(PushGate gate);
-  // Tells whether a session has proved what its link is there for. With it,
-  // the scenario's slots hold: a session that has not proved anything
-  // UnprovedLinkMs after it opened is closed, and a new session of an
-  // address that holds LinksPerAddress already closes the address's oldest
-  // one that has not (itself when every other one has). Without it, a new
-  // session beyond LinksPerAddress is closed. Called without the
-  // simulator's locks.
-  using LinkProof = std::function<bool(const SimSessionInfo& session)>;
+  // Tells whether a session has proved what its link is there for within
+  // the places its client has (Proved), has not (yet: Unproved), or proved
+  // its client where it has no place left (Surplus). Set before Start, it
+  // decides how the servers treat each link (r4sdk::ServerOptions::standing):
+  // a link that has not proved itself is served beside the other
+  // connections that have not and is closed UnprovedLinkMs after it opened;
+  // one that has is served apart; and when a new connection finds its
+  // address's places (LinksPerAddress) or all of them (LinksInAll) taken, a
+  // link that has not proved itself goes (of that address; else of the
+  // address that holds the most links that have not): the oldest surplus
+  // one, else the oldest unproved one, or the new one when every other has
+  // proved itself.
+  // Without it every link is served apart and counts as proved. New
+  // connections of an address are paced (NewLinksAtOnce, NewLinksPerSecond)
+  // either way. Called without the simulator's locks.
+  enum class LinkStanding { Proved, Unproved, Surplus };
+  using LinkProof = std::function<LinkStanding(const SimSessionInfo& session)>;
   void SetLinkProof(LinkProof proof);
+  // Asks the push server to see again at once which push links have proved
+  // themselves (a push link proves itself by its trade link's proof).
+  void ReviewLinks() const;
 
   // ---- what arrived ----
   // A request is kept once its handler has run (what the handler did to the
@@ -271,6 +289,11 @@ class FxSim {
   std::vector<SimSessionInfo> Sessions(Link link) const;
   // Waits until at least `count` sessions are open on the link.
   bool WaitForSessions(Link link, std::size_t count, std::chrono::milliseconds timeout);
+  // Whether the session is open.
+  bool IsOpen(std::uint64_t sessionId) const;
+  // The open sessions of both links from the network address's group
+  // (r4sdk::AddressGroup: an IPv6 /64 is one), in the order they opened.
+  std::vector<SimSessionInfo> SessionsOfAddress(std::string_view source) const;
   // Connections refused before they became sessions, in the order refused
   // (of a long-running program, the latest requestLogLimit).
   std::vector<SimLinkRefusal> LinkRefusals() const;

@@ -214,6 +214,11 @@ std::string Scenario::Validate() {
   if (strangerWrongToLock < 1) out << "StrangerWrongToLock must be at least 1\n";
   if (linksPerAddress < 0) out << "LinksPerAddress must not be negative\n";
   if (unprovedLinkMs < 0) out << "UnprovedLinkMs must not be negative\n";
+  if (linksInAll < 1) out << "LinksInAll must be at least 1\n";
+  if (linksPerAccount < 1) out << "LinksPerAccount must be at least 1\n";
+  if (pushLinksPerTradeLink < 1) out << "PushLinksPerTradeLink must be at least 1\n";
+  if (newLinksAtOnce < 1) out << "NewLinksAtOnce must be at least 1\n";
+  if (newLinksPerSecond < 0) out << "NewLinksPerSecond must not be negative\n";
   return out.str();
 }
 
@@ -270,6 +275,11 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.strangerWrongToLock = ini.readInteger("Scenario", "StrangerWrongToLock", s.strangerWrongToLock);
   s.linksPerAddress = ini.readInteger("Scenario", "LinksPerAddress", s.linksPerAddress);
   s.unprovedLinkMs = ini.readInteger("Scenario", "UnprovedLinkMs", s.unprovedLinkMs);
+  s.linksInAll = ini.readInteger("Scenario", "LinksInAll", s.linksInAll);
+  s.linksPerAccount = ini.readInteger("Scenario", "LinksPerAccount", s.linksPerAccount);
+  s.pushLinksPerTradeLink = ini.readInteger("Scenario", "PushLinksPerTradeLink", s.pushLinksPerTradeLink);
+  s.newLinksAtOnce = ini.readInteger("Scenario", "NewLinksAtOnce", s.newLinksAtOnce);
+  s.newLinksPerSecond = ini.readInteger("Scenario", "NewLinksPerSecond", s.newLinksPerSecond);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

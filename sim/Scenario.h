@@ -22,6 +22,15 @@
 //                    LinksPerAddress=<connections one network address may hold, default 64>
 //                    UnprovedLinkMs=<ms after which a link that proved nothing is closed,
 //                                    default 30000; 0 = never>
+//                    LinksInAll=<connections fxsim holds over both ports, default 512>
+//                    LinksPerAccount=<trade links whose proof of one account holds their
+//                                     places, default 4>
+//                    PushLinksPerTradeLink=<push links that hold places beside each of them,
+//                                           default 2>
+//                    NewLinksAtOnce=<new connections of one network address served at once,
+//                                    default 20>
+//                    NewLinksPerSecond=<new connections of one address served per second once
+//                                       those are spent, default 20; 0 = any number>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -156,6 +165,16 @@ struct Scenario {
   // and how long a link may stay open without proving anything (0: for ever).
   int linksPerAddress = 64;
   int unprovedLinkMs = 30000;
+  // Connections in all over both ports; the trade links whose proof of an
+  // account keeps their places (the first that proved it, among those still
+  // open) and the push links beside each that keep theirs; the new
+  // connections of one address whose start-up is served at once, and then
+  // per second (0: any number), the others waiting their turn.
+  int linksInAll = 512;
+  int linksPerAccount = 4;
+  int pushLinksPerTradeLink = 2;
+  int newLinksAtOnce = 20;
+  int newLinksPerSecond = 20;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <poll.h>
 
 #include "platform/core/TextCodec.h"
 #include "platform/r4sdk/R4Sdk.h"
@@ -55,14 +56,6 @@ Status receive(Transport& t, wire::FrameReader& reader, wire::Frame& frame, IESB
   if (!msg.SetBuffer(frame.payload.data(), frame.payload.size()))
     return Status::fail(kErrBadFrame, "malformed session start-up message");
   return {};
-}
-
-Status reject(Transport& t, int code, std::string text, Deadline deadline) {
-  auto msg = NewESBMessage();
-  msg->GetItem(kItemCode)->SetInt(code);
-  msg->GetItem(kItemText)->SetString(text);
-  send(t, wire::FrameKind::Reject, *msg, deadline);
-  return Status::fail(code, std::move(text));
 }
 
 }  // namespace
@@ -135,38 +128,133 @@ Status clientHandshake(Transport& t, wire::FrameReader& reader, const ClientHell
   return {};
 }
 
+ServerHandshake::State ServerHandshake::fail(Status st) {
+  status_ = std::move(st);
+  return State::Failed;
+}
+
+void ServerHandshake::queue(wire::FrameKind kind, IESBMessage& msg, Phase next, State after) {
+  out_ = wire::makeFrame(kind, 0, msg.GetBuffer());
+  outPos_ = 0;
+  phase_ = Phase::Writing;
+  next_ = next;
+  after_ = after;
+}
+
+void ServerHandshake::reject(int code, std::string text) {
+  auto msg = NewESBMessage();
+  msg->GetItem(kItemCode)->SetInt(code);
+  msg->GetItem(kItemText)->SetString(text);
+  rejected_ = Status::fail(code, std::move(text));
+  queue(wire::FrameKind::Reject, *msg, Phase::Writing, State::Failed);
+}
+
+ServerHandshake::State ServerHandshake::step(Transport& t, wire::FrameReader& reader, short& events) {
+  if (!started_) {
+    started_ = true;
+    reader.setAccepted(wire::kindBit(wire::FrameKind::Hello));
+  }
+  for (;;) {
+    if (phase_ == Phase::Writing) {
+      while (outPos_ < out_.size()) {
+        IoResult r = t.write(out_.data() + outPos_, out_.size() - outPos_);
+        if (r.status == Io::Ok) {
+          outPos_ += r.n;
+        } else if (r.status == Io::WouldBlock) {
+          events = r.wantWrite ? POLLOUT : POLLIN;
+          return State::Working;
+        } else {
+          // A Reject that cannot be sent still ends the start-up for its reason.
+          if (after_ == State::Failed) return fail(rejected_);
+          return fail(Status::fail(r.tlsAlert ? kErrTls : kErrConnectionLost, r.detail));
+        }
+      }
+      out_.clear();
+      if (after_ == State::Failed) return fail(rejected_);
+      if (after_ == State::Done) {
+        status_ = {};
+        return State::Done;
+      }
+      phase_ = next_;
+      continue;
+    }
+
+    // Hello or Auth: the next whole frame.
+    wire::Frame frame;
+    const auto res = reader.next(frame);
+    if (res == wire::FrameReader::Result::Error) return fail(Status::fail(kErrBadFrame, reader.error()));
+    if (res == wire::FrameReader::Result::NeedMore) {
+      char* p = reader.prepare(4096);
+      IoResult r = t.read(p, 4096);
+      if (r.status == Io::Ok) {
+        reader.commit(r.n);
+        continue;
+      }
+      if (r.status == Io::WouldBlock) {
+        events = r.wantWrite ? POLLOUT : POLLIN;
+        return State::Working;
+      }
+      return fail(Status::fail(r.tlsAlert ? kErrTls : kErrConnectionLost, r.detail));
+    }
+    auto in = NewESBMessage();
+    if (!in->SetBuffer(frame.payload.data(), frame.payload.size()))
+      return fail(Status::fail(kErrBadFrame, "malformed session start-up message"));
+
+    if (phase_ == Phase::Hello) {
+      peer_.loginName = in->GetItem(kItemLoginName)->GetString();
+      peer_.lang = in->GetItem(kItemLang)->GetInt();
+      peer_.heartbeatSeconds = in->GetItem(kItemHeartbeat)->GetInt();
+      clientNonce_ = std::string(in->GetItem(kItemNonce)->GetRawData());
+      Level clientLevel;
+      if (!parseLevel(in->GetItem(kItemLevel)->GetString(), clientLevel) || clientLevel != auth_.level) {
+        reject(kErrSecurity,
+               std::string("security level differs: the server uses \"") + levelName(auth_.level) + "\"");
+        continue;
+      }
+      if (auth_.level != Level::Pwd) {
+        auto welcome = NewESBMessage();
+        queue(wire::FrameKind::Welcome, *welcome, Phase::Writing, State::Done);
+        continue;
+      }
+      if (clientNonce_.size() != kNonceSize) {
+        reject(kErrBadFrame, "malformed session start");
+        continue;
+      }
+      serverNonce_ = nonce();
+      auto challenge = NewESBMessage();
+      challenge->GetItem(kItemNonce)->SetRawData(serverNonce_.data(), serverNonce_.size());
+      reader.setAccepted(wire::kindBit(wire::FrameKind::Auth));
+      queue(wire::FrameKind::Challenge, *challenge, Phase::Auth, State::Working);
+      continue;
+    }
+
+    // Auth, at level "pwd".
+    const std::string expected = proof(auth_.commPwd, "r4sdk client", serverNonce_, clientNonce_,
+                                       platform::utf8ToGbk(peer_.loginName));
+    if (!sameBytes(in->GetItem(kItemProof)->GetRawData(), expected)) {
+      reject(kErrAuthFailed, "wrong communication password");
+      continue;
+    }
+    const std::string mine = proof(auth_.commPwd, "r4sdk server", clientNonce_, serverNonce_, {});
+    auto welcome = NewESBMessage();
+    welcome->GetItem(kItemProof)->SetRawData(mine.data(), mine.size());
+    queue(wire::FrameKind::Welcome, *welcome, Phase::Writing, State::Done);
+  }
+}
+
 Status serverHandshake(Transport& t, wire::FrameReader& reader, const ServerAuth& auth, Deadline deadline,
                        PeerInfo& peer) {
-  reader.setAccepted(wire::kindBit(wire::FrameKind::Hello));
-  wire::Frame frame;
-  auto in = NewESBMessage();
-  if (Status s = receive(t, reader, frame, *in, deadline); !s.ok()) return s;
-  peer.loginName = in->GetItem(kItemLoginName)->GetString();
-  peer.lang = in->GetItem(kItemLang)->GetInt();
-  peer.heartbeatSeconds = in->GetItem(kItemHeartbeat)->GetInt();
-  const std::string clientNonce(in->GetItem(kItemNonce)->GetRawData());
-  Level clientLevel;
-  if (!parseLevel(in->GetItem(kItemLevel)->GetString(), clientLevel) || clientLevel != auth.level)
-    return reject(t, kErrSecurity,
-                  std::string("security level differs: the server uses \"") + levelName(auth.level) + "\"",
-                  deadline);
-  auto welcome = NewESBMessage();
-  if (auth.level == Level::Pwd) {
-    if (clientNonce.size() != kNonceSize) return reject(t, kErrBadFrame, "malformed session start", deadline);
-    const std::string serverNonce = nonce();
-    auto challenge = NewESBMessage();
-    challenge->GetItem(kItemNonce)->SetRawData(serverNonce.data(), serverNonce.size());
-    if (Status s = send(t, wire::FrameKind::Challenge, *challenge, deadline); !s.ok()) return s;
-    reader.setAccepted(wire::kindBit(wire::FrameKind::Auth));
-    if (Status s = receive(t, reader, frame, *in, deadline); !s.ok()) return s;
-    const std::string expected =
-        proof(auth.commPwd, "r4sdk client", serverNonce, clientNonce, platform::utf8ToGbk(peer.loginName));
-    if (!sameBytes(in->GetItem(kItemProof)->GetRawData(), expected))
-      return reject(t, kErrAuthFailed, "wrong communication password", deadline);
-    const std::string mine = proof(auth.commPwd, "r4sdk server", clientNonce, serverNonce, {});
-    welcome->GetItem(kItemProof)->SetRawData(mine.data(), mine.size());
+  ServerHandshake h(auth);
+  for (;;) {
+    short events = 0;
+    const ServerHandshake::State state = h.step(t, reader, events);
+    if (state == ServerHandshake::State::Done) {
+      peer = h.peer();
+      return {};
+    }
+    if (state == ServerHandshake::State::Failed) return h.status();
+    if (!waitFd(t.fd(), events, deadline)) return Status::fail(kErrTimeout, "session start-up timed out");
   }
-  return send(t, wire::FrameKind::Welcome, *welcome, deadline);
 }
 
 }  // namespace r4sdk::net

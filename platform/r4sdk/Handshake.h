@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/r4sdk/Frame.h"
+#include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Transport.h"
 
 namespace r4sdk::net {
@@ -40,7 +41,42 @@ struct PeerInfo {
   int heartbeatSeconds = 0;
 };
 
-// Runs the server side; on failure a Reject has been sent when possible.
+// The server side, one step at a time over a non-blocking transport, so that
+// one thread can take many clients through it: step() reads what has come,
+// writes what the socket takes and returns Working with the events it waits
+// for (POLLIN / POLLOUT), until the start-up is Done (peer() filled in) or
+// Failed (status() says why; a Reject has been sent when possible).
+class ServerHandshake {
+ public:
+  explicit ServerHandshake(ServerAuth auth) : auth_(std::move(auth)) {}
+  enum class State { Working, Done, Failed };
+  State step(Transport& t, wire::FrameReader& reader, short& events);
+  const Status& status() const { return status_; }
+  const PeerInfo& peer() const { return peer_; }
+
+ private:
+  enum class Phase { Hello, Auth, Writing };
+  State fail(Status st);
+  // Queues a Reject (sent before Failed) or the next message.
+  void reject(int code, std::string text);
+  void queue(wire::FrameKind kind, IESBMessage& msg, Phase next, State after);
+
+  ServerAuth auth_;
+  bool started_ = false;
+  Phase phase_ = Phase::Hello;
+  Phase next_ = Phase::Hello;  // after Writing
+  State after_ = State::Working;
+  std::string out_;  // what Writing still has to send
+  std::size_t outPos_ = 0;
+  std::string clientNonce_;
+  std::string serverNonce_;
+  Status status_;
+  Status rejected_;  // why, once a Reject is queued
+  PeerInfo peer_;
+};
+
+// Runs the server side, waiting on the transport's socket until the
+// deadline; on failure a Reject has been sent when possible.
 Status serverHandshake(Transport& t, wire::FrameReader& reader, const ServerAuth& auth, Deadline deadline,
                        PeerInfo& peer);
 

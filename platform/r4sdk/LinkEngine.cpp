@@ -136,184 +136,200 @@ int LinkEngine::send(wire::FrameKind kind, std::uint32_t id, const char* data, s
 }
 
 void LinkEngine::run() {
+  start();
+  resume();
+}
+
+void LinkEngine::start() {
   if (auto sink = sink_.lock()) sink->onLinkStarted(*this);
-  int code = 0;
-  std::string detail;
-  auto lastRecv = Clock::now();
-  auto lastPing = lastRecv;
-  bool readWantsWrite = false;
-  bool moreToRead = false;
-  bool waitingForBudget = false;
+  lastRecv_ = Clock::now();
+  lastPing_ = lastRecv_;
+}
 
-  // Hands every complete frame to the sink; false on a malformed frame.
-  auto dispatch = [&]() -> bool {
-    std::shared_ptr<LinkSink> sink;
-    wire::Frame frame;
-    for (;;) {
-      const auto res = reader_.next(frame);
-      if (res == wire::FrameReader::Result::NeedMore) {
-        reader_.compact();
-        chargeReceiveBuffer();  // gives back what the frames handed out held
-        return true;
-      }
-      if (res == wire::FrameReader::Result::Error) {
-        code = kErrBadFrame;
-        detail = reader_.error();
-        return false;
-      }
-      if (stop_.load(std::memory_order_acquire)) return true;
-      if (frame.kind == wire::FrameKind::Ping) {
-        send(wire::FrameKind::Pong, frame.id, nullptr, 0);
-      } else if (frame.kind != wire::FrameKind::Pong) {
-        if (!sink) sink = sink_.lock();
-        if (sink) sink->onLinkFrame(*this, frame);
-      }
-    }
-  };
-
-  while (dispatch() && !stop_.load(std::memory_order_acquire)) {
-    const auto now = Clock::now();
-    int timeout = -1;
-    auto consider = [&](Clock::time_point due) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
-      const int t = ms <= 0 ? 0 : (ms > 3600000 ? 3600000 : static_cast<int>(ms));
-      if (timeout < 0 || t < timeout) timeout = t;
-    };
-    if (options_.pingIntervalMs > 0) {
-      // Ping when we sent nothing for an interval (the peer watches for our
-      // silence) or heard nothing for an interval since the last ping (a
-      // live peer answers with a pong).
-      const std::chrono::milliseconds interval(options_.pingIntervalMs);
-      const Clock::time_point sent{Clock::duration(lastSend_.load(std::memory_order_relaxed))};
-      const auto due = std::min(sent, std::max(lastRecv, lastPing)) + interval;
-      if (due <= now) {
-        send(wire::FrameKind::Ping, 0, nullptr, 0);
-        lastPing = now;
-        consider(now + interval);
-      } else {
-        consider(due);
-      }
-    }
-    // The peer is not silent while the link leaves its bytes unread.
-    if (waitingForBudget) lastRecv = now;
-    if (options_.silenceLimitMs > 0) {
-      const auto due = lastRecv + std::chrono::milliseconds(options_.silenceLimitMs);
-      if (due <= now) {
-        code = kErrHeartbeat;
-        detail = "no data from the peer for " + std::to_string(options_.silenceLimitMs) + " ms";
-        break;
-      }
-      consider(due);
-    }
-    if (options_.partialFrameSilenceMs > 0 && frameHoldsBudget()) {
-      const auto due = lastRecv + std::chrono::milliseconds(options_.partialFrameSilenceMs);
-      if (due <= now) {
-        code = kErrHeartbeat;
-        detail = "an incomplete frame of " + std::to_string(reader_.incompleteFrameSize()) +
-                 " bytes held its memory for " + std::to_string(options_.partialFrameSilenceMs) +
-                 " ms without a byte from the peer";
-        break;
-      }
-      consider(due);
-    }
-    if (moreToRead) timeout = 0;
-    if (waitingForBudget && (timeout < 0 || timeout > kBudgetRetryMs)) timeout = kBudgetRetryMs;
-
-    short events = waitingForBudget ? 0 : POLLIN;
-    {
-      std::lock_guard lock(ioMutex_);
-      if (!writeError_.empty()) {
-        code = kErrConnectionLost;
-        detail = writeError_;
-        break;
-      }
-      if ((outPos_ < out_.size() && !writeWantsRead_) || readWantsWrite) events |= POLLOUT;
-    }
+void LinkEngine::resume() {
+  short events = 0;
+  int timeout = -1;
+  while (await(events, timeout)) {
     pollfd fds[2] = {{transport_->fd(), events, 0}, {wakeFd_, POLLIN, 0}};
     const int r = ::poll(fds, 2, timeout);
     if (r < 0 && errno != EINTR) {
-      code = kErrConnectionLost;
-      detail = "poll failed";
+      code_ = kErrConnectionLost;
+      detail_ = "poll failed";
       break;
     }
-    if (r > 0 && (fds[1].revents & POLLIN)) {
-      std::uint64_t v;
-      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &v, sizeof v);
-    }
-    if (stop_.load(std::memory_order_acquire)) break;
+    if (!step(r > 0 ? fds[0].revents : 0, r > 0 && (fds[1].revents & POLLIN))) break;
+  }
+  finish();
+}
 
-    if (waitingForBudget && r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
-      code = kErrConnectionLost;
-      detail = "the peer went away while its frame waited for memory";
-      break;
+bool LinkEngine::dispatch() {
+  std::shared_ptr<LinkSink> sink;
+  wire::Frame frame;
+  for (;;) {
+    const auto res = reader_.next(frame);
+    if (res == wire::FrameReader::Result::NeedMore) {
+      reader_.compact();
+      chargeReceiveBuffer();  // gives back what the frames handed out held
+      return true;
     }
-
-    bool gotBytes = false;
-    {
-      std::lock_guard lock(ioMutex_);
-      if (waitingForBudget || moreToRead || (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) ||
-          (readWantsWrite && (fds[0].revents & POLLOUT))) {
-        waitingForBudget = false;
-        moreToRead = false;
-        readWantsWrite = false;
-        std::size_t total = 0;
-        // Takes from the budget what the frame under way and the buffer
-        // need; false when the link must stop reading.
-        auto charge = [&] {
-          const Charge c = chargeReceiveBuffer();
-          if (c == Charge::TooLarge) {
-            code = kErrRejected;
-            detail = "a frame of " + std::to_string(reader_.incompleteFrameSize()) +
-                     " bytes needs more than the memory budget of all sessions";
-          } else if (c == Charge::Wait) {
-            waitingForBudget = true;
-          }
-          return c == Charge::Done;
-        };
-        for (;;) {
-          if (!charge()) break;
-          char* p = reader_.prepare(kReadChunk);
-          if (!charge()) break;
-          IoResult rr = transport_->read(p, kReadChunk);
-          if (rr.status == Io::Ok) {
-            reader_.commit(rr.n);
-            total += rr.n;
-            gotBytes = true;
-            if (total >= kReadBatch) {
-              moreToRead = true;
-              break;
-            }
-            if (rr.n < kReadChunk && !transport_->hasBuffered()) break;
-          } else if (rr.status == Io::WouldBlock) {
-            readWantsWrite = rr.wantWrite;
-            break;
-          } else {
-            code = rr.tlsAlert ? kErrTls : kErrConnectionLost;
-            detail = rr.detail;
-            break;
-          }
-        }
-      }
-      if (code == 0 && !flushLocked()) {
-        code = kErrConnectionLost;
-        detail = writeError_;
-      }
+    if (res == wire::FrameReader::Result::Error) {
+      code_ = kErrBadFrame;
+      detail_ = reader_.error();
+      return false;
     }
-    if (gotBytes) lastRecv = Clock::now();
-    if (code != 0) {
-      dispatch();  // what arrived before the end still counts
-      if (code == 0) code = kErrConnectionLost;
-      break;
+    if (stop_.load(std::memory_order_acquire)) return true;
+    if (frame.kind == wire::FrameKind::Ping) {
+      send(wire::FrameKind::Pong, frame.id, nullptr, 0);
+    } else if (frame.kind != wire::FrameKind::Pong) {
+      if (!sink) sink = sink_.lock();
+      if (sink) sink->onLinkFrame(*this, frame);
     }
   }
+}
 
+bool LinkEngine::await(short& events, int& timeoutMs) {
+  if (!dispatch() || stop_.load(std::memory_order_acquire)) return false;
+  const auto now = Clock::now();
+  int timeout = -1;
+  auto consider = [&](Clock::time_point due) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+    const int t = ms <= 0 ? 0 : (ms > 3600000 ? 3600000 : static_cast<int>(ms));
+    if (timeout < 0 || t < timeout) timeout = t;
+  };
+  if (options_.pingIntervalMs > 0) {
+    // Ping when we sent nothing for an interval (the peer watches for our
+    // silence) or heard nothing for an interval since the last ping (a
+    // live peer answers with a pong).
+    const std::chrono::milliseconds interval(options_.pingIntervalMs);
+    const Clock::time_point sent{Clock::duration(lastSend_.load(std::memory_order_relaxed))};
+    const auto due = std::min(sent, std::max(lastRecv_, lastPing_)) + interval;
+    if (due <= now) {
+      send(wire::FrameKind::Ping, 0, nullptr, 0);
+      lastPing_ = now;
+      consider(now + interval);
+    } else {
+      consider(due);
+    }
+  }
+  // The peer is not silent while the link leaves its bytes unread.
+  if (waitingForBudget_) lastRecv_ = now;
+  if (options_.silenceLimitMs > 0) {
+    const auto due = lastRecv_ + std::chrono::milliseconds(options_.silenceLimitMs);
+    if (due <= now) {
+      code_ = kErrHeartbeat;
+      detail_ = "no data from the peer for " + std::to_string(options_.silenceLimitMs) + " ms";
+      return false;
+    }
+    consider(due);
+  }
+  if (options_.partialFrameSilenceMs > 0 && frameHoldsBudget()) {
+    const auto due = lastRecv_ + std::chrono::milliseconds(options_.partialFrameSilenceMs);
+    if (due <= now) {
+      code_ = kErrHeartbeat;
+      detail_ = "an incomplete frame of " + std::to_string(reader_.incompleteFrameSize()) +
+                " bytes held its memory for " + std::to_string(options_.partialFrameSilenceMs) +
+                " ms without a byte from the peer";
+      return false;
+    }
+    consider(due);
+  }
+  if (moreToRead_) timeout = 0;
+  if (waitingForBudget_ && (timeout < 0 || timeout > kBudgetRetryMs)) timeout = kBudgetRetryMs;
+
+  events = waitingForBudget_ ? 0 : POLLIN;
+  {
+    std::lock_guard lock(ioMutex_);
+    if (!writeError_.empty()) {
+      code_ = kErrConnectionLost;
+      detail_ = writeError_;
+      return false;
+    }
+    if ((outPos_ < out_.size() && !writeWantsRead_) || readWantsWrite_) events |= POLLOUT;
+  }
+  timeoutMs = timeout;
+  return true;
+}
+
+bool LinkEngine::step(short revents, bool woken) {
+  if (woken) {
+    std::uint64_t v;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd_, &v, sizeof v);
+  }
+  if (stop_.load(std::memory_order_acquire)) return false;
+
+  if (waitingForBudget_ && (revents & (POLLHUP | POLLERR))) {
+    code_ = kErrConnectionLost;
+    detail_ = "the peer went away while its frame waited for memory";
+    return false;
+  }
+
+  bool gotBytes = false;
+  {
+    std::lock_guard lock(ioMutex_);
+    if (waitingForBudget_ || moreToRead_ || (revents & (POLLIN | POLLHUP | POLLERR)) ||
+        (readWantsWrite_ && (revents & POLLOUT))) {
+      waitingForBudget_ = false;
+      moreToRead_ = false;
+      readWantsWrite_ = false;
+      std::size_t total = 0;
+      // Takes from the budget what the frame under way and the buffer
+      // need; false when the link must stop reading.
+      auto charge = [&] {
+        const Charge c = chargeReceiveBuffer();
+        if (c == Charge::TooLarge) {
+          code_ = kErrRejected;
+          detail_ = "a frame of " + std::to_string(reader_.incompleteFrameSize()) +
+                    " bytes needs more than the memory budget of all sessions";
+        } else if (c == Charge::Wait) {
+          waitingForBudget_ = true;
+        }
+        return c == Charge::Done;
+      };
+      for (;;) {
+        if (!charge()) break;
+        char* p = reader_.prepare(kReadChunk);
+        if (!charge()) break;
+        IoResult rr = transport_->read(p, kReadChunk);
+        if (rr.status == Io::Ok) {
+          reader_.commit(rr.n);
+          total += rr.n;
+          gotBytes = true;
+          if (total >= kReadBatch) {
+            moreToRead_ = true;
+            break;
+          }
+          if (rr.n < kReadChunk && !transport_->hasBuffered()) break;
+        } else if (rr.status == Io::WouldBlock) {
+          readWantsWrite_ = rr.wantWrite;
+          break;
+        } else {
+          code_ = rr.tlsAlert ? kErrTls : kErrConnectionLost;
+          detail_ = rr.detail;
+          break;
+        }
+      }
+    }
+    if (code_ == 0 && !flushLocked()) {
+      code_ = kErrConnectionLost;
+      detail_ = writeError_;
+    }
+  }
+  if (gotBytes) lastRecv_ = Clock::now();
+  if (code_ != 0) {
+    dispatch();  // what arrived before the end still counts (a malformed frame among it says so)
+    return false;
+  }
+  return true;
+}
+
+void LinkEngine::finish() {
   {
     std::lock_guard lock(ioMutex_);
     closed_.store(true, std::memory_order_release);
     if (transport_) transport_->shutdown();
   }
-  if (!stop_.load(std::memory_order_acquire) && code != 0) {
-    if (auto sink = sink_.lock()) sink->onLinkClosed(*this, code, detail);
+  if (!stop_.load(std::memory_order_acquire) && code_ != 0) {
+    if (auto sink = sink_.lock()) sink->onLinkClosed(*this, code_, detail_);
   }
 }
 

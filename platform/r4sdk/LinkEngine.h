@@ -1,9 +1,10 @@
 #pragma once
-// The running half of a link, the same on both sides: one thread (run())
-// reads frames and hands them to the sink, answers pings, sends pings when
-// idle and notices silence; send() may be called from any thread and writes
-// straight to the socket when nothing is waiting, otherwise queues (bounded)
-// for the link thread. The sink is never called with a lock held.
+// The running half of a link, the same on both sides: one thread (run(), or
+// an event loop that drives it with start/await/step/finish) reads frames and
+// hands them to the sink, answers pings, sends pings when idle and notices
+// silence; send() may be called from any thread and writes straight to the
+// socket when nothing is waiting, otherwise queues (bounded) and wakes the
+// link's driver (wakeFd()). The sink is never called with a lock held.
 
 #include <atomic>
 #include <chrono>
@@ -74,6 +75,21 @@ class LinkEngine {
 
   // The link loop; returns when the link is down or stop() was called.
   void run();
+  // The same loop driven by its caller, one thread at a time: start() once;
+  // then, again and again, await() tells which events of fd() to wait for
+  // (POLLIN / POLLOUT) and for how long at most (ms, -1: no limit), handing
+  // on the frames that arrived, and step() does what is due once the wait is
+  // over (revents of fd(), woken when wakeFd() was readable). Both return
+  // false once the link is down (or stopped); finish() then ends it and
+  // reports the end to the sink. resume() goes on as run() does with a link
+  // that a caller drove so far, on the calling thread.
+  void start();
+  bool await(short& events, int& timeoutMs);
+  bool step(short revents, bool woken);
+  void finish();
+  void resume();
+  int fd() const { return transport_->fd(); }
+  int wakeFd() const { return wakeFd_; }
   // Thread-safe. 0, kErrNotConnected, kErrQueueFull, kErrBadArgument (frame above
   // the maximum) or kErrConnectionLost.
   int send(wire::FrameKind kind, std::uint32_t id, const char* data, std::size_t n);
@@ -94,6 +110,8 @@ class LinkEngine {
   Charge chargeReceiveBuffer();
   // The frame under way needs more than the buffer's first size.
   bool frameHoldsBudget() const;
+  // Hands every complete frame to the sink; false on a malformed frame.
+  bool dispatch();
   void wake();
 
   std::unique_ptr<Transport> transport_;
@@ -113,6 +131,14 @@ class LinkEngine {
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> closed_{false};
+  // The loop's own state, touched only by whoever drives the link.
+  int code_ = 0;
+  std::string detail_;
+  Clock::time_point lastRecv_;
+  Clock::time_point lastPing_;
+  bool readWantsWrite_ = false;
+  bool moreToRead_ = false;
+  bool waitingForBudget_ = false;
   std::size_t baseCapacity_ = 0;  // receive buffer size that costs no budget
   std::size_t charged_ = 0;       // taken from the receive budget
 };

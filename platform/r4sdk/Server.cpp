@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,9 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +31,7 @@ namespace r4sdk {
 namespace {
 
 using net::Status;
+using Clock = std::chrono::steady_clock;
 
 class Session final : public ServerSession,
                       public net::LinkSink,
@@ -64,6 +69,19 @@ class Session final : public ServerSession,
     std::lock_guard lock(mutex_);
     return engine_;
   }
+  // Closes the session from the server's side for a reason its handlers are
+  // told (onClosed), unlike Close, which the application asks for itself.
+  void end(const std::string& why) {
+    {
+      std::lock_guard lock(mutex_);
+      if (ended_.empty()) ended_ = why;
+    }
+    Close();
+  }
+  std::string ended() const {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
 
   void onLinkFrame(net::LinkEngine&, const wire::Frame& frame) override {
     if (frame.kind == wire::FrameKind::Request && handlers_.onRequest)
@@ -80,6 +98,7 @@ class Session final : public ServerSession,
   const ServerHandlers& handlers_;
   mutable std::mutex mutex_;
   std::shared_ptr<net::LinkEngine> engine_;
+  std::string ended_;
 };
 
 struct Worker {
@@ -89,9 +108,13 @@ struct Worker {
 
 // Longest heart-beat a client may announce, as the client side clamps it.
 constexpr int kMaxHeartbeatSeconds = 3600;
-// Waits of the accept loop while descriptors are exhausted and none can be freed.
+// Waits of the event loop while descriptors are exhausted and none can be freed.
 constexpr int kFirstBackoffMs = 10;
 constexpr int kLastBackoffMs = 500;
+// Connections the event loop accepts in a row before it serves the others.
+constexpr int kAcceptsInARow = 64;
+// Events the event loop takes in one wait.
+constexpr int kEventsAtOnce = 256;
 
 // Silence limit of a session: three heart-beats of the client, never more
 // than the server's own limit (which also holds when the client sends none).
@@ -102,37 +125,380 @@ int silenceLimitMs(int heartbeatSeconds, int serverLimitMs) {
   return static_cast<int>(limit);
 }
 
+// The address of the socket's peer as text; "" when it cannot be read.
+std::string peerAddress(int fd) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (addr.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&addr);
+    return ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) ? text : "";
+  }
+  if (addr.ss_family != AF_INET6) return {};
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&addr);
+  // An IPv4 client of a dual-stack socket is the same source as over IPv4.
+  if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+    return ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text) ? text : "";
+  return ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text) ? text : "";
+}
+
+// What the event loop waits for, per registered descriptor: the kind of
+// thing and its connection.
+enum Kind : std::uint64_t { kListen = 0, kWake = 1, kConn = 2, kSessionSocket = 3, kSessionWake = 4 };
+constexpr std::uint64_t key(Kind kind, std::uint64_t id) { return id * 8 + kind; }
+constexpr Kind kindOf(std::uint64_t k) { return static_cast<Kind>(k % 8); }
+constexpr std::uint64_t idOf(std::uint64_t k) { return k / 8; }
+
+std::uint32_t epollEvents(short events) {
+  std::uint32_t e = EPOLLRDHUP;
+  if (events & POLLIN) e |= EPOLLIN;
+  if (events & POLLOUT) e |= EPOLLOUT;
+  return e;
+}
+
+short pollEvents(std::uint32_t e) {
+  short r = 0;
+  if (e & EPOLLIN) r |= POLLIN;
+  if (e & EPOLLOUT) r |= POLLOUT;
+  if (e & EPOLLERR) r |= POLLERR;
+  if (e & EPOLLHUP) r |= POLLHUP;
+  if (e & EPOLLRDHUP) r |= POLLIN;  // the read sees the end
+  return r;
+}
+
 }  // namespace
 
-struct Server::Impl {
+std::string AddressGroup(const std::string& address) {
+  in6_addr v6{};
+  if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+    return address;
+  std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+  char text[INET6_ADDRSTRLEN] = {};
+  if (!::inet_ntop(AF_INET6, &v6, text, sizeof text)) return address;
+  return std::string(text) + "/64";
+}
+
+// The places of the servers that share it: every connection of theirs is an
+// entry, in the order they came; the entries of one network address form its
+// group, which also keeps the address's turns for new connections.
+class ServerRoom {
+ public:
+  // A server with connections in the room.
+  class Member {
+   public:
+    virtual ~Member() = default;
+    // The application's word on the connection's session (Unproved for a
+    // connection that is not a session yet).
+    virtual SessionStanding standing(std::uint64_t conn) = 0;
+    // Closes the connection to make room; it leaves the room once closed.
+    virtual void evict(std::uint64_t conn, const std::string& why) = 0;
+  };
+
+  explicit ServerRoom(const ServerRoomLimits& limits) : limits_(limits) {
+    if (limits_.maxConnections == 0) limits_.maxConnections = 1;
+    if (limits_.newConnectionsPerSecond > 0 && limits_.newConnectionBurst == 0)
+      limits_.newConnectionBurst = 1;
+  }
+
+  std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group) {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t token = next_++;
+    Entry& e = entries_[token];
+    e.member = std::move(member);
+    e.conn = conn;
+    e.group = group;
+    auto [g, fresh] = groups_.try_emplace(group);
+    if (fresh) {
+      g->second.turns = static_cast<double>(limits_.newConnectionBurst);
+      g->second.counted = Clock::now();
+    }
+    ++g->second.count;
+    ++count_;
+    if (++entered_ % 1024 == 0) pruneGroups(Clock::now());
+    return token;
+  }
+
+  void leave(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(token);
+    if (it == entries_.end()) return;
+    if (!it->second.leaving) uncount(it->second);
+    entries_.erase(it);
+  }
+
+  // The connection became a session: from now on it counts as proved when
+  // its server says so; `apart` when it runs on a thread of its own (for
+  // having proved itself, or for a server that does not ask).
+  void becameSession(std::uint64_t token, bool apart) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) {
+      it->second.session = true;
+      it->second.apart = apart;
+      if (apart) it->second.seen = SessionStanding::Proved;
+    }
+  }
+  // What the session's server last learnt of it: which address holds the
+  // most links that proved nothing is told by these, without asking anew.
+  void noteStanding(std::uint64_t token, SessionStanding standing) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) it->second.seen = standing;
+  }
+
+  // Makes room for the connection under the limits by closing others that
+  // have not proved themselves; false when there are none (then the
+  // connection itself has to go).
+  bool makeRoom(std::uint64_t token) {
+    for (const bool ofAddress : {true, false}) {
+      for (;;) {
+        std::vector<Candidate> candidates;
+        {
+          std::lock_guard lock(mutex_);
+          auto me = entries_.find(token);
+          if (me == entries_.end() || me->second.leaving) return false;
+          if (ofAddress) {
+            if (limits_.maxConnectionsPerAddress == 0 ||
+                groups_[me->second.group].count <= limits_.maxConnectionsPerAddress)
+              break;
+            candidates = candidatesLocked({me->second.group}, token);
+          } else {
+            if (count_ <= limits_.maxConnections) break;
+            // The address that holds the most links that proved nothing
+            // first (a stranger spread over many addresses never makes a
+            // trader's machine with its proved links the one to pay), then
+            // the one that holds the most links.
+            std::map<std::string, std::pair<std::size_t, std::size_t>> held;  // unproved, all
+            for (const auto& [t, e] : entries_) {
+              if (e.leaving || t == token) continue;
+              auto& h = held[e.group];
+              ++h.second;
+              if (e.seen != SessionStanding::Proved) ++h.first;
+            }
+            std::vector<std::pair<std::pair<std::size_t, std::size_t>, const std::string*>> order;
+            for (const auto& [name, h] : held)
+              if (h.first > 0) order.emplace_back(h, &name);
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& x, const auto& y) { return x.first > y.first; });
+            std::vector<std::string> names;
+            for (const auto& [h, name] : order) names.push_back(*name);
+            candidates = candidatesLocked(names, token);
+          }
+        }
+        if (!closeOneOf(candidates, ofAddress ? "closed to make room for a newer connection of its address"
+                                              : "closed to make room for a newer connection"))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // Whether work may start on a new connection of the group now; if not,
+  // when its next turn comes.
+  bool takeTurn(const std::string& group, Clock::time_point now, Clock::time_point& next) {
+    if (limits_.newConnectionsPerSecond <= 0) return true;
+    std::lock_guard lock(mutex_);
+    Group& g = groups_[group];
+    refill(g, now);
+    if (g.turns >= 1) {
+      g.turns -= 1;
+      return true;
+    }
+    const double wait = (1 - g.turns) / limits_.newConnectionsPerSecond;
+    next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+    return false;
+  }
+
+  bool paced() const { return limits_.newConnectionsPerSecond > 0; }
+
+ private:
+  struct Entry {
+    std::weak_ptr<Member> member;
+    std::uint64_t conn = 0;
+    std::string group;
+    bool session = false;
+    bool apart = false;    // runs on a thread of its own: proved when it got there, most likely still
+    bool leaving = false;  // closed to make room, not counted any more
+    SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
+  };
+  struct Group {
+    std::size_t count = 0;  // entries not leaving
+    double turns = 0;       // new connections it may start now
+    Clock::time_point counted;
+  };
+  struct Candidate {
+    std::uint64_t token;
+    std::weak_ptr<Member> member;
+    std::uint64_t conn;
+    bool session;
+    std::string group;
+  };
+
+  void uncount(const Entry& e) {
+    --count_;
+    auto g = groups_.find(e.group);
+    if (g != groups_.end() && g->second.count > 0) --g->second.count;
+  }
+
+  void refill(Group& g, Clock::time_point now) {
+    const double seconds = std::chrono::duration<double>(now - g.counted).count();
+    g.counted = now;
+    if (seconds > 0)
+      g.turns = std::min(static_cast<double>(limits_.newConnectionBurst),
+                         g.turns + seconds * limits_.newConnectionsPerSecond);
+  }
+
+  // Groups without connections whose turns are whole again are forgotten.
+  void pruneGroups(Clock::time_point now) {
+    for (auto it = groups_.begin(); it != groups_.end();) {
+      if (it->second.count == 0) refill(it->second, now);
+      if (it->second.count == 0 && it->second.turns >= static_cast<double>(limits_.newConnectionBurst))
+        it = groups_.erase(it);
+      else
+        ++it;
+    }
+  }
+
+  // The connections of the groups, group by group in the order given, each
+  // group's oldest first, those that do not run apart before those that do
+  // (a session on a thread of its own proved itself when it got there).
+  std::vector<Candidate> candidatesLocked(const std::vector<std::string>& groups, std::uint64_t except) {
+    std::vector<Candidate> out;
+    for (const std::string& group : groups) {
+      for (const bool apart : {false, true})
+        for (const auto& [token, e] : entries_)
+          if (!e.leaving && token != except && e.group == group && e.apart == apart)
+            out.push_back({token, e.member, e.conn, e.session, group});
+    }
+    return out;
+  }
+
+  // Closes one candidate that has not proved itself: group by group, the
+  // oldest surplus session of the group, else its oldest connection not
+  // proved; false when there is none. Asked without the room's lock: a
+  // server's answer may take its own.
+  bool closeOneOf(const std::vector<Candidate>& candidates, const std::string& why) {
+    for (std::size_t from = 0; from < candidates.size();) {
+      std::size_t to = from;
+      while (to < candidates.size() && candidates[to].group == candidates[from].group) ++to;
+      const Candidate* surplus = nullptr;
+      const Candidate* unproved = nullptr;
+      for (std::size_t i = from; i < to && !surplus; ++i) {
+        const Candidate& c = candidates[i];
+        auto member = c.member.lock();
+        if (!member) continue;
+        const SessionStanding s = c.session ? member->standing(c.conn) : SessionStanding::Unproved;
+        if (c.session) noteStanding(c.token, s);
+        if (s == SessionStanding::Surplus) surplus = &c;
+        if (s == SessionStanding::Unproved && !unproved) unproved = &c;
+      }
+      for (const Candidate* c : {surplus, unproved}) {
+        if (!c) continue;
+        auto member = c->member.lock();
+        if (!member) continue;
+        {
+          std::lock_guard lock(mutex_);
+          auto it = entries_.find(c->token);
+          if (it == entries_.end() || it->second.leaving) continue;
+          it->second.leaving = true;
+          uncount(it->second);
+        }
+        member->evict(c->conn, why);
+        return true;
+      }
+      from = to;
+    }
+    return false;
+  }
+
+  std::mutex mutex_;
+  ServerRoomLimits limits_;
+  std::map<std::uint64_t, Entry> entries_;  // by token: the order they came
+  std::map<std::string, Group> groups_;
+  std::size_t count_ = 0;
+  std::uint64_t next_ = 1;
+  std::uint64_t entered_ = 0;
+};
+
+std::shared_ptr<ServerRoom> MakeServerRoom(const ServerRoomLimits& limits) {
+  return std::make_shared<ServerRoom>(limits);
+}
+
+struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::Impl> {
   ServerOptions options;
   ServerHandlers handlers;
   net::Level level = net::Level::Plain;
   std::shared_ptr<net::TlsContext> tls;
+  std::shared_ptr<ServerRoom> room;
 
   net::Fd listenFd;
   int wakeFd = -1;
+  int epollFd = -1;
   std::uint16_t port = 0;
-  std::thread acceptThread;
+  std::thread loopThread;
+  std::atomic<std::thread::id> loopId{};
   std::atomic<bool> stopping{false};
 
-  // A socket still in TLS / session start, oldest first.
-  struct Starting {
-    int fd = -1;
-    bool heard = false;    // the peer has sent something
-    bool expired = false;  // shut down to make room for a newer one
-  };
+  // ---- the event loop's own, touched on its thread only ----
 
+  // A connection before it is a session: waiting for its turn, in TLS or in
+  // the session start.
+  struct Conn {
+    std::uint64_t token = 0;  // in the room
+    int fd = -1;
+    net::Fd owned;  // until a transport takes it
+    std::string address;
+    std::string group;
+    Clock::time_point deadline;
+    bool heard = false;    // the peer has sent something
+    bool turn = false;     // work on it has begun
+    bool waiting = false;  // for its turn
+    std::unique_ptr<net::TlsHandshake> tlsSteps;
+    std::unique_ptr<net::Transport> transport;
+    std::unique_ptr<wire::FrameReader> reader;
+    std::unique_ptr<net::ServerHandshake> start;
+    std::uint32_t interest = 0;
+  };
+  // A session served on the event loop until it has proved itself.
+  struct LoopSession {
+    std::shared_ptr<Session> session;
+    std::shared_ptr<net::LinkEngine> engine;
+    std::uint64_t token = 0;
+    std::uint32_t interest = 0;
+  };
+  std::map<std::uint64_t, Conn> conns;  // by connection id: the order they came
+  std::map<std::string, std::size_t> connsPerGroup;
+  std::map<std::uint64_t, LoopSession> loopSessions;
+  // When each thing's next step is due: the key of what is due (its kind
+  // and connection), and per key where it is in the timetable.
+  std::multimap<Clock::time_point, std::uint64_t> timetable;
+  std::map<std::uint64_t, std::multimap<Clock::time_point, std::uint64_t>::iterator> timed;
+  // Connections waiting for their address's turn, per address, and when
+  // each address's next turn comes.
+  std::map<std::string, std::deque<std::uint64_t>> waiting;
+  std::multimap<Clock::time_point, std::string> turns;
+  // Unproved sessions to be closed, with when.
+  std::multimap<Clock::time_point, std::uint64_t> unprovedDue;
+  std::uint64_t nextConn = 1;
+  int backoffMs = 0;  // while descriptors are exhausted
+  Clock::time_point acceptAgain;
+  bool listening = true;
+  // A descriptor kept open so that one can be freed to accept and close a
+  // connection when the process has none left.
+  int reserveFd = -1;
+
+  // ---- shared, under mutex ----
   mutable std::mutex mutex;
   std::map<std::uint64_t, std::shared_ptr<Session>> sessions;
-  std::list<Starting> starting;
   std::list<Worker> workers;
+  std::atomic<int> finishedWorkers{0};
+  std::vector<std::pair<std::uint64_t, std::string>> evictions;  // for the loop
+  bool reviewAsked = false;
   std::shared_ptr<net::ByteBudget> receiveBudget;
-  std::uint64_t nextId = 1;
   std::string lastError;
 
-  ~Impl() {
+  ~Impl() override {
     if (wakeFd >= 0) ::close(wakeFd);
+    if (epollFd >= 0) ::close(epollFd);
   }
 
   int fail(int code, std::string detail) {
@@ -145,30 +511,86 @@ struct Server::Impl {
     if (handlers.onRefused && !stopping.load()) handlers.onRefused(st.code, st.detail);
   }
 
-  void reapLocked() {
-    for (auto it = workers.begin(); it != workers.end();) {
-      if (it->finished.load()) {
-        it->thread.join();
-        it = workers.erase(it);
+  void wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
+  }
+
+  // ---- the room's questions (any thread) ----
+
+  SessionStanding standing(std::uint64_t conn) override {
+    std::shared_ptr<Session> s;
+    {
+      std::lock_guard lock(mutex);
+      auto it = sessions.find(conn);
+      if (it == sessions.end()) return SessionStanding::Unproved;
+      s = it->second;
+    }
+    return options.standing ? options.standing(*s) : SessionStanding::Proved;
+  }
+  bool proved(const Session& s) const {
+    return !options.standing || options.standing(s) == SessionStanding::Proved;
+  }
+
+  void evict(std::uint64_t conn, const std::string& why) override {
+    if (std::this_thread::get_id() == loopId.load()) {
+      evictNow(conn, why);
+      return;
+    }
+    std::shared_ptr<Session> apart;
+    {
+      std::lock_guard lock(mutex);
+      auto it = sessions.find(conn);
+      if (it != sessions.end() && !loopServes(conn)) {
+        apart = it->second;
       } else {
-        ++it;
+        evictions.emplace_back(conn, why);
       }
+    }
+    if (apart)
+      apart->end(why);
+    else
+      wake();
+  }
+
+  // Whether the loop serves the connection (under mutex: the sessions it
+  // moved apart are the ones with a worker; read by the loop only for its own).
+  std::set<std::uint64_t> apartIds;  // under mutex
+  bool loopServes(std::uint64_t conn) const { return apartIds.count(conn) == 0; }
+
+  // ---- timetable ----
+
+  void schedule(std::uint64_t k, Clock::time_point due) {
+    unschedule(k);
+    timed[k] = timetable.emplace(due, k);
+  }
+  void unschedule(std::uint64_t k) {
+    if (auto it = timed.find(k); it != timed.end()) {
+      timetable.erase(it->second);
+      timed.erase(it);
     }
   }
 
-  // A descriptor kept open so that one can be freed to accept and close a
-  // connection when the process has none left.
-  int reserveFd = -1;
+  void watch(int fd, std::uint64_t k, std::uint32_t events) {
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.u64 = k;
+    ::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev);
+  }
+  void rewatch(int fd, std::uint64_t k, std::uint32_t events, std::uint32_t& current) {
+    if (events == current) return;
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.u64 = k;
+    ::epoll_ctl(epollFd, EPOLL_CTL_MOD, fd, &ev);
+    current = events;
+  }
+  void unwatch(int fd) { ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr); }
+
+  // ---- accepting ----
 
   void openReserve() {
     if (reserveFd < 0) reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  }
-
-  // Waits for the wake descriptor at most ms; false when stopping.
-  bool pause(int ms) {
-    pollfd wake{wakeFd, POLLIN, 0};
-    ::poll(&wake, 1, ms);
-    return !stopping.load();
   }
 
   // Accepts and closes one waiting connection with the reserve descriptor;
@@ -185,232 +607,605 @@ struct Server::Impl {
     return true;
   }
 
-  void acceptLoop() {
-    int backoffMs = 0;
-    while (!stopping.load()) {
-      if (backoffMs > 0) {
-        if (!pause(backoffMs)) break;
-      } else {
-        pollfd fds[2] = {{listenFd.get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (stopping.load()) break;
-        if (!(fds[0].revents & POLLIN)) continue;
-      }
+  void acceptSome() {
+    for (int i = 0; i < kAcceptsInARow && !stopping.load(); ++i) {
       const int fd = ::accept4(listenFd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-          // The connection stays in the backlog, so polling again would spin:
-          // close it with the reserve descriptor, or wait a little.
+          // The connection stays in the backlog, so waiting for it again
+          // would spin: close it with the reserve descriptor, or pause.
           if (shedOne()) {
             backoffMs = 0;
-          } else {
-            backoffMs = backoffMs == 0 ? kFirstBackoffMs : std::min(backoffMs * 2, kLastBackoffMs);
+            continue;
           }
-        } else {
-          backoffMs = 0;
+          backoffMs = backoffMs == 0 ? kFirstBackoffMs : std::min(backoffMs * 2, kLastBackoffMs);
+          if (listening) unwatch(listenFd.get());
+          listening = false;
+          acceptAgain = Clock::now() + std::chrono::milliseconds(backoffMs);
+          return;
         }
-        continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          backoffMs = 0;
+          return;
+        }
+        continue;  // the connection went before it was accepted
       }
       backoffMs = 0;
       openReserve();
-      int one = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      std::string why;
-      {
-        std::lock_guard lock(mutex);
-        reapLocked();
-        if (stopping.load()) {
-          ::close(fd);
-          break;
-        }
-        if (workers.size() >= options.maxConnections) {
-          why = "too many connections";
-        } else {
-          if (waitingLocked() >= options.maxStarting) expireOldestLocked();
-          why = startWorker(fd);
-        }
-      }
-      if (!why.empty()) {
-        ::close(fd);
-        refused(Status::fail(kErrRejected, why));
-      }
+      admit(fd);
     }
-    if (reserveFd >= 0) ::close(reserveFd);
-    reserveFd = -1;
   }
 
-  // Connections logging in that have not been expired; under mutex.
-  std::size_t waitingLocked() const {
-    return static_cast<std::size_t>(
-        std::count_if(starting.begin(), starting.end(), [](const Starting& s) { return !s.expired; }));
-  }
-
-  // Makes room for a new connection: shuts down the oldest one logging in
-  // that has sent nothing yet, else the oldest; its thread ends and reports
-  // it. Under mutex.
-  void expireOldestLocked() {
-    // Heard: marked by its thread before it reads, or bytes still waiting unread.
-    auto heard = [](const Starting& s) {
-      char b;
-      return s.heard || ::recv(s.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    };
-    auto victim = std::find_if(starting.begin(), starting.end(),
-                               [&](const Starting& s) { return !s.expired && !heard(s); });
-    if (victim == starting.end())
-      victim = std::find_if(starting.begin(), starting.end(), [](const Starting& s) { return !s.expired; });
-    if (victim == starting.end()) return;
-    victim->expired = true;
-    ::shutdown(victim->fd, SHUT_RDWR);
-  }
-
-  std::list<Starting>::iterator findStartingLocked(int fd) {
-    return std::find_if(starting.begin(), starting.end(), [fd](const Starting& s) { return s.fd == fd; });
-  }
-
-  // The address of the socket's peer as text; "" when it cannot be read.
-  static std::string peerAddress(int fd) {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
-    char text[INET6_ADDRSTRLEN] = {};
-    if (addr.ss_family == AF_INET) {
-      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&addr);
-      return ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) ? text : "";
-    }
-    if (addr.ss_family != AF_INET6) return {};
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&addr);
-    // An IPv4 client of a dual-stack socket is the same source as over IPv4.
-    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
-      return ::inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text) ? text : "";
-    return ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text) ? text : "";
-  }
-
-  // Starts the thread of a new connection; under mutex. Empty, or why not.
-  std::string startWorker(int fd) {
-    const std::size_t before = workers.size();
-    try {
-      starting.push_back({fd});
-      Worker& w = workers.emplace_back();
-      w.thread = std::thread([this, fd, &w] {
-        // A connection whose session fails (the process out of memory, say)
-        // is closed; the server and its other sessions go on.
-        try {
-          serve(net::Fd(fd));
-        } catch (const std::exception& e) {
-          try {
-            refused(Status::fail(kErrRejected, std::string("the connection failed: ") + e.what()));
-          } catch (const std::exception&) {  // no memory to tell it with either
-          }
-        }
-        w.finished.store(true);
-      });
-    } catch (const std::exception& e) {
-      if (workers.size() > before) workers.pop_back();
-      if (auto it = findStartingLocked(fd); it != starting.end()) starting.erase(it);
-      return std::string("cannot start a thread for the connection: ") + e.what();
-    }
-    return {};
-  }
-
-  // Ends what serve() registered for a connection when it ends, however it
-  // ends: its place among the starting ones (before its socket closes, whose
-  // number may come again: serve's transport goes after this), its session
-  // and the session's engine.
-  struct ServeCleanup {
-    Impl& d;
-    int fd;
-    std::shared_ptr<Session> session;
-    ~ServeCleanup() {
-      {
-        std::lock_guard lock(d.mutex);
-        if (auto it = d.findStartingLocked(fd); it != d.starting.end()) d.starting.erase(it);
-        if (session) d.sessions.erase(session->Id());
-      }
-      // Its buffers go now, not when the last handle to the session does.
-      if (session) session->setEngine(nullptr);
-    }
-  };
-
-  void serve(net::Fd fd) {
-    const int raw = fd.get();
-    const std::string address = peerAddress(raw);
-    std::unique_ptr<net::Transport> transport;  // goes after the cleanup below
-    ServeCleanup cleanup{*this, raw, nullptr};
-    const auto deadline = net::Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
-    // A client speaks first (TLS or the session start): once it has, it is no
-    // longer the first to make room for newer connections.
-    if (net::waitFd(raw, POLLIN, deadline)) {
-      std::lock_guard lock(mutex);
-      if (auto it = findStartingLocked(raw); it != starting.end()) it->heard = true;
-    }
-    Status st;
-    if (tls) {
-      st = tls->handshake(std::move(fd), {}, deadline, transport);
-    } else {
-      transport = net::makePlainTransport(std::move(fd));
-    }
-    // Until the client has logged in it may send no more than a start-up frame.
-    wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kServerHandshakeKinds, 1024);
-    net::PeerInfo peer;
-    if (st.ok())
-      st = net::serverHandshake(*transport, reader, net::ServerAuth{level, options.commPwd}, deadline, peer);
-    bool expired = false;
-    {
-      std::lock_guard lock(mutex);
-      // Before the transport closes the socket, whose number may come again.
-      if (auto it = findStartingLocked(raw); it != starting.end()) {
-        expired = it->expired;
-        starting.erase(it);
-      }
-    }
-    if (expired) st = Status::fail(kErrRejected, "expired to let a newer connection log in");
-    if (!st.ok()) {
-      refused(st);
+  void admit(int fd) {
+    // A client that has left already (it sent what it had and closed, as a
+    // stranger who waits for nothing does) can be answered nothing: it goes
+    // before any work is done for it, unreported, and its socket without a
+    // farewell.
+    pollfd gone{fd, POLLRDHUP, 0};
+    if (::poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+      const linger abort{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+      ::close(fd);
       return;
     }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const std::uint64_t id = nextConn++;
+    Conn& c = conns[id];
+    c.fd = fd;
+    c.owned = net::Fd(fd);
+    c.address = peerAddress(fd);
+    c.group = AddressGroup(c.address);
+    // A client that spoke at once is heard from the start.
+    char b;
+    c.heard = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    ++connsPerGroup[c.group];
+    c.deadline = Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
+    c.token = room->enter(weak_from_this(), id, c.group);
+    c.interest = EPOLLIN | EPOLLRDHUP;
+    watch(fd, key(kConn, id), c.interest);
+    schedule(key(kConn, id), c.deadline);
+    if (!room->makeRoom(c.token)) {
+      closeConn(id, Status::fail(kErrRejected, "too many connections"));
+      return;
+    }
+    if (conns.size() > options.maxStarting) expireOne(id);
+  }
+
+  // Makes room among the connections logging in: closes the oldest of them
+  // that has sent nothing yet, else the oldest, of the address that has the
+  // most of them.
+  void expireOne(std::uint64_t newest) {
+    const std::string& own = conns.at(newest).group;
+    const std::string* most = nullptr;
+    std::size_t count = 0;
+    for (const auto& [group, n] : connsPerGroup) {
+      const std::size_t others = group == own ? n - 1 : n;
+      if (others > count) {
+        count = others;
+        most = &group;
+      }
+    }
+    if (!most) return;
+    // Heard: seen to speak, or bytes waiting unread since it was.
+    auto heard = [](Conn& c) {
+      char b;
+      if (!c.heard) c.heard = ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+      return c.heard;
+    };
+    std::uint64_t victim = 0;
+    for (auto& [id, c] : conns)
+      if (id != newest && c.group == *most && !heard(c)) {
+        victim = id;
+        break;
+      }
+    if (victim == 0)
+      for (const auto& [id, c] : conns)
+        if (id != newest && c.group == *most) {
+          victim = id;
+          break;
+        }
+    if (victim != 0)
+      closeConn(victim, Status::fail(kErrRejected, "expired to let a newer connection log in"));
+  }
+
+  void forgetGroup(const std::string& group) {
+    auto it = connsPerGroup.find(group);
+    if (it != connsPerGroup.end() && --it->second == 0) connsPerGroup.erase(it);
+  }
+
+  // Closes a connection and reports why (a copy: the reason may live in
+  // what closes with it).
+  void closeConn(std::uint64_t id, Status why) {
+    if (dropConn(id)) refused(why);
+  }
+  // Closes a connection unreported; false when there is none.
+  bool dropConn(std::uint64_t id) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return false;
+    Conn& c = it->second;
+    unwatch(c.fd);
+    unschedule(key(kConn, id));
+    room->leave(c.token);
+    forgetGroup(c.group);
+    conns.erase(it);  // closes its socket (before the number can come again)
+    return true;
+  }
+
+  // ---- a connection before it is a session ----
+
+  void onConn(std::uint64_t id, std::uint32_t events) {
+    auto it = conns.find(id);
+    if (it == conns.end()) return;
+    Conn& c = it->second;
+    if (events & EPOLLIN) c.heard = true;
+    const bool gone = (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
+    if (!c.turn) {
+      // A client that left before its turn costs nothing more (and is no
+      // refusal: it asked for nothing that could be answered).
+      if (gone) {
+        dropConn(id);
+        return;
+      }
+      if (c.waiting || !(events & EPOLLIN)) return;
+      Clock::time_point next;
+      if (!room->takeTurn(c.group, Clock::now(), next)) {
+        // It waits, before any work is done for it, watched only for its end.
+        c.waiting = true;
+        rewatch(c.fd, key(kConn, id), EPOLLRDHUP, c.interest);
+        auto& queue = waiting[c.group];
+        queue.push_back(id);
+        if (queue.size() == 1) turns.emplace(next, c.group);
+        return;
+      }
+      beginWork(c);
+    }
+    advance(id, c);
+  }
+
+  void beginWork(Conn& c) {
+    c.turn = true;
+    c.waiting = false;
+    if (tls) {
+      if (Status st = tls->beginHandshake(std::move(c.owned), {}, c.tlsSteps); !st.ok()) c.tlsSteps.reset();
+    } else {
+      c.transport = net::makePlainTransport(std::move(c.owned));
+    }
+    // Until the client has logged in it may send no more than a start-up frame.
+    c.reader =
+        std::make_unique<wire::FrameReader>(wire::kMaxHandshakeFrame, wire::kServerHandshakeKinds, 1024);
+    c.start = std::make_unique<net::ServerHandshake>(net::ServerAuth{level, options.commPwd});
+  }
+
+  // Takes the connection's start-up as far as it goes now.
+  void advance(std::uint64_t id, Conn& c) {
+    short events = 0;
+    if (!c.transport) {
+      if (!c.tlsSteps) {
+        closeConn(id, Status::fail(kErrTls, "TLS handshake failed: no TLS session for the connection"));
+        return;
+      }
+      Status why;
+      const auto state = c.tlsSteps->step(events, why);
+      if (state == net::TlsHandshake::State::Failed) {
+        closeConn(id, why);
+        return;
+      }
+      if (state == net::TlsHandshake::State::Working) {
+        rewatch(c.fd, key(kConn, id), epollEvents(events), c.interest);
+        return;
+      }
+      c.transport = c.tlsSteps->take();
+      c.tlsSteps.reset();
+    }
+    const auto state = c.start->step(*c.transport, *c.reader, events);
+    if (state == net::ServerHandshake::State::Failed) {
+      closeConn(id, c.start->status());
+      return;
+    }
+    if (state == net::ServerHandshake::State::Working) {
+      rewatch(c.fd, key(kConn, id), epollEvents(events), c.interest);
+      return;
+    }
+    openSession(id);
+  }
+
+  // The address's connections whose turn has come start their work.
+  void serveTurns(Clock::time_point now) {
+    while (!turns.empty() && turns.begin()->first <= now) {
+      const std::string group = turns.begin()->second;
+      turns.erase(turns.begin());
+      auto q = waiting.find(group);
+      if (q == waiting.end()) continue;
+      while (!q->second.empty()) {
+        auto c = conns.find(q->second.front());
+        if (c == conns.end() || !c->second.waiting) {
+          q->second.pop_front();  // closed meanwhile
+          continue;
+        }
+        Clock::time_point next;
+        if (!room->takeTurn(group, now, next)) {
+          turns.emplace(next, group);
+          break;
+        }
+        q->second.pop_front();
+        const std::uint64_t id = c->first;
+        beginWork(c->second);
+        rewatch(c->second.fd, key(kConn, id), EPOLLIN | EPOLLRDHUP, c->second.interest);
+        guarded(id, [&] { advance(id, c->second); });
+      }
+      if (q->second.empty()) waiting.erase(q);
+    }
+  }
+
+  // ---- sessions ----
+
+  void openSession(std::uint64_t id) {
+    auto it = conns.find(id);
+    Conn& c = it->second;
+    wire::FrameReader reader = std::move(*c.reader);
     reader.setAccepted(wire::kServerLinkKinds);
     reader.setMaxFrame(options.maxFrameSize);
-
     net::LinkOptions linkOptions;
     linkOptions.sendQueueSize = options.sendQueueSize;
     linkOptions.sendQueueBytes = options.sendQueueBytes;
     linkOptions.maxFrame = options.maxFrameSize;
-    linkOptions.silenceLimitMs = silenceLimitMs(peer.heartbeatSeconds, options.maxSilenceMs);
+    linkOptions.silenceLimitMs = silenceLimitMs(c.start->peer().heartbeatSeconds, options.maxSilenceMs);
     // Idle clients are pinged so that a live one always has something to answer.
     linkOptions.pingIntervalMs = linkOptions.silenceLimitMs / 3;
     linkOptions.receiveBudget = receiveBudget;
     linkOptions.partialFrameSilenceMs = options.partialFrameSilenceMs;
-    std::shared_ptr<Session> session;
-    {
-      std::lock_guard lock(mutex);
-      if (stopping.load()) return;
-      session = std::make_shared<Session>(nextId++, peer, address, handlers);
-      sessions.emplace(session->Id(), session);
-      cleanup.session = session;
-    }
-    auto engine = std::make_shared<net::LinkEngine>(std::move(transport), std::move(reader), linkOptions,
+
+    auto session = std::make_shared<Session>(id, c.start->peer(), c.address, handlers);
+    const std::uint64_t token = c.token;
+    unwatch(c.fd);
+    unschedule(key(kConn, id));
+    forgetGroup(c.group);
+    auto engine = std::make_shared<net::LinkEngine>(std::move(c.transport), std::move(reader), linkOptions,
                                                     std::weak_ptr<net::LinkSink>(session));
+    conns.erase(it);
     if (!engine->usable()) {
+      room->leave(token);
       refused(Status::fail(kErrRejected, "out of descriptors: session closed"));
       return;
     }
     session->setEngine(engine);
-    if (stopping.load()) engine->stop();
+    {
+      std::lock_guard lock(mutex);
+      sessions.emplace(id, session);
+    }
+    room->becameSession(token, false);
     if (handlers.onOpened) handlers.onOpened(session);
-    engine->run();
+    if (!options.standing) {
+      moveApart(id, session, engine, token, false);
+      return;
+    }
+    LoopSession& ls = loopSessions[id];
+    ls.session = session;
+    ls.engine = engine;
+    ls.token = token;
+    ls.interest = EPOLLIN | EPOLLRDHUP;
+    watch(engine->fd(), key(kSessionSocket, id), ls.interest);
+    watch(engine->wakeFd(), key(kSessionWake, id), EPOLLIN);
+    if (options.unprovedLimitMs > 0)
+      unprovedDue.emplace(Clock::now() + std::chrono::milliseconds(options.unprovedLimitMs), id);
+    engine->start();
+    drive(id, 0, false, false);
+  }
+
+  // Serves a session of the loop: what is due after its wait (stepFirst),
+  // then what it waits for next; moves it apart once it has proved itself.
+  void drive(std::uint64_t id, short revents, bool woken, bool stepFirst) {
+    auto it = loopSessions.find(id);
+    if (it == loopSessions.end()) return;
+    LoopSession& ls = it->second;
+    bool up = !stepFirst || ls.engine->step(revents, woken);
+    short events = 0;
+    int timeout = -1;
+    if (up) up = ls.engine->await(events, timeout);
+    if (!up) {
+      endLoopSession(id);
+      return;
+    }
+    const SessionStanding standing = options.standing(*ls.session);
+    room->noteStanding(ls.token, standing);
+    if (standing == SessionStanding::Proved) {
+      auto session = ls.session;
+      auto engine = ls.engine;
+      const std::uint64_t token = ls.token;
+      forgetLoopSession(id);
+      moveApart(id, session, engine, token, true);
+      return;
+    }
+    rewatch(ls.engine->fd(), key(kSessionSocket, id), epollEvents(events), ls.interest);
+    if (timeout >= 0)
+      schedule(key(kSessionSocket, id), Clock::now() + std::chrono::milliseconds(timeout));
+    else
+      unschedule(key(kSessionSocket, id));
+  }
+
+  void forgetLoopSession(std::uint64_t id) {
+    auto it = loopSessions.find(id);
+    if (it == loopSessions.end()) return;
+    unwatch(it->second.engine->fd());
+    unwatch(it->second.engine->wakeFd());
+    unschedule(key(kSessionSocket, id));
+    loopSessions.erase(it);
+  }
+
+  void endLoopSession(std::uint64_t id) {
+    auto it = loopSessions.find(id);
+    if (it == loopSessions.end()) return;
+    auto session = it->second.session;
+    auto engine = it->second.engine;
+    const std::uint64_t token = it->second.token;
+    forgetLoopSession(id);
+    engine->finish();
+    sessionEnded(session, token);
+  }
+
+  // What a session leaves behind once it ended, however it ended: its place,
+  // its listing, its engine's buffers (now, not when the last handle to the
+  // session goes), and the report of a close the server made itself.
+  void sessionEnded(const std::shared_ptr<Session>& session, std::uint64_t token) {
+    {
+      std::lock_guard lock(mutex);
+      sessions.erase(session->Id());
+      apartIds.erase(session->Id());
+    }
+    room->leave(token);
+    const std::string why = session->ended();
+    if (!why.empty() && handlers.onClosed && !stopping.load()) handlers.onClosed(session, kErrRejected, why);
+    session->setEngine(nullptr);
+  }
+
+  // Runs the session on a thread of its own from now on; `started` when the
+  // loop served it so far.
+  void moveApart(std::uint64_t id, const std::shared_ptr<Session>& session,
+                 const std::shared_ptr<net::LinkEngine>& engine, std::uint64_t token, bool started) {
+    room->becameSession(token, true);
+    std::string why;
+    Worker* worker = nullptr;
+    try {
+      std::lock_guard lock(mutex);
+      apartIds.insert(id);
+      worker = &workers.emplace_back();
+    } catch (const std::exception& e) {
+      why = std::string("cannot keep the session: ") + e.what();
+    }
+    // The thread starts outside the lock (the loop alone reaps workers).
+    if (worker) {
+      try {
+        Worker& w = *worker;
+        w.thread = std::thread([this, session, engine, token, started, &w] {
+          // A session that fails (the process out of memory, say) is closed;
+          // the server and its other sessions go on.
+          try {
+            if (started)
+              engine->resume();
+            else
+              engine->run();
+          } catch (const std::exception& e) {
+            session->end(std::string("the session failed: ") + e.what());
+            try {
+              engine->finish();
+            } catch (const std::exception&) {  // no memory to end it politely either
+            }
+          }
+          try {
+            sessionEnded(session, token);
+          } catch (const std::exception&) {  // no memory to tell it with
+          }
+          w.finished.store(true);
+          ++finishedWorkers;
+          wake();
+        });
+      } catch (const std::exception& e) {
+        std::lock_guard lock(mutex);
+        workers.remove_if([worker](const Worker& w) { return &w == worker; });
+        apartIds.erase(id);
+        why = std::string("cannot start a thread for the session: ") + e.what();
+      }
+    }
+    if (!why.empty()) {
+      session->end(why);
+      if (!started) engine->start();
+      engine->finish();
+      sessionEnded(session, token);
+    }
+  }
+
+  // Closes what the room chose, on the loop.
+  void evictNow(std::uint64_t conn, const std::string& why) {
+    if (conns.count(conn)) {
+      closeConn(conn, Status::fail(kErrRejected, why));
+      return;
+    }
+    if (auto it = loopSessions.find(conn); it != loopSessions.end()) {
+      it->second.session->end(why);
+      endLoopSession(conn);
+      return;
+    }
+    std::shared_ptr<Session> apart;
+    {
+      std::lock_guard lock(mutex);
+      if (auto it = sessions.find(conn); it != sessions.end()) apart = it->second;
+    }
+    if (apart) apart->end(why);
+  }
+
+  // Sessions that have not proved themselves in time are closed.
+  void endUnproved(Clock::time_point now) {
+    while (!unprovedDue.empty() && unprovedDue.begin()->first <= now) {
+      const std::uint64_t id = unprovedDue.begin()->second;
+      unprovedDue.erase(unprovedDue.begin());
+      if (standing(id) != SessionStanding::Proved) evictNow(id, "closed: it proved nothing in time");
+    }
+  }
+
+  void review() {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, ls] : loopSessions) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+      auto it = loopSessions.find(id);
+      if (it == loopSessions.end() || !proved(*it->second.session)) continue;
+      auto session = it->second.session;
+      auto engine = it->second.engine;
+      const std::uint64_t token = it->second.token;
+      forgetLoopSession(id);
+      moveApart(id, session, engine, token, true);
+    }
+  }
+
+  void reapWorkers() {
+    if (finishedWorkers.load() == 0) return;
+    std::list<Worker> done;
+    {
+      std::lock_guard lock(mutex);
+      for (auto it = workers.begin(); it != workers.end();) {
+        auto next = std::next(it);
+        if (it->finished.load()) {
+          done.splice(done.end(), workers, it);
+          --finishedWorkers;
+        }
+        it = next;
+      }
+    }
+    for (auto& w : done) w.thread.join();
+  }
+
+  // Runs fn for a connection or session of the loop; one that fails (out of
+  // memory, say) is closed while the loop goes on.
+  template <typename Fn>
+  void guarded(std::uint64_t id, Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      try {
+        const std::string why = std::string("the connection failed: ") + e.what();
+        if (conns.count(id)) {
+          closeConn(id, Status::fail(kErrRejected, why));
+        } else if (auto it = loopSessions.find(id); it != loopSessions.end()) {
+          it->second.session->end(why);
+          endLoopSession(id);
+        }
+      } catch (const std::exception&) {  // no memory to tell it with either
+      }
+    }
+  }
+
+  // ---- the loop ----
+
+  void loop() {
+    loopId = std::this_thread::get_id();
+    epoll_event events[kEventsAtOnce];
+    while (!stopping.load()) {
+      const auto now = Clock::now();
+      auto next = Clock::time_point::max();
+      if (!timetable.empty()) next = std::min(next, timetable.begin()->first);
+      if (!turns.empty()) next = std::min(next, turns.begin()->first);
+      if (!unprovedDue.empty()) next = std::min(next, unprovedDue.begin()->first);
+      if (!listening) next = std::min(next, acceptAgain);
+      int timeout = -1;
+      if (next != Clock::time_point::max()) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+        timeout = ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms, 3600000));
+      }
+      const int n = ::epoll_wait(epollFd, events, kEventsAtOnce, timeout);
+      if (n < 0 && errno != EINTR) break;
+      if (stopping.load()) break;
+      for (int i = 0; i < n; ++i) {
+        const std::uint64_t k = events[i].data.u64;
+        const std::uint32_t e = events[i].events;
+        const std::uint64_t id = idOf(k);
+        switch (kindOf(k)) {
+          case kListen:
+            acceptSome();
+            break;
+          case kWake:
+            onWake();
+            break;
+          case kConn:
+            guarded(id, [&] { onConn(id, e); });
+            break;
+          case kSessionSocket:
+            guarded(id, [&] { drive(id, pollEvents(e), false, true); });
+            break;
+          case kSessionWake:
+            guarded(id, [&] { drive(id, 0, true, true); });
+            break;
+        }
+      }
+      const auto after = Clock::now();
+      while (!timetable.empty() && timetable.begin()->first <= after) {
+        const std::uint64_t k = timetable.begin()->second;
+        unschedule(k);
+        const std::uint64_t id = idOf(k);
+        if (kindOf(k) == kConn) {
+          guarded(id, [&] {
+            auto c = conns.find(id);
+            if (c == conns.end()) return;
+            closeConn(id, Status::fail(kErrTimeout, c->second.transport ? "session start-up timed out"
+                                                                        : "TLS handshake timed out"));
+          });
+        } else {
+          guarded(id, [&] { drive(id, 0, false, true); });
+        }
+      }
+      serveTurns(after);
+      endUnproved(after);
+      if (!listening && after >= acceptAgain && !stopping.load()) {
+        listening = true;
+        watch(listenFd.get(), key(kListen, 0), EPOLLIN);
+      }
+      reapWorkers();
+    }
+    shutdownLoop();
+  }
+
+  void onWake() {
+    std::uint64_t v;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd, &v, sizeof v);
+    std::vector<std::pair<std::uint64_t, std::string>> evict;
+    bool again = false;
+    {
+      std::lock_guard lock(mutex);
+      evict.swap(evictions);
+      again = reviewAsked;
+      reviewAsked = false;
+    }
+    for (const auto& e : evict) guarded(e.first, [&] { evictNow(e.first, e.second); });
+    if (again) review();
+  }
+
+  // The loop's end: what it serves goes, unreported.
+  void shutdownLoop() {
+    if (listening) unwatch(listenFd.get());
+    listening = false;
+    while (!conns.empty()) closeConn(conns.begin()->first, Status::fail(kErrRejected, "the server stops"));
+    while (!loopSessions.empty()) {
+      const std::uint64_t id = loopSessions.begin()->first;
+      loopSessions.begin()->second.engine->stop();
+      endLoopSession(id);
+    }
+    if (reserveFd >= 0) ::close(reserveFd);
+    reserveFd = -1;
   }
 };
 
 Server::Server(ServerOptions options, ServerHandlers handlers) : impl_(std::make_shared<Impl>()) {
   impl_->options = std::move(options);
   impl_->handlers = std::move(handlers);
+  // Made now, before any other thread may wake the server (Review); it stays
+  // until the server goes.
+  impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 Server::~Server() { Stop(); }
 
 int Server::Start() {
   Impl& d = *impl_;
-  if (d.acceptThread.joinable()) return d.fail(kErrBadArgument, "server already started");
+  if (d.loopThread.joinable()) return d.fail(kErrBadArgument, "server already started");
   net::ignoreSigpipe();
   if (!net::parseLevel(d.options.safeLevel, d.level))
     return d.fail(kErrSecurity, "unknown security level \"" + d.options.safeLevel + "\"");
@@ -426,6 +1221,10 @@ int Server::Start() {
   if (d.options.maxFrameSize < wire::kMinMaxFrame) d.options.maxFrameSize = wire::kMinMaxFrame;
   if (d.options.maxFrameSize > wire::kMaxMaxFrame) d.options.maxFrameSize = wire::kMaxMaxFrame;
   d.receiveBudget = std::make_shared<net::ByteBudget>(d.options.partialFrameBudget);
+  d.room = d.options.room;
+  if (!d.room)
+    d.room = MakeServerRoom({d.options.maxConnections, d.options.maxConnectionsPerAddress,
+                             d.options.newConnectionsPerSecond, d.options.newConnectionBurst});
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -437,11 +1236,11 @@ int Server::Start() {
     return d.fail(kErrResolve, d.options.host + ": " + gai_strerror(rc));
   std::string why = "no address";
   for (addrinfo* a = list; a && !d.listenFd; a = a->ai_next) {
-    net::Fd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    net::Fd fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
     if (!fd) continue;
     int one = 1;
     ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(fd.get(), a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd.get(), 128) != 0) {
+    if (::bind(fd.get(), a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
       why = net::errnoText(errno);
       continue;
     }
@@ -455,14 +1254,17 @@ int Server::Start() {
   ::getsockname(d.listenFd.get(), reinterpret_cast<sockaddr*>(&addr), &len);
   d.port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
                                             : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-  d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (d.wakeFd < 0) {
+  if (d.epollFd < 0) d.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+  if (d.wakeFd < 0 || d.epollFd < 0) {
+    const int err = errno;
     d.listenFd = net::Fd();
-    return d.fail(kErrConnectFailed, "eventfd: " + net::errnoText(errno));
+    return d.fail(kErrConnectFailed, "event loop: " + net::errnoText(err));
   }
+  d.watch(d.listenFd.get(), key(kListen, 0), EPOLLIN);
+  d.watch(d.wakeFd, key(kWake, 0), EPOLLIN);
   d.openReserve();
   d.stopping = false;
-  d.acceptThread = std::thread([impl = impl_] { impl->acceptLoop(); });
+  d.loopThread = std::thread([impl = impl_] { impl->loop(); });
   return kOk;
 }
 
@@ -470,18 +1272,15 @@ std::uint16_t Server::Port() const { return impl_->port; }
 
 void Server::Stop() {
   Impl& d = *impl_;
-  if (!d.acceptThread.joinable()) return;
+  if (!d.loopThread.joinable()) return;
   d.stopping = true;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(d.wakeFd, &one, sizeof one);
-  d.acceptThread.join();
+  d.wake();
+  d.loopThread.join();
   d.listenFd = net::Fd();
   {
     std::lock_guard lock(d.mutex);
-    for (const auto& st : d.starting) ::shutdown(st.fd, SHUT_RDWR);
     for (auto& [id, s] : d.sessions) s->Close();
   }
-  // Sessions that finish their start-up now see `stopping` and end at once.
   std::list<Worker> workers;
   {
     std::lock_guard lock(d.mutex);
@@ -490,8 +1289,18 @@ void Server::Stop() {
   for (auto& w : workers) w.thread.join();
   std::lock_guard lock(d.mutex);
   d.sessions.clear();
-  ::close(d.wakeFd);
-  d.wakeFd = -1;
+  d.apartIds.clear();
+  d.finishedWorkers = 0;
+}
+
+void Server::Review() {
+  Impl& d = *impl_;
+  {
+    std::lock_guard lock(d.mutex);
+    if (d.reviewAsked) return;
+    d.reviewAsked = true;
+  }
+  d.wake();
 }
 
 std::vector<SessionPtr> Server::Sessions() const {

@@ -380,8 +380,48 @@ Status TlsContext::server(const std::string& certFile, const std::string& keyFil
   return {};
 }
 
-Status TlsContext::handshake(Fd fd, const std::string& host, Deadline deadline,
-                             std::unique_ptr<Transport>& out) {
+namespace {
+
+class TlsSteps final : public TlsHandshake {
+ public:
+  TlsSteps(std::unique_ptr<TlsTransport> transport, SSL* ssl, bool server)
+      : transport_(std::move(transport)), ssl_(ssl), server_(server) {}
+  State step(short& events, Status& why) override {
+    ERR_clear_error();
+    const int r = server_ ? SSL_accept(ssl_) : SSL_connect(ssl_);
+    if (r == 1) return State::Done;
+    const int e = SSL_get_error(ssl_, r);
+    if (e == SSL_ERROR_WANT_READ) {
+      events = POLLIN;
+      return State::Working;
+    }
+    if (e == SSL_ERROR_WANT_WRITE) {
+      events = POLLOUT;
+      return State::Working;
+    }
+    std::string text;
+    const long verify = SSL_get_verify_result(ssl_);
+    if (verify != X509_V_OK)
+      text = std::string("certificate check failed: ") + X509_verify_cert_error_string(verify);
+    else if (e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)
+      text = "peer closed the connection during the TLS handshake";
+    else
+      text = sslErrorText();
+    why = Status::fail(kErrTls, "TLS handshake failed: " + text);
+    return State::Failed;
+  }
+  std::unique_ptr<Transport> take() override { return std::move(transport_); }
+  int fd() const override { return transport_ ? transport_->fd() : -1; }
+
+ private:
+  std::unique_ptr<TlsTransport> transport_;
+  SSL* ssl_;  // owned by the transport
+  bool server_;
+};
+
+}  // namespace
+
+Status TlsContext::beginHandshake(Fd fd, const std::string& host, std::unique_ptr<TlsHandshake>& out) {
   ERR_clear_error();
   SSL* ssl = SSL_new(ctx_);
   if (!ssl) return Status::fail(kErrTls, sslErrorText());
@@ -405,31 +445,23 @@ Status TlsContext::handshake(Fd fd, const std::string& host, Deadline deadline,
     }
   }
   auto transport = std::make_unique<TlsTransport>(std::move(fd), ssl);  // owns ssl from here
+  out = std::make_unique<TlsSteps>(std::move(transport), ssl, server_);
+  return {};
+}
+
+Status TlsContext::handshake(Fd fd, const std::string& host, Deadline deadline,
+                             std::unique_ptr<Transport>& out) {
+  std::unique_ptr<TlsHandshake> h;
+  if (Status st = beginHandshake(std::move(fd), host, h); !st.ok()) return st;
   for (;;) {
-    ERR_clear_error();
-    const int r = server_ ? SSL_accept(ssl) : SSL_connect(ssl);
-    if (r == 1) break;
-    const int e = SSL_get_error(ssl, r);
     short events = 0;
-    if (e == SSL_ERROR_WANT_READ)
-      events = POLLIN;
-    else if (e == SSL_ERROR_WANT_WRITE)
-      events = POLLOUT;
-    else {
-      std::string why;
-      const long verify = SSL_get_verify_result(ssl);
-      if (verify != X509_V_OK)
-        why = std::string("certificate check failed: ") + X509_verify_cert_error_string(verify);
-      else if (e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)
-        why = "peer closed the connection during the TLS handshake";
-      else
-        why = sslErrorText();
-      return Status::fail(kErrTls, "TLS handshake failed: " + why);
-    }
-    if (!waitFd(transport->fd(), events, deadline))
-      return Status::fail(kErrTimeout, "TLS handshake timed out");
+    Status why;
+    const TlsHandshake::State state = h->step(events, why);
+    if (state == TlsHandshake::State::Done) break;
+    if (state == TlsHandshake::State::Failed) return why;
+    if (!waitFd(h->fd(), events, deadline)) return Status::fail(kErrTimeout, "TLS handshake timed out");
   }
-  out = std::move(transport);
+  out = h->take();
   return {};
 }
 

@@ -104,6 +104,19 @@ class Transport {
 
 std::unique_ptr<Transport> makePlainTransport(Fd fd);
 
+// A TLS handshake over a non-blocking socket, one try at a time: step()
+// returns Working with the events to wait for (POLLIN / POLLOUT) until the
+// handshake is Done (take() hands over the transport) or Failed (why says
+// why).
+class TlsHandshake {
+ public:
+  virtual ~TlsHandshake() = default;
+  enum class State { Working, Done, Failed };
+  virtual State step(short& events, Status& why) = 0;
+  virtual std::unique_ptr<Transport> take() = 0;
+  virtual int fd() const = 0;
+};
+
 // TLS settings of one side.
 class TlsContext {
  public:
@@ -126,6 +139,8 @@ class TlsContext {
 
   // TLS handshake over a connected socket before the deadline.
   Status handshake(Fd fd, const std::string& host, Deadline deadline, std::unique_ptr<Transport>& out);
+  // The same handshake, made by its caller one step at a time.
+  Status beginHandshake(Fd fd, const std::string& host, std::unique_ptr<TlsHandshake>& out);
 
  private:
   TlsContext(SSL_CTX* ctx, bool server, bool checkHost) : ctx_(ctx), server_(server), checkHost_(checkHost) {}

@@ -198,17 +198,17 @@ bool MayTake(const FxSim& sim, const SimSessionInfo& session, int issueType, std
   return account.empty() || PushSessionServes(sim, session, account);
 }
 
-// Whether a session has proved what its link is for: a trade link, some
-// account; a push link, that a trade link from its own address proved the
-// account its name names (the part before "_H_").
-bool LinkProved(const FxSim& sim, const SimSessionInfo& session) {
-  if (session.link == Link::Trade) return SessionProvedAny(sim, session.id);
-  const std::size_t mark = session.loginName.find("_H_");
-  if (mark == std::string::npos || mark == 0) return false;
-  const std::string_view account = std::string_view(session.loginName).substr(0, mark);
-  for (const SimSessionInfo& t : sim.Sessions(Link::Trade))
-    if (t.source == session.source && AccountProven(sim, t.id, account)) return true;
-  return false;
+// What a session has proved of what its link is for, within the places an
+// account has: a trade link, an account, as one of the first
+// LinksPerAccount open links that proved it; a push link, as one of the
+// first PushLinksPerTradeLink push links of the client program of such a
+// trade link of its own address. A stranger's own account, or the name of
+// the trader's link borrowed on the trader's machine, holds no more places
+// than that: its links beyond are surplus.
+FxSim::LinkStanding LinkProved(const FxSim& sim, const SimSessionInfo& session, std::size_t perAccount,
+                               std::size_t perTradeLink) {
+  if (session.link == Link::Trade) return AccountPlace(sim, session.id, {}, perAccount);
+  return PushPlace(sim, session, perAccount, perTradeLink);
 }
 
 }  // namespace
@@ -221,7 +221,11 @@ void RegisterAdmission(FxSim& sim, Scenario& scenario) {
   sim.SetPushGate([&sim, proofs](const SimSessionInfo& session, int issueType, std::string_view key) {
     return MayTake(sim, session, issueType, key);
   });
-  sim.SetLinkProof([&sim, proofs](const SimSessionInfo& session) { return LinkProved(sim, session); });
+  const auto perAccount = static_cast<std::size_t>(std::max(1, scenario.linksPerAccount));
+  const auto perTradeLink = static_cast<std::size_t>(std::max(1, scenario.pushLinksPerTradeLink));
+  sim.SetLinkProof([&sim, proofs, perAccount, perTradeLink](const SimSessionInfo& session) {
+    return LinkProved(sim, session, perAccount, perTradeLink);
+  });
 }
 
 }  // namespace fxsim

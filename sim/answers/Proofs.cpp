@@ -18,18 +18,19 @@ namespace fxsim {
 
 namespace {
 
-
 constexpr std::string_view kTradeMark = "_T_";
 constexpr std::string_view kPushMark = "_H_";
 
 struct SessionProof {
-  std::set<std::string, std::less<>> accounts;
+  // The accounts it proved, each with when (the world's count of proofs).
+  std::map<std::string, std::uint64_t, std::less<>> accounts;
   std::string station;  // the network-card address its requests named
 };
 
 struct ProofWorld {
   std::mutex mutex;
   std::map<std::uint64_t, SessionProof> sessions;
+  std::uint64_t proofs = 0;
   // Past this many, the proofs of closed sessions are forgotten.
   static constexpr std::size_t kSessionsKept = 256;
 };
@@ -61,15 +62,22 @@ void ProveAccount(const FxSim& sim, const SimRequest& r, std::string_view accoun
   }
   // Many short connections cost no memory: the closed ones are forgotten.
   const std::vector<SimSessionInfo> open = full ? sim.Sessions(Link::Trade) : std::vector<SimSessionInfo>();
-  std::lock_guard lock(world->mutex);
-  if (full) {
-    std::set<std::uint64_t> alive;
-    for (const SimSessionInfo& info : open) alive.insert(info.id);
-    std::erase_if(world->sessions, [&](const auto& e) { return !alive.count(e.first); });
+  bool fresh = false;
+  {
+    std::lock_guard lock(world->mutex);
+    if (full) {
+      std::set<std::uint64_t> alive;
+      for (const SimSessionInfo& info : open) alive.insert(info.id);
+      std::erase_if(world->sessions, [&](const auto& e) { return !alive.count(e.first); });
+    }
+    SessionProof& proof = world->sessions[r.session.id];
+    fresh = proof.accounts.try_emplace(std::string(account), world->proofs + 1).second;
+    if (fresh) ++world->proofs;
+    if (std::string card = StationCard(r.ValueOr("op_station")); !card.empty())
+      proof.station = std::move(card);
   }
-  SessionProof& proof = world->sessions[r.session.id];
-  proof.accounts.insert(std::string(account));
-  if (std::string card = StationCard(r.ValueOr("op_station")); !card.empty()) proof.station = std::move(card);
+  // The links of the client program that proved it may hold places now.
+  if (fresh) sim.ReviewLinks();
 }
 
 void ForgetProof(const FxSim& sim, std::uint64_t session, std::string_view account) {
@@ -116,32 +124,34 @@ bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account,
 
 namespace {
 
+// Whether a push link's name belongs to the client program of a trade
+// session, whatever it proved: fxdesk names its push link as its trade link
+// with "_H_", every part of it; the VIP edition names it by the account, the
+// network card of its trade session's requests and any thread number (the
+// requests carry none, so no push link of the card can be told from another).
+bool BelongsTo(const SimSessionInfo& push, const SimSessionInfo& trade, const SessionProof& proof) {
+  const std::string_view name = push.loginName;
+  const std::size_t mark = name.find(kPushMark);
+  if (push.link != Link::Push || trade.link != Link::Trade || mark == std::string_view::npos) return false;
+  const std::string_view owner = name.substr(0, mark);
+  const std::string_view rest = name.substr(mark + kPushMark.size());
+  std::string deskTrade(owner);
+  deskTrade += kTradeMark;
+  deskTrade += rest;
+  if (trade.loginName == deskTrade) return true;
+  const std::size_t lastUnderscore = rest.rfind('_');
+  return trade.loginName == owner && !owner.empty() && lastUnderscore != std::string_view::npos &&
+         !proof.station.empty() && proof.station == rest.substr(0, lastUnderscore);
+}
+
 // Whether a push link's name belongs to the client program of one of the
 // open trade sessions that proved the account.
 bool Serves(const std::vector<SimSessionInfo>& trade, const ProofWorld& world, const SimSessionInfo& push,
             std::string_view account) {
   if (push.link != Link::Push || account.empty()) return false;
-  const std::string_view name = push.loginName;
-  const std::size_t mark = name.find(kPushMark);
-  if (mark == std::string_view::npos) return false;
-  const std::string_view owner = name.substr(0, mark);
-  const std::string_view rest = name.substr(mark + kPushMark.size());
-  const std::size_t lastUnderscore = rest.rfind('_');
-  std::string deskTrade(owner);
-  deskTrade += kTradeMark;
-  deskTrade += rest;
   for (const SimSessionInfo& t : trade) {
     auto it = world.sessions.find(t.id);
-    if (it == world.sessions.end() || !it->second.accounts.count(account)) continue;
-    // fxdesk: the trade link's name with "_H_", every part of it.
-    if (t.loginName == deskTrade) return true;
-    // VIP: the card of the session's requests, whatever thread number
-    // follows it. The requests carry no thread number, so no push link of
-    // the card can be told from another: each of them is served, and none
-    // takes the reports away from another.
-    const SessionProof& proof = it->second;
-    if (t.loginName == owner && !owner.empty() && lastUnderscore != std::string_view::npos &&
-        !proof.station.empty() && proof.station == rest.substr(0, lastUnderscore))
+    if (it != world.sessions.end() && it->second.accounts.count(account) && BelongsTo(push, t, it->second))
       return true;
   }
   return false;
@@ -155,6 +165,72 @@ bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string
   const std::vector<SimSessionInfo> trade = sim.Sessions(Link::Trade);
   std::lock_guard lock(world->mutex);
   return Serves(trade, *world, push, account);
+}
+
+FxSim::LinkStanding AccountPlace(const FxSim& sim, std::uint64_t session, std::string_view account,
+                                 std::size_t places) {
+  using Standing = FxSim::LinkStanding;
+  auto world = worlds.Find(sim);
+  if (!world) return Standing::Unproved;
+  // The other sessions that proved an account before this one did, for
+  // each account it proved (or the one asked for).
+  std::vector<std::vector<std::uint64_t>> earlier;
+  {
+    std::lock_guard lock(world->mutex);
+    auto me = world->sessions.find(session);
+    if (me == world->sessions.end()) return Standing::Unproved;
+    for (const auto& [proved, when] : me->second.accounts) {
+      if (!account.empty() && proved != account) continue;
+      std::vector<std::uint64_t>& ids = earlier.emplace_back();
+      for (const auto& [id, other] : world->sessions) {
+        auto it = other.accounts.find(proved);
+        if (id != session && it != other.accounts.end() && it->second < when) ids.push_back(id);
+      }
+    }
+  }
+  if (earlier.empty()) return Standing::Unproved;
+  // Asked without the record's lock: the simulator's own is taken.
+  for (const auto& ids : earlier) {
+    std::size_t open = 0;
+    for (std::uint64_t id : ids)
+      if (sim.IsOpen(id) && ++open >= places) break;
+    if (open < places) return Standing::Proved;
+  }
+  return Standing::Surplus;
+}
+
+FxSim::LinkStanding PushPlace(const FxSim& sim, const SimSessionInfo& push, std::size_t places,
+                              std::size_t beside) {
+  using Standing = FxSim::LinkStanding;
+  const std::size_t mark = push.loginName.find(kPushMark);
+  auto world = worlds.Find(sim);
+  if (!world || push.link != Link::Push || mark == std::string::npos || mark == 0) return Standing::Unproved;
+  const std::string account = push.loginName.substr(0, mark);
+  // The links of its address in the order they opened: the trade links its
+  // name belongs to, and for each the push links of the same client program.
+  const std::vector<SimSessionInfo> same = sim.SessionsOfAddress(push.source);
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> programs;
+  {
+    std::lock_guard lock(world->mutex);
+    for (const SimSessionInfo& t : same) {
+      auto proof = world->sessions.find(t.id);
+      if (t.link != Link::Trade || proof == world->sessions.end() || !proof->second.accounts.count(account) ||
+          !BelongsTo(push, t, proof->second))
+        continue;
+      std::vector<std::uint64_t> pushes;
+      for (const SimSessionInfo& p : same)
+        if (BelongsTo(p, t, proof->second)) pushes.push_back(p.id);
+      programs.emplace_back(t.id, std::move(pushes));
+    }
+  }
+  Standing standing = Standing::Unproved;
+  for (const auto& [trade, pushes] : programs) {
+    const auto at = std::find(pushes.begin(), pushes.end(), push.id);
+    if (at == pushes.end() || AccountPlace(sim, trade, account, places) != Standing::Proved) continue;
+    if (static_cast<std::size_t>(at - pushes.begin()) < beside) return Standing::Proved;
+    standing = Standing::Surplus;
+  }
+  return standing;
 }
 
 std::string SimRandomSecret(std::size_t length) {

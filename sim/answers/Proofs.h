@@ -67,6 +67,19 @@ bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account,
 // Whether a push session belongs to the client program of an open trade
 // session that proved the account (see above).
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account);
+// Places: a trade session's standing: Proved when it proved the account
+// (any account when "") as one of the first `places` of the open trade
+// sessions that proved it, in the order they did; Surplus when it proved it
+// (each account it proved) behind them; Unproved when it proved none.
+FxSim::LinkStanding AccountPlace(const FxSim& sim, std::uint64_t session, std::string_view account,
+                                 std::size_t places);
+// A push session's standing: Proved as one of the first `beside` push links
+// to have opened of the client program of a trade session of its address
+// whose proof of the account its name begins with holds a place
+// (AccountPlace); Surplus when it belongs to such a program behind them;
+// Unproved otherwise.
+FxSim::LinkStanding PushPlace(const FxSim& sim, const SimSessionInfo& push, std::size_t places,
+                              std::size_t beside);
 // A secret of `length` characters (letters and digits) from the system's
 // cryptographic random source.
 std::string SimRandomSecret(std::size_t length);

@@ -1,7 +1,9 @@
 // fxsim's guards against a stranger, as a stranger acts: wrong passwords from
 // links and machines of his own (each link's network address is the one the
 // test binds it to), from a link that proved another account, by closing
-// links early, by holding many links; a session token used from elsewhere
+// links early, by holding many links (idle, logged in to his own account, or
+// named after the trader's push link on the trader's machine) and opening
+// them again as fxsim closes them; a session token used from elsewhere
 // (push link names: FxSimPushNamesTest). A guard must not let a stranger shut out a
 // trader who proved the account: the trader's orders, cancels, queries and
 // a new log-in from his machine go on in both editions while the stranger
@@ -10,13 +12,16 @@
 // his programs, an agent's mistyped client passwords.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/FxSim.h"
@@ -135,14 +140,99 @@ bool Spent(const std::string& refusal) { return SecondsSaid(refusal, fxsim::TooF
 // strangers' wrong passwords lock the account.
 bool Locked(const std::string& refusal) { return SecondsSaid(refusal, fxsim::LockedText) > 0; }
 
+// A subscription of a push link to its account's own pushes: fxdesk's
+// system messages (19) or the VIP edition's order and fill reports (17).
+std::optional<Received> SubscribeOwn(Client& push, const std::string& name, int issue,
+                                     const std::string& account) {
+  const std::string body = issue == fxsim::kIssueSystemMessage
+                               ? ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
+                                           {{"branch_no", "1"}, {"fund_account", account}})
+                               : vipsim::Body(TBizFormat::Biz2, [&](auto& p, auto&) {
+                                   TPreParePack::PackSubscribeOrderReports(p, account, "1");
+                                 });
+  return push.Call(fxsim::kFnSubscribe, body, r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
+    m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
+    m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
+  });
+}
+
+// An answer's return code; -999 when none came.
+int Code(const std::optional<Received>& answer) { return answer ? answer->returnCode : -999; }
+
+// A stranger's links kept open: each one fxsim closes (or does not let in)
+// is opened again on his next round, and logged in again when it was, until
+// the crowd goes.
+class Crowd {
+ public:
+  struct Link {
+    std::string from;
+    std::string name;  // a push link's name ("_H_") goes to the push port
+    std::string account;
+    std::string password;  // logged in with the database token when set
+  };
+  Crowd(FxSim& sim, std::vector<Link> links) : sim_(sim), specs_(std::move(links)), open_(specs_.size()) {
+    for (std::size_t i = 0; i < specs_.size(); ++i) Reopen(i);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Crowd() {
+    stop_ = true;
+    thread_.join();
+  }
+  Crowd(const Crowd&) = delete;
+  Crowd& operator=(const Crowd&) = delete;
+  int Reopened() const { return reopened_.load(); }
+
+ private:
+  void Reopen(std::size_t i) {
+    const Link& s = specs_[i];
+    auto link = std::make_unique<SourceLink>();
+    const bool push = s.name.find("_H_") != std::string::npos;
+    if (!link->Open(push ? sim_.PushPort() : sim_.TradePort(), s.name, s.from)) return;
+    if (!s.password.empty()) link->Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(s.account, s.password));
+    open_[i] = std::move(link);
+  }
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> polls;
+      std::vector<std::size_t> which;
+      for (std::size_t i = 0; i < open_.size(); ++i)
+        if (open_[i]) {
+          polls.push_back({open_[i]->Fd(), POLLIN, 0});
+          which.push_back(i);
+        }
+      ::poll(polls.data(), polls.size(), 20);
+      for (std::size_t k = 0; k < polls.size(); ++k) {
+        if (polls[k].revents == 0) continue;
+        auto& link = open_[which[k]];
+        link->Next(std::chrono::milliseconds(0));  // pings answered, the end seen
+        if (link->Closed()) link.reset();
+      }
+      for (std::size_t i = 0; i < open_.size() && !stop_; ++i)
+        if (!open_[i]) {
+          Reopen(i);
+          ++reopened_;
+        }
+    }
+  }
+
+  FxSim& sim_;
+  const std::vector<Link> specs_;
+  std::vector<std::unique_ptr<SourceLink>> open_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
+
 class FxSimGuardsTest : public fxdesk::testing::TempDirTest {
  protected:
   // The demo scenario with short waits for a stranger's answers, and the
   // servers on `host` (127.0.0.1 takes every 127.x.y.z address: each link's
   // address is the one it binds).
+  // New connections are not paced: the guards are what these tests see.
   void Start(int guessDelayMs = 20, const std::string& host = "127.0.0.1") {
     fxsim::Scenario scenario = fxtest::DemoScenario();
     scenario.guessDelayMs = guessDelayMs;
+    scenario.newLinksPerSecond = 0;
     Start(scenario, host);
   }
   void Start(const fxsim::Scenario& scenario, const std::string& host = "127.0.0.1") {
@@ -208,8 +298,9 @@ class FxSimGuardsTest : public fxdesk::testing::TempDirTest {
     int onLink = 0;
     for (int guess = 0; guess < guesses; ++guess) {
       if (!evil) evil = &From(address, account + "_T_EVIL_" + std::to_string(guess));
-      EXPECT_NE(Call(*evil, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "9" + std::to_string(guess))).returnCode,
-                0);
+      EXPECT_NE(
+          Call(*evil, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, "9" + std::to_string(guess))).returnCode,
+          0);
       if (++onLink == fxsim::kWrongPerLink) {
         EXPECT_TRUE(evil->WaitClosed()) << "guess " << guess;
         evil = nullptr;
@@ -462,10 +553,12 @@ TEST_F(FxSimGuardsTest, AHundredLinksFromOneMachineGetThatMachinesThreeCompariso
   long held = 0;
   ASSERT_TRUE(fxdesk::testing::eventually([&] {
     const auto open = sim->Sessions(fxsim::Link::Trade);
-    last = std::any_of(open.begin(), open.end(), [&](const auto& s) { return s.loginName == kTrader + "_T_EVIL_99"; });
+    last = std::any_of(open.begin(), open.end(),
+                       [&](const auto& s) { return s.loginName == kTrader + "_T_EVIL_99"; });
     held = std::count_if(open.begin(), open.end(), [&](const auto& s) { return s.source == address; });
     return last && held <= places;
-  })) << "the last link open: " << last << ", links held: " << held;
+  })) << "the last link open: "
+      << last << ", links held: " << held;
   for (int i = 0; i < 100; ++i)
     crowd[i]->Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, std::to_string(800000 + i)));
   int compared = 0, refused = 0, closed = 0;
@@ -608,6 +701,7 @@ TEST_F(FxSimGuardsTest, FiveHundredTwentyIdleLinksFromOneMachineLeaveRoomForEver
   fxsim::Scenario scenario = fxtest::DemoScenario();
   scenario.guessDelayMs = 20;
   scenario.unprovedLinkMs = 2000;
+  scenario.newLinksPerSecond = 0;
   Start(scenario);
   const std::string idle = "127.0.0.7";
   std::vector<SourceLink*> crowd;
@@ -628,6 +722,144 @@ TEST_F(FxSimGuardsTest, FiveHundredTwentyIdleLinksFromOneMachineLeaveRoomForEver
   EXPECT_EQ(Call(trader, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
   EXPECT_EQ(Call(other, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002001", "111111")).returnCode, 0);
   EXPECT_EQ(Call(shared, fxdesk::FN_VERIFY_CLIENT, LogInBody("80002002", "222222")).returnCode, 0);
+}
+
+// An account holds the places of its first LinksPerAccount links that proved
+// it, and a client program those of its trade link's first
+// PushLinksPerTradeLink push links from its own machine: the stranger's
+// further links logged in to his own account, and further push links named
+// after the trader's (on his machine or another), are closed once they have
+// proved nothing more for UnprovedLinkMs; the first ones stay.
+TEST_F(FxSimGuardsTest, OnlyTheFirstLinksOfAnAccountAndOfAProgramHoldPlaces) {
+  fxsim::Scenario scenario = fxtest::DemoScenario();
+  scenario.guessDelayMs = 20;
+  scenario.unprovedLinkMs = 1500;
+  scenario.newLinksPerSecond = 0;
+  Start(scenario);
+  ASSERT_TRUE(OpenTokenSession(Connect(kTraderLink), kTrader, "123456"));
+  const int perAccount = scenario.linksPerAccount;
+  const int perProgram = scenario.pushLinksPerTradeLink;
+  struct Held {
+    SourceLink* link;
+    bool stays;
+    std::string what;
+  };
+  std::vector<Held> held;
+  for (int i = 0; i < perAccount + 2; ++i) {
+    SourceLink& own = From("127.0.0.44", "80002003_T_EVIL_" + std::to_string(i));
+    ASSERT_EQ(Call(own, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002003", "333333")).returnCode, 0);
+    held.push_back({&own, i < perAccount, "own account, link " + std::to_string(i)});
+  }
+  auto pushFrom = [&](const std::string& address) -> SourceLink& {
+    strangers.push_back(std::make_unique<SourceLink>());
+    EXPECT_TRUE(strangers.back()->Open(sim->PushPort(), kTrader + "_H_AABBCCDDEEFF_7", address));
+    return *strangers.back();
+  };
+  for (int i = 0; i < perProgram + 2; ++i)
+    held.push_back({&pushFrom("127.0.0.1"), i < perProgram, "push link " + std::to_string(i)});
+  held.push_back({&pushFrom("127.0.0.45"), false, "push link from another machine"});
+
+  for (const Held& h : held) EXPECT_TRUE(h.stays || h.link->WaitClosed(std::chrono::seconds(10))) << h.what;
+  for (const Held& h : held)
+    EXPECT_TRUE(!h.stays || !h.link->WaitClosed(std::chrono::milliseconds(0))) << h.what;
+}
+
+// No number of a stranger's links fills fxsim so that a trader cannot come
+// in: idle links from many machines, links logged in to his own account from
+// many machines, or push links named after the trader's live push link from
+// the trader's own machine, each opened again as soon as fxsim closes it,
+// while fxsim is full. Round after round the trader's second program (its
+// trade link with fxdesk's log-in, then its push link) and a VIP hand-over
+// (the VIP edition's trade link with its log-in, then its push link) connect
+// and log in within 2 s and keep their places, and his live session is never
+// touched.
+TEST_F(FxSimGuardsTest, AStrangersLinksNeverShutATraderOut) {
+  constexpr auto kBound = std::chrono::seconds(2);
+  constexpr int kRounds = 3;
+  auto strangers = [](const std::string& name, const std::string& account, const std::string& password) {
+    std::vector<Crowd::Link> links;
+    for (int machine = 1; machine <= 6; ++machine)
+      for (int i = 0; i < 10; ++i)
+        links.push_back({"127.0.3." + std::to_string(machine), name + std::to_string(machine * 100 + i),
+                         account, password});
+    return links;
+  };
+  std::vector<Crowd::Link> borrowed;
+  for (int i = 0; i < 8; ++i) borrowed.push_back({"127.0.0.1", kTrader + "_H_AABBCCDDEEFF_7", "", ""});
+  const struct {
+    const char* what;
+    std::vector<Crowd::Link> links;
+  } cases[] = {
+      {"idle links from six machines", strangers("EVIL_T_", "", "")},
+      {"links logged in to his own account from six machines",
+       strangers("80002003_T_EVIL_", "80002003", "333333")},
+      {"the trader's push link name on the trader's machine", borrowed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fxsim::Scenario scenario = fxtest::DemoScenario();
+    scenario.guessDelayMs = 20;
+    scenario.linksInAll = 40;
+    scenario.linksPerAddress = 10;
+    Start(scenario);
+    Client& trader = Connect(kTraderLink);
+    const auto session = OpenTokenSession(trader, kTrader, "123456");
+    ASSERT_TRUE(session);
+    Client& traderPush = Connect(kTrader + "_H_AABBCCDDEEFF_7");
+    ASSERT_EQ(
+        Code(SubscribeOwn(traderPush, kTrader + "_H_AABBCCDDEEFF_7", fxsim::kIssueSystemMessage, kTrader)),
+        0);
+
+    const Crowd crowd(*sim, c.links);
+    // The stranger holds every place he can.
+    ASSERT_TRUE(fxdesk::testing::eventually([&] {
+      const std::size_t held =
+          sim->Sessions(fxsim::Link::Trade).size() + sim->Sessions(fxsim::Link::Push).size();
+      return held >= std::min<std::size_t>(40, c.links.size() + 2) - 2 || crowd.Reopened() > 0;
+    }));
+
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      const std::string program = std::to_string(20 + round);
+      // The trader's second program.
+      auto started = Clock::now();
+      Client& second = Connect(kTrader + "_T_AABBCCDDEEFF_" + program);
+      const auto secondSession = OpenTokenSession(second, kTrader, "123456");
+      ASSERT_TRUE(secondSession);
+      EXPECT_LT(Clock::now() - started, kBound);
+      started = Clock::now();
+      const std::string secondPushName = kTrader + "_H_AABBCCDDEEFF_" + program;
+      Client& secondPush = Connect(secondPushName);
+      EXPECT_EQ(Code(SubscribeOwn(secondPush, secondPushName, fxsim::kIssueSystemMessage, kTrader)), 0);
+      EXPECT_LT(Clock::now() - started, kBound);
+      // The VIP hand-over.
+      started = Clock::now();
+      Client& vipTrade = Connect(kVip);
+      EXPECT_EQ(VipCall(vipTrade, vip::FN_VERIFY_CLIENT, kVipLogIn).returnCode, 0);
+      EXPECT_LT(Clock::now() - started, kBound);
+      started = Clock::now();
+      const std::string vipPushName = std::string(kVip) + "_H_AABBCCDDEEFF_" + program;
+      Client& vipPush = Connect(vipPushName);
+      EXPECT_EQ(Code(SubscribeOwn(vipPush, vipPushName, fxsim::kIssueOrderReport, kVip)), 0);
+      EXPECT_LT(Clock::now() - started, kBound);
+
+      // They kept their places while the stranger went on, and the live
+      // session goes on.
+      EXPECT_EQ(Call(second, fxdesk::FN_QUERY_FUND, FundQueryBody(secondSession->token)).returnCode, 0);
+      EXPECT_EQ(VipCall(vipTrade, vip::FN_QUERY_FUND, kVipFunds).returnCode, 0);
+      EXPECT_EQ(Call(trader, fxdesk::FN_QUERY_FUND, FundQueryBody(session->token)).returnCode, 0);
+      for (Client* link : {&secondPush, &vipPush})
+        EXPECT_EQ(link->recorder->WaitClosed(std::chrono::milliseconds(0)), false);
+      // The programs end.
+      links.resize(links.size() - 4);
+    }
+    EXPECT_GT(crowd.Reopened(), 0) << "fxsim never had to make room";
+    EXPECT_FALSE(trader.recorder->WaitClosed(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(traderPush.recorder->WaitClosed(std::chrono::milliseconds(0)));
+    EXPECT_EQ(
+        Code(SubscribeOwn(traderPush, kTrader + "_H_AABBCCDDEEFF_7", fxsim::kIssueSystemMessage, kTrader)),
+        0);
+  }
 }
 
 // No timing oracle: from a machine that never proved the account, a wrong and

@@ -102,6 +102,9 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_EQ(s->guessDelayMs, 500);
   EXPECT_EQ(s->linksPerAddress, 64);
   EXPECT_EQ(s->unprovedLinkMs, 30000);
+  EXPECT_EQ(std::tie(s->linksInAll, s->linksPerAccount, s->pushLinksPerTradeLink, s->newLinksAtOnce,
+                     s->newLinksPerSecond),
+            std::make_tuple(512, 4, 2, 20, 20));
   EXPECT_DOUBLE_EQ(a.balance, fxsim::kDefaultBalance);
   EXPECT_TRUE(a.holdings.empty());
   EXPECT_FALSE(a.billToConfirm);
@@ -109,7 +112,9 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   s = fxsim::Scenario::Load(
       Write(std::string(kMinimal) +
             "[Scenario]\nSessionAgeMs=90000\nBillDelayMs=17000\nWrongPasswordsToLock=5\nLockOutMs=60000\n" +
-            "StrangerWrongToLock=9\nLinksPerAddress=8\nUnprovedLinkMs=4000\n" +
+            "StrangerWrongToLock=9\nLinksPerAddress=8\nUnprovedLinkMs=4000\nLinksInAll=40\nLinksPerAccount="
+            "3\n" +
+            "PushLinksPerTradeLink=1\nNewLinksAtOnce=5\nNewLinksPerSecond=0\n" +
             "[Account 8009]\nBalance=250000.5\nBillToConfirm=1\nPositions=a2601:2:1:3:3990:20261211\n" +
             "BillConfirmRefusal=帐单已过确认期限\n" +
             "[Contract a2605]\nExchange=F2\nPreSettlement=4010\nFee=2\nFeeRate=0.0001\n"),
@@ -122,6 +127,9 @@ TEST_F(ScenarioFile, KeysReadAndLimitsFilledFromThePreSettlement) {
   EXPECT_EQ(s->strangerWrongToLock, 9);
   EXPECT_EQ(s->linksPerAddress, 8);
   EXPECT_EQ(s->unprovedLinkMs, 4000);
+  EXPECT_EQ(std::tie(s->linksInAll, s->linksPerAccount, s->pushLinksPerTradeLink, s->newLinksAtOnce,
+                     s->newLinksPerSecond),
+            std::make_tuple(40, 3, 1, 5, 0));
   const auto* brought = s->FindAccount("8009");
   ASSERT_NE(brought, nullptr);
   EXPECT_DOUBLE_EQ(brought->balance, 250000.5);
@@ -147,6 +155,11 @@ TEST_F(ScenarioFile, BrokenRulesAreRefusedWithTheirReason) {
       {"[Scenario]\nStrangerWrongToLock=0\n", "StrangerWrongToLock must be at least 1"},
       {"[Scenario]\nLinksPerAddress=-1\n", "LinksPerAddress must not be negative"},
       {"[Scenario]\nUnprovedLinkMs=-1\n", "UnprovedLinkMs must not be negative"},
+      {"[Scenario]\nLinksInAll=0\n", "LinksInAll must be at least 1"},
+      {"[Scenario]\nLinksPerAccount=0\n", "LinksPerAccount must be at least 1"},
+      {"[Scenario]\nPushLinksPerTradeLink=0\n", "PushLinksPerTradeLink must be at least 1"},
+      {"[Scenario]\nNewLinksAtOnce=0\n", "NewLinksAtOnce must be at least 1"},
+      {"[Scenario]\nNewLinksPerSecond=-1\n", "NewLinksPerSecond must not be negative"},
       {"[Account 80x]\n", "the fund account must be digits"},
       {"[Contract b1]\nExchange=F9\nPreSettlement=1\n", "is not F1, F2, F3 or F4"},
       {"[Contract b2]\nExchange=F1\nPreSettlement=0\n", "PreSettlement must be above 0"},

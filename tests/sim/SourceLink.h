@@ -70,8 +70,8 @@ class SourceLink {
   bool Send(int functionNo, std::string_view body, int tag = r4sdk::TAG_BODY,
             const std::function<void(r4sdk::IESBMessage&)>& extra = {}) {
     if (!transport_) return false;
-    const std::string frame =
-        r4sdk::wire::makeFrame(r4sdk::wire::FrameKind::Request, ++packet_, Client::Request(functionNo, body, tag, extra));
+    const std::string frame = r4sdk::wire::makeFrame(r4sdk::wire::FrameKind::Request, ++packet_,
+                                                     Client::Request(functionNo, body, tag, extra));
     return r4sdk::net::writeAll(*transport_, frame, Deadline(kWait)).ok();
   }
 
@@ -113,6 +113,8 @@ class SourceLink {
   }
   bool Closed() const { return closed_; }
   void Close() { transport_.reset(); }
+  // The socket, to wait for with poll; -1 when there is none.
+  int Fd() const { return transport_ ? transport_->fd() : -1; }
 
  private:
   static r4sdk::net::Deadline Deadline(std::chrono::milliseconds in) { return r4sdk::net::Clock::now() + in; }

@@ -1,6 +1,7 @@
 #include "R4TestSupport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ec.h>
@@ -17,6 +18,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/r4sdk/Handshake.h"
 #include "support/LoopbackFlood.h"
 #include "support/TestCertificates.h"
 
@@ -348,6 +350,32 @@ RawPeer RawListener::accept() {
 std::uint16_t freePort() {
   RawListener l;
   return l.port();
+}
+
+std::unique_ptr<r4sdk::net::Transport> sessionFrom(const std::string& from, std::uint16_t port,
+                                                   const std::string& loginName,
+                                                   std::chrono::milliseconds wait) {
+  using namespace r4sdk;
+  const auto deadline = net::Clock::now() + wait;
+  net::Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return nullptr;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(port);
+  if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+      ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr) != 1 ||
+      ::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd.get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
+    return nullptr;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+  auto transport = net::makePlainTransport(std::move(fd));
+  wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
+  net::ClientHello hello;
+  hello.loginName = loginName;
+  if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
+  return transport;
 }
 
 }  // namespace r4test

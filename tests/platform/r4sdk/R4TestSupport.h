@@ -18,6 +18,7 @@
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Server.h"
 #include "platform/r4sdk/Tags.h"
+#include "platform/r4sdk/Transport.h"
 
 namespace r4test {
 
@@ -173,5 +174,12 @@ class RawListener {
 
 // A free loopback port at the time of asking.
 std::uint16_t freePort();
+
+// A session started with the server on 127.0.0.1:port from a chosen
+// loopback address ("127.0.0.5"), so that the server sees that address;
+// nullptr when the server refused it or did not start it within the wait.
+std::unique_ptr<r4sdk::net::Transport> sessionFrom(const std::string& from, std::uint16_t port,
+                                                   const std::string& loginName,
+                                                   std::chrono::milliseconds wait = 5000ms);
 
 }  // namespace r4test
