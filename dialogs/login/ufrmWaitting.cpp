@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <random>
 
 #include "platform/core/Dispatcher.h"
@@ -126,6 +127,29 @@ TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
     WMStepProgress(w, l);
     return std::intptr_t{0};
   });
+}
+
+void TfrmWaitting2::AfterDrawn(std::function<void()> then) {
+  afterDrawn_ = std::move(then);
+  QTimer::singleShot(kDrawnWaitMs, this, [this] { RunAfterDrawn(); });
+}
+
+void TfrmWaitting2::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // After this paint reaches the screen, not inside it.
+  if (afterDrawn_) QTimer::singleShot(0, this, [this] { RunAfterDrawn(); });
+}
+
+void TfrmWaitting2::hideEvent(QHideEvent* event) {
+  afterDrawn_ = nullptr;
+  QWidget::hideEvent(event);
+}
+
+void TfrmWaitting2::RunAfterDrawn() {
+  if (!afterDrawn_) return;
+  std::function<void()> then = std::move(afterDrawn_);
+  afterDrawn_ = nullptr;
+  then();
 }
 
 void TfrmWaitting2::AddLine(std::string_view text) {

@@ -56,6 +56,12 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   void WMStepProgress(platform::WParam wParam, platform::LParam lParam);
   // btnExit and btnEnter show: the wait has no end in sight.
   void OfferLeave();
+  // Runs `then` once the shown window has drawn itself, at the latest after
+  // kDrawnWaitMs: what follows may keep the main thread busy, and a window
+  // mapped but not yet drawn shows as a black box meanwhile. Dropped when
+  // the window hides first.
+  void AfterDrawn(std::function<void()> then);
+  static constexpr int kDrawnWaitMs = 250;
   // btnExit: "即将退出本系统，是否继续？"; Yes runs Leave.
   void btnExitClick();
   // btnEnter: runs GoOn.
@@ -75,8 +81,15 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   QPushButton* btnExit = nullptr;
   QPushButton* btnEnter = nullptr;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
+  void RunAfterDrawn();
+
   TFunctionNamer namer_;
+  std::function<void()> afterDrawn_;
   QString said_;  // what lbl1 says while no link is down
   bool linkDown_ = false;
 };

@@ -129,7 +129,7 @@ void TLoginStepFlow::PostNextStep() {
   outlet_.PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
 }
 
-void TLoginStepFlow::ShowWaitWindow() {
+void TLoginStepFlow::ShowWaitWindow(std::function<void()> then) {
   if (!wait_) {
     wait_ = std::make_unique<TfrmWaitting2>(nullptr, name_);
     wait_->Leave = [this] { LeaveProgram(); };
@@ -137,6 +137,11 @@ void TLoginStepFlow::ShowWaitWindow() {
   }
   wait_->show();
   platform::dispatcher().processPending();
+  if (!then) return;
+  if (wait_->isVisible())
+    wait_->AfterDrawn(std::move(then));
+  else
+    then();
 }
 
 void TLoginStepFlow::CloseWaitWindow() {

@@ -145,7 +145,9 @@ class TLoginStepFlow : public QObject {
 
   void PostNextStep();
   // The wait window, made on first use, shows; what is pending is painted.
-  void ShowWaitWindow();
+  // `then`, when given, runs once the window has drawn itself (the trade
+  // window's build that follows keeps the main thread busy).
+  void ShowWaitWindow(std::function<void()> then = {});
   void CloseWaitWindow();
   // Ends the sequence: no step follows.
   void ClearSteps() { queue_.Clear(); }

@@ -173,22 +173,22 @@ void TLoginSteps::PrepareTradeWindow() {
 }
 
 void TLoginSteps::InitTradeWindow() {
-  ShowWaitWindow();
-
-  const std::optional<std::filesystem::path> ini =
-      TradeIniPath(platform::trimBlanks(SessionFundAccount(main_.Session())));
-  TTradeSettings settings = DefaultTradeSettings(window_.ProgramFolder());
-  if (ini) {
-    platform::IniFile file(*ini);
-    const std::string error = ReadTradeSettings(file, window_.ProgramFolder(), settings);
-    if (!error.empty()) {
-      main_.ShowStatusMessage(kStatusError, error);
-      main_.WriteLog(lkApp, error);
+  ShowWaitWindow([this] {
+    const std::optional<std::filesystem::path> ini =
+        TradeIniPath(platform::trimBlanks(SessionFundAccount(main_.Session())));
+    TTradeSettings settings = DefaultTradeSettings(window_.ProgramFolder());
+    if (ini) {
+      platform::IniFile file(*ini);
+      const std::string error = ReadTradeSettings(file, window_.ProgramFolder(), settings);
+      if (!error.empty()) {
+        main_.ShowStatusMessage(kStatusError, error);
+        main_.WriteLog(lkApp, error);
+      }
     }
-  }
-  ApplyTradeSettings(settings, main_.Operator());
-  window_.InitTradeView(settings);
-  PostNextStep();
+    ApplyTradeSettings(settings, main_.Operator());
+    window_.InitTradeView(settings);
+    PostNextStep();
+  });
 }
 
 void TLoginSteps::QuerySystemMessages() {

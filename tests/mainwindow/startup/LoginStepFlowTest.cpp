@@ -93,6 +93,67 @@ TEST_F(LoginStepFlow, ASilentStepIsReportedByItsNameAndTheNextStepIsPostedWithTh
   EXPECT_FALSE(flow.WaitWindow()->isVisible());
 }
 
+// The step that shows the wait window and then builds the trade window keeps
+// the main thread busy: the build runs only once the wait window has drawn
+// itself, so the trader never sees it as a black box meanwhile; a wait
+// window closed before that (the trader left) builds nothing.
+class BuildAfterWaitFlow : public TLoginStepFlow {
+ public:
+  explicit BuildAfterWaitFlow(testing::FakeMainWindowServices& services)
+      : TLoginStepFlow({{1, 3}, [](std::int32_t code) { return "步骤" + std::to_string(code); }},
+                       StepOutletOf(services, kStatusError, lkApp)) {}
+  int paintsBeforeBuild = -1;
+  int paints = 0;
+
+ protected:
+  void RunStep(std::int32_t code) override {
+    if (code != 1) return;
+    ShowWaitWindow([this] {
+      paintsBeforeBuild = paints;
+      PostNextStep();
+    });
+  }
+  void StepFailed(const std::exception&) override {}
+};
+
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(BuildAfterWaitFlow& flow) : flow_(flow) { qApp->installEventFilter(this); }
+  ~PaintCounter() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched == flow_.WaitWindow()) ++flow_.paints;
+    return false;
+  }
+
+ private:
+  BuildAfterWaitFlow& flow_;
+};
+
+TEST_F(LoginStepFlow, TheTradeWindowIsBuiltOnlyOnceTheWaitWindowHasDrawnItself) {
+  for (const bool leaveFirst : {false, true}) {
+    SCOPED_TRACE(leaveFirst ? "the trader leaves first" : "the steps go on");
+    BuildAfterWaitFlow flow(services_);
+    PaintCounter counter(flow);
+    flow.SetStepWait(0);
+    flow.RunNextLoginStep();
+    ASSERT_NE(flow.WaitWindow(), nullptr);
+    EXPECT_EQ(flow.paintsBeforeBuild, -1);  // not inside the step that showed it
+    if (leaveFirst) {
+      flow.WaitWindow()->Leave();  // what 退出系统 does once confirmed
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 2 * TfrmWaitting2::kDrawnWaitMs) QCoreApplication::processEvents();
+      EXPECT_EQ(flow.paintsBeforeBuild, -1);
+      continue;
+    }
+    ASSERT_TRUE(fxtest::waitUntil([&] { return flow.paintsBeforeBuild >= 0; }));
+    EXPECT_GE(flow.paintsBeforeBuild, 1);
+    ASSERT_FALSE(services_.posted.empty());
+    EXPECT_EQ(services_.posted.back().msg, WM_NEXT_STEP);
+    flow.Close();
+  }
+}
+
 // WM_NEXT_STEP moves the steps only with the fixed tag in wParam: a note with
 // any other value is not the steps' own and leaves the running step alone.
 TEST_F(LoginStepFlow, OnlyANextStepNoteWithTheFixedTagMovesTheSteps) {

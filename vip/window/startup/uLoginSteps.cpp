@@ -101,9 +101,10 @@ void TLoginSteps::PrepareTradeWindow() {
 }
 
 void TLoginSteps::InitTradeWindow() {
-  ShowWaitWindow();
-  window_.InitTradeWindow();
-  PostNextStep();
+  ShowWaitWindow([this] {
+    window_.InitTradeWindow();
+    PostNextStep();
+  });
 }
 
 void TLoginSteps::QuerySystemMessages() {
