@@ -192,16 +192,21 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
   }
   // 委托下单 > 退出系统 chosen from the menu bar; the window closes.
   void LeaveFromTheMenu() {
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("N1", "mniNExit"));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form_->isVisible(); }, 5000));
+  }
+  // An item of the menu bar's menu `menuName` chosen with the mouse: the
+  // menu opened by a click on its title, then the item clicked.
+  void ChooseFromMenu(const char* menuName, const char* itemName) {
     fxdesk::TMainMenu& menus = this->form_->Shell().MainMenu();
-    QMenu* menu = menus.Menu("N1");
-    QAction* item = menus.Item("mniNExit");
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(item, nullptr);
+    QMenu* menu = menus.Menu(menuName);
+    QAction* item = menus.Item(itemName);
+    ASSERT_NE(menu, nullptr) << menuName;
+    ASSERT_NE(item, nullptr) << itemName;
     QMenuBar* bar = menus.Bar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
-    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
-    ASSERT_TRUE(fxtest::waitUntil([&] { return !this->form_->isVisible(); }, 5000));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000)) << menuName;
+    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item)) << itemName;
   }
   Form& form() { return *this->form_; }
   // The account's positions as the back end starts its day with them.

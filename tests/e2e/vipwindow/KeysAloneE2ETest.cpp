@@ -108,18 +108,6 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
   static bool Listed(const platform::ui::StringGrid& orders, const std::string& price) {
     return RowsAt(orders, std::stod(price)) > 0;
   }
-  // An item of the main window's menu bar chosen with the mouse.
-  void ChooseFromMenu(const char* menuName, const char* itemName) {
-    fxdesk::TMainMenu& menus = this->form().Shell().MainMenu();
-    QMenu* menu = menus.Menu(menuName);
-    QAction* item = menus.Item(itemName);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(item, nullptr);
-    QMenuBar* bar = menus.Bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(fxtest::waitUntil([&] { return menu->isVisible(); }, 5000));
-    ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item));
-  }
 
   // A click on the text of a date box just after its character at.
   static void ClickIntoDate(QDateEdit& box, int at) {
