@@ -36,9 +36,10 @@ phase_begin "sanitized build"
 CLANG_BUILD_DIR="$CLANG_BUILD_DIR" JOBS="$JOBS" "$ROOT/scripts/clang-build.sh"
 phase_end
 export QT_QPA_PLATFORM=offscreen
-# The tests mostly wait (on sockets, timers and the programs they start), so
-# twice as many run at once as there are cores.
-TEST_JOBS="${TEST_JOBS:-$((JOBS * 2))}"
+# The tests mostly wait (on sockets, timers and the programs they start): at
+# twice as many as there are cores the cores were idle a third of the time,
+# so three times as many run at once.
+TEST_JOBS="${TEST_JOBS:-$((JOBS * 3))}"
 status=0
 echo "== tests of the g++ build ($BUILD_DIR)"
 phase_begin "g++ tests"
