@@ -131,17 +131,26 @@ TfrmWaitting2::TfrmWaitting2(QWidget* parent, TFunctionNamer namer)
 
 void TfrmWaitting2::AfterDrawn(std::function<void()> then) {
   afterDrawn_ = std::move(then);
-  QTimer::singleShot(kDrawnWaitMs, this, [this] { RunAfterDrawn(); });
+  // It may have drawn itself already, while the events after its show were
+  // processed: then there is no paint left to wait for.
+  QTimer::singleShot(drawn_ ? 0 : kDrawnWaitMs, this, [this] { RunAfterDrawn(); });
 }
 
 void TfrmWaitting2::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  drawn_ = true;
   // After this paint reaches the screen, not inside it.
   if (afterDrawn_) QTimer::singleShot(0, this, [this] { RunAfterDrawn(); });
 }
 
+void TfrmWaitting2::showEvent(QShowEvent* event) {
+  drawn_ = false;
+  QWidget::showEvent(event);
+}
+
 void TfrmWaitting2::hideEvent(QHideEvent* event) {
   afterDrawn_ = nullptr;
+  drawn_ = false;
   QWidget::hideEvent(event);
 }
 

@@ -83,6 +83,7 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -90,6 +91,7 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
 
   TFunctionNamer namer_;
   std::function<void()> afterDrawn_;
+  bool drawn_ = false;  // painted since it was last shown
   QString said_;  // what lbl1 says while no link is down
   bool linkDown_ = false;
 };

@@ -97,23 +97,34 @@ TEST_F(LoginStepFlow, ASilentStepIsReportedByItsNameAndTheNextStepIsPostedWithTh
 // the main thread busy: the build runs only once the wait window has drawn
 // itself, so the trader never sees it as a black box meanwhile; a wait
 // window closed before that (the trader left) builds nothing.
+// showFirst: step 1 shows the wait window alone and step 3 builds, as when
+// an earlier step showed it.
 class BuildAfterWaitFlow : public TLoginStepFlow {
  public:
-  explicit BuildAfterWaitFlow(testing::FakeMainWindowServices& services)
+  explicit BuildAfterWaitFlow(testing::FakeMainWindowServices& services, bool showFirst = false)
       : TLoginStepFlow({{1, 3}, [](std::int32_t code) { return "步骤" + std::to_string(code); }},
-                       StepOutletOf(services, kStatusError, lkApp)) {}
+                       StepOutletOf(services, kStatusError, lkApp)),
+        showFirst_(showFirst) {}
   int paintsBeforeBuild = -1;
   int paints = 0;
 
  protected:
   void RunStep(std::int32_t code) override {
-    if (code != 1) return;
+    if (showFirst_ && code == 1) {
+      ShowWaitWindow();
+      PostNextStep();
+      return;
+    }
+    if (code != (showFirst_ ? 3 : 1)) return;
     ShowWaitWindow([this] {
       paintsBeforeBuild = paints;
       PostNextStep();
     });
   }
   void StepFailed(const std::exception&) override {}
+
+ private:
+  bool showFirst_;
 };
 
 class PaintCounter : public QObject {
@@ -152,6 +163,25 @@ TEST_F(LoginStepFlow, TheTradeWindowIsBuiltOnlyOnceTheWaitWindowHasDrawnItself) 
     EXPECT_EQ(services_.posted.back().msg, WM_NEXT_STEP);
     flow.Close();
   }
+}
+
+// A wait window that has drawn itself already (an earlier step showed it, or
+// it painted while the events after its show were processed) is not waited
+// for again: the build follows as soon as the events already due have run.
+TEST_F(LoginStepFlow, AWaitWindowThatHasDrawnItselfIsNotWaitedForAgain) {
+  BuildAfterWaitFlow flow(services_, /*showFirst=*/true);
+  PaintCounter counter(flow);
+  flow.SetStepWait(0);
+  flow.RunNextLoginStep();
+  ASSERT_NE(flow.WaitWindow(), nullptr);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return flow.paints >= 1; }));
+  flow.WMNextStep(static_cast<std::intptr_t>(kFixedTagValue));
+  ASSERT_EQ(flow.CurrentStep(), 3);
+  // No wait here: a build held for the window's paint would need its
+  // fallback time to pass first.
+  for (int i = 0; i < 20 && flow.paintsBeforeBuild < 0; ++i) QCoreApplication::processEvents();
+  EXPECT_GE(flow.paintsBeforeBuild, 1);
+  flow.Close();
 }
 
 // WM_NEXT_STEP moves the steps only with the fixed tag in wParam: a note with
