@@ -22,14 +22,16 @@
 // swell one side alone. The requests fxsim received are counted for every
 // walk: one a page, never more. The goal is on the median of the rounds'
 // ratios, walk to floor, for each list size. The programs' bounds stand
-// some 40 % above what the walks cost beside their plain fill (some 7 x
-// for 250 orders and 32 x for 2,000 in both editions; the plain fill's fixed
-// part, painting the rows in view, weighs more beside the shorter list), so
-// that a walk whose main thread does half as much again fails them. The
-// ratio moves with what else the machine runs (24 to 48 x for 2,000 orders
-// on a machine shared by others, its 1-minute load from 8 to 48): the walk
+// some 40 % above what the walks cost beside their plain fill on a quiet
+// machine (some 6 x for 250 orders in both editions, 32 x for 2,000 in
+// fxdesk and 29 x in the VIP edition; the plain fill's fixed part, painting
+// the rows in view, weighs more beside the shorter list), so that a walk
+// whose main thread does half as much again fails them. They are judged on
+// a quiet machine only: the ratio moves with what else the machine runs
+// (24 to 48 x for 2,000 orders on a machine shared by others, its 1-minute
+// load from 8 to 48, more than half as much again either way): the walk
 // wakes for every page with caches the others' work has cooled, the plain
-// fill does not.
+// fill does not. The page requests are judged at any load.
 //
 // The first walk of each list size (the first after the log-in for the
 // shorter list) makes the grid's and the stage's rows: it is measured and
@@ -257,8 +259,8 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
 // ratio to the plain fill, goals[i] the bound of kWalkSizes[i], and the
 // requests beside the pages; returns whether every size met its goal and
 // every walk asked each page once.
-inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goals)[std::size(kWalkSizes)]) {
-  bool met = walks.size() == std::size(kWalkSizes);
+inline Outcome PrintWalks(const std::vector<WalkRounds>& walks, const double (&goals)[std::size(kWalkSizes)]) {
+  std::vector<Outcome> outcomes{OutcomeOf(walks.size() == std::size(kWalkSizes))};
   for (std::size_t i = 0; i < walks.size() && i < std::size(kWalkSizes); ++i) {
     const WalkRounds& r = walks[i];
     std::printf(
@@ -266,7 +268,7 @@ inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goal
         "walks) beside the same rows written into a plain grid and painted (floor: main thread CPU, best of "
         "%d passes):\n",
         r.orders, kWalkPageRows, kWalksPerRound, kFloorPasses);
-    met = PrintRounds(r.cpu, Goal::AtMost, goals[i], "plain fill") && met;
+    outcomes.push_back(PrintRoundsQuiet(r.cpu, Goal::AtMost, goals[i], "plain fill"));
     PrintRoundLines(r.wall, "plain fill");
     const double cpu = MedianOf(r.cpu.contender), wall = MedianOf(r.wall.contender);
     std::printf(
@@ -278,14 +280,16 @@ inline bool PrintWalks(const std::vector<WalkRounds>& walks, const double (&goal
     for (std::size_t k = 0; k < r.requests.size(); ++k)
       std::printf(" %zu/%zu", r.requests[k], r.pagesNeeded[k]);
     std::printf(" (asked / the list's pages); goal: one a page in every walk: %s\n", Verdict(requests));
-    met = requests && met;
+    outcomes.push_back(OutcomeOf(requests));
     std::printf(
         "    the first walk of %d orders%s: %.1f ms wall, %.1f ms main thread CPU, x%.2f its plain fill "
         "(%.2f ms), x%.2f the later walks' median CPU (printed, not judged)\n",
         r.firstOrders, i == 0 ? " (the first after the log-in)" : "", r.firstWallMs, r.firstCpuMs,
         r.firstCpuMs / std::max(1e-9, r.firstFloorMs), r.firstFloorMs, r.firstCpuMs / std::max(1e-9, cpu));
   }
-  return met;
+  Outcome all = Outcome::Met;
+  for (Outcome o : outcomes) all = AllOf({all, o});
+  return all;
 }
 
 // The benchmark body both editions share: one run of Bench (a logged-in

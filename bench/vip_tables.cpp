@@ -30,8 +30,9 @@
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
 // either grid within 3 times that grid's floor (median ratio, judged at any
-// load) and within 100 ms; the refill walk's main thread within 9.5 times its
-// plain fill for 250 orders and 46 times for 2,000, and one request a page;
+// load) and within 100 ms; the refill walk's main thread within 8 times its
+// plain fill for 250 orders and 40 times for 2,000 (judged quiet), and one
+// request a page;
 // report-to-painted-row p99 within 1.10 times the floor's (on a quiet
 // machine the floor's p99 is the grid's 17 ms repaint cadence and a little,
 // so about 20 ms), with the main thread at most half busy, and every report
@@ -114,7 +115,7 @@ constexpr int kReportRounds = 9;
 constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
 constexpr double kFillToFloorGoal = 3.0;
-constexpr double kWalkToPlainFillGoals[] = {9.5, 46.0};  // 250 and 2,000 orders (RefillWalk.h)
+constexpr double kWalkToPlainFillGoals[] = {8.0, 40.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
@@ -692,12 +693,12 @@ int main(int argc, char** argv) {
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const bool walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
+    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
     std::printf(
         "  goal: the refill walk's main thread CPU, of 250 orders <= %.1f x and of 2,000 orders <= %.1f x "
-        "the same rows written into a plain grid (median ratios, judged at any load), one request a page: "
-        "%s\n",
-        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks));
+        "the same rows written into a plain grid (median ratios, judged quiet), one request a page (at any "
+        "load): %s\n",
+        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;
