@@ -160,6 +160,8 @@ TEST(FxSimCancelAll, WhileTheCancelsWaitTheListShowsThemWithTheMoneyTheFundHolds
   ASSERT_NE(trader.Order(false), 0);
   const std::int32_t part = trader.Order(true, 3);
   ASSERT_NE(part, 0);
+  // fxsim holds the third order (its handler has run) before it is filled.
+  ASSERT_TRUE(sim.WaitForRequest(fxdesk::FN_SEND_ENTRUST, std::chrono::seconds(5), 3));
   ASSERT_EQ(fxsim::FillSimOrder(sim, part, 1), 2);  // its "2" report and the fill
 
   const Books working = trader.Read();
@@ -177,6 +179,9 @@ TEST(FxSimCancelAll, WhileTheCancelsWaitTheListShowsThemWithTheMoneyTheFundHolds
   EXPECT_NEAR(pending.listed, pending.frozen, 0.005);
   EXPECT_EQ(pending.holding, (std::map<char, int>{{'3', 2}, {'4', 1}}));
 
+  // fxsim holds the cancels (cancel-all's handler has run) before the
+  // exchange confirms them.
+  ASSERT_TRUE(sim.WaitForRequest(fxdesk::FN_WITHDRAW_BY_CONTRACT, std::chrono::seconds(5)));
   fxsim::ConfirmSimCancels(sim);
   const Books done = trader.Read();
   ASSERT_TRUE(done.read);
