@@ -28,8 +28,13 @@ phase_end() {
 }
 
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+# The plain g++ build holds the programs a trader runs, optimised, with the
+# benchmarks, and the tests that drive those programs: the end-to-end ones and
+# fxsim's and the link server's. Every unit test program is built and run in
+# the sanitized build below, where it checks more; building them twice took
+# four fifths of this build's time.
 phase_begin "g++ build"
-fx_build "$BUILD_DIR" RelWithDebInfo
+fx_build "$BUILD_DIR" RelWithDebInfo -DFXDESK_UNIT_TESTS=OFF
 phase_end
 CLANG_BUILD_DIR="${CLANG_BUILD_DIR:-$ROOT/build-clang}"
 phase_begin "sanitized build"
