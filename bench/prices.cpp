@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
           "  goal at 20000/s: p99 <= %.2f x floor, longest wait <= %.1f x floor's, main thread <= %.0f %% "
           "busy, 0 lost (%d): %s\n",
           fxbench::kFloorP99Goal, fxbench::kKeepUpGoal, kBusyGoalPercent20k, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(latency && keptUp && r.lost == 0), idle}))
+          fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(latency && keptUp && r.lost == 0), idle}))
               .c_str());
     } else if (r.rate == 50000) {
       ran50k = true;
@@ -435,7 +435,7 @@ int main(int argc, char** argv) {
           "  goal at 50000/s: longest wait <= %.1f x floor's in every round, p99 <= %.2f x floor, drain <= "
           "%.0f ms, 0 lost (%d): %s\n",
           fxbench::kKeepUpGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
+          fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
               .c_str());
     } else {
       std::printf(" at %.0f/s (no goal):\n", r.rate);

@@ -464,7 +464,7 @@ void PrintSummary() {
       "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= %.2f x the peer's; at "
       "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
       kRingToPeerFloodGoal, kRingP99GoalUs, kRingToPeerP99Goal,
-      allRan ? fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
+      allRan ? fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
   fxbench::PrintLoadAverage();
 }
 

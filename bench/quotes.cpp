@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
         "  goal: the median at least %.0f quotes/s (wall clock, judged quiet), and per second of the main "
         "thread's CPU time the median ratio at least %.3f x the floor's (any load): %s\n",
         kGoalPerSecond, kRatioGoal,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(ratio), rate})).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;

@@ -491,7 +491,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
   }
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());

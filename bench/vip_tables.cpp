@@ -665,7 +665,7 @@ int main(int argc, char** argv) {
         "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at "
         "any load) and <= %.0f ms (medians, judged quiet): %s\n",
         kOrders, kFillToFloorGoal, kFillGoalMs,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
             .c_str());
   }
   if (gReportP99.contender.empty()) {
@@ -688,7 +688,7 @@ int main(int argc, char** argv) {
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
         "%s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
   }
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
