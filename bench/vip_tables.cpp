@@ -665,7 +665,8 @@ int main(int argc, char** argv) {
         "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at "
         "any load) and <= %.0f ms (medians, judged quiet): %s\n",
         kOrders, kFillToFloorGoal, kFillGoalMs,
-        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
+        fxbench::Verdict(
+            fxbench::AllParts({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
             .c_str());
   }
   if (gReportP99.contender.empty()) {
