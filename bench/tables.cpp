@@ -97,7 +97,6 @@ constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 2.5;
-constexpr double kWalkToPlainFillGoals[] = {8.5, 44.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;
@@ -496,12 +495,12 @@ int main(int argc, char** argv) {
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
+    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, fxbench::kWalkWaitGoal);
     std::printf(
-        "  goal: the refill walk's main thread CPU, of 250 orders <= %.1f x and of 2,000 orders <= %.1f x "
-        "the same rows written into a plain grid (median ratios, judged quiet), one request a page (at any "
-        "load): %s\n",
-        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks).c_str());
+        "  goal: the trader's wait for the refill walk, of 250 and of 2,000 orders, <= %.2f x the same page "
+        "round trips plus the same rows written into a plain grid (median ratios, any load), one request a "
+        "page: %s\n",
+        fxbench::kWalkWaitGoal, fxbench::Verdict(walks).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;
