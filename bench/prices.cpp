@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,10 +108,30 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
+// The real window; a quote its price-row write takes is noted on the
+// price's way to the screen (the part of the wait spent before the page:
+// link, queue, hand-over to the main thread): contract n's code ends in
+// 3000 + n.
+class ProbedMain : public fxdesk::TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  fxbench::PaintProbe* probe = nullptr;
+  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override {
+    if (probe != nullptr) {
+      const std::string code(q.ContractCode, strnlen(q.ContractCode, sizeof q.ContractCode));
+      const int i = code.size() > 2 ? std::atoi(code.c_str() + 2) - 3000 : -1;
+      if (i >= 0 && i < kContracts)
+        probe->Tracker().Handed(i, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
+    }
+    TfrmMain::UpdatePriceRow(page, q);
+  }
+};
+
 class PricesBench : public fxbench::MainWindowHarness {
  public:
   PricesBench() : MainWindowHarness("prices") {}
   ~PricesBench() {
+    if (form_) form_->probe = nullptr;
     probe_.reset();
     form_.reset();
   }
@@ -120,7 +141,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
     if (std::string error = WriteSelfSelectPage(kAccount, kContracts, CodeOf); !error.empty()) return error;
 
-    form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
+    form_ = std::make_unique<ProbedMain>(nullptr, dir_);
     if (!form_->InitMainForm()) return "InitMainForm failed";
     form_->resize(1280, 1000);
     form_->SetPanelExtent(form_->Panels().pnlPrice, 600);
@@ -137,6 +158,7 @@ class PricesBench : public fxbench::MainWindowHarness {
       records_.push_back(*q);
     }
     probe_ = std::make_unique<fxbench::PaintProbe>(Page(), kContracts);
+    form_->probe = probe_.get();
     col_ = probe_->Column();
     return {};
   }
@@ -295,7 +317,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     return lost;
   }
 
-  std::unique_ptr<fxdesk::TfrmMain> form_;
+  std::unique_ptr<ProbedMain> form_;
   std::vector<fxdesk::TQuoteRecord> records_;
   std::atomic<std::int64_t> priceSeq_{200000};
   std::unique_ptr<fxbench::PaintProbe> probe_;
