@@ -28,7 +28,7 @@
 // The requests fxsim received are counted for every walk: one a page,
 // never more.
 //
-// The goals (the programs' own, per list size) are on the median of the
+// The goal (kWalkWaitGoal, both editions, both sizes) is on the median of the
 // rounds' ratios, the trader's wait to the floor, judged at any load; the
 // main thread's CPU beside the plain fill's is printed.
 //
@@ -67,7 +67,11 @@ inline constexpr int kWalkSizes[] = {250, 2000};
 inline constexpr int kWalkRounds = 11;
 inline constexpr int kWalksPerRound = 3;
 inline constexpr int kFloorPasses = 5;
-// The goal on the trader's wait beside its floor, for both list sizes.
+// The goal on the trader's wait beside its floor, for both list sizes and
+// both editions: the trader asked for the list and waits for the link to
+// bring the pages and for the rows to be written; what the client adds to
+// that (reading the pages, staging them, showing the whole list) may make
+// him wait as long again, no more.
 inline constexpr double kWalkWaitGoal = 2.0;
 
 // Working orders placed for the account at another terminal (session 0:

@@ -25,14 +25,14 @@
 //
 // Refill walk: the VIP main window, started with fxdesk's hand-over and
 // logged in, walks the orders query of an in-process fxsim page by page over
-// the real trade link, 250 and 2,000 working orders, its main thread's CPU
-// time beside the same rows written into a plain grid (RefillWalk.h).
+// the real trade link, 250 and 2,000 working orders, the trader's wait
+// beside the same page round trips plus the same rows written into a plain
+// grid (RefillWalk.h).
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
 // either grid within 3 times that grid's floor (median ratio, judged at any
-// load) and within 100 ms; the refill walk's main thread within 8 times its
-// plain fill for 250 orders and 40 times for 2,000 (judged quiet), and one
-// request a page;
+// load) and within 100 ms; the trader's wait for the refill walk within
+// twice its floor (judged at any load), and one request a page;
 // report-to-painted-row p99 within 1.10 times the floor's (on a quiet
 // machine the floor's p99 is the grid's 17 ms repaint cadence and a little,
 // so about 20 ms), with the main thread at most half busy, and every report
