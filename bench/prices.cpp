@@ -75,6 +75,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ struct RateResult {
   double rate = 0;
   fxbench::PaintRun run;
   int lost = 0;
-  fxbench::PaintRun floor;         // at the same rate
+  fxbench::PaintRun floor;  // at the same rate
+  // The most quotes seen waiting in the market-price queue during the run
+  // (sampled at every 64th push): quotes the link had taken that the
+  // hand-over to the main thread had not.
+  std::size_t queuePeak = 0;
   std::vector<RateResult> rounds;  // every run, when this is their sum
 };
 std::vector<RateResult> gResults;
@@ -197,9 +202,11 @@ class PricesBench : public fxbench::MainWindowHarness {
   RateResult Run(double rate) {
     RateResult r;
     r.rate = rate;
+    queuePeak_ = 0;
     r.run = fxbench::RunPaced(
         *probe_, rate, kRunSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
         [this](int i, std::int64_t price) { return PushPrice(i, price); }, kDrainLimitMs);
+    r.queuePeak = queuePeak_;
     // Every quote fxsim dropped is lost to the client.
     r.lost = static_cast<int>(r.run.dropped);
     // Rows in the window painted their last price, rows above hold it.
@@ -229,6 +236,9 @@ class PricesBench : public fxbench::MainWindowHarness {
   // fxsim dropped it (the client's one push session, the only one that
   // subscribed the code, did not take it: its send queue was full).
   bool PushPrice(int i, std::int64_t price) {
+    if (++pushes_ % 64 == 0)
+      if (TBaseProessThread* queue = form_->MarketPriceQueue())
+        queuePeak_ = std::max(queuePeak_.load(), queue->QueuedCount());
     fxdesk::TQuoteRecord q = records_[static_cast<std::size_t>(i)];
     q.CurrentPrice = static_cast<double>(price);
     return sim_->PushQuote(q) > 0;
@@ -320,6 +330,8 @@ class PricesBench : public fxbench::MainWindowHarness {
   std::unique_ptr<ProbedMain> form_;
   std::vector<fxdesk::TQuoteRecord> records_;
   std::atomic<std::int64_t> priceSeq_{200000};
+  std::uint64_t pushes_ = 0;               // the pusher thread's
+  std::atomic<std::size_t> queuePeak_{0};  // written by the pusher thread
   std::unique_ptr<fxbench::PaintProbe> probe_;
   int col_ = -1;
   int top_ = 1;
@@ -406,6 +418,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < r.rounds.size(); ++i) {
       std::printf(" round %zu of %zu:\n", i + 1, r.rounds.size());
       fxbench::PrintRun("fxdesk", r.rate, r.rounds[i].run, r.rounds[i].lost, r.rounds[i].floor);
+      std::printf("  %-6s %6s   the market-price queue held at most %zu quotes (sampled every 64th push)\n",
+                  "", "", r.rounds[i].queuePeak);
       fxbench::PrintFloor(r.rate, r.rounds[i].floor);
     }
     std::printf(" all %d rounds at %.0f/s (percentiles over every sample; lost summed, the longest drain):\n",
