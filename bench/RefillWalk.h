@@ -8,30 +8,29 @@
 // A walk: one more working order placed at another terminal (so that the
 // list the walk shows differs from the one before), then the first page of
 // the orders asked as the refresh asks it, until the grid lists every order
-// with the newest on top and has painted that; the wall-clock time and the
-// main thread's CPU time. The trader waits for the link and for the main
-// thread; the link's round trips are fxsim's and the loopback's, a floor
-// that swings with the machine and is a tenth of the walk, so the walk is
-// judged on what the client adds: its main thread's CPU time beside the
-// same rows written into a plain grid of the same columns and painted (no
-// reading, no paging, no staging: the fill's floor). A round takes the
-// best of kWalksPerRound walks and the floor's best of kFloorPasses passes,
-// measured right after the walks in even rounds and before them in odd ones
-// (with the round before's rows): a round lasts a few tens to a few hundred
-// milliseconds, and a busy machine's spell of that length would otherwise
-// swell one side alone. The requests fxsim received are counted for every
-// walk: one a page, never more. The goal is on the median of the rounds'
-// ratios, walk to floor, for each list size. The programs' bounds stand
-// some 40 % above what the walks cost beside their plain fill on a quiet
-// machine (some 6 x for 250 orders in both editions, 32 x for 2,000 in
-// fxdesk and 29 x in the VIP edition; the plain fill's fixed part, painting
-// the rows in view, weighs more beside the shorter list), so that a walk
-// whose main thread does half as much again fails them. They are judged on
-// a quiet machine only: the ratio moves with what else the machine runs
-// (24 to 48 x for 2,000 orders on a machine shared by others, its 1-minute
-// load from 8 to 48, more than half as much again either way): the walk
-// wakes for every page with caches the others' work has cooled, the plain
-// fill does not. The page requests are judged at any load.
+// with the newest on top and has painted that: the time the trader waits,
+// by the wall clock, and the main thread's CPU time.
+//
+// What the trader must wait for at least is the floor: the same page round
+// trips, the walk's own page requests sent again one at a time over a trade
+// link of the same kind to the same fxsim (the SDK's connection, made once
+// and kept as the window keeps its link), each waiting for its answer, plus
+// the same rows written into a plain grid of the same columns and painted
+// (no reading, no paging, no staging), by the wall clock. Whatever else the
+// walk waits for (its reading of the pages, the staging, a timer or a lock
+// between pages, a sleep) is the client's. A round takes the best of
+// kWalksPerRound walks and of kFloorPasses passes of each floor part,
+// measured right after the walks in even rounds and before them in odd
+// ones (with the round before's requests and rows): a round lasts a few tens
+// to a few hundred milliseconds, and a busy machine's spell of that length
+// would otherwise swell one side alone. Both sides are wall-clock times of
+// the same kind of work in the same round, so the ratio holds at any load.
+// The requests fxsim received are counted for every walk: one a page,
+// never more.
+//
+// The goal (kWalkWaitGoal, both editions, both sizes) is on the median of the
+// rounds' ratios, the trader's wait to the floor, judged at any load; the
+// main thread's CPU beside the plain fill's is printed.
 //
 // The first walk of each list size (the first after the log-in for the
 // shorter list) makes the grid's and the stage's rows: it is measured and
@@ -54,6 +53,8 @@
 
 #include "Measure.h"
 #include "Rounds.h"
+#include "platform/r4sdk/R4Sdk.h"
+#include "platform/r4sdk/Tags.h"
 #include "platform/ui/StringGrid.h"
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
@@ -66,6 +67,12 @@ inline constexpr int kWalkSizes[] = {250, 2000};
 inline constexpr int kWalkRounds = 11;
 inline constexpr int kWalksPerRound = 3;
 inline constexpr int kFloorPasses = 5;
+// The goal on the trader's wait beside its floor, for both list sizes and
+// both editions: the trader asked for the list and waits for the link to
+// bring the pages and for the rows to be written; what the client adds to
+// that (reading the pages, staging them, showing the whole list) may make
+// him wait as long again, no more.
+inline constexpr double kWalkWaitGoal = 2.0;
 
 // Working orders placed for the account at another terminal (session 0:
 // no session of the client gets their reports, so only the walk brings
@@ -105,11 +112,16 @@ inline GridRows RowsOf(const platform::ui::StringGrid& grid) {
   return rows;
 }
 
-// The floor of a walk: its rows written into a new plain grid of the walk's
-// grid's columns and size, shown, then painted; the main thread's CPU ms,
-// the best of `passes` passes; infinity when a pass did not list them all.
-inline double PlainFillMs(const platform::ui::StringGrid& like, const GridRows& rows, int passes) {
-  double best = std::numeric_limits<double>::infinity();
+// A walk's rows written into a new plain grid of the walk's grid's columns
+// and size, shown, then painted: the wall-clock and the main thread's CPU
+// ms, each the best of `passes` passes; infinity when a pass did not list
+// them all.
+struct PlainFill {
+  double wallMs = std::numeric_limits<double>::infinity();
+  double cpuMs = std::numeric_limits<double>::infinity();
+};
+inline PlainFill PlainFillMs(const platform::ui::StringGrid& like, const GridRows& rows, int passes) {
+  PlainFill best;
   std::vector<platform::ui::ColumnSpec> columns;
   for (int c = 0; c < like.colCount(); ++c)
     columns.push_back({like.columnName(c), like.columnTag(c), like.columnCaption(c), like.colWidth(c)});
@@ -120,7 +132,9 @@ inline double PlainFillMs(const platform::ui::StringGrid& like, const GridRows& 
     grid.resize(like.size());
     grid.show();
     QCoreApplication::processEvents();
+    QElapsedTimer wall;
     const double cpu0 = ThreadCpuSeconds();
+    wall.start();
     {
       platform::ui::StringGrid::UpdateBatch batch(grid);
       grid.setRowCount(grid.fixedRows() + static_cast<int>(rows.size()));
@@ -129,27 +143,100 @@ inline double PlainFillMs(const platform::ui::StringGrid& like, const GridRows& 
           grid.setCellText(static_cast<int>(c), grid.fixedRows() + static_cast<int>(r), rows[r][c]);
     }
     PaintPending(grid);
-    const double ms = (ThreadCpuSeconds() - cpu0) * 1e3;
-    if (grid.rowCount() != grid.fixedRows() + static_cast<int>(rows.size()))
-      return std::numeric_limits<double>::infinity();
-    best = std::min(best, ms);
+    const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    const double cpuMs = (ThreadCpuSeconds() - cpu0) * 1e3;
+    if (grid.rowCount() != grid.fixedRows() + static_cast<int>(rows.size())) return {};
+    best.wallMs = std::min(best.wallMs, wallMs);
+    best.cpuMs = std::min(best.cpuMs, cpuMs);
   }
   return best;
 }
+
+// The page round trips of a walk: its page requests, as fxsim received
+// them, sent again one at a time over a trade link to the same fxsim, each
+// waiting for its answer. The link is the SDK's connection under the
+// walk's login name, made at the first use and kept, as the window keeps
+// its own.
+class PageRoundTrips {
+ public:
+  explicit PageRoundTrips(int tradePort) : port_(tradePort) {}
+  ~PageRoundTrips() {
+    if (conn_) conn_->Close();
+  }
+  PageRoundTrips(const PageRoundTrips&) = delete;
+  PageRoundTrips& operator=(const PageRoundTrips&) = delete;
+
+  // The wall-clock ms of the requests' round trips, the best of `passes`
+  // passes; infinity when the link failed or a request went unanswered.
+  // The answers' bytes of the last pass in answerBytes.
+  double Ms(const std::vector<fxsim::SimRequest>& requests, int passes, std::size_t& answerBytes) {
+    answerBytes = 0;
+    if (requests.empty() || !Connect(requests.front().session.loginName))
+      return std::numeric_limits<double>::infinity();
+    std::vector<std::string> buffers;
+    for (const auto& r : requests) {
+      auto m = r4sdk::NewESBMessage();
+      m->Prepare(r4sdk::PACKET_REQUEST, r.functionNo);
+      if (!r.body.empty()) m->GetItem(r4sdk::TAG_BODY)->SetRawData(r.body.data(), r.body.size());
+      buffers.emplace_back(m->GetBuffer());
+    }
+    double best = std::numeric_limits<double>::infinity();
+    std::string answer;
+    for (int pass = 0; pass < passes; ++pass) {
+      std::size_t bytes = 0;
+      QElapsedTimer t;
+      t.start();
+      for (const auto& b : buffers) {
+        const int h = conn_->Send(b.data(), b.size(), r4sdk::kSendReceive);
+        if (h <= 0 || conn_->Receive(h, answer, 3000) != 0) return std::numeric_limits<double>::infinity();
+        bytes += answer.size();
+      }
+      best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
+      answerBytes = bytes;
+    }
+    return best;
+  }
+
+ private:
+  bool Connect(const std::string& loginName) {
+    if (conn_) return true;
+    class NullCallback : public r4sdk::ICallbackInterface {
+     public:
+      void OnConnectionReady(const r4sdk::ConnectionPtr&) override {}
+      void OnConnectionClosed(const r4sdk::ConnectionPtr&) override {}
+      void OnReceiveMessage(const r4sdk::ConnectionPtr&, int, const char*, std::size_t) override {}
+    };
+    auto cfg = r4sdk::NewConfig();
+    cfg->SetString("r4sdk", "servers", "127.0.0.1:" + std::to_string(port_));
+    cfg->SetString("r4sdk", "login_name", loginName);
+    auto conn = r4sdk::NewConnection(cfg);
+    conn->Create(std::make_shared<NullCallback>());
+    if (conn->Connect(3000) != 0) return false;
+    conn_ = conn;
+    return true;
+  }
+
+  int port_;
+  r4sdk::ConnectionPtr conn_;
+};
 
 // The requests a walk of `orders` orders needs: a page of kWalkPageRows
 // rows after another until one comes back short (the last may be empty).
 inline constexpr int kWalkPageRows = 50;
 inline std::size_t PagesFor(int orders) { return static_cast<std::size_t>(orders / kWalkPageRows + 1); }
 
-// What one list size measured, round by round: the main thread's CPU time
-// beside its floor (judged), the wall-clock time beside the same floor
-// (printed), and the page requests fxsim received for each walk beside the
-// pages the list needs. The first walk of the size, measured apart.
+// What one list size measured, round by round: the trader's wait (wall
+// clock) beside the floor, the page round trips plus the plain fill
+// (judged), the main thread's CPU time beside the plain fill's (printed),
+// the floor's parts, and the page requests fxsim received for each walk
+// beside the pages the list needs. The first walk of the size, measured
+// apart.
 struct WalkRounds {
   int orders = 0;
+  RoundPairs wait{"refill walk, the trader's wait (wall clock)", "ms", {}, {}};
   RoundPairs cpu{"refill walk, main thread CPU", "ms", {}, {}};
-  RoundPairs wall{"refill walk, wall clock", "ms", {}, {}};
+  std::vector<double> roundTripsMs, plainFillMs;
+  std::size_t answerBytes = 0;  // the floor's page answers, the last pass
   std::vector<std::size_t> requests, pagesNeeded;
   int firstOrders = 0;
   double firstWallMs = 0, firstCpuMs = 0, firstFloorMs = 0;
@@ -211,20 +298,38 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
     if (newest != 0) placed = upTo;
     return newest != 0;
   };
-  GridRows rows;  // the last walk's
+  GridRows rows;                            // the last walk's
+  std::vector<fxsim::SimRequest> pageAsks;  // the last walk's page requests
   std::size_t requests = 0;
   double wall = 0, cpu = 0;
   const auto walk = [&] {
     sim.ClearRequests();
     TimedWalk(w, placed, newest, wall, cpu);
     requests = 0;
+    pageAsks.clear();
     for (const auto& q : sim.Requests(w.pageFunction))
-      if (q.packetType == 0 && q.session.link == fxsim::Link::Trade) ++requests;
+      if (q.packetType == 0 && q.session.link == fxsim::Link::Trade) {
+        ++requests;
+        pageAsks.push_back(q);
+      }
     rows = RowsOf(*w.grid);
     if (!Measured(wall)) error = "the list did not show the " + std::to_string(placed) + " orders";
     return Measured(wall);
   };
-  const auto floor = [&] { return PlainFillMs(*w.grid, rows, kFloorPasses); };
+  PageRoundTrips trips(sim.TradePort());
+  // The floor's parts: the page round trips and the plain fill.
+  struct Floor {
+    double tripsMs = 0;
+    PlainFill fill;
+    std::size_t bytes = 0;
+    double WallMs() const { return tripsMs + fill.wallMs; }
+  };
+  const auto floor = [&] {
+    Floor f;
+    f.tripsMs = trips.Ms(pageAsks, kFloorPasses, f.bytes);
+    f.fill = PlainFillMs(*w.grid, rows, kFloorPasses);
+    return f;
+  };
   for (int size : kWalkSizes) {
     WalkRounds r;
     r.orders = size;
@@ -234,9 +339,10 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
     r.firstOrders = placed;
     r.firstWallMs = wall;
     r.firstCpuMs = cpu;
-    r.firstFloorMs = floor();
+    r.firstFloorMs = floor().WallMs();
     for (int round = 0; round < kWalkRounds; ++round) {
-      double f = round % 2 != 0 ? floor() : 0;
+      Floor f;
+      if (round % 2 != 0) f = floor();
       double bestCpu = std::numeric_limits<double>::infinity();
       double bestWall = std::numeric_limits<double>::infinity();
       for (int n = 0; n < kWalksPerRound; ++n) {
@@ -247,34 +353,41 @@ inline bool MeasureWalks(fxsim::FxSim& sim, const WalkWindow& w, std::vector<Wal
         r.pagesNeeded.push_back(PagesFor(placed));
       }
       if (round % 2 == 0) f = floor();
-      r.cpu.Add(bestCpu, f);
-      r.wall.Add(bestWall, f);
+      r.wait.Add(bestWall, f.WallMs());
+      r.cpu.Add(bestCpu, f.fill.cpuMs);
+      r.roundTripsMs.push_back(f.tripsMs);
+      r.plainFillMs.push_back(f.fill.wallMs);
+      r.answerBytes = f.bytes;
     }
     out.push_back(std::move(r));
   }
   return true;
 }
 
-// Prints each list size's rounds and verdict on the main thread's median
-// ratio to the plain fill, goals[i] the bound of kWalkSizes[i], and the
-// requests beside the pages; returns whether every size met its goal and
-// every walk asked each page once.
-inline Outcome PrintWalks(const std::vector<WalkRounds>& walks, const double (&goals)[std::size(kWalkSizes)]) {
+// Prints each list size's rounds and verdict on the median ratio of the
+// trader's wait to the floor (page round trips plus plain fill) against
+// the goal, judged at any load; the main thread's CPU
+// beside the plain fill's; and the requests beside the pages. Met when
+// every size met its goal and every walk asked each page once.
+inline Outcome PrintWalks(const std::vector<WalkRounds>& walks, double goal) {
   std::vector<Outcome> outcomes{OutcomeOf(walks.size() == std::size(kWalkSizes))};
   for (std::size_t i = 0; i < walks.size() && i < std::size(kWalkSizes); ++i) {
     const WalkRounds& r = walks[i];
     std::printf(
         "  refill walk of %d orders and more (pages of %d, one on its way at a time; a round the best of %d "
-        "walks) beside the same rows written into a plain grid and painted (floor: main thread CPU, best of "
-        "%d passes):\n",
+        "walks), from the first page asked to the list painted, beside the same page round trips over a "
+        "trade link to fxsim plus the same rows written into a plain grid and painted (floor: wall clock, "
+        "each part the best of %d passes):\n",
         r.orders, kWalkPageRows, kWalksPerRound, kFloorPasses);
-    outcomes.push_back(PrintRoundsQuiet(r.cpu, Goal::AtMost, goals[i], "plain fill"));
-    PrintRoundLines(r.wall, "plain fill");
-    const double cpu = MedianOf(r.cpu.contender), wall = MedianOf(r.wall.contender);
+    outcomes.push_back(OutcomeOf(PrintRounds(r.wait, Goal::AtMost, goal, "round trips + plain fill")));
+    PrintRoundLines(r.cpu, "plain fill");
+    const double wait = MedianOf(r.wait.contender), cpu = MedianOf(r.cpu.contender);
     std::printf(
         "    medians: walk %.1f ms wall, %.1f ms main thread CPU (%.1f us an order, %.0f %% of the wall "
-        "time); plain fill %.2f ms\n",
-        wall, cpu, cpu * 1e3 / r.orders, 100 * cpu / std::max(1e-9, wall), MedianOf(r.cpu.floor));
+        "time, x%.2f the plain fill's CPU); floor %.2f ms: page round trips %.2f ms (%zu bytes of answers) + "
+        "plain fill %.2f ms\n",
+        wait, cpu, cpu * 1e3 / r.orders, 100 * cpu / std::max(1e-9, wait), MedianOf(r.cpu.Ratios()),
+        MedianOf(r.wait.floor), MedianOf(r.roundTripsMs), r.answerBytes, MedianOf(r.plainFillMs));
     const bool requests = r.RequestsMet();
     std::printf("    page requests per walk:");
     for (std::size_t k = 0; k < r.requests.size(); ++k)
@@ -282,10 +395,11 @@ inline Outcome PrintWalks(const std::vector<WalkRounds>& walks, const double (&g
     std::printf(" (asked / the list's pages); goal: one a page in every walk: %s\n", Verdict(requests));
     outcomes.push_back(OutcomeOf(requests));
     std::printf(
-        "    the first walk of %d orders%s: %.1f ms wall, %.1f ms main thread CPU, x%.2f its plain fill "
-        "(%.2f ms), x%.2f the later walks' median CPU (printed, not judged)\n",
+        "    the first walk of %d orders%s: %.1f ms wall, %.1f ms main thread CPU, x%.2f its floor (%.2f "
+        "ms), "
+        "x%.2f the later walks' median wait (printed, not judged)\n",
         r.firstOrders, i == 0 ? " (the first after the log-in)" : "", r.firstWallMs, r.firstCpuMs,
-        r.firstCpuMs / std::max(1e-9, r.firstFloorMs), r.firstFloorMs, r.firstCpuMs / std::max(1e-9, cpu));
+        r.firstWallMs / std::max(1e-9, r.firstFloorMs), r.firstFloorMs, r.firstWallMs / std::max(1e-9, wait));
   }
   Outcome all = Outcome::Met;
   for (Outcome o : outcomes) all = AllOf({all, o});
@@ -309,7 +423,7 @@ void RunRefillWalkBenchmark(benchmark::State& state, std::vector<WalkRounds>& wa
     state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
   }
   for (const WalkRounds& r : walks) {
-    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = MedianOf(r.wall.contender);
+    state.counters["walk_" + std::to_string(r.orders) + "_ms"] = MedianOf(r.wait.contender);
     state.counters["walk_" + std::to_string(r.orders) + "_cpu_ms"] = MedianOf(r.cpu.contender);
   }
 }

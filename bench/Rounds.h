@@ -145,6 +145,34 @@ inline std::string Verdict(Outcome o) {
   return text;
 }
 
+// Several goals printed on one line, each part's outcome kept: a line whose
+// parts on ratios were judged (at any load) and met says so, although a
+// part on a figure alone was not judged on a busy machine.
+struct Outcomes {
+  int met = 0, notMet = 0, notJudged = 0;
+};
+inline Outcomes AllParts(std::initializer_list<Outcome> goals) {
+  Outcomes all;
+  for (Outcome g : goals) {
+    if (g == Outcome::Met) ++all.met;
+    if (g == Outcome::NotMet) ++all.notMet;
+    if (g == Outcome::NotJudged) ++all.notJudged;
+  }
+  return all;
+}
+// "NOT MET" when a judged part is not met; "met" when every part was judged
+// and met; else what was judged and met, and what was not judged.
+inline std::string Verdict(const Outcomes& o) {
+  if (o.notMet > 0) return Verdict(false);
+  if (o.notJudged == 0) return Verdict(true);
+  char text[192];
+  std::snprintf(text, sizeof text,
+                "met on the %d part(s) judged; %d part(s) on a figure alone not judged (1-min load %.2f, at "
+                "start %.2f, above %.1f)",
+                o.met, o.notJudged, OneMinuteLoad(), kLoadAtStart, QuietLoadLimit());
+  return text;
+}
+
 // The load average, printed with the results: the machine is shared.
 inline void PrintLoadAverage() {
   double load[3] = {0, 0, 0};

@@ -9,26 +9,25 @@
 // (634001); it counts as served when the registration answers with a token.
 // A request "taken whole" is one fxsim read to its last byte and answered.
 //
-//   1. 20 connections, each opening with a 16 MiB start-up frame, while a
-//      healthy client logs in. Bound: fxsim's peak resident memory < 16 MiB,
-//      and the healthy client is served.
+//   1. 20 connections, each opening with a 16 MiB start-up frame, while
+//      healthy clients log in. Bound: fxsim's peak resident memory < 16 MiB,
+//      and every healthy client is served.
 //   2. 80 idle connections with fxsim limited to 64 descriptors. Bound: the
 //      surplus is closed and no more (every descriptor fxsim had free keeps
 //      its connection), fxsim uses < 1 s of CPU in the 5 s the rest stay
-//      connected (no spinning accept loop), and a healthy client logs in once
+//      connected (no spinning accept loop), and healthy clients log in once
 //      the idle ones are gone.
 //   3. 60 sessions with fxsim's address space limited to its size + 160 MiB.
-//      Bound: every one of the 60 is served, fxsim stays up and serves a
-//      healthy client afterwards.
+//      Bound: every one of the 60 is served, fxsim stays up and serves
+//      healthy clients afterwards.
 //   4. 64 connections idle before log-in, each opened again as soon as fxsim
 //      closes it, while healthy clients log in, each beside a log-in on an
 //      idle fxsim (the peer) in interleaved rounds. Bound: every healthy
-//      log-in succeeds, each within 2 s. Goal: the median of the rounds'
-//      ratios (log-in beside the flood / idle log-in) at most 3.
+//      log-in succeeds, each within 2 s.
 //   5. 50 logged-in sessions each sending a request of 16 MiB (the largest
 //      frame fxsim takes) at once. Bound: every one of the 50 requests is
-//      taken whole, fxsim's peak resident memory < 128 MiB, and it serves a
-//      healthy client.
+//      taken whole, fxsim's peak resident memory < 128 MiB, and it serves
+//      healthy clients.
 //   6. 20 sessions that announce heart-beats of 0 to 3600 s and then stay
 //      silent, fxsim's silence limit set to 1 s. Bound: all 20 are served,
 //      and fxsim closes every one within 4 s.
@@ -38,9 +37,18 @@
 //      the silent ones within 8 s of falling silent (an incomplete large
 //      request may stay silent for 5 s), every one of the 20 requests is taken
 //      whole, and fxsim's peak resident memory < 128 MiB.
-// Every other healthy log-in is printed beside an idle log-in made just
-// before or after it (the order alternating), with the ratio.
-// The exit code is 0 when every bound held.
+// Beside floods 1 to 5 healthy clients log in, each beside a log-in on an
+// idle fxsim that nothing floods (the peer), in kLogInRounds interleaved
+// rounds (during flood 1 and 4, after the flood in 2, 3 and 5). Every flood
+// runs its own fresh fxsim, which holds the answers to the first log-in of an
+// address that never proved the account for its guess delay (500 ms); a
+// trader's machine that logged in before never meets it, and the idle peer
+// met it once at the start. So the healthy client's address proves the
+// account on each flood's fxsim before the flood (its log-in printed, not
+// judged), as on the peer. Goal, per flood: the median of the rounds' ratios
+// (log-in beside the flood / idle log-in) at most 3: a flood may slow a
+// trader's log-in, not keep him out.
+// The exit code is 0 when every bound held and every flood met its goal.
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -140,22 +148,38 @@ long HealthyLogInUs(std::uint16_t port) {
 // The idle peer: an fxsim nothing floods, running beside every flood.
 std::uint16_t gIdlePort = 0;
 
-// A healthy log-in beside a flood and one on the idle peer, in the order
-// given (so that pairs can alternate); the flood's is kept under its name.
-struct LogInPair {
-  std::string flood;
-  long us = -1, idleUs = -1;
-};
-std::vector<LogInPair> gLogIns;
-// Flood 4's rounds: a log-in beside the flood and one on the idle peer.
-fxbench::RoundPairs gFlood4;
-long LogInBeside(const char* flood, std::uint16_t port, bool idleFirst = false) {
-  LogInPair p{flood};
-  if (idleFirst) p.idleUs = HealthyLogInUs(gIdlePort);
-  p.us = HealthyLogInUs(port);
-  if (!idleFirst) p.idleUs = HealthyLogInUs(gIdlePort);
-  gLogIns.push_back(p);
-  return p.us;
+// The healthy client's address proves the account on a flood's fresh
+// fxsim before the flood: fxsim answers the first log-in of an address
+// that never did only after its guess delay. Printed, not judged; whether
+// it was served.
+bool ProveAddress(std::uint16_t port) {
+  const long us = HealthyLogInUs(port);
+  std::printf(
+      "  the healthy client's address proves the account first (fxsim's guess delay; not judged): %ld us\n",
+      us);
+  return us >= 0;
+}
+
+// Each flood's rounds: a healthy log-in beside the flood and one on the
+// idle peer, interleaved; by the flood's name.
+std::vector<fxbench::RoundPairs> gLogIns;
+const fxbench::RoundPairs& LogInsBeside(const char* flood, std::uint16_t port) {
+  gLogIns.push_back(fxbench::Interleave(
+      std::string("healthy log-in beside ") + flood, "us", kLogInRounds,
+      [&] { return static_cast<double>(HealthyLogInUs(port)); },
+      [] { return static_cast<double>(HealthyLogInUs(gIdlePort)); }));
+  return gLogIns.back();
+}
+// Whether every log-in of the rounds was served (a refused one carries -1).
+bool AllServed(const fxbench::RoundPairs& p) {
+  return !p.contender.empty() &&
+         std::all_of(p.contender.begin(), p.contender.end(), [](double us) { return us >= 0; });
+}
+// The log-ins' microseconds, as printed under a flood.
+std::string LogInTimes(const fxbench::RoundPairs& p) {
+  std::string text;
+  for (double us : p.contender) text += " " + std::to_string(static_cast<long>(us));
+  return text;
 }
 
 bool SetLimit(pid_t pid, __rlimit_resource resource, rlim_t value) {
@@ -171,7 +195,7 @@ bool Report(bool ok, const char* bound) {
 bool OpeningFrames() {
   std::printf("1. 20 connections x 16 MiB opening frames, healthy client logging in\n");
   Sim sim;
-  if (sim.port == 0) return Report(false, "fxsim starts");
+  if (sim.port == 0 || !ProveAddress(sim.port)) return Report(false, "fxsim starts");
   const long before = fxtest::RssKb(sim.pid());
   fxtest::ResetPeakRss(sim.pid());
   const auto t0 = Clock::now();
@@ -179,7 +203,11 @@ bool OpeningFrames() {
   for (int i = 0; i < 20; ++i)
     flood.push_back(
         std::async(std::launch::async, [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20); }));
-  const long during = LogInBeside("flood 1", sim.port);
+  const fxbench::RoundPairs& logIns = LogInsBeside("flood 1", sim.port);
+  // How many flooders were still sending when the rounds had ended.
+  const auto going = std::count_if(flood.begin(), flood.end(), [](const auto& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  });
   std::size_t most = 0;
   for (auto& f : flood) most = std::max(most, f.get());
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -187,15 +215,19 @@ bool OpeningFrames() {
   std::printf(
       "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; most bytes one flooder's socket took "
       "before fxsim closed it: %zu;\n"
-      "  healthy log-in during the flood: %ld us; flood over in %.2f s\n",
-      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, during, secs);
-  return Report(peak < kPeakGoalKb && during >= 0, "peak RSS < 16 MiB and the healthy client is served");
+      "  healthy log-ins during the flood (us):%s, %ld of 20 flooders still sending after the last; flood "
+      "over in %.2f s\n",
+      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, most, LogInTimes(logIns).c_str(),
+      static_cast<long>(going), secs);
+  return Report(peak < kPeakGoalKb && AllServed(logIns),
+                "peak RSS < 16 MiB and every healthy client is served");
 }
 
 bool OutOfDescriptors() {
   std::printf("2. 80 idle connections, fxsim limited to 64 descriptors\n");
   Sim sim;
-  if (sim.port == 0 || !SetLimit(sim.pid(), RLIMIT_NOFILE, 64)) return Report(false, "fxsim starts");
+  if (sim.port == 0 || !ProveAddress(sim.port) || !SetLimit(sim.pid(), RLIMIT_NOFILE, 64))
+    return Report(false, "fxsim starts");
   const long base = fxtest::OpenDescriptors(sim.pid());
   const double cpu0 = CpuSeconds(sim.pid());
   const auto t0 = Clock::now();
@@ -219,18 +251,17 @@ bool OutOfDescriptors() {
       held, kept, room);
   fxtest::CloseAll(idle);
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = LogInBeside("flood 2", sim.port, true);
-  std::printf("  healthy log-in after the idle ones left: %ld us\n", after);
-  return Report(
-      shed && kept >= room && held < 1.0 && after >= 0,
-      "the surplus is closed and no more, < 1 s CPU in 5 s, and a healthy client logs in afterwards");
+  const fxbench::RoundPairs& logIns = LogInsBeside("flood 2", sim.port);
+  std::printf("  healthy log-ins after the idle ones left (us):%s\n", LogInTimes(logIns).c_str());
+  return Report(shed && kept >= room && held < 1.0 && AllServed(logIns),
+                "the surplus is closed and no more, < 1 s CPU in 5 s, and healthy clients log in afterwards");
 }
 
 bool OutOfAddressSpace() {
   std::printf("3. 60 sessions, fxsim's address space limited to its size + 160 MiB\n");
   Sim sim;
   const long size = fxtest::ProcStatusKb(sim.pid(), "VmSize");
-  if (sim.port == 0 || size <= 0 ||
+  if (sim.port == 0 || size <= 0 || !ProveAddress(sim.port) ||
       !SetLimit(sim.pid(), RLIMIT_AS, static_cast<rlim_t>(size + 160 * 1024) * 1024))
     return Report(false, "fxsim starts");
   std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
@@ -248,10 +279,10 @@ bool OutOfAddressSpace() {
   const long base = fxtest::OpenDescriptors(sim.pid()) - static_cast<long>(sessions.size());
   sessions.clear();
   fxtest::WaitFor([&] { return fxtest::OpenDescriptors(sim.pid()) <= base; });
-  const long after = LogInBeside("flood 3", sim.port);
-  std::printf("  healthy log-in afterwards: %ld us\n", after);
-  return Report(served == 60 && alive && after >= 0,
-                "every one of the 60 is served, fxsim stays up and serves a healthy client");
+  const fxbench::RoundPairs& logIns = LogInsBeside("flood 3", sim.port);
+  std::printf("  healthy log-ins afterwards (us):%s\n", LogInTimes(logIns).c_str());
+  return Report(served == 60 && alive && AllServed(logIns),
+                "every one of the 60 is served, fxsim stays up and serves healthy clients");
 }
 
 // How many of the connections the peer has closed, reading (and dropping)
@@ -283,21 +314,18 @@ bool IdleCrowdDuringLogIns() {
   std::printf(
       "4. 64 connections idle before log-in, reopened as soon as closed, healthy clients logging in\n");
   Sim sim;
-  if (sim.port == 0) return Report(false, "fxsim starts");
+  if (sim.port == 0 || !ProveAddress(sim.port)) return Report(false, "fxsim starts");
   fxtest::IdleCrowd crowd(sim.port, 64);
   // Let the crowd take every place first.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  gFlood4 = fxbench::Interleave(
-      "healthy log-in beside the idle crowd", "us", kLogInRounds,
-      [&] { return static_cast<double>(HealthyLogInUs(sim.port)); },
-      [] { return static_cast<double>(HealthyLogInUs(gIdlePort)); });
+  const fxbench::RoundPairs& logIns = LogInsBeside("flood 4", sim.port);
   double worst = 0;
   bool all = true;
   std::printf("  %zu idle connections opened;", crowd.Opened());
-  for (std::size_t i = 0; i < gFlood4.contender.size(); ++i) {
-    const double t = gFlood4.contender[i];
+  for (std::size_t i = 0; i < logIns.contender.size(); ++i) {
+    const double t = logIns.contender[i];
     std::printf(" %.0f", t);
-    all = all && t >= 0 && gFlood4.floor[i] >= 0;
+    all = all && t >= 0 && logIns.floor[i] >= 0;
     worst = std::max(worst, t);
   }
   std::printf(" us for %d healthy log-ins; fxsim closed %d idle ones, each opened again\n", kLogInRounds,
@@ -308,7 +336,7 @@ bool IdleCrowdDuringLogIns() {
 bool InSessionFlood() {
   std::printf("5. 50 logged-in sessions each sending a 16 MiB request\n");
   Sim sim;
-  if (sim.port == 0) return Report(false, "fxsim starts");
+  if (sim.port == 0 || !ProveAddress(sim.port)) return Report(false, "fxsim starts");
   const long before = fxtest::RssKb(sim.pid());
   fxtest::ResetPeakRss(sim.pid());
   const auto t0 = Clock::now();
@@ -320,17 +348,18 @@ bool InSessionFlood() {
   int whole = 0;
   for (auto& f : flood) whole += f.get() ? 1 : 0;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  const long after = LogInBeside("flood 5", sim.port, true);
+  const fxbench::RoundPairs& logIns = LogInsBeside("flood 5", sim.port);
   // What the whole requests held goes back once fxsim has handled them.
   fxtest::WaitFor([&] { return fxtest::RssKb(sim.pid()) < before + 16 * 1024; }, std::chrono::seconds(3));
   const long peak = fxtest::PeakRssKb(sim.pid());
   std::printf(
       "  fxsim RSS %.1f MB before, %.1f MB at the peak, %.1f MB after; %d of 50 requests taken whole, %d "
-      "closed; flood over in %.2f s; healthy log-in afterwards: %ld us\n",
-      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, 50 - whole, secs, after);
-  return Report(whole == 50 && peak < 128 * 1024 && after >= 0 && sim.child.Alive(),
-                "every one of the 50 requests is taken whole, peak RSS < 128 MiB and fxsim serves a healthy "
-                "client");
+      "closed; flood over in %.2f s; healthy log-ins afterwards (us):%s\n",
+      before / 1024.0, peak / 1024.0, fxtest::RssKb(sim.pid()) / 1024.0, whole, 50 - whole, secs,
+      LogInTimes(logIns).c_str());
+  return Report(whole == 50 && peak < 128 * 1024 && AllServed(logIns) && sim.child.Alive(),
+                "every one of the 50 requests is taken whole, peak RSS < 128 MiB and fxsim serves healthy "
+                "clients");
 }
 
 bool SilentSessions() {
@@ -425,20 +454,19 @@ int main() {
   ok = InSessionFlood() && ok;
   ok = SilentSessions() && ok;
   ok = SilentPartialRequests() && ok;
-  std::printf("\nhealthy log-ins during and after the floods, each beside one on the idle peer:\n");
-  for (const LogInPair& p : gLogIns)
-    std::printf("  %-8s %8ld us, idle peer %8ld us, ratio %.1f\n", p.flood.c_str(), p.us, p.idleUs,
-                p.us >= 0 && p.idleUs > 0 ? static_cast<double>(p.us) / static_cast<double>(p.idleUs) : 0.0);
-  bool logInsMet = false;
-  if (!gFlood4.contender.empty()) {
-    std::printf("flood 4:\n");
-    logInsMet = fxbench::PrintRounds(gFlood4, fxbench::Goal::AtMost, kLogInRatioGoal, "idle peer");
-  }
+  std::printf(
+      "\nhealthy log-ins during and after the floods, each beside one on the idle peer (every address "
+      "proved the account first):\n");
+  bool logInsMet = gLogIns.size() == 5;
+  for (const fxbench::RoundPairs& p : gLogIns)
+    logInsMet = fxbench::PrintRounds(p, fxbench::Goal::AtMost, kLogInRatioGoal, "idle peer") && logInsMet;
   std::printf("the idle peer's peak resident size over the run: %.1f MB\n",
               fxtest::PeakRssKb(idle.pid()) / 1024.0);
   std::printf("goal: every bound held: %s\n", fxbench::Verdict(ok));
-  std::printf("goal: a healthy log-in beside a flood <= %.0f x the idle one (flood 4, median ratio): %s\n",
-              kLogInRatioGoal, fxbench::Verdict(logInsMet));
+  std::printf(
+      "goal: a healthy log-in beside each flood (1 to 5) <= %.0f x the idle one (median ratio of each "
+      "flood's %d rounds): %s\n",
+      kLogInRatioGoal, kLogInRounds, fxbench::Verdict(logInsMet));
   ::getloadavg(load, 3);
   std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   return ok && logInsMet ? 0 : 1;

@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,7 @@
 #include "sim/FxSim.h"
 #include "sim/QuoteGenerator.h"
 #include "tradelink/links/uPushNumbers.h"
+#include "tradelink/threads/uCommThread.h"
 
 namespace {
 
@@ -94,7 +96,11 @@ struct RateResult {
   double rate = 0;
   fxbench::PaintRun run;
   int lost = 0;
-  fxbench::PaintRun floor;         // at the same rate
+  fxbench::PaintRun floor;  // at the same rate
+  // The most quotes seen waiting in the market-price queue during the run
+  // (sampled at every 64th push): quotes the link had taken that the
+  // hand-over to the main thread had not.
+  std::size_t queuePeak = 0;
   std::vector<RateResult> rounds;  // every run, when this is their sum
 };
 std::vector<RateResult> gResults;
@@ -107,10 +113,30 @@ fxsim::Scenario BenchScenario() {
   return s;
 }
 
+// The real window; a quote its price-row write takes is noted on the
+// price's way to the screen (the part of the wait spent before the page:
+// link, queue, hand-over to the main thread): contract n's code ends in
+// 3000 + n.
+class ProbedMain : public fxdesk::TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  fxbench::PaintProbe* probe = nullptr;
+  void UpdatePriceRow(int page, const fxdesk::TQuoteRecord& q) override {
+    if (probe != nullptr) {
+      const std::string code(q.ContractCode, strnlen(q.ContractCode, sizeof q.ContractCode));
+      const int i = code.size() > 2 ? std::atoi(code.c_str() + 2) - 3000 : -1;
+      if (i >= 0 && i < kContracts)
+        probe->Tracker().Handed(i, static_cast<std::int64_t>(q.CurrentPrice), Clock::now());
+    }
+    TfrmMain::UpdatePriceRow(page, q);
+  }
+};
+
 class PricesBench : public fxbench::MainWindowHarness {
  public:
   PricesBench() : MainWindowHarness("prices") {}
   ~PricesBench() {
+    if (form_) form_->probe = nullptr;
     probe_.reset();
     form_.reset();
   }
@@ -120,7 +146,7 @@ class PricesBench : public fxbench::MainWindowHarness {
     if (std::string error = StartSim(BenchScenario()); !error.empty()) return error;
     if (std::string error = WriteSelfSelectPage(kAccount, kContracts, CodeOf); !error.empty()) return error;
 
-    form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
+    form_ = std::make_unique<ProbedMain>(nullptr, dir_);
     if (!form_->InitMainForm()) return "InitMainForm failed";
     form_->resize(1280, 1000);
     form_->SetPanelExtent(form_->Panels().pnlPrice, 600);
@@ -137,6 +163,7 @@ class PricesBench : public fxbench::MainWindowHarness {
       records_.push_back(*q);
     }
     probe_ = std::make_unique<fxbench::PaintProbe>(Page(), kContracts);
+    form_->probe = probe_.get();
     col_ = probe_->Column();
     return {};
   }
@@ -175,9 +202,11 @@ class PricesBench : public fxbench::MainWindowHarness {
   RateResult Run(double rate) {
     RateResult r;
     r.rate = rate;
+    queuePeak_ = 0;
     r.run = fxbench::RunPaced(
         *probe_, rate, kRunSeconds, kContracts, top_ - 1, top_ - 1 + visible_, priceSeq_,
         [this](int i, std::int64_t price) { return PushPrice(i, price); }, kDrainLimitMs);
+    r.queuePeak = queuePeak_;
     // Every quote fxsim dropped is lost to the client.
     r.lost = static_cast<int>(r.run.dropped);
     // Rows in the window painted their last price, rows above hold it.
@@ -207,6 +236,9 @@ class PricesBench : public fxbench::MainWindowHarness {
   // fxsim dropped it (the client's one push session, the only one that
   // subscribed the code, did not take it: its send queue was full).
   bool PushPrice(int i, std::int64_t price) {
+    if (++pushes_ % 64 == 0)
+      if (TBaseProessThread* queue = form_->MarketPriceQueue())
+        queuePeak_ = std::max(queuePeak_.load(), queue->QueuedCount());
     fxdesk::TQuoteRecord q = records_[static_cast<std::size_t>(i)];
     q.CurrentPrice = static_cast<double>(price);
     return sim_->PushQuote(q) > 0;
@@ -295,9 +327,11 @@ class PricesBench : public fxbench::MainWindowHarness {
     return lost;
   }
 
-  std::unique_ptr<fxdesk::TfrmMain> form_;
+  std::unique_ptr<ProbedMain> form_;
   std::vector<fxdesk::TQuoteRecord> records_;
   std::atomic<std::int64_t> priceSeq_{200000};
+  std::uint64_t pushes_ = 0;               // the pusher thread's
+  std::atomic<std::size_t> queuePeak_{0};  // written by the pusher thread
   std::unique_ptr<fxbench::PaintProbe> probe_;
   int col_ = -1;
   int top_ = 1;
@@ -384,6 +418,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < r.rounds.size(); ++i) {
       std::printf(" round %zu of %zu:\n", i + 1, r.rounds.size());
       fxbench::PrintRun("fxdesk", r.rate, r.rounds[i].run, r.rounds[i].lost, r.rounds[i].floor);
+      std::printf("  %-6s %6s   the market-price queue held at most %zu quotes (sampled every 64th push)\n",
+                  "", "", r.rounds[i].queuePeak);
       fxbench::PrintFloor(r.rate, r.rounds[i].floor);
     }
     std::printf(" all %d rounds at %.0f/s (percentiles over every sample; lost summed, the longest drain):\n",
@@ -420,7 +456,7 @@ int main(int argc, char** argv) {
           "  goal at 20000/s: p99 <= %.2f x floor, longest wait <= %.1f x floor's, main thread <= %.0f %% "
           "busy, 0 lost (%d): %s\n",
           fxbench::kFloorP99Goal, fxbench::kKeepUpGoal, kBusyGoalPercent20k, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(latency && keptUp && r.lost == 0), idle}))
+          fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(latency && keptUp && r.lost == 0), idle}))
               .c_str());
     } else if (r.rate == 50000) {
       ran50k = true;
@@ -435,7 +471,7 @@ int main(int argc, char** argv) {
           "  goal at 50000/s: longest wait <= %.1f x floor's in every round, p99 <= %.2f x floor, drain <= "
           "%.0f ms, 0 lost (%d): %s\n",
           fxbench::kKeepUpGoal, kFloorP99Goal50k, kDrainGoalMs, r.lost,
-          fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
+          fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(keptUp && latency && r.lost == 0), drained}))
               .c_str());
     } else {
       std::printf(" at %.0f/s (no goal):\n", r.rate);

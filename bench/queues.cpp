@@ -20,10 +20,13 @@
 // ("Qt"). A run whose items are not all handled within a minute counts as a
 // failed round (no items/s, endless latency).
 //
-// Ring and peer are kept for the whole benchmark of a pace and dispatcher,
-// as a program keeps its queue threads for the session: their threads start
-// and the ring grows to the backlog in a first run, printed beside the
-// peer's first run but not judged; the rounds meet the queues as a program
+// A program meets its queue first at its first burst (the quotes after the
+// log-in): the queue's thread starts and the ring grows to the backlog. So
+// each pace and dispatcher first runs kFirstRounds rounds of new queues, a
+// new ring and a new peer a round, each measured on its first run, in turn
+// (the order turned round every other round). Then ring and peer are kept
+// for the rest, as a program keeps its queue threads for the session: after
+// one more first run, not measured, the rounds meet the queues as a program
 // meets them at every later burst.
 //
 // "Flood" puts as fast as the producer can (throughput; latency then counts
@@ -38,10 +41,13 @@
 // with its ratios. Goals, on the Qt dispatcher as the programs run, each on
 // the median over the rounds: flooded, the ring's items/s at least 1.5
 // times the peer's (a ring of reused nodes must carry clearly more than a
-// queue that allocates for every item, or it does not earn its place); at
-// 100,000 items/s the ring's p99 within the hand-over budget (median p99
-// <= 4 ms) and at most 1.10 times the peer's (median ratio). The 4 ms bound
-// is a goal on a figure alone: judged on a quiet machine only
+// queue that allocates for every item, or it does not earn its place) and,
+// on the first run of new queues, at least the peer's (there is nothing to
+// reuse yet, but the ring's growth must not make the first burst slower
+// than the plain form's); at 100,000 items/s the ring's p99 within the
+// hand-over budget (median p99 <= 4 ms) and at most 1.10 times the peer's
+// (median ratio), on the first run of new queues as on the later ones. The
+// 4 ms bound is a goal on a figure alone: judged on a quiet machine only
 // (bench/Rounds.h).
 
 #include <benchmark/benchmark.h>
@@ -78,10 +84,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kQuoteSize = 312;
 constexpr int kItemsPerRun = 20000;
 constexpr int kRounds = 15;
+constexpr int kFirstRounds = 9;
 constexpr std::chrono::seconds kRunTimeout{60};
 constexpr double kRingP99GoalUs = 4000;
 constexpr double kRingToPeerP99Goal = 1.10;
 constexpr double kRingToPeerFloodGoal = 1.5;
+constexpr double kFirstRingToPeerFloodGoal = 1.0;
 
 using Item = std::array<char, kQuoteSize>;
 
@@ -353,12 +361,17 @@ RunFigures runFloor(std::int64_t interval) {
 struct PaceRounds {
   std::string pace, main;
   std::vector<RunFigures> ring, peer, floor;
-  RunFigures firstRing, firstPeer;
+  // The first run of new queues, a new ring and peer a round.
+  std::vector<RunFigures> firstRing, firstPeer;
   bool ran() const { return !ring.empty(); }
   fxbench::RoundPairs Pairs(const char* figure, const char* unit, double RunFigures::*field,
                             const std::vector<RunFigures>& other) const {
+    return Pairs(figure, unit, field, ring, other);
+  }
+  static fxbench::RoundPairs Pairs(const char* figure, const char* unit, double RunFigures::*field,
+                                   const std::vector<RunFigures>& of, const std::vector<RunFigures>& other) {
     fxbench::RoundPairs p{figure, unit, {}, {}};
-    for (std::size_t i = 0; i < ring.size() && i < other.size(); ++i) p.Add(ring[i].*field, other[i].*field);
+    for (std::size_t i = 0; i < of.size() && i < other.size(); ++i) p.Add(of[i].*field, other[i].*field);
     return p;
   }
 };
@@ -371,14 +384,30 @@ void BM_Rounds(benchmark::State& state, const std::string& key) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
     Main main;
+    // New queues a round, each measured on its first run: the thread
+    // starts, the ring grows to the backlog, the allocator takes its memory,
+    // as at a program's first burst.
+    for (int round = 0; round < kFirstRounds; ++round) {
+      PeerQueue newPeer;
+      {
+        RingQueue newRing;
+        if (round % 2 == 0) {
+          r.firstRing.push_back(newRing.Run(main, interval));
+          r.firstPeer.push_back(newPeer.Run(main, interval));
+        } else {
+          r.firstPeer.push_back(newPeer.Run(main, interval));
+          r.firstRing.push_back(newRing.Run(main, interval));
+        }
+      }
+      newPeer.Stop(main);
+    }
     PeerQueue peer;
     {
       RingQueue ring;
-      // The first run of each: the queues' threads start, the ring grows to
-      // the backlog, the allocator takes its memory. Printed, not judged: a
-      // program meets it once, at its first burst.
-      r.firstRing = ring.Run(main, interval);
-      r.firstPeer = peer.Run(main, interval);
+      // The kept queues' first run, not measured: the rounds meet them as a
+      // program does at every later burst.
+      ring.Run(main, interval);
+      peer.Run(main, interval);
       runFloor(interval);
       for (int round = 0; round < kRounds; ++round) {
         RunFigures ringRun, peerRun, floorRun;
@@ -436,10 +465,27 @@ void PrintSummary() {
     const fxbench::RoundPairs p99 = r.Pairs("ring p99", "us", &RunFigures::p99, r.peer);
     const fxbench::RoundPairs p99Floor = r.Pairs("ring p99", "us", &RunFigures::p99, r.floor);
     const fxbench::RoundPairs p50 = r.Pairs("ring p50", "us", &RunFigures::p50, r.peer);
-    std::printf(
-        "  the first run of a new queue (threads started, the ring grown to the backlog; not judged): ring "
-        "%.0f items/s, p99 %.0f us; peer %.0f items/s, p99 %.0f us\n",
-        r.firstRing.itemsPerSecond, r.firstRing.p99, r.firstPeer.itemsPerSecond, r.firstPeer.p99);
+    // The first run of new queues, a new ring and peer a round.
+    const fxbench::RoundPairs firstItems =
+        PaceRounds::Pairs("first run of a new queue (thread started, ring grown): ring items/s", "items/s",
+                          &RunFigures::itemsPerSecond, r.firstRing, r.firstPeer);
+    const fxbench::RoundPairs firstP99 =
+        PaceRounds::Pairs("first run of a new queue (thread started, ring grown): ring p99", "us",
+                          &RunFigures::p99, r.firstRing, r.firstPeer);
+    if (qt && flood) {
+      met =
+          fxbench::PrintRounds(firstItems, fxbench::Goal::AtLeast, kFirstRingToPeerFloodGoal, "peer") && met;
+    } else {
+      fxbench::PrintRoundLines(firstItems, "peer");
+    }
+    if (qt && !flood) {
+      met = fxbench::PrintRounds(firstP99, fxbench::Goal::AtMost, kRingToPeerP99Goal, "peer") && met;
+      bound = fxbench::AllOf(
+          {bound, fxbench::PrintRoundsFigure(firstP99, fxbench::Goal::AtMost, kRingP99GoalUs, "peer")});
+    } else {
+      fxbench::PrintRoundLines(firstP99, "peer");
+    }
+    std::printf("  the kept queues, at every later burst:\n");
     if (qt && flood) {
       met = fxbench::PrintRounds(items, fxbench::Goal::AtLeast, kRingToPeerFloodGoal, "peer") && met;
     } else {
@@ -461,10 +507,11 @@ void PrintSummary() {
     if (found == gRounds.end() || !found->second.ran()) allRan = false;
   }
   std::printf(
-      "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= %.2f x the peer's; at "
-      "100k/s ring p99 <= %.0f us and <= %.2f x the peer's: %s\n",
-      kRingToPeerFloodGoal, kRingP99GoalUs, kRingToPeerP99Goal,
-      allRan ? fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
+      "  goal (Qt dispatcher, medians over the rounds): flooded, ring items/s >= %.2f x the peer's (on the "
+      "first run of new queues >= %.2f x); at 100k/s ring p99 <= %.0f us and <= %.2f x the peer's (first "
+      "runs and later ones): %s\n",
+      kRingToPeerFloodGoal, kFirstRingToPeerFloodGoal, kRingP99GoalUs, kRingToPeerP99Goal,
+      allRan ? fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(met), bound})).c_str() : "not run");
   fxbench::PrintLoadAverage();
 }
 

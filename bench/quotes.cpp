@@ -22,11 +22,17 @@
 // Floor: the same quotes through two queue threads of the same kind
 // (TQueueWorkerThread) whose handlers on the same main thread only count
 // them: the queues and hand-overs any design pays. Like the window's, the
-// floor's two threads are made once and kept, their rings grown by the
-// unmeasured first run: a floor whose rings are freed after every run grows
-// them to the whole batch (40,000 nodes and buffers) again each time, and
-// runs two to three times slower where it follows another floor run than
-// where it follows the window's. Path and floor run in interleaved rounds.
+// floor's two threads are made once and kept, their rings grown by their
+// first run: a floor whose rings are freed after every run grows them to
+// the whole batch (40,000 nodes and buffers) again each time, and runs two
+// to three times slower where it follows another floor run than where it
+// follows the window's. Path and floor run in interleaved rounds.
+//
+// The first run, as a program meets it (the first quotes after the log-in:
+// the window's queue threads start, their rings grow to the batch, the
+// window paints its first frames of the quotes), is measured and judged as
+// a round of its own, beside the floor as every round has it (kept threads,
+// the quickest of three runs); the floor's own first run is printed.
 // The floor does the floor's work alone: before it (and before every run)
 // the window's leftovers of the run before, the frames its last writes asked
 // for, are painted untimed; and since the floor waits in the window's event
@@ -41,8 +47,8 @@
 // two are compared by their main thread's CPU time, which the others' work
 // barely moves.
 //
-// Goals, on the medians over the rounds: at least 50,000 quotes/s (wall
-// clock), what the trader needs, a goal on a figure alone, judged on a
+// Goals, on the medians over the rounds, and the same on the first run:
+// at least 50,000 quotes/s (wall clock), what the trader needs, a goal on a figure alone, judged on a
 // quiet machine only (bench/Rounds.h); and the same need beside the floor,
 // judged at any load: per second of the main thread's CPU time, the window
 // at least kRatioGoal x the floor in the same round, 50,000 over the
@@ -275,14 +281,22 @@ class QuotesBench : public fxbench::MainWindowHarness {
 QuotesBench* gBench = nullptr;
 fxbench::RoundPairs gRounds{"quotes through the window", "quotes/s", {}, {}};
 fxbench::RoundPairs gCpuRounds{"quotes through the window", "quotes per main thread CPU second", {}, {}};
+// The first run of the window's queues, beside the floor's kept threads.
+fxbench::RoundPairs gFirst{"the first run through the window", "quotes/s", {}, {}};
+fxbench::RoundPairs gFirstCpu{
+    "the first run through the window", "quotes per main thread CPU second", {}, {}};
+Rates gFirstFloor;  // the floor's own first run
 
 void BM_QuotesThroughPriceAndCalculation(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    // One run of each first: the rings' growth and the first frames are not
-    // measured.
-    gBench->RunPath();
-    gBench->RunFloor();
+    // The first run of each, as a program meets it: the window's beside the
+    // floor as the rounds have it, the floor's own first run printed.
+    const Rates firstPath = gBench->RunPath();
+    gFirstFloor = gBench->RunFloorOnce();
+    const Rates floorAfter = gBench->RunFloor();
+    gFirst.Add(firstPath.wall, floorAfter.wall);
+    gFirstCpu.Add(firstPath.cpu, floorAfter.cpu);
     // Interleaved rounds, the order turned round every other round.
     for (int round = 0; round < kRounds; ++round) {
       Rates path, floor;
@@ -318,13 +332,23 @@ int main(int argc, char** argv) {
   if (gRounds.contender.empty()) {
     std::printf("  goal: not run\n");
   } else {
+    std::printf(
+        "  the first run (the window's queue threads started, their rings grown, its first frames), beside "
+        "the floor's kept threads; the floor's own first run %.0f quotes/s, %.0f per CPU second:\n",
+        gFirstFloor.wall, gFirstFloor.cpu);
+    const fxbench::Outcome firstRate =
+        fxbench::PrintRoundsFigure(gFirst, fxbench::Goal::AtLeast, kGoalPerSecond);
+    const bool firstRatio = fxbench::PrintRounds(gFirstCpu, fxbench::Goal::AtLeast, kRatioGoal);
+    std::printf("  the later runs:\n");
     const fxbench::Outcome rate = fxbench::PrintRoundsFigure(gRounds, fxbench::Goal::AtLeast, kGoalPerSecond);
     const bool ratio = fxbench::PrintRounds(gCpuRounds, fxbench::Goal::AtLeast, kRatioGoal);
     std::printf(
         "  goal: the median at least %.0f quotes/s (wall clock, judged quiet), and per second of the main "
-        "thread's CPU time the median ratio at least %.3f x the floor's (any load): %s\n",
+        "thread's CPU time the median ratio at least %.3f x the floor's (any load), the first run and the "
+        "later ones: %s\n",
         kGoalPerSecond, kRatioGoal,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ratio), rate})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(ratio && firstRatio), rate, firstRate}))
+            .c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;

@@ -68,15 +68,14 @@
 // log-in left).
 //
 // Goals, each on the median of the rounds' ratios: start to dialog at most
-// 2 times the bare Qt dialog; the first log-in at most 50 times the run's
-// round trips (each part's best over the passes made after every sample; a
-// floor the busy machine does not swell as it swells the log-in's own work,
-// so this ratio is judged on a quiet machine only). And the resident size
+// 2 times the bare Qt dialog; the first log-in at most 50 times its own
+// round trips, measured right after it (each part the best of three passes),
+// a floor of the same round, judged at any load. And the resident size
 // flat across ten log-ins as the program runs: it grows by at most kFlatMb
 // over the last five. The medians of the absolute figures are printed beside
 // the goals the project set first for a quiet machine (300 ms and 250 ms),
-// judged on a quiet machine only (bench/Rounds.h). The round trips: three
-// passes right after each sample, each part's best over the whole run
+// judged on a quiet machine only (bench/Rounds.h). The run's round trips,
+// each part's best over the passes after every sample, are printed beside
 // (StartupRun.h).
 
 #include <benchmark/benchmark.h>
@@ -437,16 +436,14 @@ int main(int argc, char** argv) {
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
               fxbench::Verdict(fxbench::Absolute(!f.shownMs.empty() && Median(f.shownMs) <= 300)).c_str());
-  // Each sample beside the run's round-trip floor (the best of every pass
-  // of the run, part by part).
+  // Each sample beside its own round trips, measured right after it (the
+  // best of three passes): a floor of the same round, which the machine's
+  // load meets as it meets the sample, so the ratio is judged at any load.
   const double runFloorMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
   fxbench::RoundPairs logIn{"first log-in, click to the last step done and painted", "ms", f.firstLogInMs,
-                            std::vector<double>(f.firstLogInMs.size(), runFloorMs)};
-  // The floor is the best the machine gave over the run, not the moment of
-  // each sample: a busy machine swells the log-in's own work and leaves the
-  // floor, so the ratio is judged on a quiet machine only.
-  const fxbench::Outcome logInMet =
-      fxbench::PrintRoundsQuiet(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "run's round trips");
+                            f.roundTripsMs};
+  const bool logInMet =
+      fxbench::PrintRounds(logIn, fxbench::Goal::AtMost, kLogInRatioGoal, "sample's round trips");
   std::printf(
       "    the run's round trips, each part the best of its %d passes (three right after each sample): "
       "log-in server %.2f + session start %.2f + trade requests %.2f = %.2f ms; the samples' own best of "
@@ -466,8 +463,8 @@ int main(int argc, char** argv) {
       Median(f.sessionStartMs), Median(f.requestsMs), f.floorMs);
   std::printf(
       "  goal: start to dialog <= %.1f x the bare Qt dialog (median ratio): %s; first log-in <= %.0f x the "
-      "run's round trips (median ratio, judged quiet): %s\n",
-      kShownRatioGoal, fxbench::Verdict(shownMet), kLogInRatioGoal, fxbench::Verdict(logInMet).c_str());
+      "sample's own round trips (median ratio): %s\n",
+      kShownRatioGoal, fxbench::Verdict(shownMet), kLogInRatioGoal, fxbench::Verdict(logInMet));
   std::printf("  loaded: %lld contracts, %lld positions; peak resident size %.1f MB\n",
               static_cast<long long>(f.contracts), static_cast<long long>(f.holds), f.peakMb);
   const auto printLogIns = [](const Figures::LogIns& l, const char* what) {

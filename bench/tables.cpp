@@ -31,13 +31,13 @@
 //
 // Refill walk: the logged-in main window walks the orders query of an
 // in-process fxsim page by page over the real trade link, 250 and 2,000
-// working orders, its main thread's CPU time beside the same rows written
-// into a plain grid (RefillWalk.h).
+// working orders, the trader's wait beside the same page round trips plus
+// the same rows written into a plain grid (RefillWalk.h).
 //
 // Goals, each on the median over the rounds: a 5,000-order answer in the grid
-// within 2.5 times the floor (median ratio); the refill walk's main thread
-// within 8.5 times its plain fill for 250 orders and 44 times for 2,000
-// (judged quiet), and one request a page; report to painted row p99 within 1.10 times the
+// within 2.5 times the floor (median ratio); the trader's wait for the
+// refill walk within twice its floor (judged at any load), and one request a
+// page; report to painted row p99 within 1.10 times the
 // floor's (on a quiet machine the floor's p99 is the grid's 17 ms repaint
 // cadence and a little, so about 20 ms), the main thread at most 25 % busy
 // (a goal on a figure alone: judged on a quiet machine only,
@@ -97,7 +97,6 @@ constexpr int kReports = 2 * kReportsPerSecond;
 constexpr int kFillRounds = 11;
 constexpr int kReportRounds = 9;
 constexpr double kFillToFloorGoal = 2.5;
-constexpr double kWalkToPlainFillGoals[] = {8.5, 44.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr char kAccount[] = "80001234";
 constexpr char kPassword[] = "123456";
 constexpr double kReportToFloorP99Goal = 1.10;
@@ -491,17 +490,17 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, every report painted: %s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(p99 && gUnpainted == 0), busy})).c_str());
   }
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
+    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, fxbench::kWalkWaitGoal);
     std::printf(
-        "  goal: the refill walk's main thread CPU, of 250 orders <= %.1f x and of 2,000 orders <= %.1f x "
-        "the same rows written into a plain grid (median ratios, judged quiet), one request a page (at any "
-        "load): %s\n",
-        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks).c_str());
+        "  goal: the trader's wait for the refill walk, of 250 and of 2,000 orders, <= %.2f x the same page "
+        "round trips plus the same rows written into a plain grid (median ratios, any load), one request a "
+        "page: %s\n",
+        fxbench::kWalkWaitGoal, fxbench::Verdict(walks).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;

@@ -515,16 +515,17 @@ int main(int argc, char** argv) {
       "medians %.2f + %.2f + %.2f ms\n",
       f.logInRequests.empty() ? std::size_t{0} : f.logInRequests.back(), fxbench::Median(f.loginServerMs),
       fxbench::Median(f.sessionStartMs), fxbench::Median(f.requestsMs));
-  // Each sample's hidden log-in beside the run's floor of the log-in's own
-  // work: the round trips (the best of every pass of the run, part by part)
-  // and the same dialog built unshown (the best of the run).
+  // Each sample's hidden log-in beside the floor of its own round: its
+  // round trips measured right after it (each part the best of three
+  // passes) and the same dialog built unshown after its steps.
   const double runTripsMs = f.runTrips.Measured() ? f.runTrips.best.Sum() : 0;
-  const double dialogFloorMs = *std::min_element(f.dialogMs.begin(), f.dialogMs.end());
-  const double logInFloorMs = runTripsMs + dialogFloorMs;
   std::printf(
-      "  the hidden log-in beside the run's round trips and the dialog built unshown (the log-in floor):\n");
-  fxbench::RoundPairs logInRounds{"hidden log-in", "ms", f.hiddenLogInMs,
-                                  std::vector<double>(f.hiddenLogInMs.size(), logInFloorMs)};
+      "  the hidden log-in beside its own round trips and the dialog built unshown (the log-in floor):\n");
+  fxbench::RoundPairs logInRounds{"hidden log-in", "ms", {}, {}};
+  for (std::size_t i = 0; i < f.hiddenLogInMs.size(); ++i)
+    logInRounds.Add(f.hiddenLogInMs[i], i < f.roundTripsMs.size() && i < f.dialogMs.size()
+                                            ? f.roundTripsMs[i] + f.dialogMs[i]
+                                            : 0);
   // Judged on the figure, what the trader needs; the ratio to the floor is
   // printed beside it.
   const fxbench::Outcome logInMet =

@@ -25,14 +25,14 @@
 //
 // Refill walk: the VIP main window, started with fxdesk's hand-over and
 // logged in, walks the orders query of an in-process fxsim page by page over
-// the real trade link, 250 and 2,000 working orders, its main thread's CPU
-// time beside the same rows written into a plain grid (RefillWalk.h).
+// the real trade link, 250 and 2,000 working orders, the trader's wait
+// beside the same page round trips plus the same rows written into a plain
+// grid (RefillWalk.h).
 //
 // Goals, each on the median over the rounds: a 5,000-order answer into
 // either grid within 3 times that grid's floor (median ratio, judged at any
-// load) and within 100 ms; the refill walk's main thread within 8 times its
-// plain fill for 250 orders and 40 times for 2,000 (judged quiet), and one
-// request a page;
+// load) and within 100 ms; the trader's wait for the refill walk within
+// twice its floor (judged at any load), and one request a page;
 // report-to-painted-row p99 within 1.10 times the floor's (on a quiet
 // machine the floor's p99 is the grid's 17 ms repaint cadence and a little,
 // so about 20 ms), with the main thread at most half busy, and every report
@@ -115,7 +115,6 @@ constexpr int kReportRounds = 9;
 constexpr char kPassword[] = "123456";
 constexpr double kFillGoalMs = 100;
 constexpr double kFillToFloorGoal = 3.0;
-constexpr double kWalkToPlainFillGoals[] = {8.0, 40.0};  // 250 and 2,000 orders (RefillWalk.h)
 constexpr double kReportToFloorP99Goal = 1.10;
 constexpr double kBusyGoalPercent = 50;
 
@@ -665,7 +664,8 @@ int main(int argc, char** argv) {
         "  goal: a %d-order answer into either grid <= %.1f x that grid's floor (median ratios, judged at "
         "any load) and <= %.0f ms (medians, judged quiet): %s\n",
         kOrders, kFillToFloorGoal, kFillGoalMs,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
+        fxbench::Verdict(
+            fxbench::AllParts({fxbench::OutcomeOf(ordersRatio && pendingRatio), orders, pending}))
             .c_str());
   }
   if (gReportP99.contender.empty()) {
@@ -688,17 +688,17 @@ int main(int argc, char** argv) {
         "  goal: report p99 <= %.2f x the floor's, main thread <= %.0f %% busy, 0 never painted (medians): "
         "%s\n",
         kReportToFloorP99Goal, kBusyGoalPercent,
-        fxbench::Verdict(fxbench::AllOf({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
+        fxbench::Verdict(fxbench::AllParts({fxbench::OutcomeOf(p99 && gLost == 0), busy})).c_str());
   }
   if (gWalks.empty()) {
     std::printf("  refill walk goal: not run%s%s\n", gWalkError.empty() ? "" : ": ", gWalkError.c_str());
   } else {
-    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, kWalkToPlainFillGoals);
+    const fxbench::Outcome walks = fxbench::PrintWalks(gWalks, fxbench::kWalkWaitGoal);
     std::printf(
-        "  goal: the refill walk's main thread CPU, of 250 orders <= %.1f x and of 2,000 orders <= %.1f x "
-        "the same rows written into a plain grid (median ratios, judged quiet), one request a page (at any "
-        "load): %s\n",
-        kWalkToPlainFillGoals[0], kWalkToPlainFillGoals[1], fxbench::Verdict(walks).c_str());
+        "  goal: the trader's wait for the refill walk, of 250 and of 2,000 orders, <= %.2f x the same page "
+        "round trips plus the same rows written into a plain grid (median ratios, any load), one request a "
+        "page: %s\n",
+        fxbench::kWalkWaitGoal, fxbench::Verdict(walks).c_str());
   }
   fxbench::PrintLoadAverage();
   return 0;

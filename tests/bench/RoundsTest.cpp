@@ -114,4 +114,18 @@ TEST(BenchRounds, GoalsTogether) {
   EXPECT_EQ(fxbench::Verdict(Outcome::NotJudged).rfind("not judged", 0), 0u);
 }
 
+// A line of several goals: a part on a ratio judged and met is said to be
+// met, though a part on a figure alone was not judged; a judged part not
+// met fails the line whatever else was judged.
+TEST(BenchRounds, ALineOfGoalsSaysWhatWasJudged) {
+  using fxbench::AllParts;
+  EXPECT_EQ(fxbench::Verdict(AllParts({Outcome::Met, Outcome::Met})), "met");
+  EXPECT_EQ(fxbench::Verdict(AllParts({Outcome::NotMet, Outcome::NotJudged})), "NOT MET");
+  EXPECT_EQ(fxbench::Verdict(AllParts({Outcome::NotJudged, Outcome::Met, Outcome::NotMet})), "NOT MET");
+  const std::string partly = fxbench::Verdict(AllParts({Outcome::Met, Outcome::NotJudged}));
+  EXPECT_EQ(partly.rfind("met on the 1 part(s) judged; 1 part(s) on a figure alone not judged", 0), 0u)
+      << partly;
+  EXPECT_EQ(partly.find("NOT MET"), std::string::npos);
+}
+
 }  // namespace
