@@ -1,7 +1,8 @@
 // A trader who works both editions from the keyboard alone, against fxsim:
 // an order typed into the entry, Enter after Enter through its boxes to 下单
 // and Enter on 下单, reaches the back end and shows in the pending orders;
-// the same keys in the mini order window place one order each time; dates
+// the same keys in the mini order window place one order each time, and
+// stray Enters there leave the keyboard in the price box; dates
 // typed into the history window, part by part after a click into each, are
 // the dates the history is asked for.
 
@@ -166,7 +167,7 @@ TYPED_TEST(KeysAloneE2E, AnOrderTypedAndPlacedByKeysAloneReachesTheBackEnd) {
 
 // 委托下单 → 迷你委托, and there the keys that place one order in the main
 // entry: Enter walks the boxes to 下单, Enter on 下单 sends, and the focus
-// goes back to the first field, so that a stray Enter after the order sends
+// goes to the price box, so that a stray Enter after the order sends
 // nothing. The next order, typed the same way, goes out once too: fxsim
 // books the two orders and nothing between them, and once the window is
 // closed the pending orders list each once.
@@ -216,6 +217,74 @@ TYPED_TEST(KeysAloneE2E, TheMiniWindowPlacesOneOrderForTheKeysOfOne) {
       [&] { return this->RowsAt(pending, 5400) >= 1 && this->RowsAt(pending, 5410) >= 1; }, 8000));
   EXPECT_EQ(this->RowsAt(pending, 5400), 1);
   EXPECT_EQ(this->RowsAt(pending, 5410), 1);
+}
+
+// In the mini window orders follow one another by keys alone: after a
+// send, and after stray Enters that send nothing, the keyboard is in the
+// price box, so the next price typed blind lands there and the keys of one
+// order (price Enter, lots Enter, Enter) place exactly that order. fxsim
+// books each price typed once, and nothing for the stray Enters.
+TYPED_TEST(KeysAloneE2E, StrayEntersInTheMiniWindowLeaveTheNextPriceInThePriceBox) {
+  this->LogInActive();
+  ASSERT_TRUE(this->Orders().empty());
+  const char* const blind[] = {"5401", "5402"};
+  constexpr int kStrayEnters = 4;
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& mini = dynamic_cast<typename TypeParam::Mini&>(d);
+    mini.show();
+    fxtest::ActivateWindow(mini);
+    fxdesk::TEntryBoxControls& e = TypeParam::Entry(mini);
+    QString answer;
+    // The order's number, a new one, in the window's hint line.
+    const auto placed = [&] {
+      const bool answered = fxtest::waitUntil(
+          [&] {
+            const QString hint = mini.lblHint->text();
+            return hint != answer && hint.startsWith(QStringLiteral("委托指令已发出！委托号："));
+          },
+          8000);
+      EXPECT_TRUE(answered) << mini.lblHint->text().toStdString();
+      answer = mini.lblHint->text();
+      return answered;
+    };
+    const auto strayEnters = [&] {
+      for (int i = 0; i < kStrayEnters; ++i) {
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        EXPECT_EQ(this->Focused(), e.edtEntrustPrice)
+            << "after stray Enter " << i + 1 << ": " << this->Name(this->Focused());
+      }
+    };
+    if (this->TypeOrderByKeys(e, TypeParam::UpLimit(mini), "SR701", "5400", "1")) {
+      QTest::keyClick(this->Focused(), Qt::Key_Return);
+      for (const char* price : blind) {
+        SCOPED_TRACE(price);
+        if (!placed()) break;
+        EXPECT_EQ(this->Focused(), e.edtEntrustPrice) << "after the send: " << this->Name(this->Focused());
+        strayEnters();
+        // The next order typed blind where the keyboard is.
+        QTest::keyClicks(this->Focused(), QString::fromLatin1(price));
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        QTest::keyClicks(this->Focused(), QStringLiteral("1"));
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+      }
+      placed();
+    }
+    QTest::keyClick(this->Focused(), Qt::Key_Escape);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !mini.isVisible(); }, 5000));
+    return mini.result();
+  });
+  this->ChooseFromMenu("N1", "mniMiniEntrust");
+  ASSERT_TRUE(this->modals_.wasShown("TfrmMiniEntrust"));
+  // One link carries the orders in the order sent: a stray order would
+  // stand between them.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->Orders().size() >= 3; }, 8000));
+  EXPECT_EQ(this->OrderPrices(), (std::vector<double>{5400, 5401, 5402}));
+  for (const fxsim::SimRequest& r : this->Orders()) {
+    EXPECT_EQ(r.ValueOr("contract_code"), "SR701");
+    EXPECT_EQ(r.ValueOr("entrust_bs"), "1");
+    EXPECT_EQ(r.ValueOr("entrust_amount"), "1");
+  }
 }
 
 // Dates typed into the history window's boxes, part by part after a click
