@@ -21,10 +21,13 @@
 
 #include "EditionHands.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/login/uLoginForm.h"
+#include "dialogs/login/uSelfComponent.h"
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "mainwindow/tables/uGridFill.h"
 #include "support/TraderHands.h"
+#include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
 
 namespace viptest::editions {
@@ -33,21 +36,38 @@ namespace {
 struct DeskKeys : Desk {
   static constexpr std::int32_t kSendEntrust = fxdesk::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = fxdesk::FN_QUERY_HISTORY_ENTRUSTS;
+  static constexpr std::int32_t kVerifyClient = fxdesk::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return *form.Entry(); }
   using Mini = fxdesk::TfrmMiniEntrust;
   static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
   static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.lbledtUpLimit; }
   using Desk::UpLimit;
+  // The log-in dialog shows at the start; the trader types the account.
+  static constexpr int kWrongBeforeTyping = 0;
+  static void PrepareWrongPassword(Form&) {}
+  static bool ShownToTrader(fxdesk::TLoginForm& login) { return login.isVisible(); }
 };
 
 struct VipKeys : Vip {
   static constexpr std::int32_t kSendEntrust = vip::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = vip::FN_QUERY_HISTORY_ENTRUSTS;
+  static constexpr std::int32_t kVerifyClient = vip::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return form.OrderEntry(); }
   using Mini = vip::TfrmMiniEntrust;
   static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
   static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.Entry().lbledtUpLimit; }
   using Vip::UpLimit;
+  // fxdesk hands over a password that is not this account's: the hidden
+  // log-in is refused, and the dialog shows with the account filled in.
+  static constexpr int kWrongBeforeTyping = 1;
+  static void PrepareWrongPassword(Form& form) {
+    auto handOver = HandOverFromFxdesk(kVipAccount, "654321");
+    ASSERT_TRUE(handOver);
+    form.SetHandOver(std::move(*handOver));
+  }
+  static bool ShownToTrader(fxdesk::TLoginForm& login) {
+    return dynamic_cast<vip::TfrmLogin&>(login).ShownToUser();
+  }
 };
 
 template <class TEdition>
@@ -163,6 +183,58 @@ TYPED_TEST(KeysAloneE2E, AnOrderTypedAndPlacedByKeysAloneReachesTheBackEnd) {
     const platform::ui::StringGrid& pending = TypeParam::Grid(this->form(), "AdvGridEntrust");
     EXPECT_TRUE(fxtest::waitUntil([&] { return this->Listed(pending, o.price); }, 8000));
   }
+}
+
+// The trader types a wrong password and 登录 refuses it; a click into the
+// password box, Ctrl+A and the right password typed over the wrong one log
+// in at the next 登录: fxsim hears the wrong password once and the right
+// one once, nothing appended to either.
+TYPED_TEST(KeysAloneE2E, APasswordTypedOverAWrongOneWithCtrlALogsInAtOnce) {
+  constexpr char kWrong[] = "交易密码错误！";
+  for (int i = 0; i < TypeParam::kWrongBeforeTyping + 1; ++i)
+    this->boxes_.expect(kWrong, platform::ui::MsgResult::Ok);
+  const auto refusals = [&] {
+    int n = 0;
+    for (const auto& box : this->boxes_.shown()) n += box.text == kWrong ? 1 : 0;
+    return n;
+  };
+  this->form_ = std::make_unique<typename TypeParam::Form>(nullptr, this->dir_);
+  TypeParam::PrepareWrongPassword(*this->form_);
+  ASSERT_TRUE(this->form_->InitMainForm());
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& login = dynamic_cast<fxdesk::TLoginForm&>(d);
+    login.show();
+    const auto ready = [&] { return TypeParam::ShownToTrader(login) && login.btnLogin->isEnabled(); };
+    if (!fxtest::waitUntil(ready, 15000)) return d.result();
+    EXPECT_EQ(refusals(), TypeParam::kWrongBeforeTyping);
+    if (login.edtFundAccount->text().isEmpty()) fxtest::TypeInto(login.edtFundAccount, TypeParam::kAccount);
+    fxdesk::TPasswordEdit* password = login.PasswordEdit();
+    const auto typeCodeAndLogIn = [&] {
+      if (login.edtPicPass->isVisible()) fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
+      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    };
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClicks(password, QStringLiteral("123465"));
+    typeCodeAndLogIn();
+    if (!fxtest::waitUntil([&] { return refusals() == TypeParam::kWrongBeforeTyping + 1 && ready(); }, 15000))
+      return d.result();
+    // The right password typed over the wrong one.
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(password, QStringLiteral("123456"));
+    EXPECT_EQ(password->text().toStdString(), "******");
+    typeCodeAndLogIn();
+    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+    d.hide();
+    return d.result();
+  });
+  this->form_->FormShow();
+  ASSERT_TRUE(this->form_->LoggedIn());
+  EXPECT_EQ(refusals(), TypeParam::kWrongBeforeTyping + 1);
+  // The guesses fxsim heard: the hand-over's, the wrong one typed, the
+  // right one.
+  EXPECT_EQ(this->sim_->Requests(TypeParam::kVerifyClient).size(), TypeParam::kWrongBeforeTyping + 2u);
+  ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
 }
 
 // 委托下单 → 迷你委托, and there the keys that place one order in the main
