@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <algorithm>
 
 #include "platform/core/Secret.h"
@@ -104,7 +105,11 @@ void TPasswordEdit::ClearValue() {
 }
 
 void TPasswordEdit::ShowMask() {
-  setText(QString(static_cast<int>(value_.size()), QLatin1Char('*')));
+  const QString mask(static_cast<int>(value_.size()), QLatin1Char('*'));
+  // A password marked whole (Ctrl+A, or the Tab that brought the focus)
+  // stays marked while the keys let go change nothing.
+  if (!mask.isEmpty() && text() == mask && selectedText().size() == mask.size()) return;
+  setText(mask);
   setCursorPosition(text().size());
 }
 
@@ -130,6 +135,13 @@ void TPasswordEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (OnKeyDown && OnKeyDown(*event)) return;
+  // Ctrl+A marks the whole password: the next character typed replaces it,
+  // Backspace deletes it.
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    event->accept();
+    return;
+  }
   const QString text = event->text();
   // With Ctrl, Alt or Meta held a key is a command (Ctrl+V pastes), never a
   // character of the password.

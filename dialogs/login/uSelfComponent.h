@@ -43,7 +43,8 @@ class TPasswordEdit : public QLineEdit {
   // character before the caret goes. The new caret position.
   int DeleteBeforeCaret();
   void ClearValue();
-  // Visible text := one "*" per character of Value, caret at the end.
+  // Visible text := one "*" per character of Value, caret at the end; a
+  // whole password marked (Ctrl+A) stays marked when the text is unchanged.
   void ShowMask();
 
   void InjectDecoyKeys();

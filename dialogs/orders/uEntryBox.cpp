@@ -239,6 +239,11 @@ void TEntryBox::RestoreSideChoice(const TSideChoice& choice) {
 
 void TEntryBox::SelectAllPrice() { edtEntrustPrice->selectAll(); }
 
+void TEntryBox::FocusPriceForNextOrder() {
+  if (edtEntrustPrice->isEnabled()) edtEntrustPrice->setFocus();
+  SelectAllPrice();
+}
+
 std::vector<std::string> TEntryBox::OpenCloseItems() const {
   std::vector<std::string> items;
   for (int i = 0; i < cbbEntrustKP->count(); ++i) items.push_back(cbbEntrustKP->itemText(i).toStdString());
@@ -450,6 +455,8 @@ bool TEntryBox::edtEntrustPrice1KeyDown(QKeyEvent* event) {
     if (submitFromPrice) submitFromPrice();
     return true;
   }
+  if (enter && holdEnterInEmptyPrice && priceMode == 0 && platform::trimBlanks(PriceText()).empty())
+    return true;
   return cbbEntrustCodeKeyDown(edtEntrustPrice, event);
 }
 

@@ -116,6 +116,10 @@ class TEntryBox : public QObject, public TEntryBoxControls {
   std::function<bool()> priceModeLocked;           // the follow toggle is ignored meanwhile
   // Leaving the price box: runs in place of the smart-price rule when set.
   std::function<void()> priceExit;
+  // Enter in an empty fixed price box keeps the keyboard there instead of
+  // moving on: no order can go without its price, and the next price typed
+  // must land in this box (the mini order window's keys).
+  bool holdEnterInEmptyPrice = false;
 
   // Values as the checks send them.
   std::string Code() const;
@@ -156,6 +160,9 @@ class TEntryBox : public QObject, public TEntryBoxControls {
   void AddOpenCloseItem(std::string_view text);
   void RemoveOpenCloseItem(std::string_view text);
   void SelectAllPrice();
+  // The price box takes the keyboard with its text selected: the next price
+  // typed replaces whatever it holds.
+  void FocusPriceForNextOrder();
   void FocusField(int fieldNumber);
   QWidget* FieldControl(int fieldNumber) const;
 

@@ -57,14 +57,24 @@ void TPriceEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+namespace {
+// The box is entered and left when the focus moves between the form's
+// controls. The window losing or regaining the activation (another window,
+// a box, a popup) neither enters nor leaves it: the exit rule would clear
+// the form's hint although the trader did nothing.
+bool MovesBetweenControls(const QFocusEvent& event) {
+  return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
+}  // namespace
+
 void TPriceEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (onEnter) onEnter();
+  if (onEnter && MovesBetweenControls(*event)) onEnter();
 }
 
 void TPriceEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (onExit) onExit();
+  if (onExit && MovesBetweenControls(*event)) onExit();
 }
 
 void TPriceEdit::mousePressEvent(QMouseEvent* event) {

@@ -81,8 +81,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   e.codeExit = [this] { cbbEntrustCodeExit(); };
   e.codeKeyUp = [this] { cbbEntrustCodeKeyUp(); };
   e.priceCheck = [this] { RunPriceCheck(); };
-  // Enter in the price box keeps the focus there while the boxes are kept.
-  e.submitFromPrice = [this] { SendOrder(!host_.EntryOptions().DonotClearLastEntrustData); };
+  e.submitFromPrice = [this] { SendOrder(); };
   e.priceModeChanged = [this](int mode) {
     const std::string code = entry_->Code();
     if (mode != 1 || code.empty()) return;
@@ -93,7 +92,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMiniEntrustHost& host, QWidget* parent) : QDia
   connect(e.btnEntrust, &QPushButton::clicked, this, [this] { btnEntrustClick(); });
   connect(chkTopShow, &QCheckBox::toggled, this, [this] { chkTopShowClick(); });
   ArrangeControls();
-  UseEntryKeys(*this);
+  UseEntryKeys(*this, *entry_);
 }
 
 TfrmMiniEntrust::~TfrmMiniEntrust() = default;
@@ -171,13 +170,16 @@ QLabel* NewMiniHintLine(QWidget* window, int top) {
   return line;
 }
 
-void UseEntryKeys(QDialog& window) {
+void UseEntryKeys(QDialog& window, TEntryBox& box) {
   for (QPushButton* button : window.findChildren<QPushButton*>()) {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
   platform::ui::pressButtonsOnEnter(window);
+  box.holdEnterInEmptyPrice = true;
 }
+
+void FocusNextOrder(TEntryBox& box) { box.FocusPriceForNextOrder(); }
 
 void TfrmMiniEntrust::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
   ShowMiniHint(*lblHint, kind, text);
@@ -289,9 +291,9 @@ bool TfrmMiniEntrust::BuildMiniEntrust(TEntrustRecord& record) {
   return true;
 }
 
-void TfrmMiniEntrust::btnEntrustClick() { SendOrder(true); }
+void TfrmMiniEntrust::btnEntrustClick() { SendOrder(); }
 
-void TfrmMiniEntrust::SendOrder(bool focusFirst) {
+void TfrmMiniEntrust::SendOrder() {
   TEntryBox& e = *entry_;
   e.btnEntrust->setEnabled(false);
   TEntrustRecord record{};
@@ -308,7 +310,7 @@ void TfrmMiniEntrust::SendOrder(bool focusFirst) {
     e.SetAmountText("");
   }
   e.btnEntrust->setEnabled(true);
-  if (focusFirst) FocusFirstControl();
+  FocusNextOrder(e);
 }
 
 }  // namespace fxdesk

@@ -64,9 +64,16 @@ QLabel* NewMiniHintLine(QWidget* window, int top);
 // up to 下单 and presses only a focused button, once a press. A dialog
 // presses its default button on every Enter a box leaves unused, the Enter
 // that moved the focus on to 下单 among them, and would send the order
-// before the trader confirms it: the window has no default button. Both
-// editions' windows call it once their buttons exist.
-void UseEntryKeys(QDialog& window);
+// before the trader confirms it: the window has no default button. Orders
+// follow one another in this window, so the keyboard keeps to the price
+// box: an Enter in the empty fixed price box stays there, and after an order
+// (FocusNextOrder) the price box takes the keyboard. Stray Enters thus never
+// carry the next price typed into 数量. Both editions' windows call it once
+// their buttons exist.
+void UseEntryKeys(QDialog& window, TEntryBox& box);
+// Where the keyboard goes once an order went on its way (or its confirmation
+// was declined): the price box, its text selected.
+void FocusNextOrder(TEntryBox& box);
 
 class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   Q_OBJECT
@@ -112,8 +119,8 @@ class TfrmMiniEntrust : public QDialog, public IMiniEntrust {
   void done(int result) override;
 
  private:
-  // Sends as 下单 does; focusFirst: the focus then goes to the first control.
-  void SendOrder(bool focusFirst);
+  // Sends as 下单 does; the price box then takes the keyboard.
+  void SendOrder();
   void RunPriceCheck();
   void cbbEntrustCodeExit();
   void cbbEntrustCodeKeyUp();

@@ -121,9 +121,9 @@ TEST_F(MiniEntrustTest, ChecksSendAndKeepTheBoxesWhenRefused) {
   EXPECT_EQ(Hint(), "该市场暂不支持市价委托！");
 }
 
-// Enter in the price box sends; the focus goes back to the first control
-// only when the boxes are emptied after an order.
-TEST_F(MiniEntrustTest, EnterInThePriceBoxKeepsItsFocusWhileTheBoxesAreKept) {
+// Enter in the price box sends; the price box keeps the keyboard for the
+// next order, a kept price selected so that the next one typed replaces it.
+TEST_F(MiniEntrustTest, EnterInThePriceBoxSendsAndKeepsTheKeyboardThere) {
   host_.options.EnablePriceEnter = true;
   QApplication::setActiveWindow(mini_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
@@ -134,15 +134,17 @@ TEST_F(MiniEntrustTest, EnterInThePriceBoxKeepsItsFocusWhileTheBoxesAreKept) {
     Fill("SR601", "5600", "2");
     e.edtEntrustPrice->setFocus();
     QTest::keyClick(e.edtEntrustPrice, Qt::Key_Return);
-    EXPECT_EQ(e.edtEntrustPrice->hasFocus(), keep);
+    EXPECT_TRUE(e.edtEntrustPrice->hasFocus());
+    EXPECT_EQ(e.edtEntrustPrice->selectedText().toStdString(), keep ? "5600" : "");
   }
   EXPECT_EQ(host_.sent.size(), 2u);
 }
 
 // The keys that place one order in the main entry place one here: Enter
 // walks the boxes to 下单 whatever the key settings, only Enter on 下单
-// sends, and the focus then leaves 下单 for the first field. No Enter in a
-// box presses 下单 for it, with Shift held or not.
+// sends, and the focus then leaves 下单 for the price box, where an Enter
+// while it is empty stays. No Enter in a box presses 下单 for it, with
+// Shift held or not.
 TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
   QApplication::setActiveWindow(mini_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
@@ -173,9 +175,10 @@ TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
     press(c.send, c.send == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     ASSERT_EQ(host_.sent.size(), 1u);
     EXPECT_EQ(platform::readFixed(host_.sent[0].futu_entrust_price), "5400");
-    EXPECT_EQ(QApplication::focusWidget(), e.cbbEntrustBS) << "the field after the code box";
+    EXPECT_EQ(QApplication::focusWidget(), e.edtEntrustPrice) << "the price box, for the next order";
     press(Qt::Key_Return);
     EXPECT_EQ(host_.sent.size(), 1u) << "an Enter after the order";
+    EXPECT_EQ(QApplication::focusWidget(), e.edtEntrustPrice) << "an Enter in the empty price box";
   }
 }
 

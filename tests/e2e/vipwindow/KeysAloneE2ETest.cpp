@@ -1,7 +1,8 @@
 // A trader who works both editions from the keyboard alone, against fxsim:
 // an order typed into the entry, Enter after Enter through its boxes to 下单
 // and Enter on 下单, reaches the back end and shows in the pending orders;
-// the same keys in the mini order window place one order each time; dates
+// the same keys in the mini order window place one order each time, and
+// stray Enters there leave the keyboard in the price box; dates
 // typed into the history window, part by part after a click into each, are
 // the dates the history is asked for.
 
@@ -20,10 +21,13 @@
 
 #include "EditionHands.h"
 #include "dialogs/info/ufrmQueryHisdata.h"
+#include "dialogs/login/uLoginForm.h"
+#include "dialogs/login/uSelfComponent.h"
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
 #include "mainwindow/tables/uGridFill.h"
 #include "support/TraderHands.h"
+#include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
 
 namespace viptest::editions {
@@ -32,21 +36,38 @@ namespace {
 struct DeskKeys : Desk {
   static constexpr std::int32_t kSendEntrust = fxdesk::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = fxdesk::FN_QUERY_HISTORY_ENTRUSTS;
+  static constexpr std::int32_t kVerifyClient = fxdesk::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return *form.Entry(); }
   using Mini = fxdesk::TfrmMiniEntrust;
   static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
   static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.lbledtUpLimit; }
   using Desk::UpLimit;
+  // The log-in dialog shows at the start; the trader types the account.
+  static constexpr int kWrongBeforeTyping = 0;
+  static void PrepareWrongPassword(Form&) {}
+  static bool ShownToTrader(fxdesk::TLoginForm& login) { return login.isVisible(); }
 };
 
 struct VipKeys : Vip {
   static constexpr std::int32_t kSendEntrust = vip::FN_SEND_ENTRUST;
   static constexpr std::int32_t kHistoryOrders = vip::FN_QUERY_HISTORY_ENTRUSTS;
+  static constexpr std::int32_t kVerifyClient = vip::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return form.OrderEntry(); }
   using Mini = vip::TfrmMiniEntrust;
   static fxdesk::TEntryBoxControls& Entry(Mini& mini) { return mini.Entry(); }
   static fxdesk::TInfoBox* UpLimit(Mini& mini) { return mini.Entry().lbledtUpLimit; }
   using Vip::UpLimit;
+  // fxdesk hands over a password that is not this account's: the hidden
+  // log-in is refused, and the dialog shows with the account filled in.
+  static constexpr int kWrongBeforeTyping = 1;
+  static void PrepareWrongPassword(Form& form) {
+    auto handOver = HandOverFromFxdesk(kVipAccount, "654321");
+    ASSERT_TRUE(handOver);
+    form.SetHandOver(std::move(*handOver));
+  }
+  static bool ShownToTrader(fxdesk::TLoginForm& login) {
+    return dynamic_cast<vip::TfrmLogin&>(login).ShownToUser();
+  }
 };
 
 template <class TEdition>
@@ -164,9 +185,61 @@ TYPED_TEST(KeysAloneE2E, AnOrderTypedAndPlacedByKeysAloneReachesTheBackEnd) {
   }
 }
 
+// The trader types a wrong password and 登录 refuses it; a click into the
+// password box, Ctrl+A and the right password typed over the wrong one log
+// in at the next 登录: fxsim hears the wrong password once and the right
+// one once, nothing appended to either.
+TYPED_TEST(KeysAloneE2E, APasswordTypedOverAWrongOneWithCtrlALogsInAtOnce) {
+  constexpr char kWrong[] = "交易密码错误！";
+  for (int i = 0; i < TypeParam::kWrongBeforeTyping + 1; ++i)
+    this->boxes_.expect(kWrong, platform::ui::MsgResult::Ok);
+  const auto refusals = [&] {
+    int n = 0;
+    for (const auto& box : this->boxes_.shown()) n += box.text == kWrong ? 1 : 0;
+    return n;
+  };
+  this->form_ = std::make_unique<typename TypeParam::Form>(nullptr, this->dir_);
+  TypeParam::PrepareWrongPassword(*this->form_);
+  ASSERT_TRUE(this->form_->InitMainForm());
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& login = dynamic_cast<fxdesk::TLoginForm&>(d);
+    login.show();
+    const auto ready = [&] { return TypeParam::ShownToTrader(login) && login.btnLogin->isEnabled(); };
+    if (!fxtest::waitUntil(ready, 15000)) return d.result();
+    EXPECT_EQ(refusals(), TypeParam::kWrongBeforeTyping);
+    if (login.edtFundAccount->text().isEmpty()) fxtest::TypeInto(login.edtFundAccount, TypeParam::kAccount);
+    fxdesk::TPasswordEdit* password = login.PasswordEdit();
+    const auto typeCodeAndLogIn = [&] {
+      if (login.edtPicPass->isVisible()) fxtest::TypeInto(login.edtPicPass, login.VerifyCode());
+      QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+    };
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClicks(password, QStringLiteral("123465"));
+    typeCodeAndLogIn();
+    if (!fxtest::waitUntil([&] { return refusals() == TypeParam::kWrongBeforeTyping + 1 && ready(); }, 15000))
+      return d.result();
+    // The right password typed over the wrong one.
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(password, QStringLiteral("123456"));
+    EXPECT_EQ(password->text().toStdString(), "******");
+    typeCodeAndLogIn();
+    fxtest::waitUntil([&] { return d.result() != 0; }, 15000);
+    d.hide();
+    return d.result();
+  });
+  this->form_->FormShow();
+  ASSERT_TRUE(this->form_->LoggedIn());
+  EXPECT_EQ(refusals(), TypeParam::kWrongBeforeTyping + 1);
+  // The guesses fxsim heard: the hand-over's, the wrong one typed, the
+  // right one.
+  EXPECT_EQ(this->sim_->Requests(TypeParam::kVerifyClient).size(), TypeParam::kWrongBeforeTyping + 2u);
+  ASSERT_TRUE(this->RunSteps()) << "stuck at step " << this->form_->Steps().CurrentStep();
+}
+
 // 委托下单 → 迷你委托, and there the keys that place one order in the main
 // entry: Enter walks the boxes to 下单, Enter on 下单 sends, and the focus
-// goes back to the first field, so that a stray Enter after the order sends
+// goes to the price box, so that a stray Enter after the order sends
 // nothing. The next order, typed the same way, goes out once too: fxsim
 // books the two orders and nothing between them, and once the window is
 // closed the pending orders list each once.
@@ -216,6 +289,74 @@ TYPED_TEST(KeysAloneE2E, TheMiniWindowPlacesOneOrderForTheKeysOfOne) {
       [&] { return this->RowsAt(pending, 5400) >= 1 && this->RowsAt(pending, 5410) >= 1; }, 8000));
   EXPECT_EQ(this->RowsAt(pending, 5400), 1);
   EXPECT_EQ(this->RowsAt(pending, 5410), 1);
+}
+
+// In the mini window orders follow one another by keys alone: after a
+// send, and after stray Enters that send nothing, the keyboard is in the
+// price box, so the next price typed blind lands there and the keys of one
+// order (price Enter, lots Enter, Enter) place exactly that order. fxsim
+// books each price typed once, and nothing for the stray Enters.
+TYPED_TEST(KeysAloneE2E, StrayEntersInTheMiniWindowLeaveTheNextPriceInThePriceBox) {
+  this->LogInActive();
+  ASSERT_TRUE(this->Orders().empty());
+  const char* const blind[] = {"5401", "5402"};
+  constexpr int kStrayEnters = 4;
+  this->modals_.answerWith([&](QDialog& d) {
+    auto& mini = dynamic_cast<typename TypeParam::Mini&>(d);
+    mini.show();
+    fxtest::ActivateWindow(mini);
+    fxdesk::TEntryBoxControls& e = TypeParam::Entry(mini);
+    QString answer;
+    // The order's number, a new one, in the window's hint line.
+    const auto placed = [&] {
+      const bool answered = fxtest::waitUntil(
+          [&] {
+            const QString hint = mini.lblHint->text();
+            return hint != answer && hint.startsWith(QStringLiteral("委托指令已发出！委托号："));
+          },
+          8000);
+      EXPECT_TRUE(answered) << mini.lblHint->text().toStdString();
+      answer = mini.lblHint->text();
+      return answered;
+    };
+    const auto strayEnters = [&] {
+      for (int i = 0; i < kStrayEnters; ++i) {
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        EXPECT_EQ(this->Focused(), e.edtEntrustPrice)
+            << "after stray Enter " << i + 1 << ": " << this->Name(this->Focused());
+      }
+    };
+    if (this->TypeOrderByKeys(e, TypeParam::UpLimit(mini), "SR701", "5400", "1")) {
+      QTest::keyClick(this->Focused(), Qt::Key_Return);
+      for (const char* price : blind) {
+        SCOPED_TRACE(price);
+        if (!placed()) break;
+        EXPECT_EQ(this->Focused(), e.edtEntrustPrice) << "after the send: " << this->Name(this->Focused());
+        strayEnters();
+        // The next order typed blind where the keyboard is.
+        QTest::keyClicks(this->Focused(), QString::fromLatin1(price));
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        QTest::keyClicks(this->Focused(), QStringLiteral("1"));
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+        QTest::keyClick(this->Focused(), Qt::Key_Return);
+      }
+      placed();
+    }
+    QTest::keyClick(this->Focused(), Qt::Key_Escape);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !mini.isVisible(); }, 5000));
+    return mini.result();
+  });
+  this->ChooseFromMenu("N1", "mniMiniEntrust");
+  ASSERT_TRUE(this->modals_.wasShown("TfrmMiniEntrust"));
+  // One link carries the orders in the order sent: a stray order would
+  // stand between them.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->Orders().size() >= 3; }, 8000));
+  EXPECT_EQ(this->OrderPrices(), (std::vector<double>{5400, 5401, 5402}));
+  for (const fxsim::SimRequest& r : this->Orders()) {
+    EXPECT_EQ(r.ValueOr("contract_code"), "SR701");
+    EXPECT_EQ(r.ValueOr("entrust_bs"), "1");
+    EXPECT_EQ(r.ValueOr("entrust_amount"), "1");
+  }
 }
 
 // Dates typed into the history window's boxes, part by part after a click

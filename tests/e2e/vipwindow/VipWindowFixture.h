@@ -61,19 +61,21 @@ inline constexpr char kSmallScreenNotice[] = "为了更好的使用本系统，�
 // The line fxdesk's hand-over of the demo's VIP account (or of another
 // account) writes on the VIP program's standard input.
 inline std::optional<std::string> HandOverLineFromFxdesk(
-    const platform::LocalTime& today = platform::localNow(), const char* account = kVipAccount) {
+    const platform::LocalTime& today = platform::localNow(), const char* account = kVipAccount,
+    const char* password = kVipPassword) {
   fxdesk::TSessionRecord desk{};
   fxdesk::SetSessionFundAccount(desk, account);
-  fxdesk::SetSessionPassword(desk, ::EncryptText(kVipPassword));
+  fxdesk::SetSessionPassword(desk, ::EncryptText(password));
   const auto line = fxdesk::HandOverArguments(desk, today);
   return line ? std::optional<std::string>(*line + "\n") : std::nullopt;
 }
 
 // That line, read as the program entry reads it.
-inline std::optional<vip::THandOver> HandOverFromFxdesk(const char* account = kVipAccount) {
+inline std::optional<vip::THandOver> HandOverFromFxdesk(const char* account = kVipAccount,
+                                                        const char* password = kVipPassword) {
   // One day for both ends, so that no midnight falls between them.
   const platform::LocalTime today = platform::localNow();
-  const auto line = HandOverLineFromFxdesk(today, account);
+  const auto line = HandOverLineFromFxdesk(today, account, password);
   int fds[2];
   if (!line || ::pipe(fds) != 0) return std::nullopt;
   const std::string& input = *line;

@@ -33,7 +33,8 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   pnlEntrust->setGeometry(0, 0, 178, 215);
   hooks.Mini = true;
   hooks.ShowStatus = [this](std::uint8_t kind, std::string_view text) { ShowStatusMessage(kind, text); };
-  hooks.FocusFirstEntryControl = [this] { FocusFirstControl(); };
+  // After an order the keyboard goes where fxdesk's mini window puts it.
+  hooks.FocusFirstEntryControl = [this] { fxdesk::FocusNextOrder(entry_->Box()); };
   hooks.TradePageIndex = nullptr;
   hooks.ShowTradePage = nullptr;
   hooks.RefreshTradePage = nullptr;
@@ -64,7 +65,7 @@ TfrmMiniEntrust::TfrmMiniEntrust(IMainWindowServices& main, TEntryHooks hooks,
   connect(chkTopShow, &QCheckBox::toggled, this, [this](bool on) {
     if (SetMainTopMost) SetMainTopMost(on);
   });
-  fxdesk::UseEntryKeys(*this);
+  fxdesk::UseEntryKeys(*this, entry_->Box());
 }
 
 TfrmMiniEntrust::~TfrmMiniEntrust() = default;

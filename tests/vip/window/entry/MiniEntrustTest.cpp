@@ -96,8 +96,8 @@ TEST_F(MiniEntrustTest, ChecksSpeakInTheWindowAndTheOrderGoesWithItsTradingCode)
 }
 
 // The main entry's keys place one order: Enter in 数量 moves to 下单 and
-// sends nothing, Enter on 下单 sends once, and the next Enter, on the first
-// field again, sends nothing more.
+// sends nothing, Enter on 下单 sends once, and the next Enter, in the price
+// box again, sends nothing more and leaves the keyboard there.
 TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
   QApplication::setActiveWindow(mini_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(mini_.get()));
@@ -119,9 +119,10 @@ TEST_F(MiniEntrustTest, TheMainEntrysKeysPlaceOneOrder) {
   press();
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(readFixed(sent_[0].futu_entrust_price), "5400");
-  EXPECT_EQ(QApplication::focusWidget(), e.cbbEntrustBS) << "the field after the code box";
+  EXPECT_EQ(QApplication::focusWidget(), e.edtEntrustPrice) << "the price box, for the next order";
   press();
   EXPECT_EQ(sent_.size(), 1u) << "an Enter after the order";
+  EXPECT_EQ(QApplication::focusWidget(), e.edtEntrustPrice) << "an Enter in the empty price box";
 }
 
 TEST_F(MiniEntrustTest, AnF4CodeTakesTheFirstTradingCodeWhateverTheDefault) {
