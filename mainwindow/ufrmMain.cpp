@@ -545,7 +545,7 @@ void TfrmMain::AskBillWordAgain() {
   // During the log-in steps the bill's own step asks on the new link.
   TFuturesR4Comm* trade = core_->Trade();
   if (!loggedIn_ || trade == nullptr || steps_->Remaining() != 0 || steps_->CurrentStep() != 0) return;
-  state_.FBillWordAsked = true;
+  FormState().FBillWordAsked = true;
   trade->VerifyClient(session_);
 }
 
