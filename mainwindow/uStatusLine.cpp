@@ -80,7 +80,10 @@ TTraderActions::~TTraderActions() {
 bool TTraderActions::eventFilter(QObject* watched, QEvent* event) {
   // A press, not a release: the release of the key that was refused comes
   // after the refusal and is no new action.
+  // A key that triggers a short-cut reaches no widget as a key press; its
+  // short-cut override comes first either way.
   switch (event->type()) {
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
