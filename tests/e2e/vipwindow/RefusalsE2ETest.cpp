@@ -99,7 +99,9 @@ class RefusalsE2E : public EditionE2E<TEdition> {
   }
   std::vector<fxsim::SimRequest> Orders() const { return this->sim_->Requests(TEdition::kSendEntrust); }
   std::string Status() { return this->form().StatusText().toStdString(); }
-  bool StatusRed() { return this->form().findChild<QLabel*>("pnlReturnMsg")->styleSheet().contains("red"); }
+  bool StatusRed() {
+    return this->form().template findChild<QLabel*>("pnlReturnMsg")->styleSheet().contains("red");
+  }
   static fxdesk::THintLabel* Hint(Form& form) {
     fxdesk::THintLabel* hint = nullptr;
     for (QLabel* label : form.template findChildren<QLabel*>())
@@ -177,8 +179,9 @@ class RefusalsE2E : public EditionE2E<TEdition> {
     EXPECT_TRUE(fxtest::waitUntil([&] { return !this->sim_->Requests(TEdition::kVerify).empty(); }, 8000))
         << "the back end that came back was not asked about the bill";
     // Its answer read (the trader sees nothing of it until an order).
-    if (!confirm)
+    if (!confirm) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag != "1"; }, 8000));
+    }
 
     ASSERT_TRUE(TypeOrderByKeys("SR701", "5550", "1"));
     QTest::keyClick(Focused(), Qt::Key_Return);
