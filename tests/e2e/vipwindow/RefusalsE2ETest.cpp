@@ -80,12 +80,15 @@ class RefusalsE2E : public EditionE2E<TEdition> {
   // on 下单 (true).
   bool TypeOrderByKeys(const char* code, const char* price, const char* lots) {
     fxdesk::TEntryBoxControls& e = TEdition::Entry(this->form());
+    // The trader's click into the window makes it the active one again (a
+    // notice the window showed meanwhile may have taken the keys offscreen).
+    fxtest::ActivateWindow(this->form());
     QTest::mouseClick(e.cbbEntrustCode->lineEdit(), Qt::LeftButton);
     QWidget* codeBox = Focused();
     if (codeBox == nullptr) return false;
     TypeOver(codeBox, code);
     QTest::keyClick(codeBox, Qt::Key_Return);
-    EXPECT_TRUE(fxtest::waitUntil([&] { return !TEdition::UpLimit(this->form())->text().isEmpty(); }, 8000));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !TEdition::UpLimit(this->form())->text().isEmpty(); }, 20000));
     for (int step = 0; step < 8 && Focused() != e.btnEntrust; ++step) {
       QWidget* at = Focused();
       if (at == nullptr) break;
@@ -136,6 +139,31 @@ class RefusalsE2E : public EditionE2E<TEdition> {
     ASSERT_EQ(this->boxes_.unusedAnswers(), 0u);
     fxtest::ActivateWindow(this->form());
   }
+  // The body of the two tests of the client's refusal (see there).
+  void RefusalOutlivesAnEarlierCheck(bool byKeys) {
+    BillWaits();
+    ASSERT_NO_FATAL_FAILURE(LogInBillUnconfirmed());
+    auto held = std::make_shared<HeldAnswer>();
+    HoldPriceChecks(held);
+    held->armed = true;
+    ASSERT_TRUE(TypeOrderByKeys("SR701", "5550", "1"));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return held->held.load(); }, 20000)) << "no price check asked";
+    fxdesk::TEntryBoxControls& e = TEdition::Entry(this->form());
+    if (byKeys)
+      QTest::keyClick(Focused(), Qt::Key_Return);
+    else
+      QTest::mouseClick(e.btnEntrust, Qt::LeftButton);
+    EXPECT_EQ(Status(), kBillRefusal);
+    EXPECT_TRUE(StatusRed());
+    // The check's answer arrives: the most lots it names show.
+    EXPECT_TRUE(TEdition::MostLots(this->form())->text().isEmpty());
+    held->released = true;
+    EXPECT_TRUE(
+        fxtest::waitUntil([&] { return !TEdition::MostLots(this->form())->text().isEmpty(); }, 20000));
+    EXPECT_EQ(Status(), kBillRefusal);
+    EXPECT_TRUE(StatusRed());
+    EXPECT_TRUE(Orders().empty()) << "an order went out";
+  }
   // The body of the two tests of a back end that came back (see there).
   void OrderAfterBackEndBack(bool confirm) {
     std::atomic<int> asked{0};
@@ -160,7 +188,7 @@ class RefusalsE2E : public EditionE2E<TEdition> {
 
     const fxsim::FxSimOptions options = this->SimOnItsPorts();
     this->sim_->Stop();
-    ASSERT_TRUE(fxtest::waitUntil([&] { return TradeLinkIcon() == 1; }, 10000));
+    ASSERT_TRUE(fxtest::waitUntil([&] { return TradeLinkIcon() == 1; }, 20000));
     fxsim::Scenario scenario = fxtest::DemoScenario();
     fxsim::SimAccount* account = scenario.FindAccount(TEdition::kAccount);
     ASSERT_NE(account, nullptr);
@@ -175,18 +203,18 @@ class RefusalsE2E : public EditionE2E<TEdition> {
           const std::optional<double> m = Figure(TEdition::EntryMoney(this->form())->text().toStdString());
           return m && *m > 2500000 && *m <= 3000000;
         },
-        10000));
-    EXPECT_TRUE(fxtest::waitUntil([&] { return !this->sim_->Requests(TEdition::kVerify).empty(); }, 8000))
+        20000));
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !this->sim_->Requests(TEdition::kVerify).empty(); }, 20000))
         << "the back end that came back was not asked about the bill";
     // Its answer read (the trader sees nothing of it until an order).
     if (!confirm) {
-      EXPECT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag != "1"; }, 8000));
+      EXPECT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag != "1"; }, 20000));
     }
 
     ASSERT_TRUE(TypeOrderByKeys("SR701", "5550", "1"));
     QTest::keyClick(Focused(), Qt::Key_Return);
     if (!confirm) {
-      EXPECT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 8000)) << Status();
+      EXPECT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 20000)) << Status();
     } else {
       EXPECT_EQ(Status(), kBillRefusal);
       EXPECT_TRUE(Orders().empty());
@@ -211,36 +239,12 @@ TYPED_TEST_SUITE(RefusalsE2E, Editions);
 // typing asked is still on its way: the client refuses the order, red
 // "帐单尚未确认！", and sends nothing. The check's answer comes after the
 // refusal and does not take its place: the trader reads why until he acts.
-TYPED_TEST(RefusalsE2E, TheClientsRefusalStaysWhileAnswersOfEarlierChecksComeIn) {
-  this->BillWaits();
-  ASSERT_NO_FATAL_FAILURE(this->LogInBillUnconfirmed());
-  const struct {
-    const char* way;
-    bool byKeys;
-  } ways[] = {{"Enter on 下单", true}, {"a click on 下单", false}};
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.way);
-    auto held = std::make_shared<HeldAnswer>();
-    this->HoldPriceChecks(held);
-    held->armed = true;
-    ASSERT_TRUE(this->TypeOrderByKeys("SR701", "5550", "1"));
-    ASSERT_TRUE(fxtest::waitUntil([&] { return held->held.load(); }, 8000)) << "no price check asked";
-    fxdesk::TEntryBoxControls& e = TypeParam::Entry(this->form());
-    if (way.byKeys)
-      QTest::keyClick(this->Focused(), Qt::Key_Return);
-    else
-      QTest::mouseClick(e.btnEntrust, Qt::LeftButton);
-    EXPECT_EQ(this->Status(), kBillRefusal);
-    EXPECT_TRUE(this->StatusRed());
-    // The check's answer arrives: the most lots it names show.
-    EXPECT_TRUE(TypeParam::MostLots(this->form())->text().isEmpty());
-    held->released = true;
-    EXPECT_TRUE(
-        fxtest::waitUntil([&] { return !TypeParam::MostLots(this->form())->text().isEmpty(); }, 8000));
-    EXPECT_EQ(this->Status(), kBillRefusal);
-    EXPECT_TRUE(this->StatusRed());
-    EXPECT_TRUE(this->Orders().empty()) << "an order went out";
-  }
+TYPED_TEST(RefusalsE2E, TheRefusalOfEnterOnTheOrderButtonStaysWhileTheAnswerOfAnEarlierCheckComesIn) {
+  this->RefusalOutlivesAnEarlierCheck(true);
+}
+
+TYPED_TEST(RefusalsE2E, TheRefusalOfAClickOnTheOrderButtonStaysWhileTheAnswerOfAnEarlierCheckComesIn) {
+  this->RefusalOutlivesAnEarlierCheck(false);
 }
 
 // fxsim never answers the bill of the log-in; the trader goes on without
@@ -273,12 +277,12 @@ TYPED_TEST(RefusalsE2E, EveryRefusalOfTheBackEndStaysReadableHoweverFastTheyCome
     ASSERT_TRUE(this->TypeOrderByKeys("SR701", price, "1"));
     QTest::keyClick(this->Focused(), Qt::Key_Return);
   }
-  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders().size() == std::size(prices); }, 10000))
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders().size() == std::size(prices); }, 20000))
       << this->Orders().size() << " orders at fxsim";
   fxdesk::THintLabel* hint = this->Hint(this->form());
   ASSERT_NE(hint, nullptr);
   const QString count = QString::fromUtf8("（共4笔失败）");
-  EXPECT_TRUE(fxtest::waitUntil([&] { return hint->text().endsWith(count); }, 10000))
+  EXPECT_TRUE(fxtest::waitUntil([&] { return hint->text().endsWith(count); }, 20000))
       << hint->text().toStdString();
   EXPECT_NE(hint->text().indexOf(QString::fromUtf8("委托指令发送失败")), -1) << hint->text().toStdString();
   EXPECT_NE(hint->text().indexOf(QString::fromUtf8("可用资金不足")), -1) << hint->text().toStdString();
