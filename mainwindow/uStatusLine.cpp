@@ -1,5 +1,6 @@
 #include "mainwindow/uStatusLine.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -66,6 +67,78 @@ void ShowHintLine(QLabel& hint, bool failure, std::string_view text) {
 void ClearHintLine(QLabel& hint) {
   hint.clear();
   hint.setToolTip(QString());
+}
+
+TTraderActions::TTraderActions() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+TTraderActions::~TTraderActions() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool TTraderActions::eventFilter(QObject* watched, QEvent* event) {
+  // A press, not a release: the release of the key that was refused comes
+  // after the refusal and is no new action.
+  // A key that triggers a short-cut reaches no widget as a key press; its
+  // short-cut override comes first either way.
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      acted_ = true;
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool ReplacesRefusal(std::uint8_t kind, std::string_view text) {
+  return (kind == kStatusError || kind == kStatusRefusal) && !text.empty();
+}
+
+TStatusLine::TStatusLine(QLabel& line, QLabel* lasting) : line_(line), lasting_(lasting) {}
+
+void TStatusLine::Show(std::uint8_t kind, std::string_view text, bool tradeLinkDown) {
+  if (refusal_ && !actions_.Acted() && !ReplacesRefusal(kind, text)) return;
+  refusal_ = kind == kStatusRefusal;
+  if (refusal_) actions_.Mark();
+  ShowStatusLine(line_, lasting_, refusal_ ? kStatusError : kind, text, tradeLinkDown);
+}
+
+std::string HeldFailuresText(std::string_view latest, long long count) {
+  std::string text(latest);
+  if (count > 1) text.append("（共").append(std::to_string(count)).append("笔失败）");
+  return text;
+}
+
+TOrderHint::TOrderHint(QLabel& hint) : hint_(hint) {}
+
+bool TOrderHint::Show(bool failure, std::string_view text) {
+  if (!failure) {
+    if (failures_ > 0) return false;
+    ShowHintLine(hint_, false, text);
+    return true;
+  }
+  ++failures_;
+  actions_.Mark();
+  listed_ << Text(text);
+  while (listed_.size() > kListed) listed_.removeFirst();
+  ShowHintLine(hint_, true, HeldFailuresText(text, failures_));
+  QStringList tip = listed_;
+  if (failures_ > listed_.size()) tip.prepend(QStringLiteral("……"));
+  hint_.setToolTip(tip.join(QChar('\n')));
+  return true;
+}
+
+bool TOrderHint::Clear() {
+  if (failures_ > 0 && !actions_.Acted()) return false;
+  failures_ = 0;
+  listed_.clear();
+  ClearHintLine(hint_);
+  return true;
 }
 
 namespace {

@@ -3,7 +3,10 @@
 // them.
 
 #include <QLabel>
+#include <QObject>
+#include <QStringList>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class QStatusBar;
@@ -28,6 +31,72 @@ QLabel* NewLastingNotice(QStatusBar& bar);
 void ShowHintLine(QLabel& hint, bool failure, std::string_view text);
 // The order hint emptied (its time is over).
 void ClearHintLine(QLabel& hint);
+
+// Whether the trader pressed a key or a mouse button anywhere in the
+// program since the last Mark(): the trader's next action, after which a
+// refusal shown to him may give way.
+class TTraderActions : public QObject {
+ public:
+  TTraderActions();
+  ~TTraderActions() override;
+  void Mark() { acted_ = false; }
+  bool Acted() const { return acted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool acted_ = true;
+};
+
+// Whether a text for the status line replaces a refusal the trader has not
+// acted on since: only another refusal or a failure that says something
+// (a cleared line, a success, a waiting text or an answer of a request
+// sent before the refusal does not).
+bool ReplacesRefusal(std::uint8_t kind, std::string_view text);
+
+// The status line of a main window with its refusal kept (kStatusRefusal):
+// until the trader's next action only ReplacesRefusal texts replace it.
+class TStatusLine {
+ public:
+  TStatusLine(QLabel& line, QLabel* lasting);
+  void Show(std::uint8_t kind, std::string_view text, bool tradeLinkDown);
+
+ private:
+  QLabel& line_;
+  QLabel* lasting_;
+  TTraderActions actions_;
+  bool refusal_ = false;
+};
+
+// The order hint of a main window with the back end's refusals kept: a
+// failure stays, red, until the trader has acted after its time; what
+// succeeds meanwhile does not replace it (the order log and the order list
+// have it), and a further failure takes its place with the number of
+// failures shown since, the latest ones listed in the tooltip.
+class TOrderHint {
+ public:
+  // The tooltip's list: the latest failures, the older ones in the order log.
+  static constexpr int kListed = 20;
+  explicit TOrderHint(QLabel& hint);
+  // False when the text did not take the hint's place (a success beside a
+  // failure kept).
+  bool Show(bool failure, std::string_view text);
+  // The hint's time is over: it is emptied, unless it holds a failure the
+  // trader has not acted on since it came (false: kept, ask again later).
+  bool Clear();
+  // The failures the hint holds.
+  int Failures() const { return static_cast<int>(failures_); }
+
+ private:
+  QLabel& hint_;
+  TTraderActions actions_;
+  long long failures_ = 0;
+  QStringList listed_;
+};
+
+// The text of a hint that holds `count` failures, the latest `latest`.
+std::string HeldFailuresText(std::string_view latest, long long count);
 
 // The order hint's label, filling its strip (a panel docked at the top of
 // the trade panel). The strip is as high as two lines of the label's font

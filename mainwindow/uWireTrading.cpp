@@ -123,7 +123,7 @@ class TPanelQuickTarget : public IQuickEntryTarget {
   bool BillUnconfirmed() override { return form_.Operator().TabConfirmFlag == "1"; }
   bool TradePageAfterPreEntrust() override { return form_.ActiveTradePage() > kTradePagePreEntrust; }
   void ShowStatus(const std::string& text, bool error) override {
-    form_.ShowStatusMessage(error ? kStatusError : kStatusInfo, text);
+    form_.ShowStatusMessage(error ? kStatusRefusal : kStatusInfo, text);
   }
   std::string PriceText() override { return entry_.PriceText(); }
   std::string QuantityText() override { return entry_.edtEntrustAmount->text().toStdString(); }

@@ -111,11 +111,14 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(pnlReturnMsg_, 3);
   pnlLastingNotice_ = NewLastingNotice(*statusBar());
+  statusLine_ = std::make_unique<TStatusLine>(*pnlReturnMsg_, pnlLastingNotice_);
   // The scrolling notice beside the status line.
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   // The order hint in the information strip above the trade pages.
   lblEntrustHint_ = new THintLabel(panels_.pnlEntrustBackInfo, QStringLiteral("lblEntrustHint"));
   shell_->WatchEntrustHint(lblEntrustHint_);
+  orderHint_ = std::make_unique<TOrderHint>(*lblEntrustHint_);
+  shell_->Timers().Hooks().ClearHint = [this] { return orderHint_->Clear(); };
 
   // The log-in result goes to the log-in dialog; here it is only accepted.
   onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
@@ -226,6 +229,7 @@ void TfrmMain::BuildPanels() {
     if (tables_) tables_->TradeLinkBack();
     if (refresh) refresh();
     steps_->TradeLinkBack();
+    AskBillWordAgain();
   };
   pluginHost_ = std::make_unique<TPluginHost>(*this, programFolder_, PluginHostHooks());
   pluginHost_->SetPanels(panels_.pnlEntrust, panels_.pnlCenter);
@@ -451,16 +455,14 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, pnlLastingNotice_, kind, text,
-                         shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
+  if (statusLine_) statusLine_->Show(kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(lkEntrust, text);
   if (kind != kHintError && kind != kHintOk) return;
-  ShowHintLine(*lblEntrustHint_, kind == kHintError, text);
-  if (shell_) shell_->Timers().HintShown();
+  if (orderHint_ && orderHint_->Show(kind == kHintError, text) && shell_) shell_->Timers().HintShown();
 }
 
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }
@@ -534,6 +536,17 @@ void TfrmMain::SendLogin() {
     account_->BankPanel().SetTransferRemark(remark);
   SetSessionOpStation(session_, StationText(operator_));
   core_->Trade()->VerifyClient(session_);
+}
+
+void TfrmMain::AskBillWordAgain() {
+  // The back end that came back may be another one (a new book): whether
+  // the bill waits for the trader's confirmation is its word, not the one
+  // the log-in got from the back end before.
+  // During the log-in steps the bill's own step asks on the new link.
+  TFuturesR4Comm* trade = core_->Trade();
+  if (!loggedIn_ || trade == nullptr || steps_->Remaining() != 0 || steps_->CurrentStep() != 0) return;
+  FormState().FBillWordAsked = true;
+  trade->VerifyClient(session_);
 }
 
 void TfrmMain::CloseTradeConnection() {

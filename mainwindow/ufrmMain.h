@@ -38,6 +38,8 @@ namespace fxdesk {
 class TTradeCore;
 class TPricePages;
 class TMainShell;
+class TOrderHint;
+class TStatusLine;
 class TTradeTables;
 class ITradeTablesHost;
 class TAccountPages;
@@ -279,6 +281,8 @@ class TfrmMain : public QMainWindow,
 
  private:
   void SendLogin();
+  // After the trade link came back: the log-in's word on the bill asked again.
+  void AskBillWordAgain();
   void BuildPanels();
   // The window and panels whose size and place ZiZizuv.ini keeps.
   TFormPlacement Placement();
@@ -316,6 +320,8 @@ class TfrmMain : public QMainWindow,
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlLastingNotice_ = nullptr;  // a log that cannot be written
   QLabel* lblEntrustHint_ = nullptr;
+  std::unique_ptr<TStatusLine> statusLine_;
+  std::unique_ptr<TOrderHint> orderHint_;
   std::unique_ptr<TEntryPanel> entryPanel_;
   std::unique_ptr<TMainShell> shell_;
   std::unique_ptr<TPluginHost> pluginHost_;

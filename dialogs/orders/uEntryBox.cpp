@@ -540,6 +540,7 @@ bool TEntryBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       auto* w = qobject_cast<QWidget*>(watched);
+      if (w == cbbEntrustCode && !k->isAutoRepeat()) codeKeysDown_.insert(k->key());
       if (w == edtEntrustPrice) return edtEntrustPrice1KeyDown(k);
       if (w == cbbEntrustCode && cbbEntrustCodeKeyPress(k)) {
         cbbEntrustCodeKeyDown(w, k);
@@ -549,11 +550,19 @@ bool TEntryBox::eventFilter(QObject* watched, QEvent* event) {
       if (w == edtEntrustAmount && edtEntrustAmountKeyPress(k)) return true;
       return w != nullptr && cbbEntrustCodeKeyDown(w, k);
     }
-    case QEvent::KeyRelease:
-      if (watched == cbbEntrustCode && codeKeyUp) codeKeyUp();
+    case QEvent::KeyRelease: {
+      // Only a key typed into the code box: the release of a key pressed
+      // elsewhere (Enter on 下单, whose refusal put the focus here) is none.
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (watched != cbbEntrustCode || k->isAutoRepeat() || codeKeysDown_.erase(k->key()) == 0) return false;
+      if (codeKeyUp) codeKeyUp();
       return false;
+    }
     case QEvent::FocusIn:
-      if (watched == cbbEntrustCode) cbbEntrustCodeEnter();
+      if (watched == cbbEntrustCode) {
+        codeKeysDown_.clear();
+        cbbEntrustCodeEnter();
+      }
       return false;
     case QEvent::FocusOut:
       if (watched == cbbEntrustCode && codeExit &&

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -210,6 +211,8 @@ class TEntryBox : public QObject, public TEntryBoxControls {
   TSmartPriceState smart_;
   QPointer<TPriceEdit> priceEdit_;
   bool changing_ = false;
+  // The keys pressed in the code box and not yet released there.
+  std::set<int> codeKeysDown_;
 };
 
 }  // namespace fxdesk

@@ -153,7 +153,7 @@ void TfrmMiniEntrust::done(int result) {
 }
 
 void ShowMiniHint(QLabel& label, std::uint8_t kind, std::string_view text) {
-  if (kind == kStatusError)
+  if (kind == kStatusError || kind == kStatusRefusal)
     label.setStyleSheet(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)
     label.setStyleSheet(QStringLiteral("color: black;"));

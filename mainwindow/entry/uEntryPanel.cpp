@@ -251,7 +251,7 @@ bool TEntryPanel::ValidateEntrust(TEntrustRecord& record) {
       [this](std::string_view x, std::string_view h) { return main_.GetFuturesAccount(x, h); }};
   const TEntryCheck check = ValidateEntry(in, lookups, record, b.codeHint);
   if (!check.ok) {
-    ShowStatus(kStatusError, check.message);
+    ShowStatus(kStatusRefusal, check.message);
     if (check.focus != TEntryField::None) b.FieldControl(static_cast<int>(check.focus))->setFocus();
     return false;
   }

@@ -141,6 +141,7 @@ TMainShell::TMainShell(TContext context, TWindow window)
   t.LockScreen = [this] { NLockScreenClick(); };
   t.ClearHint = [this] {
     if (auto* hint = Window().findChild<QLabel*>(QStringLiteral("lblEntrustHint"))) ClearHintLine(*hint);
+    return true;
   };
   t.FundBarVisible = [this] { return window_.pnlFrontFund && window_.pnlFrontFund->isVisible(); };
   t.ShowToast = [this](const std::string& line) {

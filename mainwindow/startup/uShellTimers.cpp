@@ -136,8 +136,10 @@ void TShellTimers::CheckAutoLock() {
 void TShellTimers::ClearEntrustHint() {
   if (!hintPending_) return;
   if (platform::ticksSince(hintStart_, platform::tickCount()) < kHintClearMs) return;
+  // A hint that keeps a failure the trader has not acted on yet is asked
+  // again at the next tick.
+  if (THooks& hooks = ShellHooks(); hooks.ClearHint && !hooks.ClearHint()) return;
   hintPending_ = false;
-  if (THooks& hooks = ShellHooks(); hooks.ClearHint) hooks.ClearHint();
 }
 
 void TShellTimers::ShowPendingMessages() {

@@ -116,7 +116,7 @@ class TShellTimers : public QObject {
     std::function<void()> UpdateClocks;                 // ShowExchangeClocks
     std::function<void()> CheckFollowUps;               // CheckFollowUpTimeouts
     std::function<void()> LockScreen;                   // NLockScreenClick
-    std::function<void()> ClearHint;                    // empties the order hint
+    std::function<bool()> ClearHint;                    // empties the order hint; false: kept
     std::function<void(const std::string&)> ShowToast;  // the whole line, level first
     std::function<void()> TradeReconnected;             // the trade link is usable again
     std::function<void()> ResubscribeQuotes;            // after the push link came back

@@ -26,6 +26,13 @@ using answers::Trimmed;
 
 void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   auto& state = services_.FormState();
+  if (state.FBillWordAsked) {
+    // Asked again once the log-in was over: the dialog is gone, and what the
+    // back end says now of the bill replaces what an earlier one said.
+    state.FBillWordAsked = false;
+    if (errorNo == 0) services_.Operator().TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
+    return;
+  }
   const platform::WindowHandle dialog = services_.Session().Window;
   if (errorNo != 0) {
     state.FLastError = std::string(u.FieldByName("error_info")->AsText());

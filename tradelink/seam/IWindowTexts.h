@@ -11,6 +11,11 @@ namespace fxdesk {
 // Status line kinds.
 inline constexpr std::uint8_t kStatusError = 0;  // red: a failure
 inline constexpr std::uint8_t kStatusInfo = 1;   // black: a success or a notice
+// Red: the client's own refusal of what the trader asked (an order it did not
+// send, and why). It stays until the trader's next key or click: what
+// answers of earlier requests say meanwhile does not replace it, only
+// another failure does.
+inline constexpr std::uint8_t kStatusRefusal = 2;
 
 // Order hint kinds.
 inline constexpr int kHintError = -1;  // red hint
@@ -21,8 +26,9 @@ class IWindowTexts {
  public:
   virtual ~IWindowTexts() = default;
 
-  // The status line: kind 0 shows the text in red, kind 1 in black, any other
-  // kind keeps the colour; the text replaces the line and its tooltip.
+  // The status line: kind 0 shows the text in red, kind 1 in black, kind 2
+  // (a refusal) in red until the trader's next action, any other kind keeps
+  // the colour; the text replaces the line and its tooltip.
   virtual void ShowStatusMessage(std::uint8_t kind, std::string_view text) = 0;
   // The order hint: a text that is empty after trimming does nothing;
   // otherwise it is written to the order log, and kind -1 shows it red, kind 0

@@ -47,6 +47,9 @@ struct TMainFormState {
   // Log-in answer.
   std::string FLastError;
   bool FLoggedIn = false;
+  // The log-in asked again for the back end's word on the bill (the trade
+  // link came back): its answer sets only whether the bill waits.
+  bool FBillWordAsked = false;
   std::string FCheckField;
   // Offsets of the exchange clocks to the local clock, milliseconds.
   std::array<std::int32_t, kExchangeCount> FExchTimeDiff{};

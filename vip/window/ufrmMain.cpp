@@ -199,6 +199,7 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
     tables_->RefreshAllTables();
     // A post-login step waiting on the link asks again.
     steps_->TradeLinkBack();
+    AskBillWordAgain();
   };
   timers.ResubscribeQuotes = [this] {
     // The quotes of the visible rows first, then the account's pushes.
@@ -211,10 +212,12 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   statusBar()->addWidget(pnlReturnMsg_, 3);
   pnlLastingNotice_ = fxdesk::NewLastingNotice(*statusBar());
+  statusLine_ = std::make_unique<fxdesk::TStatusLine>(*pnlReturnMsg_, pnlLastingNotice_);
   statusBar()->addWidget(shell_->MoveHintPanel(), 2);
   pnlEntrustHint_ = new fxdesk::THintLabel(panels_.pnlEntrustBackInfo, QStringLiteral("pnlEntrustHint"));
   shell_->WatchEntrustHint(pnlEntrustHint_);
-  timers.ClearHint = [this] { fxdesk::ClearHintLine(*pnlEntrustHint_); };
+  orderHint_ = std::make_unique<fxdesk::TOrderHint>(*pnlEntrustHint_);
+  timers.ClearHint = [this] { return orderHint_->Clear(); };
 
   core_->Hooks().DictionaryLoaded = [this](const TMemDB& dictionary) {
     if (viewHooks_.DictionaryLoaded) viewHooks_.DictionaryLoaded(dictionary);
@@ -359,6 +362,17 @@ void TfrmMain::SendLogin() {
   LoadClientParams();
   SetSessionOpStation(session_, fxdesk::StationText(operator_));
   core_->Trade()->VerifyClient(session_);
+}
+
+void TfrmMain::AskBillWordAgain() {
+  // The back end that came back may be another one (a new book): whether
+  // the bill waits for the trader's confirmation is its word, not the one
+  // the log-in got from the back end before.
+  // During the log-in steps the bill's own step asks on the new link.
+  TFuturesR4Comm* trade = core_->Trade();
+  if (!loggedIn_ || trade == nullptr || steps_->Remaining() != 0 || steps_->CurrentStep() != 0) return;
+  state_.FBillWordAsked = true;
+  trade->VerifyClient(session_);
 }
 
 void TfrmMain::CloseTradeConnection() {
@@ -598,15 +612,13 @@ QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
 QString TfrmMain::EntrustHintText() const { return pnlEntrustHint_->text(); }
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
-  fxdesk::ShowStatusLine(*pnlReturnMsg_, pnlLastingNotice_, kind, text,
-                         shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
+  if (statusLine_) statusLine_->Show(kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
 void TfrmMain::ShowEntrustHint(int kind, std::string_view text) {
   if (platform::trimBlanks(text).empty()) return;
   WriteLog(kLogEntrust, text);
-  fxdesk::ShowHintLine(*pnlEntrustHint_, kind < 0, text);
-  shell_->Timers().HintShown();
+  if (orderHint_ && orderHint_->Show(kind < 0, text)) shell_->Timers().HintShown();
 }
 
 void TfrmMain::WriteLog(int kind, std::string_view text) { core_->WriteLog(kind, text); }

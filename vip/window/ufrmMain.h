@@ -51,6 +51,8 @@ class TSettingsNotices;
 struct TFormPlacement;
 class TCfmmcSite;
 class TPricePanel;
+class TStatusLine;
+class TOrderHint;
 }  // namespace fxdesk
 
 namespace vip {
@@ -151,6 +153,8 @@ class TfrmMain : public QMainWindow,
   // ---- the links
   void OpenTradeConnection() override;
   void SendLogin();
+  // After the trade link came back: the log-in's word on the bill asked again.
+  void AskBillWordAgain();
   void CloseTradeConnection() override;
   // TfrmMain.OpenPushLink: a failed connection is retried by the reconnect
   // timer.
@@ -358,6 +362,8 @@ class TfrmMain : public QMainWindow,
   QLabel* pnlReturnMsg_ = nullptr;
   QLabel* pnlLastingNotice_ = nullptr;  // a log that cannot be written
   QLabel* pnlEntrustHint_ = nullptr;
+  std::unique_ptr<fxdesk::TStatusLine> statusLine_;
+  std::unique_ptr<fxdesk::TOrderHint> orderHint_;
   std::unique_ptr<TOrderEntry> orderEntry_;
   // The price panel as 显示行情 shows it, with its splitter.
   std::unique_ptr<fxdesk::TPricePanel> pricePanel_;

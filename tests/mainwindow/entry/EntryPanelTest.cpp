@@ -21,6 +21,7 @@
 #include "mainwindow/settings/uTradeSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/ButtonEnterKey.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "support/QtTestApp.h"
@@ -180,7 +181,8 @@ TEST_F(EntryPanelTest, ValidationShowsItsTextAndFocusesTheBox) {
   Settings();
   Fill("SR601", "5600", "");
   EXPECT_FALSE(panel_->SubmitEntrust(kSubmitNormal));
-  EXPECT_EQ(main_.statusLines.back(), (testing::FakeMainWindowServices::Line{0, "请输入委托手数！"}));
+  EXPECT_EQ(main_.statusLines.back(),
+            (testing::FakeMainWindowServices::Line{kStatusRefusal, "请输入委托手数！"}));
   EXPECT_EQ(QApplication::focusWidget(), panel_->edtEntrustAmount);
   Fill("cu2601", "0", "1");
   panel_->Box().codeHint = "";
@@ -321,6 +323,28 @@ TEST_F(EntryPanelTest, ContractChecksCarryTheEntry) {
   ASSERT_EQ(checks_.size(), 2u);
   EXPECT_EQ(readFixed(checks_[1].second.futures_direction), "1");
   EXPECT_EQ(readFixed(checks_[1].second.entrust_bs), "2");
+}
+
+// Enter on 下单 is refused (the bill waits) and puts the focus into the code
+// box: the release of that Enter, which comes there, is no key typed into
+// the code box and checks nothing; a key typed there does.
+TEST_F(EntryPanelTest, TheReleaseOfAKeyPressedElsewhereChecksNothingInTheCodeBox) {
+  Settings();
+  platform::ui::pressButtonsOnEnter(window_);
+  main_.op.TabConfirmFlag = "1";
+  Fill("SR601", "5600", "1");
+  panel_->btnEntrust->setFocus();
+  checks_.clear();
+  QTest::keyPress(panel_->btnEntrust, Qt::Key_Return);
+  EXPECT_EQ(main_.statusLines.back(),
+            (testing::FakeMainWindowServices::Line{kStatusRefusal, "帐单尚未确认！"}));
+  QWidget* code = QApplication::focusWidget();
+  ASSERT_TRUE(code == panel_->cbbEntrustCode || code == panel_->cbbEntrustCode->lineEdit());
+  QTest::keyRelease(panel_->cbbEntrustCode, Qt::Key_Return);
+  EXPECT_TRUE(checks_.empty());
+  EXPECT_TRUE(main_.sentEntrusts.empty());
+  QTest::keyClick(panel_->cbbEntrustCode, Qt::Key_End);
+  EXPECT_EQ(checks_.size(), 2u);
 }
 
 TEST_F(EntryPanelTest, EntryOrderSetsTabOrderAndFirstField) {

@@ -61,7 +61,12 @@ class MainTimersTest : public ::testing::Test {
     timers.SetLinks(&links);
     timers.Hooks().LockScreen = [this] { ++locks; };
     timers.Hooks().ShowToast = [this](const std::string& line) { toasts.push_back(line); };
-    timers.Hooks().ClearHint = [this] { ++hintClears; };
+    timers.Hooks().ClearHint = [this] {
+      ++hintClears;
+      if (hintKept == 0) return true;
+      --hintKept;
+      return false;
+    };
     timers.Hooks().ResubscribeQuotes = [this] { ++resubscribes; };
   }
   void TearDown() override { platform::setTickClock(nullptr); }
@@ -78,6 +83,9 @@ class MainTimersTest : public ::testing::Test {
   TMainTimers timers{main, messages, queue};
   FakeLinks links;
   int locks = 0, hintClears = 0, resubscribes = 0;
+  // Times the hint keeps what it shows when its time is over (a failure the
+  // trader has not acted on).
+  int hintKept = 0;
   std::vector<std::string> toasts;
 };
 
@@ -211,6 +219,19 @@ TEST_F(MainTimersTest, TheHintIsClearedTenSecondsAfterItWasWritten) {
   EXPECT_EQ(hintClears, 1);
   TickAfter(20000);
   EXPECT_EQ(hintClears, 1);
+}
+
+TEST_F(MainTimersTest, AHintThatKeepsAFailureIsAskedAgainAtEachTickUntilItGoes) {
+  hintKept = 2;
+  timers.HintShown();
+  TickAfter(10000);
+  EXPECT_EQ(hintClears, 1);
+  TickAfter(200);
+  EXPECT_EQ(hintClears, 2);
+  TickAfter(200);
+  EXPECT_EQ(hintClears, 3);
+  TickAfter(20000);
+  EXPECT_EQ(hintClears, 3);
 }
 
 TEST_F(MainTimersTest, FundBarRefreshesEveryFiftyFirstTickWhileVisible) {

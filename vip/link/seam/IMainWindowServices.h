@@ -43,6 +43,7 @@ using fxdesk::kHintError;
 using fxdesk::kHintOk;
 using fxdesk::kStatusError;
 using fxdesk::kStatusInfo;
+using fxdesk::kStatusRefusal;
 
 // Log kinds of WriteLog.
 inline constexpr int kLogApp = 0;

@@ -24,6 +24,9 @@ struct TMainFormState {
   fxdesk::TAnswerWaits FAnswerWaits;
   // The log-in answer.
   bool FLoggedIn = false;
+  // The log-in asked again for the back end's word on the bill (the trade
+  // link came back): its answer sets only whether the bill waits.
+  bool FBillWordAsked = false;
   std::string FLastError;   // the back end's text of a failed log-in
   std::string FCheckField;  // check_field of every later request
   // The push link is up.

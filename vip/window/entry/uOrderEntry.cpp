@@ -244,7 +244,7 @@ bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
       check = {false, "未找到该市场交易编码！", fxdesk::TEntryField::Code};
   }
   if (!check.ok) {
-    Status(kStatusError, check.message);
+    Status(kStatusRefusal, check.message);
     if (check.focus != fxdesk::TEntryField::None) b.FieldControl(static_cast<int>(check.focus))->setFocus();
     return false;
   }

@@ -145,7 +145,7 @@ void TQuickEntrust::QuickRuleItemClick(QAction* item) {
   if (rule != nullptr) QuickModuleEntrust(static_cast<int>(rule - module_.FQuickRules.data()));
 }
 
-void TQuickEntrust::Refuse(const std::string& text) { c_.main->ShowStatusMessage(kStatusError, text); }
+void TQuickEntrust::Refuse(const std::string& text) { c_.main->ShowStatusMessage(kStatusRefusal, text); }
 
 bool TQuickEntrust::CommonStart(fxdesk::TQuickPriceRow& row, bool clearStatus) {
   if (!QuickMode()) return false;
