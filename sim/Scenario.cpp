@@ -219,6 +219,9 @@ std::string Scenario::Validate() {
   if (pushLinksPerTradeLink < 1) out << "PushLinksPerTradeLink must be at least 1\n";
   if (newLinksAtOnce < 1) out << "NewLinksAtOnce must be at least 1\n";
   if (newLinksPerSecond < 0) out << "NewLinksPerSecond must not be negative\n";
+  if (requestRowsAtMost < 1) out << "RequestRowsAtMost must be at least 1\n";
+  if (unprovedRowsPerSecond < 0 || unprovedRowsPerAddress < 0 || unprovedRowsInAll < 0)
+    out << "UnprovedRowsPerSecond, UnprovedRowsPerAddress and UnprovedRowsInAll must not be negative\n";
   return out.str();
 }
 
@@ -280,6 +283,10 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.pushLinksPerTradeLink = ini.readInteger("Scenario", "PushLinksPerTradeLink", s.pushLinksPerTradeLink);
   s.newLinksAtOnce = ini.readInteger("Scenario", "NewLinksAtOnce", s.newLinksAtOnce);
   s.newLinksPerSecond = ini.readInteger("Scenario", "NewLinksPerSecond", s.newLinksPerSecond);
+  s.requestRowsAtMost = ini.readInteger("Scenario", "RequestRowsAtMost", s.requestRowsAtMost);
+  s.unprovedRowsPerSecond = ini.readInteger("Scenario", "UnprovedRowsPerSecond", s.unprovedRowsPerSecond);
+  s.unprovedRowsPerAddress = ini.readInteger("Scenario", "UnprovedRowsPerAddress", s.unprovedRowsPerAddress);
+  s.unprovedRowsInAll = ini.readInteger("Scenario", "UnprovedRowsInAll", s.unprovedRowsInAll);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

@@ -31,6 +31,13 @@
 //                                    default 20>
 //                    NewLinksPerSecond=<new connections of one address served per second once
 //                                       those are spent, default 20; 0 = any number>
+//                    RequestRowsAtMost=<rows one quote snapshot or subscription may ask, and
+//                                       quote keys one push link may hold, default 500>
+//                    UnprovedRowsPerSecond=<snapshot rows answered per second to one link whose
+//                                           client program proved nothing, default 200>
+//                    UnprovedRowsPerAddress=<the same for all such links of one address,
+//                                            default 400>
+//                    UnprovedRowsInAll=<the same for all such links together, default 2000>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -175,6 +182,15 @@ struct Scenario {
   int pushLinksPerTradeLink = 2;
   int newLinksAtOnce = 20;
   int newLinksPerSecond = 20;
+  // The rows one quote snapshot (620200, 620201) or quote subscription may
+  // ask, and the quote keys a push link may hold per issue type; and the
+  // snapshot rows answered per second to links whose client program has
+  // proved nothing (sim/answers/Admission.cpp): to one such link, to those
+  // of one address, and to all of them together (0: none answered).
+  int requestRowsAtMost = 500;
+  int unprovedRowsPerSecond = 200;
+  int unprovedRowsPerAddress = 400;
+  int unprovedRowsInAll = 2000;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;
