@@ -106,6 +106,7 @@ void WireShell(TfrmMain& form) {
   hooks.ReloadPluginSettings = [&host] { host.ReloadSettings(); };
   hooks.ResizePlugin = [&host] { host.Resize(); };
   hooks.InfoStrip = [&form] { return form.Panels().pnlEntrustBackInfo; };
+  hooks.FiguresInView = [&form] { return std::vector<QWidget*>{form.Panels().pnlFrontFund}; };
   hooks.ResubscribeQuotes = [&form] { form.PricePages().Resubscribe(); };
   hooks.ClearEntryCode = [&entry] { entry.SetCodeText(""); };
   // 普通委托 goes through the shell: plug-ins off, code box empty, 委托挂单.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/ui/DefaultFont.h"
 
@@ -52,6 +53,30 @@ TDesktopGeometry ScreenDesktopGeometry(const QRect& screen, const QRect& availab
   else if (a.Right < s.Right)
     desk.Taskbar = TDesktopEdges{a.Right, s.Top, s.Right, s.Bottom};
   return desk;
+}
+
+TDesktopEdges WorkAreaInView(const TDesktopEdges& work, int edge, const std::vector<QRect>& inView, int width,
+                             int height, int startX, int startY) {
+  TDesktopEdges area = work;
+  const int left = edge == kEdgeLeft ? work.Left + startX : work.Right - width - startX;
+  // Each rectangle the pop-up covers moves its end past that rectangle; the
+  // pop-up then may cover another one: as many rounds as rectangles.
+  for (std::size_t round = 0; round <= inView.size(); ++round) {
+    const int top = edge == kEdgeTop ? area.Top + startY : area.Bottom - startY - height;
+    const QRect popUp(left, top, width, height);
+    bool moved = false;
+    for (const QRect& r : inView) {
+      if (r.isEmpty() || !popUp.intersects(r)) continue;
+      if (edge == kEdgeTop)
+        area.Top = std::max(area.Top, r.y() + r.height());
+      else
+        area.Bottom = std::min(area.Bottom, r.y());
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  if (area.Bottom - area.Top < height + startY) return work;
+  return area;
 }
 
 QColor MessageLevelColour(const QString& text) {
@@ -293,8 +318,10 @@ bool TKvFuMsgHint::ShowMsgHint() {
     lastEdge_ = edge;
     showing_ = 0;
   }
-  const TDesktopEdges& work = desk.WorkArea;
   const int h = TfrmKvMsgHint::kHeight;
+  const TDesktopEdges work = InView ? WorkAreaInView(desk.WorkArea, edge, InView(), TfrmKvMsgHint::kWidth, h,
+                                                     PopupStartX, PopupStartY)
+                                    : desk.WorkArea;
   if (showing_ == 0) {
     offset_ = 0;
   } else {

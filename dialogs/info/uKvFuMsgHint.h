@@ -2,7 +2,9 @@
 // Pop-up notices of pushed system messages. TKvFuMsgHint (owned by the main
 // window) shows one small borderless window, TfrmKvMsgHint, per message: it
 // slides in beside the taskbar, stays TimeOut seconds and slides out again;
-// several stack away from the taskbar. It also blinks a picture of the main
+// several stack away from the taskbar. Where the main window lies at that
+// corner, the pop-up rises above what the trader reads there (its figures,
+// its status bar and link pictures). It also blinks a picture of the main
 // window until the user opens the message window (StopFlash).
 //
 // Where the desktop reports no taskbar the pop-ups are placed and stacked as
@@ -18,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -47,6 +50,14 @@ int TaskbarEdge(const std::optional<TDesktopEdges>& taskbar);
 // The screen's work area, and the taskbar as the strip between the screen and
 // its work area (nullopt when they are the same).
 TDesktopGeometry ScreenDesktopGeometry(const QRect& screen, const QRect& available);
+
+// The work area a pop-up takes its place in, from the taskbar's edge, so
+// that at its corner it covers none of the rectangles kept in view: from a
+// bottom, left or right edge the area ends above each one the pop-up would
+// cover, from a top edge it starts below it. Where that leaves no room for a
+// pop-up, the work area as it was.
+TDesktopEdges WorkAreaInView(const TDesktopEdges& work, int edge, const std::vector<QRect>& inView, int width,
+                             int height, int startX, int startY);
 
 // Colour of a message level (the first character of the text): "1" light
 // orange, "2" red, anything else light blue.
@@ -132,6 +143,10 @@ class TKvFuMsgHint : public QObject {
   // The desktop of new pop-ups; by default the owner's screen (or the primary
   // one).
   std::function<TDesktopGeometry()> Desktop;
+  // What a new pop-up leaves in view, in screen pixels (the owner's rows of
+  // figures, its status bar): the pop-up rises above them from the taskbar's
+  // edge (WorkAreaInView). Unset: nothing.
+  std::function<std::vector<QRect>()> InView;
 
   // Shows one pop-up for Text and Title; false when there is no room (nothing
   // is shown then).

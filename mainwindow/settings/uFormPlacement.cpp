@@ -62,6 +62,11 @@ bool DepthBesidePrices(const TFormPlacement& place) {
          ShownExtent(p.pnlLevelPrice) > 0;
 }
 
+// Set on the window while room for the order rows is owed: a new layout
+// asked for it on a page without the order table, which could not measure
+// them; the fit that finds the table in view again gives it.
+constexpr char kOrderRowsOwed[] = "fxOrderRowsOwed";
+
 // The trade panel's height at which its table shows the least rows: what
 // the panel holds besides the table's rows (page tabs, the page's boxes, the
 // information strip, the header, frames) and the rows; 0 without a table
@@ -85,8 +90,13 @@ int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& 
 }
 
 TStretchNeed TabsNeed(const QTabWidget& pages) {
-  const QTabBar* tabs = pages.tabBar();
-  return {tabs, tabs->sizeHint().width()};
+  // The page control holds the tab bar and its corner widgets side by side;
+  // the bar itself is only as wide as it is given.
+  int corners = 0;
+  for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+    if (const QWidget* w = pages.cornerWidget(corner); w != nullptr && w->isVisibleTo(&pages))
+      corners += w->sizeHint().width();
+  return {&pages, pages.tabBar()->sizeHint().width() + corners};
 }
 
 TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid) {
@@ -124,9 +134,12 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   // window only while none is stored.
   // A width the trader left is theirs too: the rows of figures and tabs
   // grow it only as far as they need to show every entry whole.
+  // Lower than the layout would make it, the price panel gives up height so
+  // that the window comes back as low as the trader left it.
+  const bool heightOfTheTrader = layout.HeightStored && storedHeight;
   FitToScreen(place, storedWidth.value_or(layout.Width > 0 ? defaults.Width : w.width()),
-              storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()),
-              !(layout.HeightStored && storedHeight), layout.WidthStored && storedWidth);
+              storedHeight.value_or(layout.Height > 0 ? defaults.Height : w.height()), !heightOfTheTrader,
+              layout.WidthStored && storedWidth, heightOfTheTrader);
   // The stored place is the frame's corner; none: the frame centred. Either
   // way the title bar and borders stay on the screen, also where the window
   // grew since it was stored.
@@ -139,18 +152,40 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
 
 namespace {
 
+// The window's least width in the layout it shows: the stretching rows at
+// their least widths (the page tabs whole) and the status bar's texts and
+// pictures side by side; within the screen's room (none: screenWidth 0).
+void HoldLeastWidth(const TFormPlacement& place, int screenWidth) {
+  QMainWindow& w = *place.window;
+  platform::ui::layOutUnshown(w);
+  int least = w.statusBar()->isHidden() ? 0 : w.statusBar()->minimumSizeHint().width();
+  if (place.stretchNeeds)
+    for (const TStretchNeed& n : place.stretchNeeds())
+      if (n.widget != nullptr && n.widget->isVisibleTo(&w))
+        least = std::max(least, w.width() - n.widget->width() + (n.least >= 0 ? n.least : n.width));
+  if (screenWidth > 0) least = std::min(least, screenWidth);
+  // Held by the client area, which spans the window: the window's own least
+  // size still follows its layout.
+  place.clientArea->setMinimumWidth(least);
+}
+
 // FitToScreen; growOnly: the window's present size is the least it keeps (a
 // size the trader gave it, larger than the screen, too), and it is brought
 // back onto the screen only when it grew.
-// widthOfTheTrader: the stretching rows are measured at their least widths.
+// widthOfTheTrader: the stretching rows are measured at their least widths;
+// heightOfTheTrader: the price panel gives up height to keep storedHeight.
 void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows,
-               bool growOnly, bool widthOfTheTrader) {
+               bool growOnly, bool widthOfTheTrader, bool heightOfTheTrader) {
   QMainWindow& w = *place.window;
   const QSize before = w.size();
   const QRect screen = ScreenOf(w);
+  const bool tableShown = place.tradeGrid != nullptr && place.tradeGrid->view()->isVisibleTo(&w);
+  if (!roomForRows && tableShown && w.property(kOrderRowsOwed).toBool()) roomForRows = true;
+  if (roomForRows) w.setProperty(kOrderRowsOwed, place.tradeGrid != nullptr && !tableShown);
   TWindowFitInput in;
   in.storedWidth = storedWidth;
   in.storedHeight = storedHeight;
+  in.heightOfTheTrader = heightOfTheTrader;
   // The title bar and borders the window manager adds take their share of
   // the screen.
   const TFrameMargins frame = MarginsOf(w);
@@ -205,19 +240,20 @@ void FitWindow(const TFormPlacement& place, int storedWidth, int storedHeight, b
     if (more > w.width()) w.resize(more, w.height());
   }
   if (!growOnly || w.width() > before.width() || w.height() > before.height()) KeepOnScreen(w);
+  HoldLeastWidth(place, in.availableWidth > 0 ? in.availableWidth - in.frameWidth : 0);
 }
 
 }  // namespace
 
 void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows,
-                 bool widthOfTheTrader) {
-  FitWindow(place, storedWidth, storedHeight, roomForRows, false, widthOfTheTrader);
+                 bool widthOfTheTrader, bool heightOfTheTrader) {
+  FitWindow(place, storedWidth, storedHeight, roomForRows, false, widthOfTheTrader, heightOfTheTrader);
 }
 
 // The window's present width is the trader's (or what grew it): the rows
 // grow it only to their least widths.
 void FitToContent(const TFormPlacement& place, bool roomForRows) {
-  FitWindow(place, place.window->width(), place.window->height(), roomForRows, true, true);
+  FitWindow(place, place.window->width(), place.window->height(), roomForRows, true, true, false);
 }
 
 void KeepOnScreen(QWidget& window) {

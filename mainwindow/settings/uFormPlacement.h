@@ -14,7 +14,11 @@
 // every entry whole in it. Whatever grows the window later (the entry's layout, the
 // depth frame, a page that brings the entry back) grows it within the
 // screen's available area: the window moves back in first and is cut to the
-// area only where it is larger; its panels then scroll.
+// area only where it is larger; its panels then scroll. At each fit the
+// window's least width becomes what shows its page tabs and status bar
+// whole in the layout it shows, and room for the order rows that a new
+// layout asked for where the order table was not in view is given once the
+// table is back.
 
 #include <QMainWindow>
 #include <QTabWidget>
@@ -44,7 +48,8 @@ struct TStretchNeed {
 // controls keep their distance to the window's edges): at ease, or at
 // least; the window's own width when they all fit already.
 int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs, bool least = false);
-// A page control's tabs, each whole with its caption.
+// A page control's tabs, each whole with its caption, beside its corner
+// widgets.
 TStretchNeed TabsNeed(const QTabWidget& pages);
 // A page control whose pages hold the grid: every column of the grid whole.
 TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid);
@@ -83,9 +88,10 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout);
 // The window resized to the stored size (the defaults when none), grown to
 // what shows every control (and, with roomForRows, a few rows of the trade
 // pages' table) and kept within the screen; widthOfTheTrader: the stretching
-// rows grow it only to their least widths.
+// rows grow it only to their least widths; heightOfTheTrader: the price panel
+// gives up height (down to its floor) so that the window keeps storedHeight.
 void FitToScreen(const TFormPlacement& place, int storedWidth, int storedHeight, bool roomForRows = true,
-                 bool widthOfTheTrader = false);
+                 bool widthOfTheTrader = false, bool heightOfTheTrader = false);
 // The window grown from its present size to what its content shows now
 // (the depth frame beside the price pages with every row, the page tabs and
 // rows of figures whole; with roomForRows a few rows of the trade pages'

@@ -64,6 +64,17 @@ TShellCommon::TShellCommon(TContext context) : QObject(context.window), context_
                                       context_.menuLayout ? *context_.menuLayout : MainMenuLayout());
   toasts_ = std::make_unique<TKvFuMsgHint>(&window);
   toasts_->Title = kMsgHintTitle;
+  // A pop-up at the window's corner rises above the status bar (the link
+  // pictures, the clocks) and the window's rows of figures.
+  toasts_->InView = [this] {
+    std::vector<QWidget*> shown{context_.window->statusBar()};
+    if (const THooks& hooks = CommonHooks(); hooks.FiguresInView)
+      for (QWidget* w : hooks.FiguresInView()) shown.push_back(w);
+    std::vector<QRect> rects;
+    for (const QWidget* w : shown)
+      if (w != nullptr && w->isVisible()) rects.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return rects;
+  };
 
   // The status bar: the scrolling notice (placed by the main window after
   // its status line), the system-message image, clocks, site switch and the

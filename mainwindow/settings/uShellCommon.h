@@ -64,6 +64,9 @@ class TShellCommon : public QObject {
     std::function<bool()> MiniWindowOpen;         // the mini order window shows
     std::function<std::string()> WithdrawAllKey;  // short-cut text of 全部撤单
     std::function<QWidget*()> InfoStrip;          // pnlEntrustBackInfo
+    // The rows of figures a message's pop-up leaves in view, besides the
+    // status bar (the fund bar).
+    std::function<std::vector<QWidget*>()> FiguresInView;
     // The identity text: the current one; a new one kept for its answer
     // (FNewIdentityInfo: the answer makes it the current one) and sent.
     std::function<std::string()> IdentityText;

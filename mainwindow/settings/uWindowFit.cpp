@@ -1,6 +1,7 @@
 #include "mainwindow/settings/uWindowFit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace fxdesk {
 
@@ -19,9 +20,14 @@ TWindowFit FitMainWindow(const TWindowFitInput& in) {
   // The client area has what the frame leaves of the screen's room.
   const int clientWidth = in.availableWidth - in.frameWidth;
   const int clientHeight = in.availableHeight - in.frameHeight;
-  const int room = clientHeight - in.heightBesidePrice;
-  if (in.availableHeight > 0 && room < in.priceHeight)
-    fit.priceHeight = std::min(in.priceHeight, std::max(in.minPriceHeight, room));
+  // The height the price panel shares with the rest: the screen's, and a
+  // height the trader left (the window keeps it where the panel's floor
+  // allows).
+  std::optional<int> limit;
+  if (in.availableHeight > 0) limit = clientHeight;
+  if (in.heightOfTheTrader) limit = std::min(limit.value_or(in.storedHeight), in.storedHeight);
+  if (limit && *limit - in.heightBesidePrice < in.priceHeight)
+    fit.priceHeight = std::min(in.priceHeight, std::max(in.minPriceHeight, *limit - in.heightBesidePrice));
   fit.width = std::max(in.storedWidth, in.neededWidth);
   fit.height = std::max(in.storedHeight, in.heightBesidePrice + in.tradeRowsMore + fit.priceHeight);
   if (in.availableWidth > 0) fit.width = std::min(fit.width, clientWidth);

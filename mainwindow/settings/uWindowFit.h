@@ -5,7 +5,10 @@
 // panel gives up height down to a floor so that the entry stays whole. The
 // trade pages get room for a few rows of their table where the screen has
 // it (only where the trader has no height of their own stored); the price
-// panel gives up no height for them.
+// panel gives up no height for them. A height the trader left is kept as it
+// is where the price panel can give up what the rest needs (down to its
+// floor): lower than the layout would make it, the window keeps that height
+// and the price panel is the lower.
 // And the window's frame kept within the screen's available area, whatever
 // grew it. The frame is the client area with the title bar and borders the
 // window manager adds around it: the frame, not the client, must fit, and a
@@ -24,9 +27,10 @@ struct TWindowFitInput {
   int heightBesidePrice = 0;  // bars, strip and the entry area's need
   int priceHeight = 0;        // the price panel as set
   int minPriceHeight = 0;
-  int tradeRowsMore = 0;  // what the trade pages' rows need beyond the entry area's need
-  int frameWidth = 0;     // the window manager's borders left and right
-  int frameHeight = 0;    // its title bar and bottom border
+  int tradeRowsMore = 0;           // what the trade pages' rows need beyond the entry area's need
+  int frameWidth = 0;              // the window manager's borders left and right
+  int frameHeight = 0;             // its title bar and bottom border
+  bool heightOfTheTrader = false;  // storedHeight is the trader's: the price panel makes room in it
 };
 
 struct TWindowFit {

@@ -155,6 +155,46 @@ TEST(WindowFit, StoredSizeGrowsToTheControlsAndTheScreenBoundsIt) {
   }
 }
 
+// A height the trader left comes back as it was: lower than the layout
+// would make the window, the price panel gives up the difference down to its
+// floor; below that floor, or on a lower screen, the window still shows
+// every control.
+TEST(WindowFit, AHeightTheTraderLeftComesBackWhereThePricePanelCanGiveWay) {
+  struct Row {
+    const char* what;
+    TWindowFitInput in;
+    TWindowFit out;
+  };
+  // stored w/h, screen w/h, needed width, height beside the price panel,
+  // price panel, its floor, rows, frame; whether the height is the trader's.
+  const Row rows[] = {
+      {"lower than the layout: the price panel makes room",
+       {1142, 585, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, true},
+       {1142, 585, 133}},
+      {"as low as the price panel's floor allows",
+       {1142, 572, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, true},
+       {1142, 572, 120}},
+      {"below the floor: every control still shows",
+       {1142, 540, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, true},
+       {1142, 572, 120}},
+      {"taller than the layout: the price panel keeps its height",
+       {1142, 660, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, true},
+       {1142, 660, 180}},
+      {"taller than the screen: the screen bounds it",
+       {1142, 900, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, true},
+       {1142, 695, 180}},
+      {"not the trader's: the window grows to its layout",
+       {1142, 585, 1280, 720, 1142, 452, 180, 120, 0, 2, 25, false},
+       {1142, 632, 180}},
+  };
+  for (const Row& r : rows) {
+    const TWindowFit fit = FitMainWindow(r.in);
+    EXPECT_EQ(fit.height, r.out.height) << r.what;
+    EXPECT_EQ(fit.priceHeight, r.out.priceHeight) << r.what;
+    EXPECT_EQ(fit.width, r.out.width) << r.what;
+  }
+}
+
 // The window is placed by its frame: a stored place is the frame's corner,
 // so a window that did not move comes back where it was, title bar and all;
 // without a stored place the frame is centred; either way the frame stays

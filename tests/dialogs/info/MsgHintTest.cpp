@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "dialogs/info/uKvFuMsgHint.h"
@@ -145,6 +146,55 @@ TEST_F(MsgHintTest, MovingTheTaskbarRestartsTheStack) {
   EXPECT_EQ(top->Offset(), 0);
   ASSERT_TRUE(fxtest::waitUntil([&] { return slidIn(top); }));
   EXPECT_EQ(top->geometry(), QRect(1024 - 205 - 16, 30 + 2, 205, 121));
+}
+
+// A pop-up at the corner of a main window rises above what is kept in view
+// there (the window's bars of figures and its status bar), sinks below it
+// from a top taskbar, and stays at the corner where nothing lies under it or
+// no room is left above.
+TEST(MsgHintRules, APopUpRisesAboveWhatIsKeptInView) {
+  struct Case {
+    const char* what;
+    int edge;
+    std::vector<QRect> inView;
+    TDesktopEdges area;
+  };
+  const TDesktopEdges work{0, 0, 1280, 720};
+  const QRect status(18, 688, 1244, 22), fund(18, 664, 1244, 24);
+  const std::vector<Case> cases = {
+      {"nothing in view", kEdgeBottom, {}, work},
+      {"the status bar under the corner", kEdgeBottom, {status}, {0, 0, 1280, 688}},
+      {"the fund bar above the status bar", kEdgeBottom, {status, fund}, {0, 0, 1280, 664}},
+      {"the bars found in either order", kEdgeBottom, {fund, status}, {0, 0, 1280, 664}},
+      {"a right taskbar: the same corner", kEdgeRight, {status, fund}, {0, 0, 1280, 664}},
+      {"bars left of the pop-up's column", kEdgeBottom, {QRect(0, 688, 900, 22)}, work},
+      {"a left taskbar: bars under the left corner", kEdgeLeft, {QRect(0, 688, 300, 22)}, {0, 0, 1280, 688}},
+      {"a top taskbar: a bar under the top corner", kEdgeTop, {QRect(0, 0, 1280, 50)}, {0, 50, 1280, 720}},
+      {"no room left above: the corner", kEdgeBottom, {QRect(1000, 100, 280, 620)}, work},
+  };
+  for (const Case& c : cases) {
+    const TDesktopEdges got =
+        WorkAreaInView(work, c.edge, c.inView, TfrmKvMsgHint::kWidth, TfrmKvMsgHint::kHeight,
+                       TKvFuMsgHint::PopupStartX, TKvFuMsgHint::PopupStartY);
+    EXPECT_EQ(std::tie(got.Left, got.Top, got.Right, got.Bottom),
+              std::tie(c.area.Left, c.area.Top, c.area.Right, c.area.Bottom))
+        << c.what;
+  }
+}
+
+// A pop-up of a window kept in view slides in above its bars.
+TEST_F(MsgHintTest, APopUpSlidesInAboveWhatIsKeptInView) {
+  TKvFuMsgHint hint(&owner);
+  hint.Desktop = bottomTaskbar;
+  hint.TimeOut = 60;
+  const QRect bar(0, 700, 1024, 30);
+  hint.InView = [&] { return std::vector<QRect>{bar}; };
+  ASSERT_TRUE(hint.ShowMsgHint());
+  auto shown = popups();
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return slidIn(shown.front()); }));
+  EXPECT_EQ(shown.front()->geometry(), QRect(1024 - 205 - 16, 700 - 2 - 121, 205, 121));
+  EXPECT_FALSE(shown.front()->geometry().intersects(bar));
 }
 
 // Where no taskbar is reported (the offscreen desktop reports none) a pop-up

@@ -39,6 +39,7 @@
 #include <type_traits>
 
 #include "EditionHands.h"
+#include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/info/ufrmSysMsg.h"
 #include "dialogs/login/uSelfComponent.h"
@@ -48,6 +49,7 @@
 #include "e2e/EntrySettingsHands.h"
 #include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uMainShell.h"
 #include "mainwindow/startup/uLoginSteps.h"
 #include "mainwindow/tables/uFundBar.h"
@@ -1404,6 +1406,196 @@ TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndThe
   EXPECT_TRUE(fxtest::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == report; }, 5000))
       << QToolTip::text().toStdString();
   pointerTo(ManagedFrame(form).bottomRight() + QPoint(10, 10));
+}
+
+// The trader takes the frame's bottom-right corner and drags it by `by`,
+// further than the window may go: the window manager stops the window at its
+// least size. True once the window has stopped there.
+bool DragFrameCornerToItsLeast(const QWidget& window, QPoint by) {
+  const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+  const auto least = [&] {
+    return (by.x() >= 0 || window.width() == window.minimumWidth()) &&
+           (by.y() >= 0 || window.height() == window.minimumHeight());
+  };
+  for (int attempt = 0; attempt < 3 && !least(); ++attempt) {
+    const QPoint grip = ManagedFrame(window).bottomRight() - QPoint(2, 2);
+    const QPoint to = grip + by;
+    if (!Xdotool(QStringList{QStringLiteral("mousemove")} + at(grip) +
+                 QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}))
+      return false;
+    const bool followed = fxtest::waitUntil(
+        [&] {
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to + QPoint(1, 1)));
+          Xdotool(QStringList{QStringLiteral("mousemove")} + at(to));
+          QApplication::processEvents();
+          return least();
+        },
+        3000);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (followed) return true;
+  }
+  return least();
+}
+
+// The whole order rows the trade pages' order table shows.
+template <class TEdition>
+int OrderRowsShown(typename TEdition::Form& form) {
+  const platform::ui::StringGrid& orders = TEdition::Grid(form, "AdvGridEntrust");
+  return orders.view()->viewport()->height() / orders.dataRowHeight();
+}
+
+// Under a window manager, with the depth frame ticked and SR701 looked up,
+// the trader chooses the entry strip in 委托参数 while the flow page shows
+// (no order table in view), then goes back to the orders: the window takes
+// the screen's room for the order rows, frame on the screen, until its table
+// shows the rows the window keeps room for, or its frame is as high as the
+// screen; the same rule in both editions, so that neither shows fewer rows
+// than the other on the same screen.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheStripChosenOnTheFlowPageGivesTheOrderRowsTheScreensRoom) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  this->LogInActive();
+  auto& form = this->form();
+  ASSERT_TRUE(Framed(form));
+  fxtest::SetBox(TypeParam::DepthBox(form), true);
+  platform::ui::StringGrid& depth = TypeParam::DepthGrid(form);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return bool(DepthShowsWhole(depth, form)); }, 5000));
+  // SR701 looked up in the entry on the 郑州 prices: the depth frame shows it.
+  fxtest::ClickPage(TypeParam::PricePages(form), "郑州");
+  QComboBox* code = TypeParam::CodeBox(form);
+  QTest::mouseClick(code->lineEdit(), Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), "SR701");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return !TypeParam::UpLimit(form)->Text().empty(); }, 5000));
+  fxtest::ClickPage(TypeParam::TradePages(form), "F9流水查询");
+  ChooseTheStrip<TypeParam>(this->modals_, form);
+  fxtest::ClickPage(TypeParam::TradePages(form), "F3委托挂单");
+  const QRect area = form.screen()->availableGeometry();
+  const auto roomGiven = [&] {
+    const QRect frame = ManagedFrame(form);
+    return area.contains(frame) &&
+           (OrderRowsShown<TypeParam>(form) >= fxdesk::kLeastTradeRows || frame.height() == area.height());
+  };
+  fxtest::waitUntil(roomGiven, 5000);
+  EXPECT_TRUE(OnTheScreen(form));
+  const QRect frame = ManagedFrame(form);
+  EXPECT_TRUE(OrderRowsShown<TypeParam>(form) >= fxdesk::kLeastTradeRows || frame.height() == area.height())
+      << OrderRowsShown<TypeParam>(form) << " order rows in a window " << Described(frame) << " on a screen "
+      << area.width() << "x" << area.height();
+}
+
+// Whether the control shows whole in the window: nothing of it clipped by
+// the panels it lies in.
+::testing::AssertionResult ShownWhole(const QWidget& control, const std::string& what) {
+  if (!control.isVisible()) return ::testing::AssertionFailure() << what << " is not shown";
+  const QRect seen = control.visibleRegion().boundingRect();
+  if (seen == control.rect()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << what << " shows " << seen.width() << "x" << seen.height() << " of "
+                                       << control.width() << "x" << control.height();
+}
+
+// Under a window manager the trader drags the frame's corner 47 pixels up,
+// lower than the layout makes the window, and leaves from the menu: at each
+// of the next two starts the window is where and as high as it was, frame
+// included, and the entry's last information box shows whole in it.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerAWindowDraggedLowerComesBackAsLowAsTheTraderLeftIt) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+  this->LogInActive();
+  ASSERT_TRUE(Framed(this->form()));
+  ASSERT_TRUE(DragFrameCorner(this->form(), {0, -47})) << Described(ManagedFrame(this->form()));
+  const QRect left = ManagedFrame(this->form());
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start) + " after the drag");
+    ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+    this->form_.reset();  // the program ends with its window
+    this->LogInActive();
+    ASSERT_TRUE(Framed(this->form()));
+    fxtest::waitUntil([&] { return ManagedFrame(this->form()) == left; }, 10000);
+    EXPECT_EQ(Described(ManagedFrame(this->form())), Described(left));
+    EXPECT_TRUE(OnTheScreen(this->form()));
+    EXPECT_TRUE(ShownWhole(*TypeParam::UpLimit(this->form()), "涨停价"));
+  }
+}
+
+// Whether the status bar's texts and pictures each lie whole within the bar,
+// none over another; the status line's text whole as well.
+::testing::AssertionResult StatusBarWhole(QStatusBar& bar, const QString& statusText) {
+  std::vector<const QWidget*> shown;
+  for (const QObject* o : bar.children())
+    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->width() > 0)
+      shown.push_back(w);
+  for (const QWidget* w : shown) {
+    const std::string name = w->objectName().toStdString();
+    if (!bar.rect().contains(w->geometry()))
+      return ::testing::AssertionFailure() << name << " runs past the status bar " << bar.width() << " wide";
+    for (const QWidget* other : shown)
+      if (other != w && !w->isAncestorOf(other) && !other->isAncestorOf(w) &&
+          w->geometry().intersects(other->geometry()))
+        return ::testing::AssertionFailure() << name << " lies over " << other->objectName().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w); label != nullptr && !label->text().isEmpty())
+      if (auto whole = Whole(label->font(), label->text(), label->contentsRect().width(), name); !whole)
+        return whole;
+  }
+  for (const QLabel* label : bar.findChildren<QLabel*>())
+    if (label->isVisible() && label->text() == statusText)
+      return Whole(label->font(), statusText, label->contentsRect().width(), "the status line");
+  return ::testing::AssertionSuccess();
+}
+
+// Under a window manager the trader drags the frame's corner as far left as
+// the window goes: at that least width every trade and price tab still
+// shows whole, and so do the status bar's texts, none over another.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerAtItsLeastWidthTheTabsAndTheStatusBarShowWhole) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+  this->LogInActive();
+  auto& form = this->form();
+  ASSERT_TRUE(Framed(form));
+  ASSERT_TRUE(DragFrameCornerToItsLeast(form, {-form.width(), 0})) << Described(ManagedFrame(form));
+  SCOPED_TRACE("at " + Described(ManagedFrame(form)));
+  QTabWidget* trade = TypeParam::TradePages(form);
+  fxtest::waitUntil(
+      [&] { return bool(TabsWhole(*trade)) && bool(StatusBarWhole(*form.statusBar(), form.StatusText())); },
+      2000);
+  EXPECT_TRUE(TabsWhole(*trade));
+  EXPECT_TRUE(TabsWhole(*TypeParam::PricePages(form)));
+  EXPECT_TRUE(StatusBarWhole(*form.statusBar(), form.StatusText()));
+  EXPECT_TRUE(OnTheScreen(form));
+}
+
+// A system message the back end pushes pops up beside the screen's edge
+// under a window manager: over the window it covers neither the fund bar's
+// figures, nor the status bar's texts and link pictures, nor a trade tab or
+// order.
+TYPED_TEST(BothEditionsE2E, UnderAWindowManagerAPushedMessageLeavesTheFiguresAndTheLinkPicturesInView) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "needs a window manager on an X screen (ctest runs it under one)";
+  this->LogInActive();
+  auto& form = this->form();
+  ASSERT_TRUE(Framed(form));
+  ASSERT_TRUE(this->sim_->WaitForSubscription(fxsim::kIssueSystemMessage, "0/0", std::chrono::seconds(10)));
+  ASSERT_GE(this->sim_->PushSystemMessage(0, "重新注册成功"), 1);
+  fxdesk::TfrmKvMsgHint* popUp = nullptr;
+  // The pop-up slides in to its whole size.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* hint = qobject_cast<fxdesk::TfrmKvMsgHint*>(w); hint != nullptr && hint->isVisible())
+            popUp = hint;
+        return popUp != nullptr && popUp->height() == fxdesk::TfrmKvMsgHint::kHeight &&
+               popUp->width() == fxdesk::TfrmKvMsgHint::kWidth;
+      },
+      10000));
+  const QRect over = popUp->geometry();
+  SCOPED_TRACE("the pop-up at " + Described(over) + ", the window at " + Described(ManagedFrame(form)));
+  const auto onScreen = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+  const auto covers = [&](const QWidget& w) { return w.isVisible() && over.intersects(onScreen(w)); };
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(over));
+  if (fxdesk::TFundBar* bar = TypeParam::FundBar(form)) {
+    EXPECT_FALSE(covers(*bar->Panel())) << "the fund bar";
+  }
+  EXPECT_FALSE(covers(*form.statusBar())) << "the status bar";
+  QTabBar* tabs = TypeParam::TradePages(form)->tabBar();
+  EXPECT_FALSE(covers(*tabs)) << "the trade tabs";
 }
 
 // The VIP edition's "行情盘口" box moves into the price panel with the entry
