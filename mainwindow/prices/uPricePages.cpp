@@ -373,18 +373,16 @@ void TPricePages::LocateContractInPriceGrids(std::string_view code) {
   ctx_.services->FindContract(code, exchange, stored);
   if (exchange.size() != 2 || exchange[0] != 'F' || exchange[1] < '1' || exchange[1] > '4') return;
   const int n = exchange[1] - '0';
-  if (ActivePricePage() == n) {
-    FPriceGrid.GotoCode(n, Grid(n), stored);
-  } else if (FPriceGrid.GotoCode(ppSelect, Grid(ppSelect), stored) == -1) {
+  const int active = ActivePricePage();
+  // The self-selected page's row of the contract is selected as it is asked.
+  const bool selfSelectLists = active != n && FPriceGrid.GotoCode(ppSelect, Grid(ppSelect), stored) != -1;
+  const int page = PageForContract(active, n, selfSelectLists);
+  if (page != active) {
     const QSignalBlocker block(pgcPrice);
-    SetActivePage(n);
-    AdvGridPrice_SelectTopLeftChanged(nullptr);
-    FPriceGrid.GotoCode(n, Grid(n), stored);
-  } else if (ActivePricePage() != ppSelect) {
-    const QSignalBlocker block(pgcPrice);
-    SetActivePage(ppSelect);
+    SetActivePage(page);
     AdvGridPrice_SelectTopLeftChanged(nullptr);
   }
+  if (page == n) FPriceGrid.GotoCode(n, Grid(n), stored);
 }
 
 void TPricePages::ShowSelfSelectDialog(int kind) {

@@ -310,6 +310,11 @@ void TRCPriceGrid::LoadExchangeCodes(StringGrid& grid, int n, const std::filesys
   LoadExchangeCodes(grid, n, lines);
 }
 
+int PageForContract(int activePage, int exchangePage, bool selfSelectLists) {
+  if (activePage == exchangePage) return exchangePage;
+  return selfSelectLists ? ppSelect : exchangePage;
+}
+
 int TRCPriceGrid::GotoCode(int page, StringGrid& grid, std::string_view code) const {
   if (page < 0 || page >= kPricePageCount) return -1;
   const int index = Codes[static_cast<std::size_t>(page)].IndexOf(code);

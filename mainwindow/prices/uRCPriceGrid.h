@@ -50,6 +50,11 @@ struct TPriceColors {
   QColor equal{Qt::white};
 };
 
+// The price page a contract typed into the entry is shown on: its
+// exchange's page (1 to 4) when that page shows, else the self-selected page
+// when it lists the contract, else its exchange's page.
+int PageForContract(int activePage, int exchangePage, bool selfSelectLists);
+
 class TRCPriceGrid {
  public:
   // codeDecimals: the decimals of a contract's prices, -1 when the contract

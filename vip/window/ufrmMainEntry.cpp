@@ -10,6 +10,7 @@
 #include "platform/ui/AlignSplitter.h"
 #include "platform/ui/StringGrid.h"
 #include "vip/dialogs/views/uViewDialogs.h"
+#include "vip/link/records/uContractList.h"
 #include "vip/window/entry/uEntryPanel.h"
 #include "vip/window/entry/uOrderEntry.h"
 #include "vip/window/entry/uQuoteEntry.h"
@@ -210,7 +211,11 @@ bool TfrmMain::PricePanelShown() const {
 
 std::string TfrmMain::DepthFrameContract() const { return prices_->FLevelPrice->Code(); }
 
-void TfrmMain::SetLevelCode(std::string_view code) { prices_->FLevelPrice->SetLevelCode(code); }
+void TfrmMain::SetLevelCode(std::string_view code) {
+  const std::string exchange = GetContractExchType(lists_.FContractList, code);
+  const int page = exchange.size() == 2 && exchange[0] == 'F' ? exchange[1] - '0' : 0;
+  prices_->LocateContractInPriceGrids(platform::trimBlanks(code), page);
+}
 
 std::string TfrmMain::SubscribedCodes() const { return quoteEntry_->SubscribedCodes(); }
 

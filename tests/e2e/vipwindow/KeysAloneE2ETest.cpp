@@ -2,9 +2,10 @@
 // an order typed into the entry, Enter after Enter through its boxes to 下单
 // and Enter on 下单, reaches the back end and shows in the pending orders;
 // the same keys in the mini order window place one order each time, and
-// stray Enters there leave the keyboard in the price box; dates
-// typed into the history window, part by part after a click into each, are
-// the dates the history is asked for.
+// stray Enters there leave the keyboard in the price box; a contract typed
+// into 合约 fills the depth frame with its quotes, whatever page the prices
+// show; dates typed into the history window, part by part after a click into
+// each, are the dates the history is asked for.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +27,9 @@
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
+#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/tables/uGridFill.h"
+#include "sim/QuoteGenerator.h"
 #include "support/TraderHands.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
@@ -73,6 +77,7 @@ struct VipKeys : Vip {
 template <class TEdition>
 class KeysAloneE2E : public EditionE2E<TEdition> {
  protected:
+  using Form = typename TEdition::Form;
   // Ctrl+A and the text typed over what the focused box holds.
   static void TypeOver(QWidget* box, const char* text) {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -128,6 +133,58 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
   }
   static bool Listed(const platform::ui::StringGrid& orders, const std::string& price) {
     return RowsAt(orders, std::stod(price)) > 0;
+  }
+
+  // fxsim's quote of a contract now.
+  fxdesk::TQuoteRecord Quote(const char* code) {
+    std::lock_guard lock(this->sim_->StateMutex());
+    return *this->sim_->Quotes().Quote(code);
+  }
+  // The depth frame's 卖① and 买① show the contract's quote as fxsim has it.
+  bool DepthShowsQuote(const char* code) {
+    const platform::ui::StringGrid& depth = TEdition::DepthGrid(this->form());
+    const auto price = [&](int row) { return fxdesk::ParseNumber(platform::trimView(depth.cell(1, row))); };
+    const fxdesk::TQuoteRecord q = Quote(code);
+    return price(fxdesk::TFrameLevelPrice::kAskRow1) == q.SellPrice1 &&
+           price(fxdesk::TFrameLevelPrice::kBidRow1) == q.BuyPrice1;
+  }
+  std::string DepthText() {
+    const platform::ui::StringGrid& depth = TEdition::DepthGrid(this->form());
+    return "卖① " + depth.cell(1, fxdesk::TFrameLevelPrice::kAskRow1) + " 买① " +
+           depth.cell(1, fxdesk::TFrameLevelPrice::kBidRow1);
+  }
+  // 行情盘口 ticked by a click, the empty 自选行情 page shown by a click on
+  // its tab, and SR701 typed into 合约 with Enter: the depth frame shows
+  // fxsim's SR701 quote, and follows the quotes fxsim pushes after it.
+  void TypedContractFillsTheDepthFrame() {
+    constexpr char kCode[] = "SR701";
+    Form& form = this->form();
+    fxtest::SetBox(TEdition::DepthBox(form), true);
+    fxtest::ClickPage(TEdition::PricePages(form), "自选行情");
+    const platform::ui::StringGrid& selfSelect = TEdition::PriceGrid(form, 0);
+    ASSERT_TRUE(selfSelect.rowCount() < 2 ||
+                platform::trimView(selfSelect.cell(selfSelect.columnByName("Code"), 1)).empty())
+        << "the page lists " << selfSelect.cell(selfSelect.columnByName("Code"), 1);
+
+    fxdesk::TEntryBoxControls& e = TEdition::Entry(form);
+    QTest::mouseClick(e.cbbEntrustCode->lineEdit(), Qt::LeftButton);
+    QWidget* codeBox = Focused();
+    ASSERT_TRUE(codeBox == e.cbbEntrustCode || codeBox == e.cbbEntrustCode->lineEdit()) << Name(codeBox);
+    TypeOver(codeBox, kCode);
+    QTest::keyClick(codeBox, Qt::Key_Return);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
+
+    // fxsim's market moves until SR701's best prices change; the frame
+    // follows the push.
+    const fxdesk::TQuoteRecord before = Quote(kCode);
+    bool moved = false;
+    for (int i = 0; i < 100 && !moved; ++i) {
+      this->sim_->PushQuoteStep();
+      const fxdesk::TQuoteRecord now = Quote(kCode);
+      moved = now.SellPrice1 != before.SellPrice1 || now.BuyPrice1 != before.BuyPrice1;
+    }
+    ASSERT_TRUE(moved) << kCode << " does not move";
+    EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
   }
 
   // A click on the text of a date box just after its character at.
@@ -357,6 +414,14 @@ TYPED_TEST(KeysAloneE2E, StrayEntersInTheMiniWindowLeaveTheNextPriceInThePriceBo
     EXPECT_EQ(r.ValueOr("entrust_bs"), "1");
     EXPECT_EQ(r.ValueOr("entrust_amount"), "1");
   }
+}
+
+// The depth frame takes a contract typed into 合约 while the self-selected
+// page shows and lists nothing: it shows the contract's quote and moves
+// with the quotes that follow.
+TYPED_TEST(KeysAloneE2E, AContractTypedIntoTheEntryFillsTheDepthFrame) {
+  this->LogInActive();
+  ASSERT_NO_FATAL_FAILURE(this->TypedContractFillsTheDepthFrame());
 }
 
 // Dates typed into the history window's boxes, part by part after a click

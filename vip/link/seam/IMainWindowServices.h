@@ -219,7 +219,8 @@ class IMainWindowServices : public fxdesk::IWindowTexts {
   virtual IEntryDialog* HoldDoneWindow() { return nullptr; }
   virtual IEntryDialog* LockHoldWindow() { return nullptr; }
   // The price panel is wider than zero; the depth frame's contract
-  // (lblLevelCode) and TFrameLevelPrice.SetLevelCode.
+  // (lblLevelCode); the depth frame takes a contract typed into the entry,
+  // from its row of the price pages where one lists it.
   virtual bool PricePanelShown() const { return false; }
   virtual std::string DepthFrameContract() const { return {}; }
   virtual void SetLevelCode(std::string_view /*code*/) {}

@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include "mainwindow/prices/uPricePages.h"
+#include "mainwindow/prices/uRCPriceGrid.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/GridEvents.h"
@@ -166,6 +167,29 @@ void TPricePages::ShowRowInDepthFrame(int page, int row) {
   const StringGrid& grid = Grid(page);
   FLevelPrice->SetLevelCode(platform::trimBlanks(grid.cell(grid.columnByTag(ptCode), row)));
   FLevelPrice->ShowLevelFromGrid(grid, row);
+}
+
+void TPricePages::LocateContractInPriceGrids(std::string_view code, int exchangePage) {
+  const bool exchange = exchangePage >= ppZZ && exchangePage <= ppZJ;
+  const bool selfSelectLists = FPriceGrid.Codes[ppSelect].IndexOf(code) >= 0;
+  if (!exchange && !selfSelectLists) {
+    FLevelPrice->SetLevelCode(code);
+    return;
+  }
+  const int active = ActivePricePage();
+  const int page = exchange ? fxdesk::PageForContract(active, exchangePage, selfSelectLists) : ppSelect;
+  if (page != active) SetActivePage(page);
+  StringGrid& grid = Grid(page);
+  FPriceGrid.GotoCode(page, grid, code);
+  const int row = grid.row();
+  if (row <= 0 || platform::trimBlanks(grid.cell(grid.columnByTag(ptCode), row)) != code) {
+    FLevelPrice->SetLevelCode(code);
+    return;
+  }
+  if (row < grid.topRow() || row >= grid.topRow() + grid.visibleRowCount()) grid.setTopRow(row);
+  ShowRowInDepthFrame(page, row);
+  // The entry's contract is kept among the quotes of the rows in view.
+  if (OnVisibleRowsChanged) OnVisibleRowsChanged(page);
 }
 
 void TPricePages::AdvGridPrice_SelectClickCell(int page, int row) {

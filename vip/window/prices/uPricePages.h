@@ -94,6 +94,12 @@ class TPricePages : public QObject {
   std::vector<std::string> VisibleCodes(int page) const;
   // The depth frame shows a row of a page (as a click on it does).
   void ShowRowInDepthFrame(int page, int row);
+  // A contract typed into the entry: the page that lists it brought forward
+  // (as fxdesk's price pages choose it; exchangePage 1 to 4, or 0 when the
+  // contract list does not know it), its row selected, in view and in the
+  // depth frame, so that its quotes follow there. A contract no page lists
+  // gives the frame its code alone.
+  void LocateContractInPriceGrids(std::string_view code, int exchangePage);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
