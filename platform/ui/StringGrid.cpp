@@ -221,7 +221,18 @@ class GridHeader : public QHeaderView {
   GridHeader(StringGrid& grid, GridModel& model, QWidget* parent)
       : QHeaderView(Qt::Horizontal, parent), grid_(grid), model_(model) {}
 
-  QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), grid_.headerRowHeight_}; }
+  // The header row has the grid's own height; its width is the widest
+  // column's. Neither depends on the captions' text, so no caption is
+  // measured here: the table view asks this at every change of its columns,
+  // and QHeaderView's own hint lays out the text of every caption each time.
+  QSize sizeHint() const override {
+    int widest = 0;
+    for (int c = 0; c < model_.columns(); ++c) {
+      const GridColumn& column = model_.column(c);
+      if (!column.hidden) widest = std::max(widest, column.width);
+    }
+    return {widest, grid_.headerRowHeight_};
+  }
 
   void applyHeight() {
     setFixedHeight(grid_.headerRowHeight_);
