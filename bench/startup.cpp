@@ -68,7 +68,7 @@
 // log-in left).
 //
 // Goals, each on the median of the rounds' ratios: start to dialog at most
-// 2 times the bare Qt dialog; the first log-in at most 50 times the run's
+// 1.8 times the bare Qt dialog; the first log-in at most 50 times the run's
 // round trips (each part's best over the passes made after every sample; a
 // floor the busy machine does not swell as it swells the log-in's own work,
 // so this ratio is judged on a quiet machine only). And the resident size
@@ -130,7 +130,7 @@ constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
 constexpr double kFlatMb = 0.5;
-constexpr double kShownRatioGoal = 2.0;
+constexpr double kShownRatioGoal = 1.8;
 constexpr double kLogInRatioGoal = 50;
 
 // ---------------------------------------------------------------- the child
