@@ -282,6 +282,20 @@ class GridView : public QTableView {
   }
 
  protected:
+  // The focus alone picks no row of a grid that has none selected (the view
+  // would make its first row current when it first takes the focus).
+  void focusInEvent(QFocusEvent* event) override {
+    if (!grid_.noRow_) {
+      QTableView::focusInEvent(event);
+      return;
+    }
+    const bool was = grid_.restructuring_;
+    grid_.restructuring_ = true;
+    QTableView::focusInEvent(event);
+    grid_.restructuring_ = was;
+    grid_.restoreSelection();
+  }
+
   bool viewportEvent(QEvent* event) override {
     const bool handled = QTableView::viewportEvent(event);
     // Also the first one, sent as the grid first shows.
@@ -399,6 +413,9 @@ void StringGrid::ensureView() {
   header->setVisible(fixedRows_ > 0);
 
   layout()->addWidget(view);
+  // The view takes the grid's place in the window's focus chain, as it had
+  // when it was made with the grid.
+  QWidget::setTabOrder(this, view);
   setFocusProxy(view);
 
   connect(view, &QAbstractItemView::clicked, this,
@@ -438,12 +455,15 @@ void StringGrid::ensureView() {
   syncColumns();
   if (viewFrozen_) view->setUpdatesEnabled(false);
   restoreSelection();
+  // The view fills the grid (the layout has no margins) from its first
+  // paint on, not only once the layout next runs.
+  view->setGeometry(rect());
+  view->show();
   if (d_->scrollToRow && !noRow_) {
     const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
     if (shown.isValid()) view->scrollTo(shown);
   }
   d_->scrollToRow = false;
-  view->show();
   // Focus given to the grid before it had a view goes to the view.
   if (hasFocus() || window()->focusWidget() == this) view->setFocus();
   for (auto& use : std::exchange(d_->viewUsers, {})) use(*view);
