@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPolygon>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -458,6 +459,13 @@ void StringGrid::ensureView() {
   // The view fills the grid (the layout has no margins) from its first
   // paint on, not only once the layout next runs.
   view->setGeometry(rect());
+  if (!isVisible()) {
+    // A hidden widget keeps its resize for when it shows: the view lays
+    // out its rows, header and scroll bars now, so that what is measured of
+    // it before it shows (the window's first size) is what it will show.
+    QResizeEvent resized(view->size(), QSize());
+    QCoreApplication::sendEvent(view, &resized);
+  }
   view->show();
   if (d_->scrollToRow && !noRow_) {
     const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
