@@ -68,7 +68,7 @@
 // log-in left).
 //
 // Goals, each on the median of the rounds' ratios: start to dialog at most
-// 2 times the bare Qt dialog; the first log-in at most 50 times its own
+// 1.8 times the bare Qt dialog; the first log-in at most 50 times its own
 // round trips, measured right after it (each part the best of three passes),
 // a floor of the same round, judged at any load. And the resident size
 // flat across ten log-ins as the program runs: it grows by at most kFlatMb
@@ -129,7 +129,7 @@ constexpr int kContracts = 200;
 constexpr int kPositions = 50;
 constexpr int kLogIns = 10;
 constexpr double kFlatMb = 0.5;
-constexpr double kShownRatioGoal = 2.0;
+constexpr double kShownRatioGoal = 1.8;
 constexpr double kLogInRatioGoal = 50;
 
 // ---------------------------------------------------------------- the child

@@ -51,7 +51,7 @@
 // figure says more about the floor than about the log-in.
 //
 // Goals: every sample's hand-over, from the click on fxdesk's log-in button
-// to the usable VIP window, within 300 ms (a goal on a figure alone: judged
+// to the usable VIP window, within 250 ms (a goal on a figure alone: judged
 // on a quiet machine only, bench/Rounds.h); the median of the samples'
 // hand-over beside the bare Qt dialog of the same round at most 3 times
 // (judged at any load); and the hidden log-in within one frame of a 60 Hz
@@ -109,7 +109,7 @@ constexpr char kAccount[] = "80009001";
 constexpr char kPassword[] = "123456";
 constexpr int kContracts = 200;
 constexpr int kPositions = 50;
-constexpr double kGoalMs = 300;
+constexpr double kGoalMs = 250;
 constexpr double kHandOverToBareGoal = 3.0;
 constexpr double kHiddenLogInGoalMs = 1000.0 / 60;  // one frame of a 60 Hz screen
 // A child that has not got there by then is stuck: it ends itself.

@@ -52,7 +52,7 @@ class TWiredViews : public QObject {
   // Delete on a data row of an order grid cancels that order as a double
   // click does.
   void WatchDelete(StringGrid* grid) {
-    grid->view()->installEventFilter(this);
+    grid->withView([this](QTableView& view) { view.installEventFilter(this); });
     deleteGrids_.push_back(grid);
   }
 
@@ -72,7 +72,7 @@ class TWiredViews : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
       for (StringGrid* grid : deleteGrids_)
-        if (grid->view() == watched) {
+        if (grid->viewIfMade() == watched) {
           if (TTradeTablesActionView::OrderRowOf(*grid, grid->row()) && form_.Actions())
             form_.Actions()->AdvGridEntrustDblClickCell();
           return true;

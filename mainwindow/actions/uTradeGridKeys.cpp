@@ -13,13 +13,13 @@ TTradeGridKeys::TTradeGridKeys(NextPage requestNextPage, QObject* parent)
 
 void TTradeGridKeys::Watch(platform::ui::StringGrid* grid) {
   if (grid == nullptr) return;
-  grid->view()->installEventFilter(this);
+  grid->withView([this](QTableView& view) { view.installEventFilter(this); });
   grids_.push_back(grid);
 }
 
 void TTradeGridKeys::WatchDelete(platform::ui::StringGrid* grid, DeleteRow onDelete) {
   if (grid == nullptr) return;
-  grid->view()->installEventFilter(this);
+  grid->withView([this](QTableView& view) { view.installEventFilter(this); });
   deleteGrids_.emplace_back(grid, std::move(onDelete));
 }
 
@@ -45,10 +45,10 @@ bool TTradeGridKeys::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Delete) {
       for (auto& [grid, onDelete] : deleteGrids_)
-        if (grid->view() == watched) return AdvGridEntrustKeyDown(*grid, key);
+        if (grid->viewIfMade() == watched) return AdvGridEntrustKeyDown(*grid, key);
     } else {
       for (platform::ui::StringGrid* grid : grids_)
-        if (grid->view() == watched) {
+        if (grid->viewIfMade() == watched) {
           AdvGridEntrustKeyDown(*grid, key);
           break;
         }

@@ -193,13 +193,15 @@ void TPricePages::BuildGrid(int page) {
   });
   connect(grid, &StringGrid::columnMoved, this,
           [this, grid](int from, int to) { AdvGridPrice_SelectAfterColumnMoved(*grid, from, to); });
-  platform::ui::watchFocus(grid->view(), [this, page](bool entered) {
-    if (page == ppSelect)
-      entered ? AdvGridPrice_SelectEnter() : AdvGridPrice_SelectExit();
-    else if (page == ppArbit)
-      entered ? AdvGridPrice_ArbitEnter() : AdvGridPrice_ArbitExit();
-    else
-      entered ? AdvGridPrice_ZZEnter() : AdvGridPrice_ZZExit();
+  grid->withView([this, page](QTableView& view) {
+    platform::ui::watchFocus(&view, [this, page](bool entered) {
+      if (page == ppSelect)
+        entered ? AdvGridPrice_SelectEnter() : AdvGridPrice_SelectExit();
+      else if (page == ppArbit)
+        entered ? AdvGridPrice_ArbitEnter() : AdvGridPrice_ArbitExit();
+      else
+        entered ? AdvGridPrice_ZZEnter() : AdvGridPrice_ZZExit();
+    });
   });
 }
 

@@ -75,7 +75,7 @@ void ShapeFundGrid(StringGrid& grid) {
                    {"Label2", 2, "", 100},
                    {"Value2", 3, "", 155, platform::ui::CellAlign::Right}});
   grid.setRowCount(7);
-  grid.view()->setSelectionMode(QAbstractItemView::NoSelection);
+  grid.withView([](QTableView& view) { view.setSelectionMode(QAbstractItemView::NoSelection); });
 }
 
 void SetTradeGridColors(StringGrid& grid, const TGridColorHooks& hooks) {

@@ -161,8 +161,9 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
       {"AdvGridQueryHold", &TTradeTables::AdvGridQueryHoldEnter, &TTradeTables::AdvGridQueryHoldExit}};
   for (const FocusHandlers& f : kFocus)
     if (name == f.grid)
-      platform::ui::watchFocus(grid->view(),
-                               [this, f](bool entered) { (this->*(entered ? f.enter : f.exit))(); });
+      grid->withView([this, f](QTableView& view) {
+        platform::ui::watchFocus(&view, [this, f](bool entered) { (this->*(entered ? f.enter : f.exit))(); });
+      });
 }
 
 void TTradeTables::AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPolygon>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -221,7 +222,18 @@ class GridHeader : public QHeaderView {
   GridHeader(StringGrid& grid, GridModel& model, QWidget* parent)
       : QHeaderView(Qt::Horizontal, parent), grid_(grid), model_(model) {}
 
-  QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), grid_.headerRowHeight_}; }
+  // The header row has the grid's own height; its width is the widest
+  // column's. Neither depends on the captions' text, so no caption is
+  // measured here: the table view asks this at every change of its columns,
+  // and QHeaderView's own hint lays out the text of every caption each time.
+  QSize sizeHint() const override {
+    int widest = 0;
+    for (int c = 0; c < model_.columns(); ++c) {
+      const GridColumn& column = model_.column(c);
+      if (!column.hidden) widest = std::max(widest, column.width);
+    }
+    return {widest, grid_.headerRowHeight_};
+  }
 
   void applyHeight() {
     setFixedHeight(grid_.headerRowHeight_);
@@ -271,6 +283,20 @@ class GridView : public QTableView {
   }
 
  protected:
+  // The focus alone picks no row of a grid that has none selected (the view
+  // would make its first row current when it first takes the focus).
+  void focusInEvent(QFocusEvent* event) override {
+    if (!grid_.noRow_) {
+      QTableView::focusInEvent(event);
+      return;
+    }
+    const bool was = grid_.restructuring_;
+    grid_.restructuring_ = true;
+    QTableView::focusInEvent(event);
+    grid_.restructuring_ = was;
+    grid_.restoreSelection();
+  }
+
   bool viewportEvent(QEvent* event) override {
     const bool handled = QTableView::viewportEvent(event);
     // Also the first one, sent as the grid first shows.
@@ -290,6 +316,10 @@ struct StringGrid::Parts {
   QTimer flushTimer;
   QElapsedTimer sinceFlush;  // since the view was last told; invalid: never
   bool movingSection = false;
+  // setRow came before the view: the view scrolls to the row when made.
+  bool scrollToRow = false;
+  // What waits for the view to be made (withView).
+  std::vector<std::function<void(QTableView&)>> viewUsers;
 };
 
 StringGrid::StringGrid(QWidget* parent, int fixedRows)
@@ -307,6 +337,52 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   d_->proxy->setSourceModel(model_);
   d_->proxy->setDynamicSortFilter(true);
 
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  d_->flushTimer.setSingleShot(true);
+  d_->flushTimer.setTimerType(Qt::PreciseTimer);
+  connect(&d_->flushTimer, &QTimer::timeout, this, &StringGrid::flush);
+
+  setColCount(5);
+  setRowCount(fixedRows_ + 1);
+}
+
+StringGrid::~StringGrid() {
+  // The view goes before the models it shows, so no signal of theirs
+  // reaches a half-destroyed grid.
+  delete d_->view;
+  delete d_->proxy;
+  delete model_;
+}
+
+// The table view that shows the cells is made when the grid first shows, or
+// earlier when something asks for it: a grid on a page nobody opened costs
+// its cells only. Everything the view shows is kept here and in the model
+// (columns, colours, heights, the selected row), so the view made later
+// shows the same as one made with the grid.
+QTableView* StringGrid::view() const {
+  const_cast<StringGrid*>(this)->ensureView();
+  return d_->view;
+}
+
+QTableView* StringGrid::viewIfMade() const { return d_->view; }
+
+void StringGrid::withView(std::function<void(QTableView&)> use) {
+  if (!use) return;
+  if (d_->view != nullptr)
+    use(*d_->view);
+  else
+    d_->viewUsers.push_back(std::move(use));
+}
+
+void StringGrid::showEvent(QShowEvent* event) {
+  ensureView();
+  QWidget::showEvent(event);
+}
+
+void StringGrid::ensureView() {
+  if (d_->view != nullptr) return;
   QTableView* view = d_->view = new GridView(*this, this);
   d_->header = new GridHeader(*this, *model_, view);
   view->setHorizontalHeader(d_->header);
@@ -337,14 +413,11 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   header->setVisible(fixedRows_ > 0);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view);
+  layout()->addWidget(view);
+  // The view takes the grid's place in the window's focus chain, as it had
+  // when it was made with the grid.
+  QWidget::setTabOrder(this, view);
   setFocusProxy(view);
-
-  d_->flushTimer.setSingleShot(true);
-  d_->flushTimer.setTimerType(Qt::PreciseTimer);
-  connect(&d_->flushTimer, &QTimer::timeout, this, &StringGrid::flush);
 
   connect(view, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { onClicked(index.row(), index.column()); });
@@ -377,22 +450,32 @@ StringGrid::StringGrid(QWidget* parent, int fixedRows)
             emit rowChanged(row);
           });
 
-  setColCount(5);
-  setRowCount(fixedRows_ + 1);
   setGridColor(gridColor_);
   setDataRowHeight(dataRowHeight_);
   d_->header->applyHeight();
+  syncColumns();
+  if (viewFrozen_) view->setUpdatesEnabled(false);
+  restoreSelection();
+  // The view fills the grid (the layout has no margins) from its first
+  // paint on, not only once the layout next runs.
+  view->setGeometry(rect());
+  if (!isVisible()) {
+    // A hidden widget keeps its resize for when it shows: the view lays
+    // out its rows, header and scroll bars now, so that what is measured of
+    // it before it shows (the window's first size) is what it will show.
+    QResizeEvent resized(view->size(), QSize());
+    QCoreApplication::sendEvent(view, &resized);
+  }
+  view->show();
+  if (d_->scrollToRow && !noRow_) {
+    const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
+    if (shown.isValid()) view->scrollTo(shown);
+  }
+  d_->scrollToRow = false;
+  // Focus given to the grid before it had a view goes to the view.
+  if (hasFocus() || window()->focusWidget() == this) view->setFocus();
+  for (auto& use : std::exchange(d_->viewUsers, {})) use(*view);
 }
-
-StringGrid::~StringGrid() {
-  // The view goes before the models it shows, so no signal of theirs
-  // reaches a half-destroyed grid.
-  delete d_->view;
-  delete d_->proxy;
-  delete model_;
-}
-
-QTableView* StringGrid::view() const { return d_->view; }
 
 // --- shape ---------------------------------------------------------------
 
@@ -499,7 +582,7 @@ std::string StringGrid::columnCaption(int col) const {
 void StringGrid::setColumnCaption(int col, std::string_view caption) {
   if (!validColumn(col)) return;
   model_->columnForStyle(col).caption = fromUtf8(caption);
-  d_->header->viewport()->update();
+  if (d_->header != nullptr) d_->header->viewport()->update();
 }
 
 int StringGrid::colWidth(int col) const { return validColumn(col) ? model_->column(col).width : 0; }
@@ -525,6 +608,7 @@ bool StringGrid::isColumnShown(int col) const {
 void StringGrid::applyColumnWidth(int col) {
   const GridColumn& column = model_->column(col);
   const bool shown = column.width > 0 && !column.hidden;
+  if (d_->header == nullptr) return;
   if (column.width > 0) d_->header->resizeSection(col, column.width);
   d_->header->setSectionHidden(col, !shown);
 }
@@ -589,9 +673,13 @@ void StringGrid::setColumnEditable(int col, bool editable) {
   model_->columnForStyle(col).editable = editable;
 }
 
-std::pair<int, int> StringGrid::editingCell() const { return d_->painter->editingCell(); }
+std::pair<int, int> StringGrid::editingCell() const {
+  return d_->painter != nullptr ? d_->painter->editingCell() : std::make_pair(-1, -1);
+}
 
-void StringGrid::commitEdit() { d_->painter->finishEditing(); }
+void StringGrid::commitEdit() {
+  if (d_->painter != nullptr) d_->painter->finishEditing();
+}
 
 QFont StringGrid::columnFont(int col) const { return validColumn(col) ? model_->column(col).font : font(); }
 
@@ -637,6 +725,7 @@ void StringGrid::setColumnColor(int col, const QColor& color) {
 
 void StringGrid::setGridColor(const QColor& color) {
   gridColor_ = color;
+  if (d_->view == nullptr) return;
   QPalette palette = d_->view->palette();
   palette.setColor(QPalette::Base, color);
   palette.setColor(QPalette::Window, color);
@@ -666,12 +755,12 @@ void StringGrid::setGridLineColor(const QColor& color) {
 
 void StringGrid::setHeaderRowHeight(int height) {
   headerRowHeight_ = std::max(height, 1);
-  d_->header->applyHeight();
+  if (d_->header != nullptr) d_->header->applyHeight();
 }
 
 void StringGrid::setDataRowHeight(int height) {
   dataRowHeight_ = std::max(height, 1);
-  d_->view->verticalHeader()->setDefaultSectionSize(dataRowHeight_);
+  if (d_->view != nullptr) d_->view->verticalHeader()->setDefaultSectionSize(dataRowHeight_);
 }
 
 void StringGrid::setCellColorHook(CellColorHook hook) {
@@ -696,6 +785,7 @@ QColor StringGrid::cellFontColor(int col, int row) const {
 }
 
 void StringGrid::refreshView() {
+  if (d_->view == nullptr) return;
   d_->view->viewport()->update();
   d_->header->viewport()->update();
 }
@@ -747,6 +837,9 @@ void StringGrid::setRow(int row) {
   row_ = row;
   noRow_ = false;
   restoreSelection();
+  // A view made later scrolls to the row then.
+  d_->scrollToRow = d_->view == nullptr;
+  if (d_->view == nullptr) return;
   const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
   if (shown.isValid()) d_->view->scrollTo(shown);
 }
@@ -758,6 +851,7 @@ void StringGrid::selectNoRow() {
 
 void StringGrid::restoreSelection() {
   if (noRow_) {
+    if (d_->view == nullptr) return;
     const bool was = restructuring_;
     restructuring_ = true;
     d_->view->selectionModel()->clearSelection();
@@ -766,6 +860,7 @@ void StringGrid::restoreSelection() {
     return;
   }
   row_ = std::clamp(row_, fixedRows_, rowCount() - 1);
+  if (d_->view == nullptr) return;
   const QModelIndex shown = d_->proxy->mapFromSource(model_->index(modelRow(row_), 0));
   if (!shown.isValid()) return;
   const bool was = restructuring_;
@@ -776,6 +871,7 @@ void StringGrid::restoreSelection() {
 }
 
 int StringGrid::topRow() const {
+  view();
   int shown = d_->view->rowAt(0);
   if (shown < 0) return fixedRows_;
   // Scrolled to its end, the view aligns the last row with the bottom edge
@@ -787,22 +883,22 @@ int StringGrid::topRow() const {
 
 void StringGrid::setTopRow(int row) {
   // Rows added since the last layout are not in the scroll range yet.
-  QMetaObject::invokeMethod(d_->view, "updateGeometries");
+  QMetaObject::invokeMethod(view(), "updateGeometries");
   d_->view->verticalScrollBar()->setValue(row - fixedRows_);
 }
 
 int StringGrid::visibleRowCount() const {
-  const int fit = d_->view->viewport()->height() / dataRowHeight_;
+  const int fit = view()->viewport()->height() / dataRowHeight_;
   return std::max(0, std::min(fit, rowCount() - topRow()));
 }
 
 int StringGrid::firstRowInView() const {
-  const int shown = d_->view->rowAt(0);
+  const int shown = view()->rowAt(0);
   return shown < 0 ? fixedRows_ : shown + fixedRows_;
 }
 
 int StringGrid::rowsInView() const {
-  const int first = d_->view->rowAt(0);
+  const int first = view()->rowAt(0);
   if (first < 0) return 0;
   // The row under the bottom edge, cut or whole; none there: rows end above.
   int last = d_->view->rowAt(d_->view->viewport()->height() - 1);
@@ -817,13 +913,13 @@ void StringGrid::sortByColumn(int col, bool ascending) {
   sortColumn_ = col;
   sortAscending_ = ascending;
   d_->proxy->sort(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-  d_->header->viewport()->update();
+  if (d_->header != nullptr) d_->header->viewport()->update();
 }
 
 void StringGrid::clearSort() {
   sortColumn_ = -1;
   d_->proxy->sort(-1);
-  d_->header->viewport()->update();
+  if (d_->header != nullptr) d_->header->viewport()->update();
 }
 
 int StringGrid::displayPosition(int row) const {
@@ -877,7 +973,7 @@ void StringGrid::endUpdate() {
     model_->flushDirty();
     restoreSelection();
     viewFrozen_ = false;
-    d_->view->setUpdatesEnabled(true);
+    if (d_->view != nullptr) d_->view->setUpdatesEnabled(true);
   } else if (model_->hasDirty()) {
     scheduleFlush();
   }
@@ -888,7 +984,7 @@ void StringGrid::endUpdate() {
 void StringGrid::structureChanging() {
   restructuring_ = true;
   if (updating_ > 0 && !viewFrozen_) {
-    d_->view->setUpdatesEnabled(false);
+    if (d_->view != nullptr) d_->view->setUpdatesEnabled(false);
     viewFrozen_ = true;
   }
 }

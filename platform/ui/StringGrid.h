@@ -235,7 +235,14 @@ class StringGrid : public QWidget {
   // Cells were written that the view has not been told about yet.
   bool hasPendingRepaint() const;
 
+  // The table view that shows the cells. It is made when the grid first
+  // shows, or when asked for here: a grid on a page not opened yet has none.
   QTableView* view() const;
+  // The view when it has been made, else nullptr (to compare with, without
+  // making it).
+  QTableView* viewIfMade() const;
+  // Runs `use` on the view: now when it has been made, else as soon as it is.
+  void withView(std::function<void(QTableView&)> use);
 
   // --- the cell editor ------------------------------------------------------------
   // The cell being edited as (row, col); (-1, -1) when no editor is open.
@@ -258,11 +265,16 @@ class StringGrid : public QWidget {
   // shows): other rows may be in view.
   void viewResized();
 
+ protected:
+  // Makes the view that shows the cells, if there is none yet.
+  void showEvent(QShowEvent* event) override;
+
  private:
   friend class GridPainter;
   friend class GridHeader;
   friend class GridView;
 
+  void ensureView();
   void beginUpdate();
   void endUpdate();
   void structureChanging();

@@ -188,7 +188,8 @@ void TfrmMain::BuildActions() {
   // "=" works in an order grid while its menu item shows (the grid has the
   // focus).
   for (TTradeGrid id : {TTradeGrid::AdvGridEntrust, TTradeGrid::AdvGridQueryEntrust})
-    if (StringGrid* grid = tables_->Grid(id)) grid->view()->addAction(amend);
+    if (StringGrid* grid = tables_->Grid(id))
+      grid->withView([amend](QTableView& view) { view.addAction(amend); });
   tables_->HideGridMenuItems();
 
   if (StringGrid* holds = tables_->Grid(TTradeGrid::AdvGridQueryHold))

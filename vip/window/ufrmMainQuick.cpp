@@ -78,10 +78,11 @@ void TfrmMain::BuildQuick() {
                    [this] { actions_->mniNWithDrawAllClick(); });
   // pmMain is the price grids' context menu.
   for (int page = 0; page < kPricePages; ++page) {
-    QTableView* view = prices_->Grid(page).view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint& at) { quick_->pmMain->popup(view->viewport()->mapToGlobal(at)); });
+    prices_->Grid(page).withView([this](QTableView& view) {
+      view.setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(&view, &QWidget::customContextMenuRequested, this,
+              [this, &view](const QPoint& at) { quick_->pmMain->popup(view.viewport()->mapToGlobal(at)); });
+    });
   }
 
   TMainPreEntrust::THooks pre;

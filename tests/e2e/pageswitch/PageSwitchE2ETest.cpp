@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include "e2e/vipwindow/EditionHands.h"
 #include "mainwindow/pluginhost/uPluginHost.h"
 #include "mainwindow/tables/uQueryFrequency.h"
+#include "platform/ui/StringGrid.h"
 #include "plugins/abi/PluginAbi.h"
 
 namespace viptest {
@@ -298,6 +301,100 @@ TYPED_TEST(PageSwitchE2E, PagesLayoutsAndSizesChosenInTurnLeaveTheWindowShowingW
   std::cout << done.str() << std::endl;
   SCOPED_TRACE(done.str());
   // The program ends through its menu, a plug-in perhaps still showing.
+  ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
+  this->form_.reset();
+}
+
+// The trader opens the trade pages (their keys) and the price pages (a
+// click on their tabs) one after the other as soon as the window shows,
+// while the post-login steps still run: each page he opens shows its grids
+// with their columns as laid out, and the rows they hold, as a page shown
+// from the start does (a grid builds what shows its cells when it first
+// shows).
+TYPED_TEST(PageSwitchE2E, PagesOpenedAsSoonAsTheWindowShowsShowTheirGrids) {
+  this->Start();
+  auto& form = this->form();
+  ASSERT_TRUE(form.LoggedIn());
+  // Waits for the window, closing the step windows a trader closes.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        TypeParam::CloseStepWindows(form);
+        return form.isVisible();
+      },
+      30000));
+  fxtest::ActivateWindow(form);
+
+  // Every grid that shows on `page` shows its columns and rows.
+  const auto gridsShow = [](QWidget* page, std::string& why) {
+    // A price page is its grid.
+    auto grids = page->findChildren<platform::ui::StringGrid*>();
+    if (auto* own = qobject_cast<platform::ui::StringGrid*>(page)) grids.prepend(own);
+    int shown = 0;
+    for (platform::ui::StringGrid* grid : grids) {
+      if (grid != page && !grid->isVisibleTo(page)) continue;
+      ++shown;
+      QTableView* view = grid->viewIfMade();
+      const std::string name = grid->objectName().toStdString();
+      if (view == nullptr || !view->isVisible() || view->viewport()->height() <= 0) {
+        why = name + ": no view shows its cells";
+        return false;
+      }
+      for (int col = 0; col < grid->colCount(); ++col) {
+        const bool columnShown = grid->isColumnShown(col);
+        if (view->horizontalHeader()->isSectionHidden(col) == columnShown ||
+            (columnShown && view->horizontalHeader()->sectionSize(col) != grid->colWidth(col))) {
+          why = name + ": column " + grid->columnName(col) + " not as laid out";
+          return false;
+        }
+      }
+      if (view->model()->rowCount() != grid->rowCount() - grid->fixedRows()) {
+        why = name + ": " + std::to_string(view->model()->rowCount()) + " rows shown of " +
+              std::to_string(grid->rowCount() - grid->fixedRows());
+        return false;
+      }
+    }
+    if (shown == 0) why = "no grid shows";
+    return shown > 0;
+  };
+
+  QTabWidget* trade = TypeParam::TradePages(form);
+  for (const Qt::Key key :
+       {Qt::Key_F4, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F3}) {
+    const QString name = QKeySequence(key).toString();
+    const int page = this->PageOfKey(name);
+    if (page < 0) continue;
+    SCOPED_TRACE(name.toStdString());
+    this->PressKey(key);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return trade->currentIndex() == page; }, 5000));
+    std::string why;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return gridsShow(trade->currentWidget(), why); }, 5000)) << why;
+  }
+  QTabWidget* prices = TypeParam::PricePages(form);
+  QTabBar* tabs = prices->tabBar();
+  for (int page = prices->count() - 1; page >= 0; --page) {
+    if (!prices->isTabVisible(page)) continue;
+    SCOPED_TRACE(prices->tabText(page).toStdString());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    ASSERT_TRUE(fxtest::waitUntil([&] { return prices->currentIndex() == page; }, 5000));
+    std::string why;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return gridsShow(prices->currentWidget(), why); }, 5000)) << why;
+  }
+
+  // Once the steps are done, the pages still show what they hold: the
+  // positions on their page, the first price page's rows.
+  ASSERT_TRUE(this->RunSteps());
+  for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F3}) {
+    const int page = this->PageOfKey(QKeySequence(key).toString());
+    if (page < 0) continue;
+    this->PressKey(key);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return trade->currentIndex() == page; }, 5000));
+    std::string why;
+    EXPECT_TRUE(fxtest::waitUntil([&] { return gridsShow(trade->currentWidget(), why); }, 5000)) << why;
+  }
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return prices->currentIndex() == 0; }, 5000));
+  std::string why;
+  EXPECT_TRUE(fxtest::waitUntil([&] { return gridsShow(prices->currentWidget(), why); }, 5000)) << why;
   ASSERT_NO_FATAL_FAILURE(this->LeaveFromTheMenu());
   this->form_.reset();
 }

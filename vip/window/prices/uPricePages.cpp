@@ -106,8 +106,10 @@ void TPricePages::BuildGrid(int page) {
   });
   // The watcher lives with the grid, which outlives this object.
   if (page >= ppZZ)
-    platform::ui::watchFocus(grid->view(), [self = QPointer<TPricePages>(this)](bool entered) {
-      if (self && self->OnExchangeGridFocus) self->OnExchangeGridFocus(entered);
+    grid->withView([self = QPointer<TPricePages>(this)](QTableView& view) {
+      platform::ui::watchFocus(&view, [self](bool entered) {
+        if (self && self->OnExchangeGridFocus) self->OnExchangeGridFocus(entered);
+      });
     });
 }
 

@@ -116,8 +116,10 @@ void TTradeTables::ConnectGrid(StringGrid* grid) {
     });
   if (name == "AdvGridEntrust" || name == "AdvGridQueryEntrust" || name == "AdvGridQueryBusin" ||
       name == "AdvGridQueryHold")
-    platform::ui::watchFocus(grid->view(),
-                             [this, name](bool entered) { entered ? GridEnter(name) : GridExit(name); });
+    grid->withView([this, name](QTableView& view) {
+      platform::ui::watchFocus(&view,
+                               [this, name](bool entered) { entered ? GridEnter(name) : GridExit(name); });
+    });
 }
 
 void TTradeTables::AdvGridEntrustGetCellColor(const StringGrid& grid, int row, int col, QColor& color) {

@@ -747,3 +747,77 @@ TEST_F(StringGridTest, PriceGridLooksLikeAQuotePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid on a page not opened yet: shaped, filled, scrolled and given its
+// row while it never showed, then shown. It must show what it was given, as
+// a grid that showed from the start does.
+TEST(StringGridShownLate, ShowsWhatItWasGivenBeforeItFirstShowed) {
+  QWidget page;
+  page.resize(720, 300);
+  auto* grid = new StringGrid(&page);
+  grid->resize(720, 300);
+  grid->setColumns(priceColumns());
+  grid->setColWidth(2, 90);
+  grid->setColumnHidden(3, true);
+  grid->setHeaderRowHeight(23);
+  grid->setDataRowHeight(18);
+  grid->setGridColor(QColor(0x10, 0x20, 0x30));
+  grid->setRowCount(101);
+  for (int r = 1; r <= 100; ++r) grid->setCell(0, r, rowCode(r));
+  grid->sortByColumn(0, false);
+  grid->setRow(grid->rowAtDisplay(80));
+  QTableView* before = grid->viewIfMade();
+  int grids = 0;
+  grid->withView([&](QTableView&) { ++grids; });
+
+  page.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid->view()->viewport()->isVisible(); }));
+  // Nothing asked for the view before the grid showed: it was made then.
+  EXPECT_EQ(before, nullptr);
+  EXPECT_EQ(grids, 1);
+  QTableView* view = grid->view();
+  QHeaderView* header = view->horizontalHeader();
+  EXPECT_EQ(header->sectionSize(0), 70);
+  EXPECT_EQ(header->sectionSize(2), 90);
+  EXPECT_TRUE(header->isSectionHidden(3));
+  EXPECT_TRUE(header->isSectionHidden(10));  // width 0: a store, never shown
+  EXPECT_EQ(header->height(), 23);
+  EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 18);
+  EXPECT_EQ(view->palette().color(QPalette::Base), QColor(0x10, 0x20, 0x30));
+  // The rows in the order sorted, the row given selected and scrolled to.
+  EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString(), QStringLiteral("c99"));
+  const QModelIndex current = view->selectionModel()->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(current.row() + grid->fixedRows(), 80);
+  EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(current)));
+  // Asked for again after it showed, the same view runs what waits at once.
+  grid->withView([&](QTableView& v) {
+    EXPECT_EQ(&v, view);
+    ++grids;
+  });
+  EXPECT_EQ(grids, 2);
+}
+
+// The keyboard given to a grid before it had its view goes to the view, so
+// the arrow keys move its selection once the grid shows.
+TEST(StringGridShownLate, FocusGivenBeforeTheViewReachesTheView) {
+  QWidget page;
+  page.resize(400, 300);
+  auto* grid = new StringGrid(&page);
+  grid->resize(400, 300);
+  grid->setColumns(priceColumns());
+  grid->setRowCount(11);
+  for (int r = 1; r <= 10; ++r) grid->setCell(0, r, rowCode(r));
+  grid->setRow(1);
+  grid->setFocus();
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid->view()->viewport()->isVisible(); }));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return grid->view()->hasFocus(); }));
+  QTest::keyClick(grid->view(), Qt::Key_Down);
+  EXPECT_EQ(grid->row(), 2);
+}
+
+}  // namespace
