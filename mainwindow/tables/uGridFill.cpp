@@ -114,13 +114,20 @@ QString StoredKeyText(const StringGrid& grid, const std::vector<int>& cols, int 
 }
 
 // Rows of the page appended from `from` whose key a row above lists already.
+// The page's keys are looked for among the rows above, which are read once
+// and kept nowhere: a page costs the rows listed so far no more than a read.
 void DropListedAgain(StringGrid& grid, int from) {
   const std::vector<int> cols = KeyColumns(grid);
-  if (cols.empty() || from <= grid.fixedRows()) return;
+  if (cols.empty() || from <= grid.fixedRows() || from >= grid.rowCount()) return;
+  QSet<QString> page;
+  page.reserve(grid.rowCount() - from);
+  for (int row = from; row < grid.rowCount(); ++row)
+    if (QString key = StoredKeyText(grid, cols, row); !key.isEmpty()) page.insert(std::move(key));
   QSet<QString> listed;
-  listed.reserve(from - grid.fixedRows());
-  for (int row = grid.fixedRows(); row < from; ++row)
-    if (QString key = StoredKeyText(grid, cols, row); !key.isEmpty()) listed.insert(std::move(key));
+  for (int row = grid.fixedRows(); row < from && listed.size() < page.size(); ++row)
+    if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && page.contains(key))
+      listed.insert(key);
+  if (listed.isEmpty()) return;
   for (int row = grid.rowCount() - 1; row >= from; --row)
     if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && listed.contains(key))
       grid.removeRows(row, 1);
