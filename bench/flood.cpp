@@ -48,6 +48,12 @@
 // judged), as on the peer. Goal, per flood: the median of the rounds' ratios
 // (log-in beside the flood / idle log-in) at most 3: a flood may slow a
 // trader's log-in, not keep him out.
+// The floods come from 127.0.0.2, an address of their own, as a hostile peer
+// on another machine would: fxsim paces new connections per address, so
+// from the trader's own address they would pace his log-ins however well
+// fxsim bore them. Flood 4 alone comes from the trader's address
+// (127.0.0.1): it is the stranger on his machine that holds every place of
+// that address, and his log-in must still get in.
 // The exit code is 0 when every bound held and every flood met its goal.
 
 #include <sys/resource.h>
@@ -117,6 +123,8 @@ constexpr char kPassword[] = "123456";
 constexpr int kLogInRounds = 9;
 constexpr double kLogInRatioGoal = 3;
 constexpr long kPeakGoalKb = 16 * 1024;
+// Where floods 1 to 3 come from: 127.0.0.2, not the healthy client's address.
+constexpr std::uint32_t kFloodFrom = 0x7f000002;
 
 // A healthy log-in as fxdesk makes it, timed from the trade link's connect
 // to the registration's answer: microseconds, or -1 when refused.
@@ -201,8 +209,8 @@ bool OpeningFrames() {
   const auto t0 = Clock::now();
   std::vector<std::future<std::size_t>> flood;
   for (int i = 0; i < 20; ++i)
-    flood.push_back(
-        std::async(std::launch::async, [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20); }));
+    flood.push_back(std::async(std::launch::async,
+                               [&] { return fxtest::FloodOpeningFrame(sim.port, 16u << 20, kFloodFrom); }));
   const fxbench::RoundPairs& logIns = LogInsBeside("flood 1", sim.port);
   // How many flooders were still sending when the rounds had ended.
   const auto going = std::count_if(flood.begin(), flood.end(), [](const auto& f) {
@@ -231,7 +239,7 @@ bool OutOfDescriptors() {
   const long base = fxtest::OpenDescriptors(sim.pid());
   const double cpu0 = CpuSeconds(sim.pid());
   const auto t0 = Clock::now();
-  auto idle = fxtest::OpenIdle(sim.port, 80);
+  auto idle = fxtest::OpenIdle(sim.port, 80, kFloodFrom);
   // What fxsim has free: the limit less what it held before, less the
   // descriptor it keeps in reserve to shed connections with.
   const long room = 64 - base - 1;
@@ -267,7 +275,7 @@ bool OutOfAddressSpace() {
   std::vector<std::unique_ptr<r4sdk::net::Transport>> sessions;
   int refused = 0;
   for (int i = 0; i < 60; ++i) {
-    if (auto t = fxtest::LoggedInSession(sim.port, 30, "80001234_T_AABBCCDDEEFF_9"))
+    if (auto t = fxtest::LoggedInSession(sim.port, 30, "80001234_T_AABBCCDDEEFF_9", kFloodFrom))
       sessions.push_back(std::move(t));
     else
       ++refused;

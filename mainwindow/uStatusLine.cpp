@@ -37,12 +37,19 @@ void ShowStatusLine(QLabel& line, QLabel* lasting, std::uint8_t kind, std::strin
     lasting->setToolTip(files.join(QChar('\n')));
     lasting->show();
   }
+  // Setting a style sheet styles the line anew even when it is the same:
+  // a line shown for every answer of a walk of pages would pay for it each
+  // time.
+  const auto colour = [&line](const QString& sheet) {
+    if (line.styleSheet() != sheet) line.setStyleSheet(sheet);
+  };
   if (kind == kStatusError)
-    line.setStyleSheet(QStringLiteral("color: red;"));
+    colour(QStringLiteral("color: red;"));
   else if (kind == kStatusInfo)
-    line.setStyleSheet(QStringLiteral("color: black;"));
-  line.setText(Text(text));
-  line.setToolTip(line.text());
+    colour(QStringLiteral("color: black;"));
+  const QString shown = Text(text);
+  if (line.text() != shown) line.setText(shown);
+  if (line.toolTip() != shown) line.setToolTip(shown);
 }
 
 QLabel* NewLastingNotice(QStatusBar& bar) {

@@ -1,5 +1,6 @@
 #include "mainwindow/tables/uGridFill.h"
 
+#include <QSet>
 #include <QTableView>
 #include <QVariant>
 #include <algorithm>
@@ -23,6 +24,8 @@ constexpr char kHintProperty[] = "Hint";
 constexpr char kTagProperty[] = "Tag";
 // The selected row's key when the trader's Down asked the next page.
 constexpr char kPageWalkProperty[] = "PageWalkFrom";
+// Set on a grid out of sight whose rows are listed when it is shown.
+constexpr char kListedWhenShownProperty[] = "ListedWhenShown";
 
 // The key columns of the trade grids, by grid name; a name a grid lacks is
 // passed over (the editions name a few columns differently).
@@ -85,15 +88,48 @@ std::string KeyText(const std::vector<std::string>& key, int row) {
   return text;
 }
 
+// The text of a cell without leading and trailing blanks (as trimView),
+// unchanged and uncopied when it has none.
+QString TrimmedCell(const StringGrid& grid, int col, int row) {
+  const QString& text = grid.cellText(col, row);
+  qsizetype first = 0;
+  qsizetype end = text.size();
+  while (first < end && text[first].unicode() <= u' ') ++first;
+  while (end > first && text[end - 1].unicode() <= u' ') --end;
+  return first == 0 && end == text.size() ? text : text.sliced(first, end - first);
+}
+
+// KeyText of a row's key, read from the cells as they are stored (no text
+// conversion a row): empty when the row has no key.
+QString StoredKeyText(const StringGrid& grid, const std::vector<int>& cols, int row) {
+  if (cols.size() == 1) return TrimmedCell(grid, cols.front(), row);
+  QString text;
+  bool any = false;
+  for (int col : cols) {
+    const QString part = TrimmedCell(grid, col, row);
+    any = any || !part.isEmpty();
+    text.append(part).append(QChar(u'\x1f'));
+  }
+  return any ? text : QString();
+}
+
 // Rows of the page appended from `from` whose key a row above lists already.
+// The page's keys are looked for among the rows above, which are read once
+// and kept nowhere: a page costs the rows listed so far no more than a read.
 void DropListedAgain(StringGrid& grid, int from) {
   const std::vector<int> cols = KeyColumns(grid);
-  if (cols.empty() || from <= grid.fixedRows()) return;
-  std::unordered_set<std::string> listed;
-  for (int row = grid.fixedRows(); row < from; ++row)
-    if (auto key = KeyOf(grid, cols, row); !key.empty()) listed.insert(KeyText(key, row));
+  if (cols.empty() || from <= grid.fixedRows() || from >= grid.rowCount()) return;
+  QSet<QString> page;
+  page.reserve(grid.rowCount() - from);
+  for (int row = from; row < grid.rowCount(); ++row)
+    if (QString key = StoredKeyText(grid, cols, row); !key.isEmpty()) page.insert(std::move(key));
+  QSet<QString> listed;
+  for (int row = grid.fixedRows(); row < from && listed.size() < page.size(); ++row)
+    if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && page.contains(key))
+      listed.insert(key);
+  if (listed.isEmpty()) return;
   for (int row = grid.rowCount() - 1; row >= from; --row)
-    if (auto key = KeyOf(grid, cols, row); !key.empty() && listed.contains(KeyText(key, row)))
+    if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && listed.contains(key))
       grid.removeRows(row, 1);
 }
 
@@ -298,7 +334,8 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
     }
   }
   if (append) DropListedAgain(grid, start);
-  if (!how.newestFirstBy.empty()) ListNewestFirst(grid, how.newestFirstBy);
+  if (!how.newestFirstBy.empty() && !grid.property(kListedWhenShownProperty).toBool())
+    ListNewestFirst(grid, how.newestFirstBy);
   const bool walkOn = append && !walkFrom.isEmpty() && grid.rowCount() > start && grid.sortColumn() < 0 &&
                       walkFrom.toStdString() == KeyText(selection.Key(), selection.Row());
   selection.Restore(grid);
@@ -370,6 +407,11 @@ bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequen
   else
     grid.setProperty(kPageWalkProperty, QVariant());
   return true;
+}
+
+void ListWhenShown(StringGrid& grid) {
+  grid.setProperty(kListedWhenShownProperty, true);
+  grid.selectNoRow();
 }
 
 void MarkPageWalk(StringGrid& grid) {

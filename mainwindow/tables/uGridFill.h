@@ -146,6 +146,13 @@ struct TPagedFill {
 // was aimed at. appendedFrom: only the rows from there on (0: all).
 void ListNewestFirst(StringGrid& grid, std::string_view column, int appendedFrom = 0);
 
+// For a grid out of sight that gathers the pages of a list shown later as a
+// whole, ordered then (ShowWholeList): a page appended to it is not put in
+// order with the rows before it (TPagedFill::newestFirstBy), and no row is
+// selected in it, so that a page costs the rows it brings and not the
+// rows gathered so far.
+void ListWhenShown(StringGrid& grid);
+
 // How a fill ended: complete, or stopped at a row (the rows before it stay).
 struct TFillResult {
   bool complete = true;

@@ -57,6 +57,7 @@ void TListWalk::Restage(StringGrid* grid) {
     stage_->setColumns(columns);
   }
   ResetRows(*stage_);
+  ListWhenShown(*stage_);
   SetGridHint(*stage_, "");
   SetGridTag(*stage_, 0);
 }

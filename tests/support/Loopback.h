@@ -12,9 +12,20 @@
 namespace fxtest {
 
 // A blocking socket connected to 127.0.0.1:port, or -1 when nothing accepts
-// there now. The caller closes it.
-inline int ConnectLoopback(std::uint16_t port) {
+// there now. The caller closes it. from: the loopback address it comes from
+// (host order, e.g. 0x7f000002 for 127.0.0.2); 0 lets the kernel pick
+// 127.0.0.1.
+inline int ConnectLoopback(std::uint16_t port, std::uint32_t from = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && from != 0) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(from);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);

@@ -1,5 +1,6 @@
 #pragma once
-// Peers on 127.0.0.1 for the tests and the flood tool: plain connections,
+// Peers on 127.0.0.1 for the tests and the flood tool (each from 127.0.0.1
+// unless given another loopback address to come from, host order): plain connections,
 // sessions that log in and fall silent, connections that open with an
 // oversized start-up frame, connections that stay idle (also a crowd of them
 // that comes back as soon as the server closes one), and a count of the ones
@@ -7,6 +8,7 @@
 // budget, a send time-out) or when its owner stops it.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -40,8 +42,8 @@ inline void SetTestTimeouts(int fd) {
 
 // A blocking TCP connection to 127.0.0.1:port with the test time-outs; -1
 // when it cannot be made.
-inline int ConnectLoopbackTimed(std::uint16_t port) {
-  const int fd = ConnectLoopback(port);
+inline int ConnectLoopbackTimed(std::uint16_t port, std::uint32_t from = 0) {
+  const int fd = ConnectLoopback(port, from);
   if (fd >= 0) SetTestTimeouts(fd);
   return fd;
 }
@@ -50,11 +52,21 @@ inline int ConnectLoopbackTimed(std::uint16_t port) {
 // start announcing heartbeatSeconds, then stays as the caller leaves it
 // (silent unless written to); nullptr when the server refused it.
 inline std::unique_ptr<r4sdk::net::Transport> LoggedInSession(std::uint16_t port, int heartbeatSeconds,
-                                                              const std::string& loginName = "hostile") {
+                                                              const std::string& loginName = "hostile",
+                                                              std::uint32_t from = 0) {
   using namespace r4sdk;
   const auto deadline = net::Clock::now() + std::chrono::seconds(3);
   net::Fd fd;
-  if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
+  if (from == 0) {
+    if (!net::connectTcp("127.0.0.1", port, deadline, fd).ok()) return nullptr;
+  } else {
+    // As connectTcp leaves it: non-blocking, no delay.
+    fd = net::Fd(ConnectLoopback(port, from));
+    if (!fd) return nullptr;
+    int one = 1;
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+  }
   auto transport = net::makePlainTransport(std::move(fd));
   wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
   net::ClientHello hello;
@@ -67,8 +79,8 @@ inline std::unique_ptr<r4sdk::net::Transport> LoggedInSession(std::uint16_t port
 // Opens a connection with the header of a Hello frame of frameBytes and sends
 // its payload until the server closes the connection or all of it is sent.
 // Returns the bytes the socket took (header included).
-inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameBytes) {
-  const int fd = ConnectLoopbackTimed(port);
+inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameBytes, std::uint32_t from = 0) {
+  const int fd = ConnectLoopbackTimed(port, from);
   if (fd < 0) return 0;
   std::string header(r4sdk::wire::kHeaderSize, '\0');
   r4sdk::wire::putU32(header.data(), frameBytes);
@@ -91,10 +103,10 @@ inline std::size_t FloodOpeningFrame(std::uint16_t port, std::uint32_t frameByte
 }
 
 // Connections that send nothing.
-inline std::vector<int> OpenIdle(std::uint16_t port, int count) {
+inline std::vector<int> OpenIdle(std::uint16_t port, int count, std::uint32_t from = 0) {
   std::vector<int> fds;
   for (int i = 0; i < count; ++i) {
-    const int fd = ConnectLoopbackTimed(port);
+    const int fd = ConnectLoopbackTimed(port, from);
     if (fd >= 0) fds.push_back(fd);
   }
   return fds;
