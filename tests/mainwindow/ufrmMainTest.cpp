@@ -363,7 +363,9 @@ TYPED_TEST(BothMainWindows, AHintShowsInItsTwoLineStripWithoutMovingOrCoveringTh
       };
       for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form.ShowEntrustHint(fxdesk::kHintError, c.text.toStdString());
+        // A success: successive failures would carry their count, which the
+        // hint strip's own tests check; the layout is the same for both.
+        form.ShowEntrustHint(fxdesk::kHintOk, c.text.toStdString());
         QCoreApplication::processEvents();
         ASSERT_EQ(hint->text(), c.text);
         const QStringList lines = hint->ShownText().split(QChar('\n'));

@@ -346,7 +346,8 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
     EXPECT_TRUE(fxtest::waitUntil([&] { return AppLog().find(line) != std::string::npos; })) << line;
   // The quotes of the visible rows are subscribed again first, then the
   // account's pushes (one link, sent in turn: they arrive in that order); a
-  // request of the trader is answered on the trade link without a new log-in.
+  // request of the trader is answered on the trade link, the trader not asked
+  // to log in again.
   EXPECT_TRUE(sim_->WaitForSubscription(fxsim::kIssueOrderReport, "1/80009001", 5s));
   std::vector<int> issues;
   for (const fxsim::SimRequest& r : sim_->Requests(fxsim::kFnSubscribe)) issues.push_back(r.issueType);
@@ -362,7 +363,10 @@ TEST_F(VipWindowE2E, ABackEndThatGoesAwayAndComesBackIsReconnected) {
   QTest::mouseClick(identity->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
   ASSERT_TRUE(
       fxtest::waitUntil([&] { return form_->StatusText() == QStringLiteral("『设置预留验证信息』成功"); }));
-  EXPECT_EQ(sim_->Requests(vip::FN_VERIFY_CLIENT).size(), 0u);
+  // The link that came back asks the back end once whether its bill waits
+  // (the log-in's answer says so); nothing else logs in again.
+  EXPECT_TRUE(fxtest::waitUntil([&] { return sim_->Requests(vip::FN_VERIFY_CLIENT).size() == 1u; }))
+      << sim_->Requests(vip::FN_VERIFY_CLIENT).size();
   EXPECT_EQ(form_->Operator().IdentityInfo, "ID-2026");
 }
 
