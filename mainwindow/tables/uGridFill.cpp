@@ -352,7 +352,10 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
 
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow) {
-  if (how.newestFirstBy.empty()) return FillPagedRows(grid, u, how, writeRow);
+  // A grid out of sight shows no rows to keep in place: its list is put in
+  // view when shown (ShowWholeList).
+  if (how.newestFirstBy.empty() || grid.property(kListedWhenShownProperty).toBool())
+    return FillPagedRows(grid, u, how, writeRow);
   const TViewAnchor anchor(grid);
   TFillResult result = FillPagedRows(grid, u, how, writeRow);
   anchor.Restore(grid);
