@@ -113,24 +113,82 @@ QString StoredKeyText(const StringGrid& grid, const std::vector<int>& cols, int 
   return any ? text : QString();
 }
 
+// The keys a grid out of sight lists (ListWhenShown), gathered page by page
+// so that a page is looked for among them and not among the rows read
+// again. They hold while the rows are as the last page left them: rows put
+// on top or taken away meanwhile change the count or the first or the last
+// row, and the keys are then read again.
+class TListedKeys : public QObject {
+ public:
+  explicit TListedKeys(StringGrid& grid) : QObject(&grid) { setObjectName(kName); }
+  static TListedKeys* Of(StringGrid& grid) {
+    return static_cast<TListedKeys*>(grid.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+  }
+
+  bool Holds(const StringGrid& grid, const std::vector<int>& cols, int rows) const {
+    return valid_ && rows == rows_ && StoredKeyText(grid, cols, grid.fixedRows()) == first_ &&
+           StoredKeyText(grid, cols, rows - 1) == last_;
+  }
+  void Forget() {
+    valid_ = false;
+    keys_.clear();
+  }
+  void Read(const StringGrid& grid, const std::vector<int>& cols, int from, int to) {
+    for (int row = from; row < to; ++row)
+      if (QString key = StoredKeyText(grid, cols, row); !key.isEmpty()) keys_.insert(std::move(key));
+  }
+  void Seal(const StringGrid& grid, const std::vector<int>& cols) {
+    valid_ = true;
+    rows_ = grid.rowCount();
+    first_ = StoredKeyText(grid, cols, grid.fixedRows());
+    last_ = StoredKeyText(grid, cols, rows_ - 1);
+  }
+  const QSet<QString>& Keys() const { return keys_; }
+
+ private:
+  QSet<QString> keys_;
+  bool valid_ = false;
+  int rows_ = 0;
+  QString first_;
+  QString last_;
+  static constexpr char kName[] = "ListedKeys";
+};
+
 // Rows of the page appended from `from` whose key a row above lists already.
 // The page's keys are looked for among the rows above, which are read once
 // and kept nowhere: a page costs the rows listed so far no more than a read.
+// A grid out of sight keeps the keys it lists (TListedKeys): a page costs
+// its own rows.
 void DropListedAgain(StringGrid& grid, int from) {
   const std::vector<int> cols = KeyColumns(grid);
   if (cols.empty() || from <= grid.fixedRows() || from >= grid.rowCount()) return;
+  TListedKeys* kept = TListedKeys::Of(grid);
+  if (kept != nullptr && !kept->Holds(grid, cols, from)) {
+    kept->Forget();
+    kept->Read(grid, cols, grid.fixedRows(), from);
+  }
   QSet<QString> page;
   page.reserve(grid.rowCount() - from);
   for (int row = from; row < grid.rowCount(); ++row)
     if (QString key = StoredKeyText(grid, cols, row); !key.isEmpty()) page.insert(std::move(key));
   QSet<QString> listed;
-  for (int row = grid.fixedRows(); row < from && listed.size() < page.size(); ++row)
-    if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && page.contains(key))
-      listed.insert(key);
-  if (listed.isEmpty()) return;
-  for (int row = grid.rowCount() - 1; row >= from; --row)
-    if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && listed.contains(key))
-      grid.removeRows(row, 1);
+  if (kept != nullptr) {
+    for (const QString& key : page)
+      if (kept->Keys().contains(key)) listed.insert(key);
+  } else {
+    for (int row = grid.fixedRows(); row < from && listed.size() < page.size(); ++row)
+      if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && page.contains(key))
+        listed.insert(key);
+  }
+  if (!listed.isEmpty()) {
+    for (int row = grid.rowCount() - 1; row >= from; --row)
+      if (const QString key = StoredKeyText(grid, cols, row); !key.isEmpty() && listed.contains(key))
+        grid.removeRows(row, 1);
+  }
+  if (kept != nullptr) {
+    kept->Read(grid, cols, from, grid.rowCount());
+    kept->Seal(grid, cols);
+  }
 }
 
 // Removes the data rows [first, first + count) and keeps at least one.
@@ -333,7 +391,10 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
       RemoveRange(grid, firstUnwritten, unwritten);
     }
   }
-  if (append) DropListedAgain(grid, start);
+  if (append)
+    DropListedAgain(grid, start);
+  else if (TListedKeys* listed = TListedKeys::Of(grid))
+    listed->Forget();
   if (!how.newestFirstBy.empty() && !grid.property(kListedWhenShownProperty).toBool())
     ListNewestFirst(grid, how.newestFirstBy);
   const bool walkOn = append && !walkFrom.isEmpty() && grid.rowCount() > start && grid.sortColumn() < 0 &&
@@ -352,7 +413,10 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
 
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow) {
-  if (how.newestFirstBy.empty()) return FillPagedRows(grid, u, how, writeRow);
+  // A grid out of sight shows no rows to keep in place: its list is put in
+  // view when shown (ShowWholeList).
+  if (how.newestFirstBy.empty() || grid.property(kListedWhenShownProperty).toBool())
+    return FillPagedRows(grid, u, how, writeRow);
   const TViewAnchor anchor(grid);
   TFillResult result = FillPagedRows(grid, u, how, writeRow);
   anchor.Restore(grid);
@@ -411,6 +475,10 @@ bool RequestGridPage(StringGrid& grid, const std::function<bool()>& checkFrequen
 
 void ListWhenShown(StringGrid& grid) {
   grid.setProperty(kListedWhenShownProperty, true);
+  if (TListedKeys* kept = TListedKeys::Of(grid))
+    kept->Forget();
+  else
+    new TListedKeys(grid);
   grid.selectNoRow();
 }
 

@@ -78,7 +78,7 @@ TColumnRules::TColumnRules(const StringGrid& grid, TRuleTables tables, TBizUnpac
 
 std::string TGridFiller::Price(std::string_view code, double value) const {
   const int fallback = reading_.unknownPriceEmpty ? -1 : 2;
-  const int decimals = PriceDecimals ? PriceDecimals(platform::trimView(code)) : fallback;
+  const int decimals = PriceDecimals ? Decimals(platform::trimView(code)) : fallback;
   if (decimals < 0 && reading_.unknownPriceEmpty) return {};
   return FormatNumber(PriceFormatOf(decimals), value);
 }
@@ -86,9 +86,18 @@ std::string TGridFiller::Price(std::string_view code, double value) const {
 std::string TGridFiller::OpenAveragePrice(std::string_view code, double value) const {
   constexpr int kAverageDecimals = 2;
   const int fallback = reading_.unknownPriceEmpty ? -1 : kAverageDecimals;
-  const int decimals = PriceDecimals ? PriceDecimals(platform::trimView(code)) : fallback;
+  const int decimals = PriceDecimals ? Decimals(platform::trimView(code)) : fallback;
   if (decimals < 0 && reading_.unknownPriceEmpty) return {};
   return FormatNumber(PriceFormatOf(std::max(decimals, kAverageDecimals)), value);
+}
+
+int TGridFiller::Decimals(std::string_view code) const {
+  if (fillDecimals_ == nullptr) return PriceDecimals(code);
+  for (const auto& [known, decimals] : *fillDecimals_)
+    if (known == code) return decimals;
+  const int decimals = PriceDecimals(code);
+  fillDecimals_->emplace_back(std::string(code), decimals);
+  return decimals;
 }
 
 std::string TGridFiller::GetDictPrompt(std::string_view entry, std::string_view value) const {
@@ -195,6 +204,13 @@ TFillResult TGridFiller::FillByRules(StringGrid& grid, TBizUnpacker& u, const TP
                                      TRuleTables tables) const {
   const TColumnRules rules(grid, tables, &u);
   TAnswerRow src{u, reading_};
+  // A contract's decimals are looked up once a fill, not once a price.
+  std::vector<std::pair<std::string, int>> decimals;
+  fillDecimals_ = &decimals;
+  struct TForget {
+    const TGridFiller& filler;
+    ~TForget() { filler.fillDecimals_ = nullptr; }
+  } forget{*this};
   return FillPagedGrid(grid, u, how, [&](int row) { Write(grid, row, rules, src, how.clearUnruled); });
 }
 

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/tables/uGridFill.h"
@@ -182,6 +183,10 @@ class TGridFiller {
   template <class Row>
   void Write(StringGrid& grid, int row, const TColumnRules& rules, Row& src, bool clearUnruled) const;
 
+  // The decimals of a contract's price step (PriceDecimals); during a fill
+  // by the rules each contract's are looked up once.
+  int Decimals(std::string_view code) const;
+
   // Lays and forgets the reports kept for the key on the grid.
   void LayUnlistedReports(StringGrid& grid, std::string_view key);
 
@@ -192,6 +197,7 @@ class TGridFiller {
     TLayReport lay;
   };
   std::deque<TUnlisted> unlisted_;
+  mutable std::vector<std::pair<std::string, int>>* fillDecimals_ = nullptr;
 };
 
 }  // namespace fxdesk

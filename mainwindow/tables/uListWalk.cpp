@@ -50,11 +50,21 @@ void TListWalk::Restage(StringGrid* grid) {
     // The stage goes by the grid's name: the rows of a page that an earlier
     // page listed already are known by the grid's key columns.
     stage_->setObjectName(grid->objectName());
-    std::vector<platform::ui::ColumnSpec> columns;
-    for (int col = 0; col < grid->colCount(); ++col)
-      columns.push_back(
-          {grid->columnName(col), grid->columnTag(col), grid->columnCaption(col), grid->colWidth(col)});
-    stage_->setColumns(columns);
+    // The columns the stage has from the walk before stay while the grid's
+    // are the same.
+    bool same = stage_->colCount() == grid->colCount();
+    for (int col = 0; same && col < grid->colCount(); ++col)
+      same = stage_->columnName(col) == grid->columnName(col) &&
+             stage_->columnTag(col) == grid->columnTag(col) &&
+             stage_->columnCaption(col) == grid->columnCaption(col) &&
+             stage_->colWidth(col) == grid->colWidth(col);
+    if (!same) {
+      std::vector<platform::ui::ColumnSpec> columns;
+      for (int col = 0; col < grid->colCount(); ++col)
+        columns.push_back(
+            {grid->columnName(col), grid->columnTag(col), grid->columnCaption(col), grid->colWidth(col)});
+      stage_->setColumns(columns);
+    }
   }
   ResetRows(*stage_);
   ListWhenShown(*stage_);

@@ -563,6 +563,29 @@ TEST(EditionOrderWalk, AnswersNeverCrossAndAFailedWalkLeavesTheList) {
   }
 }
 
+// An order the back end lists in two pages of a walk (its list moved by an
+// order placed meanwhile), or that a report put on top of the gathered rows
+// before its page came, is listed once.
+TEST(EditionOrderWalk, AnOrderThatComesAgainInALaterPageIsListedOnce) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    auto grid = EditionGrid(c.edition, c.grid);
+    Walk w{c, *grid};
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    ASSERT_TRUE(w.Answer(Range(200, 151), grid.get()));
+    ASSERT_TRUE(w.Answer(Range(151, 102), grid.get())) << "151 again";
+    ASSERT_TRUE(w.Answer(Range(101, 52), grid.get()));
+    // A row put on top of what the walk gathered: an order of a later page.
+    StringGrid& stage = w.walk.Target(*grid);
+    ASSERT_NE(&stage, grid.get());
+    const int tag = stage.columnTag(stage.columnByName("EntrustNo"));
+    ASSERT_TRUE(fxdesk::AddTopRowUnlessListed(stage, "EntrustNo", "30", {{tag, "30"}}, false));
+    ASSERT_TRUE(w.Answer(Range(52, 3), grid.get())) << "52 again";
+    EXPECT_FALSE(w.Answer(Range(3, 1), grid.get())) << "3 again";
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(200, 1));
+  }
+}
+
 // The trade link goes down while a page of a walk is on its way: that page
 // will never come, so the walk is given up at once, the list showing what it
 // showed. Nothing is asked while the link is down; once it is back, the
